@@ -1,0 +1,11 @@
+// Angle of a vector in the plane, as the canvas, picking and the geometry
+// helpers measure it.
+#pragma once
+
+namespace korvida {
+
+// Angle of the vector (dx, dy) in radians in (-pi, pi], computed with the
+// program's pi. Note the argument order: dy first. The zero vector gives 0.
+double vector_angle(double dy, double dx);
+
+} // namespace korvida

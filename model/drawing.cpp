@@ -1,0 +1,179 @@
+// Drawing model tables: reset, adding objects and shape records, deleting.
+#include "model/drawing.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+namespace korvida {
+
+void DrawingModel::reset_startup()
+{
+    object_table.assign(2, DrawObject{});
+    draw_order.assign(2, 0);
+    last_object_index = -1;
+    current_object = -1;
+    circle_shapes.assign(2, CircleShape{});
+    circle_shape_last = 0;
+    rect_shapes.assign(2, RectShape{});
+    rect_shape_last = 0;
+}
+
+void DrawingModel::reset_new()
+{
+    object_table.assign(2, DrawObject{});
+    draw_order.assign(2, 0);
+    last_object_index = -1;
+    current_object = -1;
+    circle_shape_last = 0;
+    rect_shape_last = 0;
+}
+
+bool DrawingModel::is_live(int32_t slot) const
+{
+    for (int32_t p = 0; p <= last_object_index; ++p)
+        if (draw_order[static_cast<size_t>(p)] == slot)
+            return true;
+    return false;
+}
+
+DrawingModel& the_drawing()
+{
+    static DrawingModel model;
+    return model;
+}
+
+VectorPool& the_vector_pool()
+{
+    static VectorPool pool;
+    return pool;
+}
+
+void refresh_object_geometry(DrawObject& object, const std::vector<PathVector>& chain)
+{
+    if (chain.size() < 2)
+        return;
+    object.first_vector = chain[1];
+    object.last_vector = chain.back();
+    object.closed = ByteFlag::from(chain.back().x == chain[1].x && chain.back().y == chain[1].y);
+    object.min_x = object.min_y = object.min_z = std::numeric_limits<int32_t>::max();
+    object.max_x = object.max_y = object.max_z = std::numeric_limits<int32_t>::min();
+    for (size_t i = 1; i < chain.size(); ++i) {
+        const PathVector& v = chain[i];
+        object.min_x = std::min(object.min_x, v.x);
+        object.max_x = std::max(object.max_x, v.x);
+        object.min_y = std::min(object.min_y, v.y);
+        object.max_y = std::max(object.max_y, v.y);
+        object.min_z = std::min(object.min_z, v.z);
+        object.max_z = std::max(object.max_z, v.z);
+    }
+}
+
+std::vector<PathVector> read_object_chain(const VectorPool& pool, const DrawObject& object)
+{
+    if (object.vector_count < 1 || pool.chain_length(object.vector_chain) < object.vector_count)
+        return {};
+    std::vector<PathVector> chain(static_cast<size_t>(object.vector_count));
+    // read_vector_chain is not const (it shares the walk with write); copy by walking.
+    int32_t slot = object.vector_chain;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        chain[i] = pool.vector_pool()[static_cast<size_t>(slot)];
+        slot = pool.vector_links()[static_cast<size_t>(slot)];
+    }
+    return chain;
+}
+
+int32_t append_object(DrawingModel& model, VectorPool& pool, const std::vector<PathVector>& points,
+                      uint8_t tool, uint8_t kind, SlotPolicy policy)
+{
+    int32_t slot = 0;
+    int32_t number = 0;
+    if (policy == SlotPolicy::DrawingTool) {
+        int32_t highest_slot = -1;
+        int32_t highest_number = -1;
+        for (int32_t p = 0; p <= model.last_object_index; ++p) {
+            highest_slot = std::max(highest_slot, model.slot_at(p));
+            highest_number = std::max(highest_number, model.object_at(p).number);
+        }
+        slot = highest_slot + 1;
+        number = highest_number + 1;
+        // Exactly one slot above the new one.
+        if (static_cast<size_t>(slot) >= model.object_table.size())
+            model.object_table.resize(static_cast<size_t>(slot) + 2);
+    } else {
+        slot = model.last_object_index + 1;
+        number = slot;
+        if (static_cast<size_t>(slot) >= model.object_table.size())
+            model.object_table.resize(static_cast<size_t>(std::max(2 * slot, slot)) + 1);
+    }
+
+    std::vector<PathVector> chain;
+    chain.reserve(points.size() + 1);
+    chain.push_back(PathVector{CODE_HEADER, tool, 0, 0});
+    chain.insert(chain.end(), points.begin(), points.end());
+
+    DrawObject o;
+    o.number = number;
+    o.vector_count = static_cast<int32_t>(chain.size());
+    o.vector_chain = pool.alloc_vector_chain(o.vector_count);
+    pool.write_vector_chain(o.vector_count, o.vector_chain, chain);
+    o.lead_in_chain = pool.alloc_vector_chain(1);
+    o.lead_out_chain = pool.alloc_vector_chain(1);
+    o.offset_chain = pool.alloc_vector_chain(1);
+    o.tool = tool;
+    o.kind = kind;
+    o.active = ByteFlag::yes();
+    refresh_object_geometry(o, chain);
+    model.object_table[static_cast<size_t>(slot)] = o;
+
+    const int32_t position = model.last_object_index + 1;
+    if (static_cast<size_t>(position) >= model.draw_order.size()) {
+        const size_t grown = policy == SlotPolicy::DrawingTool ? static_cast<size_t>(2 * model.last_object_index + 2) + 1
+                                                               : static_cast<size_t>(2 * position) + 1;
+        model.draw_order.resize(std::max(grown, static_cast<size_t>(position) + 1), 0);
+    }
+    model.draw_order[static_cast<size_t>(position)] = slot;
+    model.last_object_index = position;
+    return slot;
+}
+
+namespace {
+
+template <typename Shape>
+int32_t add_shape(std::vector<Shape>& table, int32_t& count, const Shape& shape)
+{
+    if (count == 0)
+        table.assign(2, Shape{}); // created anew with upper bound 1
+    else if (static_cast<int32_t>(table.size()) - 1 < count)
+        table.resize(static_cast<size_t>(2 * count) + 1);
+    table[static_cast<size_t>(count)] = shape;
+    return count++;
+}
+
+} // namespace
+
+int32_t add_circle_shape(DrawingModel& model, const CircleShape& shape)
+{
+    return add_shape(model.circle_shapes, model.circle_shape_last, shape);
+}
+
+int32_t add_rect_shape(DrawingModel& model, const RectShape& shape)
+{
+    return add_shape(model.rect_shapes, model.rect_shape_last, shape);
+}
+
+void delete_objects(DrawingModel& model, const std::vector<int32_t>& slots)
+{
+    const std::unordered_set<int32_t> gone(slots.begin(), slots.end());
+    int32_t w = 0;
+    for (int32_t p = 0; p <= model.last_object_index; ++p) {
+        const int32_t s = model.draw_order[static_cast<size_t>(p)];
+        if (!gone.count(s))
+            model.draw_order[static_cast<size_t>(w++)] = s;
+    }
+    model.last_object_index = w - 1;
+    if (model.current_object >= 0 && gone.count(model.current_object))
+        model.current_object = -1;
+}
+
+} // namespace korvida

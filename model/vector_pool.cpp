@@ -1,0 +1,263 @@
+// The vector pool's operations: reset, allocate, free, write, read, save, load.
+#include "model/vector_pool.h"
+
+#include <bit>
+
+#include "platform/byte_io.h"
+
+namespace korvida {
+
+int32_t VectorPool::init_vector_pool(int32_t n)
+{
+    if (n < 1)
+        n = 1; // the top slot must be free and slot 0 must exist
+    vector_pool_.assign(static_cast<size_t>(n) + 1, PathVector{});
+    vector_links_.assign(static_cast<size_t>(n) + 1, 0);
+    vector_free_hint_ = 0;
+    rebuild_index();
+    return 0;
+}
+
+int32_t VectorPool::alloc_vector_chain(int32_t n)
+{
+    if (n < 1)
+        return -1;
+    const int32_t head = vector_free_hint_;
+    int32_t i = head;
+    int32_t top = upper_bound();
+    int32_t previous = -1;
+    for (int32_t j = 0; j < n; ++j) {
+        i = next_free(i); // the scan over used slots, answered by the bitmap
+        if (j > 0)
+            vector_links_[static_cast<size_t>(previous)] = i;
+        if (i == top) {
+            // Grow by 2n at once so a series of allocations does not resize
+            // on every call.
+            grow_to(top + 2 * n);
+            top = upper_bound();
+        }
+        // Mark taken: a placeholder link that is not 0; the real link follows.
+        vector_links_[static_cast<size_t>(i)] = -1;
+        mark_used(i);
+        previous = i;
+        ++i;
+    }
+    vector_links_[static_cast<size_t>(previous)] = -1;
+    vector_free_hint_ = next_free(i);
+    return head;
+}
+
+Flag16 VectorPool::free_vector_chain(int32_t head)
+{
+    const int32_t ub = upper_bound();
+    if (head < 0 || head > ub)
+        return Flag16::no();
+    int32_t a = head;
+    bool broken = false;
+    while (vector_links_[static_cast<size_t>(a)] != -1 && a < ub) {
+        const int32_t next = vector_links_[static_cast<size_t>(a)];
+        vector_pool_[static_cast<size_t>(a)] = PathVector{};
+        vector_links_[static_cast<size_t>(a)] = 0;
+        mark_free(a);
+        if (next == a || next == 0 || !valid_link_target(a, next)) {
+            broken = true;
+            break;
+        }
+        a = next;
+    }
+    if (!broken) {
+        vector_pool_[static_cast<size_t>(a)] = PathVector{};
+        vector_links_[static_cast<size_t>(a)] = 0;
+        mark_free(a);
+    }
+    vector_free_hint_ = next_free(0);
+    return broken ? Flag16::no() : Flag16::yes();
+}
+
+namespace {
+
+// The shared walk of write and read: copy(i, slot) moves one record.
+template <typename Copy>
+int32_t walk_chain(const std::vector<int32_t>& links, int32_t n, int32_t head, size_t array_size, Copy copy)
+{
+    const auto ub = static_cast<int32_t>(links.size()) - 1;
+    if (head < 0 || head > ub)
+        return 0;
+    const int64_t m = std::min<int64_t>(n, static_cast<int64_t>(array_size));
+    if (m <= 0)
+        return 0;
+    int32_t b = head;
+    for (int32_t i = 0;; ++i) {
+        const int32_t c = links[static_cast<size_t>(b)];
+        if (c == -1) {
+            copy(i, b);
+            return i + 1;
+        }
+        // A free slot, a self-link or a link outside the pool ends the walk.
+        if (c == 0 || c == b || c < -1 || c > ub)
+            return -1;
+        copy(i, b);
+        b = c;
+        if (i + 1 == m)
+            return static_cast<int32_t>(m);
+    }
+}
+
+} // namespace
+
+int32_t VectorPool::write_vector_chain(int32_t n, int32_t head, std::span<const PathVector> array)
+{
+    return walk_chain(vector_links_, n, head, array.size(), [&](int32_t i, int32_t slot) {
+        vector_pool_[static_cast<size_t>(slot)] = array[static_cast<size_t>(i)];
+    });
+}
+
+int32_t VectorPool::read_vector_chain(int32_t n, int32_t head, std::span<PathVector> array)
+{
+    return walk_chain(vector_links_, n, head, array.size(), [&](int32_t i, int32_t slot) {
+        array[static_cast<size_t>(i)] = vector_pool_[static_cast<size_t>(slot)];
+    });
+}
+
+int32_t VectorPool::chain_length(int32_t head) const
+{
+    const int32_t ub = upper_bound();
+    if (head < 0 || head > ub || vector_links_[static_cast<size_t>(head)] == 0)
+        return -1;
+    int32_t count = 1;
+    int32_t b = head;
+    while (vector_links_[static_cast<size_t>(b)] != -1) {
+        const int32_t c = vector_links_[static_cast<size_t>(b)];
+        if (!valid_link_target(b, c))
+            return -1;
+        b = c;
+        ++count;
+    }
+    return count;
+}
+
+void VectorPool::save_vector_pool(std::string& out) const
+{
+    const int32_t p = upper_bound();
+    out.reserve(out.size() + 12 + static_cast<size_t>(p + 1) * 20);
+    put_i32(out, vector_free_hint_);
+    put_i32(out, p);
+    for (const PathVector& v : vector_pool_) {
+        put_i32(out, v.code);
+        put_i32(out, v.x);
+        put_i32(out, v.y);
+        put_i32(out, v.z);
+    }
+    put_i32(out, p);
+    for (int32_t link : vector_links_)
+        put_i32(out, link);
+}
+
+bool VectorPool::load_vector_pool(ByteReader& in)
+{
+    const int32_t hint = in.i32();
+    const int32_t p = in.i32();
+    // No allocation larger than the data can justify.
+    if (!in.ok() || p < 1 || !in.can_read(static_cast<size_t>(p + 1) * 16 + 4)) {
+        in.fail();
+        return false;
+    }
+    std::vector<PathVector> pool(static_cast<size_t>(p) + 1);
+    for (PathVector& v : pool) {
+        v.code = in.i32();
+        v.x = in.i32();
+        v.y = in.i32();
+        v.z = in.i32();
+    }
+    const int32_t q = in.i32();
+    if (!in.ok() || q != p || !in.can_read(static_cast<size_t>(q + 1) * 4)) {
+        in.fail();
+        return false;
+    }
+    std::vector<int32_t> links(static_cast<size_t>(q) + 1);
+    for (int32_t& l : links)
+        l = in.i32();
+    for (int32_t s = 0; s <= p; ++s) {
+        const int32_t l = links[static_cast<size_t>(s)];
+        if (l != 0 && l != -1 && (l <= s || l > p)) {
+            in.fail();
+            return false;
+        }
+    }
+    if (links[static_cast<size_t>(p)] != 0 || hint < 0 || hint > p || links[static_cast<size_t>(hint)] != 0) {
+        in.fail();
+        return false;
+    }
+    vector_pool_ = std::move(pool);
+    vector_links_ = std::move(links);
+    vector_free_hint_ = hint;
+    rebuild_index();
+    return true;
+}
+
+bool VectorPool::valid_link_target(int32_t from, int32_t link) const
+{
+    return link > from && link <= upper_bound();
+}
+
+void VectorPool::rebuild_index()
+{
+    const size_t slots = vector_links_.size();
+    free_bits_.assign((slots + 63) / 64, 0);
+    summary_.assign((free_bits_.size() + 63) / 64, 0);
+    for (size_t s = 0; s < slots; ++s)
+        if (vector_links_[s] == 0)
+            mark_free(static_cast<int32_t>(s));
+}
+
+void VectorPool::grow_to(int32_t new_upper_bound)
+{
+    const size_t old_slots = vector_pool_.size();
+    const size_t new_slots = static_cast<size_t>(new_upper_bound) + 1;
+    vector_pool_.resize(new_slots);
+    vector_links_.resize(new_slots, 0);
+    free_bits_.resize((new_slots + 63) / 64, 0);
+    summary_.resize((free_bits_.size() + 63) / 64, 0);
+    for (size_t s = old_slots; s < new_slots; ++s)
+        mark_free(static_cast<int32_t>(s));
+}
+
+void VectorPool::mark_used(int32_t slot)
+{
+    const auto w = static_cast<size_t>(slot) / 64;
+    free_bits_[w] &= ~(uint64_t{1} << (static_cast<size_t>(slot) % 64));
+    if (free_bits_[w] == 0)
+        summary_[w / 64] &= ~(uint64_t{1} << (w % 64));
+}
+
+void VectorPool::mark_free(int32_t slot)
+{
+    const auto w = static_cast<size_t>(slot) / 64;
+    free_bits_[w] |= uint64_t{1} << (static_cast<size_t>(slot) % 64);
+    summary_[w / 64] |= uint64_t{1} << (w % 64);
+}
+
+int32_t VectorPool::next_free(int32_t from) const
+{
+    const int32_t ub = upper_bound();
+    if (from >= ub)
+        return ub;
+    size_t w = static_cast<size_t>(from) / 64;
+    uint64_t bits = free_bits_[w] & (~uint64_t{0} << (static_cast<size_t>(from) % 64));
+    if (bits == 0) {
+        // Next word with a free slot, through the summary.
+        size_t sw = (w + 1) / 64;
+        uint64_t sbits = sw < summary_.size() ? summary_[sw] & (~uint64_t{0} << ((w + 1) % 64)) : 0;
+        while (sbits == 0) {
+            if (++sw >= summary_.size())
+                return ub;
+            sbits = summary_[sw];
+        }
+        w = sw * 64 + static_cast<size_t>(std::countr_zero(sbits));
+        bits = free_bits_[w];
+    }
+    const auto slot = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
+    return slot < ub ? slot : ub;
+}
+
+} // namespace korvida

@@ -1,0 +1,84 @@
+// The vector pool: every point of the drawing lives in one growable pool of
+// PathVector slots, linked into chains by a parallel table of next-slot links.
+//
+// Invariants (checked by check_vector_pool):
+//   1. vector_pool and vector_links have the same upper bound.
+//   2. A chain's slots ascend, so a next link is > 0 and 0 can mark a free slot.
+//   3. The slot at the upper bound is always free.
+//   4. vector_free_hint names a free slot, or the upper bound.
+//   5. Free slots hold all-zero records.
+//
+// Which slots a chain gets is part of the drawing file (chains are named by
+// slot), so allocation must pick exactly the slots of the linear scan "the
+// next free slots from the hint". A bitmap of free slots answers "next free
+// slot at or after i" without walking the used ones.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "platform/flags.h"
+
+namespace korvida {
+
+class ByteReader;
+
+class VectorPool {
+public:
+    VectorPool() { init_vector_pool(1); }
+
+    // Resets the pool to slots 0..n, all free and zero; hint 0. Returns 0.
+    int32_t init_vector_pool(int32_t n);
+
+    // Head slot of a new chain of n linked free slots; -1 when n < 1.
+    int32_t alloc_vector_chain(int32_t n);
+
+    // Frees a chain: yes, or no for a head beyond the pool or a broken chain
+    // (after freeing the slots walked so far).
+    Flag16 free_vector_chain(int32_t head);
+
+    // Copy min(n, array size) records into / out of a chain. Result: records
+    // copied; -1 for a broken chain (records already copied stay copied);
+    // 0 when nothing was copied.
+    int32_t write_vector_chain(int32_t n, int32_t head, std::span<const PathVector> array);
+    int32_t read_vector_chain(int32_t n, int32_t head, std::span<PathVector> array);
+
+    // The pool section of the drawing file (little-endian, no padding).
+    void save_vector_pool(std::string& out) const;
+    // Replaces the pool with the section read. A section that breaks the
+    // invariants (a link outside the pool or descending, an in-use top slot, a
+    // hint on a used slot, sizes beyond the data) is refused: returns false and
+    // leaves the pool as it was.
+    bool load_vector_pool(ByteReader& in);
+
+    int32_t upper_bound() const { return static_cast<int32_t>(vector_pool_.size()) - 1; }
+    int32_t vector_free_hint() const { return vector_free_hint_; }
+    const std::vector<PathVector>& vector_pool() const { return vector_pool_; }
+    const std::vector<int32_t>& vector_links() const { return vector_links_; }
+
+    // Number of slots in a chain by walking it; -1 when broken.
+    int32_t chain_length(int32_t head) const;
+
+private:
+    std::vector<PathVector> vector_pool_;
+    std::vector<int32_t> vector_links_;
+    int32_t vector_free_hint_ = 0;
+
+    // Free-slot bitmap: bit set = slot free. summary_ has a bit per word of
+    // free_bits_ that has any bit set.
+    std::vector<uint64_t> free_bits_;
+    std::vector<uint64_t> summary_;
+
+    void rebuild_index();
+    void grow_to(int32_t new_upper_bound);
+    void mark_used(int32_t slot);
+    void mark_free(int32_t slot);
+    // Lowest free slot >= from, or the upper bound when there is none below it.
+    int32_t next_free(int32_t from) const;
+    bool valid_link_target(int32_t from, int32_t link) const;
+};
+
+} // namespace korvida

@@ -1,0 +1,122 @@
+// Little-endian reading and writing of the program's binary files. The reader
+// never reads past its data: every get reports failure instead, and the file
+// code refuses the file.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace korvida {
+
+// Appends little-endian values to a byte string.
+inline void put_u8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+inline void put_i16(std::string& out, int16_t v)
+{
+    const auto u = static_cast<uint16_t>(v);
+    out.push_back(static_cast<char>(u & 0xFF));
+    out.push_back(static_cast<char>(u >> 8));
+}
+inline void put_i32(std::string& out, int32_t v)
+{
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+inline void put_u32(std::string& out, uint32_t v) { put_i32(out, static_cast<int32_t>(v)); }
+inline void put_f32(std::string& out, float v)
+{
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    put_u32(out, u);
+}
+inline void put_f64(std::string& out, double v)
+{
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+inline void put_bytes(std::string& out, std::string_view bytes) { out.append(bytes); }
+
+// Reads little-endian values from a byte range. After a failed read ok() is
+// false and every further read fails too; values read then are 0.
+class ByteReader {
+public:
+    explicit ByteReader(std::string_view data) : data_(data) {}
+
+    bool ok() const { return ok_; }
+    size_t position() const { return pos_; }
+    size_t remaining() const { return ok_ ? data_.size() - pos_ : 0; }
+    bool at_end() const { return pos_ == data_.size(); }
+    void fail() { ok_ = false; }
+
+    bool can_read(size_t n) const { return ok_ && n <= data_.size() - pos_; }
+
+    uint8_t u8()
+    {
+        uint8_t v = 0;
+        raw(&v, 1);
+        return v;
+    }
+    int16_t i16()
+    {
+        unsigned char b[2] = {0, 0};
+        raw(b, 2);
+        return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+    }
+    int32_t i32() { return static_cast<int32_t>(u32()); }
+    uint32_t u32()
+    {
+        unsigned char b[4] = {0, 0, 0, 0};
+        raw(b, 4);
+        return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+               (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    }
+    float f32()
+    {
+        const uint32_t u = u32();
+        float v;
+        std::memcpy(&v, &u, 4);
+        return v;
+    }
+    double f64()
+    {
+        unsigned char b[8] = {};
+        raw(b, 8);
+        uint64_t u = 0;
+        for (int i = 7; i >= 0; --i)
+            u = (u << 8) | b[i];
+        double v;
+        std::memcpy(&v, &u, 8);
+        return v;
+    }
+    std::string_view bytes(size_t n)
+    {
+        if (!can_read(n)) {
+            ok_ = false;
+            return {};
+        }
+        std::string_view v = data_.substr(pos_, n);
+        pos_ += n;
+        return v;
+    }
+
+private:
+    void raw(void* dst, size_t n)
+    {
+        if (!can_read(n)) {
+            ok_ = false;
+            return;
+        }
+        std::memcpy(dst, data_.data() + pos_, n);
+        pos_ += n;
+    }
+
+    std::string_view data_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+} // namespace korvida

@@ -1,0 +1,74 @@
+// The computing core reaches the user only through this small interface: a
+// message box with two captions, a choice from a list, progress and a redraw
+// request. The windows implement it; tests script it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace korvida {
+
+class UserPort {
+public:
+    virtual ~UserPort() = default;
+
+    // Modal message: returns 1 for the first button, 2 for the second or for
+    // closing. The second button is hidden when its caption is empty.
+    virtual int message_box(const QString& text, const QString& title,
+                            const QString& caption1, const QString& caption2) = 0;
+
+    // Pick one of several entries; returns its index, or -1 when cancelled.
+    virtual int choice(const QString& title, const QString& prompt, const QStringList& options) = 0;
+
+    // Progress of a long operation; value from 0 to maximum, maximum 0 hides it.
+    virtual void progress(int value, int maximum) = 0;
+
+    // The drawing changed and the canvas should be drawn again.
+    virtual void request_redraw() = 0;
+};
+
+// A port that answers from a script and records what the program asked.
+// Used by tests and by the command-line tool.
+class ScriptedUserPort : public UserPort {
+public:
+    struct Message {
+        QString text, title, caption1, caption2;
+    };
+
+    std::deque<int> message_answers; // next answers of message_box; 1 when empty
+    std::deque<int> choice_answers;  // next answers of choice; 0 when empty
+    std::vector<Message> messages;
+    std::vector<QString> choices_asked;
+    int redraw_requests = 0;
+    int last_progress = 0, last_progress_maximum = 0;
+
+    int message_box(const QString& text, const QString& title,
+                    const QString& caption1, const QString& caption2) override
+    {
+        messages.push_back({text, title, caption1, caption2});
+        if (message_answers.empty())
+            return 1;
+        const int a = message_answers.front();
+        message_answers.pop_front();
+        return a;
+    }
+    int choice(const QString& title, const QString& prompt, const QStringList&) override
+    {
+        choices_asked.push_back(title + QStringLiteral(": ") + prompt);
+        if (choice_answers.empty())
+            return 0;
+        const int a = choice_answers.front();
+        choice_answers.pop_front();
+        return a;
+    }
+    void progress(int value, int maximum) override
+    {
+        last_progress = value;
+        last_progress_maximum = maximum;
+    }
+    void request_redraw() override { ++redraw_requests; }
+};
+
+} // namespace korvida
