@@ -1,0 +1,43 @@
+// Tool layers: which tools the drawing uses, which layers are switched on, the
+// tool colours and the tool for new objects. Rendering, picking, select all and
+// the milling run read these tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/drawing.h"
+#include "platform/flags.h"
+#include "platform/wincolor.h"
+
+namespace korvida {
+
+struct ToolLayers {
+    std::array<Flag16, 11> tool_used{};     // indexes 1..10
+    std::array<Flag16, 11> tool_enabled{};  // indexes 1..10
+    std::array<WinRgb, 10> tool_colors{};   // tool 1 at index 0
+    int32_t draw_tool = 1;
+    std::array<uint8_t, 11> tool_layer_checks{}; // tool 1 at index 0; 1 = checked
+
+    ToolLayers() { reset_startup(); }
+    // Start-up: tables cleared, the classic palette's colours.
+    void reset_startup();
+    // New: tools unused and off; colours stay.
+    void reset_new();
+
+    // Recomputes tool_used and tool_enabled from the drawing. flag -1 (a
+    // drawing file was just read): every tool in use is switched on. flag 0:
+    // a tool coming into use is switched on, one staying in use keeps its
+    // switch, one going out of use is switched off.
+    void update_tool_buttons(const DrawingModel& model, Flag16 flag);
+
+    // Toggles the layer of tool t (1..10); returns the new state.
+    bool toggle_layer(int t);
+
+    bool layer_on(int t) const { return t >= 1 && t <= 10 && tool_enabled[static_cast<size_t>(t)].is_set(); }
+    WinRgb color_of(int t) const { return tool_colors[static_cast<size_t>(t >= 1 && t <= 10 ? t - 1 : 0)]; }
+};
+
+ToolLayers& the_tool_layers();
+
+} // namespace korvida
