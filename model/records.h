@@ -35,6 +35,18 @@ struct PathVector {
     friend constexpr bool operator==(const PathVector&, const PathVector&) = default;
 };
 
+// One cell of an object's radius-compensation directory (the chain at
+// offset_chain): laid out as a PathVector with code 0, x = head slot of one
+// compensated contour's point chain (points only, no header), y = its number
+// of points, z 0.
+struct CompensatedContourEntry {
+    int32_t contour_chain = 0;
+    int32_t point_count = 0;
+
+    PathVector to_cell() const { return PathVector{0, contour_chain, point_count, 0}; }
+    static CompensatedContourEntry from_cell(const PathVector& v) { return {v.x, v.y}; }
+};
+
 // Object kinds. 6 is not used.
 enum ObjectKind : uint8_t {
     KIND_CONTOUR = 0,
