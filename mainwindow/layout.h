@@ -18,8 +18,10 @@ struct PixelRect {
 // status bar of the window the formulas were made for).
 inline constexpr int NONCLIENT_WIDTH = 8;
 inline constexpr int NONCLIENT_HEIGHT = 66;
-// The client area's corner seen from the window's outer corner.
-inline constexpr int NONCLIENT_LEFT = 4;
+// The client area's corner seen from the window's outer corner. The left
+// border is taken as 2 pixels, so that the docked side windows leave the
+// splitter's 4-pixel band at the frame's left edge free.
+inline constexpr int NONCLIENT_LEFT = 2;
 inline constexpr int NONCLIENT_TOP = 46;
 // The smallest outer size: 12120 x 9090 twips.
 inline constexpr int MIN_OUTER_WIDTH = 808;
