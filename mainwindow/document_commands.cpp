@@ -63,15 +63,9 @@ SaveResult DocumentCommands::save_drawing(const QString& name)
         if (path.isEmpty())
             return SaveResult::Cancelled;
     }
-    const QString failure = hooks_.write_drawing
-                                ? hooks_.write_drawing(path)
-                                : QStringLiteral("Das Schreiben von Zeichnungen ist nicht verfügbar.");
-    if (!failure.isEmpty()) {
-        // The drawing keeps its name and its unsaved mark: nothing was written.
-        user_.message_box(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden:\n%2").arg(path, failure),
-                          QStringLiteral("Datei speichern"), QStringLiteral("OK"), QString());
+    // A failed write keeps the drawing's name and its unsaved mark.
+    if (!hooks_.write_drawing || !hooks_.write_drawing(path))
         return SaveResult::Failed;
-    }
     c_.document.document_name = path;
     if (name.isEmpty())
         caption_ = path;
@@ -160,6 +154,10 @@ bool DocumentCommands::open_document()
         return refuse(QStringLiteral("Die Datei \"%1\" ist nicht vorhanden oder kann nicht gelesen werden.").arg(path));
 
     // From here on the chosen file replaces the drawing.
+    const DocumentState before = c_.document;
+    const int32_t circles_before = c_.model.circle_shape_last;
+    const int32_t rects_before = c_.model.rect_shape_last;
+    const bool raster_before = c_.toolbars.toolbar4.pressed(QStringLiteral("raster"));
     c_.editor.firstdraw = Flag16::no();
     c_.document.document_name.clear();
     run(hooks_.close_3d_view);
@@ -178,6 +176,14 @@ bool DocumentCommands::open_document()
     const bool checked = dialog_.filter_index == FILTER_DRAWING || dialog_.filter_index == FILTER_DXF
                          || dialog_.filter_index == FILTER_DINISO;
     if (checked && result == -1) {
+        // The drawing file is checked whole before it replaces anything: a
+        // refused one leaves the open drawing as it was, and so its state.
+        if (dialog_.filter_index == FILTER_DRAWING) {
+            c_.document = before;
+            c_.model.circle_shape_last = circles_before;
+            c_.model.rect_shape_last = rects_before;
+            c_.toolbars.toolbar4.set_pressed(QStringLiteral("raster"), raster_before);
+        }
         changed();
         return false;
     }

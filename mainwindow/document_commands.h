@@ -46,8 +46,9 @@ struct DocumentHooks {
     DrawingReader import_excellon;
     DrawingReader import_dxf;
     DrawingReader import_din_iso;
-    // Writes the drawing file; the empty text when written, else the reason.
-    std::function<QString(const QString& path)> write_drawing;
+    // Writes the drawing file: true when written; a failure was reported to
+    // the user by the writer, and the previous file is still whole.
+    std::function<bool(const QString& path)> write_drawing;
 
     std::function<void()> close_3d_view;   // the 3-D view stops and closes
     // New, after the tables are reset: parameters applied, extents and

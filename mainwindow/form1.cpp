@@ -14,6 +14,7 @@
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/side_windows.h"
 #include "mainwindow/tool_layer_buttons.h"
+#include "model/model_hooks.h"
 #include "platform/msgbox2.h"
 
 namespace korvida {
@@ -72,6 +73,8 @@ Form1::Form1(const Form1Settings& settings, QWidget* parent) : QMainWindow(paren
 
 Form1::~Form1()
 {
+    // The drawing model's hooks point into this window.
+    the_model_hooks() = ModelHooks{};
     unregister_blocked_window(this);
 }
 

@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QFrame>
 
+#include "mainwindow/editor_state.h"
 #include "mainwindow/tool_layer_buttons.h"
+#include "model/drawing_file.h"
 #include "platform/msgbox2.h"
 
 namespace korvida {
@@ -74,6 +76,26 @@ void Form1::wire_documents(const Form1Settings& settings)
     window_files_ = std::make_unique<DialogFilePort>(this);
     files_ = settings.files ? settings.files : window_files_.get();
     hooks_.state_changed = [this] { document_state_changed(); };
+    hooks_.write_drawing = [this](const QString& path) {
+        return save_drawing_file(path, program_drawing_targets(), *user_);
+    };
+    hooks_.load_drawing = [this](const QString& path) {
+        return load_drawing_file(path, program_drawing_targets(), *user_) ? int32_t{0} : int32_t{-1};
+    };
+    hooks_.new_document = [] {
+        the_undo_ring().reset_new();
+        the_selection_tree().init();
+        the_machine_state().zero_point = {};
+    };
+
+    ModelHooks& model = the_model_hooks();
+    model.enable_undo = [this](bool on) { menu(QStringLiteral("mnuBearbeitenUndo"))->setEnabled(on); };
+    model.enable_redo = [this](bool on) { menu(QStringLiteral("mnuBearbeitenRedo"))->setEnabled(on); };
+    model.after_load = [this] {
+        the_editor().edit_mode = 0;
+        the_editor().node_edit_active = Flag16::no();
+        document_state_changed();
+    };
     documents_ = std::make_unique<DocumentCommands>(DocumentContext::program(), *user_, *files_, hooks_);
 }
 

@@ -49,19 +49,21 @@ struct DocumentCommandsTest : ::testing::Test {
     DocumentHooks hooks;
     QTemporaryDir dir;
     QStringList written, read;
-    QString write_failure;
+    bool write_fails = false;
+    int32_t load_result = 0;
     DocumentCommands commands{{document, model, pool, layers, editor, toolbars}, user, files, hooks};
 
     void SetUp() override
     {
         hooks.write_drawing = [this](const QString& path) {
             written << path;
-            return write_failure;
+            return !write_fails;
         };
         hooks.load_drawing = [this](const QString& path) {
             read << path;
-            document.document_open = Flag16::yes();
-            return int32_t{0};
+            if (load_result == 0)
+                document.document_open = Flag16::yes();
+            return load_result;
         };
         hooks.import_dxf = [this](const QString& path) {
             read << path;
@@ -120,17 +122,18 @@ TEST_F(DocumentCommandsTest, SavePromptAnswers)
     EXPECT_EQ(files.saves, 1);
     EXPECT_EQ(model.object_count(), 1);
 
-    // Speichern with a failed write: reported, stops, still unsaved.
+    // Speichern with a failed write (the writer reports it): stops, still unsaved.
     files.next_save = dir.filePath(QStringLiteral("a.fdt"));
-    write_failure = QStringLiteral("Datenträger voll");
-    user.message_answers = {1, 1};
+    write_fails = true;
+    user.message_answers = {1};
     EXPECT_FALSE(commands.new_document());
-    EXPECT_TRUE(user.messages.back().text.contains(QStringLiteral("Datenträger voll")));
+    EXPECT_EQ(written.size(), 1);
+    EXPECT_EQ(model.object_count(), 1);
     EXPECT_TRUE(document.document_modified.is_set());
     EXPECT_TRUE(document.document_name.isEmpty());
 
     // Speichern that writes: goes on.
-    write_failure.clear();
+    write_fails = false;
     user.message_answers = {1};
     EXPECT_TRUE(commands.new_document());
     EXPECT_EQ(written.back(), files.next_save);
@@ -164,6 +167,16 @@ TEST_F(DocumentCommandsTest, OpenChecksTheFileBeforeGivingUpTheDrawing)
     EXPECT_TRUE(document.document_open.is_set());
     EXPECT_EQ(model.object_count(), 1);
     EXPECT_TRUE(read.isEmpty());
+
+    // A drawing file that the reader refuses: the drawing and its state stay.
+    files.next_open = existing_file("kaputt.fdt");
+    load_result = -1;
+    user.message_answers = {2};
+    EXPECT_FALSE(commands.open_document());
+    EXPECT_EQ(read.size(), 1);
+    EXPECT_TRUE(document.document_open.is_set());
+    EXPECT_EQ(document.document_name, QStringLiteral("alt.fdt"));
+    EXPECT_TRUE(document.document_modified.is_set());
 
     // A file type without a reader yet: reported the same way.
     files.next_open = existing_file("a.plt");

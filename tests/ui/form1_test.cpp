@@ -162,28 +162,6 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
 TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
 {
     Form1 w(settings());
-    // The drawing file as a stand-in: the file holds the object count.
-    DocumentHooks& hooks = w.document_hooks();
-    hooks.write_drawing = [](const QString& path) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return f.errorString();
-        f.write(QByteArray::number(the_drawing().object_count()));
-        return QString();
-    };
-    hooks.load_drawing = [](const QString& path) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return int32_t{-1};
-        const int n = f.readAll().toInt();
-        the_drawing().reset_startup();
-        for (int i = 0; i < n; ++i)
-            append_object(the_drawing(), the_vector_pool(), {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1,
-                          KIND_LINE, SlotPolicy::Reader);
-        the_document().document_open = Flag16::yes();
-        return int32_t{0};
-    };
-
     w.mnuNeu_Click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     append_object(the_drawing(), the_vector_pool(), {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
