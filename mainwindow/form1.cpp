@@ -129,7 +129,7 @@ void Form1::create_parts()
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(false);
     TabStrip1->setUsesScrollButtons(false);
-    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 1px 5px; }"));
+    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 1px 3px; font-size: 8pt; }"));
     for (const char* t : {"Objekte", "Undo-Redo", "Auswahl"})
         TabStrip1->addTab(QString::fromUtf8(t));
     Frame11 = new QFrame(client);
