@@ -144,6 +144,24 @@ std::string check_undo_step(const UndoStep& s, int32_t slot_count, const VectorP
     return {};
 }
 
+// Objects of version 0 have no compensation directory: their offset_chain
+// reads 0, which names the chain in pool slot 0. Every live object gets its
+// own one-entry directory, as a new object does, so that computing its
+// compensation never frees another object's points.
+void give_offset_directories(DrawingModel& m, VectorPool& pool)
+{
+    if (m.last_object_index < -1 || m.last_object_index >= static_cast<int32_t>(m.draw_order.size()))
+        return; // check_model refuses it
+    for (int32_t p = 0; p <= m.last_object_index; ++p) {
+        const int32_t s = m.slot_at(p);
+        if (s < 0 || s >= static_cast<int32_t>(m.object_table.size()))
+            return;
+        DrawObject& o = m.object_table[static_cast<size_t>(s)];
+        if (o.offset_chain == 0 && o.offset_count == 0)
+            o.offset_chain = pool.alloc_vector_chain(1);
+    }
+}
+
 bool read_ring(ByteReader& in, UndoRing& ring, int version)
 {
     ring.undo_index = in.i16();
@@ -233,6 +251,8 @@ StreamStatus read_drawing_stream(std::string_view raw, DrawingFileContent& c, st
     c.section_start[7] = in.position();
     c.section_start[8] = version == 1 ? raw.size() - TRAILER_SIZE : raw.size();
 
+    if (version == 0)
+        give_offset_directories(m, c.pool);
     if (const auto errors = check_model(m, c.pool); !errors.empty())
         return refuse("drawing breaks its invariants: " + errors.front());
     if (version == 1) {
