@@ -31,9 +31,13 @@ int32_t upper_bound_of(size_t size) { return static_cast<int32_t>(size) - 1; }
 std::string write_drawing_stream(const DrawingTargets& src)
 {
     const DrawingModel& m = src.model;
+    size_t size = 1024 + src.pool.vector_pool().size() * 20 + m.object_table.size() * OBJECT_RECORD_SIZE +
+                  m.draw_order.size() * 4;
+    for (const UndoStep& s : src.undo.undo_ring)
+        size += MIN_UNDO_STEP_SIZE + 40 + s.snapshots.size() * (OBJECT_RECORD_SIZE + 4) + s.order.size() * 4 +
+                s.rects.size() * RECT_RECORD_SIZE + s.circles.size() * CIRCLE_RECORD_SIZE;
     std::string out;
-    out.reserve(1024 + src.pool.vector_pool().size() * 20 + m.object_table.size() * OBJECT_RECORD_SIZE +
-                m.draw_order.size() * 4);
+    out.reserve(size);
     write_param_block(out, PARAM_DRAWING_SUBSET, src.params, src.machine);
     src.pool.save_vector_pool(out);
 
