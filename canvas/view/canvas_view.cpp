@@ -32,14 +32,26 @@ double arccos(double x)
     return std::atan(-x / std::sqrt(1.0 - x * x)) + 2.0 * std::atan(1.0);
 }
 
+namespace {
+
+bool pressed_by_key(const ToolbarState& bar, std::unordered_map<const char*, int>& numbers, const char* key)
+{
+    auto it = numbers.find(key);
+    if (it == numbers.end())
+        it = numbers.emplace(key, bar.number_of(QString::fromLatin1(key))).first;
+    return bar.pressed(it->second);
+}
+
+} // namespace
+
 bool CanvasView::view_button(const char* key) const
 {
-    return env.toolbars.toolbar4.pressed(QString::fromLatin1(key));
+    return pressed_by_key(env.toolbars.toolbar4, toolbar4_numbers_, key);
 }
 
 bool CanvasView::snap_button(const char* key) const
 {
-    return env.toolbars.toolbar_snap.pressed(QString::fromLatin1(key));
+    return pressed_by_key(env.toolbars.toolbar_snap, snap_numbers_, key);
 }
 
 const DrawObject* CanvasView::object(int32_t slot) const

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "canvas/view/canvas_inputs.h"
@@ -145,6 +146,12 @@ public:
 
     // The tool position in drawing coordinates on the view plane.
     IntPoint tool_point() const;
+
+private:
+    // Button numbers by key literal: the redraw asks for the view buttons
+    // several times per object, which must not cost a search by name.
+    mutable std::unordered_map<const char*, int> toolbar4_numbers_;
+    mutable std::unordered_map<const char*, int> snap_numbers_;
 };
 
 CanvasView& the_canvas_view();

@@ -52,7 +52,7 @@ IntPoint CanvasView::snap_point(IntPoint pixel)
         if (i % 1000 == 1 && env.hooks.process_pending_messages)
             env.hooks.process_pending_messages();
     }
-    if (env.toolbars.toolbar_snap.pressed(QStringLiteral("grid")) && env.editor.grid_size > 0) {
+    if (snap_button("grid") && env.editor.grid_size > 0) {
         const double g = env.editor.grid_size;
         const double zx = env.machine.zero_point[0];
         const double zy = env.machine.zero_point[1];
