@@ -10,6 +10,7 @@
 #include "canvas/view/demo_drawing.h"
 #include "params/number_text.h"
 #include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/drawing_file_io.h"
 
 namespace korvida::tool {
 namespace {
@@ -88,11 +89,20 @@ int render(const Args& args)
     if (demo) {
         build_demo_drawing(env);
     } else {
-        // The drawing file's reader lives with the drawing model and is wired
-        // here once it is part of the program.
-        std::fprintf(stderr, "korvida-tool render: reading %s: drawing files cannot be read by this build; use --demo\n",
-                     input->c_str());
-        return 1;
+        std::string raw;
+        DrawingFileContent content;
+        if (!read_drawing_for_tool(*input, raw, content))
+            return 1;
+        drawing = std::move(content.model);
+        pool = std::move(content.pool);
+        machine.zero_point = content.params.zero_point;
+        machine.drawing_offset = content.params.drawing_offset;
+        for (size_t r = 0; r < 4; ++r) {
+            machine.reference_points_x[r] = content.params.ref_points[r];
+            machine.reference_points_y[r] = content.params.ref_points[r + 4];
+        }
+        document.document_open = Flag16::yes();
+        layers.update_tool_buttons(drawing, Flag16::yes());
     }
     for (const QString& key : buttons.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (toolbars.toolbar4.number_of(key) == 0) {
