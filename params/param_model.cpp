@@ -112,6 +112,10 @@ ParamDialogModel::ParamDialogModel()
                       QStringLiteral("Zentrum"), QStringLiteral("User defined")});
     Combo5 = list_of({QStringLiteral("stehen bleiben"), QStringLiteral("Parkposition"), QStringLiteral("Nullpunkt")});
     Combo6 = list_of({QStringLiteral("nein"), QStringLiteral("ja"), QStringLiteral("ja, an Parkposition")});
+    // Held at "nein" from the start, so that the stored text is the same
+    // before and after the first restore and a saved file saves again
+    // unchanged.
+    Combo6.index = 0;
     Combo6.enabled = false;
 
     Combo3.editable = true;
