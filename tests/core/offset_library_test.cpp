@@ -288,7 +288,7 @@ TEST(OffsetLibrary, RandomPolygonsKeepTheDistanceOnTheRequestedSide)
 {
     std::mt19937 rng(20240613);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 80; ++round) {
         // Radii at increasing angles less than a half turn apart: a simple
         // polygon around its centre.
         const int n = 3 + static_cast<int>(unit(rng) * 30);

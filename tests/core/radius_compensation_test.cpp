@@ -3,6 +3,7 @@
 // its message, arc flattening, and the pool kept tidy over recomputation.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "edit/offset_contour_points.h"
@@ -10,6 +11,7 @@
 #include "model/check_model.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
+#include "tests/support/drawing_samples.h"
 
 using namespace korvida;
 
@@ -321,4 +323,38 @@ TEST(RadiusCompensation, ArcFlatteningSteps)
     std::vector<PathVector> cw;
     flatten_offset_arc(arc(0, MM, -MM, 0, OFFSET_ARC_CW), 4000.0, cw);
     EXPECT_TRUE(std::any_of(cw.begin(), cw.end(), [](const PathVector& p) { return p.x > MM / 2 && p.y < 0; }));
+}
+
+TEST(RadiusCompensation, CompensatedPathsSurviveSaveAndLoad)
+{
+    samples::OwnedDrawing d;
+    OffsetLibrary library;
+    CompensationHooks hooks;
+    hooks.cutter_diameter = [](int) { return 2.0 * MM; };
+    const RadiusCompensation rc{d.model, d.pool, library, hooks};
+    std::vector<PathVector> sq;
+    for (const IntPoint& p : square10(false))
+        sq.push_back({sq.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y, 0});
+    const int32_t closed = samples::draw_polyline(d, sq, 1, KIND_POLYLINE);
+    const int32_t open = samples::draw_polyline(d, samples::line(0, 0, 10 * MM, 5 * MM), 1, KIND_LINE);
+    samples::object(d, closed).radius_comp = COMP_OUTSIDE;
+    samples::object(d, open).radius_comp = COMP_INSIDE;
+    compute_radius_compensation(rc, closed);
+    compute_radius_compensation(rc, open);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kompensiert.fdt"));
+    ScriptedUserPort port;
+    ASSERT_TRUE(save_drawing_file(path, d.targets(), port, d.hooks));
+    samples::OwnedDrawing loaded;
+    ASSERT_TRUE(load_drawing_file(path, loaded.targets(), port, loaded.hooks));
+    EXPECT_TRUE(port.messages.empty());
+    for (int32_t s : {closed, open}) {
+        const DrawObject& before = samples::object(d, s);
+        const DrawObject& after = samples::object(loaded, s);
+        EXPECT_EQ(after.radius_comp, before.radius_comp);
+        EXPECT_EQ(after.offset_count, 1);
+        EXPECT_TRUE(after.offsets_valid.is_set());
+        EXPECT_EQ(read_compensated_contours(loaded.pool, after), read_compensated_contours(d.pool, before));
+    }
 }
