@@ -238,8 +238,11 @@ OffsetOutput run_offset(std::span<const OffsetSegment> segments, double distance
     const bool right = side != 0;
     const bool grow = turned ? !right : right;
 
-    const bool pocket = !grow && std::isfinite(pocket_step) && pocket_step > 0.0;
-    for (int32_t ring = 0; ring < (pocket ? MAX_POCKET_RINGS : 1); ++ring) {
+    // Only a closed region shrinks to nothing; rings around open chains or
+    // outwards would never end.
+    const bool pocket = !grow && outer && std::isfinite(pocket_step) && pocket_step > 0.0;
+    size_t work = 0;
+    for (int32_t ring = 0; ring < (pocket ? MAX_POCKET_RINGS : 1) && work < MAX_POCKET_WORK; ++ring) {
         const double d = (distance + ring * (pocket ? pocket_step : 0.0)) * SCALE;
         if (d > DISTANCE_LIMIT * SCALE)
             break;
@@ -250,6 +253,7 @@ OffsetOutput run_offset(std::span<const OffsetSegment> segments, double distance
         } catch (...) { // Clipper refuses coordinates out of its range
             break;
         }
+        work += raw.points_made();
         size_t kept = 0;
         for (CL::Path& loop : loops) {
             if (turned)

@@ -85,7 +85,7 @@ RawOffsetBuilder::RawOffsetBuilder(double delta) : delta_(delta)
     // than the tolerance, bounded for huge and tiny radii.
     const double r = std::fabs(delta);
     double steps = r > ARC_TOLERANCE ? PI / std::acos(1.0 - ARC_TOLERANCE / r) : 4.0;
-    steps = std::clamp(steps, 4.0, 200000.0);
+    steps = std::clamp(steps, 4.0, 2000.0);
     steps_per_rad_ = steps / TWO_PI;
 }
 
@@ -107,6 +107,7 @@ void RawOffsetBuilder::offset_closed(const CL::Path& path, CL::Paths& out)
     raw.reserve(n * 2);
     for (size_t j = 0; j < n; ++j)
         join(path[j], normals_[(j + n - 1) % n], normals_[j], raw);
+    points_made_ += raw.size();
     out.push_back(std::move(raw));
 }
 

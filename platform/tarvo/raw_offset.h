@@ -67,6 +67,8 @@ public:
     // points that two arcs share.
     int32_t arc_of(const ClipperLib::IntPoint& p) const;
     const std::vector<JoinArc>& arcs() const { return arcs_; }
+    // Raw points made so far (the work a call has cost).
+    size_t points_made() const { return points_made_; }
 
 private:
     struct Normal {
@@ -74,6 +76,7 @@ private:
     };
     double delta_;
     double steps_per_rad_;
+    size_t points_made_ = 0;
     std::vector<JoinArc> arcs_;
     std::unordered_map<PointKey, int32_t, PointKeyHash> tags_;
     std::vector<Normal> normals_;

@@ -8,6 +8,7 @@
 
 #include "edit/offset_contour_points.h"
 #include "platform/numeric.h"
+#include "platform/tarvo/offset_engine.h"
 #include "platform/tarvo/tarvo.h"
 
 using namespace korvida;
@@ -198,8 +199,13 @@ TEST(OffsetLibrary, IslandStaysAHoleAndPocketRingsShrinkToNothing)
             EXPECT_TRUE(e.x == in || e.x == 10 * MM - in) << k;
             EXPECT_TRUE(e.y == in || e.y == 10 * MM - in) << k;
         }
-    // Growing never ends, so the step is not used outwards.
+    // Growing never ends, so the step is not used outwards nor around open chains.
     EXPECT_EQ(offset(square(0, 0, 10 * MM, true), MM, 1, MM).size(), 1u);
+    EXPECT_EQ(offset(polygon({{0, 0}, {10 * MM, 0}}, false), MM, 0, MM).size(), 1u);
+    // A step of one unit on a 10 mm square would take 200 000 rings: the
+    // call stops at its limit instead of running on.
+    const std::vector<Loop> fine = offset(square(0, 0, 10 * MM, true), 1.0, 0, 1.0);
+    EXPECT_EQ(fine.size(), static_cast<size_t>(tarvo_engine::MAX_POCKET_RINGS));
 }
 
 TEST(OffsetLibrary, DegenerateInputGivesNoContour)
