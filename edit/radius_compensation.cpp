@@ -218,6 +218,9 @@ void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot)
         return;
     }
 
+    // The directory first, then the contours' chains: the slots they get are
+    // part of the drawing file.
+    o.offset_chain = pool.alloc_vector_chain(static_cast<int32_t>(result.ranges.size()));
     const double arc_segment_length = rc.hooks.arc_segment_length();
     std::vector<PathVector> directory;
     for (const OffsetContourRange& range : result.ranges) {
@@ -238,7 +241,6 @@ void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot)
         pool.write_vector_chain(k, head, points);
         directory.push_back(CompensatedContourEntry{head, k}.to_cell());
     }
-    o.offset_chain = pool.alloc_vector_chain(std::max<int32_t>(1, static_cast<int32_t>(result.ranges.size())));
     pool.write_vector_chain(static_cast<int32_t>(directory.size()), o.offset_chain, directory);
     o.offset_count = static_cast<int32_t>(directory.size());
     o.offsets_valid = ByteFlag::yes();
