@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "edit/offset_contour_points.h"
+#include "mainwindow/options.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
 
@@ -170,6 +171,14 @@ std::vector<OffsetSegment> object_segments(std::vector<PathVector> chain, int32_
 }
 
 } // namespace
+
+double CompensationHooks::default_arc_segment_length()
+{
+    const double v = the_options().arc_segment_length;
+    return v > 0.0 ? v : 4000.0;
+}
+
+int32_t CompensationHooks::default_hpgl_glatt() { return the_options().hpgl_glatt; }
 
 CompensationHooks& compensation_hooks()
 {

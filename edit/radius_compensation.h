@@ -21,15 +21,18 @@
 namespace korvida {
 
 // Where the compensation takes what other parts of the program own: the
-// cutter diameter of a tool 1..10 in model units (the tool table) and two
-// values of the options. Until those parts are wired in, the diameter is 0
-// and the options have their defaults.
+// cutter diameter of a tool 1..10 in model units (the tool table; 0 until the
+// parameters wire it in) and two values of the options.
 struct CompensationHooks {
     std::function<double(int tool)> cutter_diameter = [](int) { return 0.0; };
-    // "Kreisauflösung"/"Segmentlänge": 10 (1/100 mm) = 4000 model units.
-    std::function<double()> arc_segment_length = [] { return 4000.0; };
+    // "Kreisauflösung"/"Segmentlänge"; its default 10 (1/100 mm) = 4000 model
+    // units while the options are not loaded.
+    std::function<double()> arc_segment_length = default_arc_segment_length;
     // The smoothing threshold of the options page "HPGL"; 0 = no thinning.
-    std::function<int32_t()> hpgl_glatt = [] { return 0; };
+    std::function<int32_t()> hpgl_glatt = default_hpgl_glatt;
+
+    static double default_arc_segment_length();
+    static int32_t default_hpgl_glatt();
 };
 
 // The program-wide hooks.
