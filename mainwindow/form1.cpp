@@ -1,6 +1,5 @@
 // Main window: its parts. The toolbars are placeholders of their size and
-// place until the command layer fills them; the canvas area is a plain
-// surface until the canvas takes it over.
+// place until the command layer fills them.
 #include "mainwindow/form1.h"
 
 #include <QLabel>
@@ -10,11 +9,13 @@
 #include <QStatusBar>
 #include <QTabBar>
 
+#include "canvas/picture1.h"
 #include "mainwindow/about_window.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/side_windows.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "model/model_hooks.h"
+#include "params/param_dialog.h"
 #include "platform/msgbox2.h"
 
 namespace korvida {
@@ -76,6 +77,7 @@ Form1::~Form1()
     // The drawing model's hooks point into this window.
     the_model_hooks() = ModelHooks{};
     unregister_blocked_window(this);
+    unwire_subsystems();
 }
 
 void Form1::create_parts()
@@ -111,14 +113,10 @@ void Form1::create_parts()
     Toolbar_CAM = new ToolbarPlaceholder(QStringLiteral("Toolbar_CAM"), 5, Qt::Vertical, client);
     Toolbar_CAM->resize(layout_.toolbar_cam.width, layout_.toolbar_cam.height);
 
-    Picture1 = new QWidget(client);
+    canvas_ = new korvida::Picture1(the_canvas_renderer(), client);
+    Picture1 = canvas_;
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
-    QPalette white = Picture1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Picture1->setPalette(white);
     Picture1->setCursor(Qt::ArrowCursor);
-    Picture1->setFocusPolicy(Qt::StrongFocus);
     HScroll2 = new QScrollBar(Qt::Horizontal, client);
     HScroll2->setObjectName(QStringLiteral("HScroll2"));
     VScroll1 = new QScrollBar(Qt::Vertical, client);
@@ -189,9 +187,9 @@ void Form1::Command1_Click(int index)
 {
     click_tool_layer(index, the_tool_layers(), the_drawing(), the_editor());
     update_tool_buttons_view();
+    redraw_canvas();
     if (refresh_object_manager)
         refresh_object_manager(-1);
-    Picture1->update();
     Picture1->setFocus();
 }
 

@@ -2,7 +2,8 @@
 // bar and the side panel; start-up and shut-down run through it. Its parts are
 // spread over files by topic: form1.cpp (the parts), form1_startup.cpp
 // (start-up, closing), form1_layout.cpp (layout, splitter, tabs),
-// form1_menus.cpp (the menu table), form1_documents.cpp (New, Open, Save).
+// form1_menus.cpp (the menu table), form1_documents.cpp (New, Open, Save),
+// form1_wiring.cpp (the canvas, the parameters and the ramp editor).
 #pragma once
 
 #include <QMainWindow>
@@ -25,7 +26,12 @@ class QTabBar;
 namespace korvida {
 
 class AboutWindow;
+class FrmMakro;
+class FrmParam;
+class FrmRampe;
 class OptionDialog;
+class ParamDialog;
+class Picture1;
 class SideWindow;
 class ToolLayerButton;
 class WindowUserPort;
@@ -36,6 +42,7 @@ struct Form1Settings {
     QString options_write_path; // empty: next to the program, or the configuration folder
     UserPort* user = nullptr;   // questions; null: the program's message box
     FilePort* files = nullptr;  // file dialogs; null: the platform's file dialog
+    QString default_params_path; // empty: "fraes_default.par" next to the program
 };
 
 class Form1 : public QMainWindow {
@@ -53,6 +60,8 @@ public:
     void mnuExit_Click();
     void mnuOption_Click();
     void mnuAbout_Click();
+    void mnuParam_Click(); // shows the parameter window
+    void mnuRampe_Click(); // opens the ramp editor
     void mnutoolsLeiste_Click();
     void TabStrip1_Click(int index); // 1 "Objekte", 2 "Undo-Redo", 3 "Auswahl"
 
@@ -69,6 +78,11 @@ public:
     std::function<void(int, int, int, int)> MouseWheel;
     // The object list is to be rebuilt (-1) or its marks updated (0).
     std::function<void(int)> refresh_object_manager;
+
+    // The canvas drawn anew from the tables, and fitted to the drawing.
+    void redraw_canvas();
+    void zoom_to_fit();
+    korvida::Picture1* canvas() const { return canvas_; }
 
     QAction* menu(const QString& name) const;
     const MainLayout& layout_state() const { return layout_; }
@@ -97,6 +111,9 @@ public:
     std::array<QLabel*, 4> status_panels{};
     OptionDialog* frmOption = nullptr;
     QPointer<AboutWindow> frmAbout;
+    FrmParam* frmParam = nullptr;
+    FrmMakro* frmMakro = nullptr; // the page "Makro" of frmParam
+    QPointer<FrmRampe> frmRampe;
 
     Flag16 resize_flag;
     Flag16 tabstrip_verschieben; // -1 while the splitter is dragged
@@ -113,6 +130,11 @@ private:
     void create_menus();
     void create_status_bar();
     void wire_documents(const Form1Settings& settings);
+    void wire_subsystems(const Form1Settings& settings);
+    void wire_canvas();
+    void wire_parameters(const Form1Settings& settings);
+    void unwire_subsystems();
+    void unload_subsystems();
     void document_state_changed();
     void update_tool_buttons_view();
     void Command1_Click(int index);
@@ -132,6 +154,8 @@ private:
     FilePort* files_ = nullptr;
     std::unique_ptr<DocumentCommands> documents_;
     std::map<QString, QAction*> menus_;
+    korvida::Picture1* canvas_ = nullptr; // the same widget as Picture1
+    std::unique_ptr<ParamDialog> param_dialog_;
     bool unloaded_ = false;
 };
 

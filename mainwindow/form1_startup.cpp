@@ -62,6 +62,7 @@ void Form1::Form_Load(const Form1Settings& settings)
     show();
 
     wire_documents(settings);
+    wire_subsystems(settings);
     const QString ini = options_file_name();
     frmOption = new OptionDialog(this, *user_,
                                  settings.options_read_path.isEmpty() ? program_file(ini, FileUse::Read)
@@ -122,6 +123,7 @@ void Form1::Form_Unload()
         unregister_blocked_window(w);
     if (frmAbout)
         frmAbout->close();
+    unload_subsystems();
 }
 
 } // namespace korvida
