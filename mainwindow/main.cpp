@@ -56,7 +56,8 @@ int main(int argc, char** argv)
     // start-up checks that run the program without a person in front of it.
     // --screenshot DIR [FILE] saves the main window at start (main.png),
     // after New (new.png), after opening the drawing file FILE (open.png),
-    // with the parameter window (param.png) and the about window (about.png)
+    // with the parameter window (param.png, its page "Makro" makro.png) and
+    // the about window (about.png)
     // in DIR and ends (developer use).
     // In both runs nobody answers message boxes: each is answered with its
     // first button, and the first is saved as message.png in screenshot runs.
@@ -104,7 +105,11 @@ int main(int argc, char** argv)
                 save(&window, "open.png");
             });
         steps.push_back([&window] { window.mnuParam_Click(); });
-        steps.push_back([=, &window] { save(window.frmParam, "param.png"); });
+        steps.push_back([=, &window] {
+            save(window.frmParam, "param.png");
+            window.frmParam->TabStrip1_Click(korvida::PAGE_MAKRO);
+        });
+        steps.push_back([=, &window] { save(window.frmParam, "makro.png"); });
         steps.push_back([&window] { window.mnuAbout_Click(); });
         steps.push_back([=, &window] {
             save(window.frmAbout, "about.png");
