@@ -147,6 +147,7 @@ private:
     void wait_while(const std::function<bool()>& full, bool data);
     bool link_watch();
     void dispatch(const LinkMessage& m);
+    bool cut_frame(LinkMessage* m);
     void on_data_credit(uint16_t free);
     void update_credit_display(uint16_t free, double now);
     void on_operator_message(uint16_t v);
@@ -167,9 +168,11 @@ private:
     int64_t acks_expected_ = 0;
     int64_t acks_received_ = 0;
     double last_alive_ = -1; // time of the last alive answer; -1 = watch not started
-    bool in_step_ = true;
+    int frames_in_step_ = 3; // plausible frames since the last skipped byte, up to 3
     int64_t bytes_skipped_ = 0;
     int64_t keys_refused_ = 0;
+    int64_t messages_dropped_ = 0;
+    size_t rx_pos_ = 0; // framed part of rx_buffer, cut off when the framer ends
     MillingWindowHooks default_hooks_;
 };
 

@@ -79,6 +79,10 @@ void LinkPort::transmit_timer()
     if (transmit_busy_)
         return;
     transmit_busy_ = true;
+    // The port does not signal new input again while its receive handler is
+    // still running (a dispatched handler may wait for an answer): collect it here.
+    if (port_.isOpen() && port_.bytesAvailable() > 0)
+        read_all();
     for (int i = 0; i <= 20; ++i)
         link_.transmit_tick();
     if (link_.exit_requested && link_.exit_requested() && on_exit)

@@ -36,7 +36,8 @@ void ControllerLink::evaluate_ports()
     };
     const QString ok = QStringLiteral("OK");
 
-    if (triggered(machine.signal_config[0], p0 & 0x40)) {
+    const bool emergency = triggered(machine.signal_config[0], p0 & 0x40);
+    if (emergency) {
         show(QStringLiteral("NOT-AUS ausgelöst!"), ok);
         if (fraes.job_running.is_set())
             hooks->abort_job(*this);
@@ -78,7 +79,9 @@ void ControllerLink::evaluate_ports()
         if (fraes.job_running.is_set())
             hooks->abort_job(*this);
     }
-    if (hits == 0 && fraes.endschalter_aktiv.is_set()) {
+    // The emergency stop fires the limit trigger too (message 60); its stop is
+    // not lifted, nor its alarm hidden, while the button is still pressed.
+    if (hits == 0 && !emergency && fraes.endschalter_aktiv.is_set()) {
         fraes.endschalter_aktiv = Flag16::no();
         // Releasing the switch lifts the stop, but never the abort of a job
         // that is still winding down: that job would carry on.

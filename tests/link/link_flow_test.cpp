@@ -3,43 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "controller/command_catalogue.h"
+#include "link_records.h"
 #include "link_rig.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
 using korvida::sim::SimOptions;
 
-namespace {
-
-// A motion record: X lead, n steps, all axes positive, reload r.
-LinkMessage motion_record(uint16_t n, uint16_t y_ratio = 0, uint16_t reload = 100)
-{
-    std::string r;
-    r.push_back(static_cast<char>(1 | 16 | 32));
-    r += word_to_bytes(65535);
-    r += word_to_bytes(y_ratio);
-    r += word_to_bytes(0);
-    r += word_to_bytes(n);
-    r += word_to_bytes(0);
-    r += word_to_bytes(reload);
-    return LinkMessage{0, r};
-}
-
-// The short form: X lead, n steps (1..255).
-LinkMessage short_record(uint8_t n, uint8_t y_high = 0, uint16_t reload = 100)
-{
-    std::string r;
-    r.push_back(static_cast<char>(1 | 16 | 32 | 128));
-    r.push_back(static_cast<char>(255));
-    r.push_back(static_cast<char>(y_high));
-    r.push_back(0);
-    r.push_back(static_cast<char>(n));
-    r.push_back(0);
-    r += word_to_bytes(reload);
-    return LinkMessage{0, r};
-}
-
-} // namespace
+using korvida::test::motion_record;
+using korvida::test::short_record;
 
 TEST(LinkFlow, ConnectsAndAnswersPollsAndPositions)
 {
@@ -63,5 +35,35 @@ TEST(LinkFlow, ConnectsAndAnswersPollsAndPositions)
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.executed_record_count == 2; }, 10000));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.machine_position[1] == 600 / 0.01; }, 10000));
     EXPECT_DOUBLE_EQ(rig.link.machine_position[0], 1200 / 0.01);
+    EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+}
+
+// A long stream at the line rate of 115200 baud: every record arrives under
+// credit, none beyond what the controller granted.
+TEST(LinkFlow, HundredThousandRecordsAtLineRateWithoutViolation)
+{
+    SimOptions o;
+    o.line_rate = 11520;
+    o.time_scale = 0;
+    LinkRig rig(o);
+    QString error;
+    ASSERT_TRUE(rig.connect(&error)) << error.toStdString();
+    constexpr int records = 100000;
+    int64_t lead_steps = 0;
+    for (int i = 0; i < records; ++i) {
+        // Mostly short records, as dense curves send them, every fourth long.
+        if (i % 4 == 0) {
+            rig.link.queue_message(motion_record(300));
+            lead_steps += 300;
+        } else {
+            rig.link.queue_message(short_record(static_cast<uint8_t>(1 + i % 200)));
+            lead_steps += 1 + i % 200;
+        }
+        ASSERT_TRUE(rig.fraes.controller_aktive.is_set()) << "link lost after " << i << " records";
+    }
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.records_executed() == records; }, 400000))
+        << rig.sim.records_executed();
+    EXPECT_EQ(rig.sim.records_received(), records);
+    EXPECT_EQ(rig.sim.position(0), lead_steps);
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }
