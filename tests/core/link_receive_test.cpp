@@ -49,22 +49,28 @@ TEST(LinkReceive, FramerOnChunkedInput)
     }
 }
 
-TEST(LinkReceive, ChunkArrivingWhileAHandlerPumpsIsFramedInOrder)
+TEST(LinkReceive, AnswersArrivingWhileAHandlerWaitsAreDelivered)
 {
     LinkFixture f;
-    // The re-arm after message 61 waits for room in a full command queue; the
-    // pump delivers the next bytes, which must not be lost or run nested.
+    // The re-arm after message 61 finds the command queue full and waits for
+    // command credit; the credit answer arrives behind it on the line, then
+    // a count report and a key. The answer must reach the waiting handler,
+    // the rest follows in order once it returns.
     for (int i = 0; i < 61; ++i)
         f.link.command_queue.push(command(cmd::moving));
     int pumps = 0;
+    f.link.exit_requested = [&] { return pumps > 1000; }; // no endless test
     f.link.pump = [&] {
         if (++pumps == 1)
-            f.link.receive_bytes(executed(5));
-        f.link.command_queue.pop();
+            f.link.receive_bytes(held(0) + executed(5) + frame_bytes(143));
+        f.link.transmit_tick();
     };
     f.receive(61);
+    EXPECT_LT(pumps, 1000);
     EXPECT_EQ(f.link.executed_record_count, 5);
+    EXPECT_TRUE(f.link.link_state.key_armed.is_set());
     EXPECT_TRUE(f.link.link_state.rx_buffer.empty());
+    EXPECT_FALSE(f.link.link_state.framer_busy.is_set());
 }
 
 TEST(LinkReceive, NoiseNeverPressesAKey)
