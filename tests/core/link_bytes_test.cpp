@@ -47,3 +47,19 @@ TEST(LinkBytes, CatalogueBuilders)
     EXPECT_EQ(standalone_block_length(1), 7);
     EXPECT_EQ(find_command(200), nullptr);
 }
+
+#include "controller/link_setup_queue.h"
+#include "params/machine_state.h"
+
+// The parameter conversion's set-up goes into the link's command queue, and
+// the re-arm commands in it count as waiting for acknowledgements.
+TEST(LinkBytes, SetupCommandsReachTheCommandQueue)
+{
+    korvida::test::LinkFixture f;
+    LinkSetupQueue queue(f.link);
+    MachineState m;
+    for (const SetupMessage& s : trigger_messages(m))
+        queue.queue_message(s);
+    EXPECT_EQ(f.link.command_queue.count, static_cast<int32_t>(trigger_messages(m).size()));
+    EXPECT_EQ(f.link.acks_expected(), 4);
+}
