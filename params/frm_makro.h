@@ -1,0 +1,79 @@
+// The page "Makro" of the parameter dialog: edits the I/O macros line by
+// line, loads and saves macro files and keeps the messages list. Built as a
+// widget of its own that the parameter dialog hosts; its values live in
+// MacroEditorModel, `macro_table` and the messages list.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "params/macro_editor.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace korvida {
+
+class UserPort;
+
+class FrmMakro : public QWidget {
+    Q_OBJECT
+public:
+    // (title, filter, first folder, proposed name, save?) -> path, empty when cancelled.
+    using FileChooser = std::function<QString(const QString&, const QString&, const QString&, const QString&, bool)>;
+
+    FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QString folder, QWidget* parent = nullptr,
+             FileChooser chooser = {});
+
+    MacroEditorModel& model() { return model_; }
+
+    // The dialog came to the front: first event and first command chosen.
+    void bring_to_front();
+    // The pin and port names changed on the I/O page.
+    void set_pin_names(const MacroPinNames& names);
+
+    // The controls by role, for the dialog and the tests.
+    QListWidget* event_list() const { return list1_; }
+    QListWidget* line_list() const { return list2_; }
+    QListWidget* command_list() const { return list3_; }
+    QLineEdit* value_field() const { return text18_; }
+    QComboBox* pin_list() const { return combo11_; }
+    QLabel* unit_label() const { return label35_; }
+    QListWidget* message_list() const { return list4_; }
+    QLineEdit* new_message_field() const { return text26_; }
+    // "Einfügen", "Ersetzen", "Löschen", "Makro laden", "Makro speichern",
+    // message "Einfügen", message "Löschen".
+    enum Button { Insert, Replace, Delete, Load, Save, AddMessage, DeleteMessages };
+    QPushButton* button(Button b) const { return buttons_[b]; }
+
+private:
+    void show_lines();
+    void show_command();
+    void show_messages();
+    void take_fields();
+    void load_file();
+    void save_file();
+
+    UserPort& user_;
+    MacroTable& table_;
+    QString folder_;
+    FileChooser chooser_;
+    MacroEditorModel model_;
+    QListWidget* list1_ = nullptr;
+    QListWidget* list2_ = nullptr;
+    QListWidget* list3_ = nullptr;
+    QListWidget* list4_ = nullptr;
+    QLineEdit* text19_ = nullptr;
+    QLineEdit* text18_ = nullptr;
+    QLineEdit* text26_ = nullptr;
+    QLabel* label35_ = nullptr;
+    QLabel* label40_ = nullptr;
+    QLabel* label45_ = nullptr;
+    QComboBox* combo11_ = nullptr;
+    std::array<QPushButton*, 7> buttons_{};
+};
+
+} // namespace korvida

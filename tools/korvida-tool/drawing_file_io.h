@@ -1,0 +1,42 @@
+// Reading a drawing file for the tool's commands: the container and the raw
+// stream, with the reason when either is refused.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <cstdio>
+#include <string>
+
+#include "model/container.h"
+#include "model/drawing_file.h"
+
+namespace korvida::tool {
+
+// Expands and parses the file; prints the reason to stderr on failure.
+inline bool read_drawing_for_tool(const std::string& path, std::string& raw, DrawingFileContent& content,
+                                  int* chunks = nullptr)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: cannot open\n", path.c_str());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const ContainerStatus status = expand_container(view, raw);
+    if (status != ContainerStatus::Ok) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), container_message(status).toUtf8().constData());
+        return false;
+    }
+    if (chunks)
+        *chunks = static_cast<int>((raw.size() + CHUNK_RAW_SIZE - 1) / CHUNK_RAW_SIZE);
+    std::string why;
+    if (read_drawing_stream(raw, content, &why) != StreamStatus::Ok) {
+        std::fprintf(stderr, "%s: refused: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace korvida::tool

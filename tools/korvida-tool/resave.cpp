@@ -1,0 +1,56 @@
+// korvida-tool resave IN OUT: load a drawing file and save it again.
+#include <cstdio>
+
+#include "model/drawing_file.h"
+#include "platform/user_port.h"
+#include "tools/korvida-tool/command.h"
+#include "tests/support/drawing_samples.h"
+
+namespace korvida::tool {
+
+namespace {
+
+// Messages the program would show go to stderr.
+int report(const ScriptedUserPort& user)
+{
+    for (const auto& m : user.messages)
+        std::fprintf(stderr, "%s: %s\n", m.title.toUtf8().constData(), m.text.toUtf8().constData());
+    return 1;
+}
+
+int resave(const Args& args)
+{
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: korvida-tool resave IN.fdt OUT.fdt\n");
+        return 2;
+    }
+    samples::OwnedDrawing d;
+    ScriptedUserPort user;
+    if (!load_drawing_file(QString::fromStdString(args[0]), d.targets(), user, d.hooks, ParamHooks{})) {
+        if (user.messages.empty())
+            std::fprintf(stderr, "%s: cannot read\n", args[0].c_str());
+        return report(user);
+    }
+    if (!save_drawing_file(QString::fromStdString(args[1]), d.targets(), user, d.hooks))
+        return report(user);
+    return 0;
+}
+
+// A sample drawing: the seeds of the fuzz target and a file to try the tools on.
+int sample(const Args& args)
+{
+    if (args.empty() || args.size() > 2) {
+        std::fprintf(stderr, "usage: korvida-tool sample OUT.fdt [LINES]\n");
+        return 2;
+    }
+    samples::OwnedDrawing d;
+    samples::make_sample(d, args.size() == 2 ? std::stoi(args[1]) : 3);
+    ScriptedUserPort user;
+    return save_drawing_file(QString::fromStdString(args[0]), d.targets(), user, d.hooks) ? 0 : report(user);
+}
+
+KORVIDA_TOOL_COMMAND("resave", "resave IN.fdt OUT.fdt", "load a drawing file and save it again", resave);
+KORVIDA_TOOL_COMMAND("sample", "sample OUT.fdt [LINES]", "write a sample drawing file", sample);
+
+} // namespace
+} // namespace korvida::tool
