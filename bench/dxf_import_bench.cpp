@@ -135,7 +135,12 @@ void import_file(benchmark::State& state, const std::string& path)
         DocumentState document;
         ImportState import_state;
         ImportEnvironment environment;
-        ImportTarget target{drawing, pool, layers, document, import_state, environment};
+        UndoRing undo;
+        MachineState machine;
+        SelectionTree selections;
+        ModelHooks hooks;
+        ImportTarget target{drawing,     pool,    layers,     document, import_state,
+                            environment, undo,    machine,    selections, hooks};
         ScriptedUserPort port;
         if (import_dxf(QString::fromStdString(path), DxfUnitChoice{}, target, port) != 0)
             state.SkipWithError("import failed");

@@ -91,17 +91,36 @@ void take_tables(ImportedDrawing& imported, DrawingModel& drawing, VectorPool& p
 
 } // namespace
 
+namespace {
+
+// An empty ring; each slot's arrays hold as many entries as the drawing has
+// objects.
+void reset_undo(UndoRing& undo, int32_t last_object_index, const ModelHooks& hooks)
+{
+    undo.reset_new();
+    const size_t n = static_cast<size_t>(std::max(last_object_index + 1, 2));
+    for (int s = 0; s <= 20; ++s) {
+        undo.undo_ring[static_cast<size_t>(s)].snapshots.assign(n, ObjectSnapshot{});
+        undo.undo_ring[static_cast<size_t>(s)].order.assign(n, 0);
+    }
+    call_hook(hooks.enable_undo, false);
+    call_hook(hooks.enable_redo, false);
+}
+
+} // namespace
+
 void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start)
 {
     const ImportEnvironment& env = target.environment;
     take_tables(imported, target.drawing, target.pool);
     target.layers.reset_new();
-    if (env.reset_undo_ring)
-        env.reset_undo_ring(target.drawing.last_object_index);
+    reset_undo(target.undo, target.drawing.last_object_index, target.model_hooks);
+    target.selections.init();
+    target.document.diniso_document = Flag16::no();
     if (target.drawing.last_object_index < 0) {
         // Nothing was read: an empty drawing, closed, every layer off.
         target.document.document_open = Flag16::no();
-        target.document.diniso_document = Flag16::no();
+        call_hook(env.refresh_windows);
         return;
     }
 
@@ -113,19 +132,21 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
     s.extent_max_y = e.max_y;
     target.layers.update_tool_buttons(target.drawing, Flag16::yes());
     target.document.document_open = Flag16::yes();
-    target.document.diniso_document = Flag16::no();
 
-    s.ref_points = {double(e.min_x), double(e.max_x), double(e.max_x), double(e.min_x),
+    MachineState& m = target.machine;
+    m.ref_points = {double(e.min_x), double(e.max_x), double(e.max_x), double(e.min_x),
                     double(e.max_y), double(e.max_y), double(e.min_y), double(e.min_y)};
-    std::optional<DPoint> zero = zero_point_for_choice(env.zero_point_choice ? env.zero_point_choice() : QString(), e);
-    if (!zero && zero_start == ZeroPointStart::XYZero)
-        zero = DPoint{0.0, 0.0};
-    if (zero && env.set_zero_point_xy)
-        env.set_zero_point_xy(zero->x, zero->y);
-    if (env.zoom_to_fit)
-        env.zoom_to_fit();
-    if (env.refresh_side_windows)
-        env.refresh_side_windows();
+    if (zero_start == ZeroPointStart::XYZero)
+        m.zero_point[0] = m.zero_point[1] = 0.0;
+    const std::optional<DPoint> zero =
+        zero_point_for_choice(env.zero_point_choice ? env.zero_point_choice() : QString(), e);
+    if (zero) {
+        m.zero_point[0] = zero->x;
+        m.zero_point[1] = zero->y;
+    }
+    call_hook(env.zoom_to_fit);
+    call_hook(env.refresh_windows);
+    call_hook(target.model_hooks.fill_undo_list);
 }
 
 } // namespace korvida

@@ -15,13 +15,17 @@
 #include "mainwindow/tool_layers.h"
 #include "model/drawing.h"
 #include "model/geometry.h"
+#include "model/model_hooks.h"
+#include "model/selection_records.h"
+#include "model/undo.h"
 #include "model/vector_pool.h"
+#include "params/machine_state.h"
 
 namespace korvida {
 
-// The reader state shared by the readers.
+// The reader state shared by the readers (the reference points they set
+// live in the machine state beside the zero point).
 struct ImportState {
-    std::array<double, 8> ref_points{}; // R1..R4: four X, then four Y (model units)
     int32_t extent_min_x = 0;
     int32_t extent_min_y = 0;
     int32_t extent_max_x = 0;
@@ -39,17 +43,14 @@ struct ImportEnvironment {
     std::function<double()> arc_segment_length;
     // Text of "Nullpunkt in Datei"; default "" (matches no rule).
     std::function<QString()> zero_point_choice;
-    // Sets X and Y of the drawing's zero point (model units).
-    std::function<void(double x, double y)> set_zero_point_xy;
     // The DXF and DIN/ISO readers convert every coordinate themselves: the
     // file unit becomes "1/40mm" (factor 1.0) and its field is disabled.
     std::function<void()> lock_file_unit;
-    // Re-creates the undo ring empty for a drawing of that many objects - 1.
-    std::function<void(int32_t last_object_index)> reset_undo_ring;
+    // The tool-layer buttons, the canvas colour and the side windows follow
+    // the new drawing (refresh_object_manager(-1), InitSelManager's tree view).
+    std::function<void()> refresh_windows;
     // zoom_to_fit: extents, fitted view, redraw.
     std::function<void()> zoom_to_fit;
-    // Object list refilled, undo list emptied, saved selections dropped.
-    std::function<void()> refresh_side_windows;
 
     double segment_length() const;
 };
@@ -64,6 +65,10 @@ struct ImportTarget {
     DocumentState& document = the_document();
     ImportState& state = the_import_state();
     const ImportEnvironment& environment = the_import_environment();
+    UndoRing& undo = the_undo_ring();
+    MachineState& machine = the_machine_state();
+    SelectionTree& selections = the_selection_tree();
+    const ModelHooks& model_hooks = the_model_hooks();
 };
 
 // A drawing being read: a fresh object table (slots 0..1), a fresh vector
@@ -95,9 +100,10 @@ std::optional<DPoint> zero_point_for_choice(const QString& choice, const Extents
 enum class ZeroPointStart { Unchanged, XYZero };
 
 // Replaces the target's drawing with the imported one and runs the finish:
-// drawing order 0..last, tool layers, document flags, undo ring, current
-// object, reference points on the extents' corners, zero point, view, side
-// windows. A drawing without objects leaves the target empty and closed.
+// drawing order 0..last, tool layers, document flags, an empty undo ring
+// with Undo and Redo disabled, no current object, no saved selections,
+// reference points on the extents' corners, zero point, view, side windows.
+// A drawing without objects leaves the target empty and closed.
 void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start);
 
 } // namespace korvida

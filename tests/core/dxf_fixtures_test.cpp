@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "tests/core/dxf_test_support.h"
 
@@ -11,6 +13,17 @@ using namespace korvida;
 using korvida::test::ImportBench;
 
 namespace {
+
+QString run_tool(const QStringList& args, int* exit_code = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(KORVIDA_TOOL), args);
+    if (!tool.waitForFinished(60000))
+        return {};
+    if (exit_code)
+        *exit_code = tool.exitCode();
+    return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+}
 
 QString fixture(const char* name) { return QStringLiteral(KORVIDA_FIXTURES "/dxf/") + QString::fromUtf8(name); }
 
@@ -113,4 +126,48 @@ TEST(DxfFixtures, ToolPrintsTheImportedDrawing)
     ASSERT_TRUE(broken.waitForFinished(60000));
     EXPECT_EQ(broken.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(broken.readAllStandardError()).contains(QStringLiteral("binäre")));
+}
+
+// The edge cases as the program stores them: imported with the tool, saved
+// as a drawing file and read back with `korvida-tool dump`.
+TEST(DxfFixtures, EdgeCasesThroughTheDrawingFile)
+{
+    QTemporaryDir dir;
+    const QString fdt = dir.filePath(QStringLiteral("edge.fdt"));
+    int code = -1;
+    run_tool({QStringLiteral("import"), fixture("edge_cases.dxf"), QStringLiteral("--unit"),
+              QStringLiteral("Millimeter"), QStringLiteral("-o"), fdt},
+             &code);
+    ASSERT_EQ(code, 0);
+    const QString dump = run_tool({QStringLiteral("dump"), fdt}, &code);
+    ASSERT_EQ(code, 0) << dump.toStdString();
+
+    struct Expect {
+        int entries, tool, kind, closed;
+    };
+    // Two touching LINEs; three LINEs closing; LWPOLYLINE with bulge 1
+    // (158 chords); CIRCLE r = 10 mm (629 steps); colours 5..8, 9, 12, 256;
+    // a LINE without colour.
+    const Expect expected[] = {{4, 1, 0, 0},   {5, 2, 0, 255},  {162, 3, 0, 0},  {632, 4, 3, 255},
+                               {3, 5, 4, 0},   {3, 6, 4, 0},    {3, 7, 4, 0},    {3, 8, 4, 0},
+                               {3, 9, 4, 0},   {3, 9, 4, 0},    {3, 9, 4, 0},    {3, 1, 4, 0}};
+    const QRegularExpression object(QStringLiteral(
+        R"(slot (\d+) live: number \d+ chain (\d+)/(\d+) tool (\d+) .* kind (\d+) closed (\d+) )"));
+    int n = 0;
+    int circle_chain = -1;
+    for (auto it = object.globalMatch(dump); it.hasNext(); ++n) {
+        const QRegularExpressionMatch m = it.next();
+        ASSERT_LT(n, 12);
+        const Expect& e = expected[n];
+        EXPECT_EQ(m.captured(3).toInt(), e.entries) << "object " << n;
+        EXPECT_EQ(m.captured(4).toInt(), e.tool) << "object " << n;
+        EXPECT_EQ(m.captured(5).toInt(), e.kind) << "object " << n;
+        EXPECT_EQ(m.captured(6).toInt(), e.closed) << "object " << n;
+        if (n == 3)
+            circle_chain = m.captured(2).toInt();
+    }
+    EXPECT_EQ(n, 12);
+    // The circle's second point, entry 2 of its chain.
+    EXPECT_TRUE(dump.contains(QStringLiteral("\n  %1: 2 3996 399980 0 -> ").arg(circle_chain + 2)));
+    EXPECT_TRUE(dump.contains(QStringLiteral("circle 0: centre 0 0 radii 400000 400000 angles 0 0 ")));
 }

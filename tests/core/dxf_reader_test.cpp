@@ -214,7 +214,8 @@ TEST(DxfReader, UnreadableFileLeavesTheDrawingOpen)
         ASSERT_EQ(b.run(entities(line(0, 0, 5, 5, 4))), 0);
         const DrawingModel before = b.drawing;
         const std::vector<PathVector> chain = b.chain(0);
-        b.document.document_name = QStringLiteral("vorher.dxf");
+        b.machine.zero_point = {1, 2, 3};
+        b.owned.undo.undo_count = 4;
 
         EXPECT_EQ(b.run(c.text), -1) << c.says;
         ASSERT_EQ(b.port.messages.size(), 1u);
@@ -225,6 +226,8 @@ TEST(DxfReader, UnreadableFileLeavesTheDrawingOpen)
         EXPECT_EQ(b.drawing.object_table.size(), before.object_table.size());
         EXPECT_EQ(b.document.document_open, Flag16::yes());
         EXPECT_TRUE(b.layers.layer_on(4));
+        EXPECT_EQ(b.machine.zero_point, (std::array<double, 3>{1, 2, 3}));
+        EXPECT_EQ(b.owned.undo.undo_count, 4);
         EXPECT_TRUE(b.model_ok());
     }
 
@@ -253,17 +256,18 @@ TEST(ImportFrame, FinishOfAnImport)
     EXPECT_TRUE(b.layers.layer_on(2) && b.layers.layer_on(3));
     EXPECT_FALSE(b.layers.layer_on(7));
     EXPECT_EQ(b.document.document_open, Flag16::yes());
-    EXPECT_EQ(b.state.ref_points, (std::array<double, 8>{0, 4000, 4000, 0, 3000, 3000, 1000, 1000}));
-    ASSERT_TRUE(b.zero.has_value());
-    EXPECT_EQ(b.zero->x, 2000.0);
-    EXPECT_EQ(b.zero->y, 2000.0);
+    EXPECT_EQ(b.machine.ref_points, (std::array<double, 8>{0, 4000, 4000, 0, 3000, 3000, 1000, 1000}));
+    EXPECT_EQ(b.machine.zero_point, (std::array<double, 3>{2000, 2000, 0}));
+    EXPECT_EQ(b.owned.undo.undo_ring.size(), 22u);
+    EXPECT_EQ(b.owned.undo.undo_count, 0);
 
     // A choice that names no rule puts the zero point of a DXF drawing at 0, 0.
     b.environment.zero_point_choice = [] { return QStringLiteral("User defined"); };
     const DrawingModel first = b.drawing;
     const std::vector<PathVector> pool_first = b.pool.vector_pool();
+    b.machine.zero_point = {7, 8, 9};
     ASSERT_EQ(b.run(text, 1.0), 0);
-    EXPECT_EQ(b.zero->x, 0.0);
+    EXPECT_EQ(b.machine.zero_point, (std::array<double, 3>{0, 0, 9}));
     EXPECT_EQ(b.drawing.object_table.size(), first.object_table.size());
     EXPECT_EQ(b.pool.vector_pool(), pool_first); // importing twice gives the same drawing
     EXPECT_TRUE(b.model_ok());

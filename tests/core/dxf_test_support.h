@@ -2,12 +2,12 @@
 // import into tables of the test's own.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "formats/dxf_reader.h"
 #include "model/check_model.h"
+#include "tests/support/drawing_samples.h"
 
 namespace korvida::test {
 
@@ -41,20 +41,21 @@ inline std::string entities(std::string_view pairs, std::string_view eol = "\r\n
 
 // A drawing, its pool and the state around them, all the test's own.
 struct ImportBench {
-    DrawingModel drawing;
-    VectorPool pool;
-    ToolLayers layers;
-    DocumentState document;
+    samples::OwnedDrawing owned;
+    DrawingModel& drawing = owned.model;
+    VectorPool& pool = owned.pool;
+    ToolLayers& layers = owned.tool_layers;
+    DocumentState& document = owned.document;
+    MachineState& machine = owned.machine;
     ImportState state;
     ImportEnvironment environment;
     ScriptedUserPort port;
-    std::optional<DPoint> zero;
 
-    ImportBench()
+    ImportTarget target()
     {
-        environment.set_zero_point_xy = [this](double x, double y) { zero = DPoint{x, y}; };
+        return ImportTarget{drawing, pool, layers, document, state, environment,
+                            owned.undo, machine, owned.selections, owned.hooks};
     }
-    ImportTarget target() { return ImportTarget{drawing, pool, layers, document, state, environment}; }
 
     int run(std::string_view text, double unit_factor = 40.0)
     {

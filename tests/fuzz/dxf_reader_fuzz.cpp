@@ -20,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Coarse chords keep huge curves quick; the arithmetic is the same.
     environment.arc_segment_length = [] { return 400000.0; };
     ScriptedUserPort port;
-    ImportTarget target{drawing, pool, layers, document, state, environment};
+    UndoRing undo;
+    MachineState machine;
+    SelectionTree selections;
+    ModelHooks hooks;
+    ImportTarget target{drawing, pool, layers, document, state, environment, undo, machine, selections, hooks};
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const int result = import_dxf_text(text, QStringLiteral("fuzz.dxf"), 40.0, target, port);
     if (result == 0 && !check_model(drawing, pool).empty())

@@ -35,9 +35,13 @@ struct Target {
     ImportState state;
     ImportEnvironment environment;
     ScriptedUserPort port;
+    UndoRing undo;
+    MachineState machine;
+    SelectionTree selections;
+    ModelHooks hooks;
     int import(const QString& path, DxfUnitPrompt& prompt)
     {
-        ImportTarget t{drawing, pool, layers, document, state, environment};
+        ImportTarget t{drawing, pool, layers, document, state, environment, undo, machine, selections, hooks};
         return import_dxf(path, prompt, t, port);
     }
     int32_t first_end_x() const { return read_object_chain(pool, drawing.object_at(0))[2].x; }

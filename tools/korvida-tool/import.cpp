@@ -1,10 +1,12 @@
 // korvida-tool import: reads a DXF file as the Open command does, with the
 // unit given on the command line instead of the unit dialog, and prints the
-// drawing it makes.
+// drawing it makes or saves it as a drawing file.
 #include <QString>
 #include <cstdio>
 
 #include "formats/dxf_reader.h"
+#include "model/drawing_file.h"
+#include "tests/support/drawing_samples.h"
 #include "tools/korvida-tool/command.h"
 
 namespace korvida::tool {
@@ -13,7 +15,7 @@ namespace {
 
 // The drawing as plain text: objects in drawing order with their entries,
 // then the circle records.
-void print_drawing(const DrawingModel& drawing, const VectorPool& pool, const ImportState& state)
+void print_drawing(const DrawingModel& drawing, const VectorPool& pool, const MachineState& machine)
 {
     std::printf("objects %d\n", drawing.object_count());
     for (int32_t p = 0; p <= drawing.last_object_index; ++p) {
@@ -31,9 +33,10 @@ void print_drawing(const DrawingModel& drawing, const VectorPool& pool, const Im
         std::printf("shape %d centre %d %d radius %d %d angles %.15g %.15g tool %d\n", i, c.centre.x, c.centre.y,
                     c.radius_a, c.radius_b, c.start_angle, c.end_angle, c.tool);
     }
-    std::printf("ref_points %.15g %.15g %.15g %.15g / %.15g %.15g %.15g %.15g\n", state.ref_points[0],
-                state.ref_points[1], state.ref_points[2], state.ref_points[3], state.ref_points[4],
-                state.ref_points[5], state.ref_points[6], state.ref_points[7]);
+    std::printf("ref_points");
+    for (double r : machine.ref_points)
+        std::printf(" %.15g", r);
+    std::printf("\nzero_point %.15g %.15g\n", machine.zero_point[0], machine.zero_point[1]);
 }
 
 int import_command(const Args& args)
@@ -60,29 +63,32 @@ int import_command(const Args& args)
         std::fprintf(stderr, "usage: korvida-tool import FILE.dxf [--unit UNIT] [--user UNITS_PER_INCH]\n");
         return 2;
     }
-    if (!output.isEmpty()) {
-        std::fprintf(stderr, "import: -o needs the drawing file, which this build does not have yet\n");
-        return 2;
-    }
-    DrawingModel drawing;
-    VectorPool pool;
-    ToolLayers layers;
-    DocumentState document;
+    samples::OwnedDrawing d;
     ImportState state;
     ImportEnvironment environment;
-    ImportTarget target{drawing, pool, layers, document, state, environment};
+    ImportTarget target{d.model, d.pool, d.tool_layers, d.document, state, environment,
+                        d.undo,  d.machine, d.selections, d.hooks};
     ScriptedUserPort port;
     const int result = import_dxf(path, unit, target, port);
     for (const auto& m : port.messages)
         std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
     if (result != 0)
         return 1;
-    print_drawing(drawing, pool, state);
+    if (output.isEmpty()) {
+        print_drawing(d.model, d.pool, d.machine);
+        return 0;
+    }
+    ScriptedUserPort save_port;
+    if (!save_drawing_file(output, d.targets(), save_port, d.hooks)) {
+        for (const auto& m : save_port.messages)
+            std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
+        return 1;
+    }
     return 0;
 }
 
 KORVIDA_TOOL_COMMAND("import", "import FILE.dxf [--unit UNIT] [--user N] [-o OUT.fdt]",
-                     "read a DXF file as Open does (unit as in the unit dialog) and print the drawing",
+                     "read a DXF file as Open does (unit as in the unit dialog); print it or save it",
                      import_command);
 
 } // namespace
