@@ -93,16 +93,12 @@ void take_tables(ImportedDrawing& imported, DrawingModel& drawing, VectorPool& p
 
 namespace {
 
-// An empty ring; each slot's arrays hold as many entries as the drawing has
-// objects.
-void reset_undo(UndoRing& undo, int32_t last_object_index, const ModelHooks& hooks)
+// An empty ring. Its slots' arrays start small and grow as steps are
+// recorded: sized for every object up front, 21 slots of snapshots would
+// take more memory than the drawing itself.
+void reset_undo(UndoRing& undo, const ModelHooks& hooks)
 {
     undo.reset_new();
-    const size_t n = static_cast<size_t>(std::max(last_object_index + 1, 2));
-    for (int s = 0; s <= 20; ++s) {
-        undo.undo_ring[static_cast<size_t>(s)].snapshots.assign(n, ObjectSnapshot{});
-        undo.undo_ring[static_cast<size_t>(s)].order.assign(n, 0);
-    }
     call_hook(hooks.enable_undo, false);
     call_hook(hooks.enable_redo, false);
 }
@@ -114,7 +110,7 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
     const ImportEnvironment& env = target.environment;
     take_tables(imported, target.drawing, target.pool);
     target.layers.reset_new();
-    reset_undo(target.undo, target.drawing.last_object_index, target.model_hooks);
+    reset_undo(target.undo, target.model_hooks);
     target.selections.init();
     target.document.diniso_document = Flag16::no();
     if (target.drawing.last_object_index < 0) {
