@@ -67,6 +67,7 @@ public:
 
     // Stores the last pending object after the walk.
     void finish();
+    uint8_t import_tool() const { return import_tool_; }
 
     ImportedDrawing imported;
     int32_t skipped = 0; // entities left out as degenerate or out of range
@@ -96,7 +97,7 @@ private:
     // changes nothing.
     void add_entity(const EntityPath& path, int32_t tool, int32_t kind, const CircleShape* shape = nullptr);
     void store_pending_object();
-    void append(IntPoint p);
+    void append(IntPoint p, int32_t code = CODE_FOLLOWING);
 
     double real(const DxfPair& p) const;
     int32_t whole(const DxfPair& p) const;

@@ -72,18 +72,16 @@ DxfPairReader::Status DxfPairReader::next(DxfPair& pair)
 
 std::optional<double> dxf_real(std::string_view value)
 {
-    char buffer[64];
-    if (value.size() >= sizeof buffer)
-        return std::nullopt;
-    size_t n = 0;
-    size_t i = 0;
-    if (i < value.size() && value[i] == '+')
-        ++i;
-    for (; i < value.size(); ++i)
-        buffer[n++] = value[i] == ',' ? '.' : value[i];
+    if (!value.empty() && value[0] == '+')
+        value.remove_prefix(1);
+    std::string text(value);
+    for (char& c : text)
+        if (c == ',')
+            c = '.';
     double v = 0.0;
-    const auto [end, ec] = std::from_chars(buffer, buffer + n, v);
-    if (n == 0 || ec != std::errc() || end != buffer + n || !std::isfinite(v))
+    const char* const end_of_text = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(text.data(), end_of_text, v);
+    if (text.empty() || ec != std::errc() || end != end_of_text || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

@@ -193,6 +193,8 @@ int import_dxf_text(std::string_view text, const QString& name, double unit_fact
     if (target.environment.lock_file_unit)
         target.environment.lock_file_unit();
     finish_import(std::move(reader.imported), target, ZeroPointStart::XYZero);
+    target.state.import_pos = 0;
+    target.state.import_tool = reader.import_tool();
     if (reader.skipped > 0)
         port.message_box(QStringLiteral("%1 Element(e) der Datei \"%2\" ohne Ausdehnung oder außerhalb des "
                                         "Zeichenbereichs wurden übersprungen.")
@@ -270,11 +272,11 @@ int32_t Reader::colour_tool(const DxfPair& p) const
     return c;
 }
 
-void Reader::append(IntPoint p)
+void Reader::append(IntPoint p, int32_t code)
 {
     if (static_cast<size_t>(dxf_point_count_) >= dxf_points_.size())
         dxf_points_.resize(2 * static_cast<size_t>(dxf_point_count_) + 2);
-    dxf_points_[static_cast<size_t>(dxf_point_count_++)] = PathVector{CODE_FOLLOWING, p.x, p.y, 0};
+    dxf_points_[static_cast<size_t>(dxf_point_count_++)] = PathVector{code, p.x, p.y, 0};
 }
 
 void Reader::add_entity(const EntityPath& path, int32_t tool, int32_t kind, const CircleShape* shape)
@@ -293,10 +295,8 @@ void Reader::add_entity(const EntityPath& path, int32_t tool, int32_t kind, cons
         dxf_join_count_ = 0;
         import_tool_ = static_cast<uint8_t>(tool);
         dxf_point_count_ = 0;
-        append(IntPoint{tool, 0});
-        dxf_points_[0] = PathVector{CODE_HEADER, tool, 0, 0};
-        append(path.first);
-        dxf_points_[1].code = CODE_FIRST;
+        append(IntPoint{tool, 0}, CODE_HEADER);
+        append(path.first, CODE_FIRST);
         dxf_object_open_ = true;
     }
     for (const IntPoint& p : path.more)
