@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "mainwindow/options.h"
+
 namespace korvida {
 
 ImportState& the_import_state()
@@ -21,7 +23,8 @@ ImportEnvironment& the_import_environment()
 
 double ImportEnvironment::segment_length() const
 {
-    return arc_segment_length ? arc_segment_length() : 4000.0;
+    const double l = arc_segment_length ? arc_segment_length() : the_options().arc_segment_length;
+    return l > 0.0 ? l : 4000.0; // the options' default, 0.1 mm
 }
 
 int32_t ImportedDrawing::store_object(const std::vector<PathVector>& work, int32_t count, uint8_t tool, uint8_t kind)

@@ -39,7 +39,8 @@ ImportState& the_import_state();
 // the side windows. An empty function is skipped (its default is named);
 // the windows and the parameter side fill these in at start-up.
 struct ImportEnvironment {
-    // Chord length for flattening curves, model units; default 4000 (0.1 mm).
+    // Chord length for flattening curves, model units; default the options'
+    // value, 4000 (0.1 mm) while that is not above 0.
     std::function<double()> arc_segment_length;
     // Text of "Nullpunkt in Datei"; default "" (matches no rule).
     std::function<QString()> zero_point_choice;
