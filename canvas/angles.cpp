@@ -22,25 +22,3 @@ double vector_angle(double dy, double dx)
 }
 
 } // namespace korvida
-
-namespace korvida {
-
-double arcsin(double x)
-{
-    if (x >= 1.0)
-        return PI / 2.0;
-    if (x <= -1.0)
-        return -PI / 2.0;
-    return std::atan(x / std::sqrt(1.0 - x * x));
-}
-
-double arccos(double x)
-{
-    if (x >= 1.0)
-        return 0.0;
-    if (x <= -1.0)
-        return PI;
-    return std::atan(-x / std::sqrt(1.0 - x * x)) + PI / 2.0;
-}
-
-} // namespace korvida

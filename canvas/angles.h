@@ -9,12 +9,3 @@ namespace korvida {
 double vector_angle(double dy, double dx);
 
 } // namespace korvida
-
-namespace korvida {
-
-// Arc sine and arc cosine through the arctangent, as the program's curve
-// code has them: arcsin(x >= 1) = pi/2; arccos(x >= 1) = 0, arccos(x <= -1) = pi.
-double arcsin(double x);
-double arccos(double x);
-
-} // namespace korvida

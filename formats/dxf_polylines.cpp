@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "canvas/angles.h"
+#include "canvas/view/canvas_view.h"
 #include "formats/dxf_internal.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
