@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "canvas/angles.h"
-#include "canvas/view/canvas_view.h"
 #include "formats/dxf_internal.h"
 #include "platform/numeric.h"
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "canvas/angles.h" // arcsin, arccos
 #include "canvas/view/canvas_inputs.h"
 #include "canvas/view/view_state.h"
 #include "mainwindow/document_state.h"
@@ -77,8 +78,6 @@ struct ColorBytes {
     uint8_t red = 0, green = 0, blue = 0;
 };
 ColorBytes split_color(uint32_t c);
-double arcsin(double x);
-double arccos(double x);
 
 // The state of the other subsystems that the canvas reads.
 struct CanvasEnv {
