@@ -1,0 +1,77 @@
+// The milling window's motion planner: the ramp tables, the planned-segment
+// table, the step remainders, the backlash state and the live-trace ring, and
+// the straight-move planner that turns a move into motion records.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "controller/backlash.h"
+#include "controller/motion_record.h"
+#include "controller/planned_segment.h"
+#include "controller/ramp_tables.h"
+#include "controller/trace_ring.h"
+#include "platform/flags.h"
+
+namespace korvida {
+
+class UserPort;
+
+// The machine values the planner reads, with the machine state's names and
+// design values (1600 steps per revolution, 3 mm per revolution, no backlash).
+struct PlannerMachine {
+    std::array<double, 3> steps_per_unit{1600.0 / 120000.0, 1600.0 / 120000.0, 1600.0 / 120000.0};
+    std::array<double, 3> backlash_steps{};
+};
+
+// Where the planner hands its records: message code 0 and the record bytes.
+using QueueMessageFn = std::function<void(uint8_t code, const std::string& payload)>;
+
+inline constexpr uint8_t kDataRecordCode = 0;
+inline constexpr int32_t kMaxLeadRate = 65535;
+inline constexpr int32_t kSegmentPiece = 65000; // lead steps of the full pieces of a long move
+// A move longer than this on any axis (motor steps) is refused as implausible.
+inline constexpr double kMaxMoveSteps = 2147483647.0;
+
+struct MoveResult {
+    enum class Status { Planned, NothingToMove, Refused };
+    Status status = Status::Planned;
+    int32_t records = 0;
+    QString message; // a refusal's reason, or a note on a feed that was raised
+};
+
+class MotionPlanner {
+public:
+    RampTables tables;
+    PlannedSegments planned_segments;
+    std::array<double, 3> step_remainder{};
+    RecordMirror record; // the record being sent, for the mirror
+    BacklashState backlash;
+    TraceRing trace;
+    PlannerMachine machine;
+
+    double fraeszeit = 0;    // planned job time, ms
+    Flag16 simulationsflag;  // only estimate the time: no records
+    Flag16* fraes_abbruch = nullptr; // set when a move is refused, so the job stops
+    UserPort* user_port = nullptr;   // told why a move was refused
+    QueueMessageFn queue_message;
+
+    // One straight move from (x0, y0, z0) to (x1, y1, z1), machine
+    // coordinates in units, at feed v in units per second.
+    MoveResult vector_fahren(double x0, double y0, double z0, double x1, double y1, double z1, double v);
+
+private:
+    MoveResult refuse(const QString& why);
+    int32_t cut_segments(const std::array<double, 3>& d, double lead_length, int32_t rate, int lead_axis);
+    void plan_ramp(int32_t last);
+    void plan_time(int32_t last);
+    int32_t send_records(int32_t last);
+};
+
+// The program's planner.
+MotionPlanner& the_motion_planner();
+
+} // namespace korvida
