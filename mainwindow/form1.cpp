@@ -1,12 +1,213 @@
-// Main window: construction.
+// Main window: its parts. The toolbars are placeholders of their size and
+// place until the command layer fills them; the canvas area is a plain
+// surface until the canvas takes it over.
 #include "mainwindow/form1.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+
+#include "mainwindow/about_window.h"
+#include "mainwindow/option_dialog.h"
+#include "mainwindow/side_windows.h"
+#include "mainwindow/tool_layer_buttons.h"
+#include "model/model_hooks.h"
+#include "platform/msgbox2.h"
 
 namespace korvida {
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent)
+namespace {
+
+// A toolbar's room with its buttons drawn as empty raised squares.
+class ToolbarPlaceholder : public QFrame {
+public:
+    ToolbarPlaceholder(const QString& name, int buttons, Qt::Orientation o, QWidget* parent)
+        : QFrame(parent), buttons_(buttons), orientation_(o)
+    {
+        setObjectName(name);
+        setFrameShape(QFrame::NoFrame);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        for (int i = 0; i < buttons_; ++i) {
+            const QRect r = orientation_ == Qt::Horizontal ? QRect(i * 24, 1, 23, 23) : QRect(1, i * 24, 23, 23);
+            p.setPen(QColor(255, 255, 255));
+            p.drawLine(r.topLeft(), r.topRight());
+            p.drawLine(r.topLeft(), r.bottomLeft());
+            p.setPen(QColor(128, 128, 128));
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomRight());
+        }
+    }
+
+private:
+    int buttons_;
+    Qt::Orientation orientation_;
+};
+
+QFrame* line(QWidget* parent, int y, QColor colour)
 {
-    setWindowTitle(QStringLiteral("Korvida"));
-    resize(1024, 720);
+    auto* l = new QFrame(parent);
+    l->setGeometry(0, y, 1, 1);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, colour);
+    l->setPalette(pal);
+    return l;
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent) : Form1(Form1Settings{}, parent) {}
+
+Form1::Form1(const Form1Settings& settings, QWidget* parent) : QMainWindow(parent)
+{
+    Form_Load(settings);
+}
+
+Form1::~Form1()
+{
+    // The drawing model's hooks point into this window.
+    the_model_hooks() = ModelHooks{};
+    unregister_blocked_window(this);
+}
+
+void Form1::create_parts()
+{
+    setObjectName(QStringLiteral("Form1"));
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    Line2[0] = line(client, 0, QColor(128, 128, 128));
+    Line2[1] = line(client, 1, QColor(255, 255, 255));
+
+    // The top row: file toolbar, tool-layer buttons, milling-window button,
+    // view toolbar. The left column: CAD toolbar, snap toolbar below it.
+    Toolbar3 = new ToolbarPlaceholder(QStringLiteral("Toolbar3"), 6, Qt::Horizontal, client);
+    Toolbar3->setGeometry(2, 4, 6 * 24, 25);
+    for (int i = 0; i < 10; ++i) {
+        Command1[static_cast<size_t>(i)] = new ToolLayerButton(i, client);
+        Command1[static_cast<size_t>(i)]->setGeometry(154 + i * 19, 4, 18, 25);
+        connect(Command1[static_cast<size_t>(i)], &QAbstractButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    Btn_Fraes = new ToolbarPlaceholder(QStringLiteral("Btn_Fraes"), 1, Qt::Horizontal, client);
+    Btn_Fraes->setGeometry(350, 4, 25, 25);
+    Btn_Fraes->setToolTip(QStringLiteral("Fenster zum Fräsen öffnen"));
+    const int view_buttons = the_toolbars().toolbar4.count();
+    Toolbar4 = new ToolbarPlaceholder(QStringLiteral("Toolbar4"), view_buttons, Qt::Horizontal, client);
+    Toolbar4->setGeometry(384, 4, view_buttons * 24, 25);
+    Toolbar1 = new ToolbarPlaceholder(QStringLiteral("Toolbar1"), 13, Qt::Vertical, client);
+    Toolbar1->setGeometry(2, 34, 25, 13 * 24);
+    const int snap_buttons = the_toolbars().toolbar_snap.count();
+    Toolbar_Snap = new ToolbarPlaceholder(QStringLiteral("Toolbar_Snap"), snap_buttons, Qt::Vertical, client);
+    Toolbar_Snap->setGeometry(2, 34 + 13 * 24 + 8, 25, snap_buttons * 24);
+    Toolbar_CAM = new ToolbarPlaceholder(QStringLiteral("Toolbar_CAM"), 5, Qt::Vertical, client);
+    Toolbar_CAM->resize(layout_.toolbar_cam.width, layout_.toolbar_cam.height);
+
+    Picture1 = new QWidget(client);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAutoFillBackground(true);
+    QPalette white = Picture1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Picture1->setPalette(white);
+    Picture1->setCursor(Qt::ArrowCursor);
+    Picture1->setFocusPolicy(Qt::StrongFocus);
+    HScroll2 = new QScrollBar(Qt::Horizontal, client);
+    HScroll2->setObjectName(QStringLiteral("HScroll2"));
+    VScroll1 = new QScrollBar(Qt::Vertical, client);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+
+    TabStrip1 = new QTabBar(client);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    TabStrip1->setDrawBase(false);
+    TabStrip1->setUsesScrollButtons(false);
+    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 1px 3px; font-size: 8pt; }"));
+    for (const char* t : {"Objekte", "Undo-Redo", "Auswahl"})
+        TabStrip1->addTab(QString::fromUtf8(t));
+    Frame11 = new QFrame(client);
+    Frame11->setObjectName(QStringLiteral("Frame11"));
+    Frame11->setFrameShape(QFrame::StyledPanel);
+    Frame11->setMouseTracking(true);
+    Frame11->installEventFilter(this);
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
+
+    frmUndoManager = new SideWindow(QStringLiteral("frmUndoManager"), QStringLiteral("Undo-Redo Manager"), client);
+    frmObjManager = new SideWindow(QStringLiteral("frmObjManager"), QStringLiteral("Objektdaten-Manager"), client);
+    frmSelManager = new SideWindow(QStringLiteral("frmSelManager"), QStringLiteral("Auswahl-Manager"), client);
+
+    // The input bars lie over the top row while one is open.
+    for (const char* name :
+         {"Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Frame7", "Frame8", "Frame9", "Frame10", "Frame12", "Frame13"}) {
+        auto* bar = new QFrame(client);
+        bar->setObjectName(QString::fromLatin1(name));
+        bar->setFrameShape(QFrame::StyledPanel);
+        bar->setAutoFillBackground(true);
+        bar->hide();
+        bars[bar->objectName()] = bar;
+    }
+    Picture1->installEventFilter(this);
+    client->installEventFilter(this);
+}
+
+void Form1::create_status_bar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(true);
+    const int widths[] = {180, 180, 220, 0};
+    for (size_t i = 0; i < status_panels.size(); ++i) {
+        status_panels[i] = new QLabel(bar);
+        status_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        status_panels[i]->setFrameShape(QFrame::StyledPanel);
+        status_panels[i]->setFrameShadow(QFrame::Sunken);
+        if (widths[i] > 0)
+            status_panels[i]->setFixedWidth(widths[i]);
+        bar->addWidget(status_panels[i], widths[i] > 0 ? 0 : 1);
+    }
+    // The progress bar lives in the third panel.
+    ProgressBar1 = new QProgressBar(status_panels[2]);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+}
+
+void Form1::update_tool_buttons_view()
+{
+    for (ToolLayerButton* b : Command1)
+        b->show_state(the_tool_layers());
+}
+
+void Form1::Command1_Click(int index)
+{
+    click_tool_layer(index, the_tool_layers(), the_drawing(), the_editor());
+    update_tool_buttons_view();
+    if (refresh_object_manager)
+        refresh_object_manager(-1);
+    Picture1->update();
+    Picture1->setFocus();
+}
+
+void Form1::mnuOption_Click()
+{
+    frmOption->show();
+    frmOption->raise();
+    frmOption->activateWindow();
+}
+
+void Form1::mnuAbout_Click()
+{
+    if (!frmAbout)
+        frmAbout = new AboutWindow(this);
+    frmAbout->show();
+    frmAbout->raise();
 }
 
 } // namespace korvida

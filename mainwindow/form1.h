@@ -1,15 +1,138 @@
 // The main window. It owns the canvas area, the menus, the toolbars, the status
-// bar and the side panel; start-up and shut-down run through it.
+// bar and the side panel; start-up and shut-down run through it. Its parts are
+// spread over files by topic: form1.cpp (the parts), form1_startup.cpp
+// (start-up, closing), form1_layout.cpp (layout, splitter, tabs),
+// form1_menus.cpp (the menu table), form1_documents.cpp (New, Open, Save).
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "mainwindow/document_commands.h"
+#include "mainwindow/layout.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QScrollBar;
+class QTabBar;
 
 namespace korvida {
+
+class AboutWindow;
+class OptionDialog;
+class SideWindow;
+class ToolLayerButton;
+class WindowUserPort;
+
+// What a test or a developer run changes about the start-up.
+struct Form1Settings {
+    QString options_read_path;  // empty: the options file next to the program
+    QString options_write_path; // empty: next to the program, or the configuration folder
+    UserPort* user = nullptr;   // questions; null: the program's message box
+    FilePort* files = nullptr;  // file dialogs; null: the platform's file dialog
+};
 
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
+    explicit Form1(const Form1Settings& settings, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Document commands (also the file toolbar's buttons).
+    void mnuNeu_Click();
+    void mnuOeffnen_Click();
+    void mnuSpeichern_Click();
+    void mnuSpeichernAls_Click();
+    void mnuExit_Click();
+    void mnuOption_Click();
+    void mnuAbout_Click();
+    void mnutoolsLeiste_Click();
+    void TabStrip1_Click(int index); // 1 "Objekte", 2 "Undo-Redo", 3 "Auswahl"
+
+    // Puts the splitter at posx (client pixels) when it lies within its limits.
+    void MoveManagerwindos(int posx);
+
+    // The subsystems' hooks of the document commands; the readers and the
+    // drawing file plug in here.
+    DocumentHooks& document_hooks() { return hooks_; }
+    DocumentCommands& documents() { return *documents_; }
+
+    // Zoom by wheel over the canvas (keys, rotation ±120 per notch, cursor in
+    // screen pixels); filled by the canvas.
+    std::function<void(int, int, int, int)> MouseWheel;
+    // The object list is to be rebuilt (-1) or its marks updated (0).
+    std::function<void(int)> refresh_object_manager;
+
+    QAction* menu(const QString& name) const;
+    const MainLayout& layout_state() const { return layout_; }
+    bool panel_shown() const { return layout_.panel_shown; }
+
+    // Parts of the window, named as the program names them.
+    QWidget* client = nullptr;
+    QWidget* Picture1 = nullptr;
+    QScrollBar* HScroll2 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QTabBar* TabStrip1 = nullptr;
+    QFrame* Frame11 = nullptr;
+    QWidget* Toolbar1 = nullptr;
+    QWidget* Toolbar_Snap = nullptr;
+    QWidget* Toolbar3 = nullptr;
+    QWidget* Toolbar4 = nullptr;
+    QWidget* Toolbar_CAM = nullptr;
+    QWidget* Btn_Fraes = nullptr;
+    std::array<ToolLayerButton*, 10> Command1{};
+    std::map<QString, QFrame*> bars; // Frame2 .. Frame13
+    std::array<QFrame*, 2> Line2{};
+    SideWindow* frmObjManager = nullptr;
+    SideWindow* frmUndoManager = nullptr;
+    SideWindow* frmSelManager = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    std::array<QLabel*, 4> status_panels{};
+    OptionDialog* frmOption = nullptr;
+    QPointer<AboutWindow> frmAbout;
+
+    Flag16 resize_flag;
+    Flag16 tabstrip_verschieben; // -1 while the splitter is dragged
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load(const Form1Settings& settings);
+    void Form_Unload();
+    void create_parts();
+    void create_menus();
+    void create_status_bar();
+    void wire_documents(const Form1Settings& settings);
+    void document_state_changed();
+    void update_tool_buttons_view();
+    void Command1_Click(int index);
+
+    void Form_Resize();
+    void apply_layout();
+    void dock_side_windows();
+    void show_side_window_of_tab();
+    bool splitter_event(QEvent* event);
+    int client_x_of_cursor(const QPointF& global) const;
+
+    MainLayout layout_;
+    DocumentHooks hooks_;
+    std::unique_ptr<WindowUserPort> window_port_;
+    std::unique_ptr<FilePort> window_files_;
+    UserPort* user_ = nullptr;
+    FilePort* files_ = nullptr;
+    std::unique_ptr<DocumentCommands> documents_;
+    std::map<QString, QAction*> menus_;
+    bool unloaded_ = false;
 };
 
 } // namespace korvida

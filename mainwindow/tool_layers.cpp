@@ -56,3 +56,34 @@ ToolLayers& the_tool_layers()
 }
 
 } // namespace korvida
+
+#include "mainwindow/editor_state.h"
+
+namespace korvida {
+
+bool click_tool_layer(int index, ToolLayers& layers, DrawingModel& model, EditorState& editor)
+{
+    if (index < 0 || index > 9)
+        return false;
+    const int tool = index + 1;
+    layers.toggle_layer(tool);
+    bool dropped_current = false;
+    for (int32_t p = 0; p <= model.last_object_index; ++p) {
+        DrawObject& o = model.object_at(p);
+        if (o.tool != tool || o.selected.raw != 255)
+            continue;
+        o.selected = ByteFlag::no();
+        if (model.slot_at(p) != model.current_object)
+            continue;
+        if (editor.node_edit_active.is_set())
+            editor.node_edit_active = Flag16::no();
+        if (editor.property_bar_open.is_set())
+            editor.property_bar_open = Flag16::no();
+        model.current_object = -1;
+        editor.edit_mode = 3;
+        dropped_current = true;
+    }
+    return dropped_current;
+}
+
+} // namespace korvida

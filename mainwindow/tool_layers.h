@@ -41,3 +41,18 @@ struct ToolLayers {
 ToolLayers& the_tool_layers();
 
 } // namespace korvida
+
+namespace korvida {
+
+struct EditorState;
+
+// Click of the tool-layer button `Command1`(index), index 0..9: switches the
+// layer of tool index + 1 off or on and deselects the selected objects of that
+// tool. When one of them was the current object, the editor leaves node
+// editing and the property bar, returns to object selection (edit_mode 3) and
+// has no current object; then true comes back, so that the window resets the
+// CAD buttons and the commands' states. No undo step, the drawing stays
+// unmodified.
+bool click_tool_layer(int index, ToolLayers& layers, DrawingModel& model, EditorState& editor);
+
+} // namespace korvida

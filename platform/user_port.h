@@ -19,6 +19,16 @@ public:
     virtual int message_box(const QString& text, const QString& title,
                             const QString& caption1, const QString& caption2) = 0;
 
+    // Modal question with three buttons: 1, 2 or 3; closing the box gives 3,
+    // so the last button must be the one that changes nothing ("Abbrechen").
+    // A port without three buttons asks with the first two.
+    virtual int message_box3(const QString& text, const QString& title, const QString& caption1,
+                             const QString& caption2, const QString& caption3)
+    {
+        (void)caption3;
+        return message_box(text, title, caption1, caption2);
+    }
+
     // Pick one of several entries; returns its index, or -1 when cancelled.
     virtual int choice(const QString& title, const QString& prompt, const QStringList& options) = 0;
 
@@ -34,7 +44,7 @@ public:
 class ScriptedUserPort : public UserPort {
 public:
     struct Message {
-        QString text, title, caption1, caption2;
+        QString text, title, caption1, caption2, caption3;
     };
 
     std::deque<int> message_answers; // next answers of message_box; 1 when empty
@@ -47,7 +57,17 @@ public:
     int message_box(const QString& text, const QString& title,
                     const QString& caption1, const QString& caption2) override
     {
-        messages.push_back({text, title, caption1, caption2});
+        messages.push_back({text, title, caption1, caption2, {}});
+        return next_answer();
+    }
+    int message_box3(const QString& text, const QString& title, const QString& caption1,
+                     const QString& caption2, const QString& caption3) override
+    {
+        messages.push_back({text, title, caption1, caption2, caption3});
+        return next_answer();
+    }
+    int next_answer()
+    {
         if (message_answers.empty())
             return 1;
         const int a = message_answers.front();

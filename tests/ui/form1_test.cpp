@@ -1,11 +1,253 @@
-// The main window comes up with the program's title.
+// The main window: its state after start-up, its layout at two sizes and while
+// the splitter is dragged, the document commands through its message box, and
+// closing.
 #include <gtest/gtest.h>
 
-#include "mainwindow/form1.h"
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QMouseEvent>
+#include <QTimer>
+#include <functional>
 
-TEST(MainWindow, TitleIsKorvida)
+#include "mainwindow/about_window.h"
+#include "mainwindow/editor_state.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/program_state.h"
+#include "mainwindow/option_dialog.h"
+#include "mainwindow/side_windows.h"
+#include "mainwindow/tool_layer_buttons.h"
+#include "platform/msgbox2.h"
+#include "platform/private_profile.h"
+
+using namespace korvida;
+
+namespace {
+
+struct ScriptedFiles : FilePort {
+    QString next_open, next_save;
+    QString open_file(const QString&, const QString&, FileDialogState& state) override
+    {
+        state.file_name = next_open;
+        state.filter_index = FILTER_DRAWING; // the user picks "Fräsdaten (*.fdt)"
+        return next_open;
+    }
+    QString save_file(const QString&, const QString&, const QString&, FileDialogState& state) override
+    {
+        state.file_name = next_save;
+        return next_save;
+    }
+};
+
+// A mouse event on a widget at a point of its own.
+void mouse(QWidget* w, QEvent::Type type, QPoint at)
 {
-    korvida::Form1 window;
-    window.show();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Korvida"));
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, {});
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void when_waiting(std::function<void(MessageBoxDialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        if (MessageBoxDialog* box = waiting_message_box())
+            act(box);
+        else
+            when_waiting(act);
+    });
+}
+
+// A window whose options file lives in a temporary folder.
+struct MainWindowTest : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedFiles files;
+    QString ini() const { return dir.filePath(QStringLiteral("korvida.ini")); }
+    Form1Settings settings(UserPort* user = nullptr)
+    {
+        return {ini(), ini(), user, &files};
+    }
+};
+
+// Layout checks that must hold at any size.
+void expect_parts_in_place(const Form1& w)
+{
+    const QRect canvas = w.Picture1->geometry();
+    EXPECT_EQ(canvas.topLeft(), QPoint(29, 32));
+    EXPECT_EQ(canvas.height(), w.client->height() + NONCLIENT_HEIGHT - 116);
+    EXPECT_EQ(w.HScroll2->geometry().top(), canvas.bottom() + 1);
+    EXPECT_EQ(w.HScroll2->geometry().left(), canvas.left());
+    EXPECT_EQ(w.VScroll1->geometry().left(), canvas.right() + 1);
+    EXPECT_EQ(w.Toolbar_CAM->geometry().left(), w.VScroll1->geometry().right() + 4);
+    EXPECT_EQ(w.Frame11->geometry().left(), w.TabStrip1->geometry().left());
+    EXPECT_LE(w.HScroll2->geometry().bottom(), w.client->height()); // above the status bar
+    EXPECT_LE(w.Frame11->geometry().right(), w.client->width());
+    // The visible side window lies inside the side panel's frame.
+    EXPECT_TRUE(w.Frame11->geometry().contains(w.frmObjManager->geometry()));
+    EXPECT_EQ(w.frmObjManager->width(), w.Frame11->width() - 5);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, StartsWithoutDrawing)
+{
+    Form1 w(settings());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
+    EXPECT_FALSE(the_document().document_open.is_set());
+    EXPECT_EQ(the_editor().edit_mode, 1);
+    for (const char* name : {"mnuBearbeitenAlles", "mnuBearbeitenEinfügen", "mnuToolsTransformieren", "mnuToolsSpirale",
+                             "mnuBearbeitenMehrfachKopieren", "mnuBearbeitenUndo"})
+        EXPECT_FALSE(w.menu(QString::fromUtf8(name))->isEnabled()) << name;
+    EXPECT_TRUE(w.menu(QStringLiteral("mnuNeu"))->isEnabled());
+    for (ToolLayerButton* b : w.Command1) {
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->back_colour(), win_rgb(160, 160, 160));
+    }
+    ASSERT_EQ(w.TabStrip1->count(), 3);
+    EXPECT_EQ(w.TabStrip1->tabText(1), QStringLiteral("Undo-Redo"));
+    EXPECT_TRUE(w.frmObjManager->isVisible());
+    EXPECT_FALSE(w.frmUndoManager->isVisible());
+    EXPECT_FALSE(w.frmSelManager->isVisible());
+    // No options file: the splitter was asked to stand at 833.
+    EXPECT_EQ(the_options().manager_posx, 833);
+}
+
+TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
+{
+    Form1 w(settings());
+    for (QSize size : {QSize(900, 700), QSize(1260, 860)}) {
+        w.resize(size);
+        QCoreApplication::processEvents();
+        expect_parts_in_place(w);
+    }
+    // Smaller than the minimum: the window keeps its least size.
+    w.resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(w.client->width(), MIN_OUTER_WIDTH - NONCLIENT_WIDTH);
+    EXPECT_GE(w.client->height(), MIN_OUTER_HEIGHT - NONCLIENT_HEIGHT);
+
+    w.resize(1260, 860);
+    QCoreApplication::processEvents();
+    // Press in the splitter's band and drag it to 150 pixels left of its place.
+    const int from = w.Frame11->x();
+    const int to = from - 150;
+    mouse(w.Frame11, QEvent::MouseButtonPress, QPoint(1, 100));
+    mouse(w.Frame11, QEvent::MouseMove, QPoint(to - from, 100));
+    mouse(w.Frame11, QEvent::MouseButtonRelease, QPoint(to - from, 100));
+    EXPECT_EQ(w.Frame11->x(), to);
+    EXPECT_EQ(w.Toolbar_CAM->geometry().right(), to - 4);
+    EXPECT_EQ(w.frmObjManager->x(), w.Frame11->x() + 6 - NONCLIENT_LEFT);
+    EXPECT_EQ(w.HScroll2->width(), w.Picture1->width());
+    // The release wrote the options file with the splitter's place.
+    EXPECT_EQ(GetIniString(QStringLiteral("intern"), QStringLiteral("manager_x"), {}, ini(), 256),
+              QString::number(to));
+
+    // Hiding the panel gives the canvas its room; showing it restores the tab's window.
+    w.TabStrip1_Click(2);
+    w.mnutoolsLeiste_Click();
+    EXPECT_FALSE(w.frmUndoManager->isVisible());
+    EXPECT_GT(w.Picture1->width(), from);
+    w.mnutoolsLeiste_Click();
+    EXPECT_TRUE(w.frmUndoManager->isVisible());
+    EXPECT_FALSE(w.frmObjManager->isVisible());
+    expect_parts_in_place(w);
+}
+
+TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
+{
+    Form1 w(settings());
+    w.mnuNeu_Click();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
+    append_object(the_drawing(), the_vector_pool(), {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
+                  SlotPolicy::DrawingTool);
+    the_document().document_modified = Flag16::yes();
+
+    // New asks with three answers; "Abbrechen" keeps the drawing.
+    QStringList captions;
+    when_waiting([&](MessageBoxDialog* box) {
+        captions << box->OKButton->text() << box->MiddleButton->text() << box->CancelButton->text();
+        EXPECT_FALSE(w.isEnabled());
+        box->CancelButton->click();
+    });
+    w.mnuNeu_Click();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen")}));
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(the_drawing().object_count(), 1);
+    EXPECT_TRUE(the_document().document_modified.is_set());
+
+    // Save As writes a file; the title follows the document's name.
+    files.next_save = dir.filePath(QStringLiteral("teil.fdt"));
+    w.mnuSpeichernAls_Click();
+    EXPECT_EQ(the_document().document_name, files.next_save);
+    EXPECT_EQ(w.windowTitle(), files.next_save);
+    EXPECT_FALSE(the_document().document_modified.is_set());
+
+    // New, then Open reads the file back.
+    w.mnuNeu_Click();
+    EXPECT_EQ(the_drawing().object_count(), 0);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
+    files.next_open = files.next_save;
+    w.mnuOeffnen_Click();
+    EXPECT_EQ(the_drawing().object_count(), 1);
+    EXPECT_EQ(w.windowTitle(), files.next_save);
+    EXPECT_EQ(the_document().document_name, files.next_save);
+
+    // Closing with unsaved changes and "Abbrechen" keeps the program running.
+    the_document().document_modified = Flag16::yes();
+    when_waiting([](MessageBoxDialog* box) { box->CancelButton->click(); });
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(the_program().exit_flag.is_set());
+    when_waiting([](MessageBoxDialog* box) { box->MiddleButton->click(); });
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(the_program().exit_flag.is_set());
+    the_document().reset();
+}
+
+TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
+{
+    ScriptedUserPort user;
+    {
+        Form1 w(settings(&user));
+        OptionDialog& o = *w.frmOption;
+        o.Text2->setText(QStringLiteral("2.5")); // the point becomes the comma
+        EXPECT_EQ(o.Text2->text(), QStringLiteral("2,5"));
+        o.Text3->setText(QStringLiteral("0"));
+        EXPECT_FALSE(o.SaveOptions()); // a segment length of 0 is refused
+        EXPECT_TRUE(user.messages.back().text.contains(QStringLiteral("Segmentlänge")));
+        o.Text3->setText(QStringLiteral("20"));
+        ASSERT_TRUE(o.SaveOptions());
+        EXPECT_EQ(the_options().grid_size, 100000);
+        EXPECT_EQ(the_options().arc_segment_length, 8000.0);
+    }
+    // A new start reads what was written.
+    the_options() = {};
+    {
+        Form1 w(settings(&user));
+        EXPECT_EQ(w.frmOption->Text2->text(), QStringLiteral("2,5"));
+        EXPECT_EQ(the_options().arc_segment_length, 8000.0);
+    }
+    // A file that cannot be written is reported.
+    Form1Settings s = settings(&user);
+    s.options_write_path = dir.filePath(QStringLiteral("fehlt/korvida.ini"));
+    Form1 w(s);
+    const auto asked = user.messages.size();
+    EXPECT_FALSE(w.frmOption->SaveOptions());
+    ASSERT_EQ(user.messages.size(), asked + 1);
+    EXPECT_TRUE(user.messages.back().text.contains(QStringLiteral("nicht")));
+}
+
+TEST_F(MainWindowTest, AboutWindow)
+{
+    Form1 w(settings());
+    w.mnuAbout_Click();
+    ASSERT_TRUE(w.frmAbout);
+    EXPECT_EQ(w.frmAbout->windowTitle(), QStringLiteral("Korvida"));
+    EXPECT_TRUE(w.frmAbout->Version->text().startsWith(QStringLiteral("Version ")));
+    EXPECT_EQ(w.frmAbout->Label1->text(), QStringLiteral("21.01.2011"));
 }

@@ -1,0 +1,132 @@
+// Main window: New, Open, Save and Save As through the document commands, the
+// shared file dialog, and what the window shows of the document.
+#include "mainwindow/form1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+
+#include "mainwindow/editor_state.h"
+#include "mainwindow/tool_layer_buttons.h"
+#include "model/drawing_file.h"
+#include "platform/msgbox2.h"
+
+namespace korvida {
+
+namespace {
+
+// The names of a "Name|patterns|Name|patterns" filter; each name carries its
+// patterns in brackets, as the file dialog wants them.
+QStringList filter_names(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        names << parts[i].trimmed();
+    return names;
+}
+
+// The file dialog `CommonDialog1` of the platform.
+class DialogFilePort : public FilePort {
+public:
+    explicit DialogFilePort(QWidget* owner) : owner_(owner) {}
+
+    QString open_file(const QString& title, const QString& filter, FileDialogState& state) override
+    {
+        return run(QFileDialog::AcceptOpen, title, filter, QString(), state);
+    }
+    QString save_file(const QString& title, const QString& filter, const QString& proposed,
+                      FileDialogState& state) override
+    {
+        return run(QFileDialog::AcceptSave, title, filter, proposed, state);
+    }
+
+private:
+    QString run(QFileDialog::AcceptMode mode, const QString& title, const QString& filter, const QString& proposed,
+                FileDialogState& state)
+    {
+        const QStringList names = filter_names(filter);
+        QFileDialog dialog(owner_, title, QDir::currentPath());
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setNameFilters(names);
+        if (state.filter_index >= 1 && state.filter_index <= names.size())
+            dialog.selectNameFilter(names[state.filter_index - 1]);
+        if (mode == QFileDialog::AcceptSave) {
+            dialog.setDefaultSuffix(QStringLiteral("fdt"));
+            dialog.selectFile(proposed);
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        state.file_name = dialog.selectedFiles().constFirst();
+        state.filter_index = static_cast<int>(names.indexOf(dialog.selectedNameFilter())) + 1;
+        return state.file_name;
+    }
+
+    QWidget* owner_;
+};
+
+} // namespace
+
+void Form1::wire_documents(const Form1Settings& settings)
+{
+    window_port_ = std::make_unique<WindowUserPort>(this);
+    user_ = settings.user ? settings.user : window_port_.get();
+    window_files_ = std::make_unique<DialogFilePort>(this);
+    files_ = settings.files ? settings.files : window_files_.get();
+    hooks_.state_changed = [this] { document_state_changed(); };
+    hooks_.write_drawing = [this](const QString& path) {
+        return save_drawing_file(path, program_drawing_targets(), *user_);
+    };
+    hooks_.load_drawing = [this](const QString& path) {
+        return load_drawing_file(path, program_drawing_targets(), *user_) ? int32_t{0} : int32_t{-1};
+    };
+    hooks_.new_document = [] {
+        the_undo_ring().reset_new();
+        the_selection_tree().init();
+        the_machine_state().zero_point = {};
+    };
+
+    ModelHooks& model = the_model_hooks();
+    model.enable_undo = [this](bool on) { menu(QStringLiteral("mnuBearbeitenUndo"))->setEnabled(on); };
+    model.enable_redo = [this](bool on) { menu(QStringLiteral("mnuBearbeitenRedo"))->setEnabled(on); };
+    model.after_load = [this] {
+        the_editor().edit_mode = 0;
+        the_editor().node_edit_active = Flag16::no();
+        document_state_changed();
+    };
+    documents_ = std::make_unique<DocumentCommands>(DocumentContext::program(), *user_, *files_, hooks_);
+}
+
+void Form1::document_state_changed()
+{
+    const DocumentState& doc = the_document();
+    setWindowTitle(documents_->caption());
+    update_tool_buttons_view();
+    QPalette pal = Picture1->palette();
+    pal.setColor(QPalette::Window, doc.document_open.is_set() ? QColor(187, 187, 187) : QColor(255, 255, 255));
+    Picture1->setPalette(pal);
+    if (doc.document_open.is_set() && !doc.diniso_document.is_set())
+        menu(QStringLiteral("mnuBearbeitenAlles"))->setEnabled(true);
+    Picture1->update();
+}
+
+void Form1::mnuNeu_Click()
+{
+    if (!documents_->new_document())
+        return;
+    // A new drawing has no undo steps.
+    menu(QStringLiteral("mnuBearbeitenUndo"))->setEnabled(false);
+    menu(QStringLiteral("mnuBearbeitenRedo"))->setEnabled(false);
+    for (const char* name : {"Frame4", "Frame5", "Frame6", "Frame8"})
+        bars.at(QString::fromLatin1(name))->hide();
+}
+
+void Form1::mnuOeffnen_Click() { documents_->open_document(); }
+
+void Form1::mnuSpeichern_Click() { documents_->save_document(); }
+
+void Form1::mnuSpeichernAls_Click() { documents_->save_document_as(); }
+
+} // namespace korvida

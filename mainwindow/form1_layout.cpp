@@ -1,0 +1,165 @@
+// Main window: the layout on every resize, the splitter between canvas and
+// side panel, the "Tools-Leiste" switch and the side-panel tabs.
+#include "mainwindow/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QWheelEvent>
+
+#include "mainwindow/option_dialog.h"
+#include "mainwindow/side_windows.h"
+
+namespace korvida {
+
+namespace {
+
+void place(QWidget* w, const PixelRect& r) { w->setGeometry(r.left, r.top, r.width, r.height); }
+
+} // namespace
+
+void Form1::apply_layout()
+{
+    place(Picture1, layout_.canvas);
+    place(HScroll2, layout_.hscroll);
+    place(VScroll1, layout_.vscroll);
+    place(TabStrip1, {layout_.tabstrip.left, layout_.tabstrip.top, layout_.tabstrip.width,
+                      layout_.frame11.top - layout_.tabstrip.top + 2});
+    place(Frame11, layout_.frame11);
+    place(Toolbar_CAM, layout_.toolbar_cam);
+    TabStrip1->setVisible(layout_.panel_shown);
+    Frame11->setVisible(layout_.panel_shown);
+    dock_side_windows();
+}
+
+void Form1::dock_side_windows()
+{
+    for (SideWindow* w : {frmUndoManager, frmSelManager, frmObjManager}) {
+        place(w, layout_.docked_side_window());
+        w->raise();
+    }
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::Form_Resize()
+{
+    if (isMinimized() || !client)
+        return;
+    // The client area's minimum keeps the window at 12120 x 9090 twips.
+    layout_.resize(client->width() + NONCLIENT_WIDTH, client->height() + NONCLIENT_HEIGHT);
+    apply_layout();
+    for (auto& [name, bar] : bars)
+        bar->setGeometry(0, 2, 890, 32);
+    for (QFrame* l : Line2)
+        l->setGeometry(0, l->y(), static_cast<int>(layout_.W * 15), 1);
+    if (the_document().document_open.is_set())
+        Picture1->update();
+    resize_flag = Flag16::yes();
+    if (the_document().document_open.is_set() && refresh_object_manager)
+        refresh_object_manager(-1);
+}
+
+void Form1::MoveManagerwindos(int posx)
+{
+    if (!layout_.move_splitter(posx))
+        return;
+    apply_layout();
+    Picture1->update();
+    TabStrip1->update();
+}
+
+int Form1::client_x_of_cursor(const QPointF& global) const
+{
+    return client->mapFromGlobal(global.toPoint()).x();
+}
+
+bool Form1::splitter_event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const int x = client_x_of_cursor(static_cast<QMouseEvent*>(event)->globalPosition());
+        if (layout_.on_splitter(x))
+            tabstrip_verschieben = Flag16::yes();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const int x = client_x_of_cursor(static_cast<QMouseEvent*>(event)->globalPosition());
+        Frame11->setCursor(layout_.on_splitter(x) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        if (!tabstrip_verschieben.is_set() || !layout_.splitter_allowed(x))
+            return true;
+        the_options().manager_posx = x;
+        MoveManagerwindos(x);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        // Every press on the frame ends with the options written, the
+        // splitter's place among them.
+        frmOption->SaveOptions();
+        tabstrip_verschieben = Flag16::no();
+        Frame11->setCursor(Qt::ArrowCursor);
+        Picture1->update();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Frame11 && splitter_event(event))
+        return true;
+    if (event->type() == QEvent::Wheel && (watched == Picture1 || watched == client) && MouseWheel) {
+        const auto* w = static_cast<QWheelEvent*>(event);
+        const QPoint at = w->globalPosition().toPoint();
+        MouseWheel(static_cast<int>(w->modifiers()), w->angleDelta().y(), at.x(), at.y());
+        return true;
+    }
+    if (watched == client && event->type() == QEvent::MouseButtonPress)
+        resize_flag = Flag16::no();
+    if (watched == client && event->type() == QEvent::MouseButtonRelease && resize_flag.is_set()
+        && the_document().document_open.is_set() && refresh_object_manager)
+        refresh_object_manager(-1);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::mnutoolsLeiste_Click()
+{
+    const bool show = !layout_.panel_shown;
+    layout_.set_panel_shown(show);
+    menu(QStringLiteral("mnutoolsLeiste"))->setChecked(show);
+    apply_layout();
+    if (show)
+        show_side_window_of_tab();
+    else
+        for (SideWindow* w : {frmObjManager, frmUndoManager, frmSelManager})
+            w->hide();
+}
+
+void Form1::TabStrip1_Click(int index)
+{
+    if (index < 1 || index > 3)
+        return;
+    if (TabStrip1->currentIndex() != index - 1)
+        TabStrip1->setCurrentIndex(index - 1);
+    show_side_window_of_tab();
+}
+
+void Form1::show_side_window_of_tab()
+{
+    const int index = TabStrip1->currentIndex() + 1;
+    frmObjManager->setVisible(index == 1);
+    frmUndoManager->setVisible(index == 2);
+    frmSelManager->setVisible(index == 3);
+    if (index == 1 && refresh_object_manager)
+        refresh_object_manager(-1);
+}
+
+} // namespace korvida

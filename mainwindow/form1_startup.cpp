@@ -1,0 +1,127 @@
+// Main window: start-up (the window's creation) and shut-down (its closing).
+#include "mainwindow/form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QDir>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QProgressBar>
+#include <QTabBar>
+
+#include "mainwindow/about_window.h"
+#include "mainwindow/editor_state.h"
+#include "mainwindow/option_dialog.h"
+#include "mainwindow/program_state.h"
+#include "mainwindow/side_windows.h"
+#include "mainwindow/tool_layer_buttons.h"
+#include "platform/input_state.h"
+#include "platform/msgbox2.h"
+#include "platform/program_files.h"
+
+namespace korvida {
+
+namespace {
+
+// The menu entries that need a drawing with objects; off until there is one.
+const char* const OBJECT_ENTRIES[] = {
+    "mnuBearbeitenAlles", "mnuBearbeitenEinfügen", "mnuBearbeitenAuschneiden", "mnuBearbeitenKopieren",
+    "mnuToolsAbbogen", "mnuToolsAnbogen", "mnuToolsDelete", "mnuToolsRichtung", "mnuToolsStartpunk",
+    "mnuToolsTransformieren", "mnuBearbeitenObjekteigenschaften", "mnuBearbeitenRmvAnbogen",
+    "mnuBearbeitenZusammen", "mnuBearbeitenTrennen", "mnuBearbeitenSchliessen", "mnuBearbeitenTrennenKnoten",
+    "mnuBearbeitenMehrfachKopieren", "mnuToolsRadius", "mnuToolsKontur", "mnuToolsSpirale",
+};
+
+} // namespace
+
+void Form1::Form_Load(const Form1Settings& settings)
+{
+    InputState::install();
+    ProgramState& program = the_program();
+    program.app_path = program_folder();
+    program.last_file_path = QDir(program.app_path).filePath(QStringLiteral("*.plt"));
+
+    create_parts();
+    create_menus();
+    create_status_bar();
+    resize(1016 - NONCLIENT_WIDTH, 710 - NONCLIENT_HEIGHT + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    client->setMinimumSize(MIN_OUTER_WIDTH - NONCLIENT_WIDTH, MIN_OUTER_HEIGHT - NONCLIENT_HEIGHT);
+    move(84, 111); // 1260, 1665 twips
+
+    program.exit_flag = Flag16::no();
+    the_drawing().reset_startup();
+    the_vector_pool().init_vector_pool(1);
+    the_tool_layers().reset_startup();
+    update_tool_buttons_view();
+    the_editor().reset();
+    the_document().reset();
+    Picture1->setCursor(Qt::ArrowCursor);
+
+    register_blocked_window(this);
+    show();
+
+    wire_documents(settings);
+    const QString ini = options_file_name();
+    frmOption = new OptionDialog(this, *user_,
+                                 settings.options_read_path.isEmpty() ? program_file(ini, FileUse::Read)
+                                                                      : settings.options_read_path,
+                                 settings.options_write_path.isEmpty() ? program_file(ini, FileUse::Write)
+                                                                       : settings.options_write_path);
+    frmOption->move_manager = [this](int x) { MoveManagerwindos(x); };
+    frmOption->focus_main_window = [this] { activateWindow(); };
+    setWindowTitle(documents_->caption());
+    for (const char* name : OBJECT_ENTRIES)
+        menu(QString::fromUtf8(name))->setEnabled(false);
+
+    // The side window of the first tab, "Objekte", is the one that shows.
+    for (SideWindow* w : {frmUndoManager, frmObjManager, frmSelManager})
+        register_blocked_window(w);
+    frmUndoManager->hide();
+    frmSelManager->hide();
+    frmObjManager->show();
+    Form_Resize();
+
+    frmOption->LoadOptions();
+    program.help_file = QDir(program.app_path).filePath(QStringLiteral("DokuHilfe_korvida.chm"));
+    Picture1->setFocus();
+    // No control of the window is reached with Tab.
+    for (QWidget* w : client->findChildren<QWidget*>())
+        if (w != Picture1 && (w->focusPolicy() & Qt::TabFocus))
+            w->setFocusPolicy(Qt::ClickFocus);
+}
+
+void Form1::mnuExit_Click()
+{
+    // Exit closes the window as its close box does, so the save prompt comes
+    // first and can still keep the program running.
+    close();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    if (!documents_->save_prompt()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void Form1::Form_Unload()
+{
+    unloaded_ = true;
+    the_program().exit_flag = Flag16::yes();
+    if (frmOption)
+        frmOption->hide();
+    for (SideWindow* w : {frmSelManager, frmUndoManager, frmObjManager})
+        unregister_blocked_window(w);
+    if (frmAbout)
+        frmAbout->close();
+}
+
+} // namespace korvida

@@ -1,0 +1,63 @@
+// Where the main window's parts stand: the canvas `Picture1`, its scroll bars
+// `HScroll2` and `VScroll1`, the CAM toolbar, the side panel (`TabStrip1` with
+// `Frame11`) and the docked side windows, computed from the window's outer
+// size by fixed formulas, without widgets. All places are in pixels of the
+// window's client area.
+#pragma once
+
+namespace korvida {
+
+struct PixelRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    int right() const { return left + width; }
+    int bottom() const { return top + height; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// What the window around the client area adds (border, caption, menu bar and
+// status bar of the window the formulas were made for).
+inline constexpr int NONCLIENT_WIDTH = 8;
+inline constexpr int NONCLIENT_HEIGHT = 66;
+// The client area's corner seen from the window's outer corner. The left
+// border is taken as 2 pixels, so that the docked side windows leave the
+// splitter's 4-pixel band at the frame's left edge free.
+inline constexpr int NONCLIENT_LEFT = 2;
+inline constexpr int NONCLIENT_TOP = 46;
+// The smallest outer size: 12120 x 9090 twips.
+inline constexpr int MIN_OUTER_WIDTH = 808;
+inline constexpr int MIN_OUTER_HEIGHT = 606;
+
+struct MainLayout {
+    static constexpr int SCROLL_WIDTH = 17; // VScroll1's width, HScroll2's height
+
+    bool panel_shown = true; // the check mark of "Tools-Leiste"
+    double W = 1016.0, H = 710.0; // outer size in pixels (15240 x 10650 twips)
+    PixelRect canvas{29, 32, 720, 594};
+    PixelRect hscroll{29, 626, 719, SCROLL_WIDTH};
+    PixelRect vscroll{749, 32, SCROLL_WIDTH, 592};
+    PixelRect tabstrip{795, 32, 175, 521};
+    PixelRect frame11{795, 48, 177, 505};
+    PixelRect toolbar_cam{769, 40, 25, 136};
+
+    // Form_Resize for an outer size W x H (the caller keeps the minimum).
+    void resize(double outer_width, double outer_height);
+    // The splitter at x (MoveManagerwindos, and each step of a drag). False,
+    // and nothing moved, outside the limits: x must lie more than 200 pixels
+    // right of the canvas' left edge and at least 190 pixels before W.
+    bool move_splitter(int x);
+    bool splitter_allowed(int x) const { return x > canvas.left + 200 && W - x >= 190; }
+    // Whether a press at client x lies in the splitter's 4-pixel band.
+    bool on_splitter(int x) const { return x - frame11.left < 4; }
+    // The "Tools-Leiste" menu: shows or hides the side panel.
+    void set_panel_shown(bool shown);
+
+    // dock_side_windows: where each side window lies over Frame11.
+    PixelRect docked_side_window() const;
+
+private:
+    void place_panel_after_canvas();
+    void place_scroll_bars();
+    void place_cam_toolbar();
+};
+
+} // namespace korvida

@@ -1,0 +1,68 @@
+// The options window `frmOption`: four pages (HPGL, DIN-ISO, arc resolution,
+// snap grid) bound to `OptionFields`, and LoadOptions/SaveOptions between
+// the fields, the program's option values and the options file.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+#include "mainwindow/options.h"
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+
+namespace korvida {
+
+class UserPort;
+
+class OptionDialog : public QDialog {
+    Q_OBJECT
+public:
+    // read_path and write_path: where the options file is read and written.
+    OptionDialog(QWidget* owner, UserPort& user, QString read_path, QString write_path);
+
+    // Reads the file into the values and the fields and moves the splitter.
+    void LoadOptions();
+    // Takes the fields and writes every key. False, with a message, when a
+    // value is refused or the file cannot be written.
+    bool SaveOptions();
+
+    // Called by LoadOptions with manager_posx (the main window's splitter).
+    std::function<void(int)> move_manager;
+    // Called when the window hides itself (the main window takes the focus).
+    std::function<void()> focus_main_window;
+
+    OptionFields fields;
+
+    QTabBar* TabStrip1;
+    std::array<QFrame*, 4> pages{}; // Frame2 HPGL, Frame1 DIN-ISO, Frame4 arcs, Frame3 grid
+    QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5;
+    QCheckBox* Check1;
+    std::array<QRadioButton*, 4> Option1{};
+    std::array<QRadioButton*, 4> Option2{};
+    QPushButton* Command1; // "Übernehmen"
+    QPushButton* Command2; // "Abbrechen"
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void show_page(int tab);
+    void show_fields();
+    void take_widgets();
+    void watch_field(QLineEdit* field, PointRule rule);
+    void hide_window();
+
+    UserPort& user_;
+    QString read_path_, write_path_;
+    std::array<QString, 5> last_accepted_;
+    std::array<bool, 5> guard_{};
+};
+
+} // namespace korvida

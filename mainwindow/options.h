@@ -1,0 +1,77 @@
+// The user options: the public values of the options window `frmOption`, the
+// program-wide arc resolution, and their options file (sections HPGL,
+// DIN-ISO, Fangraster, Kreisauflösung, Antasten, intern). The dialog binds to
+// `OptionFields`; the rest of the program reads `the_options()`.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "platform/flags.h"
+#include "platform/private_profile.h"
+
+namespace korvida {
+
+struct OptionValues {
+    int32_t hpgl_glatt = 0;     // HPGL smoothing threshold, 1/40 mm; 0 = off
+    Flag16 ignore_speed;        // -1: feeds of DIN/ISO files are ignored
+    int32_t grid_size = 0;      // snap grid spacing, model units
+    int32_t speed_mode = 0;     // DIN/ISO feed unit: 0 inch/min, 1 mm/min, 2 mm/s, 3 user factor
+    double speed_factor = 0.0;  // user factor to mm/s
+    int32_t scale_mode = 0;     // DIN/ISO length unit: 0 inch, 1 mm, 2 by G20/G21, 3 user factor
+    double scale_factor = 0.0;  // one file unit in mm
+    int32_t fraes_form_posx = 0; // milling window's left, twips
+    int32_t fraes_form_posy = 0; // milling window's top, twips
+    int32_t manager_posx = 0;   // splitter x, main-window pixels
+    double arc_segment_length = 0.0; // straight piece of a broken arc, model units
+    // The probing window's offset fields (mm, as typed); it binds to these.
+    QString versatz_x;
+    QString versatz_y;
+};
+
+OptionValues& the_options();
+
+// What the options window shows: its five number fields, the check box and
+// the two groups of option buttons (index of the selected one, -1 none).
+struct OptionFields {
+    QString text1; // "Glättungsfaktor bei HPGL Dateien"
+    QString text2; // "Abstand der Fangpunkte", mm
+    QString text3; // "Segmentlänge", 1/100 mm
+    QString text4; // feed factor
+    QString text5; // length factor
+    bool check1 = false; // "Geschwindigkeit in Datei ignorieren"
+    int option1 = 1;     // feed unit
+    int option2 = 1;     // length unit
+};
+
+// LoadOptions without the windows: reads every key (missing, unreadable or
+// geometry-breaking values give the default), fills the values and the
+// fields. The caller moves the splitter to manager_posx.
+void load_options(const PrivateProfile& file, OptionValues& values, OptionFields& fields);
+
+// The first step of SaveOptions: takes the fields into the values. A grid
+// spacing or segment length of 0 or less, or one too large for the model's
+// units, is refused: the values stay as they were and the message to show
+// comes back.
+std::optional<QString> take_option_fields(const OptionFields& fields, OptionValues& values);
+
+// Writes every key of the values into the file's text, in the program's order.
+void write_options(const OptionValues& values, PrivateProfile& file);
+
+// The checks of the number fields on every change of their text.
+enum class PointRule {
+    ToComma, // the grid field: "." becomes the decimal comma
+    Drop,    // the other fields: "." is deleted
+};
+struct FieldCheck {
+    QString text;       // what the field shows now
+    bool beep = false;  // the typed text was refused
+    bool select = false; // the text is "0": select it so typing replaces it
+};
+// last_accepted is the field's last accepted text; it is updated.
+FieldCheck check_option_field(const QString& typed, PointRule rule, QString& last_accepted);
+// A field left holding only "-" becomes "0".
+QString finish_option_field(const QString& text);
+
+} // namespace korvida

@@ -1,0 +1,146 @@
+// The options: defaults, values from the file, refusal of values that break
+// geometry, the written file, and the checks of the dialog's number fields.
+#include <gtest/gtest.h>
+
+#include "mainwindow/options.h"
+#include "platform/cp1252.h"
+
+using namespace korvida;
+
+namespace {
+
+struct Loaded {
+    OptionValues values;
+    OptionFields fields;
+};
+
+Loaded load(const std::string& utf8)
+{
+    Loaded l;
+    load_options(PrivateProfile::parse(utf8_to_cp1252(utf8)), l.values, l.fields);
+    return l;
+}
+
+} // namespace
+
+TEST(Options, DefaultsAndTheFirstWrite)
+{
+    const Loaded l = load("");
+    EXPECT_EQ(l.values.hpgl_glatt, 1);
+    EXPECT_TRUE(l.values.ignore_speed.is_set());
+    EXPECT_EQ(l.values.grid_size, 400000);
+    EXPECT_EQ(l.values.arc_segment_length, 4000.0);
+    EXPECT_EQ(l.values.manager_posx, 833);
+    EXPECT_EQ(l.fields.text2, QStringLiteral("10"));
+    EXPECT_EQ(l.fields.text3, QStringLiteral("10"));
+
+    PrivateProfile file;
+    write_options(l.values, file);
+    int keys = 0;
+    for (const QString& line : file.lines())
+        keys += line.contains(QLatin1Char('=')) ? 1 : 0;
+    EXPECT_EQ(keys, 13);
+}
+
+TEST(Options, ValuesFromTheFile)
+{
+    const Loaded l = load("[DIN-ISO]\r\nGeschw. ignorieren=Ja\r\nEinheit Vorschub=7\r\nBenutzer Vorschub=2,5\r\n"
+                          "[Kreisauflösung]\r\nSegmentlänge=10,4\r\n[Fangraster]\r\nRaster-Abstand=1,5\r\n");
+    EXPECT_FALSE(l.values.ignore_speed.is_set()); // only "ja" means yes
+    EXPECT_EQ(l.values.speed_mode, 7);
+    EXPECT_EQ(l.fields.option1, 1); // shown as mm/min, kept until confirmed
+    EXPECT_EQ(l.values.speed_factor, 2.5);
+    EXPECT_EQ(l.values.arc_segment_length, 4000.0);
+    EXPECT_EQ(l.values.grid_size, 60000);
+    EXPECT_EQ(l.fields.text2, QStringLiteral("1,5"));
+
+    OptionValues v = l.values;
+    ASSERT_FALSE(take_option_fields(l.fields, v));
+    EXPECT_EQ(v.speed_mode, 1);
+}
+
+TEST(Options, GeometryBreakingFileValuesGiveTheDefault)
+{
+    const char* bad[] = {"0", "-5", "abc", "99999999999"};
+    for (const char* b : bad) {
+        const Loaded l = load(std::string("[Kreisauflösung]\nSegmentlänge=") + b + "\n[Fangraster]\nRaster-Abstand=" + b + "\n");
+        EXPECT_EQ(l.values.arc_segment_length, 4000.0) << b;
+        EXPECT_EQ(l.values.grid_size, 400000) << b;
+    }
+}
+
+TEST(Options, WrittenFileReadsBackTheSameValues)
+{
+    Loaded l = load("; eigene Zeile\r\n[Joboptionen]\r\nBohren mit Spanbrechen=ja\r\n");
+    l.fields.text1 = QStringLiteral("4");
+    l.fields.text2 = QStringLiteral("2,5");
+    l.fields.text3 = QStringLiteral("25");
+    l.fields.text4 = QStringLiteral("0,5");
+    l.fields.check1 = false;
+    l.fields.option2 = 3;
+    l.values.manager_posx = 700;
+    l.values.versatz_x = QStringLiteral("1,25");
+    ASSERT_FALSE(take_option_fields(l.fields, l.values));
+
+    PrivateProfile file = PrivateProfile::parse(utf8_to_cp1252("; eigene Zeile\r\n[Joboptionen]\r\nBohren mit Spanbrechen=ja\r\n"));
+    write_options(l.values, file);
+    const std::string bytes = file.to_bytes();
+    const Loaded back = load(cp1252_to_utf8(bytes));
+    EXPECT_EQ(back.values.hpgl_glatt, 4);
+    EXPECT_EQ(back.values.grid_size, 100000);
+    EXPECT_EQ(back.values.arc_segment_length, 10000.0);
+    EXPECT_EQ(back.values.speed_factor, 0.5);
+    EXPECT_FALSE(back.values.ignore_speed.is_set());
+    EXPECT_EQ(back.values.scale_mode, 3);
+    EXPECT_EQ(back.values.manager_posx, 700);
+    EXPECT_EQ(back.values.versatz_x, QStringLiteral("1,25"));
+    EXPECT_EQ(file.value(QStringLiteral("Joboptionen"), QStringLiteral("Bohren mit Spanbrechen")), QStringLiteral("ja"));
+    EXPECT_EQ(file.lines().front(), QStringLiteral("; eigene Zeile"));
+    EXPECT_NE(bytes.find("Segmentl\xE4nge=25\r\n"), std::string::npos); // CP1252, CRLF
+}
+
+TEST(Options, RefusesGridAndSegmentLengthOfZeroOrLess)
+{
+    const struct {
+        const char* grid;
+        const char* segments;
+    } refused[] = {{"0", "10"}, {"-1", "10"}, {"60000", "10"}, {"10", "0"}, {"10", "-"}, {"10", "-3"}};
+    for (const auto& r : refused) {
+        Loaded l = load("");
+        l.fields.text2 = QString::fromLatin1(r.grid);
+        l.fields.text3 = QString::fromLatin1(r.segments);
+        l.fields.text1 = QStringLiteral("9");
+        const OptionValues before = l.values;
+        const auto message = take_option_fields(l.fields, l.values);
+        ASSERT_TRUE(message) << r.grid << " " << r.segments;
+        EXPECT_EQ(l.values.hpgl_glatt, before.hpgl_glatt); // nothing taken
+        EXPECT_EQ(l.values.grid_size, before.grid_size);
+    }
+}
+
+TEST(Options, FieldChecks)
+{
+    const struct {
+        const char* last;
+        const char* typed;
+        PointRule rule;
+        const char* shown;
+        bool beep, select;
+    } cases[] = {
+        {"1", "1.5", PointRule::ToComma, "1,5", false, false},
+        {"1", "1.5", PointRule::Drop, "15", false, false},
+        {"12", "12-", PointRule::Drop, "12", false, false},
+        {"12", "-", PointRule::Drop, "-", false, false},
+        {"12", "", PointRule::Drop, "0", false, true},
+        {"12", "12a", PointRule::Drop, "12", true, false},
+        {"12", "1,2,3", PointRule::ToComma, "12", true, false},
+    };
+    for (const auto& c : cases) {
+        QString last = QString::fromLatin1(c.last);
+        const FieldCheck r = check_option_field(QString::fromLatin1(c.typed), c.rule, last);
+        EXPECT_EQ(r.text, QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(r.beep, c.beep) << c.typed;
+        EXPECT_EQ(r.select, c.select) << c.typed;
+    }
+    EXPECT_EQ(finish_option_field(QStringLiteral("-")), QStringLiteral("0"));
+}

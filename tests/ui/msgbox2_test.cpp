@@ -1,0 +1,83 @@
+// The program's message box: answers, closing, and the windows it holds off.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "platform/msgbox2.h"
+
+using namespace korvida;
+
+namespace {
+
+// Runs `act` on the waiting box as soon as one waits.
+void when_waiting(std::function<void(MessageBoxDialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        if (MessageBoxDialog* box = waiting_message_box())
+            act(box);
+        else
+            when_waiting(act);
+    });
+}
+
+} // namespace
+
+TEST(MsgBox2, ButtonsAndClosing)
+{
+    when_waiting([](MessageBoxDialog* box) {
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Titel"));
+        EXPECT_EQ(box->Label1->text(), QStringLiteral("Text"));
+        EXPECT_FALSE(box->CancelButton->isVisible()); // no second caption
+        box->close();
+    });
+    EXPECT_EQ(MsgBox2(QStringLiteral("Text"), QStringLiteral("Titel"), QStringLiteral("OK"), QString(), nullptr), 2);
+
+    when_waiting([](MessageBoxDialog* box) { box->CancelButton->click(); });
+    EXPECT_EQ(MsgBox2(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr), 2);
+    when_waiting([](MessageBoxDialog* box) { box->OKButton->click(); });
+    EXPECT_EQ(MsgBox2(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr), 1);
+
+    // Three answers: closing is the last one, the one that changes nothing.
+    when_waiting([](MessageBoxDialog* box) {
+        EXPECT_EQ(box->MiddleButton->text(), QStringLiteral("Verwerfen"));
+        box->close();
+    });
+    EXPECT_EQ(MsgBox3(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Speichern"), QStringLiteral("Verwerfen"),
+                      QStringLiteral("Abbrechen"), nullptr),
+              3);
+    when_waiting([](MessageBoxDialog* box) { box->MiddleButton->click(); });
+    EXPECT_EQ(MsgBox3(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Speichern"), QStringLiteral("Verwerfen"),
+                      QStringLiteral("Abbrechen"), nullptr),
+              2);
+}
+
+TEST(MsgBox2, HoldsOffWindowsAndGivesBackTheirState)
+{
+    QWidget main_window, off_window;
+    main_window.show();
+    off_window.setEnabled(false);
+    register_blocked_window(&main_window);
+    register_blocked_window(&off_window);
+
+    int inner = 0;
+    when_waiting([&](MessageBoxDialog* outer) {
+        EXPECT_FALSE(main_window.isEnabled());
+        // A box opened while another waits answers only itself.
+        when_waiting([](MessageBoxDialog* box) { box->OKButton->click(); });
+        inner = MsgBox2(QStringLiteral("innen"), QStringLiteral("t"), QStringLiteral("OK"), QString(), &main_window);
+        EXPECT_EQ(waiting_message_box(), outer);
+        EXPECT_FALSE(main_window.isEnabled()); // the outer box still waits
+        outer->CancelButton->click();
+    });
+    EXPECT_EQ(MsgBox2(QStringLiteral("aussen"), QStringLiteral("t"), QStringLiteral("OK"), QStringLiteral("Nein"),
+                      &main_window),
+              2);
+    EXPECT_EQ(inner, 1);
+    EXPECT_TRUE(main_window.isEnabled());
+    EXPECT_FALSE(off_window.isEnabled()); // was off before, stays off
+    unregister_blocked_window(&main_window);
+    unregister_blocked_window(&off_window);
+}
