@@ -64,11 +64,15 @@ public:
     MoveResult vector_fahren(double x0, double y0, double z0, double x1, double y1, double z1, double v);
 
 private:
+    BacklashState& backlash_in_use();
     MoveResult refuse(const QString& why);
     int32_t cut_segments(const std::array<double, 3>& d, double lead_length, int32_t rate, int lead_axis);
     void plan_ramp(int32_t last);
     void plan_time(int32_t last);
     int32_t send_records(int32_t last);
+
+    BacklashState estimate_backlash_; // the backlash state while a time estimate runs
+    bool estimating_ = false;
 };
 
 // The program's planner.

@@ -48,6 +48,22 @@ MotionPlanner& the_motion_planner()
     return planner;
 }
 
+// A time estimate plans every move without moving the machine, so its
+// reversals must not change the compensation the controller really holds:
+// it works on a copy taken when the estimate begins.
+BacklashState& MotionPlanner::backlash_in_use()
+{
+    if (!simulationsflag) {
+        estimating_ = false;
+        return backlash;
+    }
+    if (!estimating_) {
+        estimate_backlash_ = backlash;
+        estimating_ = true;
+    }
+    return estimate_backlash_;
+}
+
 MoveResult MotionPlanner::refuse(const QString& why)
 {
     if (fraes_abbruch)
@@ -73,12 +89,13 @@ MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double 
             return refuse(QStringLiteral("Ungültige Zielkoordinaten: die Bewegung wird nicht ausgeführt."));
     }
 
-    berechne_umkehrspiel(backlash, machine.backlash_steps, d);
+    berechne_umkehrspiel(backlash_in_use(), machine.backlash_steps, d);
 
     // Less than a whole step on every axis: nothing is sent, but the fraction
     // is kept, so a run of such moves still adds up to the steps it commands.
     if (truncates_to_zero(d[0]) && truncates_to_zero(d[1]) && truncates_to_zero(d[2])) {
-        step_remainder = d;
+        if (!simulationsflag)
+            step_remainder = d;
         return {MoveResult::Status::NothingToMove, 0, {}};
     }
 

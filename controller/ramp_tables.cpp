@@ -28,6 +28,8 @@ QString check_entries(const std::vector<int32_t>& f)
         const int32_t v = f[static_cast<size_t>(i)];
         if (v <= 0)
             return QStringLiteral("Die Rampe ist ungültig: Stufe %1 hat die Frequenz %2.").arg(i).arg(v);
+        if (v > kStepClock)
+            return QStringLiteral("Die Rampe ist ungültig: Stufe %1 liegt mit %2 Hz über dem Schritttakt von 2303750 Hz.").arg(i).arg(v);
         if (i <= kFirstPasses && v > kSpeedCap)
             return QStringLiteral("Die Rampe ist ungültig: Stufe %1 liegt mit %2 Hz über 39999 Hz.").arg(i).arg(v);
     }
@@ -111,7 +113,7 @@ int32_t reload_of_speed(int32_t speed)
 {
     if (speed <= 0)
         return kMaxReload;
-    return std::min(kStepClock / speed, kMaxReload);
+    return std::clamp(kStepClock / speed, 1, kMaxReload);
 }
 
 int32_t RampTables::speed_at(int64_t step) const { return clamped(ramp_speeds, step); }

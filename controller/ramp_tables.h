@@ -31,7 +31,7 @@ struct RampPoint {
     friend bool operator==(const RampPoint&, const RampPoint&) = default;
 };
 
-// Reload of a step frequency: floor(2303750 / speed), at most 65534.
+// Reload of a step frequency: floor(2303750 / speed), 1..65534.
 int32_t reload_of_speed(int32_t speed);
 
 struct RampTables {
@@ -55,8 +55,8 @@ struct RampTables {
 
 // Builds every table from the ramp's step-frequency table (entries 1..31999
 // are used). Refuses, with a German message and `tables` unchanged, a table
-// with fewer than 32000 entries, an entry 1..31999 that is not positive or an
-// entry 1..31997 above 39999.
+// with fewer than 32000 entries, an entry 1..31999 that is not positive or
+// above the step clock (a reload of 0), or an entry 1..31997 above 39999.
 bool build_ramp_tables(const std::vector<int32_t>& step_frequencies, RampTables& tables, QString& error);
 
 // Ramp steps between two speeds: |index(a) - index(b)| + 1; 0 when either

@@ -198,6 +198,30 @@ TEST(StraightMove, TimeOnlyPlanningSendsNothing)
     EXPECT_EQ(estimated.planner->step_remainder[0], 0.0);
 }
 
+TEST(StraightMove, TimeEstimateLeavesTheHeldBacklashAlone)
+{
+    // The machine last moved +X; an estimate that reverses X must neither
+    // change the compensation the controller holds nor the next real move.
+    Rig rig;
+    rig.planner->machine.backlash_steps = {20, 0, 0};
+    rig.move(500, 0, 0);
+    const BacklashState before = rig.planner->backlash;
+    rig.planner->simulationsflag = Flag16::yes();
+    const double t0 = rig.planner->fraeszeit;
+    rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
+    rig.planner->vector_fahren(0, 0, 0, 0.4, 0, 0, 4000);
+    EXPECT_GT(rig.planner->fraeszeit, t0);
+    EXPECT_EQ(rig.planner->step_remainder[0], 0.0);
+    EXPECT_EQ(rig.planner->backlash.backlash_state, before.backlash_state);
+    EXPECT_EQ(rig.planner->backlash.backlash_direction, before.backlash_direction);
+    rig.planner->simulationsflag = Flag16::no();
+    rig.records.clear();
+    rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
+    ASSERT_EQ(rig.records.size(), 1u);
+    EXPECT_EQ(rig.records[0].lead_steps, 520); // the real reversal is compensated
+    EXPECT_EQ(rig.planner->backlash.backlash_state[0], -20);
+}
+
 TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
 {
     const double nan = std::nan(""), inf = INFINITY;

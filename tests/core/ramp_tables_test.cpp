@@ -130,6 +130,7 @@ TEST(RampTables, RefusesRampsThatWouldBreakTheTables)
         {"negative entry", 500, -3, 33002},
         {"entry above the speed tables", 31997, 40000, 33002},
         {"table too short", 0, 0, 31999},
+        {"entry faster than the step clock (reload 0)", 31999, 2303751, 33002},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> f = design_ramp().step_frequencies;
