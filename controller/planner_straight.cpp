@@ -83,13 +83,17 @@ MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double 
 
     const std::array<double, 3> p0{x0, y0, z0}, p1{x1, y1, z1};
     std::array<double, 3> d{};
-    for (size_t a = 0; a < 3; ++a) {
+    for (size_t a = 0; a < 3; ++a)
         d[a] = (p1[a] - p0[a]) * machine.steps_per_unit[a] + step_remainder[a];
-        if (!std::isfinite(d[a]) || std::fabs(d[a]) > kMaxMoveSteps)
+    // The backlash is applied to a copy first, so a refused move leaves the
+    // compensation the controller holds as it was.
+    BacklashState& held = backlash_in_use();
+    BacklashState after = held;
+    berechne_umkehrspiel(after, machine.backlash_steps, d);
+    for (double da : d)
+        if (!std::isfinite(da) || std::fabs(da) > kMaxMoveSteps)
             return refuse(QStringLiteral("Ungültige Zielkoordinaten: die Bewegung wird nicht ausgeführt."));
-    }
-
-    berechne_umkehrspiel(backlash_in_use(), machine.backlash_steps, d);
+    held = after;
 
     // Less than a whole step on every axis: nothing is sent, but the fraction
     // is kept, so a run of such moves still adds up to the steps it commands.

@@ -245,6 +245,16 @@ TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
         EXPECT_EQ(rig.planner->step_remainder[0], 0.25) << c.what;
         EXPECT_EQ(rig.planner->fraeszeit, 0) << c.what;
     }
+    // A reversal whose backlash would make the move absurd is refused before
+    // the held compensation changes.
+    Rig huge;
+    huge.planner->machine.backlash_steps = {1e300, 0, 0};
+    EXPECT_EQ(huge.move(500, 0, 0).status, MoveResult::Status::Planned);
+    EXPECT_EQ(huge.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000).status, MoveResult::Status::Refused);
+    EXPECT_EQ(huge.planner->backlash.backlash_direction[0], 1);
+    EXPECT_EQ(huge.planner->backlash.backlash_state[0], 0);
+    EXPECT_EQ(huge.records.size(), 1u);
+
     Rig no_tables(RampTables{});
     EXPECT_EQ(no_tables.move(1000, 0, 0).status, MoveResult::Status::Refused);
     EXPECT_TRUE(no_tables.records.empty());
