@@ -10,6 +10,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvida"));
+    // The window system shows "Neu — Korvida": the caption is the document,
+    // the display name says which program it is.
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvida"));
 
     // --quit-after MS closes the program after MS milliseconds; used by the
     // start-up checks that run the program without a person in front of it.

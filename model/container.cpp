@@ -73,6 +73,18 @@ ContainerStatus expand_container(std::string_view file, std::string& raw, const 
 {
     if (file.empty())
         return ContainerStatus::Corrupted;
+    // The chunk headers first: they must tile the file, and their raw sizes
+    // tell how much to reserve.
+    size_t total = 0;
+    for (ByteReader scan(file); !scan.at_end();) {
+        const int32_t packed = scan.i32();
+        const int32_t size = scan.i32();
+        if (!scan.ok() || packed < 1 || size < 1 || size > CHUNK_RAW_SIZE || !scan.can_read(static_cast<size_t>(packed)))
+            return ContainerStatus::Corrupted;
+        scan.bytes(static_cast<size_t>(packed));
+        total += static_cast<size_t>(size);
+    }
+    raw.reserve(raw.size() + total);
     ByteReader in(file);
     int k = 0;
     while (!in.at_end()) {

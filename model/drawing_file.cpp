@@ -31,9 +31,13 @@ int32_t upper_bound_of(size_t size) { return static_cast<int32_t>(size) - 1; }
 std::string write_drawing_stream(const DrawingTargets& src)
 {
     const DrawingModel& m = src.model;
+    size_t size = 1024 + src.pool.vector_pool().size() * 20 + m.object_table.size() * OBJECT_RECORD_SIZE +
+                  m.draw_order.size() * 4;
+    for (const UndoStep& s : src.undo.undo_ring)
+        size += MIN_UNDO_STEP_SIZE + 40 + s.snapshots.size() * (OBJECT_RECORD_SIZE + 4) + s.order.size() * 4 +
+                s.rects.size() * RECT_RECORD_SIZE + s.circles.size() * CIRCLE_RECORD_SIZE;
     std::string out;
-    out.reserve(1024 + src.pool.vector_pool().size() * 20 + m.object_table.size() * OBJECT_RECORD_SIZE +
-                m.draw_order.size() * 4);
+    out.reserve(size);
     write_param_block(out, PARAM_DRAWING_SUBSET, src.params, src.machine);
     src.pool.save_vector_pool(out);
 
@@ -144,6 +148,24 @@ std::string check_undo_step(const UndoStep& s, int32_t slot_count, const VectorP
     return {};
 }
 
+// Objects of version 0 have no compensation directory: their offset_chain
+// reads 0, which names the chain in pool slot 0. Every live object gets its
+// own one-entry directory, as a new object does, so that computing its
+// compensation never frees another object's points.
+void give_offset_directories(DrawingModel& m, VectorPool& pool)
+{
+    if (m.last_object_index < -1 || m.last_object_index >= static_cast<int32_t>(m.draw_order.size()))
+        return; // check_model refuses it
+    for (int32_t p = 0; p <= m.last_object_index; ++p) {
+        const int32_t s = m.slot_at(p);
+        if (s < 0 || s >= static_cast<int32_t>(m.object_table.size()))
+            return;
+        DrawObject& o = m.object_table[static_cast<size_t>(s)];
+        if (o.offset_chain == 0 && o.offset_count == 0)
+            o.offset_chain = pool.alloc_vector_chain(1);
+    }
+}
+
 bool read_ring(ByteReader& in, UndoRing& ring, int version)
 {
     ring.undo_index = in.i16();
@@ -233,6 +255,8 @@ StreamStatus read_drawing_stream(std::string_view raw, DrawingFileContent& c, st
     c.section_start[7] = in.position();
     c.section_start[8] = version == 1 ? raw.size() - TRAILER_SIZE : raw.size();
 
+    if (version == 0)
+        give_offset_directories(m, c.pool);
     if (const auto errors = check_model(m, c.pool); !errors.empty())
         return refuse("drawing breaks its invariants: " + errors.front());
     if (version == 1) {

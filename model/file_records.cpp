@@ -192,9 +192,9 @@ bool get_array(ByteReader& in, std::vector<T>& v, size_t element_size, Get get)
         in.fail();
         return false;
     }
-    v.resize(static_cast<size_t>(count));
-    for (T& e : v)
-        e = get();
+    v.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        v.push_back(get());
     return in.ok();
 }
 

@@ -84,7 +84,7 @@ bool read_selection_section(ByteReader& in, size_t keep, SelectionTree& tree)
             return false;
         if (n == 0)
             break;
-        if (static_cast<size_t>(n) > in.remaining() - std::min(keep, in.remaining()))
+        if (static_cast<size_t>(n) > in.remaining())
             return false;
         const QStringList f = cp1252_to_qstring(in.bytes(static_cast<size_t>(n))).split(QLatin1Char('\t'));
         auto at = [&](qsizetype i) { return i < f.size() ? f[i] : QString(); };

@@ -45,9 +45,10 @@ QString format_selection_record(const SelectionNode& node);
 // The selection section: per node a 32-bit length and the record's bytes.
 void write_selection_section(std::string& out, const SelectionTree& tree);
 
-// Reads records while more than `keep` bytes lie after the position (the
-// drawing file's 20-byte trailer). A length of 0 ends the section. False when
-// a record runs into the kept bytes or has a negative length. A record with
+// Reads records while more than `keep` bytes lie after the position (where a
+// trailer would begin in a file of the old version, which has none; a
+// current file's reader ends before its trailer). A length of 0 ends the
+// section. False when a record runs past the end or has a negative length. A record with
 // too few fields reads the missing ones as empty; a depth deeper than one
 // below the node before is taken as one below it.
 bool read_selection_section(ByteReader& in, size_t keep, SelectionTree& tree);

@@ -21,8 +21,9 @@ inline void put_i16(std::string& out, int16_t v)
 inline void put_i32(std::string& out, int32_t v)
 {
     const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
+    out.append(b, 4);
 }
 inline void put_u32(std::string& out, uint32_t v) { put_i32(out, static_cast<int32_t>(v)); }
 inline void put_f32(std::string& out, float v)
@@ -35,8 +36,10 @@ inline void put_f64(std::string& out, double v)
 {
     uint64_t u;
     std::memcpy(&u, &v, 8);
+    char b[8];
     for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+        b[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    out.append(b, 8);
 }
 inline void put_bytes(std::string& out, std::string_view bytes) { out.append(bytes); }
 

@@ -65,7 +65,8 @@ inline std::vector<PathVector> line(int32_t x, int32_t y, int32_t dx, int32_t dy
     return {{CODE_FIRST, x, y, 0}, {CODE_FOLLOWING, x + dx, y + dy, 0}};
 }
 
-// `lines` plain lines added without undo steps (the bulk of a large drawing),
+// `lines` plain lines added as a reader adds them, without undo steps (the
+// bulk of a large drawing),
 // then the commands: a polyline, a circle and a rectangle with their shape
 // records, a tool change, a deletion and more lines, together more than the
 // ring's ten commands.
@@ -83,7 +84,7 @@ inline void make_sample(OwnedDrawing& d, int lines = 3)
 
     for (int i = 0; i < lines; ++i)
         append_object(d.model, d.pool, line(i * 1000, i * 500, 40000, 20000 + i), static_cast<uint8_t>(1 + i % 10),
-                      KIND_LINE, SlotPolicy::DrawingTool);
+                      KIND_LINE, SlotPolicy::Reader);
 
     draw_polyline(d, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 40000, 0, 0}, {CODE_FOLLOWING, 40000, 40000, 0},
                       {CODE_FOLLOWING, 0, 0, 0}},

@@ -1,0 +1,97 @@
+// Save and load of a drawing of 100 000 objects, beside plain zlib
+// compress2 / uncompress of the same raw stream, the limit: the container and
+// the checks should cost little beyond the compression itself. The counter
+// "x_zlib" is the ratio of the drawing file's time to zlib's.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <zlib.h>
+
+#include "platform/user_port.h"
+#include "tests/support/drawing_samples.h"
+
+using namespace korvida;
+
+namespace {
+
+constexpr int OBJECTS = 100000;
+
+samples::OwnedDrawing& sample()
+{
+    static samples::OwnedDrawing d = [] {
+        samples::OwnedDrawing s;
+        samples::make_sample(s, OBJECTS);
+        return s;
+    }();
+    return d;
+}
+
+double seconds_of(const std::function<void()>& f, int repeats = 3)
+{
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+double zlib_compress_seconds(const std::string& raw, std::string& packed)
+{
+    return seconds_of([&] {
+        packed.assign(compressBound(raw.size()), '\0');
+        uLongf len = packed.size();
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &len, reinterpret_cast<const Bytef*>(raw.data()),
+                  raw.size(), 7);
+        packed.resize(len);
+    });
+}
+
+} // namespace
+
+static void BM_SaveDrawing100k(benchmark::State& state)
+{
+    samples::OwnedDrawing& d = sample();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.fdt"));
+    ScriptedUserPort user;
+    std::string packed;
+    const double limit = zlib_compress_seconds(write_drawing_stream(d.targets()), packed);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(save_drawing_file(path, d.targets(), user, d.hooks));
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["x_zlib"] = total / static_cast<double>(state.iterations()) / limit;
+}
+BENCHMARK(BM_SaveDrawing100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_LoadDrawing100k(benchmark::State& state)
+{
+    samples::OwnedDrawing& d = sample();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.fdt"));
+    ScriptedUserPort user;
+    save_drawing_file(path, d.targets(), user, d.hooks);
+    const std::string raw = write_drawing_stream(d.targets());
+    std::string packed;
+    zlib_compress_seconds(raw, packed);
+    std::string out(raw.size(), '\0');
+    const double limit = seconds_of([&] {
+        uLongf len = out.size();
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(packed.data()),
+                   packed.size());
+    });
+    double total = 0;
+    for (auto _ : state) {
+        samples::OwnedDrawing target;
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(load_drawing_file(path, target.targets(), user, target.hooks, ParamHooks{}));
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["x_zlib"] = total / static_cast<double>(state.iterations()) / limit;
+}
+BENCHMARK(BM_LoadDrawing100k)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,420 @@
+// The drawing file: save, load and save again give the same bytes; a file of
+// the old version written from its layout by hand; unknown versions and
+// damaged files refused with the open drawing kept; a failed save keeps the
+// previous file and the modified flag.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "model/check_model.h"
+#include "model/container.h"
+#include "model/file_records.h"
+#include "model/stream_text.h"
+#include "platform/byte_io.h"
+#include "platform/user_port.h"
+#include "tests/support/drawing_samples.h"
+
+using namespace korvida;
+using samples::OwnedDrawing;
+
+namespace {
+
+struct Files {
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write_all(const QString& path, std::string_view bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// Packs a raw stream into a drawing file.
+void write_drawing_bytes(const QString& path, std::string_view raw)
+{
+    std::string packed;
+    ASSERT_EQ(compress_stream(raw, packed), ContainerStatus::Ok);
+    write_all(path, packed);
+}
+
+bool load(OwnedDrawing& d, const QString& path, ScriptedUserPort& user)
+{
+    return load_drawing_file(path, d.targets(), user, d.hooks, ParamHooks{});
+}
+
+} // namespace
+
+TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
+{
+    Files files;
+    OwnedDrawing a;
+    samples::make_sample(a, 4);
+    ASSERT_EQ(a.undo.undo_count, 20); // a full ring
+    ASSERT_FALSE(a.model.is_live(1)); // a dead slot
+    const std::string raw = write_drawing_stream(a.targets());
+    ScriptedUserPort user;
+    a.document.document_modified = Flag16::yes();
+    ASSERT_TRUE(save_drawing_file(files.path("a.fdt"), a.targets(), user, a.hooks));
+    EXPECT_EQ(a.document.document_modified, Flag16::no());
+    EXPECT_EQ(raw.substr(raw.size() - TRAILER_SIZE), "krvdav1             ");
+
+    OwnedDrawing b;
+    bool undo_enabled = false;
+    b.hooks.enable_undo = [&](bool on) { undo_enabled = on; };
+    ASSERT_TRUE(load(b, files.path("a.fdt"), user));
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_EQ(write_drawing_stream(b.targets()), raw);
+    ASSERT_TRUE(save_drawing_file(files.path("b.fdt"), b.targets(), user, b.hooks));
+    EXPECT_EQ(read_all(files.path("b.fdt")), read_all(files.path("a.fdt")));
+
+    EXPECT_TRUE(check_model(b.model, b.pool).empty());
+    EXPECT_EQ(b.model.circle_shape_last, static_cast<int32_t>(b.model.circle_shapes.size()));
+    EXPECT_EQ(b.model.rect_shape_last, static_cast<int32_t>(b.model.rect_shapes.size()));
+    EXPECT_EQ(b.model.current_object, -1);
+    EXPECT_EQ(b.document.document_open, Flag16::yes());
+    EXPECT_TRUE(undo_enabled);
+    EXPECT_EQ(b.selections.nodes, a.selections.nodes);
+    EXPECT_EQ(b.selections.key, 1);
+    EXPECT_EQ(b.params->param_texts.tool_texts[0][0], QStringLiteral("Fräser 3mm"));
+    EXPECT_EQ(b.machine.park_position, a.machine.park_position);
+    EXPECT_TRUE(b.tool_layers.tool_enabled[6].is_set()); // every tool in use is switched on
+
+    // The history survives: undo on the loaded drawing does what it does on
+    // the original.
+    auto ca = a.undo_context();
+    auto cb = b.undo_context();
+    for (int k = 0; k < 3; ++k) {
+        perform_undo(ca, Flag16::yes());
+        perform_undo(cb, Flag16::yes());
+    }
+    EXPECT_EQ(write_drawing_stream(b.targets()), write_drawing_stream(a.targets()));
+    EXPECT_TRUE(check_model(b.model, b.pool).empty());
+}
+
+namespace {
+
+// A version-0 drawing file written from the layout, field by field: the old
+// parameter layout, 109-byte objects, 113-byte snapshots, no trailer.
+std::string version0_stream()
+{
+    std::string r;
+    for (int field = 0; field < 9; ++field)
+        for (int tool = 0; tool < 11; ++tool)
+            put_text16(r, tool == 0 && field == 0 ? QStringLiteral("Alt") : QString());
+    for (int i = 0; i < 11; ++i)
+        put_u8(r, 1);
+    for (int i = 0; i < 11; ++i)
+        put_i32(r, 0);
+    for (int i = 0; i < 24; ++i)
+        put_text16(r, {});
+    for (int i = 0; i < 14; ++i)
+        put_f64(r, i == 3 ? 40000.0 : 0.0); // zero point X is item 25's first value
+
+    // Pool, slots 0..12: A's points 0..2, its lead arcs 3 and 4; B's points 5..8,
+    // lead arcs 9 and 10; 11 and 12 free.
+    const int32_t records[13][4] = {{4, 2, 0, 0}, {1, 0, 0, 0}, {2, 1000, 0, 0}, {}, {},
+                                    {4, 3, 0, 0}, {1, 0, 0, 0}, {2, 500, 500, 0}, {2, 1000, 0, 0}, {}, {}, {}, {}};
+    const int32_t links[13] = {1, 2, -1, -1, -1, 6, 7, 8, -1, -1, -1, 0, 0};
+    put_i32(r, 11);
+    put_i32(r, 12);
+    for (const auto& v : records)
+        for (int32_t x : v)
+            put_i32(r, x);
+    put_i32(r, 12);
+    for (int32_t l : links)
+        put_i32(r, l);
+
+    auto object = [&](int32_t number, int32_t chain, int32_t count, uint8_t tool, int32_t max_y, int32_t lead) {
+        put_i32(r, number);
+        put_i32(r, chain);
+        put_i32(r, count);
+        put_u8(r, tool);
+        put_f64(r, 0.0);
+        for (uint8_t f : {0, 0, 255, 0}) // closed, selected, active, rapid
+            put_u8(r, f);
+        for (int32_t v : {0, 1000, 0, max_y, 0, 0})
+            put_i32(r, v);
+        for (int32_t v : {1, 0, 0, 0, 2, 1000, 0, 0}) // first and last vector
+            put_i32(r, v);
+        put_u8(r, 0);
+        put_u8(r, 0);
+        for (int32_t v : {lead, lead + 1, 0, 0})
+            put_i32(r, v);
+        put_u8(r, KIND_LINE);
+        put_u8(r, 0);
+        put_i32(r, 0); // shape_index
+        put_i32(r, 0); // reserved: the record ends here
+    };
+    put_i32(r, 1); // last_object_index
+    put_i32(r, 1); // N
+    const size_t objects_at = r.size();
+    object(0, 0, 3, 2, 0, 3);
+    object(1, 5, 4, 3, 500, 9);
+    EXPECT_EQ(r.size() - objects_at, 2 * OBJECT_RECORD_SIZE_V0);
+    put_i32(r, 1);
+    put_i32(r, 0);
+    put_i32(r, 1);
+    for (int16_t v : {2, 2, 0})
+        put_i16(r, v);
+    put_i32(r, 21);
+    put_i32(r, 0);
+    for (int k = 0; k < 22; ++k) {
+        if (k == 0) {
+            put_i16(r, 1);
+            put_i32(r, 1);
+            put_i32(r, 0);
+            object(0, 0, 3, 2, 0, 3);
+            put_i32(r, 0); // the snapshot's slot
+        } else {
+            put_i16(r, 0);
+        }
+        for (int a = 0; a < 3; ++a)
+            put_i16(r, 0); // order, rects, circles
+        for (int32_t v : {0, 0, k == 0 ? 0 : -1, -1, 1})
+            put_i32(r, v);
+        for (int a = 0; a < 3; ++a)
+            put_i16(r, 0);
+        put_text16(r, k == 0 ? QStringLiteral("Zeichenobjekt anlegen/bearbeiten") : QString());
+        put_i32(r, 0);
+        for (int a = 0; a < 11; ++a)
+            put_i32(r, 0);
+    }
+    put_i32(r, 0);
+    put_i32(r, 0);
+    r.append(CIRCLE_RECORD_SIZE + RECT_RECORD_SIZE, '\0');
+    const std::string record = "\troot0\tAuswahl 0\t\t\t0\t0\tFalse\t\tFalse\tTrue\t";
+    put_i32(r, static_cast<int32_t>(record.size()));
+    r += record;
+    return r;
+}
+
+} // namespace
+
+TEST(DrawingFile, VersionZeroLoadsWithAnEmptyRing)
+{
+    Files files;
+    const std::string raw = version0_stream();
+    {
+        auto c = std::make_unique<DrawingFileContent>();
+        std::string why;
+        ASSERT_EQ(read_drawing_stream(raw, *c, &why), StreamStatus::Ok) << why;
+        EXPECT_EQ(c->version, 0);
+    }
+    write_drawing_bytes(files.path("old.fdt"), raw);
+
+    OwnedDrawing d;
+    d.params->param_texts.tool_texts[0][9] = QStringLiteral("kept");
+    d.machine.park_position = {7, 8, 9};
+    int enables = 0;
+    d.hooks.enable_undo = d.hooks.enable_redo = [&](bool) { ++enables; };
+    ScriptedUserPort user;
+    ASSERT_TRUE(load(d, files.path("old.fdt"), user)) << (user.messages.empty() ? "" : user.messages[0].text.toStdString());
+    EXPECT_EQ(d.model.last_object_index, 1);
+    EXPECT_EQ(d.model.object_table[0].kind, KIND_LINE);
+    EXPECT_EQ(d.model.object_table[1].kind, KIND_CONTOUR); // a line of four vectors becomes a contour
+    EXPECT_EQ(read_object_chain(d.pool, d.model.object_table[1]).size(), 4u);
+    EXPECT_TRUE(check_model(d.model, d.pool).empty());
+    // Each object has its own compensation directory, not the chain in slot 0.
+    EXPECT_NE(d.model.object_table[0].offset_chain, 0);
+    EXPECT_EQ(d.undo.undo_ring.size(), 22u);
+    EXPECT_EQ(d.undo.undo_index + d.undo.undo_count + d.undo.redo_count, 0);
+    EXPECT_EQ(enables, 0); // the buttons keep the previous document's state
+    EXPECT_EQ(d.params->param_texts.tool_texts[0][0], QStringLiteral("Alt"));
+    EXPECT_EQ(d.params->param_texts.tool_texts[0][9], QStringLiteral("kept"));
+    EXPECT_EQ(d.machine.zero_point[0], 40000.0);
+    EXPECT_EQ(d.machine.park_position, (std::array<double, 3>{7, 8, 9}));
+    ASSERT_EQ(d.selections.nodes.size(), 1u);
+    EXPECT_TRUE(d.selections.nodes[0].expanded);
+
+    // Saved again it is a version-1 file that reads back the same.
+    ASSERT_TRUE(save_drawing_file(files.path("new.fdt"), d.targets(), user, d.hooks));
+    OwnedDrawing e;
+    ASSERT_TRUE(load(e, files.path("new.fdt"), user));
+    EXPECT_EQ(write_drawing_stream(e.targets()), write_drawing_stream(d.targets()));
+}
+
+TEST(DrawingFile, UnknownVersionIsRefused)
+{
+    Files files;
+    OwnedDrawing a;
+    samples::make_sample(a);
+    std::string raw = write_drawing_stream(a.targets());
+    OwnedDrawing open;
+    samples::make_sample(open, 1);
+    const std::string before = write_drawing_stream(open.targets());
+    for (const char* trailer : {"krvdav2             ", "krvdavX             ", "krvdav              "}) {
+        raw.replace(raw.size() - TRAILER_SIZE, TRAILER_SIZE, trailer);
+        write_drawing_bytes(files.path("v.fdt"), raw);
+        ScriptedUserPort user;
+        EXPECT_FALSE(load(open, files.path("v.fdt"), user));
+        ASSERT_EQ(user.messages.size(), 1u);
+        EXPECT_EQ(user.messages[0].text, QStringLiteral("Kann Datei nicht lesen - falsche Programmversion!"));
+        EXPECT_EQ(user.messages[0].title, QStringLiteral("Datei öffenen"));
+        EXPECT_EQ(user.messages[0].caption1, QStringLiteral("OK"));
+        EXPECT_TRUE(user.messages[0].caption2.isEmpty());
+        EXPECT_EQ(write_drawing_stream(open.targets()), before);
+    }
+}
+
+// Damaged and hostile files: each is refused with a message and the open
+// drawing stays as it was.
+TEST(DrawingFile, DamagedFilesLeaveTheOpenDrawing)
+{
+    Files files;
+    OwnedDrawing good;
+    samples::make_sample(good);
+    const std::string raw = write_drawing_stream(good.targets());
+    auto content = std::make_unique<DrawingFileContent>();
+    ASSERT_EQ(read_drawing_stream(raw, *content), StreamStatus::Ok);
+    const size_t* at = content->section_start;
+
+    auto patched = [&](size_t pos, int32_t value) {
+        std::string r = raw;
+        std::string v;
+        put_i32(v, value);
+        r.replace(pos, 4, v);
+        return r;
+    };
+    auto mutated = [&](const std::function<void(OwnedDrawing&)>& change) {
+        OwnedDrawing d;
+        samples::make_sample(d);
+        change(d);
+        return write_drawing_stream(d.targets());
+    };
+    const std::vector<std::pair<std::string, std::string>> streams{
+        {"cut in the pool", raw.substr(0, at[1] + 100) + raw.substr(raw.size() - TRAILER_SIZE)},
+        {"cut in the objects", raw.substr(0, at[2] + 200) + raw.substr(raw.size() - TRAILER_SIZE)},
+        {"cut in the ring", raw.substr(0, at[4] + 999) + raw.substr(raw.size() - TRAILER_SIZE)},
+        {"only a trailer", raw.substr(raw.size() - TRAILER_SIZE)},
+        {"pool upper bound huge", patched(at[1] + 4, 0x7FFFFFF0)},
+        {"object table huge", patched(at[2] + 4, 0x7FFFFFF0)},
+        {"drawing order huge", patched(at[3], 0x7FFFFFF0)},
+        {"ring huge", patched(at[4] + 6, 0x7FFFFFF0)},
+        {"snapshot array huge", patched(at[4] + 14 + 2, 0x7FFFFFF0)},
+        {"shape table huge", patched(at[5], 0x7FFFFFF0)},
+        {"last_object_index beyond the order", patched(at[2], 1000)},
+        {"chain head beyond the pool", mutated([](OwnedDrawing& d) { samples::object(d, 0).vector_chain = 100000; })},
+        {"count longer than the chain", mutated([](OwnedDrawing& d) { samples::object(d, 0).vector_count = 50; })},
+        {"two objects share a chain", mutated([](OwnedDrawing& d) {
+             samples::object(d, 2).vector_chain = samples::object(d, 0).vector_chain;
+         })},
+        {"order names a missing slot", mutated([](OwnedDrawing& d) { d.model.draw_order[0] = 500; })},
+        {"circle shape beyond its table", mutated([](OwnedDrawing& d) { samples::object(d, 4).shape_index = 9; })},
+        {"undo index beyond the ring", mutated([](OwnedDrawing& d) { d.undo.undo_index = 25; })},
+        {"undo order names a missing slot", mutated([](OwnedDrawing& d) { d.undo.undo_ring[3].order[0] = 9999; })},
+        {"undo snapshot past its array", mutated([](OwnedDrawing& d) { d.undo.undo_ring[1].last_snapshot = 40; })},
+        {"undo snapshot of a missing slot", mutated([](OwnedDrawing& d) { d.undo.undo_ring[1].snapshots[0].slot = -3; })},
+        {"undo private chain missing", mutated([](OwnedDrawing& d) {
+             d.undo.undo_ring[1].snapshots[0].object.vector_chain = 99999;
+         })},
+        {"undo shape count huge", mutated([](OwnedDrawing& d) { d.undo.undo_ring[2].circle_count = 1 << 30; })},
+        {"ring of three slots", mutated([](OwnedDrawing& d) { d.undo.undo_ring.resize(3); })},
+        {"selection record past the end", patched(at[6], 5000)},
+    };
+
+    OwnedDrawing open;
+    samples::make_sample(open, 1);
+    const std::string before = write_drawing_stream(open.targets());
+    for (const auto& [name, stream] : streams) {
+        auto c = std::make_unique<DrawingFileContent>();
+        std::string why;
+        EXPECT_EQ(read_drawing_stream(stream, *c, &why), StreamStatus::Corrupted) << name;
+        write_drawing_bytes(files.path("bad.fdt"), stream);
+        ScriptedUserPort user;
+        EXPECT_FALSE(load(open, files.path("bad.fdt"), user)) << name;
+        ASSERT_EQ(user.messages.size(), 1u) << name;
+        EXPECT_EQ(user.messages[0].text, QStringLiteral("Input file corrupted")) << name;
+        EXPECT_EQ(write_drawing_stream(open.targets()), before) << name;
+    }
+
+    // A damaged container: its own message, the drawing kept.
+    std::string packed;
+    ASSERT_EQ(compress_stream(raw, packed), ContainerStatus::Ok);
+    write_all(files.path("cut.fdt"), std::string_view(packed).substr(0, packed.size() - 7));
+    ScriptedUserPort user;
+    EXPECT_FALSE(load(open, files.path("cut.fdt"), user));
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].text, QStringLiteral("Input file corrupted"));
+    EXPECT_EQ(user.messages[0].title, QStringLiteral("Compression Error"));
+    EXPECT_EQ(write_drawing_stream(open.targets()), before);
+    // A missing file fails without a message (Open tests for it first).
+    ScriptedUserPort quiet;
+    EXPECT_FALSE(load(open, files.path("missing.fdt"), quiet));
+    EXPECT_TRUE(quiet.messages.empty());
+}
+
+// A save that cannot write reports it, keeps the drawing modified and leaves
+// the previous file as it was.
+TEST(DrawingFile, FailedSaveKeepsThePreviousFile)
+{
+    Files files;
+    OwnedDrawing d;
+    samples::make_sample(d);
+    ScriptedUserPort user;
+    d.document.document_modified = Flag16::yes();
+    EXPECT_FALSE(save_drawing_file(files.path("no/such/folder/x.fdt"), d.targets(), user, d.hooks));
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].title, QStringLiteral("Datei speichern"));
+    EXPECT_TRUE(user.messages[0].text.startsWith(QStringLiteral("Die Datei konnte nicht gespeichert werden:")));
+    EXPECT_EQ(d.document.document_modified, Flag16::yes());
+
+    // A write that fails half way (here: past the process's file size limit)
+    // leaves the file written before untouched.
+    const QString target = files.path("d.fdt");
+    ASSERT_TRUE(save_drawing_file(target, d.targets(), user, d.hooks));
+    const QByteArray previous = read_all(target);
+    for (int k = 0; k < 2000; ++k)
+        append_object(d.model, d.pool, samples::line(k * 7919 % 100003, k * 104729 % 1000003, 5, 5), 1, KIND_LINE,
+                      SlotPolicy::DrawingTool);
+    d.document.document_modified = Flag16::yes();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(previous.size()) + 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = save_drawing_file(target, d.targets(), user, d.hooks);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(read_all(target), previous);
+    EXPECT_EQ(d.document.document_modified, Flag16::yes());
+    EXPECT_EQ(QDir(files.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("d.fdt")}); // no leftovers
+}
+
+TEST(DrawingFile, ToolDumpsAndResaves)
+{
+    Files files;
+    OwnedDrawing d;
+    samples::make_sample(d);
+    ScriptedUserPort user;
+    ASSERT_TRUE(save_drawing_file(files.path("s.fdt"), d.targets(), user, d.hooks));
+
+    QProcess dump;
+    dump.start(QStringLiteral(KORVIDA_TOOL), {QStringLiteral("dump"), files.path("s.fdt")});
+    ASSERT_TRUE(dump.waitForFinished(30000));
+    EXPECT_EQ(dump.exitCode(), 0);
+    const QString out = QString::fromUtf8(dump.readAllStandardOutput());
+    for (const char* section : {"[parameters]", "[vector pool]", "[objects]", "[drawing order]", "[undo ring]",
+                                "[shape tables]", "[saved selections]", "[trailer]", "slot 1 dead", "Objekt löschen",
+                                "Auswahl 0"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(section))) << section;
+
+    QProcess resave;
+    resave.start(QStringLiteral(KORVIDA_TOOL), {QStringLiteral("resave"), files.path("s.fdt"), files.path("r.fdt")});
+    ASSERT_TRUE(resave.waitForFinished(30000));
+    EXPECT_EQ(resave.exitCode(), 0);
+    EXPECT_EQ(read_all(files.path("r.fdt")), read_all(files.path("s.fdt")));
+}
