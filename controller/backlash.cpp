@@ -25,14 +25,4 @@ void berechne_umkehrspiel(BacklashState& state, const std::array<double, 3>& bac
     }
 }
 
-void apply_backlash_steps(BacklashState& state, const std::array<double, 3>& backlash_steps)
-{
-    for (size_t a = 0; a < 3; ++a) {
-        if (state.backlash_state[a] < 0)
-            state.backlash_state[a] = -backlash_steps[a];
-        else if (state.backlash_state[a] > 0)
-            state.backlash_state[a] = backlash_steps[a];
-    }
-}
-
 } // namespace korvida

@@ -8,9 +8,12 @@
 
 namespace korvida {
 
+// Per axis the direction of its last move of more than one step (-1, +1, or
+// 0 while unknown) and the compensation held in the controller's step count
+// (0 or +-backlash_steps, motor steps; the machine state's backlash_state).
 struct BacklashState {
-    std::array<int16_t, 3> backlash_direction{}; // -1, +1, or 0 while unknown
-    std::array<double, 3> backlash_state{};      // 0 or +-backlash_steps, motor steps
+    std::array<int16_t, 3> backlash_direction{};
+    std::array<double, 3> backlash_state{};
 };
 
 // Adjusts a move's signed step deltas (motor steps) for the axes that
@@ -18,9 +21,5 @@ struct BacklashState {
 // remembered direction; the first move of an axis is not compensated.
 void berechne_umkehrspiel(BacklashState& state, const std::array<double, 3>& backlash_steps,
                           std::array<double, 3>& delta);
-
-// A changed backlash takes effect without losing the direction: a negative
-// state becomes -backlash_steps, a positive one +backlash_steps.
-void apply_backlash_steps(BacklashState& state, const std::array<double, 3>& backlash_steps);
 
 } // namespace korvida

@@ -14,18 +14,12 @@
 #include "controller/planned_segment.h"
 #include "controller/ramp_tables.h"
 #include "controller/trace_ring.h"
+#include "params/machine_state.h"
 #include "platform/flags.h"
 
 namespace korvida {
 
 class UserPort;
-
-// The machine values the planner reads, with the machine state's names and
-// design values (1600 steps per revolution, 3 mm per revolution, no backlash).
-struct PlannerMachine {
-    std::array<double, 3> steps_per_unit{1600.0 / 120000.0, 1600.0 / 120000.0, 1600.0 / 120000.0};
-    std::array<double, 3> backlash_steps{};
-};
 
 // Where the planner hands its records: message code 0 and the record bytes.
 using QueueMessageFn = std::function<void(uint8_t code, const std::string& payload)>;
@@ -45,13 +39,17 @@ struct MoveResult {
 
 class MotionPlanner {
 public:
+    // Reads steps_per_unit and backlash_steps of `machine` and keeps its
+    // backlash_state.
+    explicit MotionPlanner(MachineState& machine = the_machine_state()) : machine(machine) {}
+
+    MachineState& machine;
     RampTables tables;
     PlannedSegments planned_segments;
     std::array<double, 3> step_remainder{};
     RecordMirror record; // the record being sent, for the mirror
-    BacklashState backlash;
+    std::array<int16_t, 3> backlash_direction{};
     TraceRing trace;
-    PlannerMachine machine;
 
     double fraeszeit = 0;    // planned job time, ms
     Flag16 simulationsflag;  // only estimate the time: no records
@@ -64,7 +62,8 @@ public:
     MoveResult vector_fahren(double x0, double y0, double z0, double x1, double y1, double z1, double v);
 
 private:
-    BacklashState& backlash_in_use();
+    BacklashState backlash_in_use();
+    void keep_backlash(const BacklashState& state);
     MoveResult refuse(const QString& why);
     int32_t cut_segments(const std::array<double, 3>& d, double lead_length, int32_t rate, int lead_axis);
     void plan_ramp(int32_t last);

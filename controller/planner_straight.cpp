@@ -51,17 +51,27 @@ MotionPlanner& the_motion_planner()
 // A time estimate plans every move without moving the machine, so its
 // reversals must not change the compensation the controller really holds:
 // it works on a copy taken when the estimate begins.
-BacklashState& MotionPlanner::backlash_in_use()
+BacklashState MotionPlanner::backlash_in_use()
 {
     if (!simulationsflag) {
         estimating_ = false;
-        return backlash;
+        return {backlash_direction, machine.backlash_state};
     }
     if (!estimating_) {
-        estimate_backlash_ = backlash;
+        estimate_backlash_ = {backlash_direction, machine.backlash_state};
         estimating_ = true;
     }
     return estimate_backlash_;
+}
+
+void MotionPlanner::keep_backlash(const BacklashState& state)
+{
+    if (simulationsflag) {
+        estimate_backlash_ = state;
+        return;
+    }
+    backlash_direction = state.backlash_direction;
+    machine.backlash_state = state.backlash_state;
 }
 
 MoveResult MotionPlanner::refuse(const QString& why)
@@ -87,13 +97,12 @@ MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double 
         d[a] = (p1[a] - p0[a]) * machine.steps_per_unit[a] + step_remainder[a];
     // The backlash is applied to a copy first, so a refused move leaves the
     // compensation the controller holds as it was.
-    BacklashState& held = backlash_in_use();
-    BacklashState after = held;
+    BacklashState after = backlash_in_use();
     berechne_umkehrspiel(after, machine.backlash_steps, d);
     for (double da : d)
         if (!std::isfinite(da) || std::fabs(da) > kMaxMoveSteps)
             return refuse(QStringLiteral("Ungültige Zielkoordinaten: die Bewegung wird nicht ausgeführt."));
-    held = after;
+    keep_backlash(after);
 
     // Less than a whole step on every axis: nothing is sent, but the fraction
     // is kept, so a run of such moves still adds up to the steps it commands.

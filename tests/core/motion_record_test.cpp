@@ -89,9 +89,6 @@ TEST(Backlash, ReversalsAlternateTheHeldCompensation)
     d = {500, 0, 0};
     berechne_umkehrspiel(fresh, backlash, d);
     EXPECT_EQ(fresh.backlash_state[0], 20);
-    apply_backlash_steps(fresh, {35, 0, 0});
-    EXPECT_EQ(fresh.backlash_state[0], 35);
-    EXPECT_EQ(fresh.backlash_direction[0], 1);
 }
 
 TEST(TraceRing, WrapsAfterOneMillionEntries)

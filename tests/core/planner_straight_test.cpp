@@ -30,7 +30,8 @@ const RampTables& design_tables()
 
 // A planner whose coordinates are motor steps, with the records it queues.
 struct Rig {
-    std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>();
+    MachineState machine;
+    std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>(machine);
     std::vector<MotionRecord> records;
     Flag16 abort;
     ScriptedUserPort user;
@@ -205,21 +206,21 @@ TEST(StraightMove, TimeEstimateLeavesTheHeldBacklashAlone)
     Rig rig;
     rig.planner->machine.backlash_steps = {20, 0, 0};
     rig.move(500, 0, 0);
-    const BacklashState before = rig.planner->backlash;
+    const BacklashState before{rig.planner->backlash_direction, rig.machine.backlash_state};
     rig.planner->simulationsflag = Flag16::yes();
     const double t0 = rig.planner->fraeszeit;
     rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
     rig.planner->vector_fahren(0, 0, 0, 0.4, 0, 0, 4000);
     EXPECT_GT(rig.planner->fraeszeit, t0);
     EXPECT_EQ(rig.planner->step_remainder[0], 0.0);
-    EXPECT_EQ(rig.planner->backlash.backlash_state, before.backlash_state);
-    EXPECT_EQ(rig.planner->backlash.backlash_direction, before.backlash_direction);
+    EXPECT_EQ(rig.planner->machine.backlash_state, before.backlash_state);
+    EXPECT_EQ(rig.planner->backlash_direction, before.backlash_direction);
     rig.planner->simulationsflag = Flag16::no();
     rig.records.clear();
     rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
     ASSERT_EQ(rig.records.size(), 1u);
     EXPECT_EQ(rig.records[0].lead_steps, 520); // the real reversal is compensated
-    EXPECT_EQ(rig.planner->backlash.backlash_state[0], -20);
+    EXPECT_EQ(rig.planner->machine.backlash_state[0], -20);
 }
 
 TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
@@ -251,8 +252,8 @@ TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
     huge.planner->machine.backlash_steps = {1e300, 0, 0};
     EXPECT_EQ(huge.move(500, 0, 0).status, MoveResult::Status::Planned);
     EXPECT_EQ(huge.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000).status, MoveResult::Status::Refused);
-    EXPECT_EQ(huge.planner->backlash.backlash_direction[0], 1);
-    EXPECT_EQ(huge.planner->backlash.backlash_state[0], 0);
+    EXPECT_EQ(huge.planner->backlash_direction[0], 1);
+    EXPECT_EQ(huge.planner->machine.backlash_state[0], 0);
     EXPECT_EQ(huge.records.size(), 1u);
 
     Rig no_tables(RampTables{});
@@ -302,7 +303,7 @@ TEST(StraightMove, PropertyExecutedStepsPlusRemainderAreTheCommandedDistance)
             pos = to;
             for (size_t a = 0; a < 3; ++a) {
                 const double commanded = pos[a] * spu;
-                const double got = executed[a] - rig.planner->backlash.backlash_state[a] + rig.planner->step_remainder[a];
+                const double got = executed[a] - rig.planner->machine.backlash_state[a] + rig.planner->step_remainder[a];
                 ASSERT_NEAR(got, commanded, 1e-6 * std::max(1.0, std::fabs(commanded))) << "move " << i << " axis " << a;
                 ASSERT_LT(std::fabs(rig.planner->step_remainder[a]), 2.0);
             }

@@ -19,10 +19,12 @@
 
 namespace {
 
+korvida::MachineState machine;
+
 korvida::MotionPlanner& planner()
 {
     static korvida::MotionPlanner p = [] {
-        korvida::MotionPlanner q;
+        korvida::MotionPlanner q(machine);
         QString error;
         korvida::build_ramp_tables(korvida::design_ramp().step_frequencies, q.tables, error);
         return q;
@@ -47,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     korvida::MotionPlanner& p = planner();
     p.step_remainder = {};
-    p.backlash = {};
+    p.backlash_direction = {};
+    machine.backlash_state = {};
     p.trace.reset_indexes();
     p.fraeszeit = 0;
     const double spu = take(data, size), backlash = take(data, size);

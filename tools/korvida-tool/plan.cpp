@@ -102,7 +102,9 @@ int plan_move(const Args& in)
             return 2;
         v[i] = *n;
     }
-    MotionPlanner planner;
+    MachineState machine;
+    init_maschine_param(machine);
+    MotionPlanner planner(machine);
     if (!load_tables(ramp_path, planner.tables))
         return 1;
     if (!spu_text.empty()) {
