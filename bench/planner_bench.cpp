@@ -19,9 +19,10 @@ constexpr double kLineRecordsPerSecond = 11520.0 / 13.0;
 MotionPlanner& bench_planner(int64_t& records)
 {
     static MachineState machine;
+    static FraesState fraes;
     static MotionPlanner planner = [] {
         init_maschine_param(machine);
-        MotionPlanner p(machine);
+        MotionPlanner p(machine, fraes);
         QString error;
         build_ramp_tables(design_ramp().step_frequencies, p.tables, error);
         return p;

@@ -14,6 +14,7 @@
 #include "controller/planned_segment.h"
 #include "controller/ramp_tables.h"
 #include "controller/trace_ring.h"
+#include "machine/fraes_state.h"
 #include "params/machine_state.h"
 #include "platform/flags.h"
 
@@ -40,10 +41,15 @@ struct MoveResult {
 class MotionPlanner {
 public:
     // Reads steps_per_unit and backlash_steps of `machine` and keeps its
-    // backlash_state.
-    explicit MotionPlanner(MachineState& machine = the_machine_state()) : machine(machine) {}
+    // backlash_state; adds to fraeszeit of `fraes`, reads its
+    // simulationsflag and sets its fraes_abbruch when a move is refused.
+    explicit MotionPlanner(MachineState& machine = the_machine_state(), FraesState& fraes = the_fraes())
+        : machine(machine), fraes(fraes)
+    {
+    }
 
     MachineState& machine;
+    FraesState& fraes;
     RampTables tables;
     PlannedSegments planned_segments;
     std::array<double, 3> step_remainder{};
@@ -51,11 +57,8 @@ public:
     std::array<int16_t, 3> backlash_direction{};
     TraceRing trace;
 
-    double fraeszeit = 0;    // planned job time, ms
-    Flag16 simulationsflag;  // only estimate the time: no records
-    Flag16* fraes_abbruch = nullptr; // set when a move is refused, so the job stops
-    UserPort* user_port = nullptr;   // told why a move was refused
-    QueueMessageFn queue_message;
+    UserPort* user_port = nullptr; // told why a move was refused
+    QueueMessageFn queue_message;  // the program's planner queues on the link
 
     // One straight move from (x0, y0, z0) to (x1, y1, z1), machine
     // coordinates in units, at feed v in units per second.
@@ -74,7 +77,8 @@ private:
     bool estimating_ = false;
 };
 
-// The program's planner.
+// The program's planner: the program's machine state and milling window
+// state, its records queued on the program's link.
 MotionPlanner& the_motion_planner();
 
 } // namespace korvida

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controller/controller_link.h"
 #include "controller/motion_planner.h"
 #include "controller/ramp_split.h"
 #include "platform/numeric.h"
@@ -44,7 +45,13 @@ Lead choose_lead(const std::array<double, 3>& d, const std::array<double, 3>& sp
 
 MotionPlanner& the_motion_planner()
 {
-    static MotionPlanner planner;
+    static MotionPlanner planner = [] {
+        MotionPlanner p;
+        p.queue_message = [](uint8_t code, const std::string& payload) {
+            the_link().queue_message(LinkMessage{code, payload});
+        };
+        return p;
+    }();
     return planner;
 }
 
@@ -53,7 +60,7 @@ MotionPlanner& the_motion_planner()
 // it works on a copy taken when the estimate begins.
 BacklashState MotionPlanner::backlash_in_use()
 {
-    if (!simulationsflag) {
+    if (!fraes.simulationsflag) {
         estimating_ = false;
         return {backlash_direction, machine.backlash_state};
     }
@@ -66,7 +73,7 @@ BacklashState MotionPlanner::backlash_in_use()
 
 void MotionPlanner::keep_backlash(const BacklashState& state)
 {
-    if (simulationsflag) {
+    if (fraes.simulationsflag) {
         estimate_backlash_ = state;
         return;
     }
@@ -76,8 +83,7 @@ void MotionPlanner::keep_backlash(const BacklashState& state)
 
 MoveResult MotionPlanner::refuse(const QString& why)
 {
-    if (fraes_abbruch)
-        *fraes_abbruch = Flag16::yes();
+    fraes.fraes_abbruch = Flag16::yes();
     if (user_port)
         user_port->message_box(why, QStringLiteral("Bahnplanung"), QStringLiteral("OK"), QString());
     return {MoveResult::Status::Refused, 0, why};
@@ -107,7 +113,7 @@ MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double 
     // Less than a whole step on every axis: nothing is sent, but the fraction
     // is kept, so a run of such moves still adds up to the steps it commands.
     if (truncates_to_zero(d[0]) && truncates_to_zero(d[1]) && truncates_to_zero(d[2])) {
-        if (!simulationsflag)
+        if (!fraes.simulationsflag)
             step_remainder = d;
         return {MoveResult::Status::NothingToMove, 0, {}};
     }
@@ -126,7 +132,7 @@ MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double 
     const int32_t last = count - 1;
     plan_ramp(last);
     plan_time(last);
-    if (simulationsflag)
+    if (fraes.simulationsflag)
         return result;
     result.records = send_records(last);
     return result;
@@ -227,7 +233,7 @@ void MotionPlanner::plan_time(int32_t last)
         }
         t += T(40003) - T(40002);
         s.time_ms = t;
-        fraeszeit += t;
+        fraes.fraeszeit += t;
     }
 }
 
@@ -237,7 +243,7 @@ int32_t MotionPlanner::send_records(int32_t last)
 {
     int32_t sent = 0;
     for (int32_t e = 0; e <= last; ++e) {
-        if (simulationsflag)
+        if (fraes.simulationsflag)
             break;
         PlannedSegment& s = planned_segments[static_cast<size_t>(e)];
         if (e > 0)

@@ -31,16 +31,15 @@ const RampTables& design_tables()
 // A planner whose coordinates are motor steps, with the records it queues.
 struct Rig {
     MachineState machine;
-    std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>(machine);
+    FraesState fraes;
+    std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>(machine, fraes);
     std::vector<MotionRecord> records;
-    Flag16 abort;
     ScriptedUserPort user;
 
     explicit Rig(const RampTables& tables = design_tables())
     {
         planner->tables = tables;
         planner->machine.steps_per_unit = {1, 1, 1};
-        planner->fraes_abbruch = &abort;
         planner->user_port = &user;
         planner->queue_message = [this](uint8_t code, const std::string& bytes) {
             EXPECT_EQ(code, 0);
@@ -71,7 +70,7 @@ TEST(StraightMove, PureXMoveOfAFractionalLength)
     EXPECT_EQ(r.timer_reload, 2303750 / 4000 + 1);
     EXPECT_LE(r.braking_steps, r.lead_steps);
     EXPECT_NEAR(rig.planner->step_remainder[0], -0.3, 1e-9);
-    EXPECT_GT(rig.planner->fraeszeit, 0);
+    EXPECT_GT(rig.planner->fraes.fraeszeit, 0);
     EXPECT_EQ(rig.planner->trace.record_sequence, 1);
     EXPECT_EQ(rig.planner->trace.trace_ring[0].x, 101);
     EXPECT_EQ(rig.planner->trace.trace_ring[0].speed, -1);
@@ -150,7 +149,7 @@ TEST(StraightMove, RateLimitsAndTheSlowestReload)
         const MoveResult res = rig.move(c.length, 0, 0, c.feed);
         ASSERT_EQ(rig.records.size(), 1u) << c.feed;
         EXPECT_EQ(rig.records[0].timer_reload, c.reload) << c.feed;
-        EXPECT_GT(rig.planner->fraeszeit, 0) << c.feed;
+        EXPECT_GT(rig.planner->fraes.fraeszeit, 0) << c.feed;
         EXPECT_EQ(res.status, MoveResult::Status::Planned);
         EXPECT_EQ(res.message.isEmpty(), c.feed >= 1) << c.feed;
     }
@@ -166,7 +165,7 @@ TEST(StraightMove, RateAboveTheRampPlansFromStandstill)
     ASSERT_EQ(rig.records.size(), 1u);
     EXPECT_EQ(rig.records[0].braking_steps, 0);
     EXPECT_EQ(rig.planner->planned_segments[0].peak, (RampPoint{}));
-    EXPECT_NEAR(rig.planner->fraeszeit, 30000 * 1000.0 / 50000 + 1000.0 * 65534 / 2303750, 1e-6);
+    EXPECT_NEAR(rig.planner->fraes.fraeszeit, 30000 * 1000.0 / 50000 + 1000.0 * 65534 / 2303750, 1e-6);
 }
 
 TEST(StraightMove, SubStepMovesAddUpInsteadOfBeingForgotten)
@@ -174,7 +173,7 @@ TEST(StraightMove, SubStepMovesAddUpInsteadOfBeingForgotten)
     Rig rig;
     EXPECT_EQ(rig.move(0.4, -0.4, 0.4).status, MoveResult::Status::NothingToMove);
     EXPECT_TRUE(rig.records.empty());
-    EXPECT_EQ(rig.planner->fraeszeit, 0);
+    EXPECT_EQ(rig.planner->fraes.fraeszeit, 0);
     EXPECT_EQ(rig.planner->trace.record_sequence, 0);
     rig.move(0.4, -0.4, 0.4);
     EXPECT_TRUE(rig.records.empty());
@@ -188,12 +187,12 @@ TEST(StraightMove, SubStepMovesAddUpInsteadOfBeingForgotten)
 TEST(StraightMove, TimeOnlyPlanningSendsNothing)
 {
     Rig sent, estimated;
-    estimated.planner->simulationsflag = Flag16::yes();
+    estimated.planner->fraes.simulationsflag = Flag16::yes();
     for (Rig* rig : {&sent, &estimated}) {
         rig->move(100.7, 0, 0);
         rig->move(-200000, 3000, 10);
     }
-    EXPECT_EQ(estimated.planner->fraeszeit, sent.planner->fraeszeit);
+    EXPECT_EQ(estimated.planner->fraes.fraeszeit, sent.planner->fraes.fraeszeit);
     EXPECT_TRUE(estimated.records.empty());
     EXPECT_EQ(estimated.planner->trace.record_sequence, 0);
     EXPECT_EQ(estimated.planner->step_remainder[0], 0.0);
@@ -207,15 +206,15 @@ TEST(StraightMove, TimeEstimateLeavesTheHeldBacklashAlone)
     rig.planner->machine.backlash_steps = {20, 0, 0};
     rig.move(500, 0, 0);
     const BacklashState before{rig.planner->backlash_direction, rig.machine.backlash_state};
-    rig.planner->simulationsflag = Flag16::yes();
-    const double t0 = rig.planner->fraeszeit;
+    rig.planner->fraes.simulationsflag = Flag16::yes();
+    const double t0 = rig.planner->fraes.fraeszeit;
     rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
     rig.planner->vector_fahren(0, 0, 0, 0.4, 0, 0, 4000);
-    EXPECT_GT(rig.planner->fraeszeit, t0);
+    EXPECT_GT(rig.planner->fraes.fraeszeit, t0);
     EXPECT_EQ(rig.planner->step_remainder[0], 0.0);
     EXPECT_EQ(rig.planner->machine.backlash_state, before.backlash_state);
     EXPECT_EQ(rig.planner->backlash_direction, before.backlash_direction);
-    rig.planner->simulationsflag = Flag16::no();
+    rig.planner->fraes.simulationsflag = Flag16::no();
     rig.records.clear();
     rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
     ASSERT_EQ(rig.records.size(), 1u);
@@ -241,10 +240,10 @@ TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
         const MoveResult res = rig.planner->vector_fahren(0, 0, 0, c.x1, 0, 0, c.feed);
         EXPECT_EQ(res.status, MoveResult::Status::Refused) << c.what;
         EXPECT_TRUE(rig.records.empty()) << c.what;
-        EXPECT_TRUE(rig.abort.is_set()) << c.what;
+        EXPECT_TRUE(rig.fraes.fraes_abbruch.is_set()) << c.what;
         EXPECT_EQ(rig.user.messages.size(), 1u) << c.what;
         EXPECT_EQ(rig.planner->step_remainder[0], 0.25) << c.what;
-        EXPECT_EQ(rig.planner->fraeszeit, 0) << c.what;
+        EXPECT_EQ(rig.planner->fraes.fraeszeit, 0) << c.what;
     }
     // A reversal whose backlash would make the move absurd is refused before
     // the held compensation changes.
@@ -280,7 +279,7 @@ TEST(StraightMove, PropertyExecutedStepsPlusRemainderAreTheCommandedDistance)
             for (size_t a = 0; a < 3; ++a)
                 to[a] = pos[a] + (rng() % 4 == 0 ? 0 : unit(rng) * scale);
             const double feed = (50 + 40000 * std::fabs(unit(rng))) / spu;
-            const double time_before = rig.planner->fraeszeit;
+            const double time_before = rig.planner->fraes.fraeszeit;
             ASSERT_NE(rig.planner->vector_fahren(pos[0], pos[1], pos[2], to[0], to[1], to[2], feed).status,
                       MoveResult::Status::Refused);
             for (; checked < rig.records.size(); ++checked) {
@@ -296,7 +295,7 @@ TEST(StraightMove, PropertyExecutedStepsPlusRemainderAreTheCommandedDistance)
             }
             if (!rig.records.empty())
                 ASSERT_EQ(rig.records.back().flags & 8, 8);
-            ASSERT_GE(rig.planner->fraeszeit, time_before);
+            ASSERT_GE(rig.planner->fraes.fraeszeit, time_before);
             for (const PlannedSegment& s : rig.planner->planned_segments)
                 if (s.lead_steps > 0)
                     ASSERT_GT(s.time_ms, 0);

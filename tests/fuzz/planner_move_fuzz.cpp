@@ -20,11 +20,12 @@
 namespace {
 
 korvida::MachineState machine;
+korvida::FraesState fraes;
 
 korvida::MotionPlanner& planner()
 {
     static korvida::MotionPlanner p = [] {
-        korvida::MotionPlanner q(machine);
+        korvida::MotionPlanner q(machine, fraes);
         QString error;
         korvida::build_ramp_tables(korvida::design_ramp().step_frequencies, q.tables, error);
         return q;
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     p.backlash_direction = {};
     machine.backlash_state = {};
     p.trace.reset_indexes();
-    p.fraeszeit = 0;
+    fraes.reset();
     const double spu = take(data, size), backlash = take(data, size);
     p.machine.steps_per_unit = {spu, spu * 0.5, spu * 2};
     p.machine.backlash_steps = {std::fabs(backlash), 0, std::fabs(backlash)};

@@ -104,7 +104,8 @@ int plan_move(const Args& in)
     }
     MachineState machine;
     init_maschine_param(machine);
-    MotionPlanner planner(machine);
+    FraesState fraes;
+    MotionPlanner planner(machine, fraes);
     if (!load_tables(ramp_path, planner.tables))
         return 1;
     if (!spu_text.empty()) {
@@ -129,7 +130,7 @@ int plan_move(const Args& in)
     for (const std::string& bytes : queued)
         if (const auto r = parse_motion_record(bytes))
             print_record(*r);
-    std::printf("records %zu time_ms %s\n", queued.size(), fixed_text(planner.fraeszeit, 4).c_str());
+    std::printf("records %zu time_ms %s\n", queued.size(), fixed_text(planner.fraes.fraeszeit, 4).c_str());
     std::printf("step_remainder %s %s %s\n", number_text(planner.step_remainder[0]).c_str(),
                 number_text(planner.step_remainder[1]).c_str(), number_text(planner.step_remainder[2]).c_str());
     return 0;
