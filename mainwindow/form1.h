@@ -133,6 +133,7 @@ private:
     void wire_subsystems(const Form1Settings& settings);
     void wire_canvas();
     void wire_parameters(const Form1Settings& settings);
+    void wire_imports();
     void unwire_subsystems();
     void unload_subsystems();
     void document_state_changed();

@@ -1,7 +1,7 @@
 // Main window: the subsystems that live beside it, wired into start-up, the
 // document commands, undo and redo, and shut-down: the canvas with its scroll
 // bars, the parameter window with its macro page, the ramp editor, radius
-// compensation and the contour-offset library.
+// compensation, the readers' finish and the contour-offset library.
 //
 // The canvas keeps its own view of the machine values (MachineInputs); it is
 // filled from the machine state before every redraw and every computation of
@@ -13,6 +13,7 @@
 
 #include "canvas/picture1.h"
 #include "edit/radius_compensation.h"
+#include "formats/import_frame.h"
 #include "mainwindow/editor_state.h"
 #include "mainwindow/program_links.h"
 #include "mainwindow/program_state.h"
@@ -53,6 +54,7 @@ void Form1::wire_subsystems(const Form1Settings& settings)
 {
     wire_canvas();
     wire_parameters(settings);
+    wire_imports();
 }
 
 // --- canvas
@@ -193,6 +195,29 @@ void Form1::wire_parameters(const Form1Settings& settings)
          {});
 }
 
+// What the readers of exchange formats take from the parameter window and
+// the canvas once they have built a drawing.
+void Form1::wire_imports()
+{
+    ImportEnvironment& import = the_import_environment();
+    import.zero_point_choice = [this] { return param_dialog_->model.Combo2.text(); };
+    // The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
+    // stays locked until the next New or Open.
+    import.lock_file_unit = [this] {
+        ParamDialogModel& m = param_dialog_->model;
+        the_machine_state().file_unit_factor = 1.0;
+        m.set_list_text(m.Combo1, QStringLiteral("1/40mm"));
+        m.Combo1.enabled = false;
+        frmParam->refresh();
+    };
+    import.zoom_to_fit = [this] { zoom_to_fit(); };
+    import.refresh_windows = [this] {
+        update_tool_buttons_view();
+        if (refresh_object_manager)
+            refresh_object_manager(-1);
+    };
+}
+
 void Form1::mnuParam_Click()
 {
     frmParam->show();
@@ -231,6 +256,7 @@ void Form1::unwire_subsystems()
     the_param_hooks() = ParamHooks{};
     the_canvas_hooks() = CanvasHooks{};
     compensation_hooks() = CompensationHooks{};
+    the_import_environment() = ImportEnvironment{};
     delete frmRampe;
     delete frmParam;
     frmParam = nullptr;
