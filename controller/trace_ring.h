@@ -1,8 +1,9 @@
 // The ring of queued moves the canvas draws as the live machine trace: one
 // entry per record sent, numbered, drawn once the controller reports that
-// record executed.
+// record executed. The planner writes it, the canvas reads it: one ring.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,13 @@ struct TraceRing {
     int32_t trace_write_index = 0;
     int32_t trace_read_index = 0;
     int32_t record_sequence = 0; // data records queued since the job started
+
+    // The canvas' side: the pen of the live trace in drawing coordinates
+    // scaled by file unit and axis scale (the trace drawing advances it), and
+    // when pending window messages were last processed, in seconds (the
+    // trace drawing and the planner share it).
+    std::array<double, 3> trace_position{};
+    double last_yield_time = 0.0;
 
     // Writes the entry at trace_write_index with the current record number,
     // then advances the write index (wrapping at 1000000) and the number.

@@ -1,6 +1,7 @@
 // The links between the canvas, the machine state and radius compensation.
 #include "mainwindow/program_links.h"
 
+#include "controller/controller_link.h"
 #include "edit/radius_compensation.h"
 
 namespace korvida {
@@ -64,7 +65,14 @@ MacroPinNames macro_pin_names(const MachineState& m)
 
 void install_program_links(CanvasHooks& canvas, CompensationHooks& compensation)
 {
-    canvas.read_machine_inputs = [](MachineInputs& in) { fill_machine_inputs(the_machine_state(), in); };
+    canvas.read_machine_inputs = [](MachineInputs& in) {
+        fill_machine_inputs(the_machine_state(), in);
+        // Where the controller reports the tool and how far it has come.
+        const ControllerLink& link = the_link();
+        for (size_t a = 0; a < 3; ++a)
+            in.tool_position[a] = link.tool_position[a];
+        in.executed_record_count = link.executed_record_count;
+    };
     canvas.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };
     compensation.cutter_diameter = [](int tool) { return cutter_diameter_of(the_machine_state(), tool); };
 }

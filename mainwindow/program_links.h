@@ -34,8 +34,9 @@ void place_new_drawing_on_machine_area(CanvasView& cv, MachineState& machine);
 // The pin and port names the macro page lists, from the port table.
 MacroPinNames macro_pin_names(const MachineState& machine);
 
-// The program-wide links: the canvas reads the_machine_state() at every
-// redraw and computes compensated paths; compensation reads the tool table.
+// The program-wide links: the canvas reads the_machine_state() and the
+// link's tool position at every redraw and computes compensated paths;
+// compensation reads the tool table.
 void install_program_links(CanvasHooks& canvas, CompensationHooks& compensation);
 
 } // namespace korvida

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controller/motion_planner.h"
 #include "platform/numeric.h"
 
 namespace korvida {
@@ -319,11 +320,8 @@ EditorInputs& the_editor_inputs()
     return e;
 }
 
-TraceRing& the_trace_ring()
-{
-    static TraceRing t;
-    return t;
-}
+// The planner's ring: the canvas draws what the planner wrote.
+TraceRing& the_trace_ring() { return the_motion_planner().trace; }
 
 CanvasHooks& the_canvas_hooks()
 {

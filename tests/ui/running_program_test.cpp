@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "canvas/picture1.h"
-#include "canvas/view/canvas_view.h"
+#include "controller/controller_link.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/program_state.h"
 #include "params/frm_makro.h"
@@ -51,7 +51,11 @@ struct RunningProgram : ::testing::Test {
         s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
         return s;
     }
-    void TearDown() override { the_document().reset(); }
+    void TearDown() override
+    {
+        the_document().reset();
+        the_link().tool_position[0] = the_link().tool_position[1] = 0;
+    }
 };
 
 // How many pixels of the widget show the colour.
@@ -105,7 +109,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
 
     // The controller would put the tool's marker at the machine's origin;
     // keep it out of the colours counted here.
-    the_machine_inputs().tool_position = {-1e12, -1e12, 0};
+    the_link().tool_position[0] = the_link().tool_position[1] = -1e12;
     // New: the grid and the machine area on the canvas' grey.
     the_toolbars().toolbar4.set_pressed(QStringLiteral("maschinenbereich"), true);
     w.mnuNeu_Click();
