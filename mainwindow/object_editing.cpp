@@ -62,9 +62,13 @@ void click_object_rows(DrawingModel& model, const std::vector<int32_t>& page_slo
 std::optional<QString> format_feed_text(const QString& typed)
 {
     QString t = typed.trimmed();
-    // A point is the decimal separator when no comma is typed.
-    if (!t.contains(QLatin1Char(',')) && t.count(QLatin1Char('.')) == 1)
+    // Without a comma, one point is the decimal separator; several points
+    // make no feed.
+    if (!t.contains(QLatin1Char(','))) {
+        if (t.count(QLatin1Char('.')) > 1)
+            return std::nullopt;
         t.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
     const std::optional<double> x = parse_number(t);
     if (!x || !(*x > 0))
         return std::nullopt;
