@@ -21,4 +21,22 @@ double vector_angle(double dy, double dx)
     return dy > 0.0 ? a + PI : a - PI;
 }
 
+double arcsin(double x)
+{
+    if (x >= 1.0)
+        return PI / 2.0;
+    if (x <= -1.0)
+        return -PI / 2.0;
+    return std::atan(x / std::sqrt(1.0 - x * x));
+}
+
+double arccos(double x)
+{
+    if (x >= 1.0)
+        return 0.0;
+    if (x <= -1.0)
+        return PI;
+    return std::atan(-x / std::sqrt(1.0 - x * x)) + PI / 2.0;
+}
+
 } // namespace korvida
