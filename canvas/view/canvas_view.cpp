@@ -14,24 +14,6 @@ ColorBytes split_color(uint32_t c)
     return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF), static_cast<uint8_t>((c >> 16) & 0xFF)};
 }
 
-double arcsin(double x)
-{
-    if (x >= 1.0)
-        return 1.570796326794895;
-    if (x <= -1.0)
-        return -1.570796326794895;
-    return std::atan(x / std::sqrt(1.0 - x * x));
-}
-
-double arccos(double x)
-{
-    if (x >= 1.0)
-        return 0.0;
-    if (x <= -1.0)
-        return PI;
-    return std::atan(-x / std::sqrt(1.0 - x * x)) + 2.0 * std::atan(1.0);
-}
-
 namespace {
 
 bool pressed_by_key(const ToolbarState& bar, std::unordered_map<const char*, int>& numbers, const char* key)

@@ -4,6 +4,8 @@
 // (canvas/view/canvas_renderer.h) paints from it.
 #pragma once
 
+#include "canvas/angles.h"
+
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -77,8 +79,6 @@ struct ColorBytes {
     uint8_t red = 0, green = 0, blue = 0;
 };
 ColorBytes split_color(uint32_t c);
-double arcsin(double x);
-double arccos(double x);
 
 // The state of the other subsystems that the canvas reads.
 struct CanvasEnv {
