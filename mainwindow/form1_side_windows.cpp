@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
 #include "mainwindow/editor_state.h"
 #include "mainwindow/frm_obj_manager.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/options.h"
 #include "mainwindow/selection_manager.h"
 #include "mainwindow/side_window_hooks.h"
+#include "mainwindow/tool_value_edit.h"
 #include "model/model_hooks.h"
 #include "model/undo.h"
 
@@ -48,12 +50,8 @@ void Form1::wire_side_windows()
     h.update_tool_buttons_view = [this] { update_tool_buttons_view(); };
     h.redraw_canvas = [this](int16_t) { Picture1->update(); };
     h.document_changed = [this] { setWindowTitle(documents_->caption()); };
-    if (!h.object_list_source)
-        h.object_list_source = [] {
-            ObjectListSource s;
-            s.ignore_speed = the_options().ignore_speed.is_set();
-            return s;
-        };
+    h.object_list_source = [] { return object_list_source(the_machine_state(), the_options().ignore_speed.is_set()); };
+    h.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };
 
     ModelHooks& model = the_model_hooks();
     model.fill_undo_list = [this] { frmUndoManager->fill_undo_list(); };
