@@ -32,7 +32,9 @@ class FrmRampe;
 class OptionDialog;
 class ParamDialog;
 class Picture1;
-class SideWindow;
+class FrmObjManager;
+class FrmSelManager;
+class FrmUndoManager;
 class ToolLayerButton;
 class WindowUserPort;
 
@@ -104,9 +106,9 @@ public:
     std::array<ToolLayerButton*, 10> Command1{};
     std::map<QString, QFrame*> bars; // Frame2 .. Frame13
     std::array<QFrame*, 2> Line2{};
-    SideWindow* frmObjManager = nullptr;
-    SideWindow* frmUndoManager = nullptr;
-    SideWindow* frmSelManager = nullptr;
+    FrmObjManager* frmObjManager = nullptr;
+    FrmUndoManager* frmUndoManager = nullptr;
+    FrmSelManager* frmSelManager = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     std::array<QLabel*, 4> status_panels{};
     OptionDialog* frmOption = nullptr;
@@ -134,8 +136,11 @@ private:
     void wire_canvas();
     void wire_parameters(const Form1Settings& settings);
     void wire_imports();
+    void wire_side_window_links();
     void unwire_subsystems();
     void unload_subsystems();
+    void create_side_windows();
+    void wire_side_windows();
     void document_state_changed();
     void update_tool_buttons_view();
     void Command1_Click(int index);

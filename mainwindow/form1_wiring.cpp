@@ -14,9 +14,10 @@
 #include "canvas/picture1.h"
 #include "edit/radius_compensation.h"
 #include "formats/import_frame.h"
-#include "mainwindow/editor_state.h"
 #include "mainwindow/program_links.h"
 #include "mainwindow/program_state.h"
+#include "mainwindow/side_window_hooks.h"
+#include "mainwindow/tool_value_edit.h"
 #include "model/model_hooks.h"
 #include "model/param_block.h"
 #include "params/frm_makro.h"
@@ -55,6 +56,7 @@ void Form1::wire_subsystems(const Form1Settings& settings)
     wire_canvas();
     wire_parameters(settings);
     wire_imports();
+    wire_side_window_links();
 }
 
 // --- canvas
@@ -69,7 +71,7 @@ void Form1::wire_canvas()
     // A drawing file sets up the view for the drawing it built.
     wrap(model.after_load, {}, [this] { zoom_to_fit(); });
     wrap(model.after_restore, {}, [this] { canvas_->renderer().cv.compute_extents(); });
-    wrap(model.refresh_after_undo, [] { the_editor().property_bar_open = Flag16::no(); }, [this] { redraw_canvas(); });
+    wrap(model.refresh_after_undo, {}, [this] { redraw_canvas(); });
     // Whatever changed the document's state, the canvas shows it: the drawing,
     // or the white of no document.
     wrap(hooks_.state_changed, {}, [this] { redraw_canvas(); });
@@ -215,6 +217,26 @@ void Form1::wire_imports()
         update_tool_buttons_view();
         if (refresh_object_manager)
             refresh_object_manager(-1);
+    };
+}
+
+// What the side windows ask of the canvas and the parameter window.
+void Form1::wire_side_window_links()
+{
+    SideWindowHooks& h = the_side_window_hooks();
+    h.redraw_canvas = [this](int16_t) { redraw_canvas(); };
+    h.compute_extents = [this] { canvas_->renderer().cv.compute_extents(); };
+    h.draw_object = [this](int32_t slot) {
+        CanvasRenderer& r = canvas_->renderer();
+        if (!the_document().document_open.is_set())
+            return;
+        DrawOptions options = r.make_draw_options(slot);
+        r.draw_object(slot, options);
+        canvas_->refresh();
+    };
+    h.edit_tool_value = [this](int column, int entry, const QString& text) {
+        edit_tool_value(*param_dialog_, column, entry, text);
+        frmParam->refresh();
     };
 }
 

@@ -1,6 +1,7 @@
 // The program as a user meets it: start-up with and without the default
-// parameter file, New and Open drawn on the canvas, the parameter window
-// from its menu with the macro page inside, the ramp editor, and the close.
+// parameter file, New, Open and Undo drawn on the canvas, the parameter
+// window from its menu with the macro page inside, the ramp editor, and the
+// close.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include "controller/controller_link.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/program_state.h"
+#include "model/undo.h"
 #include "params/frm_makro.h"
 #include "params/frm_param.h"
 #include "params/frm_rampe.h"
@@ -129,6 +131,17 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     const QImage opened = shown(w.Picture1);
     EXPECT_GT(tool_pixels(opened), 50);
     EXPECT_EQ(w.HScroll2->value(), w.canvas()->renderer().cv.view.hscroll2.position);
+
+    // Undo of the drawing's last step draws the canvas anew.
+    CanvasSurface& surface = w.canvas()->renderer().surface;
+    surface.set_background(canvas_colors::WHITE);
+    surface.clear();
+    w.canvas()->refresh();
+    ASSERT_EQ(tool_pixels(shown(w.Picture1)), 0);
+    ASSERT_GE(the_undo_ring().undo_count, 2);
+    UndoContext undo = program_undo_context();
+    perform_undo(undo, Flag16::no());
+    EXPECT_GT(tool_pixels(shown(w.Picture1)), 50);
 
     // The parameter window from its menu, with the macro page on its page.
     w.menu(QStringLiteral("mnuParam"))->trigger();
