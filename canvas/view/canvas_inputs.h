@@ -5,6 +5,8 @@
 // land, and until then the start values below are in force.
 #pragma once
 
+#include "controller/trace_ring.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -55,25 +57,6 @@ struct EditorInputs {
     IntPoint cursor_pixel;
     double rotation_angle = 0.0;
     uint8_t view_3d_rebuild = 0;        // 1 scene, 2 workpiece box
-};
-
-// The ring of queued positions that the live trace draws.
-inline constexpr int32_t TRACE_RING_SIZE = 1000000;
-
-struct TraceEntry {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t z = 0;
-    int32_t sequence = 0; // negative: an absolute position in units
-    int32_t speed = 0;    // negative: a move drawn grey
-};
-
-struct TraceRing {
-    std::vector<TraceEntry> trace_ring; // TRACE_RING_SIZE entries once a job has been planned
-    int32_t trace_write_index = 0;
-    int32_t trace_read_index = 0;
-    std::array<double, 3> trace_position{};
-    double last_yield_time = 0.0;       // seconds
 };
 
 // Routines of other subsystems that the canvas calls. Empty ones do nothing.

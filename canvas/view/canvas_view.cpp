@@ -1,6 +1,7 @@
 // Drawing options, bounding boxes, extents, the pick segment list and the
 // selection frame.
 #include "canvas/view/canvas_view.h"
+#include "controller/motion_planner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -314,8 +315,8 @@ EditorInputs& the_editor_inputs()
 
 TraceRing& the_trace_ring()
 {
-    static TraceRing t;
-    return t;
+    // The planner's ring: what it queues is what the live trace draws.
+    return the_motion_planner().trace;
 }
 
 CanvasHooks& the_canvas_hooks()
