@@ -21,4 +21,26 @@ double vector_angle(double dy, double dx)
     return dy > 0.0 ? a + PI : a - PI;
 }
 
+// Arc sine and arc cosine, total on all doubles: arguments at or beyond
+// plus or minus 1 give the edge values, so callers need not clamp a sine or
+// cosine that rounding pushed past 1. The edge values and the pi/2 offset are
+// the ones the drawing and reader code were computed with.
+double arcsin(double x)
+{
+    if (x >= 1.0)
+        return 1.570796326794895;
+    if (x <= -1.0)
+        return -1.570796326794895;
+    return std::atan(x / std::sqrt(1.0 - x * x));
+}
+
+double arccos(double x)
+{
+    if (x >= 1.0)
+        return 0.0;
+    if (x <= -1.0)
+        return PI;
+    return std::atan(-x / std::sqrt(1.0 - x * x)) + 2.0 * std::atan(1.0);
+}
+
 } // namespace korvida

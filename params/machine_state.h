@@ -1,25 +1,142 @@
-// The drawing's placement on the machine: zero point, reference points,
-// drawing offset, workpiece zero and park position. The parameter block and
-// every undo step carry these; the parameter conversion fills the rest of the
-// machine state beside them.
+// The machine state: every value, in internal units, that the canvas, the
+// planner, the milling run and the link read. Lengths are 1/40000 mm (units),
+// speeds units per second, motor steps = units x steps_per_unit of the axis.
+// The parameter conversion writes it whole; the zero-point procedures and a
+// few machine commands change single values between conversions.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+
+#include "platform/flags.h"
 
 namespace korvida {
 
+// One tool of `tool_table`.
+struct ToolEntry {
+    QString name;               // "Bezeichnung"
+    int32_t colour = 0;         // Windows RGB of "Farbe"
+    uint8_t active = 0;         // "aktiv": 0 clear, 1 checked
+    double plunge_speed = 0;    // units/s
+    double feed_speed = 0;      // units/s
+    double retract_speed = 0;   // units/s
+    double first_depth = 0;     // units
+    double step_down = 0;       // units
+    int32_t passes = 0;         // "Anzahl"
+    double diameter = 0;        // units
+};
+
+// One 8-bit I/O port of the controller, pins 0..7.
+struct PortConfig {
+    std::array<QString, 8> input_names;       // 15 characters each
+    std::array<Flag16, 8> input_logic{};      // -1: "LOW = EIN"
+    std::array<Flag16, 8> input_shown{};      // "im Fräsfenster"
+    Flag16 input_whole_port;                  // "kompletter Port ist Eingang"
+    QString input_scale_name;                 // 15 characters
+    double input_scale_factor = 0;
+    QString input_scale_unit;                 // 8 characters
+    Flag16 input_scale_shown;
+    std::array<QString, 8> output_names;      // 15 characters each
+    std::array<Flag16, 8> output_logic{};     // -1: "EIN = LOW"
+    std::array<Flag16, 8> output_shown{};
+    std::array<Flag16, 8> output_manual{};    // "manuell schaltbar"
+    Flag16 output_whole_port;                 // "kompletter Port ist Ausgang"
+    QString output_scale_name;                // 15 characters
+    double output_scale_factor = 0;
+    QString output_scale_unit;                // 8 characters
+    Flag16 output_scale_manual;
+    Flag16 output_scale_shown;
+};
+
+// The page "Bahnplanung".
+struct PathPlanning {
+    int32_t start_stop_speed = 0; // "V Start/Stopp"
+    int32_t smoothing = 0;        // 1000 - 10 x "Glättung"; 1000 = none
+    double distance = 0;          // "Distanz" in units
+    int16_t segments = 0;         // "Segmente"
+    double angle = 0;             // "Winkel"
+    int32_t const_speed = 0;      // "V konst"
+
+    friend bool operator==(const PathPlanning&, const PathPlanning&) = default;
+};
+
+// Six limit switches: 0 X-, 1 X+, 2 Y-, 3 Y+, 4 Z-, 5 Z+ (port 0 pins 0..5).
+struct LimitSwitchConfig {
+    std::array<Flag16, 6> monitored{};
+    std::array<Flag16, 6> active_high{};
+    friend bool operator==(const LimitSwitchConfig&, const LimitSwitchConfig&) = default;
+};
+
+// 0 "NOT- AUS", 1 "Spindelsignal", 2 and 3 the supervision inputs.
+struct SignalConfig {
+    std::array<Flag16, 4> monitored{};
+    std::array<Flag16, 4> active_high{};
+    std::array<QString, 2> names;
+    friend bool operator==(const SignalConfig&, const SignalConfig&) = default;
+};
+
+// Reference switches per axis.
+struct RefSwitchConfig {
+    std::array<Flag16, 3> use_switch{};
+    std::array<Flag16, 3> separate_switch{}; // -1: a switch of its own
+    std::array<Flag16, 3> at_plus_end{};
+    uint8_t axis_order = 0;                  // 0 "XYZ" .. 5 "ZYX"
+    friend bool operator==(const RefSwitchConfig&, const RefSwitchConfig&) = default;
+};
+
+using Axis3 = std::array<double, 3>;
+
 struct MachineState {
-    std::array<double, 3> zero_point{};      // X, Y, Z in model units: the drawing's zero point
-    std::array<double, 8> ref_points{};      // R1..R4 x, then R1..R4 y, model units
-    std::array<double, 3> drawing_offset{};  // machine + offset = scaled drawing coordinates
-    std::array<double, 3> workpiece_zero{};  // where the zero point lies in machine coordinates
-    std::array<double, 3> park_position{};   // machine coordinates, units
+    // The drawing's placement on the machine. The parameter block and every
+    // undo step carry these.
+    Axis3 zero_point{};                 // X, Y, Z in drawing units: the drawing's zero point
+    std::array<double, 8> ref_points{}; // R1..R4 x, then R1..R4 y, drawing units
+    Axis3 drawing_offset{};             // machine + offset = scaled drawing coordinates
+    Axis3 workpiece_zero{};             // where the zero point lies in machine coordinates
+    Axis3 park_position{};              // machine coordinates, units
+
+    // Written by the parameter conversion.
+    Axis3 axis_scale{1, 1, 1};
+    Axis3 steps_per_unit{};
+    std::array<std::array<double, 2>, 3> machine_area{}; // [axis][from, to], motor steps
+    int32_t max_travel_units = 0;
+    double file_unit_factor = 1;        // units per drawing unit
+    int32_t safety_height = 0;          // units
+    int32_t chipbreak_retract = 0;      // units
+    std::array<double, 2> rapid_speed{};                 // [0] XY, [1] Z
+    std::array<std::array<double, 3>, 2> manual_speed{}; // [fast, slow][axis]
+    std::array<std::array<double, 3>, 2> ref_speed{};    // ["Referenz 1", "Referenz 2"][axis]
+    std::array<int16_t, 3> direction_flags{};            // 1 not inverted, 0 inverted
+    Axis3 backlash_steps{};             // motor steps
+    PathPlanning path_planning;
+    uint8_t com_port_number = 0;        // n of "COM<n>"; 0 for a port named otherwise
+    QString com_port_name;              // the chosen port as the system names it
+    LimitSwitchConfig limit_switch_config;
+    SignalConfig signal_config;
+    RefSwitchConfig ref_switch_config;
+    std::array<ToolEntry, 11> tool_table; // tool n at n - 1; entry 10 stays empty
+    std::array<PortConfig, 4> port_config;
+
+    // The values behind steps_per_unit as the last conversion took them: the
+    // stand-alone set-up sends these, so that what the controller keeps for
+    // itself is the same set-up that the program runs with.
+    Axis3 steps_per_revolution{};
+    Axis3 mm_per_revolution{};
+
+    // The backlash compensation currently applied per axis, motor steps, kept
+    // by the planner's backlash compensation; the conversion rescales it.
+    Axis3 backlash_state{};
 
     double ref_x(int r) const { return ref_points[static_cast<std::size_t>(r)]; }
     double ref_y(int r) const { return ref_points[static_cast<std::size_t>(r + 4)]; }
 };
 
 MachineState& the_machine_state();
+
+// Start values of the axis geometry: scale 1, drawing unit 1, 1600 steps per
+// 3 mm, safety height 2 units. Nothing else is written.
+void init_maschine_param(MachineState& machine);
 
 } // namespace korvida

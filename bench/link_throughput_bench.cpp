@@ -1,0 +1,76 @@
+// Throughput of the controller link over a pseudo-terminal against the
+// simulated controller at the line rate of 115200 baud (11 520 bytes/s). The
+// limit is the line itself: the figure is the share of it the link uses.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "link_rig.h"
+
+using namespace korvida;
+using korvida::sim::LinkRig;
+using korvida::sim::SimOptions;
+
+namespace {
+
+constexpr double line_limit = 11520.0; // bytes per second
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "korvida_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+LinkMessage record(int i)
+{
+    std::string r;
+    r.push_back(static_cast<char>(1 | 16));
+    r += word_to_bytes(65535);
+    r += word_to_bytes(static_cast<uint16_t>(i * 37));
+    r += word_to_bytes(0);
+    r += word_to_bytes(400);
+    r += word_to_bytes(0);
+    r += word_to_bytes(100);
+    return LinkMessage{0, r};
+}
+
+} // namespace
+
+// 13-byte motion records streamed as fast as the credits and the line allow.
+static void BM_LinkStreamAtLineRate(benchmark::State& state)
+{
+    application();
+    const int records = static_cast<int>(state.range(0));
+    double bytes_per_second = 0;
+    size_t violations = 0;
+    for (auto _ : state) {
+        SimOptions o;
+        o.line_rate = static_cast<int>(line_limit);
+        o.time_scale = 0;
+        LinkRig rig(o);
+        QString error;
+        if (!rig.connect(&error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        const int64_t bytes_before = rig.sim.bytes_received();
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < records; ++i)
+            rig.link.queue_message(record(i));
+        LinkRig::wait_until([&] { return rig.sim.records_executed() == records; }, 600000);
+        const double seconds = t.nsecsElapsed() * 1e-9;
+        bytes_per_second = (rig.sim.bytes_received() - bytes_before) / seconds;
+        violations = rig.sim.violations().size();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["bytes_per_s"] = bytes_per_second;
+    state.counters["line_limit_bytes_per_s"] = line_limit;
+    state.counters["share_of_line"] = bytes_per_second / line_limit;
+    state.counters["violations"] = static_cast<double>(violations);
+}
+BENCHMARK(BM_LinkStreamAtLineRate)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -1,0 +1,182 @@
+// The controller link: the two send queues with their credits, the keep-alive,
+// the transmit step, the receive framer, the dispatcher of the controller's
+// messages and the evaluation of ports, limit switches and the emergency
+// stop. It works on byte strings only; the port writer and reader
+// (LinkPort) move the bytes.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controller/link_bytes.h"
+#include "controller/link_displays.h"
+#include "controller/link_machine_state.h"
+#include "machine/fraes_state.h"
+#include "platform/flags.h"
+#include "platform/user_port.h"
+
+namespace korvida {
+
+class ControllerLink;
+
+// A fixed ring of messages: the send queues and the receive ring.
+struct MessageRing {
+    static constexpr int32_t capacity = 1000;
+    std::vector<LinkMessage> entries = std::vector<LinkMessage>(capacity);
+    int32_t read_index = 0;
+    int32_t write_index = 0;
+    int32_t count = 0;
+
+    void push(const LinkMessage& m);
+    const LinkMessage& front() const { return entries[static_cast<size_t>(read_index)]; }
+    void pop();
+    // Empties the ring: count 0, read index = write index.
+    void clear();
+};
+
+// Link state that lives as long as the program.
+struct LinkState {
+    std::string rx_buffer;       // received bytes not yet framed
+    uint8_t expected_length = 0; // length of the frame at the front; 0 = not read
+    Flag16 framer_busy;
+    int32_t tick_count = 0;      // transmit steps since the last periodic credit check
+    Flag16 set_mode;             // hand terminal in set mode
+    Flag16 limit_latched;        // a limit-switch stop is shown and not lifted
+    Flag16 key_armed;            // a mode key was received; the next point key acts
+    double last_report_time = 0; // time of the last credit display update
+    int32_t last_report_free = 0;
+};
+
+// What the milling window does for the link. The defaults act without a
+// window: they keep the machine safe and show nothing.
+class MillingWindowHooks {
+public:
+    enum class Point { Zero, Park, Reference };
+
+    virtual ~MillingWindowHooks() = default;
+    // The job button while a job runs: abort flag and stop command.
+    virtual void abort_job(ControllerLink& link);
+    // The stop button: stop command.
+    virtual void stop_button(ControllerLink& link);
+    // Hand-terminal actions of the window; refused there as the window refuses them.
+    virtual void approach_point(Point, int index) {}
+    virtual void set_point(Point, int index) {}
+    virtual void select_jog_distance(int index) {}
+    virtual void set_speed_caption(bool fast) {}
+    virtual void jog_button(int index, bool pressed) {}
+    // The job button: its caption is "Abbrechen" (a job runs) / it is enabled.
+    virtual bool job_button_aborts() const { return false; }
+    virtual bool job_button_enabled() const { return false; }
+    virtual bool document_open() const;
+    // The alarm frame, credit display or message list changed.
+    virtual void display_changed() {}
+};
+
+class ControllerLink {
+public:
+    ControllerLink(FraesState& fraes, LinkMachineState& machine);
+
+    // --- wiring
+    FraesState& fraes;
+    LinkMachineState& machine;
+    MillingWindowHooks* hooks;          // never null; defaults when no window
+    UserPort* user_port = nullptr;      // told when the link goes silent
+    std::function<double()> clock;      // steady seconds
+    std::function<void()> pump;         // one turn of a wait: run pending events
+    std::function<bool()> exit_requested; // the main window closes
+
+    // --- send side
+    MessageRing data_queue;
+    MessageRing command_queue;
+    int32_t data_credit = 0;
+    int32_t command_credit = 0; // -1: a request is outstanding
+    LinkState link_state;
+    double last_keepalive_sent = 0;
+
+    // Bytes sent but not yet known to be taken by the controller, above which
+    // no further data record goes out: keeps a stop command from waiting
+    // behind seconds of queued data on the port.
+    size_t backlog_limit = 1536;
+    // Silence after which the link counts as lost (no alive answer).
+    double link_timeout = 2.0;
+
+    // --- receive side
+    MessageRing rx_ring;
+    size_t rx_buffer_limit = 65536; // bytes kept while frames are cut
+
+    // --- state written by the dispatcher
+    int32_t executed_record_count = 0;
+    double machine_position[3] = {0, 0, 0};
+    double tool_position[3] = {0, 0, 0};
+    uint8_t input_ports[9] = {};
+    uint8_t output_ports[9] = {};
+    Flag16 controller_ack;
+    Flag16 emergency_latched;
+    // The machine waits' spindle check is armed (set by the job's waits).
+    Flag16 spindle_check_armed;
+    AlarmFrame alarm;
+    CreditDisplay credit_display;
+    std::vector<ShownMessage> shown_messages; // List3
+
+    // --- operations
+    void queue_message(const LinkMessage& message);
+    void transmit_tick();
+    void receive_bytes(std::string_view chunk);
+    void process_messages();
+    // The port reports the line gone; the same as a silent controller.
+    void report_link_lost();
+
+    // Acknowledgements: commands 36 and 50 queued so far, and 55s received
+    // for them. controller_ack is set only when every one is answered.
+    int64_t acks_expected() const { return acks_expected_; }
+    int64_t acks_received() const { return acks_received_; }
+    // Bytes appended to bytes_to_send that no credit answer has confirmed yet.
+    size_t unconfirmed_bytes() const { return static_cast<size_t>(tx_total_ - tx_confirmed_); }
+    int64_t records_sent() const { return records_sent_; }
+    // Frames cut off because their header or length was implausible.
+    int64_t bytes_skipped() const { return bytes_skipped_; }
+    int64_t keys_refused() const { return keys_refused_; }
+
+private:
+    void append(std::string_view bytes);
+    void append_data_credit_request();
+    void wait_while(const std::function<bool()>& full, bool data);
+    bool link_watch();
+    void dispatch(const LinkMessage& m);
+    bool cut_frame(LinkMessage* m);
+    void on_data_credit(uint16_t free);
+    void update_credit_display(uint16_t free, double now);
+    void on_operator_message(uint16_t v);
+    void on_port_message(uint8_t port, uint8_t value);
+    void on_hand_terminal_key(uint8_t code);
+    void evaluate_ports();
+
+    struct CreditRequest {
+        int64_t tx_position; // bytes appended up to and including the request
+        int64_t records;     // data records sent before it
+    };
+    std::deque<CreditRequest> credit_requests_;
+    int64_t tx_total_ = 0;
+    int64_t tx_confirmed_ = 0;
+    int64_t last_request_position_ = 0;
+    int64_t records_sent_ = 0;
+    int64_t confirmed_records_ = 0; // records counted by the newest credit answer
+    int64_t acks_expected_ = 0;
+    int64_t acks_received_ = 0;
+    double last_alive_ = -1; // time of the last alive answer; -1 = watch not started
+    int frames_in_step_ = 3; // plausible frames since the last skipped byte, up to 3
+    int64_t bytes_skipped_ = 0;
+    int64_t keys_refused_ = 0;
+    int64_t messages_dropped_ = 0;
+    size_t rx_pos_ = 0; // framed part of rx_buffer, cut off when the framer ends
+    MillingWindowHooks default_hooks_;
+};
+
+// The program's link.
+ControllerLink& the_link();
+
+} // namespace korvida

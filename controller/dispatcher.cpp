@@ -1,0 +1,179 @@
+// Dispatcher of the controller's messages: positions, executed records, the
+// moving flag, credits, acknowledgements, triggers, presence, alive answers
+// and the controller's messages for the operator.
+#include <algorithm>
+#include <cmath>
+
+#include "controller/command_catalogue.h"
+#include "controller/controller_link.h"
+#include "platform/numeric.h"
+
+namespace korvida {
+
+void ControllerLink::process_messages()
+{
+    while (rx_ring.count > 0) {
+        const LinkMessage m = rx_ring.front();
+        rx_ring.pop();
+        dispatch(m);
+    }
+}
+
+void ControllerLink::dispatch(const LinkMessage& m)
+{
+    const size_t n = m.payload.size();
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(m.payload[i]); };
+    switch (m.code) {
+    case msg::executed_count:
+        if (n >= 4) {
+            executed_record_count = bytes_to_long(m.payload);
+            credit_display.label30_executed = executed_record_count;
+            hooks->display_changed();
+        }
+        break;
+    case msg::moving:
+        if (n >= 1)
+            fraes.fahrflag = Flag16::from(byte(0) == 1);
+        break;
+    case 6: case 7: case 8:
+        if (n >= 4) {
+            const int a = m.code - 6;
+            if (machine.steps_per_unit[a] == 0)
+                break; // no machine set-up yet: no position to compute
+            const double steps = bytes_to_long(m.payload);
+            machine_position[a] = (steps - machine.backlash_state[a]) / machine.steps_per_unit[a];
+            tool_position[a] = machine_position[a] + machine.drawing_offset[a];
+            if (a == 2)
+                tool_position[a] -= machine.tool_length_z;
+        }
+        break;
+    case msg::input_port:
+        if (n >= 2)
+            on_port_message(byte(0), byte(1));
+        break;
+    case msg::output_port:
+        if (n >= 1)
+            output_ports[0] = byte(0);
+        break;
+    case msg::ack:
+        // Counted against the commands that expect it: a wait is satisfied
+        // only once its own command, and every one before it, is answered.
+        if (acks_received_ < acks_expected_)
+            ++acks_received_;
+        if (acks_received_ >= acks_expected_)
+            controller_ack = Flag16::yes();
+        break;
+    case 60:
+        if (fraes.job_running.is_set())
+            hooks->abort_job(*this);
+        fraes.fraes_abbruch = Flag16::yes();
+        fraes.endschalter_aktiv = Flag16::yes();
+        queue_message(command(cmd::rearm_trigger, std::string(1, '\0')));
+        break;
+    case 61: case 62: case 63:
+        queue_message(command(cmd::rearm_trigger, std::string(1, static_cast<char>(m.code - 60))));
+        break;
+    case msg::presence:
+        if (m.payload == guard_bytes(presence_answer)) {
+            if (!fraes.controller_aktive.is_set())
+                last_alive_ = clock();
+            fraes.controller_aktive = Flag16::yes();
+        }
+        break;
+    case msg::alive:
+        if (m.payload == guard_bytes(alive_answer))
+            last_alive_ = clock();
+        break;
+    case msg::data_credit:
+        if (n >= 2)
+            on_data_credit(bytes_to_word(m.payload));
+        break;
+    case msg::command_credit:
+        if (n >= 1)
+            command_credit = std::max(0, 50 - static_cast<int>(byte(0)));
+        break;
+    case msg::operator_message:
+        if (n >= 2)
+            on_operator_message(bytes_to_word(m.payload));
+        break;
+    default:
+        if (is_hand_terminal_key(m.code))
+            on_hand_terminal_key(m.code);
+        break; // 16, 110, 190, 191, code 0 and unknown codes: nothing
+    }
+}
+
+// Free data slots. The answer counts every record sent before its request;
+// records sent after the request are still on the way and take room too.
+void ControllerLink::on_data_credit(uint16_t free)
+{
+    update_credit_display(free, clock());
+    int64_t in_flight = records_sent_ - confirmed_records_;
+    if (!credit_requests_.empty()) {
+        const CreditRequest r = credit_requests_.front();
+        credit_requests_.pop_front();
+        tx_confirmed_ = std::max(tx_confirmed_, r.tx_position);
+        confirmed_records_ = std::max(confirmed_records_, r.records);
+        in_flight = records_sent_ - r.records;
+    }
+    const int64_t credit = free > 299 ? static_cast<int64_t>(free) - 50 - in_flight : 0;
+    data_credit = static_cast<int32_t>(std::max<int64_t>(0, credit));
+}
+
+void ControllerLink::update_credit_display(uint16_t free, double now)
+{
+    LinkState& s = link_state;
+    const double elapsed = now - s.last_report_time;
+    if (!(elapsed > 0.1))
+        return;
+    CreditDisplay& d = credit_display;
+    const int rate = round_to_int32((s.last_report_free - static_cast<double>(free)) / elapsed);
+    d.label31_rate = rate;
+    d.line1_x = d.shape3_left + 1255;
+    d.line1_y1 = d.shape3_top;
+    d.line1_y2 = d.shape3_top + d.shape3_height;
+    if (rate > 0) {
+        d.shape6_width[0] = 0;
+        d.shape6_left[1] = d.shape3_left + 1255;
+        d.shape6_width[1] = round_to_int32(std::min(rate, 800) * 1.56875);
+    } else {
+        d.shape6_width[1] = 0;
+        d.shape6_width[0] = round_to_int32(std::min(-static_cast<double>(rate), 800.0) * 1.56875);
+        d.shape6_left[0] = d.shape3_left + 15 + 1255 - d.shape6_width[0];
+    }
+    const int fill = round_to_int32((11797000.0 - 2510.0 * free) / 4700.0);
+    if (fill >= 0)
+        d.shape4_width = fill; // more than 4700 free slots: the bar keeps its width
+    ++d.updates;
+    s.last_report_time = now;
+    s.last_report_free = free;
+    hooks->display_changed();
+}
+
+// Message 200: show (step code 19) or hide (20) one of the parameter
+// dialog's controller message texts; the high byte is the message number.
+void ControllerLink::on_operator_message(uint16_t v)
+{
+    int number = v >> 8;
+    const int step = v & 0xFF;
+    if (step == 19) {
+        number = std::min(number, static_cast<int>(machine.controller_message_texts.size()));
+        if (number < 1)
+            return; // no such message
+        const auto shown = std::find_if(shown_messages.begin(), shown_messages.end(),
+                                        [&](const ShownMessage& s) { return s.item_data == number - 1; });
+        if (shown == shown_messages.end()) {
+            shown_messages.push_back({machine.controller_message_texts[number - 1], number - 1});
+            hooks->display_changed();
+        }
+    } else if (step == 20) {
+        const auto shown = std::find_if(shown_messages.begin(), shown_messages.end(),
+                                        [&](const ShownMessage& s) { return s.item_data == number - 1; });
+        if (shown != shown_messages.end()) {
+            shown_messages.erase(shown);
+            hooks->display_changed();
+        }
+    }
+}
+
+} // namespace korvida

@@ -1,0 +1,102 @@
+// Serial port, writer and transmit pump of the controller link.
+#include "controller/link_port.h"
+
+namespace korvida {
+
+LinkPort::LinkPort(ControllerLink& link) : link_(link)
+{
+    sendetimer_.setInterval(20);
+    sendetimer_.setTimerType(Qt::PreciseTimer);
+    comout_timer_.setInterval(10);
+    comout_timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&sendetimer_, &QTimer::timeout, [this] { write_pending(); });
+    QObject::connect(&comout_timer_, &QTimer::timeout, [this] { transmit_timer(); });
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] { read_all(); });
+    QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+        // The line is gone (device removed, other end closed): the same as a
+        // controller that stopped answering.
+        if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError) {
+            stop_timers();
+            if (port_.isOpen())
+                port_.close();
+            link_.report_link_lost();
+        }
+    });
+}
+
+LinkPort::~LinkPort()
+{
+    stop_timers();
+    // No error report on purpose when the window closes the port itself.
+    QObject::disconnect(&port_, nullptr, nullptr, nullptr);
+    if (port_.isOpen())
+        port_.close();
+}
+
+bool LinkPort::open(const QString& port_name, QString* error)
+{
+    port_.setPortName(port_name);
+    port_.setReadBufferSize(0);
+    const bool ok = port_.open(QIODevice::ReadWrite) && port_.setBaudRate(115200) &&
+                    port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity) &&
+                    port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ok) {
+        if (error)
+            *error = port_.errorString();
+        if (port_.isOpen())
+            port_.close();
+    }
+    return ok;
+}
+
+void LinkPort::close()
+{
+    stop_timers();
+    if (port_.isOpen())
+        port_.close();
+}
+
+void LinkPort::start_writer() { sendetimer_.start(); }
+void LinkPort::start_transmit() { comout_timer_.start(); }
+
+void LinkPort::stop_timers()
+{
+    sendetimer_.stop();
+    comout_timer_.stop();
+}
+
+void LinkPort::write_pending()
+{
+    std::string& out = link_.fraes.bytes_to_send;
+    if (out.empty() || !port_.isOpen())
+        return;
+    port_.write(out.data(), static_cast<qint64>(out.size()));
+    out.clear();
+}
+
+void LinkPort::transmit_timer()
+{
+    if (transmit_busy_)
+        return;
+    transmit_busy_ = true;
+    // The port does not signal new input again while its receive handler is
+    // still running (a dispatched handler may wait for an answer): collect it here.
+    if (port_.isOpen() && port_.bytesAvailable() > 0)
+        read_all();
+    for (int i = 0; i <= 20; ++i)
+        link_.transmit_tick();
+    if (link_.exit_requested && link_.exit_requested() && on_exit)
+        on_exit();
+    transmit_busy_ = false;
+}
+
+void LinkPort::read_all()
+{
+    if (!port_.isOpen())
+        return;
+    const QByteArray bytes = port_.readAll();
+    if (!bytes.isEmpty())
+        link_.receive_bytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+} // namespace korvida

@@ -1,0 +1,69 @@
+// Flattening of the offset library's arc elements.
+#include "edit/offset_contour_points.h"
+
+#include <cmath>
+
+#include "canvas/angles.h"
+#include "model/geometry.h"
+#include "platform/numeric.h"
+
+namespace korvida {
+
+void flatten_offset_arc(const OffsetResultPoint& arc, double arc_segment_length, std::vector<PathVector>& out)
+{
+    const double sx = arc.x, sy = arc.y, ex = arc.end_x, ey = arc.end_y;
+    const double cx = arc.centre_x, cy = arc.centre_y;
+    const double a_s = vector_angle(cy - sy, cx - sx);
+    double a_e = vector_angle(cy - ey, cx - ex);
+    const double r = round_half_even(std::hypot(ex - cx, ey - cy));
+    const double difference = std::fabs(a_e - a_s);
+    if (r == 0.0 || difference == 0.0) {
+        out.push_back({CODE_FOLLOWING, arc.x, arc.y, 0});
+        return;
+    }
+    // The angle under which a chord of arc_segment_length is seen; pi when
+    // the chord is as long as the diameter.
+    const double step0 = 2.0 * std::fabs(PI / 2.0 - arccos(arc_segment_length / (2.0 * r)));
+    int32_t n = step0 > 0.0 ? ceil_to_long(difference / step0) : MAX_ARC_CHORDS;
+    if (n < 1 || n > MAX_ARC_CHORDS)
+        n = MAX_ARC_CHORDS;
+    double step = difference / n;
+    double sweep = 0.0;
+    if (arc.kind == OFFSET_ARC_CW) {
+        if (a_e > a_s)
+            a_e -= TWO_PI;
+        sweep = a_s - a_e;
+    } else {
+        if (a_e < a_s)
+            a_e += TWO_PI;
+        sweep = a_e - a_s;
+    }
+    // A sweep far beyond the angle difference (the full turn of an arc whose
+    // ends nearly meet) still ends after MAX_ARC_CHORDS steps.
+    if (sweep / step > MAX_ARC_CHORDS)
+        step = sweep / MAX_ARC_CHORDS;
+    const double direction = arc.kind == OFFSET_ARC_CW ? -1.0 : 1.0;
+    for (int32_t i = 0; i <= MAX_ARC_CHORDS + 1; ++i) {
+        const double t = a_s + direction * step * i;
+        if (direction < 0.0 ? t < a_e : t > a_e)
+            break;
+        out.push_back({CODE_FOLLOWING, round_to_int32(cx - r * std::cos(t)), round_to_int32(cy - r * std::sin(t)), 0});
+    }
+}
+
+std::vector<PathVector> offset_contour_points(std::span<const OffsetResultPoint> elements, double arc_segment_length)
+{
+    std::vector<PathVector> points;
+    points.reserve(elements.size() + 1);
+    for (const OffsetResultPoint& e : elements) {
+        if (e.kind == OFFSET_STRAIGHT)
+            points.push_back({CODE_FOLLOWING, e.x, e.y, 0});
+        else if (e.kind == OFFSET_ARC_CW || e.kind == OFFSET_ARC_CCW)
+            flatten_offset_arc(e, arc_segment_length, points);
+    }
+    if (!points.empty())
+        points.push_back({CODE_FREE, points.front().x, points.front().y, 0});
+    return points;
+}
+
+} // namespace korvida

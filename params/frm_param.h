@@ -1,0 +1,85 @@
+// The window "Parameter": ten pages of machine, tool, interface, I/O, switch
+// and path-planning settings over the plain model of ParamDialog, with "OK",
+// "Abbrechen", "Save as Default" and the stand-alone set-up button. Owned by
+// the main window, not modal, left only through "OK" or "Abbrechen".
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+#include "params/param_dialog.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+namespace korvida {
+
+class ModelBinder;
+
+class FrmParam : public QDialog {
+    Q_OBJECT
+public:
+    // `default_file` is the default parameter file that "Save as Default"
+    // writes.
+    FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent = nullptr);
+
+    ParamDialog& dialog() { return dialog_; }
+    ParamDialogModel& model() { return dialog_.model; }
+
+    // Shows the page of tab 1..10 and gives its fields the tab order.
+    void TabStrip1_Click(int page);
+    // Every widget from the model again (after the program changed it).
+    void refresh();
+
+    // The colour dialog of the colour boxes: the chosen colour, or the old
+    // one when cancelled. Tests replace it.
+    std::function<int32_t(int32_t)> choose_colour;
+    // What the main window does when the dialog is left (enable and focus).
+    std::function<void()> on_left;
+
+    // Controls the tests reach by the names the program gives them.
+    QLineEdit* line_edit(const TextControl& c) const;
+    QPushButton* Command1 = nullptr;  // "OK"
+    QPushButton* Command2 = nullptr;  // "Abbrechen"
+    QPushButton* Command3 = nullptr;  // "Save as Default"
+    QPushButton* Command9 = nullptr;  // "Standard Tovo-Maschinen"
+    QPushButton* Command12 = nullptr; // "SET AUTARK"
+    QComboBox* Combo8 = nullptr;      // "PORT"
+    QTabBar* TabStrip1 = nullptr;
+    // The page "Makro", filled by the macro editor.
+    QWidget* Frame18 = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QWidget* page_tools();
+    QWidget* page_machine();
+    QWidget* page_speeds();
+    QWidget* page_coordinates();
+    QWidget* page_interface();
+    QWidget* page_io();
+    QWidget* page_limit_switches();
+    QWidget* page_reference_switches();
+    QWidget* page_planning();
+    QLineEdit* field(TextControl& c);
+    void ok();
+    void cancel();
+    void leave_dialog();
+
+    ParamDialog& dialog_;
+    QString default_file_;
+    ModelBinder* binder_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    std::array<QWidget*, 10> frames_{};
+    std::array<QPushButton*, 10> colour_boxes_{};
+    std::vector<std::pair<QLineEdit*, const TextControl*>> fields_;
+};
+
+} // namespace korvida

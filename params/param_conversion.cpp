@@ -1,0 +1,438 @@
+// The parameter conversion.
+#include "params/param_conversion.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "mainwindow/tool_layers.h"
+#include "model/drawing.h"
+#include "params/number_text.h"
+#include "params/setup_commands.h"
+#include "params/zero_point.h"
+#include "platform/numeric.h"
+#include "platform/user_port.h"
+
+namespace korvida {
+
+namespace {
+
+constexpr double UNITS_PER_MM = 40000.0;
+
+// Reads the dialog's fields; the first failure is kept with its field's name.
+class Reader {
+public:
+    explicit Reader(const ParamDialogModel& d) : d_(d) {}
+
+    double number(const TextControl& c)
+    {
+        const auto v = parse_number(c.text);
+        if (!v)
+            fail(c);
+        return v.value_or(0);
+    }
+    double positive(const TextControl& c)
+    {
+        const double v = number(c);
+        if (ok() && !(v > 0))
+            fail(c);
+        return v;
+    }
+    int32_t whole(const TextControl& c, int width)
+    {
+        const auto v = parse_whole_number(c.text, width);
+        if (!v)
+            fail(c);
+        return v.value_or(0);
+    }
+    // A length in mm as a 32-bit whole number of units.
+    int32_t units(const TextControl& c)
+    {
+        const double v = round_half_even(number(c) * UNITS_PER_MM);
+        if (ok() && !fits32(v))
+            fail(c);
+        return ok() ? static_cast<int32_t>(v) : 0;
+    }
+    void fail(const TextControl& c) { fail(d_.field_caption(c), c.text); }
+    void fail(const QString& caption, const QString& text)
+    {
+        if (error_.isEmpty())
+            error_ = QStringLiteral("Ungültiger Wert \"%1\" in \"%2\" - die Parameter wurden nicht übernommen!")
+                         .arg(text, caption);
+    }
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+
+    static bool fits32(double v)
+    {
+        return std::isfinite(v) && v >= std::numeric_limits<int32_t>::min() &&
+               v <= std::numeric_limits<int32_t>::max();
+    }
+
+private:
+    const ParamDialogModel& d_;
+    QString error_;
+};
+
+Flag16 checked(const CheckControl& c) { return Flag16::from(c.value != 0); }
+Flag16 is_one(const CheckControl& c) { return Flag16::from(c.value == 1); }
+
+void convert_tools(Reader& r, const ParamDialogModel& d, MachineState& m)
+{
+    for (size_t i = 0; i < 10; ++i) {
+        ToolEntry& t = m.tool_table[i];
+        t.name = d.Text1[i].text;
+        t.colour = d.Picture1[i];
+        t.active = static_cast<uint8_t>(d.Check1[i].value);
+        t.plunge_speed = r.number(d.Text2[i]) * UNITS_PER_MM;
+        t.feed_speed = r.number(d.Text3[i]) * UNITS_PER_MM;
+        t.retract_speed = r.number(d.Text4[i]) * UNITS_PER_MM;
+        t.first_depth = r.number(d.Text5[i]) * UNITS_PER_MM;
+        t.step_down = r.number(d.Text6[i]) * UNITS_PER_MM;
+        t.diameter = r.number(d.Text80[i]) * UNITS_PER_MM;
+        t.passes = r.whole(d.Text7[i], 16);
+    }
+}
+
+void convert_axes(Reader& r, const ParamDialogModel& d, MachineState& m)
+{
+    for (size_t a = 0; a < 3; ++a)
+        m.axis_scale[a] = r.number(d.Text16[a]);
+    m.safety_height = r.units(d.Text17[0]);
+    m.chipbreak_retract = r.units(d.Text17[1]);
+
+    const double rx = r.number(d.Text11[0]), ry = r.number(d.Text11[1]);
+    m.rapid_speed[0] = (ry < rx ? ry : rx) * UNITS_PER_MM;
+    m.rapid_speed[1] = r.number(d.Text11[2]) * UNITS_PER_MM;
+    for (size_t a = 0; a < 3; ++a) {
+        m.manual_speed[0][a] = r.number(d.Text12[a]) * UNITS_PER_MM;
+        m.manual_speed[1][a] = r.number(d.Text13[a]) * UNITS_PER_MM;
+        m.ref_speed[0][a] = r.number(d.Text20[a]) * UNITS_PER_MM;
+        m.ref_speed[1][a] = r.number(d.Text21[a]) * UNITS_PER_MM;
+    }
+
+    // Steps per revolution and mm per revolution must both be above 0: the
+    // steps per unit divide here and in every length of the machine area.
+    for (size_t a = 0; a < 3; ++a) {
+        m.steps_per_revolution[a] = r.positive(d.Text8[a]);
+        m.mm_per_revolution[a] = r.positive(d.Text9[a]);
+        if (!r.ok())
+            return;
+        m.steps_per_unit[a] = m.steps_per_revolution[a] / (m.mm_per_revolution[a] * UNITS_PER_MM);
+        m.machine_area[a][0] = r.number(d.Text22[a]) * UNITS_PER_MM * m.steps_per_unit[a];
+        m.machine_area[a][1] = r.number(d.Text23[a]) * UNITS_PER_MM * m.steps_per_unit[a];
+    }
+    double longest = 0;
+    for (size_t a = 0; a < 3; ++a) {
+        const double length = round_half_even(std::abs(m.machine_area[a][0] - m.machine_area[a][1]) / m.steps_per_unit[a]);
+        if (a == 0 || length > longest)
+            longest = length;
+    }
+    if (!Reader::fits32(longest))
+        r.fail(d.Text23[0]);
+    m.max_travel_units = r.ok() ? static_cast<int32_t>(longest) : 0;
+
+    for (size_t a = 0; a < 3; ++a)
+        m.direction_flags[a] = d.Check2[a].value == 0 ? 1 : 0;
+}
+
+void convert_placement(Reader& r, const ParamDialogModel& d, const DrawingExtents& e, MachineState& m)
+{
+    if (const double f = file_unit_factor_of(d.Combo1.text()); f != 0)
+        m.file_unit_factor = f;
+
+    const QString zero = d.Combo2.text();
+    auto set_zero = [&](double x, double y, double z) { m.zero_point = {x, y, z}; };
+    if (zero == QLatin1String("Links oben"))
+        set_zero(e.min_x, e.max_y, e.min_z);
+    else if (zero == QLatin1String("Links unten"))
+        set_zero(e.min_x, e.min_y, e.min_z);
+    else if (zero == QLatin1String("Rechts oben"))
+        set_zero(e.max_x, e.max_y, e.min_z);
+    else if (zero == QLatin1String("Rechts unten"))
+        set_zero(e.max_x, e.min_y, e.min_z);
+    else if (zero == QLatin1String("Zentrum"))
+        set_zero(static_cast<double>(static_cast<int64_t>(e.max_x) - e.min_x) / 2 + e.min_x,
+                 static_cast<double>(static_cast<int64_t>(e.max_y) - e.min_y) / 2 + e.min_y, e.min_z);
+    else if (zero == QLatin1String("Koordinaten Ursprung"))
+        set_zero(0, 0, 0);
+
+    for (size_t a = 0; a < 3; ++a) {
+        m.workpiece_zero[a] = r.number(d.Text14[a]) * UNITS_PER_MM;
+        m.park_position[a] = r.number(d.Text15[a]) * UNITS_PER_MM;
+    }
+}
+
+// "COM<n>" gives n; any other name is a port of this system, kept as typed.
+// The stored setting holds ten characters, so a longer name is refused
+// rather than cut.
+void convert_port(Reader& r, const ParamDialogModel& d, MachineState& m)
+{
+    const QString text = d.Combo3.text().trimmed();
+    const QString caption = QStringLiteral("COM - Schnittstelle");
+    if (text.isEmpty()) {
+        m.com_port_number = 0;
+        m.com_port_name.clear();
+        return;
+    }
+    if (text.size() > FIXED_PARAM_TEXT || text.contains(QLatin1Char(' '))) {
+        r.fail(caption, text);
+        return;
+    }
+    if (text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
+        const auto n = parse_whole_number(text.mid(3), 16);
+        if (!n || *n < 0 || *n > 255 || text.mid(3).contains(QLatin1Char(','))) {
+            r.fail(caption, text);
+            return;
+        }
+        m.com_port_number = static_cast<uint8_t>(*n);
+    } else {
+        m.com_port_number = 0;
+    }
+    m.com_port_name = text;
+}
+
+void convert_backlash_and_planning(Reader& r, const ParamDialogModel& d, MachineState& m)
+{
+    for (size_t a = 0; a < 3; ++a)
+        m.backlash_steps[a] = r.number(d.Text24[a]) * UNITS_PER_MM * m.steps_per_unit[a];
+    for (size_t a = 0; a < 3; ++a) {
+        double& s = m.backlash_state[a];
+        if (s < 0)
+            s = -m.backlash_steps[a];
+        else if (s > 0)
+            s = m.backlash_steps[a];
+    }
+
+    PathPlanning& p = m.path_planning;
+    const int64_t smoothing = (100 - static_cast<int64_t>(r.whole(d.Text25[0], 32))) * 10;
+    if (!Reader::fits32(static_cast<double>(smoothing)))
+        r.fail(d.Text25[0]);
+    p.smoothing = static_cast<int32_t>(r.ok() ? smoothing : 0);
+    p.start_stop_speed = r.whole(d.Text25[1], 32);
+    p.segments = static_cast<int16_t>(r.whole(d.Text25[2], 16));
+    p.distance = static_cast<double>(r.whole(d.Text25[3], 32)) / 10.0 * 1000.0;
+    p.angle = r.number(d.Text25[4]);
+    p.const_speed = r.whole(d.Text25[5], 32);
+}
+
+// Each value of the ports that does not convert keeps what it held.
+void convert_ports(const ParamDialogModel& d, const IoPageTexts& io, MachineState& m)
+{
+    PortConfig& v = m.port_config[static_cast<size_t>(d.shown_port())];
+    for (size_t j = 0; j < 8; ++j) {
+        v.input_names[j] = fit_fixed_text(d.Text27[j].text, 15);
+        v.input_logic[j] = checked(d.Check5[j]);
+        v.input_shown[j] = checked(d.Check4[j]);
+        v.output_names[j] = fit_fixed_text(d.Text28[j].text, 15);
+        v.output_logic[j] = checked(d.Check7[j]);
+        v.output_manual[j] = checked(d.Check8[j]);
+        v.output_shown[j] = checked(d.Check10[j]);
+    }
+    v.input_whole_port = checked(d.Check11);
+    v.input_scale_name = fit_fixed_text(d.Text29.text, 15);
+    if (const auto f = parse_number(d.Text30.text))
+        v.input_scale_factor = *f;
+    v.input_scale_unit = fit_fixed_text(d.Text31.text, 8);
+    v.input_scale_shown = checked(d.Check13);
+    v.output_whole_port = checked(d.Check14);
+    v.output_scale_name = fit_fixed_text(d.Text32.text, 15);
+    if (const auto f = parse_number(d.Text33.text))
+        v.output_scale_factor = *f;
+    v.output_scale_unit = fit_fixed_text(d.Text34.text, 8);
+    v.output_scale_manual = checked(d.Check16);
+    v.output_scale_shown = checked(d.Check15);
+
+    auto flag = [](const QString& text, Flag16& target) {
+        if (const auto n = parse_number(text))
+            target = Flag16::from(*n != 0);
+    };
+    auto factor = [](const QString& text, double& target) {
+        if (const auto n = parse_number(text))
+            target = *n;
+    };
+    for (size_t p = 0; p < 4; ++p) {
+        const auto& e = io[p];
+        PortConfig& c = m.port_config[p];
+        for (size_t j = 0; j < 8; ++j) {
+            c.input_names[j] = fit_fixed_text(e[j], 15);
+            flag(e[8 + j], c.input_logic[j]);
+            flag(e[16 + j], c.input_shown[j]);
+            c.output_names[j] = fit_fixed_text(e[24 + j], 15);
+            flag(e[32 + j], c.output_logic[j]);
+            flag(e[40 + j], c.output_manual[j]);
+            flag(e[48 + j], c.output_shown[j]);
+        }
+        flag(e[60], c.input_whole_port);
+        c.input_scale_name = fit_fixed_text(e[56], 15);
+        factor(e[57], c.input_scale_factor);
+        c.input_scale_unit = fit_fixed_text(e[58], 8);
+        flag(e[59], c.input_scale_shown);
+        flag(e[66], c.output_whole_port);
+        c.output_scale_name = fit_fixed_text(e[61], 15);
+        factor(e[62], c.output_scale_factor);
+        c.output_scale_unit = fit_fixed_text(e[63], 8);
+        flag(e[64], c.output_scale_manual);
+        flag(e[65], c.output_scale_shown);
+    }
+}
+
+void convert_switches(const ParamDialogModel& d, MachineState& m)
+{
+    for (size_t i = 0; i < 6; ++i) {
+        m.limit_switch_config.monitored[i] = is_one(d.Check3[i]);
+        m.limit_switch_config.active_high[i] = Flag16::from(d.Combo4[i].index == 0);
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        m.signal_config.monitored[i] = is_one(d.Check6[i]);
+        m.signal_config.active_high[i] = Flag16::from(d.Combo9[i].index == 0);
+    }
+    for (size_t i = 0; i < 2; ++i)
+        m.signal_config.names[i] = d.Text35[i].text;
+    for (size_t a = 0; a < 3; ++a) {
+        m.ref_switch_config.use_switch[a] = is_one(d.Check9[a]);
+        m.ref_switch_config.separate_switch[a] = Flag16::from(d.Check12[a].value != 1);
+        m.ref_switch_config.at_plus_end[a] = Flag16::from(d.Combo7[a].text() != QLatin1String("- Ende"));
+    }
+    static const char* const ORDERS[6] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
+    const QString order = d.Combo10.text().left(3);
+    for (uint8_t k = 0; k < 6; ++k)
+        if (order == QLatin1String(ORDERS[k]))
+            m.ref_switch_config.axis_order = k;
+}
+
+QString object_list(const std::vector<int32_t>& objects)
+{
+    QStringList parts;
+    for (int32_t s : objects)
+        parts << QString::number(s);
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+double file_unit_factor_of(const QString& text)
+{
+    struct Unit {
+        const char* text;
+        double factor;
+    };
+    static const Unit UNITS[] = {{"1/10mm", 4},       {"1/40mm", 1},          {"1/100mm", 0.4},
+                                 {"1/1000mm", 0.04},  {"1mil", 254.0 / 250}, {"1/10mil", 254.0 / 2500},
+                                 {"1/72inch", 14.111111111111}};
+    for (const Unit& u : UNITS)
+        if (text == QLatin1String(u.text))
+            return u.factor;
+    return 0;
+}
+
+ConversionOutcome convert_params(const ParamDialogModel& dialog, const IoPageTexts& io, const MachineState& current,
+                                 const DrawingExtents& extents, MachineState& next)
+{
+    next = current;
+    Reader r(dialog);
+    convert_tools(r, dialog, next);
+    if (r.ok())
+        convert_axes(r, dialog, next);
+    if (r.ok())
+        convert_placement(r, dialog, extents, next);
+    if (r.ok())
+        convert_port(r, dialog, next);
+    if (r.ok())
+        convert_backlash_and_planning(r, dialog, next);
+    if (!r.ok())
+        return {ConversionResult::Invalid, r.error()};
+    versatz_auf_param_np(next);
+    convert_ports(dialog, io, next);
+    convert_switches(dialog, next);
+    return {};
+}
+
+bool job_values_differ(const MachineState& a, const MachineState& b)
+{
+    if (a.steps_per_unit != b.steps_per_unit || a.direction_flags != b.direction_flags ||
+        a.backlash_steps != b.backlash_steps || a.rapid_speed != b.rapid_speed || a.manual_speed != b.manual_speed ||
+        a.ref_speed != b.ref_speed || a.machine_area != b.machine_area || !(a.path_planning == b.path_planning) ||
+        !(a.limit_switch_config == b.limit_switch_config) || a.signal_config.monitored != b.signal_config.monitored ||
+        a.signal_config.active_high != b.signal_config.active_high || a.axis_scale != b.axis_scale ||
+        a.file_unit_factor != b.file_unit_factor || a.drawing_offset != b.drawing_offset ||
+        a.zero_point != b.zero_point || a.safety_height != b.safety_height ||
+        a.chipbreak_retract != b.chipbreak_retract)
+        return true;
+    for (size_t i = 0; i < 10; ++i) {
+        const ToolEntry& x = a.tool_table[i];
+        const ToolEntry& y = b.tool_table[i];
+        if (x.plunge_speed != y.plunge_speed || x.feed_speed != y.feed_speed || x.retract_speed != y.retract_speed ||
+            x.first_depth != y.first_depth || x.step_down != y.step_down || x.passes != y.passes ||
+            x.diameter != y.diameter)
+            return true;
+    }
+    return false;
+}
+
+ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageTexts& io, MachineState& machine,
+                                const ConversionEnv& env)
+{
+    auto tell = [&](const QString& text) {
+        if (env.user)
+            env.user->message_box(text, QStringLiteral("Parameter"), QStringLiteral("OK"), QString());
+    };
+    const DrawingExtents extents = env.extents ? env.extents() : DrawingExtents{};
+    auto next = std::make_unique<MachineState>();
+    ConversionOutcome outcome = convert_params(dialog, io, machine, extents, *next);
+    if (!outcome.applied()) {
+        tell(outcome.message);
+        return outcome;
+    }
+    const bool job = env.job_running && env.job_running();
+    if (job && job_values_differ(machine, *next)) {
+        outcome = {ConversionResult::JobRefused,
+                   QStringLiteral("Während ein Job läuft, können Schritte, Geschwindigkeiten, Schalter und "
+                                  "Nullpunkt nicht geändert werden - die Parameter wurden nicht übernommen!")};
+        tell(outcome.message);
+        return outcome;
+    }
+
+    machine = *next;
+    if (env.layers) {
+        for (size_t i = 0; i < 10; ++i) {
+            env.layers->tool_colors[i] = static_cast<WinRgb>(dialog.Picture1[i]);
+            env.layers->tool_enabled[i + 1] = Flag16::from(dialog.Check1[i].value != 0);
+        }
+        env.layers->draw_tool = 1;
+    }
+    if (env.queue && !job) {
+        env.queue->queue_message(direction_message(machine));
+        for (const SetupMessage& m : trigger_messages(machine))
+            env.queue->queue_message(m);
+    }
+
+    if (!env.drawing || env.drawing->last_object_index == -1)
+        return outcome;
+    DrawingModel& drawing = *env.drawing;
+    std::vector<int32_t> failed;
+    for (int32_t j = 0; j <= drawing.last_object_index; ++j) {
+        const int32_t o = drawing.slot_at(j);
+        DrawObject& obj = drawing.object_table[static_cast<size_t>(o)];
+        if (obj.radius_comp == COMP_NONE)
+            continue;
+        if (env.compute_radius_compensation)
+            env.compute_radius_compensation(o);
+        if (obj.radius_comp == COMP_NONE)
+            failed.push_back(o);
+    }
+    if (!failed.empty() && env.user) {
+        const QString head = failed.size() == 1 ? QStringLiteral("Radiuskorrektur bei Objekt ")
+                                                : QStringLiteral("Radiuskorrektur bei Objekten ");
+        env.user->message_box(head + object_list(failed) + QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!"),
+                              QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"), QStringLiteral("Abbrechen"));
+    }
+    if (env.redraw)
+        env.redraw();
+    else if (env.user)
+        env.user->request_redraw();
+    return outcome;
+}
+
+} // namespace korvida

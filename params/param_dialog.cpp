@@ -1,0 +1,216 @@
+// The parameter dialog's procedures.
+#include "params/param_dialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include "mainwindow/document_state.h"
+#include "mainwindow/tool_layers.h"
+#include "model/param_block.h"
+#include "params/number_text.h"
+#include "params/param_hooks.h"
+#include "params/param_sync.h"
+#include "params/setup_commands.h"
+#include "params/zero_point.h"
+#include "platform/user_port.h"
+
+namespace korvida {
+
+QString default_param_path(const QString& app_path)
+{
+    return QDir(app_path).filePath(QString::fromLatin1(DEFAULT_PARAM_FILE));
+}
+
+QStringList available_port_names()
+{
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    return names;
+}
+
+ParamDialog::ParamDialog(ParamStore& store_, MachineState& machine_, ToolLayers& layers_, DocumentState& document_,
+                         ConversionEnv env_)
+    : store(store_), machine(machine_), layers(layers_), document(document_), env(std::move(env_))
+{
+    model.machine = &machine;
+    for (size_t i = 0; i < 10; ++i)
+        model.Picture1[i] = static_cast<int32_t>(layers.tool_colors[i]);
+    if (!env.layers)
+        env.layers = &layers;
+}
+
+void ParamDialog::tell(const QString& text, const QString& title)
+{
+    if (env.user)
+        env.user->message_box(text, title, QStringLiteral("OK"), QString());
+}
+
+void ParamDialog::init_werkzeug_param()
+{
+    for (size_t i = 0; i < 10; ++i) {
+        ToolEntry& t = machine.tool_table[i];
+        t.name = model.Text1[i].text;
+        model.Picture1[i] = static_cast<int32_t>(layers.tool_colors[i]);
+        t.colour = model.Picture1[i];
+        layers.tool_colors[i] = static_cast<WinRgb>(model.Picture1[i]);
+        t.passes = parse_whole_number(model.Text7[i].text, 16).value_or(0);
+        layers.tool_enabled[i + 1] = Flag16::from(model.Check1[i].value != 0);
+    }
+}
+
+void ParamDialog::install_hooks(ParamHooks& hooks)
+{
+    hooks.update_param = [this] { update_param(); };
+    hooks.process_param = [this] { process_param(); };
+    hooks.berechne_param_np = [this] { berechne_param_np(); };
+}
+
+void ParamDialog::load_default_params(const QString& path)
+{
+    for (auto& c : model.Combo4)
+        model.set_list_index(c, 0);
+    for (auto& c : model.Combo9)
+        model.set_list_index(c, 0);
+    ParamHooks hooks = the_param_hooks();
+    hooks.update_param = [this] { update_param(); };
+    hooks.process_param = [this] { process_param(); };
+    hooks.berechne_param_np = [this] { berechne_param_np(); };
+    if (QFileInfo::exists(path) && read_param_file(path, store, machine, hooks))
+        return;
+    tell(QStringLiteral("Keine Default Datei vorhanden!"), QStringLiteral("Korvida"));
+    update_save_param();
+    process_param();
+    verarbeite_makro();
+}
+
+void ParamDialog::update_save_param()
+{
+    korvida::update_save_param(model, store.io_page_texts, store.param_texts);
+    if (refresh_tool_layer_buttons)
+        refresh_tool_layer_buttons();
+}
+
+void ParamDialog::update_param()
+{
+    korvida::update_param(store.param_texts, model, store.io_page_texts);
+}
+
+ConversionOutcome ParamDialog::process_param()
+{
+    return korvida::process_param(model, store.io_page_texts, machine, env);
+}
+
+void ParamDialog::verarbeite_makro()
+{
+    run_hook(the_param_hooks().verarbeite_makro);
+}
+
+void ParamDialog::berechne_param_np()
+{
+    korvida::berechne_param_np(machine, model, store.param_texts);
+}
+
+// The values are converted before they are stored: a refused conversion
+// leaves the stored texts and the machine state as they were.
+bool ParamDialog::apply()
+{
+    model.store_io_page(store.io_page_texts);
+    if (!process_param().applied())
+        return false;
+    update_save_param();
+    verarbeite_makro();
+    return true;
+}
+
+bool ParamDialog::Command1_Click()
+{
+    if (!apply())
+        return false;
+    if (document.document_open.is_set()) {
+        if (env.redraw)
+            env.redraw();
+        else if (env.user)
+            env.user->request_redraw();
+    }
+    return true;
+}
+
+void ParamDialog::Command2_Click()
+{
+    update_param();
+}
+
+bool ParamDialog::Command3_Click(const QString& path)
+{
+    if (!apply())
+        return false;
+    if (write_param_file(path, store, machine))
+        return true;
+    tell(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden!").arg(QDir::toNativeSeparators(path)),
+         QStringLiteral("Save as Default"));
+    return false;
+}
+
+void ParamDialog::Command9_Click()
+{
+    ParamTexts& p = store.param_texts;
+    for (size_t i = 0; i < 6; ++i) {
+        p.limit_monitor[i] = i == 4 ? 0 : 1;
+        p.limit_high[i] = 1;
+    }
+    p.signal_monitor = {0, 1, 0, 0};
+    p.signal_high = {1, 1, 1, 1};
+    update_param();
+}
+
+void ParamDialog::Command12_Click()
+{
+    if (!env.queue || !env.queue->controller_aktive())
+        return;
+    const AutarkBlocks blocks = autark_blocks(machine, model.Text36.text);
+    if (!blocks.error.isEmpty()) {
+        tell(blocks.error, QStringLiteral("SET AUTARK"));
+        return;
+    }
+    for (const SetupMessage& m : blocks.messages)
+        env.queue->queue_message(m);
+}
+
+void ParamDialog::set_tool_colour(int i, int32_t rgb)
+{
+    if (i < 0 || i >= 10)
+        return;
+    model.Picture1[static_cast<size_t>(i)] = rgb;
+    layers.tool_colors[static_cast<size_t>(i)] = static_cast<WinRgb>(rgb);
+}
+
+void ParamDialog::Form_Activate()
+{
+    if (document.document_open.is_set()) {
+        for (size_t i = 0; i < 10; ++i) {
+            model.Picture1[i] = static_cast<int32_t>(layers.tool_colors[i]);
+            const bool used = layers.tool_used[i + 1].is_set();
+            for (TextControl* c : {&model.Text1[i], &model.Text2[i], &model.Text3[i], &model.Text4[i],
+                                   &model.Text5[i], &model.Text6[i], &model.Text7[i]})
+                c->enabled = used;
+            model.Check1[i].enabled = used;
+            model.Label1[i].enabled = used;
+        }
+    }
+    if (select_first_macro_entries)
+        select_first_macro_entries();
+
+    model.Combo3.entries = list_ports ? list_ports() : QStringList{};
+    // The port in use, whether or not it was found.
+    model.set_list_text(model.Combo3, machine.com_port_name.isEmpty()
+                                          ? QStringLiteral("COM%1").arg(machine.com_port_number)
+                                          : machine.com_port_name);
+
+    const bool online = env.queue && env.queue->controller_aktive();
+    model.Command12.caption = online ? QStringLiteral("SET AUTARK") : QStringLiteral("OFFLINE");
+    model.Command12.enabled = online;
+}
+
+} // namespace korvida

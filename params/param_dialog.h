@@ -1,0 +1,90 @@
+// The parameter dialog's procedures without a window: start-up, "OK",
+// "Abbrechen", "Save as Default", the switch preset, "SET AUTARK", the
+// activation's port list and button state, and the hooks through which the
+// parameter-block reader reaches the dialog. The window `frmParam` shows the
+// model and calls these.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "params/param_conversion.h"
+#include "params/param_model.h"
+#include "params/param_texts.h"
+
+namespace korvida {
+
+struct DocumentState;
+struct ParamHooks;
+
+// The default parameter file's name in the program folder.
+QString default_param_path(const QString& app_path);
+
+// The serial ports of this system, by name, without opening any.
+QStringList available_port_names();
+
+class ParamDialog {
+public:
+    ParamDialog(ParamStore& store, MachineState& machine, ToolLayers& layers, DocumentState& document,
+                ConversionEnv env);
+
+    ParamDialogModel model;
+    ParamStore& store;
+    MachineState& machine;
+    ToolLayers& layers;
+    DocumentState& document;
+    ConversionEnv env;
+
+    std::function<QStringList()> list_ports = available_port_names;
+    std::function<void()> refresh_tool_layer_buttons;    // the main window's tool-layer buttons
+    std::function<void()> select_first_macro_entries;     // the macro page, on activation
+
+    // Start-up, in the main window's order.
+    void init_werkzeug_param();
+    // Reads the default parameter file; without one (or with a broken one)
+    // says "Keine Default Datei vorhanden!" and takes the dialog's values.
+    void load_default_params(const QString& path);
+
+    // Puts update_param, process_param and berechne_param_np into the hooks
+    // that reading a parameter block runs.
+    void install_hooks(ParamHooks& hooks);
+
+    // "OK": false when the values were not taken (the dialog stays open).
+    bool Command1_Click();
+    // "Abbrechen": every page back to the stored texts.
+    void Command2_Click();
+    // "Save as Default": applies as "OK" does and writes the file; false
+    // when the values were not taken or the file could not be written.
+    bool Command3_Click(const QString& path);
+    // "Standard Tovo-Maschinen": the preset switch values into the stored
+    // texts and every page.
+    void Command9_Click();
+    // "SET AUTARK": the six blocks, or a message naming the value that does
+    // not fit, in which case nothing is sent.
+    void Command12_Click();
+    // A new colour of tool i's box, in effect at once.
+    void set_tool_colour(int i, int32_t rgb);
+
+    // Each time the window becomes active.
+    void Form_Activate();
+
+    // The procedures the rest of the program calls.
+    void update_save_param();
+    void update_param();
+    ConversionOutcome process_param();
+    void verarbeite_makro();
+    void berechne_param_np();
+
+    // Leave formats the object side window runs after writing a tool value.
+    void Text3_LostFocus(int index) { model.leave(model.Text3[static_cast<size_t>(index)]); }
+    void text5_LostFocus(int index) { model.leave(model.Text5[static_cast<size_t>(index)]); }
+    void text6_LostFocus(int index) { model.leave(model.Text6[static_cast<size_t>(index)]); }
+    void text7_LostFocus(int index) { model.leave(model.Text7[static_cast<size_t>(index)]); }
+
+private:
+    bool apply();
+    void tell(const QString& text, const QString& title);
+};
+
+} // namespace korvida

@@ -1,0 +1,27 @@
+// Drawing offset and workpiece zero.
+#include "params/zero_point.h"
+
+#include "params/machine_state.h"
+#include "params/number_text.h"
+#include "params/param_model.h"
+#include "params/param_texts.h"
+
+namespace korvida {
+
+void versatz_auf_param_np(MachineState& m)
+{
+    for (size_t a = 0; a < 3; ++a)
+        m.drawing_offset[a] = m.file_unit_factor * m.zero_point[a] * m.axis_scale[a] - m.workpiece_zero[a];
+}
+
+void berechne_param_np(MachineState& m, ParamDialogModel& dialog, ParamTexts& texts)
+{
+    for (size_t a = 0; a < 3; ++a)
+        m.workpiece_zero[a] = m.file_unit_factor * m.zero_point[a] * m.axis_scale[a] - m.drawing_offset[a];
+    for (size_t a = 0; a < 3; ++a)
+        dialog.write(dialog.Text14[a], text_dblformat(number_qtext(m.workpiece_zero[a] / 40000.0)));
+    for (size_t a = 0; a < 3; ++a)
+        texts.coord_texts[0][a] = dialog.Text14[a].text;
+}
+
+} // namespace korvida

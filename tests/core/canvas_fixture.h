@@ -1,0 +1,57 @@
+// A canvas of its own for a test: drawing, toolbars, machine inputs, view,
+// surface and renderer, none of them the program-wide instances.
+#pragma once
+
+#include <QImage>
+
+#include "canvas/view/canvas_renderer.h"
+#include "canvas/view/demo_drawing.h"
+
+namespace korvida::test {
+
+struct CanvasFixture {
+    DrawingModel drawing;
+    VectorPool pool;
+    DocumentState document;
+    Toolbars toolbars;
+    ToolLayers layers;
+    MachineInputs machine;
+    EditorInputs editor;
+    TraceRing trace;
+    CanvasHooks hooks;
+    CanvasEnv env{drawing, pool, document, toolbars, layers, machine, editor, trace, hooks};
+    CanvasView cv{env};
+    CanvasSurface surface;
+    CanvasRenderer r{cv, surface};
+
+    explicit CanvasFixture(int w = 400, int h = 300)
+    {
+        r.resize(w, h);
+        surface.set_background(canvas_colors::BACKGROUND);
+        surface.clear();
+        document.document_open = Flag16::yes();
+        set_view(100.0, 0, 0);
+    }
+    // A fixed view without scroll bars: scale and the model point at the
+    // bottom left pixel.
+    void set_view(double scale, int32_t min_x, int32_t min_y)
+    {
+        cv.view.view_scale = scale;
+        cv.view.view_min_x = min_x;
+        cv.view.view_min_y = min_y;
+        cv.view.set_view_max(surface.width(), surface.height());
+    }
+    int32_t add(const std::vector<IntPoint>& pts, uint8_t tool = 1, uint8_t kind = KIND_POLYLINE)
+    {
+        const int32_t slot = add_path_object(env, pts, tool, kind);
+        layers.update_tool_buttons(drawing, Flag16::yes());
+        return slot;
+    }
+    DrawObject& obj(int32_t slot) { return drawing.object_table[static_cast<size_t>(slot)]; }
+    void press(const char* key, bool on = true) { toolbars.toolbar4.set_pressed(QString::fromLatin1(key), on); }
+    void snap_press(const char* key, bool on = true) { toolbars.toolbar_snap.set_pressed(QString::fromLatin1(key), on); }
+    WinRgb px(int x, int y) const { return surface.pixel(x, y); }
+    QImage image() const { return surface.image().copy(); }
+};
+
+} // namespace korvida::test

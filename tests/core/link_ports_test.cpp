@@ -1,0 +1,143 @@
+// Port states: emergency stop, limit switches and the monitored signals;
+// the keys of the hand terminal.
+#include <gtest/gtest.h>
+
+#include "link_fixture.h"
+
+using namespace korvida;
+using korvida::test::bytes;
+using korvida::test::LinkFixture;
+
+namespace {
+
+void monitor_limits(LinkFixture& f, bool high)
+{
+    for (SwitchConfig& c : f.machine.limit_switch_config)
+        c = {Flag16::yes(), Flag16::from(high)};
+}
+
+void port(LinkFixture& f, int p, int value) { f.receive(msg::input_port, bytes({p, value})); }
+
+} // namespace
+
+TEST(LinkPorts, EmergencyStopAbortsAndStopsOnEveryReport)
+{
+    LinkFixture f;
+    f.machine.signal_config[0] = {Flag16::yes(), Flag16::yes()};
+    f.fraes.job_running = Flag16::yes();
+    port(f, 0, 0x40);
+    EXPECT_EQ(f.link.alarm.label16, QStringLiteral("NOT-AUS ausgelöst!"));
+    EXPECT_EQ(f.link.alarm.command5_caption, QStringLiteral("OK"));
+    EXPECT_TRUE(f.link.alarm.frame11_visible);
+    EXPECT_EQ(f.hooks.aborts, 1);
+    EXPECT_EQ(f.hooks.stops, 1);
+    EXPECT_TRUE(f.link.emergency_latched.is_set());
+    EXPECT_TRUE(f.fraes.fraes_abbruch.is_set());
+    // A report of port 1 re-evaluates the stored port 0.
+    port(f, 1, 0);
+    EXPECT_EQ(f.hooks.aborts, 2);
+    EXPECT_EQ(f.hooks.stops, 2);
+    EXPECT_EQ(f.queued_codes(), std::vector<uint8_t>(4, cmd::stop));
+}
+
+TEST(LinkPorts, LimitSwitchStopAndItsRelease)
+{
+    // X- and Z+ together: the label ends with the highest; release lifts the
+    // stop once. During a job the release leaves the abort flag set.
+    for (const bool job : {false, true}) {
+        LinkFixture f;
+        monitor_limits(f, true);
+        f.fraes.job_running = Flag16::from(job);
+        port(f, 0, 0x21);
+        EXPECT_EQ(f.link.alarm.label16, QStringLiteral("Endschalter +Z angefahren"));
+        EXPECT_EQ(f.link.alarm.command5_caption, QStringLiteral("Freifahren"));
+        EXPECT_TRUE(f.fraes.fraes_abbruch.is_set());
+        EXPECT_TRUE(f.fraes.endschalter_aktiv.is_set());
+        EXPECT_EQ(f.hooks.aborts, job ? 1 : 0);
+        port(f, 0, 0x01); // latched: no new label
+        EXPECT_EQ(f.link.alarm.label16, QStringLiteral("Endschalter +Z angefahren"));
+
+        port(f, 0, 0);
+        port(f, 0, 0);
+        EXPECT_FALSE(f.link.alarm.frame11_visible);
+        EXPECT_FALSE(f.fraes.endschalter_aktiv.is_set());
+        EXPECT_FALSE(f.link.link_state.limit_latched.is_set());
+        EXPECT_EQ(f.fraes.fraes_abbruch.is_set(), job);
+        const std::vector<uint8_t> codes = f.queued_codes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 1);
+    }
+}
+
+TEST(LinkPorts, SwitchCases)
+{
+    struct Case {
+        const char* name;
+        bool high, reference_run;
+        int port, value;
+        QString label;
+    };
+    const Case cases[] = {
+        {"port above 8 counts as port 0", true, false, 9, 0x01, QStringLiteral("Endschalter -X angefahren")},
+        {"low: a clear pin is a hit", false, false, 0, 0x3E, QStringLiteral("Endschalter -X angefahren")},
+        {"reference run: no alarm", true, true, 0, 0x02, QString()},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        monitor_limits(f, c.high);
+        f.fraes.referenzfahrt_flag = Flag16::from(c.reference_run);
+        port(f, c.port, c.value);
+        EXPECT_EQ(f.link.alarm.label16, c.label) << c.name;
+        EXPECT_EQ(f.fraes.endschalter_aktiv.is_set(), !c.reference_run) << c.name;
+        EXPECT_EQ(f.link.input_ports[0], c.value) << c.name;
+    }
+    // Trigger 60 during a reference run; released switch lifts the stop.
+    LinkFixture f;
+    monitor_limits(f, true);
+    f.fraes.referenzfahrt_flag = Flag16::yes();
+    f.receive(60);
+    EXPECT_TRUE(f.fraes.endschalter_aktiv.is_set());
+    port(f, 0, 0);
+    EXPECT_FALSE(f.fraes.endschalter_aktiv.is_set());
+    EXPECT_EQ(f.queued_codes(), (std::vector<uint8_t>{cmd::rearm_trigger, cmd::end_limit_stop}));
+}
+
+TEST(LinkPorts, MonitoredInputsNameTheSignal)
+{
+    LinkFixture f;
+    f.machine.signal_config[2] = {Flag16::yes(), Flag16::no()};
+    f.fraes.job_running = Flag16::yes();
+    port(f, 2, 0x00); // pin 6 low and "low" chosen
+    EXPECT_EQ(f.link.alarm.label16, QStringLiteral("Überwachung 1 fehlt!"));
+    EXPECT_EQ(f.hooks.aborts, 1);
+    f.fraes.simulationsflag = Flag16::yes();
+    f.link.alarm = {};
+    port(f, 2, 0x00);
+    EXPECT_FALSE(f.link.alarm.frame11_visible);
+}
+
+TEST(LinkKeys, HandTerminal)
+{
+    LinkFixture f;
+    f.receive(143);
+    f.receive(112); // approach zero X
+    f.receive(112); // not armed any more
+    f.receive(123);
+    f.receive(129); // set R2
+    f.receive(118);
+    f.receive(153);
+    f.receive(155);
+    f.receive(138);
+    EXPECT_EQ(f.hooks.actions, (std::vector<std::string>{"approach zero3", "set R1", "distance 2", "jog up 0",
+                                                         "jog up 0", "Langsam"}));
+    // START with a drawing: starts a job and confirms a waiting prompt.
+    f.receive(142);
+    EXPECT_TRUE(f.fraes.tastatur_press_start_flag.is_set());
+    EXPECT_TRUE(f.fraes.warte_OK.is_set());
+    // STOP during a job goes through the stop-key timer, else stops at once.
+    f.hooks.job_aborts = true;
+    f.receive(136);
+    EXPECT_TRUE(f.fraes.tastatur_press_stop_flag.is_set());
+    f.hooks.document = false;
+    f.receive(136);
+    EXPECT_EQ(f.queued_codes(), std::vector<uint8_t>{cmd::stop});
+}

@@ -1,0 +1,206 @@
+// Send queues, credits, keep-alive and the transmit step; the backlog bound,
+// the purge on stop, acknowledgements and the watch for a silent controller.
+#include <gtest/gtest.h>
+
+#include "link_fixture.h"
+
+using namespace korvida;
+using korvida::test::bytes;
+using korvida::test::LinkFixture;
+using korvida::test::record13;
+
+TEST(LinkSend, NothingIsQueuedWithoutController)
+{
+    LinkFixture f;
+    f.fraes.controller_aktive = Flag16::no();
+    f.link.queue_message(record13());
+    f.link.queue_message(command(cmd::stop));
+    EXPECT_EQ(f.link.data_queue.count, 0);
+    EXPECT_EQ(f.link.command_queue.count, 0);
+}
+
+TEST(LinkSend, CreditAnswersFromTheController)
+{
+    // free slots -> data credit; commands held -> command credit
+    const std::pair<int, int> data[] = {{299, 0}, {300, 250}, {0, 0}, {4700, 4650}};
+    for (const auto& [free, credit] : data) {
+        LinkFixture f;
+        f.receive(msg::data_credit, word_to_bytes(static_cast<uint16_t>(free)));
+        EXPECT_EQ(f.link.data_credit, credit) << free;
+    }
+    const std::pair<int, int> commands[] = {{60, 0}, {50, 0}, {0, 50}, {7, 43}};
+    for (const auto& [held, credit] : commands) {
+        LinkFixture f;
+        f.receive(msg::command_credit, bytes({held}));
+        EXPECT_EQ(f.link.command_credit, credit) << held;
+    }
+}
+
+TEST(LinkSend, TransmitStepOrderAndCommandCreditCycle)
+{
+    LinkFixture f;
+    // Both credits 0 at start: the first step asks for command credit.
+    f.link.transmit_tick();
+    EXPECT_EQ(f.sent(), bytes({0x2F, 101}));
+    EXPECT_EQ(f.link.command_credit, -1);
+
+    // No answer: the 201st step makes it 0 and the same step asks again
+    // (plus a data-credit request, the data credit being 0).
+    for (int i = 0; i < 199; ++i)
+        f.link.transmit_tick();
+    EXPECT_EQ(f.sent(), "");
+    f.link.transmit_tick();
+    EXPECT_EQ(f.sent(), bytes({0x2F, 100, 0x2F, 101}));
+
+    // One credit, one command: the command, then a new request.
+    f.link.command_credit = 1;
+    f.link.queue_message(command(cmd::output_on, bytes({1, 2, 3})));
+    f.link.transmit_tick();
+    EXPECT_EQ(f.sent(), bytes({0x5F, 33, 1, 2, 3, 0x2F, 101}));
+    EXPECT_EQ(f.link.command_credit, -1);
+
+    // After 0.5 s: keep-alive and data-credit request before any record or command.
+    f.receive(msg::data_credit, word_to_bytes(1000));
+    f.link.queue_message(record13());
+    f.now += 0.6;
+    f.link.transmit_tick();
+    EXPECT_EQ(f.sent(), bytes({0x4F, 93, 0xA5, 0x5A, 0x2F, 100}) + record13().payload);
+}
+
+TEST(LinkSend, AbortDiscardsRecordsAndStopPurgesThem)
+{
+    LinkFixture f;
+    f.link.data_credit = 100;
+    f.link.queue_message(record13());
+    f.link.queue_message(record13());
+    f.fraes.fraes_abbruch = Flag16::yes();
+    f.link.queue_message(record13());
+    EXPECT_EQ(f.link.data_queue.count, 0);
+    f.link.transmit_tick();
+    EXPECT_EQ(f.link.records_sent(), 0);
+
+    // A stop also drops the motion still queued here, abort flag or not.
+    f.fraes.fraes_abbruch = Flag16::no();
+    f.link.queue_message(record13());
+    f.link.queue_message(record13());
+    f.link.queue_message(command(cmd::stop));
+    EXPECT_EQ(f.link.data_queue.count, 0);
+    EXPECT_EQ(f.link.command_queue.count, 1);
+}
+
+TEST(LinkSend, FullQueuesMakeTheCallerWait)
+{
+    LinkFixture f;
+    int pumps = 0;
+    f.link.pump = [&] {
+        ++pumps;
+        f.link.data_credit = 1;
+        f.link.command_credit = 1;
+        f.link.transmit_tick();
+    };
+    for (int i = 0; i < 800; ++i)
+        f.link.queue_message(record13());
+    EXPECT_EQ(pumps, 0);
+    f.link.queue_message(record13()); // the 801st waits until one is sent
+    EXPECT_EQ(pumps, 1);
+    EXPECT_EQ(f.link.data_queue.count, 800);
+
+    for (int i = 0; i < 60; ++i)
+        f.link.queue_message(command(cmd::moving));
+    EXPECT_EQ(pumps, 1);
+    f.link.queue_message(command(cmd::moving)); // the 61st likewise
+    EXPECT_EQ(f.link.command_queue.count, 60);
+
+    // A wait ends when the program closes; the message stays queued.
+    f.link.pump = [] {};
+    f.link.exit_requested = [] { return true; };
+    f.link.queue_message(command(cmd::moving));
+    EXPECT_EQ(f.link.command_queue.count, 61);
+}
+
+// The answer to a credit request counts the records sent before the request;
+// records sent after it are still on the line and take room as well.
+TEST(LinkSend, RecordsOnTheLineCountAgainstTheCredit)
+{
+    LinkFixture f;
+    f.link.data_credit = 100;
+    f.link.command_credit = 50;
+    f.link.queue_message(command(cmd::data_credit)); // status poll's request
+    for (int i = 0; i < 10; ++i)
+        f.link.queue_message(record13());
+    f.link.transmit_tick(); // one record, then the request
+    for (int i = 0; i < 9; ++i)
+        f.link.transmit_tick(); // nine records after the request
+    EXPECT_EQ(f.link.records_sent(), 10);
+    f.receive(msg::data_credit, word_to_bytes(1000));
+    EXPECT_EQ(f.link.data_credit, 1000 - 50 - 9);
+}
+
+TEST(LinkSend, BacklogOnThePortStaysBounded)
+{
+    LinkFixture f;
+    f.link.data_credit = 4000;
+    f.link.command_credit = 50;
+    for (int i = 0; i < 700; ++i)
+        f.link.queue_message(record13());
+    for (int i = 0; i < 700; ++i)
+        f.link.transmit_tick(); // no controller answers come
+    const size_t backlog = f.fraes.bytes_to_send.size();
+    EXPECT_LE(backlog, f.link.backlog_limit + 13 + 16);
+    EXPECT_GT(f.link.data_queue.count, 500);
+
+    // A stop goes out in the next step, behind at most that backlog, and
+    // nothing of the queued motion follows it.
+    f.link.queue_message(command(cmd::stop));
+    f.link.transmit_tick();
+    const std::string out = f.sent();
+    EXPECT_EQ(out.substr(out.size() - 2), bytes({0x2F, 18}));
+    EXPECT_EQ(f.link.data_queue.count, 0);
+}
+
+TEST(LinkSend, AcknowledgementsAreCountedPerCommand)
+{
+    LinkFixture f;
+    f.receive(61); // trigger of slot 1: the dispatcher re-arms it (36, expects 55)
+    ASSERT_EQ(f.queued_codes(), std::vector<uint8_t>{cmd::rearm_trigger});
+    // A tool-length measurement now waits for its own step's answer.
+    f.link.controller_ack = Flag16::no();
+    f.link.queue_message(command(cmd::switch_step, bytes({1})));
+    f.receive(msg::ack); // answers the dispatcher's 36
+    EXPECT_FALSE(f.link.controller_ack.is_set());
+    f.receive(msg::ack);
+    EXPECT_TRUE(f.link.controller_ack.is_set());
+    // A stray acknowledgement is not saved up for the next wait.
+    f.receive(msg::ack);
+    f.link.controller_ack = Flag16::no();
+    f.link.queue_message(command(cmd::rearm_trigger, bytes({0})));
+    EXPECT_FALSE(f.link.controller_ack.is_set());
+}
+
+TEST(LinkSend, SilentControllerIsDetected)
+{
+    LinkFixture f;
+    f.fraes.job_running = Flag16::yes();
+    const auto run = [&](double seconds, bool answer) {
+        for (double t = 0; t < seconds; t += 0.01) {
+            f.now += 0.01;
+            f.link.transmit_tick();
+            if (answer && f.sent().find(bytes({0x4F, 93})) != std::string::npos)
+                f.receive(msg::alive, guard_bytes(alive_answer));
+        }
+    };
+    run(5.0, true);
+    EXPECT_TRUE(f.fraes.controller_aktive.is_set());
+    EXPECT_TRUE(f.user.messages.empty());
+
+    f.link.queue_message(record13());
+    run(2.1, false);
+    EXPECT_FALSE(f.fraes.controller_aktive.is_set());
+    EXPECT_EQ(f.hooks.aborts, 1);
+    EXPECT_TRUE(f.fraes.fraes_abbruch.is_set());
+    EXPECT_EQ(f.link.data_queue.count, 0);
+    ASSERT_EQ(f.user.messages.size(), 1u);
+    EXPECT_EQ(f.user.messages[0].text, QStringLiteral("Verbindung zum Controller unterbrochen!"));
+    run(3.0, false);
+    EXPECT_EQ(f.user.messages.size(), 1u); // told once
+}

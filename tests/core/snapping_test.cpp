@@ -1,0 +1,125 @@
+// Snapping: the 15-pixel rules, ties, the grid and the switches that turn it off.
+#include <gtest/gtest.h>
+
+#include "canvas_fixture.h"
+
+using namespace korvida;
+using korvida::test::CanvasFixture;
+
+namespace {
+
+// Canvas 400 x 300 at 100 units per pixel: pixel (px, py) is model (100 px, 100 (300 - py)).
+IntPoint model_at(int px, int py) { return {100 * px, 100 * (300 - py)}; }
+
+struct SnapCanvas : CanvasFixture {
+    std::vector<IntPoint> points;
+    SnapCanvas()
+    {
+        hooks.collect_snap_points = [this](Flag16, std::vector<IntPoint>& out) { out = points; };
+        snap_press("kein", false);
+        editor.grid_size = 1000000;
+    }
+    IntPoint snap(std::vector<IntPoint> pts, IntPoint pixel)
+    {
+        points = std::move(pts);
+        cv.build_snap_points(Flag16::yes());
+        return cv.snap_point(pixel);
+    }
+};
+
+} // namespace
+
+TEST(Snapping, SnapPointRadiusTiesAndGridTable)
+{
+    const IntPoint cursor{100, 100};
+    const IntPoint plain = model_at(100, 100);
+    struct Case {
+        const char* what;
+        std::vector<IntPoint> points; // pixels
+        bool grid;
+        int32_t grid_size;            // model units; grid origin 0
+        IntPoint expected;            // model
+    };
+    const Case cases[] = {
+        {"nothing near", {{300, 30}}, false, 0, plain},
+        {"15 px along an axis is no candidate", {{115, 100}}, false, 0, plain},
+        {"10 px away is taken", {{110, 100}}, false, 0, model_at(110, 100)},
+        {"of equal distances the first wins", {{105, 100}, {95, 100}}, false, 0, model_at(105, 100)},
+        {"a nearer later point wins", {{110, 100}, {96, 100}}, false, 0, model_at(96, 100)},
+        {"within the square but 17.7 px away", {{112, 113}}, false, 0, plain},
+        // Grid spacing 1400 units = 14 px; the cursor's model point (10000, 20000)
+        // has its grid point (9800, 19600): 2 px and 4 px away, 4.5 px.
+        {"grid nearer than the snap point", {{110, 100}}, true, 1400, {9800, 19600}},
+        // Spacing 2000 = 20 px: the grid point (10000, 20000) is the cursor itself.
+        {"grid at the cursor", {{104, 100}}, true, 2000, {10000, 20000}},
+        // Spacing 3000: grid point (9000, 21000), 10 px and 10 px away = 14.1 px.
+        {"snap point nearer than the grid", {{104, 100}}, true, 3000, model_at(104, 100)},
+        // Candidate at 17.7 px keeps best at 17.7: the grid point at 20 px is not taken.
+        {"a far candidate bars a farther grid point", {{112, 113}}, true, 4000, plain},
+        {"no candidate: the grid point at any distance", {}, true, 5000000, {0, 0}},
+        {"grid spacing 0 is skipped", {}, true, 0, plain},
+    };
+    for (const Case& c : cases) {
+        SnapCanvas f;
+        f.snap_press("grid", c.grid);
+        f.editor.grid_size = c.grid_size;
+        std::vector<IntPoint> model;
+        for (const IntPoint& p : c.points)
+            model.push_back(model_at(p.x, p.y));
+        EXPECT_EQ(f.snap(model, cursor), c.expected) << c.what;
+    }
+}
+
+TEST(Snapping, GridRoundsHalvesUpwards)
+{
+    SnapCanvas f;
+    f.snap_press("grid");
+    f.editor.grid_size = 1000;
+    f.set_view(100.0, 0, 0);
+    EXPECT_EQ(f.snap({}, {25, 300}).x, 3000); // 2.5 g -> 3 g
+    f.set_view(100.0, -5000, 0);
+    EXPECT_EQ(f.snap({}, {25, 300}).x, -2000); // -2.5 g -> -2 g
+    f.machine.zero_point = {250, 0, 0};
+    EXPECT_EQ(f.snap({}, {25, 300}).x, -2750);
+}
+
+TEST(Snapping, OffSwitchesAndOffCanvasPoints)
+{
+    SnapCanvas f;
+    f.snap_press("grid");
+    const IntPoint near = model_at(105, 100);
+    const IntPoint plain = model_at(100, 100);
+    EXPECT_EQ(f.snap({near}, {100, 100}), near);
+    f.snap_press("kein");
+    EXPECT_EQ(f.cv.snap_point({100, 100}), plain);
+    f.snap_press("kein", false);
+    f.editor.move_in_snap = Flag16::no();
+    EXPECT_EQ(f.cv.snap_point({100, 100}), plain);
+    const QImage before = f.image();
+    f.r.draw_snap_marker({100, 100}, Flag16::no(), Flag16::no());
+    EXPECT_EQ(f.image(), before);
+
+    // A point scrolled off the canvas is not indexed until the next build.
+    SnapCanvas g;
+    g.snap({model_at(3, 3)}, {3, 3});
+    EXPECT_EQ(g.cv.snap.snap_index_count, 1);
+    g.set_view(100.0, 1000, 0); // scrolled: the point lies 7 px left of the canvas
+    EXPECT_EQ(g.snap({model_at(3, 3)}, {0, 3}), (IntPoint{1000, 29700}));
+    EXPECT_EQ(g.cv.snap.snap_index_count, 0);
+}
+
+TEST(Snapping, AnIndexRebuiltDuringTheSearchIsNotReadFurther)
+{
+    SnapCanvas f;
+    std::vector<IntPoint> many(3000, model_at(200, 200));
+    many.back() = model_at(101, 100);
+    int calls = 0;
+    f.hooks.process_pending_messages = [&] {
+        if (++calls == 1) {
+            f.points.clear(); // a redraw from a message shrinks the index
+            f.cv.build_snap_points(Flag16::yes());
+        }
+    };
+    EXPECT_EQ(f.snap(many, {200, 200}), model_at(200, 200));
+    EXPECT_EQ(calls, 1);
+}

@@ -1,0 +1,138 @@
+// korvida-tool render: paints a drawing offscreen exactly as the canvas does
+// and writes the image as PNG.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+
+#include "canvas/view/canvas_renderer.h"
+#include "canvas/view/demo_drawing.h"
+#include "params/number_text.h"
+#include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/drawing_file_io.h"
+
+namespace korvida::tool {
+namespace {
+
+constexpr const char* DEFAULT_BUTTONS = "raster,maschinenbereich,startpunkte,anbogen,fraeswege,liniehaar";
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: korvida-tool render (FILE.fdt | --demo) OUT.png [--scale S] [--plane xy|xz|yz]\n"
+                 "                           [--size WxH] [--buttons KEY,KEY...]\n"
+                 "  --buttons  pressed view buttons (default %s)\n",
+                 DEFAULT_BUTTONS);
+    return 2;
+}
+
+int render(const Args& args)
+{
+    std::optional<std::string> input, output;
+    std::optional<double> scale;
+    int plane = 0, width = 1000, height = 700;
+    QString buttons = QString::fromLatin1(DEFAULT_BUTTONS);
+    bool demo = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool has_value = i + 1 < args.size();
+        if (a == "--demo") {
+            demo = true;
+        } else if (a == "--scale" && has_value) {
+            scale = parse_number(args[++i]);
+            if (!scale || !(*scale > 0.0)) {
+                std::fprintf(stderr, "korvida-tool render: --scale needs a positive number\n");
+                return 2;
+            }
+        } else if (a == "--plane" && has_value) {
+            const std::string p = args[++i];
+            plane = p == "xy" ? 0 : p == "xz" ? 1 : p == "yz" ? 2 : -1;
+            if (plane < 0)
+                return usage();
+        } else if (a == "--size" && has_value) {
+            const QStringList wh = QString::fromStdString(args[++i]).split(QLatin1Char('x'));
+            bool ok1 = false, ok2 = false;
+            if (wh.size() == 2) {
+                width = wh[0].toInt(&ok1);
+                height = wh[1].toInt(&ok2);
+            }
+            if (!ok1 || !ok2 || width < 100 || height < 100 || width > 10000 || height > 10000) {
+                std::fprintf(stderr, "korvida-tool render: --size needs WxH between 100 and 10000\n");
+                return 2;
+            }
+        } else if (a == "--buttons" && has_value) {
+            buttons = QString::fromStdString(args[++i]);
+        } else if (!a.empty() && a[0] == '-') {
+            return usage();
+        } else if (!demo && !input) {
+            input = a;
+        } else if (!output) {
+            output = a;
+        } else {
+            return usage();
+        }
+    }
+    if (!output || (!demo && !input))
+        return usage();
+
+    DrawingModel drawing;
+    VectorPool pool;
+    DocumentState document;
+    Toolbars toolbars;
+    ToolLayers layers;
+    MachineInputs machine;
+    EditorInputs editor;
+    TraceRing trace;
+    CanvasHooks hooks;
+    CanvasEnv env{drawing, pool, document, toolbars, layers, machine, editor, trace, hooks};
+    if (demo) {
+        build_demo_drawing(env);
+    } else {
+        std::string raw;
+        DrawingFileContent content;
+        if (!read_drawing_for_tool(*input, raw, content))
+            return 1;
+        drawing = std::move(content.model);
+        pool = std::move(content.pool);
+        machine.zero_point = content.params.zero_point;
+        machine.drawing_offset = content.params.drawing_offset;
+        for (size_t r = 0; r < 4; ++r) {
+            machine.reference_points_x[r] = content.params.ref_points[r];
+            machine.reference_points_y[r] = content.params.ref_points[r + 4];
+        }
+        document.document_open = Flag16::yes();
+        layers.update_tool_buttons(drawing, Flag16::yes());
+    }
+    for (const QString& key : buttons.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (toolbars.toolbar4.number_of(key) == 0) {
+            std::fprintf(stderr, "korvida-tool render: no view button '%s'\n", qPrintable(key));
+            return 2;
+        }
+        toolbars.toolbar4.set_pressed(key, true);
+    }
+
+    CanvasView view(env);
+    CanvasSurface surface;
+    CanvasRenderer renderer(view, surface);
+    renderer.resize(width, height);
+    view.view.view_plane = static_cast<uint8_t>(plane);
+    renderer.zoom_to_fit();
+    if (scale) {
+        view.view.view_scale = *scale;
+        renderer.redraw_canvas(Flag16::no());
+    }
+    if (!surface.image().save(QString::fromStdString(*output), "PNG")) {
+        std::fprintf(stderr, "korvida-tool render: cannot write %s\n", output->c_str());
+        return 1;
+    }
+    std::printf("%s: %dx%d, scale %s units per pixel, %d objects\n", output->c_str(), width, height,
+                number_text(view.view.view_scale).c_str(), drawing.object_count());
+    return 0;
+}
+
+KORVIDA_TOOL_COMMAND("render", "render (FILE.fdt | --demo) OUT.png [--scale S --plane xy|xz|yz]",
+                     "paint a drawing offscreen as the canvas does", render);
+
+} // namespace
+} // namespace korvida::tool

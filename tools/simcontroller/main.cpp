@@ -1,0 +1,105 @@
+// korvida-simcontroller: a simulated machine controller on a pseudo-terminal.
+// Prints the path of the program's end of the line, then reads script lines
+// from standard input and writes its log to standard error.
+//
+//   korvida-simcontroller [--rate BYTES_PER_S] [--time-scale F]
+//
+// Script lines: "estop on|off", "limit N on|off" (N 0..5: X- X+ Y- Y+ Z- Z+),
+// "input PORT PIN on|off", "port PORT VALUE", "ref BITS", "key CODE",
+// "silent on|off", "garble RATE", "drop RATE", "rate BYTES_PER_S",
+// "disconnect", "status", "quit".
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "sim_controller.h"
+
+using korvida::sim::SimController;
+using korvida::sim::SimOptions;
+
+namespace {
+
+bool run_line(SimController& sim, const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word, a, b, c;
+    in >> word >> a >> b >> c;
+    const auto on = [](const std::string& s) { return s == "on" || s == "1"; };
+    if (word == "estop")
+        sim.set_input_pin(0, 6, on(a));
+    else if (word == "limit")
+        sim.set_input_pin(0, std::stoi(a), on(b));
+    else if (word == "input")
+        sim.set_input_pin(std::stoi(a), std::stoi(b), on(c));
+    else if (word == "port")
+        sim.set_input_port(std::stoi(a), static_cast<uint8_t>(std::stoi(b)));
+    else if (word == "ref")
+        sim.set_reference_inputs(static_cast<uint8_t>(std::stoi(a)));
+    else if (word == "key")
+        sim.press_key(static_cast<uint8_t>(std::stoi(a)));
+    else if (word == "silent")
+        sim.set_silent(on(a));
+    else if (word == "garble")
+        sim.set_garble(std::stod(a));
+    else if (word == "drop")
+        sim.set_drop(std::stod(a));
+    else if (word == "rate")
+        sim.set_line_rate(std::stoi(a));
+    else if (word == "disconnect")
+        sim.disconnect_line();
+    else if (word == "status")
+        std::cerr << "records " << sim.records_received() << " executed " << sim.executed_count() << " position "
+                  << sim.position(0) << ' ' << sim.position(1) << ' ' << sim.position(2) << " violations "
+                  << sim.violations().size() << '\n';
+    else if (word == "quit")
+        return false;
+    else if (!word.empty())
+        std::cerr << "unknown script line: " << line << '\n';
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SimOptions options;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rate"))
+            options.line_rate = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--time-scale"))
+            options.time_scale = args[i + 1].toDouble();
+    }
+    SimController sim(options);
+    QString error;
+    if (!sim.open(&error)) {
+        std::cerr << error.toStdString() << '\n';
+        return 1;
+    }
+    std::printf("%s\n", sim.slave_path().toLocal8Bit().constData());
+    std::fflush(stdout);
+
+    size_t logged = 0;
+    QTimer log_timer;
+    QObject::connect(&log_timer, &QTimer::timeout, [&] {
+        for (; logged < sim.log().size(); ++logged)
+            std::cerr << sim.log()[logged] << '\n';
+    });
+    log_timer.start(50);
+
+    QSocketNotifier stdin_notifier(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&stdin_notifier, &QSocketNotifier::activated, [&] {
+        std::string line;
+        if (!std::getline(std::cin, line) || !run_line(sim, line)) {
+            stdin_notifier.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+    return app.exec();
+}

@@ -1,0 +1,132 @@
+// The simulated machine controller: the controller's side of the link on a
+// pseudo-terminal, for tests and for trying the program without a machine.
+// See README.md beside this file for the choices it makes where the
+// program's side of the protocol leaves the controller open.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace korvida::sim {
+
+struct SimOptions {
+    int line_rate = 0;            // bytes per second each way; 0 = as fast as the pty; 11520 = 115200 baud
+    double time_scale = 1.0;      // simulated seconds per real second; 0 = records execute at once
+    int slot_capacity = 4700;     // data records the controller buffers
+    int command_capacity = 50;    // commands it can hold
+    int presence_interval_ms = 250;
+    int keepalive_timeout_ms = 2000; // no keep-alive this long: stop; 0 = never
+    double steps_per_mm = 200;    // for the macro moves
+    double macro_move_rate = 4000; // steps per second of the macro moves
+};
+
+class SimController : public QObject {
+public:
+    explicit SimController(SimOptions options = {});
+    ~SimController() override;
+
+    // Opens the pseudo-terminal pair; the program opens slave_path().
+    bool open(QString* error);
+    QString slave_path() const { return slave_path_; }
+    // Pulls the plug: closes the controller's end of the line.
+    void disconnect_line();
+
+    // --- script
+    void set_input_pin(int port, int pin, bool high);
+    void set_input_port(int port, uint8_t value);
+    void set_reference_inputs(uint8_t bits); // bit n axis n, bit 5 tool sensor
+    void press_key(uint8_t code);            // a key frame of the hand terminal
+    void set_silent(bool silent) { silent_ = silent; }
+    void set_garble(double rate, uint32_t seed = 1);
+    void set_drop(double rate, uint32_t seed = 1);
+    void set_line_rate(int bytes_per_second) { options_.line_rate = bytes_per_second; }
+    void set_time_scale(double scale) { options_.time_scale = scale; }
+
+    // --- observations
+    const std::vector<std::string>& log() const { return log_; }
+    const std::vector<std::string>& violations() const { return violations_; }
+    const std::vector<uint8_t>& commands_received() const { return commands_; }
+    int count_of(uint8_t code) const;
+    int64_t records_received() const { return records_received_; }
+    int64_t records_executed() const { return records_executed_; }
+    int64_t bytes_received() const { return bytes_received_; }
+    int32_t executed_count() const { return executed_count_; }
+    int32_t position(int axis) const { return position_[axis]; }
+    uint8_t output_port(int port) const { return outputs_[port]; }
+    size_t buffered() const { return buffer_.size(); }
+    bool handshake_done() const { return handshake_done_; }
+    bool in_emergency() const { return emergency_; }
+    bool in_limit_stop() const { return limit_stop_; }
+    bool moving() const;
+
+private:
+    struct Active; // the record being executed
+
+    void tick();
+    void read_line(double dt);
+    void write_line(double dt);
+    void parse();
+    void on_frame(uint8_t code, const std::string& payload);
+    void on_command(uint8_t code, const std::string& payload);
+    void on_record(const std::string& record);
+    void send(uint8_t code, const std::string& payload = {});
+    void stop_motion(const char* why);
+    void check_inputs();
+    void run_motion(double dt);
+    bool start_next();
+    void finish_active();
+    void note(const std::string& line);
+    void violation(const std::string& line);
+
+    SimOptions options_;
+    int master_ = -1;
+    int slave_keep_ = -1; // keeps the line up while the program has not opened it
+    QString slave_path_;
+    QTimer tick_timer_;
+    QElapsedTimer clock_;
+    qint64 last_tick_ns_ = 0;
+    double in_budget_ = 0, out_budget_ = 0;
+    double last_presence_ = -1, last_keepalive_ = -1;
+    std::string rx_;       // bytes read from the line, not yet parsed
+    std::string tx_;       // bytes waiting for the line
+    bool silent_ = false;
+    double garble_rate_ = 0, drop_rate_ = 0;
+    std::mt19937 rng_{1};
+
+    // controller state
+    bool handshake_done_ = false;
+    bool emergency_ = false, stop_seen_in_emergency_ = false;
+    bool limit_stop_ = false;
+    int commands_this_tick_ = 0;
+    int32_t executed_count_ = 0;
+    int32_t position_[3] = {0, 0, 0};
+    uint8_t inputs_[9] = {};
+    uint8_t outputs_[9] = {};
+    uint8_t reference_inputs_ = 0;
+    uint8_t limit_monitoring_ = 0;
+    uint8_t directions_ = 0, jog_mode_ = 0;
+    struct Slot {
+        uint8_t mask = 0;
+        bool reference = false;
+        bool armed = false;
+        uint8_t was_active = 0;
+    } slots_[4];
+    std::deque<std::string> buffer_;
+    Active* active_ = nullptr;
+
+    // log
+    std::vector<std::string> log_;
+    std::vector<std::string> violations_;
+    std::vector<uint8_t> commands_;
+    int64_t records_received_ = 0, records_executed_ = 0, bytes_received_ = 0;
+    int ramp_rows_ = 0;
+};
+
+} // namespace korvida::sim

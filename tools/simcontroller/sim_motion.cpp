@@ -1,0 +1,160 @@
+// Execution of the data records on the simulated clock: motion records step
+// by step with the controller's 16-bit accumulators, macro step records with
+// their waits, outputs, moves and operator messages.
+#include <cmath>
+
+#include "controller/command_catalogue.h"
+#include "sim_controller.h"
+
+namespace korvida::sim {
+
+struct SimController::Active {
+    bool motion = false;         // a motion record or a macro move
+    int64_t n = 0;               // lead steps (motion record)
+    uint32_t ratio[3] = {0, 0, 0};
+    int sign[3] = {0, 0, 0};
+    int32_t start[3] = {0, 0, 0};
+    int32_t target_delta[3] = {0, 0, 0}; // macro move: steps per axis
+    double duration = 0, elapsed = 0;
+    int wait_code = 0;           // macro waits on an input: 2, 3, 22, 23
+    int wait_port = 0, wait_value = 0;
+};
+
+namespace {
+
+constexpr double step_clock = 2303750.0;
+
+// Steps an axis has made after k lead steps: the accumulator starts at 65535
+// and steps each time it passes a multiple of 65536.
+int64_t steps_after(uint32_t ratio, int64_t k) { return (65535 + static_cast<int64_t>(ratio) * k) / 65536; }
+
+uint16_t u16_at(const std::string& r, size_t i)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(r[i]) | (static_cast<uint8_t>(r[i + 1]) << 8));
+}
+
+} // namespace
+
+bool SimController::moving() const { return (active_ && active_->motion) || !buffer_.empty(); }
+
+void SimController::stop_motion(const char* why)
+{
+    if (active_ || !buffer_.empty())
+        note(std::string("stopped: ") + why + ", dropped " + std::to_string(buffer_.size()) + " records");
+    delete active_;
+    active_ = nullptr;
+    buffer_.clear();
+}
+
+// Takes the next record from the buffer; false when the buffer is empty.
+bool SimController::start_next()
+{
+    if (buffer_.empty())
+        return false;
+    const std::string r = buffer_.front();
+    buffer_.pop_front();
+    auto* a = new Active;
+    for (int i = 0; i < 3; ++i)
+        a->start[i] = position_[i];
+    const auto b0 = static_cast<uint8_t>(r[0]);
+    if ((b0 & 7) != 7) {
+        const bool is_short = (b0 & 0x80) != 0;
+        a->motion = true;
+        uint16_t reload;
+        for (int i = 0; i < 3; ++i) {
+            a->ratio[i] = is_short ? static_cast<uint8_t>(r[1 + i]) * 256u : u16_at(r, 1 + 2 * i);
+            a->sign[i] = (b0 & (16 << i)) ? 1 : -1;
+        }
+        a->n = is_short ? static_cast<uint8_t>(r[4]) : u16_at(r, 7);
+        reload = is_short ? u16_at(r, 6) : u16_at(r, 11);
+        a->duration = a->n * std::max<int>(reload, 1) / step_clock;
+    } else {
+        const int code = static_cast<uint8_t>(r[1]);
+        const int value = u16_at(r, 3);
+        const int port = std::min(value >> 8, 8), low = value & 0xFF;
+        static const int move_axes[] = {1, 2, 4, 3, 5, 6, 7}; // codes 6..12: X Y Z XY XZ YZ XYZ
+        if (code == 1) {
+            a->duration = value / 1000.0;
+        } else if (code == 2 || code == 3 || code == 22 || code == 23) {
+            a->wait_code = code;
+            a->wait_port = port;
+            a->wait_value = low;
+        } else if (code == 4 || code == 5) {
+            if (low < 8)
+                outputs_[port] = code == 4 ? (outputs_[port] | (1 << low)) : (outputs_[port] & ~(1 << low));
+        } else if (code >= 6 && code <= 15) {
+            a->motion = true;
+            int64_t longest = 0;
+            for (int i = 0; i < 3; ++i) {
+                const auto steps = static_cast<int32_t>(std::lround(value * options_.steps_per_mm));
+                if (code <= 12 && (move_axes[code - 6] & (1 << i)))
+                    a->target_delta[i] = steps;
+                else if (code >= 13 && code - 13 == i)
+                    a->target_delta[i] = steps - position_[i];
+                longest = std::max<int64_t>(longest, std::abs(a->target_delta[i]));
+            }
+            a->duration = longest / options_.macro_move_rate;
+        } else if (code >= 16 && code <= 18) {
+            position_[code - 16] = 0;
+        } else if (code == 19 || code == 20) {
+            send(msg::operator_message, word_to_bytes(static_cast<uint16_t>(value * 256 + code)));
+        } else if (code == 21) {
+            outputs_[port] = static_cast<uint8_t>(low);
+        } else {
+            violation("macro step code " + std::to_string(code));
+        }
+    }
+    active_ = a;
+    return true;
+}
+
+void SimController::finish_active()
+{
+    Active& a = *active_;
+    for (int i = 0; i < 3; ++i) {
+        if (a.n > 0)
+            position_[i] = a.start[i] + a.sign[i] * static_cast<int32_t>(steps_after(a.ratio[i], a.n));
+        else if (a.target_delta[i] != 0)
+            position_[i] = a.start[i] + a.target_delta[i];
+    }
+    delete active_;
+    active_ = nullptr;
+    ++executed_count_;
+    ++records_executed_;
+}
+
+// Advances the simulated clock by dt seconds (dt < 0: without limit).
+void SimController::run_motion(double dt)
+{
+    double budget = dt < 0 ? 1e300 : dt;
+    while (active_ || start_next()) {
+        Active& a = *active_;
+        if (a.wait_code != 0) {
+            const int in = inputs_[a.wait_port];
+            const bool on = (in >> std::min(a.wait_value, 7)) & 1;
+            const bool done = a.wait_code == 2 ? on : a.wait_code == 3 ? !on
+                            : a.wait_code == 22 ? in > a.wait_value : in < a.wait_value;
+            if (!done)
+                return;
+            finish_active();
+            continue;
+        }
+        const double left = a.duration - a.elapsed;
+        if (left > budget) {
+            a.elapsed += budget;
+            const double f = a.elapsed / a.duration;
+            for (int i = 0; i < 3; ++i) {
+                if (a.n > 0)
+                    position_[i] = a.start[i] + a.sign[i] * static_cast<int32_t>(steps_after(
+                                                                a.ratio[i], static_cast<int64_t>(f * a.n)));
+                else
+                    position_[i] = a.start[i] + static_cast<int32_t>(a.target_delta[i] * f);
+            }
+            return;
+        }
+        budget -= left;
+        finish_active();
+    }
+}
+
+} // namespace korvida::sim
