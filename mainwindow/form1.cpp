@@ -1,6 +1,6 @@
 // Main window: its parts. The toolbars are made by the command layer
-// (form1_commands.cpp); the canvas area is a plain surface until the canvas
-// takes it over.
+// (form1_commands.cpp); the canvas is the canvas widget over the program's
+// canvas renderer.
 #include "mainwindow/form1.h"
 
 #include <QLabel>
@@ -9,6 +9,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 
+#include "canvas/picture1.h"
+#include "mainwindow/canvas_view_port.h"
 #include "mainwindow/about_window.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/side_windows.h"
@@ -73,18 +75,16 @@ void Form1::create_parts()
     }
     create_toolbars();
 
-    Picture1 = new QWidget(client);
+    canvas_ = new korvida::Picture1(the_canvas_renderer(), client);
+    Picture1 = canvas_;
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
-    QPalette white = Picture1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Picture1->setPalette(white);
     Picture1->setCursor(Qt::ArrowCursor);
     Picture1->setFocusPolicy(Qt::StrongFocus);
     HScroll2 = new QScrollBar(Qt::Horizontal, client);
     HScroll2->setObjectName(QStringLiteral("HScroll2"));
     VScroll1 = new QScrollBar(Qt::Vertical, client);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    canvas_->bind_scroll_bars(HScroll2, VScroll1);
 
     TabStrip1 = new QTabBar(client);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));

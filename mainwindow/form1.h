@@ -31,6 +31,8 @@ class QTabBar;
 namespace korvida {
 
 class AboutWindow;
+class Picture1;
+class RendererViewPort;
 class OptionDialog;
 class SideWindow;
 class ToolLayerButton;
@@ -106,7 +108,6 @@ public:
     std::array<QPushButton*, 10> Toolbar_colors{};
     QFrame* Frame1 = nullptr;
     std::array<QPushButton*, 7> Command6{};
-    QLabel* reflabel1_5 = nullptr;
     QWidget* Btn_Fraes = nullptr;
     std::array<ToolLayerButton*, 10> Command1{};
     std::map<QString, QFrame*> bars; // Frame2 .. Frame13
@@ -162,7 +163,8 @@ private:
     std::unique_ptr<DocumentCommands> documents_;
     std::map<QString, QAction*> menus_;
     std::unique_ptr<CommandContext> commands_;
-    int view_plane_ = 0; // until the canvas keeps the view plane
+    korvida::Picture1* canvas_ = nullptr; // the widget behind Picture1
+    std::unique_ptr<RendererViewPort> view_port_;
     bool unloaded_ = false;
 };
 

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "canvas/picture1.h"
+#include "mainwindow/canvas_view_port.h"
 #include "mainwindow/enable_state.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/menu_commands.h"
@@ -162,9 +164,6 @@ void Form1::create_command_parts()
     }
     Frame1->resize(2 + 34 * 7 + 2, 26);
     Frame1->hide();
-    reflabel1_5 = new QLabel(Picture1);
-    reflabel1_5->setObjectName(QStringLiteral("reflabel1_5"));
-    reflabel1_5->hide();
 }
 
 FlyoutGeometry Form1::flyout_geometry() const
@@ -194,14 +193,41 @@ void Form1::wire_commands()
     commands_ = std::make_unique<CommandContext>(program_command_context(*user_));
     CommandHooks& h = commands_->hooks;
     h = CommandHooks{};
-    h.redraw_canvas = [this](Flag16) { Picture1->update(); };
-    h.repaint_canvas = [this] { Picture1->update(); };
+    // The canvas: redraws, fits, the view plane and the drawing helpers.
+    CanvasRenderer& r = the_canvas_renderer();
+    view_port_ = std::make_unique<RendererViewPort>(r);
+    view_port_->shown = [this] {
+        canvas_->sync_scroll_bars();
+        canvas_->refresh();
+    };
+    canvas_view = view_port_.get();
+    h.redraw_canvas = [this](Flag16 skip_preview) { view_port_->redraw_canvas(skip_preview); };
+    h.repaint_canvas = [this] { canvas_->refresh(); };
+    h.zoom_to_fit = [this, &r] {
+        r.zoom_to_fit();
+        view_port_->shown();
+    };
+    h.draw_object_normal = [&r](int32_t slot) {
+        DrawOptions o = r.make_draw_options(slot);
+        r.draw_object(slot, o);
+    };
+    h.draw_object_pass = [&r](int32_t slot) {
+        DrawOptions o = r.make_draw_options(slot);
+        o.erase = Flag16::yes(); // the pass flag: no direction marks
+        r.draw_object(slot, o);
+    };
+    h.draw_node_markers = [&r](int32_t slot, Flag16 erase) { r.draw_node_markers(slot, erase); };
+    h.draw_marker = [&r](int code, IntPoint at) { r.draw_marker(static_cast<uint8_t>(code), at); };
+    h.build_segment_list = [&r] { r.cv.build_segment_list(); };
+    h.snap_point = [&r](IntPoint px) { return r.cv.snap_point(px); };
+    h.screen_to_model_length = [&r](int32_t n) { return r.cv.screen_to_model_length(n); };
+    h.build_snap_points = [&r](Flag16 collect) { r.cv.build_snap_points(collect); };
     h.focus_canvas = [this] {
         Picture1->setFocus();
         Picture1->update();
     };
-    h.view_plane = [this] { return view_plane_; };
-    h.set_view_plane = [this](int plane) { view_plane_ = plane; };
+    h.view_plane = [&r] { return static_cast<int>(r.cv.view.view_plane); };
+    h.set_view_plane = [&r](int plane) { r.cv.view.view_plane = static_cast<uint8_t>(plane); };
     h.refresh_object_manager = [this](int flag) {
         if (refresh_object_manager)
             refresh_object_manager(flag);
@@ -280,9 +306,13 @@ void Form1::show_command_state()
         Command6[i]->setFont(f);
         Command6[i]->setEnabled(form.command6_enabled[i]);
     }
-    reflabel1_5->setText(form.cursor_label);
-    reflabel1_5->adjustSize();
-    reflabel1_5->setVisible(form.cursor_label_shown);
+    // The cursor label reflabel1(5) is one of the canvas' mark labels.
+    ReferenceLabel& label = the_canvas_renderer().overlay.reflabel1[5];
+    if (label.caption != form.cursor_label || label.visible != form.cursor_label_shown) {
+        label.caption = form.cursor_label;
+        label.visible = form.cursor_label_shown;
+        canvas_->refresh();
+    }
     if (form.canvas_cursor == CanvasCursor::Magnify)
         Picture1->setCursor(magnify_cursor());
     else
@@ -312,7 +342,8 @@ void Form1::show_color_flyout()
 void Form1::after_document_start()
 {
     CommandContext& c = *commands_;
-    view_plane_ = 0;
+    the_canvas_view().view.view_plane = 0;
+    run_hook(c.hooks.zoom_to_fit);
     if (c.document.diniso_document.is_set()) {
         lock_cad_toolbar(c);
         lock_cam_toolbar(c);
