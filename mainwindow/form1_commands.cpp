@@ -344,12 +344,14 @@ void Form1::after_document_start()
     CommandContext& c = *commands_;
     the_canvas_view().view.view_plane = 0;
     run_hook(c.hooks.zoom_to_fit);
+    // Open enables the CAD toolbar before it reads; a DIN/ISO program then
+    // locks it again.
+    enable_cad_toolbar(c);
     if (c.document.diniso_document.is_set()) {
         lock_cad_toolbar(c);
         lock_cam_toolbar(c);
         return;
     }
-    enable_cad_toolbar(c);
     c.form.menus.set_enabled(QStringLiteral("mnuBearbeitenAlles"), true);
     enable_object_commands(c, Flag16::yes());
     enable_cam_commands(c, Flag16::yes());
