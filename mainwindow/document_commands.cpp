@@ -176,9 +176,10 @@ bool DocumentCommands::open_document()
     const bool checked = dialog_.filter_index == FILTER_DRAWING || dialog_.filter_index == FILTER_DXF
                          || dialog_.filter_index == FILTER_DINISO;
     if (checked && result == -1) {
-        // The drawing file is checked whole before it replaces anything: a
-        // refused one leaves the open drawing as it was, and so its state.
-        if (dialog_.filter_index == FILTER_DRAWING) {
+        // The drawing file and the DXF reader check the whole file before it
+        // replaces anything: a refused one leaves the open drawing as it
+        // was, and so its state.
+        if (dialog_.filter_index == FILTER_DRAWING || dialog_.filter_index == FILTER_DXF) {
             c_.document = before;
             c_.model.circle_shape_last = circles_before;
             c_.model.rect_shape_last = rects_before;

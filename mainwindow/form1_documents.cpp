@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFrame>
 
+#include "formats/dxf_scale_dialog.h"
 #include "mainwindow/command_modes.h"
 #include "mainwindow/editor_state.h"
 #include "mainwindow/enable_state.h"
@@ -83,6 +84,13 @@ void Form1::wire_documents(const Form1Settings& settings)
     };
     hooks_.load_drawing = [this](const QString& path) {
         return load_drawing_file(path, program_drawing_targets(), *user_) ? int32_t{0} : int32_t{-1};
+    };
+    // DXF: the unit dialog at every import, then the reader. It is made
+    // once and only hidden after use, so it shows the last unit again.
+    auto* dxf_scale = new DXFScale(this);
+    hooks_.import_dxf = [this, dxf_scale](const QString& path) {
+        ImportTarget target{the_drawing(), the_vector_pool()};
+        return static_cast<int32_t>(import_dxf(path, *dxf_scale, target, *user_));
     };
     hooks_.new_document = [] {
         the_undo_ring().reset_new();

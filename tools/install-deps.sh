@@ -8,6 +8,7 @@ PACKAGES=(
   zlib1g-dev libpolyclipping-dev libfreetype-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth python3
+  python3-ezdxf libdxflib-dev
 )
 
 missing=()

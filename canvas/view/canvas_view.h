@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "canvas/angles.h" // arcsin, arccos
 #include "canvas/view/canvas_inputs.h"
 #include "canvas/view/view_state.h"
 #include "mainwindow/document_state.h"

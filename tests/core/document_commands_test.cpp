@@ -198,13 +198,15 @@ TEST_F(DocumentCommandsTest, OpenNamesDrawingFilesOnly)
     EXPECT_EQ(files.saves, 0);
     EXPECT_EQ(written.back(), files.next_open);
 
-    // A DXF reader that gives up ends Open: no caption, no drawing.
+    // A DXF file that can't be read ends Open; the reader changed nothing,
+    // so the open drawing stays with its name and caption.
+    const QString fdt = files.next_open;
     files.next_open = existing_file("teil.dxf");
     files.open_filter = FILTER_DXF;
     EXPECT_FALSE(commands.open_document());
-    EXPECT_FALSE(document.document_open.is_set());
-    EXPECT_TRUE(document.document_name.isEmpty());
-    EXPECT_NE(commands.caption(), files.next_open);
+    EXPECT_TRUE(document.document_open.is_set());
+    EXPECT_EQ(document.document_name, fdt);
+    EXPECT_EQ(commands.caption(), fdt);
 }
 
 TEST_F(DocumentCommandsTest, SaveNeedsADrawingAndSaveAsAlwaysAsks)

@@ -1,0 +1,66 @@
+// Encoding of motion records and the mirror of the controller's stepping.
+#include "controller/motion_record.h"
+
+namespace korvida {
+
+namespace {
+
+void put16(std::string& out, uint16_t v)
+{
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+
+uint16_t get16(std::string_view b, size_t i)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[i]) | (static_cast<uint8_t>(b[i + 1]) << 8));
+}
+
+} // namespace
+
+int MotionRecord::lead_axis() const
+{
+    switch (flags & 7) {
+    case kFlagLeadX: return 0;
+    case kFlagLeadY: return 1;
+    case kFlagLeadZ: return 2;
+    default: return -1;
+    }
+}
+
+std::string MotionRecord::bytes() const
+{
+    std::string out;
+    out.reserve(kMotionRecordSize);
+    out.push_back(static_cast<char>(flags));
+    for (uint16_t v : {x_ratio, y_ratio, z_ratio, lead_steps, braking_steps, timer_reload})
+        put16(out, v);
+    return out;
+}
+
+std::optional<MotionRecord> parse_motion_record(std::string_view b)
+{
+    if (b.size() != kMotionRecordSize || (static_cast<uint8_t>(b[0]) & 0x80) != 0)
+        return std::nullopt;
+    MotionRecord r;
+    r.flags = static_cast<uint8_t>(b[0]);
+    r.x_ratio = get16(b, 1);
+    r.y_ratio = get16(b, 3);
+    r.z_ratio = get16(b, 5);
+    r.lead_steps = get16(b, 7);
+    r.braking_steps = get16(b, 9);
+    r.timer_reload = get16(b, 11);
+    return r;
+}
+
+int64_t controller_steps(uint32_t ratio, int64_t n) { return (65535 + int64_t{ratio} * n) / 65536; }
+
+void mirror_controller_steps(const RecordMirror& record, std::array<double, 3>& step_remainder)
+{
+    for (size_t a = 0; a < 3; ++a) {
+        const auto s = static_cast<double>(controller_steps(record.ratio[a], record.n));
+        step_remainder[a] = record.delta[a] > 0 ? record.delta[a] - s : record.delta[a] + s;
+    }
+}
+
+} // namespace korvida

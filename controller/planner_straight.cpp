@@ -1,0 +1,298 @@
+// The straight-move planner: one move of the three axes becomes motor steps,
+// is compensated for backlash, cut into pieces of at most 65000 lead steps,
+// planned over the acceleration ramp and sent as motion records.
+#include <algorithm>
+#include <cmath>
+
+#include "controller/controller_link.h"
+#include "controller/motion_planner.h"
+#include "controller/ramp_split.h"
+#include "platform/numeric.h"
+#include "platform/user_port.h"
+
+namespace korvida {
+
+namespace {
+
+constexpr int32_t kInitialSegments = 51; // the table is re-created with indexes 0..50
+// Below this lead rate the controller's slowest reload (65534) applies.
+constexpr double kSlowestRate = double(kStepClock) / kMaxReload;
+
+bool truncates_to_zero(double d) { return std::trunc(d) == 0; }
+
+// Step 6: the axis with the longest move leads (ties go to the earlier
+// axis); its rate is its share of the feed in steps per second.
+struct Lead {
+    int axis = 0;
+    double length = 0;
+    double rate = 0;
+};
+
+Lead choose_lead(const std::array<double, 3>& d, const std::array<double, 3>& spu, double v)
+{
+    const double path = std::sqrt(d[1] * d[1] + d[0] * d[0] + d[2] * d[2]);
+    Lead lead;
+    for (int a = 0; a < 3; ++a) {
+        const double len = std::fabs(d[static_cast<size_t>(a)]);
+        if (len > lead.length) {
+            lead = {a, len, round_half_even(len * v * std::fabs(spu[static_cast<size_t>(a)]) / path)};
+        }
+    }
+    return lead;
+}
+
+} // namespace
+
+MotionPlanner& the_motion_planner()
+{
+    static MotionPlanner planner = [] {
+        MotionPlanner p;
+        p.queue_message = [](uint8_t code, const std::string& payload) {
+            the_link().queue_message(LinkMessage{code, payload});
+        };
+        return p;
+    }();
+    return planner;
+}
+
+// A time estimate plans every move without moving the machine, so its
+// reversals must not change the compensation the controller really holds:
+// it works on a copy taken when the estimate begins.
+BacklashState MotionPlanner::backlash_in_use()
+{
+    if (!fraes.simulationsflag) {
+        estimating_ = false;
+        return {backlash_direction, machine.backlash_state};
+    }
+    if (!estimating_) {
+        estimate_backlash_ = {backlash_direction, machine.backlash_state};
+        estimating_ = true;
+    }
+    return estimate_backlash_;
+}
+
+void MotionPlanner::keep_backlash(const BacklashState& state)
+{
+    if (fraes.simulationsflag) {
+        estimate_backlash_ = state;
+        return;
+    }
+    backlash_direction = state.backlash_direction;
+    machine.backlash_state = state.backlash_state;
+}
+
+MoveResult MotionPlanner::refuse(const QString& why)
+{
+    fraes.fraes_abbruch = Flag16::yes();
+    if (user_port)
+        user_port->message_box(why, QStringLiteral("Bahnplanung"), QStringLiteral("OK"), QString());
+    return {MoveResult::Status::Refused, 0, why};
+}
+
+MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double x1, double y1, double z1, double v)
+{
+    planned_segments.assign(kInitialSegments, PlannedSegment{});
+    if (!tables.built())
+        return refuse(QStringLiteral("Die Rampentabellen fehlen: die Bewegung wird nicht ausgeführt."));
+    if (!std::isfinite(v) || v <= 0)
+        return refuse(QStringLiteral("Ungültiger Vorschub: die Bewegung wird nicht ausgeführt."));
+
+    const std::array<double, 3> p0{x0, y0, z0}, p1{x1, y1, z1};
+    std::array<double, 3> d{};
+    for (size_t a = 0; a < 3; ++a)
+        d[a] = (p1[a] - p0[a]) * machine.steps_per_unit[a] + step_remainder[a];
+    // The backlash is applied to a copy first, so a refused move leaves the
+    // compensation the controller holds as it was.
+    BacklashState after = backlash_in_use();
+    berechne_umkehrspiel(after, machine.backlash_steps, d);
+    for (double da : d)
+        if (!std::isfinite(da) || std::fabs(da) > kMaxMoveSteps)
+            return refuse(QStringLiteral("Ungültige Zielkoordinaten: die Bewegung wird nicht ausgeführt."));
+    keep_backlash(after);
+
+    // Less than a whole step on every axis: nothing is sent, but the fraction
+    // is kept, so a run of such moves still adds up to the steps it commands.
+    if (truncates_to_zero(d[0]) && truncates_to_zero(d[1]) && truncates_to_zero(d[2])) {
+        if (!fraes.simulationsflag)
+            step_remainder = d;
+        return {MoveResult::Status::NothingToMove, 0, {}};
+    }
+
+    const Lead lead = choose_lead(d, machine.steps_per_unit, v);
+    MoveResult result;
+    double rate = std::min(lead.rate, double(kMaxLeadRate));
+    if (rate < 1) {
+        // The slowest the controller runs is one step per 65534 clock ticks;
+        // any rate below that is run at it.
+        rate = 1;
+        result.message = QStringLiteral("Vorschub zu klein: die Bewegung läuft mit der kleinsten Geschwindigkeit.");
+    }
+
+    const int32_t count = cut_segments(d, lead.length, static_cast<int32_t>(rate), lead.axis);
+    const int32_t last = count - 1;
+    plan_ramp(last);
+    plan_time(last);
+    if (fraes.simulationsflag)
+        return result;
+    result.records = send_records(last);
+    return result;
+}
+
+// Step 7: one segment, or pieces of 65000 lead steps and the rest when any
+// axis has 65535 steps or more. Returns the number of segments.
+int32_t MotionPlanner::cut_segments(const std::array<double, 3>& d, double lead_length, int32_t rate, int lead_axis)
+{
+    const RampPoint peak = tables.point_of_speed(rate);
+    auto fill = [&](int32_t k, double share, int32_t steps) {
+        PlannedSegment& s = planned_segments[static_cast<size_t>(k)];
+        for (int a = 0; a < 3; ++a)
+            s.delta(a) = d[static_cast<size_t>(a)] * share;
+        s.lead_steps = steps;
+        s.peak = peak;
+        s.lead_axis = static_cast<uint8_t>(lead_axis);
+        s.lead_rate = rate;
+    };
+    if (std::fabs(d[0]) < 65535 && std::fabs(d[1]) < 65535 && std::fabs(d[2]) < 65535) {
+        fill(0, 1.0, round_to_int32(lead_length));
+        return 1;
+    }
+    const auto upper = static_cast<size_t>(round_half_even(lead_length / kSegmentPiece)) + planned_segments.size() + 1;
+    planned_segments.resize(upper + 1);
+    double rest = lead_length;
+    int32_t k = 0;
+    do {
+        fill(k++, kSegmentPiece / lead_length, kSegmentPiece);
+        rest -= kSegmentPiece;
+    } while (rest > kSegmentPiece);
+    if (round_half_even(rest) == 0) {
+        // A rest of less than half a step would be a record of 0 lead steps;
+        // it joins the last full piece instead, which keeps its 65000 steps.
+        fill(k - 1, (kSegmentPiece + rest) / lead_length, kSegmentPiece);
+        return k;
+    }
+    fill(k++, rest / lead_length, round_to_int32(rest));
+    return k;
+}
+
+// Steps 8 to 10: entry and exit ramp positions by a backward pass (how fast
+// each junction may be to still stop at the end), then the braking steps by
+// a forward pass (how fast it can be reached from the start).
+void MotionPlanner::plan_ramp(int32_t last)
+{
+    auto seg = [this](int32_t i) -> PlannedSegment& { return planned_segments[static_cast<size_t>(i)]; };
+    seg(last).exit = {};
+    seg(0).entry = {};
+    for (int32_t q = last; q >= 1; --q) {
+        RampPoint ex{seg(q).lead_steps + seg(q).exit.ramp_index, 0};
+        if (ex.ramp_index > seg(q - 1).peak.ramp_index)
+            ex = seg(q - 1).peak;
+        if (ex.ramp_index > seg(q).peak.ramp_index)
+            ex = seg(q).peak;
+        else if (ex.half_flag == -1 && ex.ramp_index == seg(q).peak.ramp_index)
+            ex.half_flag = 0;
+        seg(q - 1).exit = ex;
+        seg(q).entry = ex;
+    }
+    for (int32_t i = 0; i <= last; ++i) {
+        PlannedSegment& s = seg(i);
+        if (s.exit.ramp_index < s.entry.ramp_index + s.lead_steps) {
+            // Entry and exit further apart than the segment would give braking
+            // steps outside the segment; the controller gets them within it.
+            s.braking_steps = std::clamp(split_segment_ramp(s.entry, s.exit, s.peak, s.lead_steps), 0, s.lead_steps);
+            seg(i + 1).entry.half_flag = 0;
+        } else {
+            s.braking_steps = 0;
+            s.exit = {s.entry.ramp_index + s.lead_steps, 0};
+            seg(i + 1).entry = s.exit;
+        }
+    }
+}
+
+// Step 11: the duration of each segment from the ramp times, added to the
+// job time; it runs also when only the time is estimated.
+void MotionPlanner::plan_time(int32_t last)
+{
+    auto T = [this](int64_t k) { return tables.time_at(k); };
+    auto sp = [this](int64_t p) { return int64_t{tables.speed_at(p)}; };
+    for (int32_t i = 0; i <= last; ++i) {
+        PlannedSegment& s = planned_segments[static_cast<size_t>(i)];
+        const int64_t b = s.braking_steps > 0 ? s.braking_steps - 1 : s.braking_steps;
+        const int64_t a = int64_t{s.lead_steps} - b;
+        const int64_t r = std::abs(int64_t{s.peak.ramp_index} - s.entry.ramp_index);
+        double t;
+        if (a > r) {
+            t = std::fabs(T(sp(s.entry.ramp_index) + 40001) - T(sp(s.peak.ramp_index) + 40001));
+            if (s.lead_rate < kSlowestRate)
+                s.lead_rate = 36;
+            t += static_cast<double>(a - r) * 1000.0 / s.lead_rate;
+            t += std::fabs(T(sp(s.exit.ramp_index) + kTimeOffset) - T(sp(s.peak.ramp_index) + kTimeOffset));
+        } else {
+            const int64_t e = s.entry.ramp_index;
+            t = std::fabs(T(sp(e) + kTimeOffset) - T(sp(e + a) + kTimeOffset)) +
+                std::fabs(T(sp(e + a + 1) + kTimeOffset) - T(sp(e + a + 1 - b) + kTimeOffset));
+        }
+        t += T(40003) - T(40002);
+        s.time_ms = t;
+        fraes.fraeszeit += t;
+    }
+}
+
+// Step 12: one record per segment, each carrying the previous record's
+// remainder, entered in the trace ring, mirrored and queued.
+int32_t MotionPlanner::send_records(int32_t last)
+{
+    int32_t sent = 0;
+    for (int32_t e = 0; e <= last; ++e) {
+        if (fraes.simulationsflag)
+            break;
+        PlannedSegment& s = planned_segments[static_cast<size_t>(e)];
+        if (e > 0)
+            for (int a = 0; a < 3; ++a)
+                s.delta(a) += step_remainder[static_cast<size_t>(a)];
+        record.delta = {s.step_delta_x, s.step_delta_y, s.step_delta_z};
+        const auto& d = record.delta;
+        int lead = 0;
+        if (std::fabs(d[1]) > std::fabs(d[0]))
+            lead = 1;
+        if (std::fabs(d[2]) > std::fabs(d[0]) && std::fabs(d[2]) > std::fabs(d[1]))
+            lead = 2;
+        s.lead_axis = static_cast<uint8_t>(lead);
+        const double d_lead = d[static_cast<size_t>(lead)];
+
+        MotionRecord r;
+        r.flags = static_cast<uint8_t>((1 << lead) | (e == last ? kFlagLastOfMove : 0));
+        for (int a = 0; a < 3; ++a) {
+            const auto ua = static_cast<size_t>(a);
+            if (d[ua] > 0)
+                r.flags |= static_cast<uint8_t>(kFlagPositiveX << a);
+            double ratio = 65535;
+            if (a != lead)
+                ratio = d_lead == 0 ? 0 : std::min(round_half_even(std::fabs(d[ua] * 65535 / d_lead)), 65535.0);
+            record.ratio[ua] = static_cast<uint32_t>(ratio);
+        }
+        r.x_ratio = static_cast<uint16_t>(record.ratio[0]);
+        r.y_ratio = static_cast<uint16_t>(record.ratio[1]);
+        r.z_ratio = static_cast<uint16_t>(record.ratio[2]);
+        const int32_t n = std::clamp(s.lead_steps, 0, 65535);
+        record.n = n;
+        r.lead_steps = static_cast<uint16_t>(n);
+        if (s.braking_steps > 0)
+            s.braking_steps -= 1;
+        r.braking_steps = static_cast<uint16_t>(std::clamp(s.braking_steps, 0, n));
+        r.timer_reload = static_cast<uint16_t>(std::min(kStepClock / std::max(s.lead_rate, 1) + 1, kMaxReload));
+
+        int32_t steps[3];
+        for (size_t a = 0; a < 3; ++a) {
+            const auto made = static_cast<int32_t>(controller_steps(record.ratio[a], record.n));
+            steps[a] = d[a] > 0 ? made : -made;
+        }
+        trace.append(steps[0], steps[1], steps[2], -1);
+        mirror_controller_steps(record, step_remainder);
+        if (queue_message)
+            queue_message(kDataRecordCode, r.bytes());
+        ++sent;
+    }
+    return sent;
+}
+
+} // namespace korvida

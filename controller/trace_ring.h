@@ -1,0 +1,33 @@
+// The ring of queued moves the canvas draws as the live machine trace: one
+// entry per record sent, numbered, drawn once the controller reports that
+// record executed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace korvida {
+
+struct TraceEntry {
+    int32_t x = 0, y = 0, z = 0; // signed motor steps of the record (absolute entries: position)
+    int32_t sequence = 0;        // record number; negative for an absolute position
+    int32_t speed = 0;           // colour value of the line; -1 drawn as a rapid
+};
+
+inline constexpr int32_t kTraceSlots = 1000000; // slots 0..999999 are used
+
+struct TraceRing {
+    std::vector<TraceEntry> trace_ring = std::vector<TraceEntry>(kTraceSlots + 1);
+    int32_t trace_write_index = 0;
+    int32_t trace_read_index = 0;
+    int32_t record_sequence = 0; // data records queued since the job started
+
+    // Writes the entry at trace_write_index with the current record number,
+    // then advances the write index (wrapping at 1000000) and the number.
+    void append(int32_t x, int32_t y, int32_t z, int32_t speed);
+    // Window load and job start.
+    void reset_indexes() { trace_write_index = trace_read_index = record_sequence = 0; }
+};
+
+} // namespace korvida

@@ -1,0 +1,364 @@
+// DXF import: the entries, the unit, the walk of the ENTITIES section, the
+// pending object with its joining and storing, and the LINE entity.
+#include "formats/dxf_reader.h"
+
+#include <cmath>
+#include <vector>
+
+#include "formats/dxf_internal.h"
+#include "params/number_text.h"
+#include "platform/numeric.h"
+
+namespace korvida {
+
+DxfUnitChoice& the_dxf_unit_choice()
+{
+    static DxfUnitChoice choice;
+    return choice;
+}
+
+DxfReaderState& the_dxf_reader_state()
+{
+    static DxfReaderState state;
+    return state;
+}
+
+double dxf_unit_factor_for(const DxfUnitChoice& choice, double previous)
+{
+    const QString& t = choice.unit_text;
+    if (t == QStringLiteral("Zoll"))
+        return 1016.0;
+    if (t == QStringLiteral("Fuß"))
+        return 12191.6; // as the program has always converted feet
+    if (t == QStringLiteral("Meter"))
+        return 40000.0;
+    if (t == QStringLiteral("Zentimeter"))
+        return 400.0;
+    if (t == QStringLiteral("Millimeter"))
+        return 40.0;
+    if (t == QStringLiteral("Benutzerspezifisch")) {
+        const std::optional<double> v = parse_number(choice.user_value);
+        if (v && *v > 0.0)
+            return 1016.0 / *v;
+    }
+    // An unknown text keeps the last factor; before any, millimetres.
+    return previous > 0.0 ? previous : 40.0;
+}
+
+namespace {
+
+const QString MESSAGE_TITLE = QStringLiteral("DXF-Datei laden");
+
+void tell(UserPort& port, const QString& text)
+{
+    port.message_box(text + QStringLiteral("\nDie geöffnete Zeichnung bleibt unverändert."), MESSAGE_TITLE,
+                     QStringLiteral("OK"), QString());
+}
+
+QString file_name(const QString& path) { return path.section(QLatin1Char('/'), -1); }
+
+enum class WalkEnd { Done, NoEntities, NoEndsec, BadCode };
+
+// Hands the entities of the ENTITIES section to the reader, one code-0 pair
+// and the pairs after it at a time. A POLYLINE collects the VERTEX entities
+// that follow it up to SEQEND.
+class Walk {
+public:
+    Walk(std::string_view text, dxf::Reader& reader) : pairs_(text), reader_(reader) {}
+
+    WalkEnd run()
+    {
+        if (!find_section())
+            return status_ == DxfPairReader::Status::BadCode ? WalkEnd::BadCode : WalkEnd::NoEntities;
+        DxfPair pair;
+        bool have = false;
+        std::string_view name;
+        for (;;) {
+            status_ = pairs_.next(pair);
+            if (status_ == DxfPairReader::Status::BadCode)
+                return WalkEnd::BadCode;
+            if (status_ == DxfPairReader::Status::End)
+                return WalkEnd::NoEndsec;
+            if (pair.code != 0) {
+                if (have)
+                    body_.push_back(pair);
+                continue;
+            }
+            if (have)
+                dispatch(name, body_);
+            if (pair.value == "ENDSEC") {
+                if (reader_.polyline_open())
+                    reader_.polyline_end();
+                return WalkEnd::Done;
+            }
+            name = pair.value;
+            have = true;
+            body_.clear();
+        }
+    }
+
+    int32_t bad_line() const { return pairs_.bad_line(); }
+
+private:
+    DxfPairReader pairs_;
+    dxf::Reader& reader_;
+    std::vector<DxfPair> body_;
+    DxfPairReader::Status status_ = DxfPairReader::Status::Pair;
+
+    // The pair (2, ENTITIES) right after a (0, SECTION).
+    bool find_section()
+    {
+        DxfPair pair;
+        bool after_section = false;
+        while ((status_ = pairs_.next(pair)) == DxfPairReader::Status::Pair) {
+            if (after_section && pair.code == 2 && pair.value == "ENTITIES")
+                return true;
+            after_section = pair.code == 0 && pair.value == "SECTION";
+        }
+        return false;
+    }
+
+    void dispatch(std::string_view name, std::span<const DxfPair> body)
+    {
+        if (reader_.polyline_open()) {
+            if (name == "VERTEX") {
+                reader_.polyline_vertex(body);
+                return;
+            }
+            reader_.polyline_end();
+            if (name == "SEQEND")
+                return;
+        }
+        if (name == "LINE")
+            reader_.line_entity(body);
+        else if (name == "LWPOLYLINE")
+            reader_.lwpolyline_entity(body);
+        else if (name == "POLYLINE")
+            reader_.polyline_begin(body);
+        else if (name == "CIRCLE")
+            reader_.circle_entity(body);
+        else if (name == "ARC")
+            reader_.arc_entity(body);
+        else if (name == "ELLIPSE")
+            reader_.ellipse_entity(body);
+        // Every other entity (TEXT, INSERT, SPLINE, HATCH, ...) is passed over.
+    }
+};
+
+bool is_binary_dxf(std::string_view text)
+{
+    const size_t end = text.find('\n');
+    return text.substr(0, end).find("Binary DXF") != std::string_view::npos;
+}
+
+} // namespace
+
+int import_dxf_text(std::string_view text, const QString& name, double unit_factor, ImportTarget& target,
+                    UserPort& port)
+{
+    const QString shown = file_name(name);
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    if (is_binary_dxf(text)) {
+        tell(port, QStringLiteral("Die Datei \"%1\" ist eine binäre DXF-Datei; gelesen werden nur DXF-Dateien im "
+                                  "Textformat.").arg(shown));
+        return -1;
+    }
+    dxf::Reader reader(unit_factor, target.environment.segment_length());
+    Walk walk(text, reader);
+    try {
+        switch (walk.run()) {
+        case WalkEnd::Done:
+            break;
+        case WalkEnd::NoEntities:
+            tell(port, QStringLiteral("Die Datei \"%1\" enthält keinen Abschnitt ENTITIES.").arg(shown));
+            return -1;
+        case WalkEnd::NoEndsec:
+            tell(port, QStringLiteral("Die Datei \"%1\" ist unvollständig: der Abschnitt ENTITIES endet nicht mit "
+                                      "ENDSEC.").arg(shown));
+            return -1;
+        case WalkEnd::BadCode:
+            tell(port, QStringLiteral("Die Datei \"%1\" ist keine gültige DXF-Datei: Zeile %2 enthält keinen "
+                                      "Gruppencode.").arg(shown).arg(walk.bad_line()));
+            return -1;
+        }
+    } catch (const dxf::BadValue& bad) {
+        tell(port, QStringLiteral("Die Datei \"%1\" ist fehlerhaft: in Zeile %2 steht \"%3\", wo eine Zahl stehen muss.")
+                       .arg(shown)
+                       .arg(bad.line + 1)
+                       .arg(QString::fromLatin1(bad.value.data(), static_cast<qsizetype>(bad.value.size()))));
+        return -1;
+    }
+    reader.finish();
+    if (target.environment.lock_file_unit)
+        target.environment.lock_file_unit();
+    finish_import(std::move(reader.imported), target, ZeroPointStart::XYZero);
+    target.state.import_pos = 0;
+    target.state.import_tool = reader.import_tool();
+    if (reader.skipped > 0)
+        port.message_box(QStringLiteral("%1 Element(e) der Datei \"%2\" ohne Ausdehnung oder außerhalb des "
+                                        "Zeichenbereichs wurden übersprungen.")
+                             .arg(reader.skipped)
+                             .arg(shown),
+                         MESSAGE_TITLE, QStringLiteral("OK"), QString());
+    return 0;
+}
+
+int import_dxf(const QString& path, const DxfUnitChoice& unit, ImportTarget& target, UserPort& port)
+{
+    DxfReaderState& state = the_dxf_reader_state();
+    if (!state.dxf_text.Load(path, 1)) {
+        tell(port, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(file_name(path)));
+        return -1;
+    }
+    state.dxf_unit_factor = dxf_unit_factor_for(unit, state.dxf_unit_factor);
+    return import_dxf_text(state.dxf_text.view(), path, state.dxf_unit_factor, target, port);
+}
+
+int import_dxf(const QString& path, DxfUnitPrompt& prompt, ImportTarget& target, UserPort& port)
+{
+    DxfUnitChoice shown = the_dxf_unit_choice();
+    if (!prompt.ask_dxf_unit(shown))
+        return -1;
+    the_dxf_unit_choice() = shown;
+    return import_dxf(path, shown, target, port);
+}
+
+namespace dxf {
+
+IntPoint EntityPath::model_point(double x, double y)
+{
+    const double rx = round_half_even(x), ry = round_half_even(y);
+    if (!(std::fabs(rx) <= 2147483647.0 && std::fabs(ry) <= 2147483647.0)) {
+        valid = false;
+        return {};
+    }
+    return {static_cast<int32_t>(rx), static_cast<int32_t>(ry)};
+}
+
+void EntityPath::add(double x, double y)
+{
+    const IntPoint p = model_point(x, y);
+    if (valid)
+        more.push_back(p);
+}
+
+double Reader::real(const DxfPair& p) const
+{
+    const std::optional<double> v = dxf_real(p.value);
+    if (!v)
+        throw BadValue{p.line, std::string(p.value)};
+    return *v;
+}
+
+int32_t Reader::whole(const DxfPair& p) const
+{
+    const std::optional<int32_t> v = dxf_whole(p.value);
+    if (!v)
+        throw BadValue{p.line, std::string(p.value)};
+    return *v;
+}
+
+// Colours 1..8 are the tools 1..8; every higher colour (also 256, by layer)
+// is tool 9. 0 (by block) counts as by layer. A negative colour marks a layer
+// switched off; its absolute value is the colour.
+int32_t Reader::colour_tool(const DxfPair& p) const
+{
+    int32_t c = whole(p);
+    if (c < 0)
+        c = c == INT32_MIN ? 9 : -c;
+    if (c == 0 || c > 9)
+        c = 9;
+    return c;
+}
+
+void Reader::append(IntPoint p, int32_t code)
+{
+    if (static_cast<size_t>(dxf_point_count_) >= dxf_points_.size())
+        dxf_points_.resize(2 * static_cast<size_t>(dxf_point_count_) + 2);
+    dxf_points_[static_cast<size_t>(dxf_point_count_++)] = PathVector{code, p.x, p.y, 0};
+}
+
+void Reader::add_entity(const EntityPath& path, int32_t tool, int32_t kind, const CircleShape* shape)
+{
+    if (!path.valid) {
+        ++skipped;
+        return;
+    }
+    ++dxf_join_count_;
+    const bool joins = tool == import_tool_ && path.first == dxf_last_end_ && dxf_object_open_;
+    if (!joins) {
+        if (dxf_join_count_ > 1)
+            dxf_pending_kind_ = KIND_CONTOUR;
+        if (dxf_point_count_ > 0)
+            store_pending_object();
+        dxf_join_count_ = 0;
+        import_tool_ = static_cast<uint8_t>(tool);
+        dxf_point_count_ = 0;
+        append(IntPoint{tool, 0}, CODE_HEADER);
+        append(path.first, CODE_FIRST);
+        dxf_object_open_ = true;
+    }
+    for (const IntPoint& p : path.more)
+        append(p);
+    dxf_last_end_ = path.more.empty() ? path.first : path.more.back();
+    dxf_pending_kind_ = kind;
+    if (shape)
+        dxf_pending_shape_ = *shape;
+}
+
+void Reader::store_pending_object()
+{
+    DrawingModel& drawing = imported.drawing;
+    const int32_t shape_index = drawing.circle_shape_last;
+    const int32_t slot = imported.store_object(dxf_points_, dxf_point_count_, import_tool_,
+                                               static_cast<uint8_t>(dxf_pending_kind_));
+    drawing.object_table[static_cast<size_t>(slot)].shape_index = shape_index;
+    if (dxf_pending_kind_ == KIND_CIRCLE) {
+        const auto need = static_cast<size_t>(drawing.circle_shape_last) + 2;
+        if (drawing.circle_shapes.size() < need)
+            drawing.circle_shapes.resize(need);
+        CircleShape record = dxf_pending_shape_;
+        record.tool = import_tool_;
+        record.clockwise = Flag16::no();
+        record.edit_flag = Flag16::no();
+        drawing.circle_shapes[static_cast<size_t>(drawing.circle_shape_last++)] = record;
+    }
+    dxf_point_count_ = 0;
+}
+
+void Reader::finish()
+{
+    if (polyline_active_)
+        polyline_end();
+    if (dxf_point_count_ > 0) {
+        if (dxf_join_count_ >= 1)
+            dxf_pending_kind_ = KIND_CONTOUR; // built from more than one entity
+        store_pending_object();
+    }
+}
+
+// LINE: start and end point, each coordinate rounded to whole 1/40 mm.
+void Reader::line_entity(std::span<const DxfPair> pairs)
+{
+    int32_t tool = 256;
+    double v[4] = {0.0, 0.0, 0.0, 0.0};
+    for (const DxfPair& p : pairs) {
+        switch (p.code) {
+        case 62: tool = colour_tool(p); break;
+        case 10: v[0] = real(p); break;
+        case 20: v[1] = real(p); break;
+        case 11: v[2] = real(p); break;
+        case 21: v[3] = real(p); break;
+        default: break;
+        }
+    }
+    EntityPath path;
+    auto model = [&](double value) { return round_half_even(value * f_) * 1000.0; };
+    path.first = path.model_point(model(v[0]), model(v[1]));
+    path.add(model(v[2]), model(v[3]));
+    add_entity(path, final_tool(tool), KIND_LINE);
+}
+
+} // namespace dxf
+} // namespace korvida

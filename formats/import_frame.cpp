@@ -1,0 +1,151 @@
+// The import frame: storing a read object, the extents and zero-point rules,
+// and the finish that puts an imported drawing in place of the open one.
+#include "formats/import_frame.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "mainwindow/options.h"
+
+namespace korvida {
+
+ImportState& the_import_state()
+{
+    static ImportState state;
+    return state;
+}
+
+ImportEnvironment& the_import_environment()
+{
+    static ImportEnvironment environment;
+    return environment;
+}
+
+double ImportEnvironment::segment_length() const
+{
+    const double l = arc_segment_length ? arc_segment_length() : the_options().arc_segment_length;
+    return l > 0.0 ? l : 4000.0; // the options' default, 0.1 mm
+}
+
+int32_t ImportedDrawing::store_object(const std::vector<PathVector>& work, int32_t count, uint8_t tool, uint8_t kind)
+{
+    const auto n = static_cast<size_t>(std::clamp<int32_t>(count, 1, static_cast<int32_t>(work.size())));
+    const std::vector<PathVector> points(work.begin() + 1, work.begin() + static_cast<std::ptrdiff_t>(n));
+    const int32_t slot = append_object(drawing, pool, points, tool, kind, SlotPolicy::Reader);
+    if (tool >= 1 && tool <= 10)
+        tool_used[tool] = true;
+    return slot;
+}
+
+Extents drawing_extents(const DrawingModel& drawing)
+{
+    Extents e{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+              std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()};
+    for (int32_t p = 0; p <= drawing.last_object_index; ++p) {
+        const DrawObject& o = drawing.object_at(p);
+        e.min_x = std::min(e.min_x, o.min_x);
+        e.min_y = std::min(e.min_y, o.min_y);
+        e.max_x = std::max(e.max_x, o.max_x);
+        e.max_y = std::max(e.max_y, o.max_y);
+    }
+    if (drawing.last_object_index < 0)
+        e = Extents{};
+    return e;
+}
+
+std::optional<DPoint> zero_point_for_choice(const QString& choice, const Extents& e)
+{
+    const double x0 = e.min_x, x1 = e.max_x, y0 = e.min_y, y1 = e.max_y;
+    if (choice == QStringLiteral("Links oben"))
+        return DPoint{x0, y1};
+    if (choice == QStringLiteral("Links unten"))
+        return DPoint{x0, y0};
+    if (choice == QStringLiteral("Rechts oben"))
+        return DPoint{x1, y1};
+    if (choice == QStringLiteral("Rechts unten"))
+        return DPoint{x1, y0};
+    if (choice == QStringLiteral("Zentrum"))
+        return DPoint{x0 + (x1 - x0) / 2.0, y0 + (y1 - y0) / 2.0};
+    if (choice == QStringLiteral("Koordinaten Ursprung"))
+        return DPoint{0.0, 0.0};
+    return std::nullopt;
+}
+
+namespace {
+
+// The open drawing's tables give way to the imported ones. The rectangle
+// records stay (the Open command has already set their count to 0).
+void take_tables(ImportedDrawing& imported, DrawingModel& drawing, VectorPool& pool)
+{
+    DrawingModel& from = imported.drawing;
+    const int32_t last = from.last_object_index;
+    drawing.object_table = std::move(from.object_table);
+    drawing.draw_order.assign(static_cast<size_t>(std::max(last, 0)) + 1, 0);
+    for (int32_t i = 0; i <= last; ++i)
+        drawing.draw_order[static_cast<size_t>(i)] = i;
+    drawing.last_object_index = last;
+    drawing.current_object = -1;
+    if (from.circle_shape_last > 0)
+        drawing.circle_shapes = std::move(from.circle_shapes);
+    drawing.circle_shape_last = from.circle_shape_last;
+    drawing.rect_shape_last = 0;
+    pool = std::move(imported.pool);
+}
+
+} // namespace
+
+namespace {
+
+// An empty ring. Its slots' arrays start small and grow as steps are
+// recorded: sized for every object up front, 21 slots of snapshots would
+// take more memory than the drawing itself.
+void reset_undo(UndoRing& undo, const ModelHooks& hooks)
+{
+    undo.reset_new();
+    call_hook(hooks.enable_undo, false);
+    call_hook(hooks.enable_redo, false);
+}
+
+} // namespace
+
+void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start)
+{
+    const ImportEnvironment& env = target.environment;
+    take_tables(imported, target.drawing, target.pool);
+    target.layers.reset_new();
+    reset_undo(target.undo, target.model_hooks);
+    target.selections.init();
+    target.document.diniso_document = Flag16::no();
+    if (target.drawing.last_object_index < 0) {
+        // Nothing was read: an empty drawing, closed, every layer off.
+        target.document.document_open = Flag16::no();
+        call_hook(env.refresh_windows);
+        return;
+    }
+
+    const Extents e = drawing_extents(target.drawing);
+    ImportState& s = target.state;
+    s.extent_min_x = e.min_x;
+    s.extent_min_y = e.min_y;
+    s.extent_max_x = e.max_x;
+    s.extent_max_y = e.max_y;
+    target.layers.update_tool_buttons(target.drawing, Flag16::yes());
+    target.document.document_open = Flag16::yes();
+
+    MachineState& m = target.machine;
+    m.ref_points = {double(e.min_x), double(e.max_x), double(e.max_x), double(e.min_x),
+                    double(e.max_y), double(e.max_y), double(e.min_y), double(e.min_y)};
+    if (zero_start == ZeroPointStart::XYZero)
+        m.zero_point[0] = m.zero_point[1] = 0.0;
+    const std::optional<DPoint> zero =
+        zero_point_for_choice(env.zero_point_choice ? env.zero_point_choice() : QString(), e);
+    if (zero) {
+        m.zero_point[0] = zero->x;
+        m.zero_point[1] = zero->y;
+    }
+    call_hook(env.zoom_to_fit);
+    call_hook(env.refresh_windows);
+    call_hook(target.model_hooks.fill_undo_list);
+}
+
+} // namespace korvida

@@ -1,0 +1,110 @@
+// The import frame shared by the file readers: a reader collects a new drawing
+// in tables of its own, and only a reader that succeeded replaces the open
+// drawing with it (finish_import). A reader that fails leaves the open
+// drawing exactly as it was.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "mainwindow/document_state.h"
+#include "mainwindow/tool_layers.h"
+#include "model/drawing.h"
+#include "model/geometry.h"
+#include "model/model_hooks.h"
+#include "model/selection_records.h"
+#include "model/undo.h"
+#include "model/vector_pool.h"
+#include "params/machine_state.h"
+
+namespace korvida {
+
+// The reader state shared by the readers (the reference points they set
+// live in the machine state beside the zero point).
+struct ImportState {
+    int32_t extent_min_x = 0;
+    int32_t extent_min_y = 0;
+    int32_t extent_max_x = 0;
+    int32_t extent_max_y = 0;
+    int32_t import_pos = 0;
+    uint8_t import_tool = 0;
+};
+ImportState& the_import_state();
+
+// What the frame needs from the parameter dialog, the options, the view and
+// the side windows. An empty function is skipped (its default is named);
+// the windows and the parameter side fill these in at start-up.
+struct ImportEnvironment {
+    // Chord length for flattening curves, model units; default the options'
+    // value, 4000 (0.1 mm) while that is not above 0.
+    std::function<double()> arc_segment_length;
+    // Text of "Nullpunkt in Datei"; default "" (matches no rule).
+    std::function<QString()> zero_point_choice;
+    // The DXF and DIN/ISO readers convert every coordinate themselves: the
+    // file unit becomes "1/40mm" (factor 1.0) and its field is disabled.
+    std::function<void()> lock_file_unit;
+    // The tool-layer buttons, the canvas colour and the side windows follow
+    // the new drawing (refresh_object_manager(-1), InitSelManager's tree view).
+    std::function<void()> refresh_windows;
+    // zoom_to_fit: extents, fitted view, redraw.
+    std::function<void()> zoom_to_fit;
+
+    double segment_length() const;
+};
+ImportEnvironment& the_import_environment();
+
+// Where an import lands; the program-wide tables unless a caller (a test)
+// names its own.
+struct ImportTarget {
+    DrawingModel& drawing;
+    VectorPool& pool;
+    ToolLayers& layers = the_tool_layers();
+    DocumentState& document = the_document();
+    ImportState& state = the_import_state();
+    const ImportEnvironment& environment = the_import_environment();
+    UndoRing& undo = the_undo_ring();
+    MachineState& machine = the_machine_state();
+    SelectionTree& selections = the_selection_tree();
+    const ModelHooks& model_hooks = the_model_hooks();
+};
+
+// A drawing being read: a fresh object table (slots 0..1), a fresh vector
+// pool (slots 0..1) and the tools used so far.
+struct ImportedDrawing {
+    DrawingModel drawing;
+    VectorPool pool;
+    std::array<bool, 11> tool_used{}; // indexes 1..10
+
+    // Makes the object in the next slot from a work array (entry 0 the
+    // header, entries 1.. the points): one chain per object and one-slot
+    // lead-in, lead-out and offset chains, bounding box, closed flag. The
+    // object table doubles when the slot lies beyond it.
+    int32_t store_object(const std::vector<PathVector>& work, int32_t count, uint8_t tool, uint8_t kind);
+    int32_t object_count() const { return drawing.last_object_index + 1; }
+};
+
+// The extents of a set of objects (min x, min y, max x, max y).
+struct Extents {
+    int32_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+};
+Extents drawing_extents(const DrawingModel& drawing);
+
+// The zero point that "Nullpunkt in Datei" chooses after an import, compared
+// exactly; nothing for a text that names no rule.
+std::optional<DPoint> zero_point_for_choice(const QString& choice, const Extents& e);
+
+// How the zero point starts before the choice is applied.
+enum class ZeroPointStart { Unchanged, XYZero };
+
+// Replaces the target's drawing with the imported one and runs the finish:
+// drawing order 0..last, tool layers, document flags, an empty undo ring
+// with Undo and Redo disabled, no current object, no saved selections,
+// reference points on the extents' corners, zero point, view, side windows.
+// A drawing without objects leaves the target empty and closed.
+void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start);
+
+} // namespace korvida

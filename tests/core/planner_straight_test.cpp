@@ -1,0 +1,312 @@
+// The straight-move planner: the records of characteristic moves, long moves
+// cut into pieces, feeds at and beyond the rate limits, time-only planning,
+// refused input, and a property run over thousands of random moves checking
+// that the controller's integer stepping plus the remainder is the commanded
+// distance.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "controller/motion_planner.h"
+#include "params/ramp.h"
+#include "platform/user_port.h"
+
+using namespace korvida;
+
+namespace {
+
+const RampTables& design_tables()
+{
+    static const RampTables t = [] {
+        RampTables r;
+        QString error;
+        EXPECT_TRUE(build_ramp_tables(design_ramp().step_frequencies, r, error));
+        return r;
+    }();
+    return t;
+}
+
+// A planner whose coordinates are motor steps, with the records it queues.
+struct Rig {
+    MachineState machine;
+    FraesState fraes;
+    std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>(machine, fraes);
+    std::vector<MotionRecord> records;
+    ScriptedUserPort user;
+
+    explicit Rig(const RampTables& tables = design_tables())
+    {
+        planner->tables = tables;
+        planner->machine.steps_per_unit = {1, 1, 1};
+        planner->user_port = &user;
+        planner->queue_message = [this](uint8_t code, const std::string& bytes) {
+            EXPECT_EQ(code, 0);
+            const auto r = parse_motion_record(bytes);
+            ASSERT_TRUE(r.has_value());
+            records.push_back(*r);
+        };
+    }
+    MoveResult move(double dx, double dy, double dz, double feed = 4000)
+    {
+        return planner->vector_fahren(0, 0, 0, dx, dy, dz, feed);
+    }
+};
+
+} // namespace
+
+TEST(StraightMove, PureXMoveOfAFractionalLength)
+{
+    Rig rig;
+    rig.move(100.7, 0, 0);
+    ASSERT_EQ(rig.records.size(), 1u);
+    const MotionRecord& r = rig.records[0];
+    EXPECT_EQ(r.flags, 1 + 8 + 16);
+    EXPECT_EQ(r.x_ratio, 65535);
+    EXPECT_EQ(r.y_ratio, 0);
+    EXPECT_EQ(r.z_ratio, 0);
+    EXPECT_EQ(r.lead_steps, 101);
+    EXPECT_EQ(r.timer_reload, 2303750 / 4000 + 1);
+    EXPECT_LE(r.braking_steps, r.lead_steps);
+    EXPECT_NEAR(rig.planner->step_remainder[0], -0.3, 1e-9);
+    EXPECT_GT(rig.planner->fraes.fraeszeit, 0);
+    EXPECT_EQ(rig.planner->trace.record_sequence, 1);
+    EXPECT_EQ(rig.planner->trace.trace_ring[0].x, 101);
+    EXPECT_EQ(rig.planner->trace.trace_ring[0].speed, -1);
+    // The table keeps indexes 0..50; past the used segment everything is 0.
+    ASSERT_EQ(rig.planner->planned_segments.size(), 51u);
+    EXPECT_EQ(rig.planner->planned_segments[1].lead_steps, 0);
+    EXPECT_EQ(rig.planner->planned_segments[50].time_ms, 0);
+}
+
+TEST(StraightMove, LeadAxisTiesGoToTheEarlierAxis)
+{
+    struct Case {
+        double dx, dy, dz;
+        int lead;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {500, 500, 0, 0, 1 + 8 + 16 + 32},
+        {0, 500, -500, 1, 2 + 8 + 32},
+        {-3, 2, 700, 2, 4 + 8 + 32 + 64},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.move(c.dx, c.dy, c.dz);
+        ASSERT_EQ(rig.records.size(), 1u);
+        EXPECT_EQ(rig.records[0].lead_axis(), c.lead);
+        EXPECT_EQ(rig.records[0].flags, c.flags);
+    }
+}
+
+TEST(StraightMove, LongMovesAreCutIntoPiecesOf65000Steps)
+{
+    struct Case {
+        double length;
+        std::vector<int> pieces;
+    };
+    const Case cases[] = {
+        {65534, {65534}},
+        {65534.6, {65535}}, // stays one record, rounds up to 65535
+        {65535, {65000, 535}},
+        {130000, {65000, 65000}},
+        {130000.3, {65000, 65000}}, // a rest of 0.3 step joins the last piece, no record of 0 steps
+        {200000, {65000, 65000, 65000, 5000}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.move(c.length, c.length / 3, 0);
+        ASSERT_EQ(rig.records.size(), c.pieces.size()) << c.length;
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            EXPECT_EQ(rig.records[i].lead_steps, c.pieces[i]) << c.length;
+            EXPECT_EQ((rig.records[i].flags & 8) != 0, i + 1 == c.pieces.size()) << c.length;
+        }
+        double executed = 0;
+        for (const MotionRecord& r : rig.records)
+            executed += static_cast<double>(controller_steps(r.x_ratio, r.lead_steps));
+        EXPECT_NEAR(executed + rig.planner->step_remainder[0], c.length, 1e-6) << c.length;
+    }
+}
+
+TEST(StraightMove, RateLimitsAndTheSlowestReload)
+{
+    struct Case {
+        double feed;
+        double length;
+        uint16_t reload;
+    };
+    const Case cases[] = {
+        {1e6, 1000, 2303750 / 65535 + 1}, // rate capped at 65535
+        {1000, 1000, 2304},
+        {20, 2000, 2303750 / 36 + 1}, // reaches its peak: the rate is raised to 36 first
+        {20, 1, 65534},               // does not reach it: the slowest reload
+        {0.1, 1, 65534},              // rate rounds to 0: run at the slowest speed
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        const MoveResult res = rig.move(c.length, 0, 0, c.feed);
+        ASSERT_EQ(rig.records.size(), 1u) << c.feed;
+        EXPECT_EQ(rig.records[0].timer_reload, c.reload) << c.feed;
+        EXPECT_GT(rig.planner->fraes.fraeszeit, 0) << c.feed;
+        EXPECT_EQ(res.status, MoveResult::Status::Planned);
+        EXPECT_EQ(res.message.isEmpty(), c.feed >= 1) << c.feed;
+    }
+}
+
+TEST(StraightMove, RateAboveTheRampPlansFromStandstill)
+{
+    // No ramp position exists above the ramp's highest effective frequency
+    // (40416 steps/s for the design ramp): the segment is planned as a cruise
+    // from standstill and only the cruise time counts.
+    Rig rig;
+    rig.move(30000, 0, 0, 50000);
+    ASSERT_EQ(rig.records.size(), 1u);
+    EXPECT_EQ(rig.records[0].braking_steps, 0);
+    EXPECT_EQ(rig.planner->planned_segments[0].peak, (RampPoint{}));
+    EXPECT_NEAR(rig.planner->fraes.fraeszeit, 30000 * 1000.0 / 50000 + 1000.0 * 65534 / 2303750, 1e-6);
+}
+
+TEST(StraightMove, SubStepMovesAddUpInsteadOfBeingForgotten)
+{
+    Rig rig;
+    EXPECT_EQ(rig.move(0.4, -0.4, 0.4).status, MoveResult::Status::NothingToMove);
+    EXPECT_TRUE(rig.records.empty());
+    EXPECT_EQ(rig.planner->fraes.fraeszeit, 0);
+    EXPECT_EQ(rig.planner->trace.record_sequence, 0);
+    rig.move(0.4, -0.4, 0.4);
+    EXPECT_TRUE(rig.records.empty());
+    rig.move(0.4, -0.4, 0.4); // 1.2 steps commanded in all: one step goes out
+    ASSERT_EQ(rig.records.size(), 1u);
+    EXPECT_EQ(rig.records[0].lead_steps, 1);
+    EXPECT_NEAR(rig.planner->step_remainder[0], 0.2, 1e-9);
+    EXPECT_NEAR(rig.planner->step_remainder[1], -0.2, 1e-9);
+}
+
+TEST(StraightMove, TimeOnlyPlanningSendsNothing)
+{
+    Rig sent, estimated;
+    estimated.planner->fraes.simulationsflag = Flag16::yes();
+    for (Rig* rig : {&sent, &estimated}) {
+        rig->move(100.7, 0, 0);
+        rig->move(-200000, 3000, 10);
+    }
+    EXPECT_EQ(estimated.planner->fraes.fraeszeit, sent.planner->fraes.fraeszeit);
+    EXPECT_TRUE(estimated.records.empty());
+    EXPECT_EQ(estimated.planner->trace.record_sequence, 0);
+    EXPECT_EQ(estimated.planner->step_remainder[0], 0.0);
+}
+
+TEST(StraightMove, TimeEstimateLeavesTheHeldBacklashAlone)
+{
+    // The machine last moved +X; an estimate that reverses X must neither
+    // change the compensation the controller holds nor the next real move.
+    Rig rig;
+    rig.planner->machine.backlash_steps = {20, 0, 0};
+    rig.move(500, 0, 0);
+    const BacklashState before{rig.planner->backlash_direction, rig.machine.backlash_state};
+    rig.planner->fraes.simulationsflag = Flag16::yes();
+    const double t0 = rig.planner->fraes.fraeszeit;
+    rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
+    rig.planner->vector_fahren(0, 0, 0, 0.4, 0, 0, 4000);
+    EXPECT_GT(rig.planner->fraes.fraeszeit, t0);
+    EXPECT_EQ(rig.planner->step_remainder[0], 0.0);
+    EXPECT_EQ(rig.planner->machine.backlash_state, before.backlash_state);
+    EXPECT_EQ(rig.planner->backlash_direction, before.backlash_direction);
+    rig.planner->fraes.simulationsflag = Flag16::no();
+    rig.records.clear();
+    rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
+    ASSERT_EQ(rig.records.size(), 1u);
+    EXPECT_EQ(rig.records[0].lead_steps, 520); // the real reversal is compensated
+    EXPECT_EQ(rig.planner->machine.backlash_state[0], -20);
+}
+
+TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
+{
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        const char* what;
+        double x1, feed;
+    };
+    const Case cases[] = {
+        {"zero feed", 1000, 0},          {"negative feed", 1000, -5},   {"feed not a number", 1000, nan},
+        {"infinite feed", 1000, inf},    {"target not a number", nan, 4000},
+        {"target infinite", inf, 4000},  {"target beyond any machine", 1e15, 4000},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.planner->step_remainder = {0.25, 0, 0};
+        const MoveResult res = rig.planner->vector_fahren(0, 0, 0, c.x1, 0, 0, c.feed);
+        EXPECT_EQ(res.status, MoveResult::Status::Refused) << c.what;
+        EXPECT_TRUE(rig.records.empty()) << c.what;
+        EXPECT_TRUE(rig.fraes.fraes_abbruch.is_set()) << c.what;
+        EXPECT_EQ(rig.user.messages.size(), 1u) << c.what;
+        EXPECT_EQ(rig.planner->step_remainder[0], 0.25) << c.what;
+        EXPECT_EQ(rig.planner->fraes.fraeszeit, 0) << c.what;
+    }
+    // A reversal whose backlash would make the move absurd is refused before
+    // the held compensation changes.
+    Rig huge;
+    huge.planner->machine.backlash_steps = {1e300, 0, 0};
+    EXPECT_EQ(huge.move(500, 0, 0).status, MoveResult::Status::Planned);
+    EXPECT_EQ(huge.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000).status, MoveResult::Status::Refused);
+    EXPECT_EQ(huge.planner->backlash_direction[0], 1);
+    EXPECT_EQ(huge.planner->machine.backlash_state[0], 0);
+    EXPECT_EQ(huge.records.size(), 1u);
+
+    Rig no_tables(RampTables{});
+    EXPECT_EQ(no_tables.move(1000, 0, 0).status, MoveResult::Status::Refused);
+    EXPECT_TRUE(no_tables.records.empty());
+}
+
+// Thousands of random moves, tiny to long, with backlash and two step
+// resolutions: per axis the steps the controller executes, less the
+// compensation it holds, plus the remainder, are the commanded distance.
+TEST(StraightMove, PropertyExecutedStepsPlusRemainderAreTheCommandedDistance)
+{
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (double spu : {1.0, 1600.0 / 120000.0}) {
+        Rig rig;
+        rig.planner->machine.steps_per_unit = {spu, spu, spu};
+        rig.planner->machine.backlash_steps = {3.5, 0, 12};
+        std::array<double, 3> pos{}, executed{};
+        size_t checked = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const double scale = std::pow(10.0, 1 + 5 * std::fabs(unit(rng))) / spu; // 10 .. 1e6 steps
+            std::array<double, 3> to{};
+            for (size_t a = 0; a < 3; ++a)
+                to[a] = pos[a] + (rng() % 4 == 0 ? 0 : unit(rng) * scale);
+            const double feed = (50 + 40000 * std::fabs(unit(rng))) / spu;
+            const double time_before = rig.planner->fraes.fraeszeit;
+            ASSERT_NE(rig.planner->vector_fahren(pos[0], pos[1], pos[2], to[0], to[1], to[2], feed).status,
+                      MoveResult::Status::Refused);
+            for (; checked < rig.records.size(); ++checked) {
+                const MotionRecord& r = rig.records[checked];
+                const int lead = r.lead_axis();
+                ASSERT_GE(lead, 0);
+                ASSERT_EQ(r.ratio(lead), 65535);
+                ASSERT_LE(r.braking_steps, r.lead_steps);
+                ASSERT_GT(r.lead_steps, 0);
+                ASSERT_NE(r.flags & 15, 15);
+                for (int a = 0; a < 3; ++a)
+                    executed[static_cast<size_t>(a)] += r.direction(a) * static_cast<double>(controller_steps(r.ratio(a), r.lead_steps));
+            }
+            if (!rig.records.empty())
+                ASSERT_EQ(rig.records.back().flags & 8, 8);
+            ASSERT_GE(rig.planner->fraes.fraeszeit, time_before);
+            for (const PlannedSegment& s : rig.planner->planned_segments)
+                if (s.lead_steps > 0)
+                    ASSERT_GT(s.time_ms, 0);
+            pos = to;
+            for (size_t a = 0; a < 3; ++a) {
+                const double commanded = pos[a] * spu;
+                const double got = executed[a] - rig.planner->machine.backlash_state[a] + rig.planner->step_remainder[a];
+                ASSERT_NEAR(got, commanded, 1e-6 * std::max(1.0, std::fabs(commanded))) << "move " << i << " axis " << a;
+                ASSERT_LT(std::fabs(rig.planner->step_remainder[a]), 2.0);
+            }
+        }
+        EXPECT_GT(rig.records.size(), 3000u);
+    }
+}

@@ -1,0 +1,96 @@
+// The DXF unit dialog: it appears at every import, shows the last confirmed
+// unit, and closing it without "OK" abandons the import.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "formats/dxf_scale_dialog.h"
+
+using namespace korvida;
+
+namespace {
+
+// Runs `act` on the dialog once it is up and modal.
+void when_shown(std::function<void(DXFScale*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<DXFScale*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(dialog);
+    });
+}
+
+struct Target {
+    DrawingModel drawing;
+    VectorPool pool;
+    ToolLayers layers;
+    DocumentState document;
+    ImportState state;
+    ImportEnvironment environment;
+    ScriptedUserPort port;
+    UndoRing undo;
+    MachineState machine;
+    SelectionTree selections;
+    ModelHooks hooks;
+    int import(const QString& path, DxfUnitPrompt& prompt)
+    {
+        ImportTarget t{drawing, pool, layers, document, state, environment, undo, machine, selections, hooks};
+        return import_dxf(path, prompt, t, port);
+    }
+    int32_t first_end_x() const { return read_object_chain(pool, drawing.object_at(0))[2].x; }
+};
+
+} // namespace
+
+TEST(DxfUnitDialog, AppearsAtEachImportAndRemembersTheUnit)
+{
+    the_dxf_unit_choice() = DxfUnitChoice{};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("linie.dxf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDSEC\n0\nEOF\n");
+    f.close();
+
+    DXFScale dialog;
+    Target t;
+    int shown = 0;
+    when_shown([&](DXFScale* d) {
+        ++shown;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Maßeinheit in DXF-Datei"));
+        EXPECT_EQ(d->Combo1->currentText(), QStringLiteral("Millimeter"));
+        EXPECT_EQ(d->Combo1->count(), 6);
+        d->Combo1->setCurrentText(QStringLiteral("Zentimeter"));
+        d->OKButton->click();
+    });
+    ASSERT_EQ(t.import(path, dialog), 0);
+    EXPECT_EQ(t.first_end_x(), 400000); // 1 cm
+
+    when_shown([&](DXFScale* d) {
+        ++shown;
+        EXPECT_EQ(d->Combo1->currentText(), QStringLiteral("Zentimeter"));
+        d->Combo1->setCurrentText(QStringLiteral("Benutzerspezifisch"));
+        d->Text1->setText(QStringLiteral("12,7")); // units per inch: 1 unit = 2 mm
+        d->OKButton->click();
+    });
+    ASSERT_EQ(t.import(path, dialog), 0);
+    EXPECT_EQ(t.first_end_x(), 80000);
+
+    // Closed without "OK": no import, the drawing stays, the choice too.
+    when_shown([&](DXFScale* d) {
+        ++shown;
+        EXPECT_EQ(d->Text1->text(), QStringLiteral("12,7"));
+        d->reject();
+    });
+    EXPECT_EQ(t.import(path, dialog), -1);
+    EXPECT_EQ(t.drawing.object_count(), 1);
+    EXPECT_EQ(the_dxf_unit_choice().unit_text, QStringLiteral("Benutzerspezifisch"));
+    EXPECT_EQ(shown, 3);
+}
