@@ -13,7 +13,7 @@
 #include "mainwindow/canvas_view_port.h"
 #include "mainwindow/about_window.h"
 #include "mainwindow/option_dialog.h"
-#include "mainwindow/side_windows.h"
+#include "mainwindow/side_window_hooks.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "model/model_hooks.h"
 #include "platform/msgbox2.h"
@@ -46,6 +46,7 @@ Form1::~Form1()
 {
     // The drawing model's and the command layer's hooks point into this window.
     the_model_hooks() = ModelHooks{};
+    the_side_window_hooks() = SideWindowHooks{};
     the_command_hooks() = CommandHooks{};
     the_command_state().changed = nullptr;
     the_command_state().menus.changed = nullptr;
@@ -101,9 +102,8 @@ void Form1::create_parts()
     Frame11->installEventFilter(this);
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
 
-    frmUndoManager = new SideWindow(QStringLiteral("frmUndoManager"), QStringLiteral("Undo-Redo Manager"), client);
-    frmObjManager = new SideWindow(QStringLiteral("frmObjManager"), QStringLiteral("Objektdaten-Manager"), client);
-    frmSelManager = new SideWindow(QStringLiteral("frmSelManager"), QStringLiteral("Auswahl-Manager"), client);
+
+    create_side_windows();
 
     // The input bars lie over the top row while one is open.
     for (const char* name :

@@ -24,6 +24,9 @@
 #include "mainwindow/command_modes.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/toolbar_widgets.h"
+#include "edit/radius_compensation.h"
+#include "edit/selection_edits.h"
+#include "mainwindow/side_window_hooks.h"
 #include "model/undo.h"
 #include "platform/input_state.h"
 
@@ -267,6 +270,32 @@ void Form1::wire_commands()
         else if (const auto it = window_openers.find(window); it != window_openers.end() && it->second)
             it->second();
     };
+
+    // Edit operations and radius compensation that exist.
+    h.delete_selection = [] {
+        SelectionEditContext ctx = program_selection_edit_context();
+        delete_selection(ctx);
+    };
+    h.set_tool_of_selection = [](int tool) {
+        SelectionEditContext ctx = program_selection_edit_context();
+        set_tool_of_selection(ctx, static_cast<int16_t>(tool));
+    };
+    h.set_active_of_selection = [](Flag16 active) {
+        SelectionEditContext ctx = program_selection_edit_context();
+        set_active_of_selection(ctx, active);
+    };
+    h.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };
+
+    // The side windows reach the command layer through their hooks.
+    SideWindowHooks& side = the_side_window_hooks();
+    side.enter_select_mode = [this] { enter_select_mode(*commands_); };
+    side.update_edit_commands = [this] { update_edit_commands(*commands_); };
+    side.update_cam_commands = [this] { update_cam_commands(*commands_); };
+    side.press_select_tool = [this] { commands_->toolbars.toolbar1.set_pressed(1, true); };
+    side.redraw_canvas = [this](int16_t flag) { view_port_->redraw_canvas(Flag16{flag}); };
+    side.draw_object = [this](int32_t slot) { run_hook(commands_->hooks.draw_object_normal, slot); };
+    side.end_construct_preview = [this] { close_property_bar(*commands_, true, false); };
+    side.compute_extents = [] { the_canvas_view().compute_extents(); };
 
     CommandState& form = commands_->form;
     form.changed = [this] { show_command_state(); };
