@@ -14,6 +14,8 @@
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/side_windows.h"
+#include "mainwindow/toolbar_widgets.h"
 
 namespace korvida {
 
@@ -118,6 +120,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Frame11 && splitter_event(event))
         return true;
+    if (command_event(watched, event))
+        return true;
     if (event->type() == QEvent::Wheel && (watched == Picture1 || watched == client) && MouseWheel) {
         const auto* w = static_cast<QWheelEvent*>(event);
         const QPoint at = w->globalPosition().toPoint();
@@ -136,7 +140,7 @@ void Form1::mnutoolsLeiste_Click()
 {
     const bool show = !layout_.panel_shown;
     layout_.set_panel_shown(show);
-    menu(QStringLiteral("mnutoolsLeiste"))->setChecked(show);
+    the_command_state().menus.set_checked(QStringLiteral("mnutoolsLeiste"), show);
     apply_layout();
     if (show)
         show_side_window_of_tab();

@@ -40,6 +40,10 @@ const char* const OBJECT_ENTRIES[] = {
 void Form1::Form_Load(const Form1Settings& settings)
 {
     InputState::install();
+    // A fresh command state; the widgets made below bind to it.
+    the_toolbars() = Toolbars{};
+    the_command_state() = CommandState{};
+    the_command_hooks() = CommandHooks{};
     ProgramState& program = the_program();
     program.app_path = program_folder();
     program.last_file_path = QDir(program.app_path).filePath(QStringLiteral("*.plt"));
@@ -74,9 +78,10 @@ void Form1::Form_Load(const Form1Settings& settings)
                                                                        : settings.options_write_path);
     frmOption->move_manager = [this](int x) { MoveManagerwindos(x); };
     frmOption->focus_main_window = [this] { activateWindow(); };
+    wire_commands();
     setWindowTitle(documents_->caption());
     for (const char* name : OBJECT_ENTRIES)
-        menu(QString::fromUtf8(name))->setEnabled(false);
+        the_command_state().menus.set_enabled(QString::fromUtf8(name), false);
 
     // The side window of the first tab, "Objekte", is the one that shows.
     for (SideWindow* w : std::initializer_list<SideWindow*>{frmUndoManager, frmObjManager, frmSelManager})

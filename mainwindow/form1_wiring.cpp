@@ -8,7 +8,6 @@
 // the extents, so the machine state stays the one place they live.
 #include "mainwindow/form1.h"
 
-#include <QAction>
 #include <QVBoxLayout>
 
 #include "canvas/picture1.h"
@@ -64,12 +63,11 @@ void Form1::wire_subsystems(const Form1Settings& settings)
 void Form1::wire_canvas()
 {
     install_program_links(the_canvas_hooks(), compensation_hooks());
-    canvas_->bind_scroll_bars(HScroll2, VScroll1);
     window_port_->on_redraw = [this] { redraw_canvas(); };
 
+    // New and Open fit the view once they are done (the command layer's
+    // after_document_start); undo and redo draw the drawing they restored.
     ModelHooks& model = the_model_hooks();
-    // A drawing file sets up the view for the drawing it built.
-    wrap(model.after_load, {}, [this] { zoom_to_fit(); });
     wrap(model.after_restore, {}, [this] { canvas_->renderer().cv.compute_extents(); });
     wrap(model.refresh_after_undo, {}, [this] { redraw_canvas(); });
     // Whatever changed the document's state, the canvas shows it: the drawing,
@@ -135,8 +133,9 @@ void Form1::wire_parameters(const Form1Settings& settings)
         frmMakro->bring_to_front();
     };
 
-    connect(menu(QStringLiteral("mnuParam")), &QAction::triggered, this, &Form1::mnuParam_Click);
-    connect(menu(QStringLiteral("mnuRampe")), &QAction::triggered, this, &Form1::mnuRampe_Click);
+    // The menus "Parameter" and "Rampe" open them through the command layer.
+    window_openers[QStringLiteral("frmParam")] = [this] { mnuParam_Click(); };
+    window_openers[QStringLiteral("frmRampe")] = [this] { mnuRampe_Click(); };
 
     ParamHooks& hooks = the_param_hooks();
     dialog.install_hooks(hooks);
@@ -154,7 +153,8 @@ void Form1::wire_parameters(const Form1Settings& settings)
     update_tool_buttons_view();
 
     // New: the parameters apply and place the empty drawing on the machine
-    // area; the zero point is cleared by the hook this wraps.
+    // area; the zero point is cleared by the hook this wraps, the view is
+    // fitted by the command layer afterwards.
     wrap(
         hooks_.new_document,
         [this] {
@@ -170,12 +170,9 @@ void Form1::wire_parameters(const Form1Settings& settings)
         },
         [this] {
             ParamDialogModel& m = param_dialog_->model;
-            CanvasView& cv = canvas_->renderer().cv;
-            cv.view.view_plane = 0;
-            place_new_drawing_on_machine_area(cv, the_machine_state());
+            place_new_drawing_on_machine_area(canvas_->renderer().cv, the_machine_state());
             m.set_list_text(m.Combo2, QStringLiteral("User defined"));
             frmParam->refresh();
-            zoom_to_fit();
         });
     // Open: the parameters apply before the reader, the drawing's offset and
     // the "aktiv" boxes follow what it read.
@@ -220,20 +217,11 @@ void Form1::wire_imports()
     };
 }
 
-// What the side windows ask of the canvas and the parameter window.
+// What the side windows ask of the parameter window (the command layer
+// connects them to the canvas).
 void Form1::wire_side_window_links()
 {
     SideWindowHooks& h = the_side_window_hooks();
-    h.redraw_canvas = [this](int16_t) { redraw_canvas(); };
-    h.compute_extents = [this] { canvas_->renderer().cv.compute_extents(); };
-    h.draw_object = [this](int32_t slot) {
-        CanvasRenderer& r = canvas_->renderer();
-        if (!the_document().document_open.is_set())
-            return;
-        DrawOptions options = r.make_draw_options(slot);
-        r.draw_object(slot, options);
-        canvas_->refresh();
-    };
     h.edit_tool_value = [this](int column, int entry, const QString& text) {
         edit_tool_value(*param_dialog_, column, entry, text);
         frmParam->refresh();

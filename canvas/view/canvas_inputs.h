@@ -1,9 +1,11 @@
 // What the canvas reads of the other subsystems, as plain data: the machine
-// state values, the editor's state, and the routines of
+// state values, the editor's state, the live-trace ring, and the routines of
 // other subsystems that the redraw calls. Each is a small struct with the
 // names its owner uses; the owners fill them (or replace the hooks) as they
 // land, and until then the start values below are in force.
 #pragma once
+
+#include "controller/trace_ring.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include <optional>
 #include <vector>
 
-#include "controller/trace_ring.h"
 #include "model/records.h"
 #include "platform/flags.h"
 

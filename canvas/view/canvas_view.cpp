@@ -1,11 +1,11 @@
 // Drawing options, bounding boxes, extents, the pick segment list and the
 // selection frame.
 #include "canvas/view/canvas_view.h"
+#include "controller/motion_planner.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "controller/motion_planner.h"
 #include "platform/numeric.h"
 
 namespace korvida {
@@ -320,8 +320,11 @@ EditorInputs& the_editor_inputs()
     return e;
 }
 
-// The planner's ring: the canvas draws what the planner wrote.
-TraceRing& the_trace_ring() { return the_motion_planner().trace; }
+TraceRing& the_trace_ring()
+{
+    // The planner's ring: what it queues is what the live trace draws.
+    return the_motion_planner().trace;
+}
 
 CanvasHooks& the_canvas_hooks()
 {

@@ -67,9 +67,10 @@ void CanvasRenderer::draw_machine_trace()
         return IntPoint{round_to_int32(ring.trace_position[static_cast<size_t>(ha)]),
                         round_to_int32(ring.trace_position[static_cast<size_t>(va)])};
     };
-    // The ring's used slots; a smaller ring is read as far as it goes.
-    const auto size = static_cast<int32_t>(std::min<size_t>(ring.trace_ring.size(), kTraceSlots));
-    for (int32_t drawn = 0; drawn < kTraceSlots; ++drawn) {
+    // The ring holds TRACE_RING_SIZE entries once a job is planned; a smaller
+    // one is read as far as it goes.
+    const auto size = static_cast<int32_t>(std::min<size_t>(ring.trace_ring.size(), TRACE_RING_SIZE));
+    for (int32_t drawn = 0; drawn < TRACE_RING_SIZE; ++drawn) {
         if (ring.trace_read_index < 0 || ring.trace_read_index >= size)
             break;
         const TraceEntry& e = ring.trace_ring[static_cast<size_t>(ring.trace_read_index)];
@@ -95,7 +96,7 @@ void CanvasRenderer::draw_machine_trace()
             surface.set_color(win_rgb(255, 255, 255 - g));
         }
         surface.line({a.x, a.y}, {b.x, b.y});
-        ring.trace_read_index = ring.trace_read_index + 1 >= kTraceSlots ? 0 : ring.trace_read_index + 1;
+        ring.trace_read_index = ring.trace_read_index + 1 >= TRACE_RING_SIZE ? 0 : ring.trace_read_index + 1;
         if (++overlay.trace_segment_counter > 2000) {
             overlay.trace_segment_counter = 0;
             const auto& hooks = cv.env.hooks;

@@ -155,14 +155,14 @@ TEST(MachineTrace, ColoursAbsoluteEntriesPlanesAndWrap)
 {
     CanvasFixture f(300, 200);
     f.set_view(2500.0, 0, 0); // the trace pen is 2 pixels from here on
-    f.trace.trace_ring.assign(kTraceSlots, TraceEntry{});
+    f.trace.trace_ring.assign(TRACE_RING_SIZE, TraceEntry{});
     f.machine.steps_per_unit = {0.04, 0.04, 0.04}; // 1 step = 25 units
     const QImage blank = f.image();
     const TraceEntry entries[] = {
         {2000, 0, 0, 1, -1}, {0, 2000, 0, 2, 0}, {2000, 0, 0, 3, 10000}, {0, 2000, 0, 4, 60000}, {225000, 25000, 0, -5, 0}};
     for (size_t i = 0; i < 5; ++i)
-        f.trace.trace_ring[kTraceSlots - 2 + i - (i >= 2 ? kTraceSlots : 0)] = entries[i];
-    f.trace.trace_read_index = kTraceSlots - 2;
+        f.trace.trace_ring[TRACE_RING_SIZE - 2 + i - (i >= 2 ? TRACE_RING_SIZE : 0)] = entries[i];
+    f.trace.trace_read_index = TRACE_RING_SIZE - 2;
     f.trace.trace_write_index = 3;
     f.trace.trace_position = {25000, 25000, 77};
     f.r.draw_machine_trace();
