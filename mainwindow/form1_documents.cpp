@@ -8,8 +8,8 @@
 #include <QFrame>
 
 #include "formats/dxf_scale_dialog.h"
-#include "mainwindow/form1_exchange.h"
 #include "mainwindow/editor_state.h"
+#include "mainwindow/form1_exchange.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "model/drawing_file.h"
 #include "platform/msgbox2.h"
