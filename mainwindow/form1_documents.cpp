@@ -11,6 +11,7 @@
 #include "mainwindow/command_modes.h"
 #include "mainwindow/editor_state.h"
 #include "mainwindow/enable_state.h"
+#include "mainwindow/form1_exchange.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "model/drawing_file.h"
 #include "platform/msgbox2.h"
@@ -28,6 +29,20 @@ QStringList filter_names(const QString& filter)
     for (qsizetype i = 0; i < parts.size(); i += 2)
         names << parts[i].trimmed();
     return names;
+}
+
+// The extension of the first pattern of a filter's entry ("*.dxf;" gives
+// "dxf"), for a typed name without one.
+QString default_suffix(const QString& filter, int index)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    qsizetype at = 2 * static_cast<qsizetype>(std::max(index, 1)) - 1;
+    if (at >= parts.size())
+        at = 1; // the dialog shows the first entry then
+    if (at >= parts.size())
+        return {};
+    const QString pattern = parts[at].trimmed().section(QLatin1Char(';'), 0, 0);
+    return pattern.section(QLatin1Char('.'), -1);
 }
 
 // The file dialog `CommonDialog1` of the platform.
@@ -57,7 +72,7 @@ private:
         if (state.filter_index >= 1 && state.filter_index <= names.size())
             dialog.selectNameFilter(names[state.filter_index - 1]);
         if (mode == QFileDialog::AcceptSave) {
-            dialog.setDefaultSuffix(QStringLiteral("fdt"));
+            dialog.setDefaultSuffix(default_suffix(filter, state.filter_index));
             dialog.selectFile(proposed);
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -116,6 +131,7 @@ void Form1::wire_documents(const Form1Settings& settings)
         }
         document_state_changed();
     };
+    wire_exchange_formats(*this, *files_, *user_);
     documents_ = std::make_unique<DocumentCommands>(DocumentContext::program(), *user_, *files_, hooks_);
 }
 
