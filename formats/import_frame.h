@@ -104,7 +104,9 @@ enum class ZeroPointStart { Unchanged, XYZero };
 // drawing order 0..last, tool layers, document flags, an empty undo ring
 // with Undo and Redo disabled, no current object, no saved selections,
 // reference points on the extents' corners, zero point, view, side windows.
-// A drawing without objects leaves the target empty and closed.
-void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start);
+// A drawing without objects leaves the target empty and closed. A DIN/ISO
+// drawing is marked as such before the view and the windows see it.
+void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start,
+                   bool diniso_document = false);
 
 } // namespace korvida

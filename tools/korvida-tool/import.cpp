@@ -1,9 +1,13 @@
-// korvida-tool import: reads a DXF file as the Open command does, with the
-// unit given on the command line instead of the unit dialog, and prints the
-// drawing it makes or saves it as a drawing file.
+// korvida-tool import: reads a DXF or DIN/ISO file as the Open command does,
+// with the units given on the command line instead of the unit dialog and the
+// options, and prints the drawing it makes or saves it as a drawing file.
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
+#include "formats/diniso_reader.h"
 #include "formats/dxf_reader.h"
 #include "model/drawing_file.h"
 #include "tests/support/drawing_samples.h"
@@ -39,10 +43,49 @@ void print_drawing(const DrawingModel& drawing, const VectorPool& pool, const Ma
     std::printf("\nzero_point %.15g %.15g\n", machine.zero_point[0], machine.zero_point[1]);
 }
 
+struct ReadSettings {
+    DxfUnitChoice unit;
+    DinIsoUnits diniso;
+};
+
+// The readers by format name and file ending (lower case).
+struct Format {
+    const char* name;
+    std::vector<std::string> endings;
+    int (*read)(const QString& path, const ReadSettings& s, ImportTarget& target, UserPort& port);
+};
+
+const std::vector<Format>& formats()
+{
+    static const std::vector<Format> table{
+        {"dxf", {".dxf"},
+         [](const QString& p, const ReadSettings& s, ImportTarget& t, UserPort& u) { return import_dxf(p, s.unit, t, u); }},
+        {"diniso", {".iso", ".nc", ".ngc"},
+         [](const QString& p, const ReadSettings& s, ImportTarget& t, UserPort& u) {
+             return import_din_iso(p, s.diniso, t, u);
+         }},
+    };
+    return table;
+}
+
+const Format* format_for(const std::string& name, const QString& path)
+{
+    for (const Format& f : formats()) {
+        if (!name.empty() ? name == f.name
+                          : std::any_of(f.endings.begin(), f.endings.end(), [&](const std::string& e) {
+                                return path.endsWith(QString::fromStdString(e), Qt::CaseInsensitive);
+                            }))
+            return &f;
+    }
+    return nullptr;
+}
+
 int import_command(const Args& args)
 {
     QString path, output;
-    DxfUnitChoice unit;
+    std::string format;
+    ReadSettings settings;
+    DxfUnitChoice& unit = settings.unit;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool has_value = i + 1 < args.size();
@@ -50,6 +93,12 @@ int import_command(const Args& args)
             unit.unit_text = QString::fromUtf8(args[++i]);
         else if (a == "--user" && has_value)
             unit.user_value = QString::fromUtf8(args[++i]);
+        else if (a == "--format" && has_value)
+            format = args[++i];
+        else if (a == "--scale-mode" && has_value)
+            settings.diniso.scale_mode = std::atoi(args[++i].c_str());
+        else if (a == "--speed-mode" && has_value)
+            settings.diniso.speed_mode = std::atoi(args[++i].c_str());
         else if (a == "-o" && has_value)
             output = QString::fromUtf8(args[++i]);
         else if (path.isEmpty() && !a.starts_with("-"))
@@ -59,8 +108,10 @@ int import_command(const Args& args)
             return 2;
         }
     }
-    if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: korvida-tool import FILE.dxf [--unit UNIT] [--user UNITS_PER_INCH]\n");
+    const Format* reader = format_for(format, path);
+    if (path.isEmpty() || !reader) {
+        std::fprintf(stderr, "usage: korvida-tool import FILE.dxf|FILE.iso|FILE.nc|FILE.ngc [--format dxf|diniso] "
+                             "[--unit UNIT] [--user UNITS_PER_INCH] [--scale-mode N] [--speed-mode N]\n");
         return 2;
     }
     samples::OwnedDrawing d;
@@ -69,7 +120,7 @@ int import_command(const Args& args)
     ImportTarget target{d.model, d.pool, d.tool_layers, d.document, state, environment,
                         d.undo,  d.machine, d.selections, d.hooks};
     ScriptedUserPort port;
-    const int result = import_dxf(path, unit, target, port);
+    const int result = reader->read(path, settings, target, port);
     for (const auto& m : port.messages)
         std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
     if (result != 0)
@@ -87,8 +138,10 @@ int import_command(const Args& args)
     return 0;
 }
 
-KORVIDA_TOOL_COMMAND("import", "import FILE.dxf [--unit UNIT] [--user N] [-o OUT.fdt]",
-                     "read a DXF file as Open does (unit as in the unit dialog); print it or save it",
+KORVIDA_TOOL_COMMAND("import", "import FILE [--format dxf|diniso] [--unit UNIT] [--user N] [--scale-mode N] "
+                     "[--speed-mode N] [-o OUT.fdt]",
+                     "read a DXF or DIN/ISO file as Open does (units as in the unit dialog and the options); print it "
+                     "or save it",
                      import_command);
 
 } // namespace
