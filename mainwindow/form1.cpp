@@ -12,7 +12,7 @@
 
 #include "mainwindow/about_window.h"
 #include "mainwindow/option_dialog.h"
-#include "mainwindow/side_windows.h"
+#include "mainwindow/side_window_hooks.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "model/model_hooks.h"
 #include "platform/msgbox2.h"
@@ -75,6 +75,7 @@ Form1::~Form1()
 {
     // The drawing model's hooks point into this window.
     the_model_hooks() = ModelHooks{};
+    the_side_window_hooks() = SideWindowHooks{};
     unregister_blocked_window(this);
 }
 
@@ -139,9 +140,8 @@ void Form1::create_parts()
     Frame11->installEventFilter(this);
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
 
-    frmUndoManager = new SideWindow(QStringLiteral("frmUndoManager"), QStringLiteral("Undo-Redo Manager"), client);
-    frmObjManager = new SideWindow(QStringLiteral("frmObjManager"), QStringLiteral("Objektdaten-Manager"), client);
-    frmSelManager = new SideWindow(QStringLiteral("frmSelManager"), QStringLiteral("Auswahl-Manager"), client);
+
+    create_side_windows();
 
     // The input bars lie over the top row while one is open.
     for (const char* name :

@@ -26,7 +26,9 @@ namespace korvida {
 
 class AboutWindow;
 class OptionDialog;
-class SideWindow;
+class FrmObjManager;
+class FrmSelManager;
+class FrmUndoManager;
 class ToolLayerButton;
 class WindowUserPort;
 
@@ -90,9 +92,9 @@ public:
     std::array<ToolLayerButton*, 10> Command1{};
     std::map<QString, QFrame*> bars; // Frame2 .. Frame13
     std::array<QFrame*, 2> Line2{};
-    SideWindow* frmObjManager = nullptr;
-    SideWindow* frmUndoManager = nullptr;
-    SideWindow* frmSelManager = nullptr;
+    FrmObjManager* frmObjManager = nullptr;
+    FrmUndoManager* frmUndoManager = nullptr;
+    FrmSelManager* frmSelManager = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     std::array<QLabel*, 4> status_panels{};
     OptionDialog* frmOption = nullptr;
@@ -113,6 +115,8 @@ private:
     void create_menus();
     void create_status_bar();
     void wire_documents(const Form1Settings& settings);
+    void create_side_windows();
+    void wire_side_windows();
     void document_state_changed();
     void update_tool_buttons_view();
     void Command1_Click(int index);

@@ -11,7 +11,9 @@
 #include <QWheelEvent>
 
 #include "mainwindow/option_dialog.h"
-#include "mainwindow/side_windows.h"
+#include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/frm_undo_manager.h"
 
 namespace korvida {
 
@@ -37,7 +39,7 @@ void Form1::apply_layout()
 
 void Form1::dock_side_windows()
 {
-    for (SideWindow* w : {frmUndoManager, frmSelManager, frmObjManager}) {
+    for (SideWindow* w : std::initializer_list<SideWindow*>{frmUndoManager, frmSelManager, frmObjManager}) {
         place(w, layout_.docked_side_window());
         w->raise();
     }
@@ -139,7 +141,7 @@ void Form1::mnutoolsLeiste_Click()
     if (show)
         show_side_window_of_tab();
     else
-        for (SideWindow* w : {frmObjManager, frmUndoManager, frmSelManager})
+        for (SideWindow* w : std::initializer_list<SideWindow*>{frmObjManager, frmUndoManager, frmSelManager})
             w->hide();
 }
 
@@ -160,6 +162,8 @@ void Form1::show_side_window_of_tab()
     frmSelManager->setVisible(index == 3);
     if (index == 1 && refresh_object_manager)
         refresh_object_manager(-1);
+    if (index == 2)
+        frmUndoManager->fill_undo_list();
 }
 
 } // namespace korvida

@@ -14,7 +14,9 @@
 #include "mainwindow/editor_state.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/program_state.h"
-#include "mainwindow/side_windows.h"
+#include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/frm_undo_manager.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "platform/input_state.h"
 #include "platform/msgbox2.h"
@@ -62,6 +64,7 @@ void Form1::Form_Load(const Form1Settings& settings)
     show();
 
     wire_documents(settings);
+    wire_side_windows();
     const QString ini = options_file_name();
     frmOption = new OptionDialog(this, *user_,
                                  settings.options_read_path.isEmpty() ? program_file(ini, FileUse::Read)
@@ -75,7 +78,7 @@ void Form1::Form_Load(const Form1Settings& settings)
         menu(QString::fromUtf8(name))->setEnabled(false);
 
     // The side window of the first tab, "Objekte", is the one that shows.
-    for (SideWindow* w : {frmUndoManager, frmObjManager, frmSelManager})
+    for (SideWindow* w : std::initializer_list<SideWindow*>{frmUndoManager, frmObjManager, frmSelManager})
         register_blocked_window(w);
     frmUndoManager->hide();
     frmSelManager->hide();
@@ -118,7 +121,7 @@ void Form1::Form_Unload()
     the_program().exit_flag = Flag16::yes();
     if (frmOption)
         frmOption->hide();
-    for (SideWindow* w : {frmSelManager, frmUndoManager, frmObjManager})
+    for (SideWindow* w : std::initializer_list<SideWindow*>{frmSelManager, frmUndoManager, frmObjManager})
         unregister_blocked_window(w);
     if (frmAbout)
         frmAbout->close();
