@@ -3,6 +3,7 @@
 // are written.
 #include <gtest/gtest.h>
 
+#include "mainwindow/object_list.h"
 #include "tests/core/diniso_test_support.h"
 
 using namespace korvida;
@@ -138,6 +139,10 @@ TEST(DinIsoReader, TheDrawingIsADinIsoDocument)
     EXPECT_EQ(b.object(0).feed, -1.0);
     EXPECT_TRUE(b.object(0).rapid.is_set());
     EXPECT_FALSE(b.object(1).rapid.is_set());
+    // The object list names them by what they are.
+    const ObjectListSource source;
+    EXPECT_EQ(object_row(b.object(0), 0, 0, source).cells[COL_FIRST_DEPTH], QStringLiteral("G00 Leerfahrt"));
+    EXPECT_EQ(object_row(b.object(1), 1, 1, source).cells[COL_FIRST_DEPTH], QStringLiteral("DinIso-Objekt"));
 
     // A program without moves: an empty drawing, still a DIN/ISO document.
     DinIsoBench e;
