@@ -114,7 +114,7 @@ void reset_undo(UndoRing& undo, const ModelHooks& hooks)
 } // namespace
 
 void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start,
-                   const std::optional<Extents>& reader_extents)
+                   const std::optional<Extents>& reader_extents, bool diniso_document)
 {
     const ImportEnvironment& env = target.environment;
     const std::array<bool, 11> marked = imported.tool_used;
@@ -122,7 +122,7 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
     target.layers.reset_new();
     reset_undo(target.undo, target.model_hooks);
     target.selections.init();
-    target.document.diniso_document = Flag16::no();
+    target.document.diniso_document = Flag16::from(diniso_document);
     if (target.drawing.last_object_index < 0) {
         // Nothing was read: an empty drawing, closed, every layer off.
         target.document.document_open = Flag16::no();

@@ -112,8 +112,9 @@ enum class ZeroPointStart { Unchanged, XYZero, ZZero };
 // A drawing without objects leaves the target empty and closed. The extents
 // for the reference and zero points are the objects' unless the reader kept
 // its own. Tools the reader marked used switch their layers on even when no
-// object has them (a drill file's tool list).
+// object has them (a drill file's tool list). A DIN/ISO drawing is marked as
+// such before the view and the windows see it.
 void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start,
-                   const std::optional<Extents>& reader_extents = std::nullopt);
+                   const std::optional<Extents>& reader_extents = std::nullopt, bool diniso_document = false);
 
 } // namespace korvida

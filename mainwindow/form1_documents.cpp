@@ -7,11 +7,13 @@
 #include <QFileDialog>
 #include <QFrame>
 
+#include "formats/diniso_reader.h"
 #include "formats/dxf_scale_dialog.h"
 #include "mainwindow/command_modes.h"
 #include "mainwindow/editor_state.h"
 #include "mainwindow/enable_state.h"
 #include "mainwindow/form1_exchange.h"
+#include "mainwindow/options.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "model/drawing_file.h"
 #include "platform/msgbox2.h"
@@ -106,6 +108,12 @@ void Form1::wire_documents(const Form1Settings& settings)
     hooks_.import_dxf = [this, dxf_scale](const QString& path) {
         ImportTarget target{the_drawing(), the_vector_pool()};
         return static_cast<int32_t>(import_dxf(path, *dxf_scale, target, *user_));
+    };
+    // DIN/ISO: the units of the options page "DIN-ISO"; the reader always
+    // builds a drawing (an empty one from a program without moves).
+    hooks_.import_din_iso = [this](const QString& path) {
+        ImportTarget target{the_drawing(), the_vector_pool()};
+        return static_cast<int32_t>(import_din_iso(path, DinIsoUnits::from_options(the_options()), target, *user_));
     };
     hooks_.new_document = [] {
         the_undo_ring().reset_new();

@@ -1,4 +1,4 @@
-// korvida-tool import: reads a DXF, HPGL or Excellon file as the Open command
+// korvida-tool import: reads a DXF, HPGL, Excellon or DIN/ISO file as the Open command
 // does (the reader by the extension or --format; the unit dialog's and the
 // options' values on the command line) and prints the drawing it makes or
 // saves it as a drawing file.
@@ -81,9 +81,9 @@ int import_command(const Args& args)
     return 0;
 }
 
-KORVIDA_TOOL_COMMAND("import", "import FILE.dxf|.plt|.hp|.drl|.exc [--format F] [--unit UNIT] [--user N] [--glatt N] "
+KORVIDA_TOOL_COMMAND("import", "import FILE.dxf|.plt|.hp|.drl|.exc|.iso|.nc|.ngc [--format F] [--unit UNIT] [--user N] [--glatt N] "
                                "[--file-unit UNIT] [-o OUT.fdt]",
-                     "read a DXF, HPGL or Excellon file as Open does; print the drawing or save it",
+                     "read a DXF, HPGL, Excellon or DIN/ISO file as Open does; print the drawing or save it",
                      import_command);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/diniso_reader.h"
 #include "formats/dxf_reader.h"
 #include "formats/excellon_reader.h"
 #include "formats/hpgl_reader.h"
@@ -18,14 +19,16 @@
 namespace korvida::tool {
 
 struct ImportOptions {
-    std::string format;           // hpgl, excellon, dxf, fdt; empty: by extension
+    std::string format;           // hpgl, excellon, dxf, diniso, fdt; empty: by extension
     DxfUnitChoice unit;           // the DXF unit dialog's choice
     int32_t glatt = 0;            // "Glättungsfaktor bei HPGL Dateien"
     QString file_unit = QStringLiteral("1/40mm"); // "Maßeinheit in Datei"
+    DinIsoUnits diniso;           // the options' DIN/ISO scale and speed modes
 };
 
 inline const char* const IMPORT_OPTIONS_USAGE =
-    "[--format hpgl|excellon|dxf|fdt] [--unit UNIT] [--user N] [--glatt N] [--file-unit UNIT]";
+    "[--format hpgl|excellon|dxf|diniso|fdt] [--unit UNIT] [--user N] [--glatt N] [--file-unit UNIT] "
+    "[--scale-mode N] [--speed-mode N]";
 
 // Takes the option at args[i] (and its value); false when it is none of them.
 inline bool take_import_option(const Args& args, size_t& i, ImportOptions& o)
@@ -44,6 +47,10 @@ inline bool take_import_option(const Args& args, size_t& i, ImportOptions& o)
         o.glatt = value.toInt();
     else if (a == "--file-unit")
         o.file_unit = value;
+    else if (a == "--scale-mode")
+        o.diniso.scale_mode = value.toInt();
+    else if (a == "--speed-mode")
+        o.diniso.speed_mode = value.toInt();
     else
         return false;
     ++i;
@@ -60,6 +67,8 @@ inline std::string format_of(const QString& path)
         return "excellon";
     if (ext == QLatin1String("fdt"))
         return "fdt";
+    if (ext == QLatin1String("iso") || ext == QLatin1String("nc") || ext == QLatin1String("ngc"))
+        return "diniso";
     return "dxf";
 }
 
@@ -83,6 +92,8 @@ inline int read_input_file(const QString& path, const ImportOptions& o, samples:
         result = import_excellon(path, target);
     else if (format == "dxf")
         result = import_dxf(path, o.unit, target, port);
+    else if (format == "diniso")
+        result = import_din_iso(path, o.diniso, target, port);
     else if (format == "fdt")
         result = load_drawing_file(path, d.targets(), port) ? 0 : -1;
     else {
