@@ -27,6 +27,11 @@ double ImportEnvironment::segment_length() const
     return l > 0.0 ? l : 4000.0; // the options' default, 0.1 mm
 }
 
+int32_t ImportEnvironment::smoothing_threshold() const
+{
+    return hpgl_glatt ? hpgl_glatt() : the_options().hpgl_glatt;
+}
+
 int32_t ImportedDrawing::store_object(const std::vector<PathVector>& work, int32_t count, uint8_t tool, uint8_t kind)
 {
     const auto n = static_cast<size_t>(std::clamp<int32_t>(count, 1, static_cast<int32_t>(work.size())));
@@ -108,14 +113,16 @@ void reset_undo(UndoRing& undo, const ModelHooks& hooks)
 
 } // namespace
 
-void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start)
+void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start,
+                   const std::optional<Extents>& reader_extents, bool diniso_document)
 {
     const ImportEnvironment& env = target.environment;
+    const std::array<bool, 11> marked = imported.tool_used;
     take_tables(imported, target.drawing, target.pool);
     target.layers.reset_new();
     reset_undo(target.undo, target.model_hooks);
     target.selections.init();
-    target.document.diniso_document = Flag16::no();
+    target.document.diniso_document = Flag16::from(diniso_document);
     if (target.drawing.last_object_index < 0) {
         // Nothing was read: an empty drawing, closed, every layer off.
         target.document.document_open = Flag16::no();
@@ -123,13 +130,19 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
         return;
     }
 
-    const Extents e = drawing_extents(target.drawing);
+    const Extents e = reader_extents ? *reader_extents : drawing_extents(target.drawing);
     ImportState& s = target.state;
     s.extent_min_x = e.min_x;
     s.extent_min_y = e.min_y;
     s.extent_max_x = e.max_x;
     s.extent_max_y = e.max_y;
     target.layers.update_tool_buttons(target.drawing, Flag16::yes());
+    for (size_t t = 1; t <= 10; ++t) {
+        if (!marked[t])
+            continue;
+        target.layers.tool_used[t] = target.layers.tool_enabled[t] = Flag16::yes();
+        target.layers.tool_layer_checks[t - 1] = 1;
+    }
     target.document.document_open = Flag16::yes();
 
     MachineState& m = target.machine;
@@ -137,6 +150,8 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
                     double(e.max_y), double(e.max_y), double(e.min_y), double(e.min_y)};
     if (zero_start == ZeroPointStart::XYZero)
         m.zero_point[0] = m.zero_point[1] = 0.0;
+    if (zero_start == ZeroPointStart::ZZero)
+        m.zero_point[2] = 0.0;
     const std::optional<DPoint> zero =
         zero_point_for_choice(env.zero_point_choice ? env.zero_point_choice() : QString(), e);
     if (zero) {

@@ -52,8 +52,12 @@ struct ImportEnvironment {
     std::function<void()> refresh_windows;
     // zoom_to_fit: extents, fitted view, redraw.
     std::function<void()> zoom_to_fit;
+    // The HPGL smoothing threshold ("Glättungsfaktor bei HPGL Dateien");
+    // default the options' value. 0 keeps every point.
+    std::function<int32_t()> hpgl_glatt;
 
     double segment_length() const;
+    int32_t smoothing_threshold() const;
 };
 ImportEnvironment& the_import_environment();
 
@@ -97,14 +101,20 @@ Extents drawing_extents(const DrawingModel& drawing);
 // exactly; nothing for a text that names no rule.
 std::optional<DPoint> zero_point_for_choice(const QString& choice, const Extents& e);
 
-// How the zero point starts before the choice is applied.
-enum class ZeroPointStart { Unchanged, XYZero };
+// How the zero point starts before the choice is applied: unchanged, X and
+// Y at 0, or X and Y unchanged with Z at 0.
+enum class ZeroPointStart { Unchanged, XYZero, ZZero };
 
 // Replaces the target's drawing with the imported one and runs the finish:
 // drawing order 0..last, tool layers, document flags, an empty undo ring
 // with Undo and Redo disabled, no current object, no saved selections,
 // reference points on the extents' corners, zero point, view, side windows.
-// A drawing without objects leaves the target empty and closed.
-void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start);
+// A drawing without objects leaves the target empty and closed. The extents
+// for the reference and zero points are the objects' unless the reader kept
+// its own. Tools the reader marked used switch their layers on even when no
+// object has them (a drill file's tool list). A DIN/ISO drawing is marked as
+// such before the view and the windows see it.
+void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start,
+                   const std::optional<Extents>& reader_extents = std::nullopt, bool diniso_document = false);
 
 } // namespace korvida

@@ -7,10 +7,13 @@
 #include <QFileDialog>
 #include <QFrame>
 
+#include "formats/diniso_reader.h"
 #include "formats/dxf_scale_dialog.h"
 #include "mainwindow/command_modes.h"
 #include "mainwindow/editor_state.h"
 #include "mainwindow/enable_state.h"
+#include "mainwindow/form1_exchange.h"
+#include "mainwindow/options.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "model/drawing_file.h"
 #include "platform/msgbox2.h"
@@ -28,6 +31,20 @@ QStringList filter_names(const QString& filter)
     for (qsizetype i = 0; i < parts.size(); i += 2)
         names << parts[i].trimmed();
     return names;
+}
+
+// The extension of the first pattern of a filter's entry ("*.dxf;" gives
+// "dxf"), for a typed name without one.
+QString default_suffix(const QString& filter, int index)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    qsizetype at = 2 * static_cast<qsizetype>(std::max(index, 1)) - 1;
+    if (at >= parts.size())
+        at = 1; // the dialog shows the first entry then
+    if (at >= parts.size())
+        return {};
+    const QString pattern = parts[at].trimmed().section(QLatin1Char(';'), 0, 0);
+    return pattern.section(QLatin1Char('.'), -1);
 }
 
 // The file dialog `CommonDialog1` of the platform.
@@ -57,7 +74,7 @@ private:
         if (state.filter_index >= 1 && state.filter_index <= names.size())
             dialog.selectNameFilter(names[state.filter_index - 1]);
         if (mode == QFileDialog::AcceptSave) {
-            dialog.setDefaultSuffix(QStringLiteral("fdt"));
+            dialog.setDefaultSuffix(default_suffix(filter, state.filter_index));
             dialog.selectFile(proposed);
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -92,6 +109,12 @@ void Form1::wire_documents(const Form1Settings& settings)
         ImportTarget target{the_drawing(), the_vector_pool()};
         return static_cast<int32_t>(import_dxf(path, *dxf_scale, target, *user_));
     };
+    // DIN/ISO: the units of the options page "DIN-ISO"; the reader always
+    // builds a drawing (an empty one from a program without moves).
+    hooks_.import_din_iso = [this](const QString& path) {
+        ImportTarget target{the_drawing(), the_vector_pool()};
+        return static_cast<int32_t>(import_din_iso(path, DinIsoUnits::from_options(the_options()), target, *user_));
+    };
     hooks_.new_document = [] {
         the_undo_ring().reset_new();
         the_selection_tree().init();
@@ -116,6 +139,7 @@ void Form1::wire_documents(const Form1Settings& settings)
         }
         document_state_changed();
     };
+    wire_exchange_formats(*this, *files_, *user_);
     documents_ = std::make_unique<DocumentCommands>(DocumentContext::program(), *user_, *files_, hooks_);
 }
 

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth python3
   python3-ezdxf libdxflib-dev
+  hp2xx
 )
 
 missing=()

@@ -1,13 +1,12 @@
-// korvida-tool import: reads a DXF file as the Open command does, with the
-// unit given on the command line instead of the unit dialog, and prints the
-// drawing it makes or saves it as a drawing file.
+// korvida-tool import: reads a DXF, HPGL, Excellon or DIN/ISO file as the Open command
+// does (the reader by the extension or --format; the unit dialog's and the
+// options' values on the command line) and prints the drawing it makes or
+// saves it as a drawing file.
 #include <QString>
 #include <cstdio>
 
-#include "formats/dxf_reader.h"
 #include "model/drawing_file.h"
-#include "tests/support/drawing_samples.h"
-#include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/import_input.h"
 
 namespace korvida::tool {
 
@@ -15,7 +14,8 @@ namespace {
 
 // The drawing as plain text: objects in drawing order with their entries,
 // then the circle records.
-void print_drawing(const DrawingModel& drawing, const VectorPool& pool, const MachineState& machine)
+void print_drawing(const DrawingModel& drawing, const VectorPool& pool, const MachineState& machine,
+                   const ToolLayers& layers)
 {
     std::printf("objects %d\n", drawing.object_count());
     for (int32_t p = 0; p <= drawing.last_object_index; ++p) {
@@ -37,20 +37,22 @@ void print_drawing(const DrawingModel& drawing, const VectorPool& pool, const Ma
     for (double r : machine.ref_points)
         std::printf(" %.15g", r);
     std::printf("\nzero_point %.15g %.15g\n", machine.zero_point[0], machine.zero_point[1]);
+    std::printf("layers_on");
+    for (int t = 1; t <= 10; ++t)
+        if (layers.layer_on(t))
+            std::printf(" %d", t);
+    std::printf("\n");
 }
 
 int import_command(const Args& args)
 {
     QString path, output;
-    DxfUnitChoice unit;
+    ImportOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool has_value = i + 1 < args.size();
-        if (a == "--unit" && has_value)
-            unit.unit_text = QString::fromUtf8(args[++i]);
-        else if (a == "--user" && has_value)
-            unit.user_value = QString::fromUtf8(args[++i]);
-        else if (a == "-o" && has_value)
+        if (take_import_option(args, i, options))
+            continue;
+        if (a == "-o" && i + 1 < args.size())
             output = QString::fromUtf8(args[++i]);
         else if (path.isEmpty() && !a.starts_with("-"))
             path = QString::fromUtf8(a);
@@ -60,22 +62,14 @@ int import_command(const Args& args)
         }
     }
     if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: korvida-tool import FILE.dxf [--unit UNIT] [--user UNITS_PER_INCH]\n");
+        std::fprintf(stderr, "usage: korvida-tool import FILE %s [-o OUT.fdt]\n", IMPORT_OPTIONS_USAGE);
         return 2;
     }
     samples::OwnedDrawing d;
-    ImportState state;
-    ImportEnvironment environment;
-    ImportTarget target{d.model, d.pool, d.tool_layers, d.document, state, environment,
-                        d.undo,  d.machine, d.selections, d.hooks};
-    ScriptedUserPort port;
-    const int result = import_dxf(path, unit, target, port);
-    for (const auto& m : port.messages)
-        std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
-    if (result != 0)
-        return 1;
+    if (const int result = read_input_file(path, options, d); result != 0)
+        return result;
     if (output.isEmpty()) {
-        print_drawing(d.model, d.pool, d.machine);
+        print_drawing(d.model, d.pool, d.machine, d.tool_layers);
         return 0;
     }
     ScriptedUserPort save_port;
@@ -87,8 +81,9 @@ int import_command(const Args& args)
     return 0;
 }
 
-KORVIDA_TOOL_COMMAND("import", "import FILE.dxf [--unit UNIT] [--user N] [-o OUT.fdt]",
-                     "read a DXF file as Open does (unit as in the unit dialog); print it or save it",
+KORVIDA_TOOL_COMMAND("import", "import FILE.dxf|.plt|.hp|.drl|.exc|.iso|.nc|.ngc [--format F] [--unit UNIT] [--user N] [--glatt N] "
+                               "[--file-unit UNIT] [-o OUT.fdt]",
+                     "read a DXF, HPGL, Excellon or DIN/ISO file as Open does; print the drawing or save it",
                      import_command);
 
 } // namespace

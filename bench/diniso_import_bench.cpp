@@ -1,0 +1,113 @@
+// DIN/ISO import of a 100 MB program beside a plain line-by-line read of the
+// same file (the limit: reading every line once, as any reader must). The
+// program mixes rapids, cutting moves and arcs the way post-processors write
+// them. "ratio_to_line_read" is the import's time over the plain read's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "formats/diniso_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Written once into the temp folder and kept for later runs.
+const std::string& program_file()
+{
+    static const std::string path = [] {
+        const fs::path dir = fs::temp_directory_path() / "korvida-bench-diniso";
+        fs::create_directories(dir);
+        const fs::path p = dir / "program_100mb.nc";
+        if (!fs::exists(p) || fs::file_size(p) < 100'000'000) {
+            std::ofstream out(p, std::ios::binary);
+            out << "%\nO0100 (BENCH)\nG21 G90 G17\nT1 M6\nS10000 M3\n";
+            char buf[256];
+            long n = 10;
+            uintmax_t written = 0;
+            for (long shape = 0; written < 100'000'000; ++shape) {
+                const double x = (shape % 100) * 12.0, y = (shape / 100 % 100) * 12.0;
+                int len = std::snprintf(buf, sizeof buf,
+                                        "N%ld G0 X%.3f Y%.3f\nN%ld G0 Z2.\nN%ld G1 Z-1. F200.\nN%ld G1 X%.3f F600.\n",
+                                        n, x, y, n + 1, n + 2, n + 3, x + 8.0);
+                out.write(buf, len);
+                written += static_cast<uintmax_t>(len);
+                n += 4;
+                for (int k = 0; k < 8; ++k) {
+                    len = std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f\nN%ld G3 X%.3f Y%.3f I-1. J0. (arc)\n",
+                                        n, x + 8.0 - k, y + 0.5 * k, n + 1, x + 7.0 - k, y + 0.5 * k + 1.0);
+                    out.write(buf, len);
+                    written += static_cast<uintmax_t>(len);
+                    n += 2;
+                }
+                len = std::snprintf(buf, sizeof buf, "N%ld G0 Z5.\n", n++);
+                out.write(buf, len);
+                written += static_cast<uintmax_t>(len);
+            }
+            out << "M30\n%\n";
+        }
+        return p.string();
+    }();
+    return path;
+}
+
+long line_read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    long lines = 0;
+    while (std::getline(in, line))
+        ++lines;
+    return lines;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_DinIsoImport100MB(benchmark::State& state)
+{
+    using namespace korvida;
+    const std::string& path = program_file();
+    double best = 1e9, limit = 1e9;
+    int32_t objects = 0;
+    for (auto _ : state) {
+        const auto p0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(line_read(path));
+        limit = std::min(limit, seconds_since(p0));
+        const auto t0 = std::chrono::steady_clock::now();
+        DrawingModel drawing;
+        VectorPool pool;
+        ToolLayers layers;
+        DocumentState document;
+        ImportState import_state;
+        ImportEnvironment environment;
+        UndoRing undo;
+        MachineState machine;
+        SelectionTree selections;
+        ModelHooks hooks;
+        ImportTarget target{drawing, pool, layers, document, import_state, environment, undo, machine, selections, hooks};
+        ScriptedUserPort port;
+        DinIsoUnits units;
+        import_din_iso(QString::fromStdString(path), units, target, port);
+        objects = drawing.object_count();
+        const double t = seconds_since(t0);
+        best = std::min(best, t);
+        state.SetIterationTime(t);
+    }
+    const double mb = static_cast<double>(fs::file_size(path)) / 1e6;
+    state.counters["MB"] = mb;
+    state.counters["objects"] = objects;
+    state.counters["line_read_ms"] = limit * 1000.0;
+    state.counters["ratio_to_line_read"] = best / limit;
+}
+
+BENCHMARK(BM_DinIsoImport100MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+} // namespace

@@ -1,0 +1,152 @@
+// DIN/ISO import: circular moves (G2 clockwise, G3 counter-clockwise) in the
+// planes XY (G17), XZ (G18) and YZ (G19), flattened into chords of the
+// options' segment length; a move along the plane's normal axis makes a
+// helix that climbs in proportion to the swept angle.
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/angles.h"
+#include "formats/diniso_internal.h"
+#include "platform/numeric.h"
+
+namespace korvida::diniso {
+
+namespace {
+
+// First axis, second axis and normal axis of each plane.
+constexpr int AXES[3][3] = {{0, 1, 2}, {0, 2, 1}, {2, 1, 0}};
+
+constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
+
+struct Flat {
+    double a = 0.0, b = 0.0;
+    bool operator==(const Flat&) const = default;
+};
+
+// The angle parameter of a point on a circle around c: 90 at the point on
+// the first axis' negative side of the centre, growing clockwise.
+double angle_t(Flat c, Flat p) { return 90.0 - vector_angle(c.b - p.b, c.a - p.a) * DEGREES_PER_RADIAN; }
+
+// Start and end angle of the way from p0 to p1 in the direction of travel;
+// p1 = p0 is the full circle.
+void arc_angles(Flat c, Flat p0, Flat p1, bool increasing, double& t0, double& t1)
+{
+    t0 = angle_t(c, p0);
+    if (p1 == p0) {
+        t1 = increasing ? t0 + 360.0 : t0 - 360.0;
+        return;
+    }
+    t1 = angle_t(c, p1);
+    if (increasing && t1 < t0)
+        t1 += 360.0;
+    if (!increasing && t1 > t0)
+        t1 -= 360.0;
+}
+
+// The centre of an arc given by its radius: on the perpendicular bisector of
+// p0 p1, on the side that makes the arc at most 180 degrees for a positive
+// radius and more than 180 for a negative one. A radius too short for the
+// chord is taken as half the chord. False for p0 = p1, which no radius
+// describes.
+bool radius_centre(Flat p0, Flat p1, double radius, bool increasing, Flat& c, double& r)
+{
+    const double da = p1.a - p0.a, db = p1.b - p0.b;
+    const double chord = std::hypot(da, db);
+    if (!(chord > 0.0))
+        return false;
+    r = std::max(std::fabs(radius), chord / 2.0);
+    const double h = std::sqrt(std::max(0.0, r * r - chord * chord / 4.0));
+    const Flat mid{(p0.a + p1.a) / 2.0, (p0.b + p1.b) / 2.0};
+    const Flat one{mid.a - h * db / chord, mid.b + h * da / chord};
+    const Flat other{mid.a + h * db / chord, mid.b - h * da / chord};
+    double t0 = 0.0, t1 = 0.0;
+    arc_angles(one, p0, p1, increasing, t0, t1);
+    const bool one_is_short = std::fabs(t1 - t0) <= 180.0;
+    c = one_is_short == (radius > 0.0) ? one : other;
+    return true;
+}
+
+} // namespace
+
+void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius,
+                           int plane, double feed)
+{
+    if (!has_centre && radius == 0.0) {
+        // Neither centre nor radius: no arc is described; the way to the
+        // target is kept as a straight cut so the path stays whole.
+        linear_move(target, feed);
+        return;
+    }
+    const int pa = AXES[plane][0], pb = AXES[plane][1], pn = AXES[plane][2];
+    const bool increasing = plane == 0 ? clockwise : !clockwise;
+    const Flat p0{diniso_position[static_cast<size_t>(pa)], diniso_position[static_cast<size_t>(pb)]};
+    const Flat p1{target[static_cast<size_t>(pa)], target[static_cast<size_t>(pb)]};
+    Flat c;
+    double r = 0.0;
+    if (radius != 0.0) {
+        if (!radius_centre(p0, p1, radius, increasing, c, r))
+            return; // a full circle by its radius has no centre
+    } else {
+        c = Flat{centre[static_cast<size_t>(pa)], centre[static_cast<size_t>(pb)]};
+        r = std::hypot(p0.a - c.a, p0.b - c.b);
+    }
+    double t0 = 0.0, t1 = 0.0;
+    if (std::isfinite(r) && r > 0.0)
+        arc_angles(c, p0, p1, increasing, t0, t1);
+    const double sweep = std::fabs(t1 - t0);
+    if (!(sweep > 0.0)) {
+        // Centre on the start point, or the target on the ray from the
+        // centre through the start: no angle to sweep.
+        linear_move(target, feed);
+        return;
+    }
+    PathVector closing;
+    const double reach = 1000.0 * (std::max(std::fabs(c.a), std::fabs(c.b)) + r);
+    if (!to_model(target, closing, CODE_FOLLOWING) || !(reach <= 2147483647.0)) {
+        ++skipped_moves;
+        return;
+    }
+
+    // Segments: each chord is one segment length long; at most one object's
+    // worth of points per arc, so a huge radius stays finite.
+    const double q = segment_length_ / (2.0 * r * 1000.0);
+    const double theta = 2.0 * std::fabs(PI / 2.0 - arccos(q)) * 180.0 / 3.14159265358979;
+    const double wanted = theta > 0.0 ? std::ceil(sweep / theta) : HUGE_VAL;
+    const int32_t n = static_cast<int32_t>(std::clamp(wanted, 1.0, double(limits_.max_object_entries)));
+    const double step = sweep / n;
+
+    if (diniso_last_motion != 1 || diniso_tool_changed.is_set() || diniso_feed_changed.is_set()) {
+        if (diniso_point_count > 0)
+            finish_diniso_object();
+        start_object(diniso_tool);
+        diniso_object_tool = diniso_tool;
+        diniso_object_feed = feed;
+        diniso_tool_changed = Flag16::no();
+        diniso_feed_changed = Flag16::no();
+    }
+
+    const double normal0 = diniso_position[static_cast<size_t>(pn)];
+    const double rise = (target[static_cast<size_t>(pn)] - normal0) * step / sweep;
+    const double signed_step = increasing ? step : -step;
+    double t = t0, normal = normal0;
+    for (int32_t i = 0; i <= n; ++i) {
+        if (increasing ? t > t1 : t < t1)
+            break;
+        const double rad = t * PI / 180.0;
+        Vec3 v{};
+        v[static_cast<size_t>(pa)] = c.a - r * std::sin(rad);
+        v[static_cast<size_t>(pb)] = c.b - r * std::cos(rad);
+        v[static_cast<size_t>(pn)] = normal;
+        PathVector p;
+        if (to_model(v, p, CODE_FOLLOWING))
+            append(p);
+        t += signed_step;
+        normal += rise;
+    }
+    append(closing);
+    diniso_position = target;
+    diniso_last_motion = 1;
+    diniso_no_motion_yet = Flag16::no();
+}
+
+} // namespace korvida::diniso

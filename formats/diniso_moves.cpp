@@ -1,0 +1,155 @@
+// DIN/ISO import: the path builder's straight moves, tool selection and the
+// storing of finished objects. Rapid after rapid and cutting after cutting
+// (same tool, same feed) extend the open object; anything else stores it
+// and opens the next one at the same place.
+#include <algorithm>
+#include <cmath>
+
+#include "formats/diniso_internal.h"
+#include "platform/numeric.h"
+
+namespace korvida::diniso {
+
+PathBuilder::PathBuilder(const DinIsoLimits& limits, double segment_length)
+    : limits_(limits), segment_length_(segment_length)
+{
+    // Room for the header, a start point and one more point at least.
+    limits_.max_object_entries = std::max(limits_.max_object_entries, 3);
+    diniso_points.resize(64);
+}
+
+bool PathBuilder::to_model(const Vec3& v, PathVector& out, int32_t code) const
+{
+    int32_t m[3];
+    for (size_t i = 0; i < 3; ++i) {
+        const double r = round_half_even(v[i] * 1000.0);
+        if (!(std::fabs(r) <= 2147483647.0))
+            return false;
+        m[i] = static_cast<int32_t>(r);
+    }
+    out = PathVector{code, m[0], m[1], m[2]};
+    return true;
+}
+
+void PathBuilder::append(const PathVector& p)
+{
+    if (diniso_point_count >= limits_.max_object_entries) {
+        // The object is full: it is stored and the path goes on in a new
+        // one of the same kind, from the last point.
+        PathVector last = diniso_points[static_cast<size_t>(diniso_point_count - 1)];
+        const int32_t header_tool = diniso_points[0].x;
+        finish_diniso_object();
+        diniso_points[0] = PathVector{CODE_HEADER, header_tool, 0, 0};
+        last.code = CODE_FIRST;
+        diniso_points[1] = last;
+        diniso_point_count = 2;
+    }
+    if (static_cast<size_t>(diniso_point_count) >= diniso_points.size())
+        diniso_points.resize(std::min(2 * diniso_points.size(), static_cast<size_t>(limits_.max_object_entries)));
+    PathVector q = p;
+    if (diniso_point_count == 1)
+        q.code = CODE_FIRST; // an object's first point, also where an arc opens the drawing
+    diniso_points[static_cast<size_t>(diniso_point_count++)] = q;
+    ++total_points_;
+}
+
+// The header, then the current position as the new object's start, except
+// for the drawing's first object: that starts at its first target (the way
+// from the program's origin is no part of the path).
+void PathBuilder::start_object(int32_t header_tool)
+{
+    diniso_points[0] = PathVector{CODE_HEADER, header_tool, 0, 0};
+    diniso_point_count = 1;
+    if (imported.object_count() > 0) {
+        PathVector here;
+        to_model(diniso_position, here, CODE_FIRST);
+        append(here);
+    }
+}
+
+void PathBuilder::finish_diniso_object()
+{
+    if (diniso_point_count < 2) {
+        diniso_point_count = 0;
+        return;
+    }
+    const auto tool = static_cast<uint8_t>(diniso_object_tool);
+    const int32_t slot = imported.store_object(diniso_points, diniso_point_count, tool, KIND_DINISO);
+    DrawObject& o = imported.drawing.object_table[static_cast<size_t>(slot)];
+    o.feed = diniso_object_feed;
+    o.rapid = ByteFlag::from(diniso_object_feed == -1.0);
+    // A rapid-travel object keeps the tool of the object before it, while its
+    // header names the tool selected last.
+    if (diniso_points[0].x != diniso_object_tool)
+        imported.pool.write_vector_chain(1, o.vector_chain, std::span<const PathVector>(diniso_points.data(), 1));
+    diniso_point_count = 0;
+}
+
+void PathBuilder::rapid_move(const Vec3& target)
+{
+    if (target == diniso_position)
+        return;
+    PathVector p;
+    if (!to_model(target, p, CODE_FOLLOWING)) {
+        ++skipped_moves;
+        return;
+    }
+    if (diniso_last_motion == 0 && !diniso_tool_changed.is_set()) {
+        append(p);
+    } else {
+        if (diniso_point_count > 0)
+            finish_diniso_object();
+        diniso_object_feed = -1.0;
+        diniso_tool_changed = Flag16::no();
+        start_object(diniso_tool);
+        append(p);
+    }
+    diniso_position = target;
+    diniso_last_motion = 0;
+    diniso_no_motion_yet = Flag16::no();
+}
+
+void PathBuilder::linear_move(const Vec3& target, double feed)
+{
+    if (target == diniso_position)
+        return;
+    PathVector p;
+    if (!to_model(target, p, CODE_FOLLOWING)) {
+        ++skipped_moves;
+        return;
+    }
+    if (diniso_last_motion == 1 && !diniso_tool_changed.is_set() && !diniso_feed_changed.is_set()) {
+        append(p);
+    } else {
+        if (diniso_point_count > 0)
+            finish_diniso_object();
+        diniso_object_tool = diniso_tool;
+        diniso_object_feed = feed;
+        diniso_tool_changed = Flag16::no();
+        diniso_feed_changed = Flag16::no();
+        start_object(diniso_tool);
+        append(p);
+    }
+    diniso_position = target;
+    diniso_last_motion = 1;
+    diniso_no_motion_yet = Flag16::no();
+}
+
+void PathBuilder::select_tool(double value)
+{
+    if (std::isnan(value))
+        return;
+    const double v = std::clamp(value, 1.0, 10.0);
+    diniso_tool = static_cast<int32_t>(round_half_even(v));
+    diniso_tool_changed = Flag16::yes();
+    if (diniso_no_motion_yet.is_set())
+        diniso_object_tool = diniso_tool;
+}
+
+void PathBuilder::end_program()
+{
+    if (diniso_point_count > 0)
+        finish_diniso_object();
+}
+
+} // namespace korvida::diniso

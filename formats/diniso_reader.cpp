@@ -1,0 +1,410 @@
+// DIN/ISO import: the units, the label pre-pass, the main pass over the
+// program's lines with its subprogram calls, and the entries.
+#include "formats/diniso_reader.h"
+
+#include <algorithm>
+#include <array>
+
+#include "formats/diniso_internal.h"
+#include "mainwindow/options.h"
+#include "platform/numeric.h"
+
+namespace korvida {
+
+DinIsoReaderState& the_diniso_reader_state()
+{
+    static DinIsoReaderState state;
+    return state;
+}
+
+DinIsoUnits DinIsoUnits::from_options(const OptionValues& options)
+{
+    return DinIsoUnits{options.scale_mode, options.scale_factor, options.speed_mode, options.speed_factor};
+}
+
+double DinIsoUnits::length_factor() const
+{
+    switch (scale_mode) {
+    case 0:
+    case 2: return 1016.0; // inch; the program's G21 switches to mm
+    case 3: return scale_factor * 40.0;
+    default: return 40.0;
+    }
+}
+
+double DinIsoUnits::feed_factor() const
+{
+    switch (speed_mode) {
+    case 0: return 16.9333333333333; // inch per minute
+    case 1: return 4.0 / 6.0;        // mm per minute
+    case 2: return 40.0;             // mm per second
+    case 3: return speed_factor * 40.0;
+    default: return 0.0;
+    }
+}
+
+namespace diniso {
+namespace {
+
+constexpr int32_t TABLE_LAST = 100; // label table and return stack: entries 0..100
+
+enum class Motion { None, Rapid, Linear, ArcCw, ArcCcw };
+
+struct Label {
+    int32_t number = 0;
+    size_t start = 0;
+};
+
+// The reading of one program: modal state, labels, the return stack and the
+// read position; the path goes to the builder.
+class Program {
+public:
+    Program(std::string_view text, const DinIsoUnits& units, PathBuilder& path, const DinIsoLimits& limits,
+            UserPort& port)
+        : text_(text), units_(units), path_(path), limits_(limits), port_(port), scale_(units.length_factor()),
+          feed_factor_(units.feed_factor())
+    {
+    }
+
+    void label_prepass();
+    void main_pass();
+
+    bool too_deep = false;
+    bool too_long = false;
+
+private:
+    // Returns false when the program ends with this line.
+    bool run_line();
+    bool subprogram_end_line();
+    void modal_word(std::string_view code, Motion& motion);
+    void move_block(Motion motion);
+    void call(double label);
+    void progress();
+
+    std::string_view text_;
+    DinIsoUnits units_;
+    PathBuilder& path_;
+    DinIsoLimits limits_;
+    UserPort& port_;
+
+    std::string line_;
+    std::vector<Word> words_;
+    size_t read_pos_ = 0;
+    int64_t lines_run_ = 0;
+    int32_t progress_counter_ = 0;
+
+    double scale_;
+    double feed_factor_;
+    double feed_ = 0.0;
+    bool incremental_ = false;
+    bool incremental_centres_ = true;
+    int plane_ = 0;
+    Motion last_motion_ = Motion::None;
+
+    std::array<Label, TABLE_LAST + 1> labels_{};
+    int32_t label_fill_ = 0;
+    std::array<size_t, TABLE_LAST + 1> stack_{};
+    int32_t depth_ = 0;
+};
+
+void Program::progress()
+{
+    if (++progress_counter_ <= 1000)
+        return;
+    progress_counter_ = 0;
+    const double share = text_.empty() ? 0.0 : 100.0 * double(read_pos_) / double(text_.size());
+    port_.progress(static_cast<int>(share), 100);
+}
+
+// Label lines "G98 L<n>" start a subprogram body (the line after them);
+// "G98 L0" ends it. The first G of a line decides, its code compared as
+// written.
+void Program::label_prepass()
+{
+    read_pos_ = 0;
+    while (read_pos_ < text_.size()) {
+        read_pos_ = read_diniso_line(text_, read_pos_, line_);
+        progress();
+        const size_t g = line_.find('G');
+        if (g == std::string::npos)
+            continue;
+        size_t e = g + 1;
+        while (e < line_.size() && ((line_[e] >= '0' && line_[e] <= '9') || line_[e] == '.'))
+            ++e;
+        if (std::string_view(line_).substr(g, e - g) != "G98")
+            continue;
+        const size_t l = line_.find('L');
+        double number = 0.0;
+        read_diniso_number(line_, l == std::string::npos ? 0 : l + 1, number);
+        if (number != 0.0) {
+            // A second label line before an end line takes the same entry.
+            if (label_fill_ <= TABLE_LAST)
+                labels_[static_cast<size_t>(label_fill_)] = Label{round_to_int32(number), read_pos_};
+        } else if (label_fill_ <= TABLE_LAST) {
+            ++label_fill_;
+        }
+    }
+}
+
+void Program::main_pass()
+{
+    read_pos_ = 0;
+    while (read_pos_ < text_.size()) {
+        if (lines_run_ >= limits_.max_lines || path_.full()) {
+            too_long = true;
+            return;
+        }
+        read_pos_ = read_diniso_line(text_, read_pos_, line_);
+        ++lines_run_;
+        progress();
+        split_words(line_, words_);
+        if (!words_.empty() && !run_line())
+            return;
+    }
+}
+
+// A "G98" line: "G98 L0" returns to the line after the call; a label line
+// reached in program order does nothing. A return while no call is active
+// (the program ran into a body) is passed over. Nothing else of the line
+// is read.
+bool Program::subprogram_end_line()
+{
+    for (const Word& w : words_) {
+        if (w.letter != 'L')
+            continue;
+        if (w.has_value && w.value == 0.0 && depth_ > 0)
+            read_pos_ = stack_[static_cast<size_t>(--depth_)];
+        break;
+    }
+    return true;
+}
+
+void Program::modal_word(std::string_view code, Motion& motion)
+{
+    if (code == "0")
+        motion = Motion::Rapid;
+    else if (code == "1")
+        motion = Motion::Linear;
+    else if (code == "2")
+        motion = Motion::ArcCw;
+    else if (code == "3")
+        motion = Motion::ArcCcw;
+    else if (code == "20" && units_.scale_mode == 2)
+        scale_ = 1016.0;
+    else if (code == "21" && units_.scale_mode == 2)
+        scale_ = 40.0;
+    else if (code == "90")
+        incremental_ = false;
+    else if (code == "91")
+        incremental_ = true;
+    else if (code == "90.1")
+        incremental_centres_ = false;
+    else if (code == "91.1")
+        incremental_centres_ = true;
+    else if (code == "17")
+        plane_ = 0;
+    else if (code == "18")
+        plane_ = 1;
+    else if (code == "19")
+        plane_ = 2;
+    // Every other G word (G4, G40, G54, ...) changes nothing of the path.
+}
+
+// Every word of a line counts, as a control reads a block: the tool, the
+// feed, the modal G words and the end words wherever they stand, then the
+// move of the line with all its coordinates.
+bool Program::run_line()
+{
+    Motion motion = Motion::None;
+    bool ends = false, has_coordinates = false, may_call = true;
+    const Word* tool = nullptr;
+    for (const Word& w : words_) {
+        switch (w.letter) {
+        case 'G':
+            if (w.code == "98")
+                return subprogram_end_line();
+            may_call = false;
+            modal_word(w.code, motion);
+            break;
+        case 'M':
+            may_call = false;
+            ends = ends || w.code == "2" || w.code == "30";
+            break;
+        case 'T':
+            may_call = false;
+            if (w.has_value)
+                tool = &w;
+            break;
+        case 'X':
+        case 'Y':
+        case 'Z':
+            has_coordinates = has_coordinates || w.has_value;
+            break;
+        case 'F':
+            // The feed is modal wherever it stands, also alone on its line
+            // or beside a rapid move; a negative feed is none.
+            if (w.has_value && w.value >= 0.0) {
+                feed_ = w.value * feed_factor_;
+                path_.feed_changed();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (tool)
+        path_.select_tool(tool->value);
+    if (motion != Motion::None)
+        last_motion_ = motion;
+    if ((motion != Motion::None || has_coordinates) && last_motion_ != Motion::None)
+        move_block(last_motion_);
+    if (may_call) {
+        for (const Word& w : words_) {
+            if (w.letter != 'L')
+                continue;
+            if (w.has_value)
+                call(w.value);
+            break;
+        }
+    }
+    return !ends && !too_deep;
+}
+
+void Program::move_block(Motion motion)
+{
+    const Vec3& here = path_.position();
+    Vec3 target = here;
+    Vec3 centre = here; // centre words not given: no offset on that axis
+    bool read = false, moved_axes = false, has_centre = false;
+    double radius = 0.0;
+    const bool arc = motion == Motion::ArcCw || motion == Motion::ArcCcw;
+    for (const Word& w : words_) {
+        if (!w.has_value)
+            continue;
+        const size_t axis = w.letter == 'X' || w.letter == 'I' ? 0 : w.letter == 'Y' || w.letter == 'J' ? 1 : 2;
+        switch (w.letter) {
+        case 'X':
+        case 'Y':
+        case 'Z':
+            target[axis] = scale_ * w.value + (incremental_ ? here[axis] : 0.0);
+            read = moved_axes = true;
+            break;
+        case 'I':
+        case 'J':
+        case 'K':
+            if (arc) {
+                centre[axis] = scale_ * w.value + (incremental_centres_ ? here[axis] : 0.0);
+                read = has_centre = true;
+            }
+            break;
+        case 'R':
+            if (arc) {
+                radius = scale_ * w.value;
+                read = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    switch (motion) {
+    case Motion::Rapid:
+        if (moved_axes && target != here)
+            path_.rapid_move(target);
+        break;
+    case Motion::Linear:
+        if (read)
+            path_.linear_move(target, feed_);
+        break;
+    case Motion::ArcCw:
+    case Motion::ArcCcw:
+        if (read)
+            path_.arc_move(motion == Motion::ArcCw, target, centre, has_centre, radius, plane_, feed_);
+        break;
+    case Motion::None:
+        break;
+    }
+}
+
+// Every label entry with this number is called, in table order, so the last
+// one runs first and its return leads into the one before.
+void Program::call(double label)
+{
+    for (int32_t e = 0; e <= std::min(label_fill_, TABLE_LAST); ++e) {
+        const Label& entry = labels_[static_cast<size_t>(e)];
+        if (entry.number == 0 || double(entry.number) != label)
+            continue;
+        if (depth_ > TABLE_LAST) {
+            too_deep = true;
+            return;
+        }
+        stack_[static_cast<size_t>(depth_++)] = read_pos_;
+        read_pos_ = entry.start;
+    }
+}
+
+} // namespace
+} // namespace diniso
+
+namespace {
+
+const QString MESSAGE_TITLE = QStringLiteral("DinIso-Datei laden");
+
+QString file_name(const QString& path) { return path.section(QLatin1Char('/'), -1); }
+
+void tell(UserPort& port, const QString& text)
+{
+    port.message_box(text, MESSAGE_TITLE, QStringLiteral("OK"), QString());
+}
+
+} // namespace
+
+DinIsoReport import_din_iso_text(std::string& text, const QString& name, const DinIsoUnits& units,
+                                 ImportTarget& target, UserPort& port, const DinIsoLimits& limits)
+{
+    diniso::clean_text(text);
+    diniso::PathBuilder path(limits, target.environment.segment_length());
+    diniso::Program program(text, units, path, limits, port);
+    port.progress(0, 100);
+    program.label_prepass();
+    program.main_pass();
+    port.progress(0, 0);
+    path.end_program();
+
+    const bool any = path.imported.object_count() > 0;
+    if (any && target.environment.lock_file_unit)
+        target.environment.lock_file_unit();
+    finish_import(std::move(path.imported), target, ZeroPointStart::XYZero, std::nullopt, true);
+    if (any)
+        target.machine.zero_point[2] = 0.0;
+    target.state.import_pos = 0;
+    target.state.import_tool = 0;
+
+    const DinIsoReport report{path.skipped_moves, program.too_deep, program.too_long};
+    const QString shown = file_name(name);
+    if (report.too_deep)
+        tell(port, QStringLiteral("Die Unterprogramme der Datei \"%1\" sind tiefer als 100 Ebenen verschachtelt. "
+                                  "Die Datei wurde nur bis dorthin gelesen.").arg(shown));
+    if (report.too_long)
+        tell(port, QStringLiteral("Die Datei \"%1\" ergibt zu viele Bahnpunkte. Die Datei wurde nur bis dorthin "
+                                  "gelesen.").arg(shown));
+    if (report.skipped_moves > 0)
+        tell(port, QStringLiteral("%1 Bewegung(en) der Datei \"%2\" außerhalb des Zeichenbereichs wurden "
+                                  "übersprungen.").arg(report.skipped_moves).arg(shown));
+    return report;
+}
+
+int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port)
+{
+    DinIsoReaderState& state = the_diniso_reader_state();
+    // A file that cannot be read leaves the text empty: an empty document.
+    if (!state.diniso_text.Load(path, 1))
+        state.diniso_text.Empty();
+    std::string text = state.diniso_text.ItemData();
+    state.diniso_text.Empty();
+    import_din_iso_text(text, path, units, target, port);
+    state.diniso_text.SetItemData(std::move(text));
+    return 0;
+}
+
+} // namespace korvida

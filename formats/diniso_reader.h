@@ -1,0 +1,70 @@
+// DIN/ISO G-code import: a program's tool path becomes a new drawing of
+// kind-2 objects. Every run of rapid moves (G0) is one rapid-travel object,
+// every run of cutting moves (G1, G2, G3) with one tool and one feed is one
+// cutting object; arcs are flattened into chords. The drawing is then a
+// DIN/ISO document: shown and run, not edited.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "formats/import_frame.h"
+#include "platform/byte_string.h"
+#include "platform/user_port.h"
+
+namespace korvida {
+
+struct OptionValues;
+
+// The units of the options page "DIN-ISO": "Einheit" (length) and
+// "Einheit Vorschub" (feed), each with its user factor.
+struct DinIsoUnits {
+    int32_t scale_mode = 1;    // 0 inch, 1 mm, 2 by G20/G21 (inch until G21), 3 user factor
+    double scale_factor = 1.0; // user factor: one file unit in mm
+    int32_t speed_mode = 1;    // 0 inch/min, 1 mm/min, 2 mm/s, 3 user factor
+    double speed_factor = 1.0; // user factor: one feed unit in mm/s
+
+    static DinIsoUnits from_options(const OptionValues& options);
+    // File length unit to 1/40 mm at the start of a program.
+    double length_factor() const;
+    // File feed unit to 1/40 mm per second.
+    double feed_factor() const;
+};
+
+// Bounds that keep any program finite. A program that reaches one is read up
+// to there, and the user is told.
+struct DinIsoLimits {
+    // Lines carried out, subprogram repeats included.
+    int64_t max_lines = 100'000'000;
+    // Points of the whole drawing.
+    int64_t max_points = 50'000'000;
+    // Entries of one object, header included; a longer path goes on in a
+    // new object that starts where the full one ends.
+    int32_t max_object_entries = 1'000'001;
+};
+
+// The program text, kept from one import to the next.
+struct DinIsoReaderState {
+    CByteString diniso_text;
+};
+DinIsoReaderState& the_diniso_reader_state();
+
+// What one reading found beside the drawing.
+struct DinIsoReport {
+    int32_t skipped_moves = 0;  // targets outside the drawing area
+    bool too_deep = false;      // subprograms nested deeper than 100
+    bool too_long = false;      // a limit of DinIsoLimits was reached
+};
+
+// Reads the file and replaces the target's drawing with its path. Always 0:
+// a file that cannot be read, or holds no move, gives an empty DIN/ISO
+// document. A reading cut short is reported through the port.
+int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port);
+
+// The reading of a program already in memory; shared by the entry above, the
+// fuzz target and the benchmark. The text is cleaned in place.
+DinIsoReport import_din_iso_text(std::string& text, const QString& name, const DinIsoUnits& units,
+                                 ImportTarget& target, UserPort& port, const DinIsoLimits& limits = {});
+
+} // namespace korvida

@@ -1,0 +1,37 @@
+// Excellon import: every line of a drill file that gives an X or a Y
+// coordinate becomes a drill hole with the tool of the last T word. Whole
+// numbers are file units (the file unit of the parameters sizes them), with
+// leading or trailing zeros as the header says or as the first coordinates
+// show; numbers with a decimal point are millimetres or inches where the file
+// says which (METRIC, INCH, M71, M72), file units otherwise.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+#include "formats/import_frame.h"
+#include "platform/byte_string.h"
+
+namespace korvida {
+
+// The file text, kept from one import to the next.
+struct ExcellonReaderState {
+    CByteString drill_text;
+};
+ExcellonReaderState& the_excellon_reader_state();
+
+// How whole numbers are written: 1 = five digits with their trailing zeros
+// left out (leading zeros kept), 2 = as written.
+enum class DrillZeroFormat { TrailingOmitted = 1, AsWritten = 2 };
+
+// The zero format of a drill file: from its header ("METRIC,LZ", "INCH,TZ")
+// where it says, else guessed from the first coordinate that starts or ends
+// with "0"; as written when nothing decides.
+DrillZeroFormat drill_zero_format(std::string_view text);
+
+// Replaces the target's drawing with the file's holes; returns 0. A file
+// without coordinates leaves an empty, closed drawing.
+int import_excellon(const QString& path, ImportTarget& target);
+int import_excellon_text(std::string_view text, ImportTarget& target);
+
+} // namespace korvida

@@ -1,0 +1,296 @@
+// HPGL import: the walk over the file's bytes, the command table, numeric
+// parameters, and the passages that are not commands (device control,
+// escape sequences, job-language lines, label texts, quoted texts).
+#include "formats/hpgl_reader.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "formats/hpgl_internal.h"
+#include "platform/numeric.h"
+
+namespace korvida {
+
+HpglReaderState& the_hpgl_reader_state()
+{
+    static HpglReaderState state;
+    return state;
+}
+
+namespace hpgl {
+
+namespace {
+
+bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr unsigned char ESC = 0x1B;
+
+int progress_value(int64_t v) { return static_cast<int>(std::min<int64_t>(v, std::numeric_limits<int>::max())); }
+
+} // namespace
+
+const HpglReader::Command HpglReader::COMMANDS[] = {
+    {"IN", &HpglReader::cmd_in},   {"IP", &HpglReader::cmd_ip},    {"SC", &HpglReader::cmd_sc},
+    {"SP", &HpglReader::cmd_sp},   {"PU", &HpglReader::cmd_pu},    {"PD", &HpglReader::cmd_pd},
+    {"PA", &HpglReader::cmd_pa},   {"PR", &HpglReader::cmd_pr},    {"AA", &HpglReader::cmd_aa},
+    {"AR", &HpglReader::cmd_ar},   {"CI", &HpglReader::cmd_ci},
+    // Commands whose parameters are text: the text is passed over whole, so
+    // that its letters are never read as commands.
+    {"LB", &HpglReader::cmd_label}, {"BL", &HpglReader::cmd_label}, {"WD", &HpglReader::cmd_label},
+    {"DT", &HpglReader::cmd_dt},   {"DF", &HpglReader::cmd_df},    {"PE", &HpglReader::cmd_pe},
+    {"SM", &HpglReader::cmd_sm},
+};
+
+HpglReader::HpglReader(std::string_view text, int32_t smoothing_threshold)
+    : text_(text), smoothing_threshold_(smoothing_threshold)
+{
+    hpgl_initialize();
+}
+
+unsigned char HpglReader::byte_at(int64_t pos) const
+{
+    return pos >= 0 && pos < static_cast<int64_t>(text_.size()) ? static_cast<unsigned char>(text_[static_cast<size_t>(pos)])
+                                                                 : 0;
+}
+
+void HpglReader::run(UserPort& port)
+{
+    const int64_t n = static_cast<int64_t>(text_.size());
+    port.progress(0, progress_value(n));
+    int32_t steps = 0;
+    while (import_pos < n) {
+        if (++steps == 101) {
+            steps = 0;
+            port.progress(progress_value(import_pos), progress_value(n));
+        }
+        const unsigned char c = byte_at(import_pos++);
+        if (c == '!')
+            hpgl_skip_device_control();
+        else if (c == ESC)
+            skip_escape_sequence();
+        else if (c == '"')
+            skip_past('"'); // a quoted text (CO, BP): never commands
+        else if (c == '@' && text_.substr(static_cast<size_t>(import_pos)).starts_with("PJL"))
+            skip_line(); // a job-language line before or between plots
+        else if (is_letter(c))
+            hpgl_dispatch(c);
+        // Digits, separators, ";", blanks and line ends are passed over.
+    }
+    hpgl_move(100, hpgl_position);
+    port.progress(progress_value(n), progress_value(n));
+    port.progress(0, 0);
+}
+
+void HpglReader::hpgl_dispatch(unsigned char first)
+{
+    if (at_end())
+        return;
+    const unsigned char second = byte_at(import_pos++);
+    const char a = static_cast<char>(first & ~0x20), b = static_cast<char>(second & ~0x20);
+    for (const Command& c : COMMANDS) {
+        if (c.name[0] == a && c.name[1] == b) {
+            (this->*c.run)();
+            return;
+        }
+    }
+    // An unknown command: its numeric parameters are passed over by the walk.
+}
+
+// "!" then ".": for "@", "H", "I", "M", "N", "P", "Q", "S", "T" the sequence
+// runs up to and including the next ":"; any other byte after the "." is the
+// whole sequence. A "!" without "." is alone.
+void HpglReader::hpgl_skip_device_control()
+{
+    if (byte_at(import_pos) != '.')
+        return;
+    ++import_pos;
+    if (at_end())
+        return;
+    const unsigned char c = byte_at(import_pos++);
+    if (std::string_view("@HIMNPQST").find(static_cast<char>(c)) != std::string_view::npos)
+        skip_past(':');
+}
+
+// Escape sequences of the printer languages around a plot: ESC "." is device
+// control as above, ESC "%" runs to its closing letter ("%-12345X", "%0B"),
+// ESC with a parameter character ("&", "*", "(", ...) runs to its closing
+// capital ("&l1O"), and ESC with any other byte is those two bytes.
+void HpglReader::skip_escape_sequence()
+{
+    if (at_end())
+        return;
+    const unsigned char c = byte_at(import_pos++);
+    if (c == '.') {
+        --import_pos;
+        hpgl_skip_device_control();
+        return;
+    }
+    if (c == '%') {
+        while (!at_end() && !is_letter(byte_at(import_pos)))
+            ++import_pos;
+        if (!at_end())
+            ++import_pos;
+        return;
+    }
+    if (c >= 0x21 && c <= 0x2F) {
+        while (!at_end()) {
+            const unsigned char d = byte_at(import_pos++);
+            if (d >= 'A' && d <= 'Z')
+                return;
+        }
+    }
+}
+
+void HpglReader::skip_past(unsigned char end)
+{
+    while (!at_end())
+        if (byte_at(import_pos++) == end)
+            return;
+}
+
+void HpglReader::skip_line() { skip_past('\n'); }
+
+// Steps 1 to 3 of a numeric parameter: bytes are passed over until one
+// starts a number or ends the list. The number's text takes "." as its
+// decimal separator, written "," for the kit's conversions.
+Read HpglReader::read_number_text(std::string& number)
+{
+    for (;;) {
+        if (at_end()) {
+            import_pos = static_cast<int64_t>(text_.size());
+            return Read::TextEnd;
+        }
+        const unsigned char c = byte_at(import_pos++);
+        if (c == '.' || c == '+' || c == '-' || is_digit(c)) {
+            number.assign(1, c == '.' ? ',' : static_cast<char>(c));
+            while (!at_end()) {
+                const unsigned char d = byte_at(import_pos);
+                if (!is_digit(d) && d != '.')
+                    break;
+                number.push_back(d == '.' ? ',' : static_cast<char>(d));
+                ++import_pos;
+            }
+            return Read::Number;
+        }
+        if (c == ';')
+            return Read::ListEnd;
+        if (c == '!' || c == ESC || c == '"' || is_letter(c)) {
+            --import_pos; // the walk reads it again
+            return Read::ListEnd;
+        }
+    }
+}
+
+Read HpglReader::hpgl_read_integer(int32_t& value)
+{
+    std::string number;
+    const Read r = read_number_text(number);
+    if (r == Read::Number)
+        value = CByteString(std::move(number)).CLng();
+    return r;
+}
+
+Read HpglReader::hpgl_read_real(double& value)
+{
+    std::string number;
+    const Read r = read_number_text(number);
+    if (r == Read::Number)
+        value = CByteString(std::move(number)).CDbl();
+    return r;
+}
+
+void HpglReader::cmd_in()
+{
+    hpgl_initialize();
+    label_terminator_ = 3;
+}
+
+void HpglReader::cmd_sp()
+{
+    int32_t pen = 0;
+    hpgl_pen = hpgl_read_integer(pen) == Read::Number ? pen : 0;
+    hpgl_move(1, hpgl_position); // the next pen-down move starts a new path
+}
+
+void HpglReader::cmd_pu()
+{
+    hpgl_pen_down = false;
+    hpgl_plot_pairs(hpgl_relative);
+}
+
+void HpglReader::cmd_pd()
+{
+    hpgl_pen_down = true;
+    hpgl_plot_pairs(hpgl_relative);
+}
+
+void HpglReader::cmd_pa()
+{
+    hpgl_relative = false;
+    hpgl_plot_pairs(false);
+}
+
+void HpglReader::cmd_pr()
+{
+    hpgl_relative = true;
+    hpgl_plot_pairs(true);
+}
+
+void HpglReader::cmd_aa() { hpgl_arc(false); }
+void HpglReader::cmd_ar() { hpgl_arc(true); }
+void HpglReader::cmd_ci() { hpgl_circle(); }
+
+// LB, BL, WD: the text runs to the label terminator (or the end of the file).
+void HpglReader::cmd_label() { skip_past(label_terminator_); }
+
+// DT: the byte after it becomes the label terminator; "DT;" restores ETX.
+void HpglReader::cmd_dt()
+{
+    if (at_end())
+        return;
+    const unsigned char c = byte_at(import_pos);
+    if (c == ';') {
+        label_terminator_ = 3;
+        return;
+    }
+    label_terminator_ = c;
+    ++import_pos;
+}
+
+void HpglReader::cmd_df() { label_terminator_ = 3; }
+
+// PE: encoded coordinates (letters among them) up to ";".
+void HpglReader::cmd_pe() { skip_past(';'); }
+
+// SM: the symbol character, which may be a letter.
+void HpglReader::cmd_sm()
+{
+    if (!at_end() && byte_at(import_pos) != ';')
+        ++import_pos;
+}
+
+} // namespace hpgl
+
+void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port)
+{
+    hpgl::HpglReader reader(text, target.environment.smoothing_threshold());
+    reader.run(port);
+    const bool any = reader.imported.object_count() > 0;
+    const Extents extents = reader.extents();
+    finish_import(std::move(reader.imported), target, ZeroPointStart::ZZero,
+                  any ? std::optional<Extents>(extents) : std::nullopt);
+    target.state.import_pos = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
+}
+
+void import_hpgl(const QString& path, ImportTarget& target, UserPort& port)
+{
+    HpglReaderState& state = the_hpgl_reader_state();
+    // A file that can't be read leaves the text empty: an empty drawing, the
+    // same as a file without a pen-down move.
+    if (!state.hpgl_text.Load(path, 1))
+        state.hpgl_text.Empty();
+    import_hpgl_text(state.hpgl_text.view(), target, port);
+    state.hpgl_text.Empty();
+}
+
+} // namespace korvida

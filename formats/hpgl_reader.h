@@ -1,0 +1,29 @@
+// HPGL import: the pen-down paths of a plot file become contour objects whose
+// tool is the pen they were drawn with. Straight moves (PA, PR, PU, PD), arcs
+// (AA, AR) and circles (CI) are read; IP and SC scale. Coordinates stay in
+// plotter units (times 1000); the file unit of the parameters sizes them.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+#include "formats/import_frame.h"
+#include "platform/byte_string.h"
+#include "platform/user_port.h"
+
+namespace korvida {
+
+// The file text, kept between imports (emptied after each one).
+struct HpglReaderState {
+    CByteString hpgl_text;
+};
+HpglReaderState& the_hpgl_reader_state();
+
+// Replaces the target's drawing with the file's paths. A file without a
+// pen-down move leaves an empty, closed drawing. Progress goes to the port.
+void import_hpgl(const QString& path, ImportTarget& target, UserPort& port);
+
+// The reading itself, of text already in memory.
+void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port);
+
+} // namespace korvida

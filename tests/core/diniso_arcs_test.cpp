@@ -1,0 +1,136 @@
+// DIN/ISO circular moves: centres from I/J/K and from R (also negative), the
+// three planes, helices, absolute and relative centres, and arcs that
+// describe no circle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/core/diniso_test_support.h"
+
+using namespace korvida;
+using korvida::test::DinIsoBench;
+
+namespace {
+
+constexpr double MM = 40000.0;
+
+struct Box {
+    double min_x, max_x, min_y, max_y, min_z, max_z; // mm
+};
+
+Box box_of(const DinIsoBench& b, int p)
+{
+    const DrawObject& o = b.object(p);
+    return {o.min_x / MM, o.max_x / MM, o.min_y / MM, o.max_y / MM, o.min_z / MM, o.max_z / MM};
+}
+
+// Largest distance of the points (all but the closing one) from the circle.
+double off_circle(const std::vector<PathVector>& c, size_t from, double cx, double cy, double r)
+{
+    double worst = 0.0;
+    for (size_t i = from; i + 1 < c.size(); ++i)
+        worst = std::max(worst, std::fabs(std::hypot(c[i].x / MM - cx, c[i].y / MM - cy) - r));
+    return worst;
+}
+
+} // namespace
+
+TEST(DinIsoArcs, CentresRadiiAndPlanes)
+{
+    const double tol = 0.001; // mm: chords and rounding
+    struct Case {
+        const char* program;
+        Box box;
+    };
+    const Case cases[] = {
+        {"G2 X20 Y0 I10 J0\n", {0, 20, 0, 10, 0, 0}},        // over the top
+        {"G3 X20 Y0 I10 J0\n", {0, 20, -10, 0, 0, 0}},       // under
+        {"G2 X20 Y0 R10\n", {0, 20, 0, 10, 0, 0}},           // 2r = chord: the midpoint
+        {"G2 X10 Y10 R10\n", {0, 10, 0, 10, 0, 0}},          // a quarter around (10, 0)
+        {"G2 X10 Y10 R-10\n", {-10, 10, 0, 20, 0, 0}},       // three quarters around (0, 10)
+        {"G2 X20 R5\n", {0, 20, 0, 10, 0, 0}},               // too short: half the chord
+        {"G2 I10 J0\n", {0, 20, -10, 10, 0, 0}},             // the full circle
+        {"G2 X20 Y0 Z-5 I10 J0\n", {0, 20, 0, 10, -5, 0}},   // helix down
+        {"G18 G2 X20 I10 K0\n", {0, 20, 0, 0, -10, 0}},      // XZ, seen from +Y
+        {"G19 G2 Y20 J10 K0\n", {0, 0, 0, 20, 0, 10}},       // YZ, seen from +X
+        {"G18 G3 X20 I10 K0\n", {0, 20, 0, 0, 0, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        DinIsoBench b;
+        b.run_program(c.program);
+        ASSERT_EQ(b.count(), 1);
+        const Box got = box_of(b, 0);
+        EXPECT_NEAR(got.min_x, c.box.min_x, tol);
+        EXPECT_NEAR(got.max_x, c.box.max_x, tol);
+        EXPECT_NEAR(got.min_y, c.box.min_y, tol);
+        EXPECT_NEAR(got.max_y, c.box.max_y, tol);
+        EXPECT_NEAR(got.min_z, c.box.min_z, tol);
+        EXPECT_NEAR(got.max_z, c.box.max_z, tol);
+        const std::vector<PathVector> chain = b.chain(0);
+        EXPECT_EQ(chain[1].code, CODE_FIRST);
+        EXPECT_EQ(b.object(0).first_vector.x, 0);
+        EXPECT_TRUE(b.model_ok());
+    }
+}
+
+TEST(DinIsoArcs, ChordsFollowTheSegmentLength)
+{
+    DinIsoBench b; // 0.1 mm chords
+    b.run_program("G2 X20 Y0 I10 J0\n");
+    const std::vector<PathVector> c = b.chain(0);
+    // 315 steps of 0.5714 degrees: 315 or 316 loop points (the last angle
+    // may pass 270 by rounding), then the target.
+    EXPECT_GE(c.size(), 1u + 315u + 1u);
+    EXPECT_LE(c.size(), 1u + 316u + 1u);
+    EXPECT_LT(off_circle(c, 1, 10, 0, 10), 0.0001);
+    EXPECT_EQ(c.back(), (PathVector{CODE_FOLLOWING, 800000, 0, 0}));
+
+    // The helix falls in proportion to the angle: half way, half the depth.
+    DinIsoBench h;
+    h.run_program("G2 X20 Y0 Z-5 I10 J0\n");
+    const std::vector<PathVector> d = h.chain(0);
+    const PathVector& mid = d[d.size() / 2];
+    EXPECT_NEAR(mid.z / MM, -2.5, 0.05);
+    EXPECT_EQ(d.back().z, -5 * 40000);
+}
+
+TEST(DinIsoArcs, AbsoluteAndRelativeCentres)
+{
+    DinIsoBench absolute;
+    absolute.run_program("G0 X5\nG90.1\nG2 X15 I10 J0\n");
+    EXPECT_LT(off_circle(absolute.chain(1), 2, 10, 0, 5), 0.0001);
+    DinIsoBench relative;
+    relative.run_program("G0 X5\nG2 X25 I10 J0\n");
+    const std::vector<PathVector> c = relative.chain(1);
+    EXPECT_LT(off_circle(c, 2, 15, 0, 10), 0.0001);
+    // After the rapid: the start repeats the position, then the arc's own first point.
+    EXPECT_EQ(c[1], (PathVector{CODE_FIRST, 200000, 0, 0}));
+    EXPECT_EQ(c[2], (PathVector{CODE_FOLLOWING, 200000, 0, 0}));
+}
+
+TEST(DinIsoArcs, AnArcBlockUsesOnlyItsOwnCentre)
+{
+    // No I/J/K or R: no circle is described; the earlier centre is not
+    // reused, and the way to the target stays a straight cut.
+    DinIsoBench b;
+    b.run_program("G2 X20 Y0 I10 J0\nG2 X40 Y0\nG2 F100\n");
+    ASSERT_EQ(b.count(), 1);
+    const std::vector<PathVector> c = b.chain(0);
+    EXPECT_EQ(c[c.size() - 2], (PathVector{CODE_FOLLOWING, 800000, 0, 0}));
+    EXPECT_EQ(c.back(), (PathVector{CODE_FOLLOWING, 1600000, 0, 0}));
+    EXPECT_NEAR(b.object(0).max_y, 400000, 50); // one half circle only
+
+    // Arcs that describe no circle: the centre on the start, a full circle
+    // by radius, a target straight out from the centre. Nothing breaks, and
+    // the path goes on.
+    DinIsoBench d;
+    d.run_program("G1 X1\nG2 X10 I0 J0\nG2 R10\nG2 X20 Y0 I-10 J0\nG1 X22\n");
+    ASSERT_EQ(d.count(), 1);
+    const std::vector<PathVector> e = d.chain(0);
+    const std::vector<PathVector> want = {{CODE_HEADER, 1, 0, 0},   {CODE_FIRST, 40000, 0, 0},
+                                          {CODE_FOLLOWING, 400000, 0, 0}, {CODE_FOLLOWING, 800000, 0, 0},
+                                          {CODE_FOLLOWING, 880000, 0, 0}};
+    EXPECT_EQ(e, want);
+    EXPECT_TRUE(d.model_ok());
+}

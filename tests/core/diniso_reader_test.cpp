@@ -1,0 +1,153 @@
+// DIN/ISO reader: how moves become objects and entries, words and numbers as
+// a line gives them, subprograms, and programs that must end however they
+// are written.
+#include <gtest/gtest.h>
+
+#include "mainwindow/object_list.h"
+#include "tests/core/diniso_test_support.h"
+
+using namespace korvida;
+using korvida::test::DinIsoBench;
+
+namespace {
+
+constexpr int32_t MM = 40000;
+
+PathVector P(int32_t code, double x, double y, double z = 0.0)
+{
+    return {code, static_cast<int32_t>(x * MM), static_cast<int32_t>(y * MM), static_cast<int32_t>(z * MM)};
+}
+PathVector H(int32_t tool) { return {CODE_HEADER, tool, 0, 0}; }
+
+struct ObjectWant {
+    uint8_t tool;
+    bool rapid;
+    double feed;
+    std::vector<PathVector> entries;
+};
+
+void expect_objects(const DinIsoBench& b, const std::vector<ObjectWant>& want, const char* program)
+{
+    SCOPED_TRACE(program);
+    ASSERT_EQ(b.count(), static_cast<int>(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DrawObject& o = b.object(static_cast<int>(i));
+        EXPECT_EQ(o.kind, KIND_DINISO);
+        EXPECT_EQ(o.tool, want[i].tool);
+        EXPECT_EQ(o.rapid.is_set(), want[i].rapid);
+        EXPECT_DOUBLE_EQ(o.feed, want[i].feed);
+        EXPECT_EQ(b.chain(static_cast<int>(i)), want[i].entries);
+    }
+    EXPECT_TRUE(b.model_ok());
+}
+
+} // namespace
+
+TEST(DinIsoReader, MovesBecomeObjectsAndEntries)
+{
+    const double F300 = 300.0 * 4.0 / 6.0; // mm per minute to 1/40 mm per second
+    struct Case {
+        const char* program;
+        std::vector<ObjectWant> want;
+    };
+    const Case cases[] = {
+        {"G0 X10 Y0\nG1 X20\nG1 Y10\nG0 X0 Y0\n",
+         {{1, true, -1.0, {H(1), P(1, 10, 0)}},
+          {1, false, 0.0, {H(1), P(1, 10, 0), P(2, 20, 0), P(2, 20, 10)}},
+          {1, true, -1.0, {H(1), P(1, 20, 10), P(2, 0, 0)}}}},
+        {"G0 X0 Y0\n", {}},
+        {"G91 G1 X10\nG1 X10\n", {{1, false, 0.0, {H(1), P(1, 10, 0), P(2, 20, 0)}}}},
+        {"G1 X10 F300\nG1 F300\nG1 X20\n",
+         {{1, false, F300, {H(1), P(1, 10, 0)}}, {1, false, F300, {H(1), P(1, 10, 0), P(2, 20, 0)}}}},
+        // T2 between rapids: the new rapid keeps the earlier tool, its header names 2.
+        {"G0 X10\nT2\nG0 X20\nG1 X30\n",
+         {{1, true, -1.0, {H(1), P(1, 10, 0)}},
+          {1, true, -1.0, {H(2), P(1, 10, 0), P(2, 20, 0)}},
+          {2, false, 0.0, {H(2), P(1, 20, 0), P(2, 30, 0)}}}},
+        {"g01 x10 y5 (a comment)\nG01 X 20 Y 5\n", {{1, false, 0.0, {H(1), P(1, 10, 5), P(2, 20, 5)}}}},
+        {"G1 X=10 Y10,5\nX+10 Y1\nX10.5\n",
+         {{1, false, 0.0, {H(1), P(1, 10, 10.5), P(2, 10, 1), P(2, 10.5, 1)}}}},
+        {"T12\nG1 X1\nT0\nG1 X2\n", {{10, false, 0.0, {H(10), P(1, 1, 0)}}, {1, false, 0.0, {H(1), P(1, 1, 0), P(2, 2, 0)}}}},
+        // Every word of a line counts: the tool before M6, the move before M8.
+        {"T3 M6\nG1 X10 M8\nM9 G1 Y10\n", {{3, false, 0.0, {H(3), P(1, 10, 0), P(2, 10, 10)}}}},
+        // Comments after ";" and "%" lines are no code; a comment over two
+        // lines joins them; an open "(" makes the rest inert.
+        {"%_N_PART_MPF\nG1 X10 ; G1 X99\nG1 X20 (to\nthe end) Y5\nG1 X30 (open\nG1 X99\n",
+         {{1, false, 0.0, {H(1), P(1, 10, 0), P(2, 20, 5), P(2, 30, 5)}}}},
+        {"N10 G1 X10\nN20 M30\nN30 G1 X99\n", {{1, false, 0.0, {H(1), P(1, 10, 0)}}}},
+        {"N90 G1 X20", {{1, false, 0.0, {H(1), P(1, 20, 0)}}}},
+        // The feed is modal on any line; a negative feed is none.
+        {"F600\nG1 X10\nG1 X20 F-1\n", {{1, false, 400.0, {H(1), P(1, 10, 0), P(2, 20, 0)}}}},
+        {"G0 X10 F900\nG1 X20\n", {{1, true, -1.0, {H(1), P(1, 10, 0)}}, {1, false, 600.0, {H(1), P(1, 10, 0), P(2, 20, 0)}}}},
+    };
+    for (const Case& c : cases) {
+        DinIsoBench b;
+        b.run_program(c.program);
+        expect_objects(b, c.want, c.program);
+        EXPECT_TRUE(b.document.diniso_document.is_set());
+    }
+}
+
+TEST(DinIsoReader, UnitsOfLengthAndFeed)
+{
+    struct Case {
+        int32_t scale_mode;
+        double scale_factor;
+        const char* program;
+        int32_t x; // model units of the last point
+    };
+    const Case cases[] = {
+        {0, 1.0, "G1 X1\n", 1016000},
+        {1, 1.0, "G20\nG1 X1\n", 40000},          // the option rules: G20 changes nothing
+        {2, 1.0, "G1 X1\n", 1016000},             // inch until G21
+        {2, 1.0, "G21\nG1 X1\n", 40000},
+        {2, 1.0, "G21\nG1 X1\nG20 G91 G1 X1\n", 40000 + 1016000},
+        {3, 2.5, "G1 X1\n", 100000},
+    };
+    for (const Case& c : cases) {
+        DinIsoBench b;
+        DinIsoUnits u = test::millimetres();
+        u.scale_mode = c.scale_mode;
+        u.scale_factor = c.scale_factor;
+        b.run_program(c.program, u);
+        ASSERT_GE(b.count(), 1) << c.program;
+        EXPECT_EQ(b.object(b.count() - 1).last_vector.x, c.x) << c.program;
+    }
+    DinIsoUnits inch_feed = test::millimetres();
+    inch_feed.speed_mode = 0;
+    DinIsoBench b;
+    b.run_program("G1 X1 F60\n", inch_feed);
+    EXPECT_DOUBLE_EQ(b.object(0).feed, 60 * 16.9333333333333);
+}
+
+TEST(DinIsoReader, TheDrawingIsADinIsoDocument)
+{
+    DinIsoBench b;
+    b.environment.zero_point_choice = [] { return QStringLiteral("User defined"); };
+    b.machine.zero_point = {5.0, 6.0, 7.0};
+    bool file_unit_locked = false;
+    b.environment.lock_file_unit = [&] { file_unit_locked = true; };
+    b.run_program("G0 X10 Y10\nG1 Z-1\nG1 X20\n");
+    EXPECT_TRUE(b.document.diniso_document.is_set());
+    EXPECT_TRUE(b.document.document_open.is_set());
+    EXPECT_TRUE(file_unit_locked);
+    EXPECT_EQ(b.machine.zero_point, (std::array<double, 3>{0.0, 0.0, 0.0}));
+    EXPECT_EQ(b.drawing.draw_order[0], 0);
+    EXPECT_EQ(b.drawing.draw_order[1], 1);
+    // Rapids are what the canvas draws dotted: feed -1 and the rapid mark.
+    EXPECT_EQ(b.object(0).feed, -1.0);
+    EXPECT_TRUE(b.object(0).rapid.is_set());
+    EXPECT_FALSE(b.object(1).rapid.is_set());
+    // The object list names them by what they are.
+    const ObjectListSource source;
+    EXPECT_EQ(object_row(b.object(0), 0, 0, source).cells[COL_FIRST_DEPTH], QStringLiteral("G00 Leerfahrt"));
+    EXPECT_EQ(object_row(b.object(1), 1, 1, source).cells[COL_FIRST_DEPTH], QStringLiteral("DinIso-Objekt"));
+
+    // A program without moves: an empty drawing, still a DIN/ISO document.
+    DinIsoBench e;
+    e.run_program("(nothing)\nM30\n");
+    EXPECT_EQ(e.drawing.last_object_index, -1);
+    EXPECT_FALSE(e.document.document_open.is_set());
+    EXPECT_TRUE(e.document.diniso_document.is_set());
+}

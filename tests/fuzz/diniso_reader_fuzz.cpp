@@ -1,0 +1,45 @@
+// Fuzz target of the DIN/ISO reader: any bytes as a program, imported into
+// tables of its own with every unit mode. The drawing must pass check_model
+// and be a DIN/ISO document.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "formats/diniso_reader.h"
+#include "model/check_model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace korvida;
+    DrawingModel drawing;
+    VectorPool pool;
+    ToolLayers layers;
+    DocumentState document;
+    ImportState state;
+    ImportEnvironment environment;
+    // Coarse chords keep huge arcs quick; the arithmetic is the same.
+    environment.arc_segment_length = [] { return 40000.0; };
+    ScriptedUserPort port;
+    UndoRing undo;
+    MachineState machine;
+    SelectionTree selections;
+    ModelHooks hooks;
+    ImportTarget target{drawing, pool, layers, document, state, environment, undo, machine, selections, hooks};
+    DinIsoUnits units;
+    if (size > 0) {
+        units.scale_mode = data[0] % 5;
+        units.speed_mode = (data[0] / 5) % 5;
+        units.scale_factor = 0.5;
+        units.speed_factor = 2.0;
+    }
+    // Small bounds: a run stays well inside the time limit per input.
+    DinIsoLimits limits;
+    limits.max_lines = 200'000;
+    limits.max_points = 400'000;
+    limits.max_object_entries = 5000;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    import_din_iso_text(text, QStringLiteral("fuzz.iso"), units, target, port, limits);
+    if (!check_model(drawing, pool).empty() || !document.diniso_document.is_set())
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,92 @@
+// The main window's exchange formats: Open reads HPGL (also "*.hp") and
+// Excellon files by the chosen file type, and the file menu's DXF export
+// writes the drawing, or nothing when its dialog is cancelled.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "mainwindow/form1.h"
+#include "mainwindow/program_state.h"
+
+using namespace korvida;
+
+namespace {
+
+struct ChosenFiles : FilePort {
+    QString next_open, next_save;
+    int open_filter = FILTER_DRAWING;
+    int save_calls = 0;
+    QString open_file(const QString&, const QString&, FileDialogState& state) override
+    {
+        state.file_name = next_open;
+        state.filter_index = open_filter;
+        return next_open;
+    }
+    QString save_file(const QString&, const QString&, const QString&, FileDialogState& state) override
+    {
+        ++save_calls;
+        state.file_name = next_save;
+        return next_save;
+    }
+};
+
+void write_file(const QString& path, const char* text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+} // namespace
+
+TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("korvida.ini"));
+    ChosenFiles files;
+    Form1 w(Form1Settings{ini, ini, nullptr, &files});
+
+    struct Case {
+        const char* name;
+        int filter;
+        const char* text;
+        int objects;
+        int tool;
+    };
+    const Case cases[] = {
+        {"plot.plt", FILTER_HPGL, "IN;SP4;PU0,0;PD100,0,100,100;", 1, 4},
+        {"plot.hp", FILTER_HP, "IN;SP2;PU0,0;PD100,0;PU0,50;PD100,50;", 2, 2},
+        {"holes.drl", FILTER_EXCELLON, "T3\r\nX100Y200\r\nY300\r\n", 2, 3},
+    };
+    for (const Case& c : cases) {
+        files.next_open = dir.filePath(QString::fromLatin1(c.name));
+        files.open_filter = c.filter;
+        write_file(files.next_open, c.text);
+        w.mnuOeffnen_Click();
+        EXPECT_EQ(the_drawing().object_count(), c.objects) << c.name;
+        EXPECT_EQ(the_drawing().object_at(0).tool, c.tool) << c.name;
+        EXPECT_EQ(w.windowTitle(), files.next_open);
+        EXPECT_TRUE(the_document().document_open.is_set());
+    }
+
+    // The export's dialog cancelled: nothing is written, the caption stays.
+    QAction* export_dxf = w.menu(QStringLiteral("mnuExportDxf"));
+    ASSERT_NE(export_dxf, nullptr);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    files.next_save.clear();
+    export_dxf->trigger();
+    EXPECT_EQ(files.save_calls, 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    EXPECT_EQ(w.windowTitle(), files.next_open);
+
+    files.next_save = dir.filePath(QStringLiteral("holes.dxf"));
+    export_dxf->trigger();
+    QFile out(files.next_save);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll().count("VERTEX"), 4);
+    EXPECT_EQ(w.windowTitle(), files.next_save);
+    the_document().document_modified = Flag16::no();
+}

@@ -1,0 +1,108 @@
+// Reading a foreign file (or a drawing file) for the tool's commands: the
+// reader picked by the file's extension or by --format, with the values the
+// program's dialogs would give (DXF unit, HPGL smoothing, file unit).
+#pragma once
+
+#include <QFileInfo>
+#include <QString>
+#include <cstdio>
+#include <string>
+
+#include "formats/diniso_reader.h"
+#include "formats/dxf_reader.h"
+#include "formats/excellon_reader.h"
+#include "formats/hpgl_reader.h"
+#include "params/param_conversion.h"
+#include "tests/support/drawing_samples.h"
+#include "tools/korvida-tool/command.h"
+
+namespace korvida::tool {
+
+struct ImportOptions {
+    std::string format;           // hpgl, excellon, dxf, diniso, fdt; empty: by extension
+    DxfUnitChoice unit;           // the DXF unit dialog's choice
+    int32_t glatt = 0;            // "Glättungsfaktor bei HPGL Dateien"
+    QString file_unit = QStringLiteral("1/40mm"); // "Maßeinheit in Datei"
+    DinIsoUnits diniso;           // the options' DIN/ISO scale and speed modes
+};
+
+inline const char* const IMPORT_OPTIONS_USAGE =
+    "[--format hpgl|excellon|dxf|diniso|fdt] [--unit UNIT] [--user N] [--glatt N] [--file-unit UNIT] "
+    "[--scale-mode N] [--speed-mode N]";
+
+// Takes the option at args[i] (and its value); false when it is none of them.
+inline bool take_import_option(const Args& args, size_t& i, ImportOptions& o)
+{
+    const std::string& a = args[i];
+    if (i + 1 >= args.size())
+        return false;
+    const QString value = QString::fromUtf8(args[i + 1]);
+    if (a == "--format")
+        o.format = args[i + 1];
+    else if (a == "--unit")
+        o.unit.unit_text = value;
+    else if (a == "--user")
+        o.unit.user_value = value;
+    else if (a == "--glatt")
+        o.glatt = value.toInt();
+    else if (a == "--file-unit")
+        o.file_unit = value;
+    else if (a == "--scale-mode")
+        o.diniso.scale_mode = value.toInt();
+    else if (a == "--speed-mode")
+        o.diniso.speed_mode = value.toInt();
+    else
+        return false;
+    ++i;
+    return true;
+}
+
+inline std::string format_of(const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("plt") || ext == QLatin1String("hp") || ext == QLatin1String("hpgl"))
+        return "hpgl";
+    if (ext == QLatin1String("drl") || ext == QLatin1String("exc") || ext == QLatin1String("cnc")
+        || ext == QLatin1String("xln"))
+        return "excellon";
+    if (ext == QLatin1String("fdt"))
+        return "fdt";
+    if (ext == QLatin1String("iso") || ext == QLatin1String("nc") || ext == QLatin1String("ngc"))
+        return "diniso";
+    return "dxf";
+}
+
+// Reads the file into the drawing; messages go to stderr. 0 when read.
+inline int read_input_file(const QString& path, const ImportOptions& o, samples::OwnedDrawing& d)
+{
+    const std::string format = o.format.empty() ? format_of(path) : o.format;
+    if (const double f = file_unit_factor_of(o.file_unit); f != 0)
+        d.machine.file_unit_factor = f;
+    ImportState state;
+    ImportEnvironment environment;
+    const int32_t glatt = o.glatt;
+    environment.hpgl_glatt = [glatt] { return glatt; };
+    ImportTarget target{d.model, d.pool, d.tool_layers, d.document, state, environment,
+                        d.undo,  d.machine, d.selections, d.hooks};
+    ScriptedUserPort port;
+    int result = 0;
+    if (format == "hpgl")
+        import_hpgl(path, target, port);
+    else if (format == "excellon")
+        result = import_excellon(path, target);
+    else if (format == "dxf")
+        result = import_dxf(path, o.unit, target, port);
+    else if (format == "diniso")
+        result = import_din_iso(path, o.diniso, target, port);
+    else if (format == "fdt")
+        result = load_drawing_file(path, d.targets(), port) ? 0 : -1;
+    else {
+        std::fprintf(stderr, "unknown format '%s'\n", format.c_str());
+        return 2;
+    }
+    for (const auto& m : port.messages)
+        std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
+    return result == 0 ? 0 : 1;
+}
+
+} // namespace korvida::tool
