@@ -16,6 +16,7 @@
 #include "mainwindow/side_window_hooks.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "model/model_hooks.h"
+#include "params/param_dialog.h"
 #include "platform/msgbox2.h"
 
 namespace korvida {
@@ -55,6 +56,7 @@ Form1::~Form1()
         s->changed = nullptr;
     t.toolbar_colors.changed = nullptr;
     unregister_blocked_window(this);
+    unwire_subsystems();
 }
 
 void Form1::create_parts()
@@ -80,7 +82,6 @@ void Form1::create_parts()
     Picture1 = canvas_;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setCursor(Qt::ArrowCursor);
-    Picture1->setFocusPolicy(Qt::StrongFocus);
     HScroll2 = new QScrollBar(Qt::Horizontal, client);
     HScroll2->setObjectName(QStringLiteral("HScroll2"));
     VScroll1 = new QScrollBar(Qt::Vertical, client);
@@ -152,9 +153,9 @@ void Form1::Command1_Click(int index)
 {
     click_tool_layer(index, the_tool_layers(), the_drawing(), the_editor());
     update_tool_buttons_view();
+    redraw_canvas();
     if (refresh_object_manager)
         refresh_object_manager(-1);
-    Picture1->update();
     Picture1->setFocus();
 }
 

@@ -3,7 +3,8 @@
 // spread over files by topic: form1.cpp (the parts), form1_startup.cpp
 // (start-up, closing), form1_layout.cpp (layout, splitter, tabs),
 // form1_menus.cpp (the menu table), form1_documents.cpp (New, Open, Save),
-// form1_commands.cpp (toolbars, command modes, enable state, canvas keys).
+// form1_commands.cpp (toolbars, command modes, enable state, canvas keys),
+// form1_wiring.cpp (the canvas, the parameters and the ramp editor).
 #pragma once
 
 #include <QMainWindow>
@@ -31,9 +32,13 @@ class QTabBar;
 namespace korvida {
 
 class AboutWindow;
-class Picture1;
+class FrmMakro;
+class FrmParam;
+class FrmRampe;
 class RendererViewPort;
 class OptionDialog;
+class ParamDialog;
+class Picture1;
 class FrmObjManager;
 class FrmSelManager;
 class FrmUndoManager;
@@ -46,6 +51,7 @@ struct Form1Settings {
     QString options_write_path; // empty: next to the program, or the configuration folder
     UserPort* user = nullptr;   // questions; null: the program's message box
     FilePort* files = nullptr;  // file dialogs; null: the platform's file dialog
+    QString default_params_path; // empty: "fraes_default.par" next to the program
 };
 
 class Form1 : public QMainWindow {
@@ -63,6 +69,8 @@ public:
     void mnuExit_Click();
     void mnuOption_Click();
     void mnuAbout_Click();
+    void mnuParam_Click(); // shows the parameter window
+    void mnuRampe_Click(); // opens the ramp editor
     void mnutoolsLeiste_Click();
     void TabStrip1_Click(int index); // 1 "Objekte", 2 "Undo-Redo", 3 "Auswahl"
 
@@ -79,6 +87,11 @@ public:
     std::function<void(int, int, int, int)> MouseWheel;
     // The object list is to be rebuilt (-1) or its marks updated (0).
     std::function<void(int)> refresh_object_manager;
+
+    // The canvas drawn anew from the tables, and fitted to the drawing.
+    void redraw_canvas();
+    void zoom_to_fit();
+    korvida::Picture1* canvas() const { return canvas_; }
 
     // The command layer: its context, the canvas view it zooms and scrolls
     // (null until the canvas provides one), and the openers of windows that
@@ -121,6 +134,9 @@ public:
     std::array<QLabel*, 4> status_panels{};
     OptionDialog* frmOption = nullptr;
     QPointer<AboutWindow> frmAbout;
+    FrmParam* frmParam = nullptr;
+    FrmMakro* frmMakro = nullptr; // the page "Makro" of frmParam
+    QPointer<FrmRampe> frmRampe;
 
     Flag16 resize_flag;
     Flag16 tabstrip_verschieben; // -1 while the splitter is dragged
@@ -145,6 +161,13 @@ private:
     void create_menus();
     void create_status_bar();
     void wire_documents(const Form1Settings& settings);
+    void wire_subsystems(const Form1Settings& settings);
+    void wire_canvas();
+    void wire_parameters(const Form1Settings& settings);
+    void wire_imports();
+    void wire_side_window_links();
+    void unwire_subsystems();
+    void unload_subsystems();
     void create_side_windows();
     void wire_side_windows();
     void document_state_changed();
@@ -169,6 +192,7 @@ private:
     std::unique_ptr<CommandContext> commands_;
     korvida::Picture1* canvas_ = nullptr; // the widget behind Picture1
     std::unique_ptr<RendererViewPort> view_port_;
+    std::unique_ptr<ParamDialog> param_dialog_;
     bool unloaded_ = false;
 };
 

@@ -69,6 +69,7 @@ void Form1::Form_Load(const Form1Settings& settings)
 
     wire_documents(settings);
     wire_side_windows();
+    wire_subsystems(settings);
     const QString ini = options_file_name();
     frmOption = new OptionDialog(this, *user_,
                                  settings.options_read_path.isEmpty() ? program_file(ini, FileUse::Read)
@@ -130,6 +131,7 @@ void Form1::Form_Unload()
         unregister_blocked_window(w);
     if (frmAbout)
         frmAbout->close();
+    unload_subsystems();
 }
 
 } // namespace korvida

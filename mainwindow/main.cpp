@@ -1,10 +1,48 @@
 // Program entry: creates the application and the main window.
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "mainwindow/about_window.h"
 #include "mainwindow/form1.h"
+#include "params/frm_param.h"
+#include "platform/msgbox2.h"
+
+namespace {
+
+// The file dialog of a developer run: always the given drawing file.
+class FixedFile : public korvida::FilePort {
+public:
+    explicit FixedFile(QString path) : path_(std::move(path)) {}
+    QString open_file(const QString&, const QString&, korvida::FileDialogState& state) override
+    {
+        state.file_name = path_;
+        state.filter_index = korvida::FILTER_DRAWING;
+        return path_;
+    }
+    QString save_file(const QString&, const QString&, const QString&, korvida::FileDialogState&) override
+    {
+        return {};
+    }
+
+private:
+    QString path_;
+};
+
+// Runs the steps one after another, each after the window had time to paint.
+void run_steps(QObject* context, std::vector<std::function<void()>> steps, size_t i = 0)
+{
+    if (i >= steps.size())
+        return;
+    QTimer::singleShot(400, context, [context, steps = std::move(steps), i]() mutable {
+        steps[i]();
+        run_steps(context, std::move(steps), i + 1);
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,26 +54,68 @@ int main(int argc, char** argv)
 
     // --quit-after MS closes the program after MS milliseconds; used by the
     // start-up checks that run the program without a person in front of it.
-    // --screenshot DIR saves the main window and the about window as
-    // main.png and about.png in DIR and ends (developer use).
+    // --screenshot DIR [FILE] saves the main window at start (main.png),
+    // after New (new.png), after opening the drawing file FILE (open.png),
+    // with the parameter window (param.png, its page "Makro" makro.png) and
+    // the about window (about.png)
+    // in DIR and ends (developer use).
+    // In both runs nobody answers message boxes: each is answered with its
+    // first button, and the first is saved as message.png in screenshot runs.
     const QStringList args = QApplication::arguments();
     const qsizetype quit = args.indexOf(QStringLiteral("--quit-after"));
     const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
-    korvida::Form1 window;
+    const QDir dir(shot >= 0 && shot + 1 < args.size() ? args[shot + 1] : QString());
+    const QString drawing = shot >= 0 && shot + 2 < args.size() ? args[shot + 2] : QString();
+    QTimer answer;
+    if (quit >= 0 || shot >= 0) {
+        QObject::connect(&answer, &QTimer::timeout, [&dir, shot, saved = false]() mutable {
+            korvida::MessageBoxDialog* box = korvida::waiting_message_box();
+            if (!box)
+                return;
+            if (shot >= 0 && !saved)
+                saved = box->grab().save(dir.filePath(QStringLiteral("message.png")));
+            box->OKButton->click();
+        });
+        answer.start(100);
+    }
+
+    FixedFile file(drawing);
+    korvida::Form1Settings settings;
+    if (!drawing.isEmpty())
+        settings.files = &file;
+    korvida::Form1 window(settings);
     window.show();
     if (quit >= 0 && quit + 1 < args.size())
         QTimer::singleShot(args[quit + 1].toInt(), &window, &QWidget::close);
-    if (shot >= 0 && shot + 1 < args.size()) {
-        const QDir dir(args[shot + 1]);
-        QTimer::singleShot(500, &window, [&window, dir] {
-            window.grab().save(dir.filePath(QStringLiteral("main.png")));
-            window.mnuAbout_Click();
-            QTimer::singleShot(300, &window, [&window, dir] {
-                if (window.frmAbout)
-                    window.frmAbout->grab().save(dir.filePath(QStringLiteral("about.png")));
-                QApplication::quit();
+    if (shot >= 0) {
+        auto save = [dir](QWidget* w, const char* name) {
+            if (w)
+                w->grab().save(dir.filePath(QString::fromLatin1(name)));
+        };
+        std::vector<std::function<void()>> steps = {
+            [=, &window] { save(&window, "main.png"); },
+            [=, &window] {
+                window.mnuNeu_Click();
+                save(&window, "new.png");
+            },
+        };
+        if (!drawing.isEmpty())
+            steps.push_back([=, &window] {
+                window.mnuOeffnen_Click();
+                save(&window, "open.png");
             });
+        steps.push_back([&window] { window.mnuParam_Click(); });
+        steps.push_back([=, &window] {
+            save(window.frmParam, "param.png");
+            window.frmParam->TabStrip1_Click(korvida::PAGE_MAKRO);
         });
+        steps.push_back([=, &window] { save(window.frmParam, "makro.png"); });
+        steps.push_back([&window] { window.mnuAbout_Click(); });
+        steps.push_back([=, &window] {
+            save(window.frmAbout, "about.png");
+            QApplication::exit(0);
+        });
+        run_steps(&window, std::move(steps));
     }
     return app.exec();
 }

@@ -61,6 +61,10 @@ struct EditorInputs {
 
 // Routines of other subsystems that the canvas calls. Empty ones do nothing.
 struct CanvasHooks {
+    // Brings the machine values up to date from their owner; called before
+    // every redraw and every computation of the extents, so the canvas never
+    // draws from values older than the machine state.
+    std::function<void(MachineInputs&)> read_machine_inputs;
     std::function<void(int kind, Flag16 grips)> draw_construct_preview;
     std::function<void()> draw_mode_preview;
     std::function<void(int32_t object)> compute_radius_compensation;

@@ -21,6 +21,7 @@ void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
     if (!redraw_busy_) {
         redraw_busy_ = true;
         redraw_running = Flag16::yes();
+        cv.refresh_machine_inputs();
         ViewState& view = cv.view;
         EditorInputs& ed = cv.env.editor;
         const DrawingModel& d = cv.env.drawing;

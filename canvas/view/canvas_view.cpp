@@ -123,8 +123,15 @@ void CanvasView::object_bounds(int32_t slot)
     o.max_z = max_z;
 }
 
+void CanvasView::refresh_machine_inputs()
+{
+    if (env.hooks.read_machine_inputs)
+        env.hooks.read_machine_inputs(env.machine);
+}
+
 void CanvasView::compute_extents()
 {
+    refresh_machine_inputs();
     build_segment_list();
     ViewState& w = view;
     const DrawingModel& d = env.drawing;

@@ -114,6 +114,9 @@ public:
 
     DrawOptions make_draw_options(int32_t object) const;
 
+    // The machine values from their owner (the hook), when one is installed.
+    void refresh_machine_inputs();
+
     // Bounding box of one object from its first point and its chain points.
     void object_bounds(int32_t object);
     // Extents of the drawing (the machine area for an empty one), after

@@ -29,8 +29,13 @@ struct CommandStateTest : ::testing::Test {
     ScriptedUserPort user;
     Form1Settings settings()
     {
-        const QString ini = dir.filePath(QStringLiteral("korvida.ini"));
-        return {ini, ini, &user, &files};
+        Form1Settings s;
+        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
+        s.user = &user;
+        s.files = &files;
+        // No default parameter file here: the built-in values, told to the user.
+        s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
+        return s;
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include "mainwindow/form1.h"
 #include "mainwindow/program_state.h"
+#include "tests/support/default_params.h"
 
 using namespace korvida;
 
@@ -47,7 +48,12 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("korvida.ini"));
     ChosenFiles files;
-    Form1 w(Form1Settings{ini, ini, nullptr, &files});
+    Form1Settings settings;
+    settings.options_read_path = settings.options_write_path = ini;
+    settings.files = &files;
+    settings.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
+    ASSERT_TRUE(test::write_builtin_default_params(settings.default_params_path));
+    Form1 w(settings);
 
     struct Case {
         const char* name;

@@ -27,6 +27,7 @@
 #include "mainwindow/tool_layer_buttons.h"
 #include "platform/msgbox2.h"
 #include "platform/private_profile.h"
+#include "tests/support/default_params.h"
 
 using namespace korvida;
 
@@ -71,9 +72,16 @@ struct MainWindowTest : ::testing::Test {
     QTemporaryDir dir;
     ScriptedFiles files;
     QString ini() const { return dir.filePath(QStringLiteral("korvida.ini")); }
+    QString default_params() const { return dir.filePath(QStringLiteral("fraes_default.par")); }
+    void SetUp() override { ASSERT_TRUE(test::write_builtin_default_params(default_params())); }
     Form1Settings settings(UserPort* user = nullptr)
     {
-        return {ini(), ini(), user, &files};
+        Form1Settings s;
+        s.options_read_path = s.options_write_path = ini();
+        s.user = user;
+        s.files = &files;
+        s.default_params_path = default_params();
+        return s;
     }
 };
 

@@ -1,0 +1,170 @@
+// The program as a user meets it: start-up with and without the default
+// parameter file, New, Open and Undo drawn on the canvas, the parameter
+// window from its menu with the macro page inside, the ramp editor, and the
+// close.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "canvas/picture1.h"
+#include "controller/controller_link.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/program_state.h"
+#include "model/undo.h"
+#include "params/frm_makro.h"
+#include "params/frm_param.h"
+#include "params/frm_rampe.h"
+#include "platform/numeric.h"
+#include "platform/user_port.h"
+#include "platform/wincolor.h"
+#include "tests/support/default_params.h"
+#include "tests/support/drawing_samples.h"
+
+using namespace korvida;
+
+namespace {
+
+struct OneFile : FilePort {
+    QString path;
+    QString open_file(const QString&, const QString&, FileDialogState& state) override
+    {
+        state.file_name = path;
+        state.filter_index = FILTER_DRAWING;
+        return path;
+    }
+    QString save_file(const QString&, const QString&, const QString&, FileDialogState&) override { return {}; }
+};
+
+struct RunningProgram : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedUserPort user;
+    OneFile files;
+    Form1Settings settings()
+    {
+        Form1Settings s;
+        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
+        s.user = &user;
+        s.files = &files;
+        s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
+        return s;
+    }
+    void TearDown() override
+    {
+        the_document().reset();
+        the_link().tool_position[0] = the_link().tool_position[1] = 0;
+    }
+};
+
+// How many pixels of the widget show the colour.
+int pixels_of(const QImage& image, WinRgb colour)
+{
+    const QRgb want = win_rgb_to_argb(colour) | 0xFF000000u;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) | 0xFF000000u) == want;
+    return n;
+}
+
+QImage shown(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The colour the sample drawing gives its tools; nothing else is drawn in it.
+constexpr WinRgb TOOL_GREEN = win_rgb(0, 200, 0);
+
+int tool_pixels(const QImage& image) { return pixels_of(image, TOOL_GREEN); }
+
+} // namespace
+
+TEST_F(RunningProgram, WithoutDefaultFileStartUpSaysSoOnceAndGoesOn)
+{
+    Form1 w(settings());
+    int said = 0;
+    for (const auto& m : user.messages)
+        said += m.text == QStringLiteral("Keine Default Datei vorhanden!");
+    EXPECT_EQ(said, 1);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
+    // The built-in values are in force: the machine has its steps per unit.
+    EXPECT_GT(the_machine_state().steps_per_unit[0], 0.0);
+    // No document yet: the canvas is white.
+    const QImage empty = shown(w.Picture1);
+    EXPECT_EQ(pixels_of(empty, win_rgb(255, 255, 255)), empty.width() * empty.height());
+}
+
+TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
+{
+    ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
+    samples::OwnedDrawing sample;
+    samples::make_sample(sample, 3);
+    sample.params->param_texts.tool_box_colors.fill(static_cast<int32_t>(TOOL_GREEN));
+    files.path = dir.filePath(QStringLiteral("muster.fdt"));
+    ASSERT_TRUE(save_drawing_file(files.path, sample.targets(), user, sample.hooks));
+
+    Form1 w(settings());
+    EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
+    w.resize(1100, 800);
+    QCoreApplication::processEvents();
+
+    // The controller would put the tool's marker at the machine's origin;
+    // keep it out of the colours counted here.
+    the_link().tool_position[0] = the_link().tool_position[1] = -1e12;
+    // New: the grid and the machine area on the canvas' grey.
+    the_toolbars().toolbar4.set_pressed(QStringLiteral("maschinenbereich"), true);
+    w.mnuNeu_Click();
+    const QImage fresh = shown(w.Picture1);
+    EXPECT_GT(pixels_of(fresh, win_rgb(187, 187, 187)), fresh.width() * fresh.height() / 2);
+    EXPECT_GT(pixels_of(fresh, win_rgb(120, 120, 120)), 100) << "the grid's axes";
+    EXPECT_GT(pixels_of(fresh, win_rgb(50, 50, 50)), 400) << "the machine area's frame";
+    EXPECT_EQ(tool_pixels(fresh), 0);
+    // R1..R4 lie on the corners of the machine area.
+    const MachineState& m = the_machine_state();
+    EXPECT_DOUBLE_EQ(m.ref_x(1), round_half_even(m.machine_area[0][1] / m.steps_per_unit[0]));
+    EXPECT_DOUBLE_EQ(m.ref_y(0), round_half_even(m.machine_area[1][1] / m.steps_per_unit[1]));
+
+    // Open: the drawing's objects in their tools' colours, fitted into view.
+    w.mnuOeffnen_Click();
+    ASSERT_EQ(w.windowTitle(), files.path);
+    const QImage opened = shown(w.Picture1);
+    EXPECT_GT(tool_pixels(opened), 50);
+    EXPECT_EQ(w.HScroll2->value(), w.canvas()->renderer().cv.view.hscroll2.position);
+
+    // Undo of the drawing's last step draws the canvas anew.
+    CanvasSurface& surface = w.canvas()->renderer().surface;
+    surface.set_background(canvas_colors::WHITE);
+    surface.clear();
+    w.canvas()->refresh();
+    ASSERT_EQ(tool_pixels(shown(w.Picture1)), 0);
+    ASSERT_GE(the_undo_ring().undo_count, 2);
+    UndoContext undo = program_undo_context();
+    perform_undo(undo, Flag16::no());
+    EXPECT_GT(tool_pixels(shown(w.Picture1)), 50);
+
+    // The parameter window from its menu, with the macro page on its page.
+    w.menu(QStringLiteral("mnuParam"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.frmParam);
+    EXPECT_TRUE(w.frmParam->isVisible());
+    ASSERT_TRUE(w.frmMakro);
+    EXPECT_TRUE(w.frmParam->Frame18->isAncestorOf(w.frmMakro));
+    // "OK" takes the values and redraws: the drawing is still there.
+    w.frmParam->Command1->click();
+    EXPECT_FALSE(w.frmParam->isVisible());
+    EXPECT_GT(tool_pixels(shown(w.Picture1)), 50);
+
+    // The ramp editor: no default ramp file here, so it says so and starts
+    // from its design ramp.
+    w.menu(QStringLiteral("mnuRampe"))->trigger();
+    ASSERT_TRUE(w.frmRampe);
+    EXPECT_TRUE(w.frmRampe->isVisible());
+
+    // Closing unloads the windows it opened.
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(the_program().exit_flag.is_set());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w.frmRampe);
+    EXPECT_FALSE(w.frmParam->isVisible());
+}
