@@ -3,6 +3,7 @@
 // record executed.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,10 @@ struct TraceRing {
     int32_t trace_write_index = 0;
     int32_t trace_read_index = 0;
     int32_t record_sequence = 0; // data records queued since the job started
+    // The canvas' pen of the live trace (scaled drawing coordinates) and the
+    // time its drawing last let pending events run.
+    std::array<double, 3> trace_position{};
+    double last_yield_time = 0.0;
 
     // Writes the entry at trace_write_index with the current record number,
     // then advances the write index (wrapping at 1000000) and the number.

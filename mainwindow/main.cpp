@@ -5,6 +5,7 @@
 
 #include "mainwindow/about_window.h"
 #include "mainwindow/form1.h"
+#include "machine/milling_button.h"
 
 int main(int argc, char** argv)
 {
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     const qsizetype quit = args.indexOf(QStringLiteral("--quit-after"));
     const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
     korvida::Form1 window;
+    korvida::install_milling_button(window);
     window.show();
     if (quit >= 0 && quit + 1 < args.size())
         QTimer::singleShot(args[quit + 1].toInt(), &window, &QWidget::close);

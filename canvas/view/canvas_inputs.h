@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "controller/trace_ring.h"
 #include "model/records.h"
 #include "platform/flags.h"
 
@@ -57,24 +58,9 @@ struct EditorInputs {
     uint8_t view_3d_rebuild = 0;        // 1 scene, 2 workpiece box
 };
 
-// The ring of queued positions that the live trace draws.
-inline constexpr int32_t TRACE_RING_SIZE = 1000000;
-
-struct TraceEntry {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t z = 0;
-    int32_t sequence = 0; // negative: an absolute position in units
-    int32_t speed = 0;    // negative: a move drawn grey
-};
-
-struct TraceRing {
-    std::vector<TraceEntry> trace_ring; // TRACE_RING_SIZE entries once a job has been planned
-    int32_t trace_write_index = 0;
-    int32_t trace_read_index = 0;
-    std::array<double, 3> trace_position{};
-    double last_yield_time = 0.0;       // seconds
-};
+// The live trace reads the planner's ring of queued moves (one ring for the
+// program: the planner writes it, the canvas draws from it).
+inline constexpr int32_t TRACE_RING_SIZE = kTraceSlots;
 
 // Routines of other subsystems that the canvas calls. Empty ones do nothing.
 struct CanvasHooks {

@@ -1,6 +1,7 @@
 // Drawing options, bounding boxes, extents, the pick segment list and the
 // selection frame.
 #include "canvas/view/canvas_view.h"
+#include "controller/motion_planner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,11 +313,7 @@ EditorInputs& the_editor_inputs()
     return e;
 }
 
-TraceRing& the_trace_ring()
-{
-    static TraceRing t;
-    return t;
-}
+TraceRing& the_trace_ring() { return the_motion_planner().trace; }
 
 CanvasHooks& the_canvas_hooks()
 {

@@ -35,9 +35,9 @@ struct Rig : LinkRig {
     explicit Rig(SimOptions o) : LinkRig(o)
     {
         link.hooks = &hooks;
-        machine.signal_config[0] = {Flag16::yes(), Flag16::yes()};
-        for (SwitchConfig& c : machine.limit_switch_config)
-            c = {Flag16::yes(), Flag16::yes()};
+        machine.signal_config.set(0, Flag16::yes(), Flag16::yes());
+        for (int i = 0; i < 6; ++i)
+            machine.limit_switch_config.set(i, Flag16::yes(), Flag16::yes());
     }
     void start()
     {
