@@ -18,15 +18,18 @@ struct TraceEntry {
 
 inline constexpr int32_t kTraceSlots = 1000000; // slots 0..999999 are used
 
+inline constexpr int32_t TRACE_RING_SIZE = kTraceSlots;
+
+// One ring, shared by the planner (which writes it) and the canvas (which
+// draws the executed part of it). The 20 MB table is allocated by the first
+// entry written, so a canvas without a job costs nothing.
 struct TraceRing {
-    std::vector<TraceEntry> trace_ring = std::vector<TraceEntry>(kTraceSlots + 1);
+    std::vector<TraceEntry> trace_ring;
     int32_t trace_write_index = 0;
     int32_t trace_read_index = 0;
     int32_t record_sequence = 0; // data records queued since the job started
-    // The canvas' pen of the live trace (scaled drawing coordinates) and the
-    // time its drawing last let pending events run.
-    std::array<double, 3> trace_position{};
-    double last_yield_time = 0.0;
+    std::array<double, 3> trace_position{}; // where the drawn trace has got to
+    double last_yield_time = 0.0;           // seconds; the trace drawing's pause for messages
 
     // Writes the entry at trace_write_index with the current record number,
     // then advances the write index (wrapping at 1000000) and the number.

@@ -1,18 +1,19 @@
-// Main window: its parts. The toolbars are placeholders of their size and
-// place until the command layer fills them; the canvas area is a plain
-// surface until the canvas takes it over.
+// Main window: its parts. The toolbars are made by the command layer
+// (form1_commands.cpp); the canvas is the canvas widget over the program's
+// canvas renderer.
 #include "mainwindow/form1.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 
+#include "canvas/picture1.h"
+#include "mainwindow/canvas_view_port.h"
 #include "mainwindow/about_window.h"
 #include "mainwindow/option_dialog.h"
-#include "mainwindow/side_windows.h"
+#include "mainwindow/side_window_hooks.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "model/model_hooks.h"
 #include "platform/msgbox2.h"
@@ -20,36 +21,6 @@
 namespace korvida {
 
 namespace {
-
-// A toolbar's room with its buttons drawn as empty raised squares.
-class ToolbarPlaceholder : public QFrame {
-public:
-    ToolbarPlaceholder(const QString& name, int buttons, Qt::Orientation o, QWidget* parent)
-        : QFrame(parent), buttons_(buttons), orientation_(o)
-    {
-        setObjectName(name);
-        setFrameShape(QFrame::NoFrame);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        for (int i = 0; i < buttons_; ++i) {
-            const QRect r = orientation_ == Qt::Horizontal ? QRect(i * 24, 1, 23, 23) : QRect(1, i * 24, 23, 23);
-            p.setPen(QColor(255, 255, 255));
-            p.drawLine(r.topLeft(), r.topRight());
-            p.drawLine(r.topLeft(), r.bottomLeft());
-            p.setPen(QColor(128, 128, 128));
-            p.drawLine(r.bottomLeft(), r.bottomRight());
-            p.drawLine(r.topRight(), r.bottomRight());
-        }
-    }
-
-private:
-    int buttons_;
-    Qt::Orientation orientation_;
-};
 
 QFrame* line(QWidget* parent, int y, QColor colour)
 {
@@ -73,8 +44,16 @@ Form1::Form1(const Form1Settings& settings, QWidget* parent) : QMainWindow(paren
 
 Form1::~Form1()
 {
-    // The drawing model's hooks point into this window.
+    // The drawing model's and the command layer's hooks point into this window.
     the_model_hooks() = ModelHooks{};
+    the_side_window_hooks() = SideWindowHooks{};
+    the_command_hooks() = CommandHooks{};
+    the_command_state().changed = nullptr;
+    the_command_state().menus.changed = nullptr;
+    Toolbars& t = the_toolbars();
+    for (ToolbarState* s : {&t.toolbar1, &t.toolbar_cam, &t.toolbar_snap, &t.toolbar3, &t.toolbar4, &t.toolbar_zeichnen})
+        s->changed = nullptr;
+    t.toolbar_colors.changed = nullptr;
     unregister_blocked_window(this);
 }
 
@@ -90,39 +69,23 @@ void Form1::create_parts()
 
     // The top row: file toolbar, tool-layer buttons, milling-window button,
     // view toolbar. The left column: CAD toolbar, snap toolbar below it.
-    Toolbar3 = new ToolbarPlaceholder(QStringLiteral("Toolbar3"), 6, Qt::Horizontal, client);
-    Toolbar3->setGeometry(2, 4, 6 * 24, 25);
     for (int i = 0; i < 10; ++i) {
         Command1[static_cast<size_t>(i)] = new ToolLayerButton(i, client);
         Command1[static_cast<size_t>(i)]->setGeometry(154 + i * 19, 4, 18, 25);
         connect(Command1[static_cast<size_t>(i)], &QAbstractButton::clicked, this, [this, i] { Command1_Click(i); });
     }
-    Btn_Fraes = new ToolbarPlaceholder(QStringLiteral("Btn_Fraes"), 1, Qt::Horizontal, client);
-    Btn_Fraes->setGeometry(350, 4, 25, 25);
-    Btn_Fraes->setToolTip(QStringLiteral("Fenster zum Fräsen öffnen"));
-    const int view_buttons = the_toolbars().toolbar4.count();
-    Toolbar4 = new ToolbarPlaceholder(QStringLiteral("Toolbar4"), view_buttons, Qt::Horizontal, client);
-    Toolbar4->setGeometry(384, 4, view_buttons * 24, 25);
-    Toolbar1 = new ToolbarPlaceholder(QStringLiteral("Toolbar1"), 13, Qt::Vertical, client);
-    Toolbar1->setGeometry(2, 34, 25, 13 * 24);
-    const int snap_buttons = the_toolbars().toolbar_snap.count();
-    Toolbar_Snap = new ToolbarPlaceholder(QStringLiteral("Toolbar_Snap"), snap_buttons, Qt::Vertical, client);
-    Toolbar_Snap->setGeometry(2, 34 + 13 * 24 + 8, 25, snap_buttons * 24);
-    Toolbar_CAM = new ToolbarPlaceholder(QStringLiteral("Toolbar_CAM"), 5, Qt::Vertical, client);
-    Toolbar_CAM->resize(layout_.toolbar_cam.width, layout_.toolbar_cam.height);
+    create_toolbars();
 
-    Picture1 = new QWidget(client);
+    canvas_ = new korvida::Picture1(the_canvas_renderer(), client);
+    Picture1 = canvas_;
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
-    QPalette white = Picture1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Picture1->setPalette(white);
     Picture1->setCursor(Qt::ArrowCursor);
     Picture1->setFocusPolicy(Qt::StrongFocus);
     HScroll2 = new QScrollBar(Qt::Horizontal, client);
     HScroll2->setObjectName(QStringLiteral("HScroll2"));
     VScroll1 = new QScrollBar(Qt::Vertical, client);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    canvas_->bind_scroll_bars(HScroll2, VScroll1);
 
     TabStrip1 = new QTabBar(client);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
@@ -139,9 +102,8 @@ void Form1::create_parts()
     Frame11->installEventFilter(this);
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
 
-    frmUndoManager = new SideWindow(QStringLiteral("frmUndoManager"), QStringLiteral("Undo-Redo Manager"), client);
-    frmObjManager = new SideWindow(QStringLiteral("frmObjManager"), QStringLiteral("Objektdaten-Manager"), client);
-    frmSelManager = new SideWindow(QStringLiteral("frmSelManager"), QStringLiteral("Auswahl-Manager"), client);
+
+    create_side_windows();
 
     // The input bars lie over the top row while one is open.
     for (const char* name :
@@ -155,6 +117,7 @@ void Form1::create_parts()
     }
     Picture1->installEventFilter(this);
     client->installEventFilter(this);
+    create_command_parts();
 }
 
 void Form1::create_status_bar()

@@ -2,7 +2,8 @@
 // bar and the side panel; start-up and shut-down run through it. Its parts are
 // spread over files by topic: form1.cpp (the parts), form1_startup.cpp
 // (start-up, closing), form1_layout.cpp (layout, splitter, tabs),
-// form1_menus.cpp (the menu table), form1_documents.cpp (New, Open, Save).
+// form1_menus.cpp (the menu table), form1_documents.cpp (New, Open, Save),
+// form1_commands.cpp (toolbars, command modes, enable state, canvas keys).
 #pragma once
 
 #include <QMainWindow>
@@ -12,21 +13,30 @@
 #include <map>
 #include <memory>
 
+#include "mainwindow/canvas_keys.h"
+#include "mainwindow/command_layer.h"
 #include "mainwindow/document_commands.h"
 #include "mainwindow/layout.h"
+#include "mainwindow/toolbar_commands.h"
+#include "mainwindow/toolbar_widgets.h"
 
 class QAction;
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QScrollBar;
 class QTabBar;
 
 namespace korvida {
 
 class AboutWindow;
+class Picture1;
+class RendererViewPort;
 class OptionDialog;
-class SideWindow;
+class FrmObjManager;
+class FrmSelManager;
+class FrmUndoManager;
 class ToolLayerButton;
 class WindowUserPort;
 
@@ -70,6 +80,16 @@ public:
     // The object list is to be rebuilt (-1) or its marks updated (0).
     std::function<void(int)> refresh_object_manager;
 
+    // The command layer: its context, the canvas view it zooms and scrolls
+    // (null until the canvas provides one), and the openers of windows that
+    // other parts of the program own, by name ("frmParam", "Fraes" ...).
+    CommandContext& commands() { return *commands_; }
+    CanvasViewPort* canvas_view = nullptr;
+    std::map<QString, std::function<void()>> window_openers;
+    FlyoutGeometry flyout_geometry() const;
+    // Set_m_last: the last mouse position in client pixels.
+    void Set_m_last(int x, int y);
+
     QAction* menu(const QString& name) const;
     const MainLayout& layout_state() const { return layout_; }
     bool panel_shown() const { return layout_.panel_shown; }
@@ -81,18 +101,22 @@ public:
     QScrollBar* VScroll1 = nullptr;
     QTabBar* TabStrip1 = nullptr;
     QFrame* Frame11 = nullptr;
-    QWidget* Toolbar1 = nullptr;
-    QWidget* Toolbar_Snap = nullptr;
-    QWidget* Toolbar3 = nullptr;
-    QWidget* Toolbar4 = nullptr;
-    QWidget* Toolbar_CAM = nullptr;
+    BoundToolbar* Toolbar1 = nullptr;
+    BoundToolbar* Toolbar_Snap = nullptr;
+    BoundToolbar* Toolbar3 = nullptr;
+    BoundToolbar* Toolbar4 = nullptr;
+    BoundToolbar* Toolbar_CAM = nullptr;
+    BoundToolbar* Toolbar_Zeichnen = nullptr;
+    std::array<QPushButton*, 10> Toolbar_colors{};
+    QFrame* Frame1 = nullptr;
+    std::array<QPushButton*, 7> Command6{};
     QWidget* Btn_Fraes = nullptr;
     std::array<ToolLayerButton*, 10> Command1{};
     std::map<QString, QFrame*> bars; // Frame2 .. Frame13
     std::array<QFrame*, 2> Line2{};
-    SideWindow* frmObjManager = nullptr;
-    SideWindow* frmUndoManager = nullptr;
-    SideWindow* frmSelManager = nullptr;
+    FrmObjManager* frmObjManager = nullptr;
+    FrmUndoManager* frmUndoManager = nullptr;
+    FrmSelManager* frmSelManager = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     std::array<QLabel*, 4> status_panels{};
     OptionDialog* frmOption = nullptr;
@@ -108,11 +132,21 @@ protected:
 
 private:
     void Form_Load(const Form1Settings& settings);
+    void create_toolbars();
+    void create_command_parts();
+    void wire_commands();
+    void bind_menus();
+    void show_command_state();
+    void show_color_flyout();
+    void after_document_start();
+    bool command_event(QObject* watched, QEvent* event);
     void Form_Unload();
     void create_parts();
     void create_menus();
     void create_status_bar();
     void wire_documents(const Form1Settings& settings);
+    void create_side_windows();
+    void wire_side_windows();
     void document_state_changed();
     void update_tool_buttons_view();
     void Command1_Click(int index);
@@ -132,6 +166,9 @@ private:
     FilePort* files_ = nullptr;
     std::unique_ptr<DocumentCommands> documents_;
     std::map<QString, QAction*> menus_;
+    std::unique_ptr<CommandContext> commands_;
+    korvida::Picture1* canvas_ = nullptr; // the widget behind Picture1
+    std::unique_ptr<RendererViewPort> view_port_;
     bool unloaded_ = false;
 };
 

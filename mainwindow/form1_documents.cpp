@@ -8,7 +8,9 @@
 #include <QFrame>
 
 #include "formats/dxf_scale_dialog.h"
+#include "mainwindow/command_modes.h"
 #include "mainwindow/editor_state.h"
+#include "mainwindow/enable_state.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "model/drawing_file.h"
 #include "platform/msgbox2.h"
@@ -97,11 +99,21 @@ void Form1::wire_documents(const Form1Settings& settings)
     };
 
     ModelHooks& model = the_model_hooks();
-    model.enable_undo = [this](bool on) { menu(QStringLiteral("mnuBearbeitenUndo"))->setEnabled(on); };
-    model.enable_redo = [this](bool on) { menu(QStringLiteral("mnuBearbeitenRedo"))->setEnabled(on); };
+    model.enable_undo = [](bool on) {
+        the_command_state().menus.set_enabled(QStringLiteral("mnuBearbeitenUndo"), on);
+        the_toolbars().toolbar3.set_enabled(QStringLiteral("undo"), on);
+    };
+    model.enable_redo = [](bool on) {
+        the_command_state().menus.set_enabled(QStringLiteral("mnuBearbeitenRedo"), on);
+        the_toolbars().toolbar3.set_enabled(QStringLiteral("redo"), on);
+    };
     model.after_load = [this] {
         the_editor().edit_mode = 0;
         the_editor().node_edit_active = Flag16::no();
+        if (the_document().diniso_document.is_set() && commands_) {
+            lock_cad_toolbar(*commands_);
+            lock_cam_toolbar(*commands_);
+        }
         document_state_changed();
     };
     documents_ = std::make_unique<DocumentCommands>(DocumentContext::program(), *user_, *files_, hooks_);
@@ -116,7 +128,7 @@ void Form1::document_state_changed()
     pal.setColor(QPalette::Window, doc.document_open.is_set() ? QColor(187, 187, 187) : QColor(255, 255, 255));
     Picture1->setPalette(pal);
     if (doc.document_open.is_set() && !doc.diniso_document.is_set())
-        menu(QStringLiteral("mnuBearbeitenAlles"))->setEnabled(true);
+        the_command_state().menus.set_enabled(QStringLiteral("mnuBearbeitenAlles"), true);
     Picture1->update();
 }
 
@@ -125,13 +137,17 @@ void Form1::mnuNeu_Click()
     if (!documents_->new_document())
         return;
     // A new drawing has no undo steps.
-    menu(QStringLiteral("mnuBearbeitenUndo"))->setEnabled(false);
-    menu(QStringLiteral("mnuBearbeitenRedo"))->setEnabled(false);
-    for (const char* name : {"Frame4", "Frame5", "Frame6", "Frame8"})
-        bars.at(QString::fromLatin1(name))->hide();
+    call_hook(the_model_hooks().enable_undo, false);
+    call_hook(the_model_hooks().enable_redo, false);
+    hide_frames(*commands_, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    after_document_start();
 }
 
-void Form1::mnuOeffnen_Click() { documents_->open_document(); }
+void Form1::mnuOeffnen_Click()
+{
+    if (documents_->open_document())
+        after_document_start();
+}
 
 void Form1::mnuSpeichern_Click() { documents_->save_document(); }
 

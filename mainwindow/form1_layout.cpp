@@ -11,7 +11,11 @@
 #include <QWheelEvent>
 
 #include "mainwindow/option_dialog.h"
+#include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/frm_undo_manager.h"
 #include "mainwindow/side_windows.h"
+#include "mainwindow/toolbar_widgets.h"
 
 namespace korvida {
 
@@ -37,7 +41,7 @@ void Form1::apply_layout()
 
 void Form1::dock_side_windows()
 {
-    for (SideWindow* w : {frmUndoManager, frmSelManager, frmObjManager}) {
+    for (SideWindow* w : std::initializer_list<SideWindow*>{frmUndoManager, frmSelManager, frmObjManager}) {
         place(w, layout_.docked_side_window());
         w->raise();
     }
@@ -116,6 +120,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Frame11 && splitter_event(event))
         return true;
+    if (command_event(watched, event))
+        return true;
     if (event->type() == QEvent::Wheel && (watched == Picture1 || watched == client) && MouseWheel) {
         const auto* w = static_cast<QWheelEvent*>(event);
         const QPoint at = w->globalPosition().toPoint();
@@ -134,12 +140,12 @@ void Form1::mnutoolsLeiste_Click()
 {
     const bool show = !layout_.panel_shown;
     layout_.set_panel_shown(show);
-    menu(QStringLiteral("mnutoolsLeiste"))->setChecked(show);
+    the_command_state().menus.set_checked(QStringLiteral("mnutoolsLeiste"), show);
     apply_layout();
     if (show)
         show_side_window_of_tab();
     else
-        for (SideWindow* w : {frmObjManager, frmUndoManager, frmSelManager})
+        for (SideWindow* w : std::initializer_list<SideWindow*>{frmObjManager, frmUndoManager, frmSelManager})
             w->hide();
 }
 
@@ -160,6 +166,8 @@ void Form1::show_side_window_of_tab()
     frmSelManager->setVisible(index == 3);
     if (index == 1 && refresh_object_manager)
         refresh_object_manager(-1);
+    if (index == 2)
+        frmUndoManager->fill_undo_list();
 }
 
 } // namespace korvida

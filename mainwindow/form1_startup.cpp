@@ -14,7 +14,9 @@
 #include "mainwindow/editor_state.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/program_state.h"
-#include "mainwindow/side_windows.h"
+#include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/frm_undo_manager.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "platform/input_state.h"
 #include "platform/msgbox2.h"
@@ -38,6 +40,10 @@ const char* const OBJECT_ENTRIES[] = {
 void Form1::Form_Load(const Form1Settings& settings)
 {
     InputState::install();
+    // A fresh command state; the widgets made below bind to it.
+    the_toolbars() = Toolbars{};
+    the_command_state() = CommandState{};
+    the_command_hooks() = CommandHooks{};
     ProgramState& program = the_program();
     program.app_path = program_folder();
     program.last_file_path = QDir(program.app_path).filePath(QStringLiteral("*.plt"));
@@ -62,6 +68,7 @@ void Form1::Form_Load(const Form1Settings& settings)
     show();
 
     wire_documents(settings);
+    wire_side_windows();
     const QString ini = options_file_name();
     frmOption = new OptionDialog(this, *user_,
                                  settings.options_read_path.isEmpty() ? program_file(ini, FileUse::Read)
@@ -70,12 +77,13 @@ void Form1::Form_Load(const Form1Settings& settings)
                                                                        : settings.options_write_path);
     frmOption->move_manager = [this](int x) { MoveManagerwindos(x); };
     frmOption->focus_main_window = [this] { activateWindow(); };
+    wire_commands();
     setWindowTitle(documents_->caption());
     for (const char* name : OBJECT_ENTRIES)
-        menu(QString::fromUtf8(name))->setEnabled(false);
+        the_command_state().menus.set_enabled(QString::fromUtf8(name), false);
 
     // The side window of the first tab, "Objekte", is the one that shows.
-    for (SideWindow* w : {frmUndoManager, frmObjManager, frmSelManager})
+    for (SideWindow* w : std::initializer_list<SideWindow*>{frmUndoManager, frmObjManager, frmSelManager})
         register_blocked_window(w);
     frmUndoManager->hide();
     frmSelManager->hide();
@@ -118,7 +126,7 @@ void Form1::Form_Unload()
     the_program().exit_flag = Flag16::yes();
     if (frmOption)
         frmOption->hide();
-    for (SideWindow* w : {frmSelManager, frmUndoManager, frmObjManager})
+    for (SideWindow* w : std::initializer_list<SideWindow*>{frmSelManager, frmUndoManager, frmObjManager})
         unregister_blocked_window(w);
     if (frmAbout)
         frmAbout->close();

@@ -1,6 +1,8 @@
 // Toolbar state: pressed, group runs, and the view and snap toolbars' tables.
 #include "mainwindow/toolbar_state.h"
 
+#include <algorithm>
+
 namespace korvida {
 
 int ToolbarState::number_of(const QString& key) const
@@ -33,7 +35,50 @@ void ToolbarState::set_pressed(int number, bool value)
             buttons_[j].pressed = false;
     }
     buttons_[i].pressed = value;
+    touch();
+}
+
+void ToolbarState::touch()
+{
     ++revision_;
+    if (changed)
+        changed();
+}
+
+void ToolbarState::release_range(int first, int last)
+{
+    for (int n = std::max(first, 1); n <= std::min(last, count()); ++n)
+        buttons_[static_cast<size_t>(n - 1)].pressed = false;
+    touch();
+}
+
+void ToolbarState::set_enabled(int number, bool value)
+{
+    if (number < 1 || number > count())
+        return;
+    buttons_[static_cast<size_t>(number - 1)].enabled = value;
+    touch();
+}
+
+void ToolbarState::set_enabled_range(int first, int last, bool value)
+{
+    for (int n = std::max(first, 1); n <= std::min(last, count()); ++n)
+        buttons_[static_cast<size_t>(n - 1)].enabled = value;
+    touch();
+}
+
+void ToolbarState::set_image(int number, int image)
+{
+    if (number < 1 || number > count())
+        return;
+    buttons_[static_cast<size_t>(number - 1)].image = image;
+    touch();
+}
+
+void ToolbarState::set_shown(bool value)
+{
+    shown_ = value;
+    touch();
 }
 
 void ToolbarState::click(int number)
@@ -51,7 +96,7 @@ void ToolbarState::click(int number)
         set_pressed(number, true);
         break;
     default:
-        ++revision_;
+        touch();
         break;
     }
 }
@@ -108,6 +153,80 @@ ToolbarState make_toolbar_snap()
     });
     t.set_pressed(1, true);
     t.button(7).visible = false;
+    return t;
+}
+
+ToolbarState make_toolbar1()
+{
+    using S = ButtonStyle;
+    return ToolbarState({
+        btn("", QStringLiteral("Objekte auswählen"), S::Group, 1),
+        btn("", QStringLiteral("Knoten bearbeiten"), S::Group, 2),
+        gap(20),
+        btn("", QStringLiteral("Objekte löschen"), S::Plain, 3),
+        btn("", QStringLiteral("Objekte verschieben/skalieren"), S::Group, 4),
+        btn("", QStringLiteral("Radius / Fase"), S::Group, 5),
+        btn("", QStringLiteral("Objekt auftrennen"), S::Plain, 6),
+        btn("", QStringLiteral("Objekte zusammenfügen"), S::Plain, 7),
+        btn("", QStringLiteral("am Knoten Auftrennen"), S::Plain, 8),
+        btn("", QStringLiteral("Objekt schliessen"), S::Plain, 9),
+        btn("", QStringLiteral("Kontur"), S::Group, 10),
+        gap(20),
+        btn("", QString(), S::Plain, DRAW_TOOL_IMAGE_BASE + 1),
+        btn("", QString(), S::Plain, COLOR_TOOL_IMAGE_BASE + 1),
+        gap(25),
+        btn("", QString(), S::Group, 11),
+    });
+}
+
+ToolbarState make_toolbar_cam()
+{
+    using S = ButtonStyle;
+    ToolbarState t({
+        btn("", QStringLiteral("Startpunkt setzen"), S::Plain, 1),
+        btn("", QStringLiteral("Fräsrichtung ändern"), S::Plain, 2),
+        btn("", QStringLiteral("Anbogen setzen"), S::Plain, 3),
+        btn("", QStringLiteral("Abbogen setzen"), S::Plain, 4),
+        btn("", QStringLiteral("Radiuskorrektur"), S::Plain, 6),
+        {{}, {}, S::Separator, 0, 0},
+        btn("", QStringLiteral("Referenzpunkte setzen"), S::Plain, 5),
+    });
+    t.button(5).visible = false;
+    return t;
+}
+
+ToolbarState make_toolbar3()
+{
+    using S = ButtonStyle;
+    ToolbarState t({
+        btn("", QStringLiteral("Neue Datei"), S::Plain, 5),
+        btn("", QStringLiteral("Datei öffnen"), S::Plain, 1),
+        btn("", QStringLiteral("Datei speichern"), S::Plain, 2),
+        gap(20),
+        btn("undo", QStringLiteral("Rückgängig"), S::Plain, 3),
+        btn("redo", QStringLiteral("Wiederholen"), S::Plain, 4),
+        gap(10),
+    });
+    t.button(5).enabled = false;
+    t.button(6).enabled = false;
+    return t;
+}
+
+ToolbarState make_toolbar_zeichnen()
+{
+    using S = ButtonStyle;
+    ToolbarState t({
+        btn("Kreis_MR", QStringLiteral("Kreis, Mittelpunkt+Radius"), S::Group, 1),
+        btn("Kreis_DP", QStringLiteral("Kreis, Mittlepunkt, Radius, Winkel"), S::Group, 2),
+        btn("Kreis_ZPR", QStringLiteral("Kreis, zwei Punkte, Mittelpunkt"), S::Group, 3),
+        btn("Kreis_tan", QString(), S::Plain, 4),
+        btn("Linie", QStringLiteral("Linie"), S::Group, 5),
+        btn("Polylinie", QStringLiteral("Mehrfachlinie"), S::Group, 6),
+        btn("Rechteck", QStringLiteral("Rechteck"), S::Group, 7),
+        btn("Bohrloch", QStringLiteral("Freihandlinie"), S::Group, 8),
+        btn("Text", QStringLiteral("Text"), S::Group, 9),
+    });
+    t.set_shown(false);
     return t;
 }
 

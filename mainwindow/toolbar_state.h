@@ -4,8 +4,12 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "platform/wincolor.h"
 
 namespace korvida {
 
@@ -50,23 +54,80 @@ public:
     // A click as the user makes it: check buttons toggle, group buttons press.
     void click(int number);
 
+    // Releases every button from `first` to `last` (clamped to the toolbar).
+    void release_range(int first, int last);
+
+    bool enabled(int number) const { return number >= 1 && number <= count() && button(number).enabled; }
+    bool enabled(const QString& key) const { return enabled(number_of(key)); }
+    void set_enabled(int number, bool value);
+    void set_enabled(const QString& key, bool value) { set_enabled(number_of(key), value); }
+    void set_enabled_range(int first, int last, bool value);
+    int image(int number) const { return number >= 1 && number <= count() ? button(number).image : 0; }
+    void set_image(int number, int image);
+
+    // The toolbar itself shown (the draw-tool flyout is hidden until a drag).
+    bool shown() const { return shown_; }
+    void set_shown(bool value);
+
     // Bumped on every change, so bound widgets know to refresh.
     uint64_t revision() const { return revision_; }
+    // Called after every change; the bound widget refreshes itself from it.
+    std::function<void()> changed;
 
 private:
+    void touch();
+
     std::vector<ToolbarButton> buttons_;
     uint64_t revision_ = 0;
+    bool shown_ = true;
 };
 
-// The view toolbar `Toolbar4` and the snap toolbar `Toolbar_Snap` with their
-// keys, tooltips, styles and images as the program starts.
+// The colour flyout `Toolbar_colors`: ten buttons over the canvas, each with
+// the picture of a tool-layer button, a background colour and the mask colour
+// that marks the one a release would choose.
+inline constexpr WinRgb FLYOUT_MASK = win_rgb(192, 192, 192);
+inline constexpr WinRgb FLYOUT_MARK = win_rgb(207, 207, 207);
+
+struct ColorFlyout {
+    bool shown = false;
+    std::array<WinRgb, 10> back_color{};              // button i + 1
+    std::array<WinRgb, 10> mask_color{};              // FLYOUT_MASK or FLYOUT_MARK
+    std::array<int, 10> picture_tool{};               // the tool whose layer picture it shows
+    std::function<void()> changed;
+
+    void touch()
+    {
+        if (changed)
+            changed();
+    }
+};
+
+// The toolbars with their keys, tooltips, styles and images as the program
+// starts: the view toolbar `Toolbar4`, the snap toolbar `Toolbar_Snap`, the CAD
+// toolbar `Toolbar1`, the CAM toolbar `Toolbar_CAM`, the file toolbar
+// `Toolbar3` and the draw-tool flyout `Toolbar_Zeichnen`.
 ToolbarState make_toolbar4();
 ToolbarState make_toolbar_snap();
+ToolbarState make_toolbar1();
+ToolbarState make_toolbar_cam();
+ToolbarState make_toolbar3();
+ToolbarState make_toolbar_zeichnen();
 
-// The program-wide toolbar states that rendering and snapping read.
+// Images of Toolbar1 that carry state: button 13 shows the chosen drawing tool
+// k as image 11 + k, button 14 the chosen tool t as image 20 + t.
+inline constexpr int DRAW_TOOL_IMAGE_BASE = 11;
+inline constexpr int COLOR_TOOL_IMAGE_BASE = 20;
+
+// The program-wide toolbar states that rendering, snapping and the commands
+// read.
 struct Toolbars {
     ToolbarState toolbar4 = make_toolbar4();
     ToolbarState toolbar_snap = make_toolbar_snap();
+    ToolbarState toolbar1 = make_toolbar1();
+    ToolbarState toolbar_cam = make_toolbar_cam();
+    ToolbarState toolbar3 = make_toolbar3();
+    ToolbarState toolbar_zeichnen = make_toolbar_zeichnen();
+    ColorFlyout toolbar_colors;
 };
 Toolbars& the_toolbars();
 

@@ -5,13 +5,14 @@
 // land, and until then the start values below are in force.
 #pragma once
 
+#include "controller/trace_ring.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
-#include "controller/trace_ring.h"
 #include "model/records.h"
 #include "platform/flags.h"
 
@@ -57,10 +58,6 @@ struct EditorInputs {
     double rotation_angle = 0.0;
     uint8_t view_3d_rebuild = 0;        // 1 scene, 2 workpiece box
 };
-
-// The live trace reads the planner's ring of queued moves (one ring for the
-// program: the planner writes it, the canvas draws from it).
-inline constexpr int32_t TRACE_RING_SIZE = kTraceSlots;
 
 // Routines of other subsystems that the canvas calls. Empty ones do nothing.
 struct CanvasHooks {

@@ -313,7 +313,11 @@ EditorInputs& the_editor_inputs()
     return e;
 }
 
-TraceRing& the_trace_ring() { return the_motion_planner().trace; }
+TraceRing& the_trace_ring()
+{
+    // The planner's ring: what it queues is what the live trace draws.
+    return the_motion_planner().trace;
+}
 
 CanvasHooks& the_canvas_hooks()
 {

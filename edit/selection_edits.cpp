@@ -1,0 +1,102 @@
+// Tool, active state and deletion of the selected objects.
+#include "edit/selection_edits.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "mainwindow/document_state.h"
+#include "mainwindow/selection_manager.h"
+#include "mainwindow/tool_layers.h"
+
+namespace korvida {
+
+SelectionEditContext program_selection_edit_context()
+{
+    return SelectionEditContext{program_undo_context(), the_tool_layers(), the_selection_tree(), the_editor(),
+                                the_side_window_hooks()};
+}
+
+namespace {
+
+template <typename Change>
+void command(SelectionEditContext& ctx, const UndoInfo& info, Change change)
+{
+    record_undo_step(ctx.undo, info);
+    change();
+    record_undo_step(ctx.undo, info);
+}
+
+void refresh_after(SelectionEditContext& ctx)
+{
+    call_hook(ctx.hooks.update_tool_buttons_view);
+    call_hook(ctx.hooks.compute_extents);
+    call_hook(ctx.hooks.update_edit_commands);
+    call_hook(ctx.hooks.update_cam_commands);
+    call_hook(ctx.hooks.refresh_object_manager, int16_t{-1});
+    call_hook(ctx.hooks.redraw_canvas, int16_t{0});
+}
+
+} // namespace
+
+void set_tool_of_selection(SelectionEditContext& ctx, int16_t n)
+{
+    const auto tool = static_cast<uint8_t>(std::clamp<int16_t>(n, 1, 10));
+    call_hook(ctx.hooks.reset_last_obj);
+    DrawingModel& m = ctx.undo.model;
+    command(ctx, UndoInfo{Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8}, [&] {
+        for (int32_t p = 0; p <= m.last_object_index; ++p) {
+            DrawObject& o = m.object_at(p);
+            if (!o.selected.is_set())
+                continue;
+            o.tool = tool;
+            const auto shape = static_cast<size_t>(o.shape_index);
+            if (o.kind == KIND_CIRCLE && o.shape_index >= 0 && shape < m.circle_shapes.size())
+                m.circle_shapes[shape].tool = tool;
+            if (o.kind == KIND_RECT && o.shape_index >= 0 && shape < m.rect_shapes.size())
+                m.rect_shapes[shape].tool = tool;
+        }
+    });
+    ctx.layers.update_tool_buttons(m, Flag16::no());
+    refresh_after(ctx);
+}
+
+void set_active_of_selection(SelectionEditContext& ctx, Flag16 flag)
+{
+    const QString text = flag.is_set() ? QStringLiteral("Objekt aktiv setzen") : QStringLiteral("Objekt inaktiv setzen");
+    DrawingModel& m = ctx.undo.model;
+    command(ctx, UndoInfo{Flag16::no(), Flag16::no(), Flag16::no(), text, 9}, [&] {
+        for (int32_t p = 0; p <= m.last_object_index; ++p) {
+            DrawObject& o = m.object_at(p);
+            if (o.selected.is_set() && o.active.is_set() != flag.is_set()) {
+                o.active = ByteFlag::from(flag.is_set());
+                call_hook(ctx.hooks.draw_object, m.slot_at(p));
+            }
+        }
+    });
+    call_hook(ctx.hooks.refresh_object_manager, int16_t{-1});
+}
+
+void delete_selection(SelectionEditContext& ctx)
+{
+    DrawingModel& m = ctx.undo.model;
+    if (m.current_object == -1)
+        return;
+    if (ctx.editor.node_edit_active.is_set()) {
+        call_hook(ctx.hooks.delete_selected_nodes);
+        return;
+    }
+    std::vector<int32_t> slot_list;
+    for (int32_t p = 0; p <= m.last_object_index; ++p)
+        if (m.object_at(p).selected.is_set())
+            slot_list.push_back(m.slot_at(p));
+    command(ctx, UndoInfo{Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Objekt löschen"), 9},
+            [&] { delete_objects(m, slot_list); });
+    m.current_object = -1;
+    ctx.layers.update_tool_buttons(m, Flag16::no());
+    // The removed objects still carry their selected flag here.
+    validate_tree_view(ctx.selections, m);
+    call_hook(ctx.hooks.selections_changed);
+    refresh_after(ctx);
+}
+
+} // namespace korvida

@@ -1,0 +1,39 @@
+// The edit operations on the selected objects that the menus and the object
+// list share: assign a tool, mark active or inactive, delete. Each records
+// its undo step pair and then refreshes what it changed.
+#pragma once
+
+#include <cstdint>
+
+#include "mainwindow/editor_state.h"
+#include "mainwindow/side_window_hooks.h"
+#include "model/selection_records.h"
+#include "model/undo.h"
+
+namespace korvida {
+
+struct SelectionEditContext {
+    UndoContext undo;
+    ToolLayers& layers;
+    SelectionTree& selections;
+    EditorState& editor;
+    const SideWindowHooks& hooks;
+};
+
+// The program-wide tables and hooks.
+SelectionEditContext program_selection_edit_context();
+
+// Gives every selected object tool n (kept within 1..10) and the tool field
+// of its circle or rectangle record; undo step "Werkzeug ändern".
+void set_tool_of_selection(SelectionEditContext& ctx, int16_t n);
+
+// flag -1: active, 0: inactive; undo step "Objekt aktiv setzen" or
+// "Objekt inaktiv setzen".
+void set_active_of_selection(SelectionEditContext& ctx, Flag16 flag);
+
+// Deletes the selected objects (their slots and records stay) with the undo
+// step "Objekt löschen"; in node editing the nodes go instead. Nothing while
+// there is no current object.
+void delete_selection(SelectionEditContext& ctx);
+
+} // namespace korvida

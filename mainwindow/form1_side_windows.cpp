@@ -1,0 +1,74 @@
+// Main window: the three side windows and the hooks through which the rest of
+// the program reaches them (refresh of the object list, the undo list, the
+// saved selections after loads and removals).
+#include "mainwindow/form1.h"
+
+#include <QWidget>
+
+#include "edit/radius_compensation.h"
+#include "edit/selection_edits.h"
+#include "mainwindow/editor_state.h"
+#include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/options.h"
+#include "mainwindow/selection_manager.h"
+#include "mainwindow/side_window_hooks.h"
+#include "mainwindow/tool_value_edit.h"
+#include "model/model_hooks.h"
+#include "model/undo.h"
+
+namespace korvida {
+
+void Form1::create_side_windows()
+{
+    SideWindowHooks& h = the_side_window_hooks();
+    frmUndoManager = new FrmUndoManager(UndoManagerContext{the_undo_ring(), the_editor(), h, program_undo_context},
+                                        client);
+    frmObjManager = new FrmObjManager(ObjectManagerContext{the_drawing(), the_document(), the_editor(), h,
+                                                           [this]() -> UserPort& { return *user_; },
+                                                           program_selection_edit_context},
+                                      client);
+    frmSelManager = new FrmSelManager(SelManagerContext{the_selection_tree(), the_drawing(), the_editor(), h,
+                                                        program_selection_edit_context},
+                                      client);
+}
+
+void Form1::wire_side_windows()
+{
+    SideWindowHooks& h = the_side_window_hooks();
+    // Every refill first takes out saved-selection nodes of objects that left
+    // the drawing, so an old node never names a slot used again.
+    refresh_object_manager = [this](int mode) {
+        if (mode == -1 && prune_selection_tree(the_selection_tree(), the_drawing()))
+            frmSelManager->show_tree();
+        frmObjManager->refresh_object_manager(static_cast<int16_t>(mode));
+    };
+    h.refresh_object_manager = [this](int16_t mode) { refresh_object_manager(mode); };
+    h.selections_changed = [this] { frmSelManager->show_tree(); };
+    h.reset_last_obj = [this] { frmObjManager->last_obj = 0; };
+    h.update_tool_buttons_view = [this] { update_tool_buttons_view(); };
+    h.redraw_canvas = [this](int16_t) { Picture1->update(); };
+    h.document_changed = [this] { setWindowTitle(documents_->caption()); };
+    h.object_list_source = [] { return object_list_source(the_machine_state(), the_options().ignore_speed.is_set()); };
+    h.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };
+
+    ModelHooks& model = the_model_hooks();
+    model.fill_undo_list = [this] { frmUndoManager->fill_undo_list(); };
+    model.refresh_after_undo = [this] {
+        the_editor().property_bar_open = Flag16::no();
+        refresh_object_manager(-1);
+        Picture1->update();
+    };
+    // After New, Open and Save the lists show the document again.
+    auto state_changed = hooks_.state_changed;
+    hooks_.state_changed = [this, state_changed] {
+        if (state_changed)
+            state_changed();
+        frmSelManager->show_tree();
+        frmUndoManager->fill_undo_list();
+        refresh_object_manager(-1);
+    };
+}
+
+} // namespace korvida

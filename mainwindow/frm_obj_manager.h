@@ -1,0 +1,87 @@
+// The object data manager `frmObjManager` ("Objektdaten-Manager"): the
+// drawing's objects as a list grouped by tool, one page at a time with its
+// own scroll bar, whose rows select objects and whose cells edit them in
+// place. The rows come from the computing core (object_list.h,
+// object_editing.h); this window puts them into its list control.
+#pragma once
+
+#include <QIcon>
+#include <functional>
+#include <map>
+
+#include "mainwindow/side_windows.h"
+#include "platform/flags.h"
+
+class QScrollBar;
+
+namespace korvida {
+
+class ExtListView;
+class UserPort;
+struct DocumentState;
+struct DrawingModel;
+struct EditorState;
+struct ObjectPage;
+struct SelectionEditContext;
+struct SideWindowHooks;
+
+// What the window works on; the program's tables unless a test gives its own.
+struct ObjectManagerContext {
+    DrawingModel& model;
+    DocumentState& document;
+    EditorState& editor;
+    SideWindowHooks& hooks;
+    // The questions (the main window's port, known once its documents are wired).
+    std::function<UserPort&()> user;
+    // The context of the selection edits (tool, active, delete).
+    std::function<SelectionEditContext()> edits;
+};
+
+class FrmObjManager : public SideWindow {
+    Q_OBJECT
+public:
+    FrmObjManager(const ObjectManagerContext& ctx, QWidget* parent);
+
+    // -1: refill the page; 0: update the rows' marks (objects, tools and
+    // order unchanged since the last refill).
+    void refresh_object_manager(int16_t mode);
+
+    ExtListView* ExtLV1 = nullptr;
+    QScrollBar* FlatScrollBar1 = nullptr;
+    std::map<QString, QIcon> ImageList1; // "off", "on"
+
+    double scroll_scale = 1;
+    int32_t last_obj = 0;
+    Flag16 shift_pressed;
+    Flag16 strg_pressed;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Resize();
+    ObjectPage current_page() const;
+    void set_up_scroll_bar(const ObjectPage& page);
+    void colour_rows();
+    void repaint_list();
+
+    // Editing (frm_obj_manager_editing.cpp).
+    void ExtLV1_CellClick(int item, int button, int edit_request);
+    void open_editor();
+    void ExtLV1_ComboEditDone(const QString& new_text);
+    void ExtLV1_TextEditDone(const QString& new_text);
+    void ExtLV1_ComboTextTyped(const QString& text, Flag16* refuse);
+    void ExtLV1_EditClosed();
+    void ExtLV1_ListKeyDown(int key_code);
+    void ExtLV1_ListKeyUp(int key_code);
+    void ExtLV1_GotFocus();
+    void fill_tool_combo();
+    void fill_side_combo();
+    void fill_feed_combo();
+
+    ObjectManagerContext ctx_;
+    bool resizing_ = false;
+};
+
+} // namespace korvida

@@ -1,0 +1,134 @@
+// Selection manager: the tree, its clicks, Delete and the expanded states.
+#include "mainwindow/frm_sel_manager.h"
+
+#include <QKeyEvent>
+#include <QTreeWidget>
+
+#include "edit/selection_edits.h"
+#include "mainwindow/editor_state.h"
+#include "mainwindow/object_editing.h"
+#include "mainwindow/selection_manager.h"
+#include "mainwindow/side_window_hooks.h"
+
+namespace korvida {
+
+namespace {
+
+constexpr int NODE_ROLE = Qt::UserRole + 1;
+
+} // namespace
+
+FrmSelManager::FrmSelManager(const SelManagerContext& ctx, QWidget* parent)
+    : SideWindow(QStringLiteral("frmSelManager"), QStringLiteral("Auswahl-Manager"), parent), ctx_(ctx)
+{
+    resize(2385 / 15, 3360 / 15);
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setGeometry(0, 0, width(), height());
+    TreeView1->installEventFilter(this);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        TreeView1_NodeClick(static_cast<size_t>(item->data(0, NODE_ROLE).toULongLong()));
+    });
+    // The user's expanding and collapsing is part of what the file keeps.
+    auto expanded = [this](QTreeWidgetItem* item, bool on) {
+        const auto i = static_cast<size_t>(item->data(0, NODE_ROLE).toULongLong());
+        if (i < ctx_.tree.nodes.size())
+            ctx_.tree.nodes[i].expanded = on;
+    };
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [expanded](QTreeWidgetItem* it) { expanded(it, true); });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [expanded](QTreeWidgetItem* it) { expanded(it, false); });
+}
+
+void FrmSelManager::show_tree()
+{
+    const QSignalBlocker quiet(TreeView1);
+    TreeView1->clear();
+    std::vector<QTreeWidgetItem*> parents; // the last item at each depth
+    for (size_t i = 0; i < ctx_.tree.nodes.size(); ++i) {
+        const SelectionNode& n = ctx_.tree.nodes[i];
+        const auto depth = static_cast<size_t>(std::max(n.depth, 0));
+        QTreeWidgetItem* item = nullptr;
+        if (depth == 0 || parents.empty()) {
+            item = new QTreeWidgetItem(TreeView1, {n.text});
+            parents.assign(1, item);
+        } else {
+            QTreeWidgetItem* parent = parents[std::min(depth, parents.size()) - 1];
+            item = new QTreeWidgetItem(parent, {n.text});
+            parents.resize(std::min(depth, parents.size()));
+            parents.push_back(item);
+        }
+        item->setData(0, NODE_ROLE, static_cast<qulonglong>(i));
+    }
+    // Expanded states once every child is in place.
+    QTreeWidgetItemIterator it(TreeView1);
+    for (; *it; ++it) {
+        const auto i = static_cast<size_t>((*it)->data(0, NODE_ROLE).toULongLong());
+        (*it)->setExpanded(ctx_.tree.nodes[i].expanded);
+    }
+}
+
+void FrmSelManager::SaveSelection()
+{
+    save_selection(ctx_.tree, ctx_.model);
+    show_tree();
+}
+
+void FrmSelManager::InitSelManager()
+{
+    ctx_.tree.init();
+    show_tree();
+}
+
+void FrmSelManager::ValidateTreeView()
+{
+    validate_tree_view(ctx_.tree, ctx_.model);
+    show_tree();
+}
+
+void FrmSelManager::TreeView1_NodeClick(size_t index)
+{
+    EditorState& ed = ctx_.editor;
+    const SideWindowHooks& h = ctx_.hooks;
+    ed.noselect = Flag16::no();
+    if (shape_just_made(ed.edit_mode)) {
+        ctx_.model.current_object = -1;
+        call_hook(h.enter_select_mode);
+        call_hook(h.update_edit_commands);
+        call_hook(h.update_cam_commands);
+    } else if (command_under_way(ed.edit_mode)) {
+        ed.noselect = Flag16::yes();
+        TreeView1->clearSelection();
+        return;
+    }
+    const int32_t drawn = select_saved_node(ctx_.tree, index, ctx_.model);
+    if (drawn >= 0)
+        call_hook(h.draw_object, drawn);
+    call_hook(h.open_property_bar);
+    call_hook(h.redraw_canvas, int16_t{0});
+    call_hook(h.update_edit_commands);
+    call_hook(h.update_cam_commands);
+    call_hook(h.refresh_object_manager, int16_t{0});
+    call_hook(h.view_3d_rebuild);
+}
+
+void FrmSelManager::resizeEvent(QResizeEvent* event)
+{
+    SideWindow::resizeEvent(event);
+    TreeView1->setGeometry(0, 0, width(), height());
+}
+
+bool FrmSelManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeView1 && event->type() == QEvent::KeyRelease
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        SelectionEditContext edits = ctx_.edits();
+        delete_selection(edits);
+        return true;
+    }
+    if (watched == TreeView1 && event->type() == QEvent::FocusIn && TreeView1->topLevelItemCount() > 0)
+        TreeView1->clearSelection();
+    return SideWindow::eventFilter(watched, event);
+}
+
+} // namespace korvida

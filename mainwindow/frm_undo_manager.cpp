@@ -1,0 +1,101 @@
+// Undo manager: the list of steps and the jump to a chosen step.
+#include "mainwindow/frm_undo_manager.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QTreeWidget>
+
+#include "mainwindow/editor_state.h"
+#include "mainwindow/side_window_hooks.h"
+#include "mainwindow/undo_list.h"
+
+namespace korvida {
+
+namespace {
+
+// Step image n: a small tile of its own colour with its number.
+QIcon step_image(int n)
+{
+    static const QColor colours[] = {{90, 90, 90},   {0, 120, 215}, {0, 150, 80},  {200, 120, 0},
+                                     {150, 60, 170}, {180, 40, 40}, {0, 140, 140}, {120, 100, 40},
+                                     {60, 60, 160},  {200, 0, 80},  {40, 110, 40}};
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colours[(n - 1) % 11]);
+    p.drawRoundedRect(2, 2, 16, 16, 3, 3);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(2, 2, 16, 16), Qt::AlignCenter, QString::number(n));
+    return QIcon(pm);
+}
+
+} // namespace
+
+FrmUndoManager::FrmUndoManager(const UndoManagerContext& ctx, QWidget* parent)
+    : SideWindow(QStringLiteral("frmUndoManager"), QStringLiteral("Undo-Redo Manager"), parent), ctx_(ctx)
+{
+    resize(2655 / 15, 3045 / 15);
+    for (int n = 1; n <= 11; ++n)
+        ImageList1[static_cast<size_t>(n)] = step_image(n);
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(0, 0, 2500 / 15, 2895 / 15);
+    ListView1->setColumnCount(2);
+    ListView1->setHeaderHidden(true);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setIconSize(QSize(20, 20));
+    ListView1->setColumnWidth(0, 28);
+    ListView1->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(ListView1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { ListView1_ItemClick(ListView1->indexOfTopLevelItem(item) + 1); });
+}
+
+void FrmUndoManager::fill_undo_list()
+{
+    if (isHidden())
+        return;
+    const auto rows = undo_list_rows(ctx_.ring);
+    if (!rows)
+        return;
+    ListView1->clear();
+    const QColor ghost = palette().color(QPalette::Disabled, QPalette::Text);
+    for (const UndoListRow& r : *rows) {
+        auto* item = new QTreeWidgetItem(ListView1, {QString(), r.description});
+        if (r.icon >= 1 && r.icon <= 11)
+            item->setIcon(0, ImageList1[static_cast<size_t>(r.icon)]);
+        if (r.ghosted)
+            for (int c = 0; c < 2; ++c)
+                item->setForeground(c, ghost);
+        item->setData(0, Qt::UserRole, r.ghosted);
+    }
+}
+
+void FrmUndoManager::ListView1_ItemClick(int r)
+{
+    if (r < 1)
+        return;
+    EditorState& ed = ctx_.editor;
+    if (ed.edit_mode != 3 && ed.edit_mode != 1000) {
+        ed.edit_mode = 3;
+        call_hook(ctx_.hooks.press_select_tool);
+    }
+    UndoContext undo = ctx_.undo();
+    undo_to_row(undo, r);
+    fill_undo_list();
+    call_hook(ctx_.hooks.refresh_object_manager, int16_t{-1});
+    call_hook(ctx_.hooks.redraw_canvas, int16_t{0});
+}
+
+void FrmUndoManager::resizeEvent(QResizeEvent* event)
+{
+    SideWindow::resizeEvent(event);
+    ListView1->setGeometry(0, 0, width(), height());
+    ListView1->setColumnWidth(1, std::max(ListView1->width() - ListView1->columnWidth(0), 0));
+}
+
+} // namespace korvida

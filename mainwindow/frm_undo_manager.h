@@ -1,0 +1,50 @@
+// The undo manager `frmUndoManager` ("Undo-Redo Manager"): the commands of
+// the undo ring from the oldest to the newest, the undone ones ghosted; a
+// click undoes or redoes to the state of the clicked row.
+#pragma once
+
+#include <QIcon>
+#include <array>
+#include <functional>
+
+#include "mainwindow/side_windows.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace korvida {
+
+struct EditorState;
+struct SideWindowHooks;
+struct UndoContext;
+struct UndoRing;
+
+struct UndoManagerContext {
+    UndoRing& ring;
+    EditorState& editor;
+    SideWindowHooks& hooks;
+    std::function<UndoContext()> undo;
+};
+
+class FrmUndoManager : public SideWindow {
+    Q_OBJECT
+public:
+    FrmUndoManager(const UndoManagerContext& ctx, QWidget* parent);
+
+    // Rebuilds the list; nothing while hidden or between the two recordings
+    // of one command.
+    void fill_undo_list();
+    // A click on the row with index r (1 = the oldest state).
+    void ListView1_ItemClick(int r);
+
+    QTreeWidget* ListView1 = nullptr;
+    std::array<QIcon, 12> ImageList1; // images 1..11
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    UndoManagerContext ctx_;
+};
+
+} // namespace korvida

@@ -1,0 +1,311 @@
+// Command modes: each switch tidies what the previous command left (property
+// bar, node display, transform frame, bars, buttons, cursor), Esc ends each
+// command by its mode, and commands on the current object do nothing without
+// one.
+#include "command_layer_fixture.h"
+
+#include <functional>
+
+#include "mainwindow/canvas_keys.h"
+#include "mainwindow/command_modes.h"
+#include "mainwindow/enable_state.h"
+#include "mainwindow/menu_commands.h"
+#include "mainwindow/toolbar_commands.h"
+
+using namespace korvida;
+
+namespace {
+
+struct ModesWorld : CommandWorld {
+    int32_t circle = -1;
+
+    // One circle selected with its bar open, as a canvas pick leaves it.
+    void circle_bar_open()
+    {
+        circle = add({{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 4000, 0, 0}}, KIND_CIRCLE);
+        obj(circle).shape_index = add_circle_shape(model, CircleShape{});
+        select(circle);
+        editor.property_bar_open = Flag16::yes();
+        form.show_frame("Frame4", true);
+        editor.edit_mode = mode::CIRCLE_BAR;
+    }
+    void node_editing()
+    {
+        select(add_line());
+        editor.node_edit_active = Flag16::yes();
+        editor.edit_mode = mode::NODE_EDIT;
+    }
+    void transform_open()
+    {
+        select(add_line());
+        form.show_frame("Frame2", true);
+        form.set_cursor(CanvasCursor::SizeAll);
+        editor.edit_mode = mode::TRANSFORM;
+    }
+};
+
+struct CommandModes : ::testing::Test, ModesWorld {};
+
+TEST_F(CommandModes, EachSwitchTidiesWhatThePreviousCommandLeft)
+{
+    struct Case {
+        const char* name;
+        void (ModesWorld::*setup)();
+        std::function<void(CommandContext&)> command;
+        int16_t mode_after;
+        bool bar_still_open, nodes_still_shown;
+        const char* erased; // the hook call that took the old command's drawing off; "" none
+        CanvasCursor cursor;
+        int pressed_cad_button; // 0: none of 1..9
+    };
+    const Case cases[] = {
+        {"draw tool over a circle's bar", &ModesWorld::circle_bar_open, enter_draw_mode, mode::CIRCLE_MR, false, false,
+         "preview 3", CanvasCursor::Cross, 0},
+        {"button 1 keeps the bar", &ModesWorld::circle_bar_open, [](CommandContext& c) { select_cad_tool(c, 1); },
+         mode::CIRCLE_BAR, true, false, "", CanvasCursor::Arrow, 1},
+        {"transform button closes the bar", &ModesWorld::circle_bar_open,
+         [](CommandContext& c) { Toolbar1_ButtonClick(c, 5); }, mode::TRANSFORM, false, false, "preview 3",
+         CanvasCursor::SizeAll, 5},
+        {"transform button ends node editing", &ModesWorld::node_editing,
+         [](CommandContext& c) { Toolbar1_ButtonClick(c, 5); }, mode::TRANSFORM, false, false, "nodes off",
+         CanvasCursor::SizeAll, 5},
+        {"node button keeps node editing", &ModesWorld::node_editing, [](CommandContext& c) { select_cad_tool(c, 2); },
+         mode::NODE_EDIT, false, true, "", CanvasCursor::Arrow, 2},
+        {"any button ends the transform", &ModesWorld::transform_open,
+         [](CommandContext& c) { select_cad_tool(c, 1); }, mode::IDLE, false, false, "marker 31",
+         CanvasCursor::Default, 1},
+        // The one selected line gets its construct loaded, its bar stays hidden.
+        {"selection button after the transform", &ModesWorld::transform_open,
+         [](CommandContext& c) { Toolbar1_ButtonClick(c, 1); }, mode::SELECT, true, false, "marker 31",
+         CanvasCursor::Arrow, 1},
+        {"measuring", &ModesWorld::transform_open, [](CommandContext& c) { Toolbar1_ButtonClick(c, 16); },
+         mode::MEASURE, false, false, "marker 31", CanvasCursor::Cross, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ModesWorld f;
+        (f.*k.setup)();
+        k.command(f.c);
+        EXPECT_EQ(f.editor.edit_mode, k.mode_after);
+        EXPECT_EQ(f.editor.property_bar_open.is_set(), k.bar_still_open);
+        EXPECT_EQ(f.editor.node_edit_active.is_set(), k.nodes_still_shown);
+        if (*k.erased)
+            EXPECT_TRUE(f.called(QString::fromLatin1(k.erased))) << f.log.join(QStringLiteral(", ")).toStdString();
+        else
+            EXPECT_FALSE(f.log.contains(QStringLiteral("preview 3")) || f.log.contains(QStringLiteral("nodes off")));
+        EXPECT_FALSE(f.form.frame_shown("Frame4"));
+        EXPECT_FALSE(f.form.frame_shown("Frame5"));
+        EXPECT_EQ(f.form.frame_shown("Frame2"), k.mode_after == mode::TRANSFORM);
+        EXPECT_EQ(f.form.canvas_cursor, k.cursor);
+        for (int n = 1; n <= 9; ++n)
+            EXPECT_EQ(f.toolbars.toolbar1.pressed(n), n == k.pressed_cad_button) << "button " << n;
+    }
+}
+
+TEST_F(CommandModes, ViewModesReleaseTheCadButtonsAndEndInSelection)
+{
+    toolbars.toolbar1.set_pressed(5, true);
+    const int lupe = toolbars.toolbar4.number_of(QStringLiteral("lupe"));
+    Toolbar4_ButtonClick(c, lupe);
+    EXPECT_EQ(editor.edit_mode, mode::ZOOM_WINDOW);
+    EXPECT_EQ(form.canvas_cursor, CanvasCursor::Magnify);
+    EXPECT_TRUE(toolbars.toolbar4.pressed(lupe));
+    EXPECT_FALSE(toolbars.toolbar1.pressed(5));
+    Toolbar4_ButtonClick(c, lupe);
+    EXPECT_EQ(editor.edit_mode, mode::SELECT);
+    EXPECT_TRUE(toolbars.toolbar1.pressed(1));
+    EXPECT_FALSE(toolbars.toolbar4.pressed(lupe));
+
+    // No drawing: the view toolbar does nothing at all.
+    document.document_open = Flag16::no();
+    Toolbar4_ButtonClick(c, lupe);
+    EXPECT_FALSE(toolbars.toolbar4.pressed(lupe));
+    EXPECT_EQ(editor.edit_mode, mode::SELECT);
+}
+
+TEST_F(CommandModes, SelectModeOpensTheBarOfOneSelectedShape)
+{
+    circle_bar_open();
+    editor.property_bar_open = Flag16::no();
+    enter_select_mode(c);
+    // A single circle keeps its bar in selection mode; a line's bar ends hidden.
+    EXPECT_EQ(editor.edit_mode, mode::SELECT);
+    EXPECT_TRUE(editor.property_bar_open.is_set());
+    EXPECT_TRUE(form.frame_shown("Frame4"));
+
+    ModesWorld f;
+    f.select(f.add_line());
+    enter_select_mode(f.c);
+    EXPECT_TRUE(f.editor.property_bar_open.is_set());
+    EXPECT_FALSE(f.form.frame_shown("Frame5"));
+    EXPECT_EQ(f.editor.edit_points_last, 1);
+    EXPECT_EQ(f.editor.edit_points[1], (IntPoint{40000, 0}));
+}
+
+TEST_F(CommandModes, CamPicksDisableTheCommandsAndRefuseDrillHoles)
+{
+    const int32_t line = add_line();
+    select(line);
+    enable_object_commands(c, Flag16::yes());
+    enable_cam_commands(c, Flag16::yes());
+    Toolbar_CAM_ButtonClick(c, 3);
+    EXPECT_EQ(editor.edit_mode, mode::LEAD_ARC);
+    EXPECT_TRUE(editor.lead_arc_is_lead_in.is_set());
+    EXPECT_TRUE(toolbars.toolbar_cam.pressed(3));
+    EXPECT_FALSE(toolbars.toolbar_cam.enabled(1));
+    EXPECT_FALSE(toolbars.toolbar1.enabled(1));
+
+    // A drill hole in the selection sends the lead-arc pick back to selection.
+    ModesWorld f;
+    f.select(f.add({{CODE_FIRST, 0, 0, 0}, {CODE_DRILL_SECOND, 0, 0, -4000}}, KIND_DRILL));
+    enter_lead_out_mode(f.c);
+    EXPECT_EQ(f.editor.edit_mode, mode::SELECT);
+}
+
+TEST_F(CommandModes, StartPointOnAnObjectWithLeadArcsAsksFirst)
+{
+    const int32_t line = add_line();
+    select(line);
+    obj(line).lead_in_on = ByteFlag::yes();
+    toolbars.toolbar1.set_pressed(4, true);
+    editor.edit_mode = mode::SELECT;
+    user.message_answers = {2}; // "Nein"
+    enter_start_point_mode(c);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].title, QStringLiteral("Setzen des Startpunktes"));
+    EXPECT_EQ(editor.edit_mode, mode::SELECT);
+    EXPECT_FALSE(toolbars.toolbar1.pressed(4));
+    EXPECT_TRUE(toolbars.toolbar_cam.enabled(1)); // the selection's commands again
+
+    user.message_answers = {1};
+    enter_start_point_mode(c);
+    EXPECT_EQ(editor.edit_mode, mode::START_POINT);
+}
+
+TEST_F(CommandModes, ReferencePointPickShowsTheButtonsOfThePlane)
+{
+    int plane = 1;
+    hooks.view_plane = [&plane] { return plane; };
+    Toolbar_CAM_ButtonClick(c, 7);
+    EXPECT_EQ(editor.edit_mode, mode::REFERENCE_POINT);
+    EXPECT_TRUE(form.frame_shown("Frame1"));
+    EXPECT_TRUE(toolbars.toolbar_cam.pressed(7));
+    EXPECT_FALSE(form.command6_enabled[2]); // "R2" only in the XY view
+    EXPECT_TRUE(form.command6_enabled[5]);
+    EXPECT_FALSE(toolbars.toolbar4.enabled(QStringLiteral("xy")));
+    EXPECT_TRUE(toolbars.toolbar4.pressed(QStringLiteral("referenzpunkte")));
+
+    choose_reference_point(c, 2);
+    EXPECT_EQ(form.reference_point_choice, 2);
+    EXPECT_EQ(form.cursor_label, QStringLiteral("R2"));
+    EXPECT_TRUE(form.cursor_label_shown);
+    EXPECT_FALSE(form.frame_shown("Frame1"));
+    EXPECT_TRUE(form.command6_bold[2]);
+    EXPECT_FALSE(form.command6_bold[0]);
+    EXPECT_TRUE(form.command6_bold[5] && form.command6_bold[6]);
+}
+
+TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
+{
+    struct Case {
+        int16_t mode;
+        bool left_held;
+        int16_t mode_after;
+        bool button1_pressed;
+        bool focus;
+    };
+    const Case cases[] = {
+        {mode::REFERENCE_POINT, false, mode::SELECT, true, true},
+        {mode::START_POINT, false, mode::IDLE, true, false},
+        {mode::LEAD_ARC, false, mode::IDLE, true, false},
+        {9, false, mode::IDLE, true, false},
+        {mode::TRANSFORM, false, mode::SELECT, true, false},
+        {36, false, mode::SELECT, true, false},
+        {mode::TRANSFORM_LAST, false, mode::TRANSFORM_LAST, false, true}, // a rotation drag goes on
+        {mode::RELATIVE_POINT, false, mode::TRANSFORM, false, true},
+        {mode::CIRCLE_BAR, false, mode::SELECT, true, true},
+        {mode::CIRCLE_BAR, true, mode::CIRCLE_BAR, false, true},            // the circle is being dragged
+        {mode::RECT_BAR, false, mode::SELECT, true, true},
+        {mode::GRID_COPY, false, mode::SELECT, false, true},
+        {mode::CORNER, false, mode::SELECT, true, true},
+        {mode::CONTOUR_COPY, false, mode::CONTOUR_COPY, false, true},
+        {mode::IDLE, false, mode::SELECT, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        ModesWorld f;
+        const int32_t s = f.add_line();
+        f.select(s);
+        f.editor.property_bar_open = Flag16::from(k.mode == mode::CIRCLE_BAR || k.mode == mode::RECT_BAR);
+        f.form.show_frame("Frame1", k.mode == mode::REFERENCE_POINT);
+        f.form.show_frame("Frame2", k.mode >= 30 && k.mode <= 41);
+        f.form.show_frame("Frame3", k.mode == mode::GRID_COPY);
+        f.editor.edit_mode = k.mode;
+        f.left_held = k.left_held;
+        Picture1_KeyUp({f.c, nullptr}, vk::ESCAPE);
+        EXPECT_EQ(f.editor.edit_mode, k.mode_after);
+        EXPECT_EQ(f.toolbars.toolbar1.pressed(1), k.button1_pressed);
+        EXPECT_EQ(f.called(QStringLiteral("focus")), k.focus);
+        EXPECT_FALSE(f.form.frame_shown("Frame1"));
+        EXPECT_EQ(f.form.frame_shown("Frame2"), k.mode_after >= 30 && k.mode_after <= 41);
+        EXPECT_FALSE(f.form.frame_shown("Frame3"));
+        if (k.mode == mode::CIRCLE_BAR && !k.left_held) {
+            EXPECT_EQ(f.model.current_object, -1);
+            EXPECT_FALSE(f.obj(s).selected.is_set());
+            EXPECT_FALSE(f.editor.property_bar_open.is_set());
+        }
+    }
+}
+
+TEST_F(CommandModes, EscapeOutOfAPickEnablesTheCommandsAgain)
+{
+    select(add_line());
+    enter_reference_point_mode(c);
+    ASSERT_FALSE(toolbars.toolbar1.enabled(4));
+    escape_command(c);
+    EXPECT_TRUE(toolbars.toolbar1.enabled(4));
+    EXPECT_TRUE(toolbars.toolbar_cam.enabled(1));
+    for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
+        EXPECT_TRUE(toolbars.toolbar4.enabled(QString::fromLatin1(key))) << key;
+}
+
+// Commands that act on the current object leave the drawing alone when there
+// is none, as in a DIN/ISO program where "Objekt schliessen" stays enabled.
+TEST_F(CommandModes, CommandsOnTheCurrentObjectDoNothingWithoutOne)
+{
+    add_line();
+    model.current_object = -1;
+    document.diniso_document = Flag16::yes();
+    enable_object_commands(c, Flag16::yes());
+    ASSERT_TRUE(toolbars.toolbar1.enabled(10));
+    Toolbar1_ButtonClick(c, 10);
+    run_menu_command(c, QStringLiteral("mnuBearbeitenSchliessen"));
+    document.diniso_document = Flag16::no();
+    enter_start_point_mode(c);
+    reverse_direction_tool(c);
+    EXPECT_FALSE(log.filter(QStringLiteral("close")).size() + log.filter(QStringLiteral("reverse")).size() > 0)
+        << log.join(QStringLiteral(", ")).toStdString();
+    EXPECT_NE(editor.edit_mode, mode::START_POINT);
+
+    select(0);
+    Toolbar1_ButtonClick(c, 10);
+    EXPECT_TRUE(called(QStringLiteral("close 0")));
+}
+
+TEST_F(CommandModes, DrawToolComesFromTheFlyoutOrButton13sImage)
+{
+    enter_draw_mode(c);
+    EXPECT_EQ(editor.edit_mode, mode::CIRCLE_MR); // image 12 at start
+    toolbars.toolbar1.set_image(13, DRAW_TOOL_IMAGE_BASE + 7);
+    toolbars.toolbar1.set_image(14, COLOR_TOOL_IMAGE_BASE + 4);
+    enter_draw_mode(c);
+    EXPECT_EQ(editor.edit_mode, mode::RECTANGLE);
+    EXPECT_EQ(form.combo7_index, 0);
+    EXPECT_EQ(layers.draw_tool, 4);
+    // Flyout button and image both chosen: the later row wins.
+    toolbars.toolbar_zeichnen.set_pressed(9, true);
+    enter_draw_mode(c);
+    EXPECT_EQ(editor.edit_mode, mode::TEXT);
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// Toolbar and menu commands: the snap buttons' rules, the flyouts of the
+// draw-tool and colour buttons, select all and invert selection with a
+// switched-off layer, the radius-compensation entries and the view planes.
+#include "command_layer_fixture.h"
+
+#include "mainwindow/command_modes.h"
+#include "mainwindow/enable_state.h"
+#include "mainwindow/menu_commands.h"
+#include "mainwindow/toolbar_commands.h"
+
+using namespace korvida;
+
+namespace {
+
+using ToolbarMenuCommands = CommandFixture;
+
+QString pressed_snaps(const ToolbarState& t)
+{
+    QString s;
+    for (int n = 1; n <= t.count(); ++n)
+        s += t.pressed(n) ? QLatin1Char('1') : QLatin1Char('0');
+    return s;
+}
+
+TEST_F(ToolbarMenuCommands, SnapButtonsKeepOneChoiceAlwaysPressed)
+{
+    struct Case {
+        const char* before;
+        int click;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"1000000", 3, "0010000"}, // a snap choice releases "kein"
+        {"0010000", 4, "0011000"}, // choices combine
+        {"0011000", 1, "1000000"}, // "kein" releases the others
+        {"1000000", 1, "1000000"}, // "kein" stays pressed
+        {"0010000", 3, "1000000"}, // the last choice released: "kein" again
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.before);
+        ToolbarState& t = toolbars.toolbar_snap;
+        for (int n = 1; n <= t.count(); ++n)
+            t.set_pressed(n, k.before[n - 1] == '1');
+        Toolbar_Snap_ButtonClick(c, k.click);
+        EXPECT_EQ(pressed_snaps(t), QString::fromLatin1(k.after));
+    }
+}
+
+// Toolbar1 with button 13 at 100..122 and 14 at 124..146; the flyouts on the
+// canvas to the right, nine and ten buttons of 20 pixels from x 30.
+FlyoutGeometry geometry()
+{
+    FlyoutGeometry g;
+    g.button13_top = 100;
+    g.button13_height = 22;
+    g.button14_top = 124;
+    g.button14_height = 22;
+    g.zeichnen = {30, 100, 180, 22};
+    g.zeichnen_button_width = 20;
+    g.colors = {30, 124, 200, 25};
+    g.color_button_width = 20;
+    return g;
+}
+
+TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
+{
+    const FlyoutGeometry g = geometry();
+    // A plain click on 13: the flyout stays armed and hidden.
+    Toolbar1_MouseDown(c, g, 10, 110);
+    Toolbar1_ButtonClick(c, 13);
+    Toolbar1_MouseUp(c, g, 10, 110);
+    EXPECT_EQ(form.toolbar_mode, 1);
+    EXPECT_EQ(editor.edit_mode, mode::CIRCLE_MR);
+    // A drag to the fifth flyout button ("Linie") and release there.
+    Toolbar1_MouseDown(c, g, 10, 110);
+    Toolbar1_MouseMove(c, g, 120, 110, true);
+    EXPECT_TRUE(toolbars.toolbar_zeichnen.shown());
+    EXPECT_TRUE(toolbars.toolbar_zeichnen.pressed(5));
+    Toolbar1_MouseUp(c, g, 120, 110);
+    EXPECT_FALSE(toolbars.toolbar_zeichnen.shown());
+    EXPECT_EQ(toolbars.toolbar1.image(13), DRAW_TOOL_IMAGE_BASE + 5);
+    EXPECT_TRUE(toolbars.toolbar1.pressed(13));
+    EXPECT_EQ(editor.edit_mode, mode::LINE);
+    EXPECT_EQ(form.toolbar_mode, 0);
+    // Released outside the band: the tool button 13 showed starts again.
+    Toolbar1_MouseDown(c, g, 10, 110);
+    Toolbar1_MouseMove(c, g, 120, 300, true);
+    Toolbar1_MouseUp(c, g, 120, 300);
+    EXPECT_EQ(toolbars.toolbar1.image(13), DRAW_TOOL_IMAGE_BASE + 5);
+    EXPECT_EQ(editor.edit_mode, mode::LINE);
+}
+
+TEST_F(ToolbarMenuCommands, ColourFlyoutChoosesTheToolOfNewObjects)
+{
+    const FlyoutGeometry g = geometry();
+    Toolbar1_ButtonClick(c, 14); // leaves 14 pressed
+    EXPECT_TRUE(toolbars.toolbar1.pressed(14));
+    Toolbar1_MouseDown(c, g, 10, 130);
+    Toolbar1_MouseMove(c, g, 95, 130, true);
+    EXPECT_TRUE(toolbars.toolbar_colors.shown);
+    EXPECT_EQ(toolbars.toolbar_colors.mask_color[3], FLYOUT_MARK);
+    EXPECT_EQ(toolbars.toolbar_colors.back_color[3], layers.tool_colors[3]);
+    Toolbar1_MouseUp(c, g, 95, 130);
+    EXPECT_FALSE(toolbars.toolbar_colors.shown);
+    EXPECT_EQ(layers.draw_tool, 4);
+    EXPECT_EQ(toolbars.toolbar1.image(14), COLOR_TOOL_IMAGE_BASE + 4);
+    // Left of the first colour button: no choice, the buttons hidden.
+    Toolbar1_MouseDown(c, g, 10, 130);
+    Toolbar1_MouseMove(c, g, 20, 130, true);
+    Toolbar1_MouseUp(c, g, 20, 130);
+    EXPECT_EQ(layers.draw_tool, 4);
+    EXPECT_FALSE(toolbars.toolbar_colors.shown);
+}
+
+TEST_F(ToolbarMenuCommands, SelectAllAndInvertLeaveSwitchedOffLayersAlone)
+{
+    const int32_t a = add_line(), b = add_closed(3), d = add_line(200000);
+    layers.tool_enabled[3] = Flag16::no();
+    editor.edit_mode = mode::TRANSFORM;
+    select_all(c); // a transform is in progress
+    EXPECT_FALSE(obj(a).selected.is_set());
+    editor.edit_mode = mode::SELECT;
+    select_all(c);
+    EXPECT_TRUE(obj(a).selected.is_set() && obj(d).selected.is_set());
+    EXPECT_FALSE(obj(b).selected.is_set());
+    EXPECT_EQ(model.current_object, d);
+    invert_selection(c);
+    EXPECT_FALSE(obj(a).selected.is_set() || obj(b).selected.is_set() || obj(d).selected.is_set());
+    EXPECT_EQ(model.current_object, d);
+    EXPECT_FALSE(document.document_modified.is_set());
+}
+
+TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
+{
+    const int32_t a = add_closed(), b = add_closed(), d = add_closed();
+    select(a);
+    select(b);
+    select(d);
+    // The compensation falls back to the centre path for b and d.
+    hooks.compute_radius_compensation = [this, b, d](int32_t slot) {
+        if (slot == b || slot == d)
+            obj(slot).radius_comp = COMP_NONE;
+    };
+    run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusAussen"));
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].text, QStringLiteral("Radiuskorrektur bei Objekten %1, %2 nicht möglich - setze auf "
+                                                    "Mittelpunktbahn!")
+                                         .arg(b)
+                                         .arg(d));
+    EXPECT_EQ(user.messages[0].title, QStringLiteral("Radiuskorrektur"));
+    EXPECT_TRUE(form.menus.checked(QStringLiteral("mnuBearbeitenRadiusAussen")));
+    EXPECT_FALSE(form.menus.checked(QStringLiteral("mnuBearbeitenRadiusKeine")));
+    EXPECT_EQ(obj(a).radius_comp, COMP_OUTSIDE);
+    // The change is part of the drawing: it must be saved.
+    EXPECT_TRUE(document.document_modified.is_set());
+
+    obj(d).selected = ByteFlag::no();
+    run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusInnen"));
+    ASSERT_EQ(user.messages.size(), 2u);
+    EXPECT_EQ(user.messages[1].text, QStringLiteral("Radiuskorrektur bei Objekt %1 nicht möglich - setze auf "
+                                                    "Mittelpunktbahn!")
+                                         .arg(b));
+    run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusKeine"));
+    EXPECT_EQ(user.messages.size(), 2u);
+
+    // Nothing selected: nothing changed, nothing to save.
+    CommandWorld f;
+    f.add_closed();
+    run_menu_command(f.c, QStringLiteral("mnuBearbeitenRadiusInnen"));
+    EXPECT_FALSE(f.document.document_modified.is_set());
+}
+
+TEST_F(ToolbarMenuCommands, ViewPlanesOfferEditingInTheXyViewOnly)
+{
+    int plane = 0;
+    hooks.view_plane = [&plane] { return plane; };
+    hooks.set_view_plane = [&plane](int p) { plane = p; };
+    enable_object_commands(c, Flag16::yes());
+    enable_cam_commands(c, Flag16::yes());
+    Toolbar4_ButtonClick(c, toolbars.toolbar4.number_of(QStringLiteral("yz")));
+    EXPECT_EQ(plane, 2);
+    EXPECT_TRUE(form.menus.checked(QStringLiteral("mnuAnsicht_YZ")));
+    EXPECT_FALSE(form.menus.checked(QStringLiteral("mnuAnsicht_XY")));
+    EXPECT_FALSE(toolbars.toolbar1.enabled(1));
+    EXPECT_FALSE(toolbars.toolbar_cam.enabled(1));
+    Toolbar4_ButtonClick(c, toolbars.toolbar4.number_of(QStringLiteral("xy")));
+    EXPECT_EQ(plane, 0);
+    EXPECT_TRUE(toolbars.toolbar1.enabled(1));
+    EXPECT_TRUE(toolbars.toolbar_cam.enabled(1));
+}
+
+TEST_F(ToolbarMenuCommands, LocksKeepSelectionMeasuringAndReferenceButtons)
+{
+    document.diniso_document = Flag16::yes();
+    lock_cad_toolbar(c);
+    lock_cam_toolbar(c);
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(toolbars.toolbar1.enabled(n), n == 1 || n == 16) << n;
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(toolbars.toolbar_cam.enabled(n), n >= 6) << n;
+    // The update procedures leave a DIN/ISO program's state alone.
+    select(add_line());
+    update_edit_commands(c);
+    update_cam_commands(c);
+    EXPECT_FALSE(toolbars.toolbar1.enabled(4));
+    EXPECT_FALSE(toolbars.toolbar_cam.enabled(1));
+}
+
+} // namespace
