@@ -289,7 +289,7 @@ void Fraes::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-Fraes* open_milling_window(QWidget* owner, const FraesSettings& settings)
+Fraes* open_fraes_window(QWidget* owner, const FraesSettings& settings)
 {
     if (g_window) {
         g_window->show();

@@ -75,7 +75,7 @@ private:
 
 // The main window's milling button (`Btn_Fraes`): shows the milling window,
 // or brings the one already open to the front.
-Fraes* open_milling_window(QWidget* owner, const FraesSettings& settings = {});
+Fraes* open_fraes_window(QWidget* owner, const FraesSettings& settings = {});
 // The milling window now open, or null.
 Fraes* milling_window();
 

@@ -1,9 +1,9 @@
-// The main window's milling button, and a developer control of the milling
+// The milling window as the main window opens it, and a developer control of the milling
 // window on standard input for runs without a person at the screen.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QSocketNotifier>
-#include <QToolButton>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -23,7 +23,10 @@ namespace {
 void run_control_line(Form1& main, const std::string& line)
 {
     if (line == "open") {
-        const bool open = open_milling_window(&main) != nullptr;
+        // As the user opens it: the milling button of the main window.
+        if (auto* button = qobject_cast<QAbstractButton*>(main.Btn_Fraes))
+            button->click();
+        const bool open = milling_window() != nullptr;
         std::printf("open %s\n", open ? "ok" : "failed");
     } else if (line == "positions") {
         Fraes* w = milling_window();
@@ -57,13 +60,7 @@ void install_milling_button(Form1& main)
     if (machine.steps_per_unit == Axis3{})
         init_maschine_param(machine);
 
-    auto* button = new QToolButton(main.Btn_Fraes);
-    button->setObjectName(QStringLiteral("Btn_Fraes_button"));
-    button->setText(QStringLiteral("F"));
-    button->setToolTip(QStringLiteral("Fenster zum Fräsen öffnen"));
-    button->setAutoRaise(true);
-    button->setGeometry(0, 0, main.Btn_Fraes->width(), main.Btn_Fraes->height());
-    QObject::connect(button, &QToolButton::clicked, &main, [&main] { open_milling_window(&main); });
+    main.window_openers[QStringLiteral("Fraes")] = [&main] { open_fraes_window(&main); };
 
     if (qEnvironmentVariable("KORVIDA_DEV_CONTROL") != QStringLiteral("1"))
         return;
