@@ -9,13 +9,14 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <QStringList>
 #include <string_view>
 #include <vector>
 
 #include "controller/link_bytes.h"
 #include "controller/link_displays.h"
-#include "controller/link_machine_state.h"
 #include "machine/fraes_state.h"
+#include "params/machine_state.h"
 #include "platform/flags.h"
 #include "platform/user_port.h"
 
@@ -78,11 +79,15 @@ public:
 
 class ControllerLink {
 public:
-    ControllerLink(FraesState& fraes, LinkMachineState& machine);
+    // Reads steps per unit, drawing offset, backlash state, tool length and
+    // the switch and signal set-up of `machine`; the controller's message
+    // texts are the parameter dialog's list `List4` unless a caller gives its own.
+    ControllerLink(FraesState& fraes, MachineState& machine, const QStringList* message_texts = nullptr);
 
     // --- wiring
     FraesState& fraes;
-    LinkMachineState& machine;
+    MachineState& machine;
+    const QStringList* controller_message_texts; // entry n - 1 for message n
     MillingWindowHooks* hooks;          // never null; defaults when no window
     UserPort* user_port = nullptr;      // told when the link goes silent
     std::function<double()> clock;      // steady seconds
@@ -129,6 +134,9 @@ public:
     void process_messages();
     // The port reports the line gone; the same as a silent controller.
     void report_link_lost();
+    // The milling window connects anew or closes: nothing queued, granted or
+    // awaited is carried into the next connection.
+    void reset_session();
 
     // Acknowledgements: commands 36 and 50 queued so far, and 55s received
     // for them. controller_ack is set only when every one is answered.
@@ -140,6 +148,13 @@ public:
     // Frames cut off because their header or length was implausible.
     int64_t bytes_skipped() const { return bytes_skipped_; }
     int64_t keys_refused() const { return keys_refused_; }
+    // Motion-state requests sent and answers received. The controller answers
+    // in order, so an answer counted past the requests sent before some
+    // moment answers a request made after it.
+    int64_t moving_asked() const { return moving_asked_; }
+    int64_t moving_reported() const { return moving_reported_; }
+    // A motion-state request straight to the line, past the queues.
+    void ask_moving_now();
 
 private:
     void append(std::string_view bytes);
@@ -171,6 +186,8 @@ private:
     int frames_in_step_ = 3; // plausible frames since the last skipped byte, up to 3
     int64_t bytes_skipped_ = 0;
     int64_t keys_refused_ = 0;
+    int64_t moving_asked_ = 0;
+    int64_t moving_reported_ = 0;
     int64_t messages_dropped_ = 0;
     size_t rx_pos_ = 0; // framed part of rx_buffer, cut off when the framer ends
     MillingWindowHooks default_hooks_;

@@ -32,17 +32,20 @@ void ControllerLink::dispatch(const LinkMessage& m)
         }
         break;
     case msg::moving:
-        if (n >= 1)
+        if (n >= 1) {
             fraes.fahrflag = Flag16::from(byte(0) == 1);
+            ++moving_reported_;
+        }
         break;
     case 6: case 7: case 8:
         if (n >= 4) {
             const int a = m.code - 6;
-            if (machine.steps_per_unit[a] == 0)
+            const auto k = static_cast<size_t>(a);
+            if (machine.steps_per_unit[k] == 0)
                 break; // no machine set-up yet: no position to compute
             const double steps = bytes_to_long(m.payload);
-            machine_position[a] = (steps - machine.backlash_state[a]) / machine.steps_per_unit[a];
-            tool_position[a] = machine_position[a] + machine.drawing_offset[a];
+            machine_position[a] = (steps - machine.backlash_state[k]) / machine.steps_per_unit[k];
+            tool_position[a] = machine_position[a] + machine.drawing_offset[k];
             if (a == 2)
                 tool_position[a] -= machine.tool_length_z;
         }
@@ -157,13 +160,13 @@ void ControllerLink::on_operator_message(uint16_t v)
     int number = v >> 8;
     const int step = v & 0xFF;
     if (step == 19) {
-        number = std::min(number, static_cast<int>(machine.controller_message_texts.size()));
+        number = std::min(number, static_cast<int>(controller_message_texts->size()));
         if (number < 1)
             return; // no such message
         const auto shown = std::find_if(shown_messages.begin(), shown_messages.end(),
                                         [&](const ShownMessage& s) { return s.item_data == number - 1; });
         if (shown == shown_messages.end()) {
-            shown_messages.push_back({machine.controller_message_texts[number - 1], number - 1});
+            shown_messages.push_back({(*controller_message_texts)[number - 1], number - 1});
             hooks->display_changed();
         }
     } else if (step == 20) {

@@ -17,4 +17,7 @@ private:
     ControllerLink& link_;
 };
 
+// The program's parameter conversion sends through this queue into the_link().
+ControllerQueue& the_link_setup_queue();
+
 } // namespace korvida

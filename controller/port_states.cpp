@@ -9,7 +9,16 @@ namespace korvida {
 namespace {
 
 // Triggered: monitored, and the pin has the level chosen for "triggered".
-bool triggered(const SwitchConfig& c, bool pin) { return c.monitored.is_set() && pin == c.high.is_set(); }
+bool triggered(const LimitSwitchConfig& c, int i, bool pin)
+{
+    const auto k = static_cast<size_t>(i);
+    return c.monitored[k].is_set() && pin == c.active_high[k].is_set();
+}
+bool triggered(const SignalConfig& c, int i, bool pin)
+{
+    const auto k = static_cast<size_t>(i);
+    return c.monitored[k].is_set() && pin == c.active_high[k].is_set();
+}
 
 const char16_t* const limit_texts[6] = {
     u"Endschalter -X angefahren", u"Endschalter +X angefahren", u"Endschalter -Y angefahren",
@@ -36,7 +45,7 @@ void ControllerLink::evaluate_ports()
     };
     const QString ok = QStringLiteral("OK");
 
-    const bool emergency = triggered(machine.signal_config[0], p0 & 0x40);
+    const bool emergency = triggered(machine.signal_config, 0, p0 & 0x40);
     if (emergency) {
         show(QStringLiteral("NOT-AUS ausgelöst!"), ok);
         if (fraes.job_running.is_set())
@@ -45,25 +54,25 @@ void ControllerLink::evaluate_ports()
         emergency_latched = Flag16::yes();
     }
     const bool spindle_watch = !simulated && fraes.job_running.is_set() && spindle_check_armed.is_set();
-    if (spindle_watch && triggered(machine.signal_config[1], p0 & 0x80)) {
+    if (spindle_watch && triggered(machine.signal_config, 1, p0 & 0x80)) {
         show(QStringLiteral("Spindelsignal fehlt!"), ok);
         if (fraes.job_running.is_set())
             hooks->abort_job(*this);
     }
-    if (!simulated && triggered(machine.signal_config[2], input_ports[2] & 0x40)) {
-        show(machine.signal_names[0] + QStringLiteral(" fehlt!"), ok);
+    if (!simulated && triggered(machine.signal_config, 2, input_ports[2] & 0x40)) {
+        show(machine.signal_config.names[0] + QStringLiteral(" fehlt!"), ok);
         if (fraes.job_running.is_set())
             hooks->abort_job(*this);
     }
-    if (spindle_watch && triggered(machine.signal_config[3], input_ports[3] & 0x80)) {
-        show(machine.signal_names[1] + QStringLiteral(" fehlt!"), ok);
+    if (spindle_watch && triggered(machine.signal_config, 3, input_ports[3] & 0x80)) {
+        show(machine.signal_config.names[1] + QStringLiteral(" fehlt!"), ok);
         if (fraes.job_running.is_set())
             hooks->abort_job(*this);
     }
 
     int hits = 0;
     for (int i = 0; i < 6; ++i)
-        if (triggered(machine.limit_switch_config[i], p0 & (1 << i)))
+        if (triggered(machine.limit_switch_config, i, p0 & (1 << i)))
             hits |= 1 << i;
 
     if (hits != 0 && !fraes.referenzfahrt_flag.is_set() && !link_state.limit_latched.is_set()) {

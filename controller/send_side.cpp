@@ -7,7 +7,9 @@
 
 #include "controller/command_catalogue.h"
 #include "controller/controller_link.h"
+#include "controller/link_setup_queue.h"
 #include "mainwindow/document_state.h"
+#include "params/param_texts.h"
 
 namespace korvida {
 
@@ -46,8 +48,10 @@ static double steady_seconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-ControllerLink::ControllerLink(FraesState& fraes_state, LinkMachineState& machine_state)
-    : fraes(fraes_state), machine(machine_state), hooks(&default_hooks_), clock(steady_seconds)
+ControllerLink::ControllerLink(FraesState& fraes_state, MachineState& machine_state, const QStringList* message_texts)
+    : fraes(fraes_state), machine(machine_state),
+      controller_message_texts(message_texts ? message_texts : &the_param_store().message_list),
+      hooks(&default_hooks_), clock(steady_seconds)
 {
     pump = [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -137,13 +141,14 @@ bool ControllerLink::link_watch()
     return true;
 }
 
-void ControllerLink::report_link_lost()
+void ControllerLink::ask_moving_now()
 {
-    if (!fraes.controller_aktive.is_set())
-        return;
-    // Abort first, while the stop command can still be queued.
-    if (fraes.job_running.is_set())
-        hooks->abort_job(*this);
+    append(frame_bytes(cmd::moving));
+    ++moving_asked_;
+}
+
+void ControllerLink::reset_session()
+{
     fraes.controller_aktive = Flag16::no();
     data_queue.clear();
     command_queue.clear();
@@ -152,7 +157,19 @@ void ControllerLink::report_link_lost()
     credit_requests_.clear();
     tx_confirmed_ = tx_total_;
     acks_expected_ = acks_received_ = 0;
+    moving_asked_ = moving_reported_ = 0;
     last_alive_ = -1;
+    link_state.tick_count = 0;
+}
+
+void ControllerLink::report_link_lost()
+{
+    if (!fraes.controller_aktive.is_set())
+        return;
+    // Abort first, while the stop command can still be queued.
+    if (fraes.job_running.is_set())
+        hooks->abort_job(*this);
+    reset_session();
     hooks->display_changed();
     if (user_port)
         user_port->message_box(QStringLiteral("Verbindung zum Controller unterbrochen!"), QStringLiteral("Fräsen"),
@@ -201,6 +218,8 @@ void ControllerLink::transmit_tick()
             append_data_credit_request();
         else
             append(frame_bytes(m));
+        if (m.code == cmd::moving)
+            ++moving_asked_;
         command_queue.pop();
         --command_credit;
     }
@@ -213,14 +232,14 @@ void ControllerLink::transmit_tick()
 
 ControllerLink& the_link()
 {
-    static ControllerLink link(the_fraes(), the_link_machine_state());
+    static ControllerLink link(the_fraes(), the_machine_state());
     return link;
 }
 
-LinkMachineState& the_link_machine_state()
+ControllerQueue& the_link_setup_queue()
 {
-    static LinkMachineState state;
-    return state;
+    static LinkSetupQueue queue(the_link());
+    return queue;
 }
 
 } // namespace korvida

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "canvas/picture1.h"
+#include "controller/link_setup_queue.h"
+#include "machine/fraes_state.h"
 #include "edit/radius_compensation.h"
 #include "formats/import_frame.h"
 #include "mainwindow/program_links.h"
@@ -103,6 +105,8 @@ void Form1::wire_parameters(const Form1Settings& settings)
     ConversionEnv env;
     env.layers = &the_tool_layers();
     env.drawing = &the_drawing();
+    env.queue = &the_link_setup_queue();
+    env.job_running = [] { return the_fraes().job_running.is_set(); };
     env.user = user_;
     env.extents = [this] { return drawing_extents_of(canvas_->renderer().cv.view); };
     env.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };

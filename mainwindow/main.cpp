@@ -7,6 +7,7 @@
 
 #include "mainwindow/about_window.h"
 #include "mainwindow/form1.h"
+#include "machine/milling_button.h"
 #include "params/frm_param.h"
 #include "platform/msgbox2.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     if (!drawing.isEmpty())
         settings.files = &file;
     korvida::Form1 window(settings);
+    korvida::install_milling_button(window);
     window.show();
     if (quit >= 0 && quit + 1 < args.size())
         QTimer::singleShot(args[quit + 1].toInt(), &window, &QWidget::close);

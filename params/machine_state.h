@@ -66,6 +66,11 @@ struct PathPlanning {
 struct LimitSwitchConfig {
     std::array<Flag16, 6> monitored{};
     std::array<Flag16, 6> active_high{};
+    void set(int i, Flag16 monitor, Flag16 high)
+    {
+        monitored[static_cast<std::size_t>(i)] = monitor;
+        active_high[static_cast<std::size_t>(i)] = high;
+    }
     friend bool operator==(const LimitSwitchConfig&, const LimitSwitchConfig&) = default;
 };
 
@@ -73,7 +78,12 @@ struct LimitSwitchConfig {
 struct SignalConfig {
     std::array<Flag16, 4> monitored{};
     std::array<Flag16, 4> active_high{};
-    std::array<QString, 2> names;
+    std::array<QString, 2> names{QStringLiteral("Überwachung 1"), QStringLiteral("Überwachung 2")};
+    void set(int i, Flag16 monitor, Flag16 high)
+    {
+        monitored[static_cast<std::size_t>(i)] = monitor;
+        active_high[static_cast<std::size_t>(i)] = high;
+    }
     friend bool operator==(const SignalConfig&, const SignalConfig&) = default;
 };
 
@@ -128,6 +138,10 @@ struct MachineState {
     // The backlash compensation currently applied per axis, motor steps, kept
     // by the planner's backlash compensation; the conversion rescales it.
     Axis3 backlash_state{};
+
+    // The measured tool length: machine Z at the tool-length sensor, 0 until
+    // the first measurement. Lives only while the program runs.
+    double tool_length_z = 0;
 
     double ref_x(int r) const { return ref_points[static_cast<std::size_t>(r)]; }
     double ref_y(int r) const { return ref_points[static_cast<std::size_t>(r + 4)]; }

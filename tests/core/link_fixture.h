@@ -42,7 +42,7 @@ struct RecordingHooks : MillingWindowHooks {
 
 struct LinkFixture {
     FraesState fraes;
-    LinkMachineState machine;
+    MachineState machine;
     ScriptedUserPort user;
     RecordingHooks hooks;
     ControllerLink link{fraes, machine};

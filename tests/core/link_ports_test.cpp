@@ -12,8 +12,8 @@ namespace {
 
 void monitor_limits(LinkFixture& f, bool high)
 {
-    for (SwitchConfig& c : f.machine.limit_switch_config)
-        c = {Flag16::yes(), Flag16::from(high)};
+    for (int i = 0; i < 6; ++i)
+        f.machine.limit_switch_config.set(i, Flag16::yes(), Flag16::from(high));
 }
 
 void port(LinkFixture& f, int p, int value) { f.receive(msg::input_port, bytes({p, value})); }
@@ -23,7 +23,7 @@ void port(LinkFixture& f, int p, int value) { f.receive(msg::input_port, bytes({
 TEST(LinkPorts, EmergencyStopAbortsAndStopsOnEveryReport)
 {
     LinkFixture f;
-    f.machine.signal_config[0] = {Flag16::yes(), Flag16::yes()};
+    f.machine.signal_config.set(0, Flag16::yes(), Flag16::yes());
     f.fraes.job_running = Flag16::yes();
     port(f, 0, 0x40);
     EXPECT_EQ(f.link.alarm.label16, QStringLiteral("NOT-AUS ausgelöst!"));
@@ -104,7 +104,7 @@ TEST(LinkPorts, SwitchCases)
 TEST(LinkPorts, MonitoredInputsNameTheSignal)
 {
     LinkFixture f;
-    f.machine.signal_config[2] = {Flag16::yes(), Flag16::no()};
+    f.machine.signal_config.set(2, Flag16::yes(), Flag16::no());
     f.fraes.job_running = Flag16::yes();
     port(f, 2, 0x00); // pin 6 low and "low" chosen
     EXPECT_EQ(f.link.alarm.label16, QStringLiteral("Überwachung 1 fehlt!"));

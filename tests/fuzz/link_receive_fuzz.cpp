@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 3)
         return 0;
     FraesState fraes;
-    LinkMachineState machine;
+    MachineState machine;
     ScriptedUserPort user;
     ControllerLink link(fraes, machine);
     double now = 100;
@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fraes.simulationsflag = Flag16::from(setup & 8);
     link.spindle_check_armed = Flag16::from(setup & 16);
     for (int i = 0; i < 6; ++i)
-        machine.limit_switch_config[i] = {Flag16::from(switches & (1 << i)), Flag16::from(setup & 32)};
+        machine.limit_switch_config.set(i, Flag16::from(switches & (1 << i)), Flag16::from(setup & 32));
     for (int i = 0; i < 4; ++i)
-        machine.signal_config[i] = {Flag16::from(switches & 64), Flag16::from(switches & 128)};
-    machine.steps_per_unit[0] = machine.steps_per_unit[1] = machine.steps_per_unit[2] = (setup & 64) ? 0.04 : 0;
+        machine.signal_config.set(i, Flag16::from(switches & 64), Flag16::from(switches & 128));
+    machine.steps_per_unit.fill((setup & 64) ? 0.04 : 0);
 
     const std::string_view stream(reinterpret_cast<const char*>(data) + 3, size - 3);
     const size_t chunk = 1 + data[2] % 64;

@@ -35,9 +35,9 @@ struct Rig : LinkRig {
     explicit Rig(SimOptions o) : LinkRig(o)
     {
         link.hooks = &hooks;
-        machine.signal_config[0] = {Flag16::yes(), Flag16::yes()};
-        for (SwitchConfig& c : machine.limit_switch_config)
-            c = {Flag16::yes(), Flag16::yes()};
+        machine.signal_config.set(0, Flag16::yes(), Flag16::yes());
+        for (int i = 0; i < 6; ++i)
+            machine.limit_switch_config.set(i, Flag16::yes(), Flag16::yes());
     }
     void start()
     {
@@ -164,6 +164,10 @@ TEST(LinkFaults, GarbledAndDroppedBytesNeverPressAKey)
 {
     Rig rig(SimOptions{});
     rig.machine.steps_per_unit[0] = 1;
+    // Every answer frame is damaged now and then, the alive answers too: a
+    // run of lost ones is noise here, not a silent controller (that bound has
+    // its own test), so the watch waits longer than in service.
+    rig.link.link_timeout = 10.0;
     rig.start();
     rig.sim.set_garble(0.03, 11);
     for (int round = 0; round < 2; ++round) {
@@ -186,7 +190,8 @@ TEST(LinkFaults, GarbledAndDroppedBytesNeverPressAKey)
     // The link is in step again: positions and keys arrive.
     rig.link.queue_message(command(cmd::set_position_x, long_to_bytes(1234)));
     rig.link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
-    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.machine_position[0] == 1234; }, 10000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.machine_position[0] == 1234; }, 10000))
+        << "link lost: " << !rig.fraes.controller_aktive.is_set();
     rig.sim.press_key(142);
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.fraes.tastatur_press_start_flag.is_set(); }, 10000));
 }

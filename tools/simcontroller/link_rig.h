@@ -16,7 +16,7 @@ struct LinkRig {
     explicit LinkRig(SimOptions options = {});
 
     FraesState fraes;
-    LinkMachineState machine;
+    MachineState machine;
     ScriptedUserPort user;
     ControllerLink link{fraes, machine};
     SimController sim;

@@ -2,10 +2,15 @@
 // Prints the path of the program's end of the line, then reads script lines
 // from standard input and writes its log to standard error.
 //
-//   korvida-simcontroller [--rate BYTES_PER_S] [--time-scale F]
+//   korvida-simcontroller [--rate BYTES_PER_S] [--time-scale F] [--ramp FILE.rmp] [--wrong-presence]
+//
+// With --ramp it checks that the program's ramp upload expands to the step
+// reloads of that ramp file; --wrong-presence announces the controller with a
+// payload the program must not accept.
 //
 // Script lines: "estop on|off", "limit N on|off" (N 0..5: X- X+ Y- Y+ Z- Z+),
 // "input PORT PIN on|off", "port PORT VALUE", "ref BITS", "key CODE",
+// "move AXIS STEPS [RATE]" (the axis moves by itself, default 4000 steps/s),
 // "silent on|off", "garble RATE", "drop RATE", "rate BYTES_PER_S",
 // "disconnect", "status", "quit".
 #include <QCoreApplication>
@@ -14,15 +19,30 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <algorithm>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
+#include "params/ramp.h"
 #include "sim_controller.h"
 
 using korvida::sim::SimController;
 using korvida::sim::SimOptions;
 
 namespace {
+
+// The reloads of ramp steps 0..30590 as the controller's step clock takes
+// them: the first two steps run at 1 step/s, step i at the ramp's entry i - 1.
+std::vector<int32_t> expected_reloads(const korvida::RampDefinition& ramp)
+{
+    std::vector<int32_t> reloads;
+    for (size_t i = 0; i <= 30590; ++i) {
+        const int64_t speed = i < 2 ? 1 : ramp.step_frequencies[i - 1];
+        reloads.push_back(static_cast<int32_t>(std::min<int64_t>(2303750 / std::max<int64_t>(speed, 1), 65534)));
+    }
+    return reloads;
+}
 
 bool run_line(SimController& sim, const std::string& line)
 {
@@ -42,6 +62,8 @@ bool run_line(SimController& sim, const std::string& line)
         sim.set_reference_inputs(static_cast<uint8_t>(std::stoi(a)));
     else if (word == "key")
         sim.press_key(static_cast<uint8_t>(std::stoi(a)));
+    else if (word == "move")
+        sim.move_axis(std::stoi(a), std::stoi(b), c.empty() ? 4000.0 : std::stod(c));
     else if (word == "silent")
         sim.set_silent(on(a));
     else if (word == "garble")
@@ -70,14 +92,26 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     SimOptions options;
     const QStringList args = app.arguments();
+    QString ramp_file;
+    options.wrong_presence = args.contains(QStringLiteral("--wrong-presence"));
     for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rate"))
+        if (args[i] == QLatin1String("--ramp"))
+            ramp_file = args[i + 1];
+        else if (args[i] == QLatin1String("--rate"))
             options.line_rate = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--time-scale"))
             options.time_scale = args[i + 1].toDouble();
     }
     SimController sim(options);
     QString error;
+    if (!ramp_file.isEmpty()) {
+        korvida::RampDefinition ramp;
+        if (!korvida::load_ramp_file(ramp_file, ramp, error)) {
+            std::cerr << error.toStdString() << '\n';
+            return 1;
+        }
+        sim.expect_ramp(expected_reloads(ramp));
+    }
     if (!sim.open(&error)) {
         std::cerr << error.toStdString() << '\n';
         return 1;

@@ -1,6 +1,7 @@
 // The simulated controller's protocol: frames and data records from the
 // program, the answers to its requests, presence and keep-alive, triggers and
 // the protocol violations it logs.
+#include <cmath>
 #include <cstdio>
 
 #include "controller/command_catalogue.h"
@@ -60,7 +61,7 @@ void SimController::tick()
     parse();
 
     if (!handshake_done_ && (last_presence_ < 0 || now - last_presence_ >= options_.presence_interval_ms * 1e-3)) {
-        send(msg::presence, guard_bytes(presence_answer));
+        send(msg::presence, options_.wrong_presence ? std::string("\x12\x34", 2) : guard_bytes(presence_answer));
         last_presence_ = now;
     }
     if (options_.keepalive_timeout_ms > 0 && last_keepalive_ >= 0 &&
@@ -71,6 +72,7 @@ void SimController::tick()
         last_keepalive_ = -1;
     }
     run_motion(options_.time_scale > 0 ? dt * options_.time_scale : -1);
+    run_manual_move(dt);
     check_inputs();
     write_line(dt);
 }
@@ -128,6 +130,7 @@ void SimController::on_frame(uint8_t code, const std::string& payload)
         if (payload != guard_bytes(keepalive_guard))
             violation("keep-alive guard" + hex(payload));
         last_keepalive_ = clock_.nsecsElapsed() * 1e-9;
+        keepalive_times_.push_back(last_keepalive_);
         send(msg::alive, guard_bytes(alive_answer));
         return;
     case cmd::data_credit:
@@ -137,7 +140,7 @@ void SimController::on_frame(uint8_t code, const std::string& payload)
         send(msg::command_credit, std::string(1, static_cast<char>(std::min(commands_this_tick_, 255))));
         return;
     case cmd::ramp_row:
-        ++ramp_rows_;
+        on_ramp_row(payload);
         return;
     case cmd::connection_start:
         handshake_done_ = true;
@@ -234,6 +237,58 @@ void SimController::on_record(const std::string& record)
         return;
     }
     buffer_.push_back(record);
+}
+
+// A ramp row: reload and run length. The end frame (reload 0) closes the
+// upload, and the expansion is checked against the expected reloads; the
+// zero frames that fill up the end's tick are part of the end.
+void SimController::on_ramp_row(const std::string& payload)
+{
+    const int32_t value = bytes_to_word(payload.substr(0, 2));
+    const int count = static_cast<uint8_t>(payload[2]);
+    if (value == 0) {
+        if (ramp_complete_)
+            return;
+        ramp_complete_ = true;
+        note("ramp upload: " + std::to_string(ramp_rows_) + " rows, " + std::to_string(ramp_.size()) + " steps");
+        if (!expected_ramp_.empty()) {
+            if (ramp_ == expected_ramp_)
+                note("ramp matches the expected reloads");
+            else
+                violation("ramp expansion differs from the expected reloads");
+        }
+        return;
+    }
+    if (ramp_complete_) {
+        // A new upload begins (the program connected again).
+        ramp_complete_ = false;
+        ramp_.clear();
+        ramp_rows_ = 0;
+    }
+    ++ramp_rows_;
+    if (count == 0)
+        violation("ramp row with count 0");
+    ramp_.insert(ramp_.end(), static_cast<size_t>(count), value);
+}
+
+void SimController::move_axis(int axis, int32_t steps, double rate)
+{
+    if (axis < 0 || axis > 2 || rate <= 0)
+        return;
+    manual_ = {axis, static_cast<double>(steps), rate, 0};
+    note("moving axis " + std::to_string(axis) + " by " + std::to_string(steps));
+}
+
+void SimController::run_manual_move(double dt)
+{
+    if (manual_.remaining == 0)
+        return;
+    manual_.carry += std::min(std::abs(manual_.remaining), manual_.rate * dt);
+    const auto whole = static_cast<int32_t>(manual_.carry);
+    manual_.carry -= whole;
+    const int32_t step = manual_.remaining > 0 ? whole : -whole;
+    position_[manual_.axis] += step;
+    manual_.remaining -= step;
 }
 
 void SimController::set_input_port(int port, uint8_t value)

@@ -25,6 +25,7 @@ struct SimOptions {
     int keepalive_timeout_ms = 2000; // no keep-alive this long: stop; 0 = never
     double steps_per_mm = 200;    // for the macro moves
     double macro_move_rate = 4000; // steps per second of the macro moves
+    bool wrong_presence = false;  // announces itself with a payload the program must refuse
 };
 
 class SimController : public QObject {
@@ -48,6 +49,12 @@ public:
     void set_drop(double rate, uint32_t seed = 1);
     void set_line_rate(int bytes_per_second) { options_.line_rate = bytes_per_second; }
     void set_time_scale(double scale) { options_.time_scale = scale; }
+    // Moves an axis by itself (as a jog on the machine would), at `rate`
+    // steps per second; it counts as moving until it arrives.
+    void move_axis(int axis, int32_t steps, double rate);
+    // The reloads the ramp upload must expand to (steps 0, 1, 2, ...); the
+    // end of the upload is checked against them.
+    void expect_ramp(std::vector<int32_t> reloads) { expected_ramp_ = std::move(reloads); }
 
     // --- observations
     const std::vector<std::string>& log() const { return log_; }
@@ -65,6 +72,13 @@ public:
     bool in_emergency() const { return emergency_; }
     bool in_limit_stop() const { return limit_stop_; }
     bool moving() const;
+    // The ramp upload: the reloads its rows expand to, and whether its end
+    // frame has arrived.
+    const std::vector<int32_t>& ramp_expansion() const { return ramp_; }
+    bool ramp_complete() const { return ramp_complete_; }
+    int ramp_rows() const { return ramp_rows_; }
+    // Times (seconds since the line opened) at which keep-alives arrived.
+    const std::vector<double>& keepalive_times() const { return keepalive_times_; }
 
 private:
     struct Active; // the record being executed
@@ -83,6 +97,8 @@ private:
     bool start_next();
     void finish_active();
     void note(const std::string& line);
+    void on_ramp_row(const std::string& payload);
+    void run_manual_move(double dt);
     void violation(const std::string& line);
 
     SimOptions options_;
@@ -127,6 +143,16 @@ private:
     std::vector<uint8_t> commands_;
     int64_t records_received_ = 0, records_executed_ = 0, bytes_received_ = 0;
     int ramp_rows_ = 0;
+    std::vector<int32_t> ramp_;
+    std::vector<int32_t> expected_ramp_;
+    bool ramp_complete_ = false;
+    std::vector<double> keepalive_times_;
+    struct ManualMove {
+        int axis = 0;
+        double remaining = 0; // signed steps
+        double rate = 0;
+        double carry = 0;
+    } manual_;
 };
 
 } // namespace korvida::sim

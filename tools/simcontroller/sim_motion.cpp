@@ -35,10 +35,14 @@ uint16_t u16_at(const std::string& r, size_t i)
 
 } // namespace
 
-bool SimController::moving() const { return (active_ && active_->motion) || !buffer_.empty(); }
+bool SimController::moving() const
+{
+    return (active_ && active_->motion) || !buffer_.empty() || manual_.remaining != 0;
+}
 
 void SimController::stop_motion(const char* why)
 {
+    manual_.remaining = 0;
     if (active_ || !buffer_.empty())
         note(std::string("stopped: ") + why + ", dropped " + std::to_string(buffer_.size()) + " records");
     delete active_;

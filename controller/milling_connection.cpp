@@ -1,0 +1,220 @@
+// The milling window's load and connect sequence, ramp upload and stop.
+#include "controller/milling_connection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+
+#include "controller/command_catalogue.h"
+#include "params/setup_commands.h"
+#include "platform/private_profile.h"
+#include "platform/user_port.h"
+
+namespace korvida {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Fräsen");
+
+} // namespace
+
+MillingConnection::MillingConnection(ControllerLink& link_, MotionPlanner& planner_, const MachineState& machine,
+                                     MillingConnectionEnv env_)
+    : link(link_), planner(planner_), env(std::move(env_)), port(link_), poll(link_, machine, link_.fraes)
+{
+    connect_timer_.setInterval(100);
+    rampe_timer_.setInterval(1);
+    rampe_timer_.setTimerType(Qt::PreciseTimer);
+    com_timer_.setInterval(100);
+    QObject::connect(&connect_timer_, &QTimer::timeout, [this] { ++connect_ticks; });
+    QObject::connect(&rampe_timer_, &QTimer::timeout, [this] { upload_tick(); });
+    QObject::connect(&com_timer_, &QTimer::timeout, [this] { poll.tick(); });
+}
+
+MillingConnection::~MillingConnection() { close(); }
+
+void MillingConnection::close()
+{
+    connect_timer_.stop();
+    rampe_timer_.stop();
+    com_timer_.stop();
+    comout_running_ = false;
+    port.close();
+    // Nothing queued may go out on a later connection.
+    link.reset_session();
+    link.fraes.bytes_to_send.clear();
+}
+
+void MillingConnection::fail(const QString& text)
+{
+    if (env.user)
+        env.user->message_box(text, kTitle, QStringLiteral("OK"), QString());
+}
+
+bool MillingConnection::exit_requested() const { return link.exit_requested && link.exit_requested(); }
+
+void MillingConnection::pause(double seconds)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < seconds * 1000 && !exit_requested())
+        link.pump();
+}
+
+bool MillingConnection::load()
+{
+    link.fraes.reset();
+    link.reset_session();
+    upload_done_ = false;
+    active_ramp.step_frequencies.assign(kRampTableEntries, 0);
+    QString error;
+    if (!load_ramp_file(env.ramp_path, active_ramp, error)) {
+        // A ramp file that is there but broken says what is wrong with it.
+        fail(QFileInfo::exists(env.ramp_path) ? error : QStringLiteral("Kann Rampendatei nicht finden!"));
+        return false;
+    }
+    const QString port_failure = QStringLiteral("COM Port nicht verfügbar!");
+    if (!port.is_open() && !port.open(env.port_name, &error)) {
+        fail(port_failure + error);
+        return false;
+    }
+    link.last_keepalive_sent = link.clock();
+    if (!build_ramp_tables(active_ramp.step_frequencies, planner.tables, error)) {
+        fail(port_failure + error);
+        close();
+        return false;
+    }
+    if (!connect_controller()) {
+        close();
+        return false;
+    }
+    link.queue_message(command(cmd::stop));
+    planner.trace.reset_indexes();
+    if (env.process_param)
+        env.process_param();
+    if (env.berechne_param_np)
+        env.berechne_param_np();
+    read_job_options();
+    return true;
+}
+
+bool MillingConnection::connect_controller()
+{
+    upload.ramp_upload_table = build_ramp_upload_table(planner.tables.ramp_speeds);
+    upload.upload_row = 0;
+    pause(connect_pause_s);
+    port.start_writer();
+    link.fraes.controller_aktive = Flag16::no();
+    connect_ticks = 0;
+    connect_timer_.start();
+    while (!link.fraes.controller_aktive.is_set()) {
+        if (exit_requested()) {
+            connect_timer_.stop();
+            return false;
+        }
+        if (connect_ticks > kConnectTickLimit) {
+            connect_timer_.stop();
+            connect_ticks = 0;
+            fail(QStringLiteral("Kann Controller nicht finden!"));
+            return false;
+        }
+        link.pump();
+    }
+    connect_timer_.stop();
+
+    std::string& out = link.fraes.bytes_to_send;
+    out += frame_bytes(cmd::directions, direction_message(link.machine).payload);
+    out += frame_bytes(cmd::limit_monitoring, std::string(1, '\xFF'));
+    out += frame_bytes(cmd::end_limit_stop);
+    out += frame_bytes(cmd::connection_start);
+    link.queue_message(command(cmd::stop));
+    upload_start_ = link.clock();
+    upload_bytes_ = 0;
+    peak_backlog_ = 0;
+    rampe_timer_.start();
+    return true;
+}
+
+size_t MillingConnection::unsent_bytes()
+{
+    const qint64 in_port = port.is_open() ? port.port().bytesToWrite() : 0;
+    return link.fraes.bytes_to_send.size() + static_cast<size_t>(std::max<qint64>(in_port, 0));
+}
+
+// The upload sends a tick's frames only while the line can take them: the
+// bytes waiting for the port stay below their limit and the bytes sent so
+// far stay within what the line has carried since the upload began. So the
+// keep-alives never queue behind seconds of ramp rows.
+void MillingConnection::upload_tick()
+{
+    const size_t before = unsent_bytes();
+    peak_backlog_ = std::max(peak_backlog_, before);
+    bool room = before < upload_backlog_limit;
+    if (room && upload_line_rate > 0) {
+        const double carried = (link.clock() - upload_start_) * upload_line_rate;
+        room = static_cast<double>(upload_bytes_) < carried;
+    }
+    std::string& out = link.fraes.bytes_to_send;
+    const size_t size_before = out.size();
+    const bool finished = upload.tick(out, room);
+    upload_bytes_ += static_cast<int64_t>(out.size() - size_before);
+    peak_backlog_ = std::max(peak_backlog_, unsent_bytes());
+    if (!finished)
+        return;
+    rampe_timer_.stop();
+    upload_done_ = true;
+    com_timer_.start(100);
+    port.start_transmit();
+    comout_running_ = true;
+    if (env.upload_finished)
+        env.upload_finished();
+}
+
+void MillingConnection::read_job_options()
+{
+    const char16_t* const keys[3] = {u"An- und Abbögen", u"Bohrlöcher nur anfahren", u"Bohren mit Spanbrechen"};
+    for (size_t i = 0; i < 3; ++i)
+        job_options[i] = GetIniString(QStringLiteral("Joboptionen"), QString::fromUtf16(keys[i]), QString(),
+                                      env.settings_file, 256) == QStringLiteral("ja");
+}
+
+bool MillingConnection::stop_machine(double timeout_s)
+{
+    FraesState& fraes = link.fraes;
+    if (!fraes.controller_aktive.is_set() || !port.is_open())
+        return true;
+    if (fraes.job_running.is_set())
+        fraes.fraes_abbruch = Flag16::yes();
+    // The stop goes straight to the line: the queues may hold seconds of
+    // records, and during the upload the transmit pump does not run yet. No
+    // new poll is asked meanwhile.
+    com_timer_.stop();
+    link.data_queue.clear();
+    link.command_queue.clear();
+    const int64_t asked_before = link.moving_asked();
+    fraes.bytes_to_send += frame_bytes(cmd::stop);
+    QElapsedTimer t;
+    t.start();
+    qint64 last_ask = -1000;
+    while (t.elapsed() < timeout_s * 1000) {
+        // Only an answer to a request made after the stop tells standstill.
+        if (link.moving_reported() > asked_before && !fraes.fahrflag.is_set())
+            return true;
+        if (t.elapsed() - last_ask >= 100) {
+            link.ask_moving_now();
+            last_ask = t.elapsed();
+        }
+        if (!fraes.bytes_to_send.empty()) {
+            port.port().write(fraes.bytes_to_send.data(), static_cast<qint64>(fraes.bytes_to_send.size()));
+            fraes.bytes_to_send.clear();
+        }
+        link.pump();
+        if (!port.is_open() || !fraes.controller_aktive.is_set())
+            return false;
+    }
+    return false;
+}
+
+} // namespace korvida

@@ -1,0 +1,88 @@
+// The status poll and the position display.
+#include "controller/status_poll.h"
+
+#include "controller/command_catalogue.h"
+#include "params/number_text.h"
+#include "platform/numeric.h"
+
+namespace korvida {
+
+namespace {
+
+constexpr double kUnitsPerMm = 40000.0;
+
+QString mm_text(double units) { return format_position_text(number_qtext(units / kUnitsPerMm)) + QStringLiteral("mm"); }
+
+QString two_digits(int32_t v) { return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v); }
+
+bool ask(const std::function<bool()>& f) { return f && f(); }
+
+} // namespace
+
+QString format_position_text(const QString& text) { return text_dblformat(text); }
+
+QString job_clock_text(int32_t seconds)
+{
+    const int32_t h = seconds / 3600;
+    const int32_t m = (seconds - 3600 * h) / 60;
+    const int32_t s = seconds - 3600 * h - 60 * m;
+    return two_digits(h) + QStringLiteral(" : ") + two_digits(m) + QStringLiteral(" : ") + two_digits(s);
+}
+
+void StatusPoll::tick()
+{
+    link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
+    link.queue_message(command(cmd::executed_count));
+    link.queue_message(command(cmd::moving));
+    link.queue_message(command(cmd::data_credit));
+
+    if (ask(hooks.document_open) && !ask(hooks.redraw_busy)) {
+        if (hooks.draw_tool_marker)
+            hooks.draw_tool_marker(3);
+        if (fraes.mess_fraeszeit > 0 && hooks.draw_machine_trace)
+            hooks.draw_machine_trace();
+        if (hooks.draw_tool_marker)
+            hooks.draw_tool_marker(4);
+    }
+
+    if (ask(hooks.window_visible)) {
+        link.queue_message(command(cmd::input_port, std::string(1, '\0')));
+        link.queue_message(command(cmd::input_port, std::string(1, '\1')));
+        link.queue_message(command(cmd::output_port));
+        wls_approach_offset = 400000;
+        show_positions();
+    }
+
+    if (fraes.mess_fraeszeit > 0)
+        run_job_clock();
+    if (hooks.refresh_io_panel)
+        hooks.refresh_io_panel();
+}
+
+void StatusPoll::show_positions()
+{
+    QString* np[3] = {&display.label_np_x, &display.label_np_y, &display.label_np_z};
+    QString* mr[3] = {&display.label_mr_x, &display.label_mr_y, &display.label_mr_z};
+    for (size_t a = 0; a < 3; ++a) {
+        const double zero = machine.file_unit_factor * machine.zero_point[a] * machine.axis_scale[a];
+        *np[a] = mm_text(link.tool_position[a] - zero);
+        *mr[a] = mm_text(link.machine_position[a]);
+    }
+    if (hooks.display_changed)
+        hooks.display_changed();
+}
+
+// The clock holds while a tool change waits: its start moves forward.
+void StatusPoll::run_job_clock()
+{
+    const double now = hooks.seconds_of_day ? hooks.seconds_of_day() : 0.0;
+    if (fraes.werkzeugwechselflag.is_set())
+        job_elapsed_s = round_to_int32(now - fraes.mess_fraeszeit);
+    else
+        fraes.mess_fraeszeit = round_to_int32(now - job_elapsed_s);
+    display.Label20 = QStringLiteral("Aktuell:   ") + job_clock_text(job_elapsed_s);
+    if (hooks.display_changed)
+        hooks.display_changed();
+}
+
+} // namespace korvida

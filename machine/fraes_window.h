@@ -1,0 +1,82 @@
+// The milling window `Fraes` ("Fräsen"): its load connects to the controller,
+// its position frames show the status poll's values, and closing it stops a
+// moving machine first. The job, jogging and point pages come with the
+// milling run; their frames are here as the connection shows and hides them.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "controller/milling_connection.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace korvida {
+
+class WindowUserPort;
+
+// Where the window connects; empty texts take the program's own settings.
+struct FraesSettings {
+    QString port_name;     // empty: KORVIDA_COM_PORT, else the parameter setting
+    QString ramp_path;     // empty: "default.rmp" in the program folder
+    QString settings_file; // empty: the program's options file
+    UserPort* user = nullptr; // empty: the program's message box
+};
+
+class Fraes : public QWidget {
+public:
+    Fraes(QWidget* owner, const FraesSettings& settings);
+    ~Fraes() override;
+
+    // The load: connects. False when the window closed again.
+    bool Form_Load();
+
+    MillingConnection& connection() { return *connection_; }
+
+    // Controls, named as the program names them.
+    std::array<QLabel*, 4> label_np{}; // label_np_x, _y, _z, _u
+    std::array<QLabel*, 4> label_mr{}; // label_mr_x, _y, _z, _u
+    QPushButton* Command14 = nullptr;  // "Frässtart"
+    QPushButton* Command7 = nullptr;   // selected contour
+    std::array<QCheckBox*, 3> Check{}; // Check1..Check3
+    QFrame* Frame1 = nullptr;          // jogging
+    QFrame* Frame3 = nullptr;          // approach and set R1..R4
+    QFrame* Frame10 = nullptr;         // "Fahre zu Punkt" / "Setze Punkt"
+    QLabel* Label20 = nullptr;         // job clock
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void create_controls();
+    void show_display();
+    void upload_finished();
+    void Form_Activate();
+    void draw_tool_marker(int16_t mode);
+    bool ask_abort_job(const QString& text);
+
+    std::unique_ptr<WindowUserPort> window_port_;
+    UserPort* user_ = nullptr;
+    std::unique_ptr<MillingConnection> connection_;
+    QTimer* exit_watch_ = nullptr;
+    bool loaded_ = false;
+    bool loading_ = false;
+    bool closing_ = false;
+};
+
+// The main window's milling button (`Btn_Fraes`): shows the milling window,
+// or brings the one already open to the front.
+Fraes* open_fraes_window(QWidget* owner, const FraesSettings& settings = {});
+// The milling window now open, or null.
+Fraes* milling_window();
+
+} // namespace korvida

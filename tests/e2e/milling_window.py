@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""End to end: the program opens its milling window against the simulated
+controller on a pseudo-terminal, shows the moving axis in its position
+display and closes cleanly. Runs under a virtual X display (xvfb-run).
+
+    milling_window.py KORVIDA KORVIDA_SIMCONTROLLER KORVIDA_TOOL
+"""
+import os
+import re
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def fail(message, logs=()):
+    print("FAIL:", message)
+    for name, text in logs:
+        print(f"--- {name} ---\n{text[-4000:]}")
+    sys.exit(1)
+
+
+def read_line(proc, timeout):
+    """One line of the process' standard output, or None after timeout."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        ready, _, _ = select.select([proc.stdout], [], [], 0.2)
+        if ready:
+            line = proc.stdout.readline()
+            if not line:
+                return None
+            return line.strip()
+        if proc.poll() is not None:
+            return None
+    return None
+
+
+def ask(proc, line, timeout=5):
+    proc.stdin.write(line + "\n")
+    proc.stdin.flush()
+    return read_line(proc, timeout)
+
+
+def main():
+    korvida, simcontroller, tool = sys.argv[1:4]
+    ramp = os.path.join(os.path.dirname(korvida), "default.rmp")
+    if not os.path.exists(ramp):
+        subprocess.run([tool, "ramp-design", ramp], check=True, capture_output=True)
+    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
+    if not os.path.exists(params):
+        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
+
+    work = tempfile.mkdtemp(prefix="korvida-e2e-")
+    sim_log = open(os.path.join(work, "sim.log"), "w+")
+    sim = subprocess.Popen([simcontroller, "--ramp", ramp], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                           stderr=sim_log, text=True)
+    pty = read_line(sim, 10)
+    if not pty or not pty.startswith("/dev/"):
+        fail(f"simulated controller gave no line: {pty!r}")
+
+    env = dict(os.environ, KORVIDA_COM_PORT=pty, KORVIDA_DEV_CONTROL="1", HOME=work,
+               XDG_CONFIG_HOME=os.path.join(work, "config"))
+    env.pop("QT_QPA_PLATFORM", None)  # the real (virtual) display
+    program_err = open(os.path.join(work, "korvida.err"), "w+")
+    program = subprocess.Popen([korvida], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=program_err,
+                               text=True, env=env, cwd=work)
+
+    def logs():
+        sim_log.seek(0)
+        program_err.seek(0)
+        return [("simulated controller", sim_log.read()), ("korvida", program_err.read())]
+
+    try:
+        time.sleep(1.0)
+        answer = ask(program, "open", timeout=30)
+        if answer != "open ok":
+            fail(f"milling window did not connect: {answer!r}", logs())
+
+        # The window takes input once the ramp upload is through.
+        end = time.monotonic() + 60
+        positions = ask(program, "positions")
+        while positions == "positions none" and time.monotonic() < end:
+            time.sleep(0.2)
+            positions = ask(program, "positions")
+        if not positions or positions == "positions none":
+            fail("no position display after the upload", logs())
+
+        # The two stops of the connect reach the controller after the upload;
+        # the axis moves only after them.
+        end = time.monotonic() + 20
+        while time.monotonic() < end and logs()[0][1].count("frame 18") < 2:
+            time.sleep(0.1)
+        sim_log.seek(0, os.SEEK_END)
+
+        # 4000 steps at 1600 steps per 3 mm: 7,50 mm on X.
+        sim.stdin.write("move 0 4000 2000\n")
+        sim.stdin.flush()
+        seen = []
+        end = time.monotonic() + 20
+        while time.monotonic() < end:
+            fields = (ask(program, "positions") or "").split()
+            if len(fields) == 7:
+                mr_x = fields[4]
+                if not seen or seen[-1] != mr_x:
+                    seen.append(mr_x)
+                if mr_x == "7,50mm":
+                    break
+            time.sleep(0.1)
+        if not seen or seen[-1] != "7,50mm":
+            fail(f"machine X never showed 7,50mm: {seen}", logs())
+        if len(seen) < 3:
+            fail(f"no positions shown on the way: {seen}", logs())
+        for text in seen:
+            if not re.fullmatch(r"-?\d+,\d\dmm", text):
+                fail(f"position text {text!r} is not millimetres with a decimal comma", logs())
+
+        if ask(program, "close", timeout=10) != "closed":
+            fail("milling window did not close", logs())
+        program.stdin.write("quit\n")
+        program.stdin.flush()
+        try:
+            code = program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            fail("program did not end", logs())
+        if code != 0:
+            fail(f"program ended with {code}", logs())
+
+        sim.stdin.write("quit\n")
+        sim.stdin.flush()
+        sim.wait(timeout=10)
+        text = logs()[0][1]
+        if "ramp matches the expected reloads" not in text:
+            fail("the ramp upload did not match the ramp file", logs())
+        if "VIOLATION" in text:
+            fail("protocol violation", logs())
+        print("positions seen:", " ".join(seen))
+    finally:
+        for proc in (program, sim):
+            if proc.poll() is None:
+                proc.kill()
+
+
+if __name__ == "__main__":
+    main()

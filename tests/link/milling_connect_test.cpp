@@ -1,0 +1,246 @@
+// The milling window's connection against the simulated controller over a
+// pseudo-terminal: load sequence, ramp upload, status poll, refusals, and the
+// stop when the window closes.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
+
+#include "controller/command_catalogue.h"
+#include "controller/link_setup_queue.h"
+#include "controller/milling_connection.h"
+#include "link_rig.h"
+#include "params/setup_commands.h"
+
+using namespace korvida;
+using korvida::sim::LinkRig;
+using korvida::sim::SimController;
+using korvida::sim::SimOptions;
+
+namespace {
+
+// The reloads a ramp file's upload must expand to, computed apart from the
+// program's tables: steps 0 and 1 at 1 step/s, step i at ramp entry i - 1.
+std::vector<int32_t> reloads_of(const RampDefinition& ramp)
+{
+    std::vector<int32_t> r;
+    for (size_t i = 0; i <= 30590; ++i) {
+        const int64_t speed = i < 2 ? 1 : ramp.step_frequencies[i - 1];
+        r.push_back(static_cast<int32_t>(std::min<int64_t>(2303750 / speed, 65534)));
+    }
+    return r;
+}
+
+struct ConnectRig {
+    QTemporaryDir dir;
+    SimController sim;
+    FraesState fraes;
+    MachineState machine;
+    ScriptedUserPort user;
+    ControllerLink link{fraes, machine};
+    MotionPlanner planner{machine, fraes};
+    LinkSetupQueue setup{link};
+    std::unique_ptr<MillingConnection> conn;
+    bool visible = true;
+
+    explicit ConnectRig(SimOptions o = {}, bool write_ramp = true) : sim(o)
+    {
+        link.user_port = &user;
+        machine.steps_per_unit = {0.01, 0.01, 0.01}; // 1 step = 100 units
+        machine.direction_flags = {1, 0, 1};
+        QString error;
+        EXPECT_TRUE(sim.open(&error)) << error.toStdString();
+        if (write_ramp)
+            EXPECT_TRUE(save_ramp_file(ramp_path(), design_ramp(), error)) << error.toStdString();
+        MillingConnectionEnv env;
+        env.user = &user;
+        env.ramp_path = ramp_path();
+        env.port_name = sim.slave_path();
+        env.settings_file = dir.filePath(QStringLiteral("korvida.ini"));
+        // The parameter conversion's set-up commands, as the program queues them.
+        env.process_param = [this] {
+            setup.queue_message(direction_message(machine));
+            for (const SetupMessage& m : trigger_messages(machine))
+                setup.queue_message(m);
+        };
+        conn = std::make_unique<MillingConnection>(link, planner, machine, env);
+        conn->upload_line_rate = 0; // as fast as the pty carries it
+        conn->poll.hooks.window_visible = [this] { return visible; };
+    }
+    QString ramp_path() const { return dir.filePath(QStringLiteral("default.rmp")); }
+
+    // Codes the controller received, without the link's own traffic.
+    std::vector<uint8_t> commands() const
+    {
+        std::vector<uint8_t> out;
+        for (uint8_t c : sim.commands_received())
+            if (c != cmd::keepalive && c != cmd::data_credit && c != cmd::command_credit && c != cmd::ramp_row)
+                out.push_back(c);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(MillingConnect, HandshakeSetupRampUploadThenSetupCommandsAndPolls)
+{
+    ConnectRig rig;
+    QFile ini(rig.dir.filePath(QStringLiteral("korvida.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Joboptionen]\r\nAn- und Abb\xF6gen=ja\r\nBohrl\xF6""cher nur anfahren=Ja\r\nBohren mit Spanbrechen=nein\r\n");
+    ini.close();
+    rig.sim.expect_ramp(reloads_of(design_ramp()));
+
+    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 30000));
+    // Two rounds of the poll after the set-up.
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) >= 2; }, 10000));
+
+    EXPECT_TRUE(rig.sim.ramp_complete());
+    EXPECT_EQ(rig.sim.ramp_expansion(), reloads_of(design_ramp()));
+    const auto& log = rig.sim.log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "ramp matches the expected reloads"), log.end());
+    EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+
+    // Set-up frames before the upload, with the directions of the machine;
+    // after it the two stops, the parameter set-up, then the poll.
+    const std::vector<uint8_t> codes = rig.commands();
+    const std::vector<uint8_t> head = {cmd::directions, cmd::limit_monitoring, cmd::end_limit_stop,
+                                       cmd::connection_start, cmd::stop, cmd::stop, cmd::directions};
+    ASSERT_GE(codes.size(), head.size() + 10 + 7);
+    EXPECT_EQ(std::vector<uint8_t>(codes.begin(), codes.begin() + 7), head);
+    const std::vector<uint8_t> poll = {cmd::positions, cmd::executed_count, cmd::moving,
+                                       cmd::input_port, cmd::input_port, cmd::output_port};
+    EXPECT_EQ(std::vector<uint8_t>(codes.begin() + 17, codes.begin() + 23), poll);
+    const auto first_frame =
+        std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("frame ", 0) == 0; });
+    ASSERT_NE(first_frame, log.end());
+    EXPECT_EQ(*first_frame, "frame 4 05"); // X and Z bits
+
+    // The ramp went out before anything the queues hold.
+    const auto& all = rig.sim.commands_received();
+    const auto last_row = all.rend() - std::find(all.rbegin(), all.rend(), cmd::ramp_row);
+    EXPECT_LT(last_row, std::find(all.begin(), all.end(), cmd::stop) - all.begin());
+    EXPECT_EQ(rig.conn->job_options, (std::array<bool, 3>{true, false, false}));
+}
+
+TEST(MillingConnect, NoControllerOrAWrongPresenceIsNotFound)
+{
+    for (const bool wrong : {false, true}) {
+        SimOptions o;
+        o.wrong_presence = wrong;
+        ConnectRig rig(o);
+        rig.sim.set_silent(!wrong);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(rig.conn->load());
+        EXPECT_GE(t.elapsed(), 5000); // the pause, then 41 ticks of 100 ms
+        ASSERT_EQ(rig.user.messages.size(), 1u);
+        EXPECT_EQ(rig.user.messages[0].text, QStringLiteral("Kann Controller nicht finden!"));
+        EXPECT_FALSE(rig.conn->port.is_open());
+        EXPECT_FALSE(rig.fraes.controller_aktive.is_set());
+    }
+}
+
+// A missing ramp file is reported as missing and not created; a broken one
+// says what is wrong with it. Neither opens the port.
+TEST(MillingConnect, MissingOrBrokenRampFileIsReportedAsSuch)
+{
+    {
+        ConnectRig rig({}, false);
+        EXPECT_FALSE(rig.conn->load());
+        ASSERT_EQ(rig.user.messages.size(), 1u);
+        EXPECT_EQ(rig.user.messages[0].text, QStringLiteral("Kann Rampendatei nicht finden!"));
+        EXPECT_FALSE(QFile::exists(rig.ramp_path()));
+        EXPECT_EQ(rig.sim.bytes_received(), 0);
+    }
+    {
+        ConnectRig rig({}, false);
+        QFile f(rig.ramp_path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, '\0'));
+        f.close();
+        EXPECT_FALSE(rig.conn->load());
+        ASSERT_EQ(rig.user.messages.size(), 1u);
+        EXPECT_TRUE(rig.user.messages[0].text.contains(QStringLiteral("Rampendatei"))) << rig.user.messages[0].text.toStdString();
+        EXPECT_FALSE(rig.user.messages[0].text.contains(QStringLiteral("COM Port")));
+        EXPECT_FALSE(rig.conn->port.is_open());
+    }
+}
+
+// At 115200 baud the upload keeps pace with the line: the bytes waiting for
+// the port stay bounded and the keep-alives keep arriving.
+TEST(MillingConnect, RampUploadKeepsPaceWithTheLine)
+{
+    SimOptions o;
+    o.line_rate = 11520;
+    ConnectRig rig(o);
+    rig.conn->upload_line_rate = 11520;
+    rig.sim.expect_ramp(reloads_of(design_ramp()));
+    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->upload_complete(); }, 60000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.ramp_complete(); }, 5000));
+    EXPECT_EQ(rig.sim.ramp_expansion(), reloads_of(design_ramp()));
+    EXPECT_LE(rig.conn->peak_upload_backlog(), rig.conn->upload_backlog_limit + 64);
+    const auto& times = rig.sim.keepalive_times();
+    ASSERT_GE(times.size(), 10u);
+    double longest = 0;
+    for (size_t i = 1; i < times.size(); ++i)
+        longest = std::max(longest, times[i] - times[i - 1]);
+    EXPECT_LT(longest, 1.0) << "keep-alives held back by the upload";
+    EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+    const auto& log = rig.sim.log();
+    EXPECT_EQ(std::find_if(log.begin(), log.end(),
+                           [](const std::string& l) { return l.find("keep-alive missing") != std::string::npos; }),
+              log.end());
+}
+
+// While the controller moves an axis by itself, the display follows it at
+// the poll rate, in millimetres with a decimal comma.
+TEST(MillingConnect, PositionDisplayFollowsAMovingAxis)
+{
+    ConnectRig rig;
+    std::vector<QString> shown;
+    std::vector<int> marker;
+    rig.conn->poll.hooks.document_open = [] { return true; };
+    rig.conn->poll.hooks.draw_tool_marker = [&](int16_t m) { marker.push_back(m); };
+    rig.conn->poll.hooks.display_changed = [&] {
+        if (shown.empty() || shown.back() != rig.conn->poll.display.label_mr_x)
+            shown.push_back(rig.conn->poll.display.label_mr_x);
+    };
+    ASSERT_TRUE(rig.conn->load());
+    // The stops of the connect are through once the poll runs.
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) > 0; }, 30000));
+    rig.sim.move_axis(0, 4000, 2000); // 4000 steps = 10 mm in two seconds
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !shown.empty() && shown.back() == QStringLiteral("10,00mm"); },
+                                    10000))
+        << (shown.empty() ? std::string("nothing shown") : shown.back().toStdString());
+    EXPECT_GE(shown.size(), 4u); // positions on the way, not only start and end
+    const QRegularExpression format(QStringLiteral("^-?\\d+,\\d\\dmm$"));
+    for (const QString& s : shown)
+        EXPECT_TRUE(format.match(s).hasMatch()) << s.toStdString();
+    EXPECT_EQ(rig.conn->poll.display.label_np_x, QStringLiteral("10,00mm"));
+    ASSERT_GE(marker.size(), 4u);
+    EXPECT_EQ(marker[0], 3);
+    EXPECT_EQ(marker[1], 4);
+}
+
+// Closing while the machine moves: the stop goes out first and the
+// connection waits for the reported standstill, within its bound.
+TEST(MillingConnect, StopOnCloseWaitsForStandstill)
+{
+    ConnectRig rig;
+    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) > 0; }, 30000));
+    rig.sim.move_axis(1, 1000000, 1000);
+    rig.fraes.job_running = Flag16::yes();
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.moving(); }, 1000));
+    EXPECT_TRUE(rig.conn->stop_machine(3.0)); // standstill reported within the bound
+    EXPECT_FALSE(rig.sim.moving());
+    EXPECT_TRUE(rig.fraes.fraes_abbruch.is_set());
+    rig.conn->close();
+    EXPECT_FALSE(rig.conn->port.is_open());
+}
