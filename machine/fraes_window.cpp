@@ -17,6 +17,7 @@
 #include "canvas/view/canvas_renderer.h"
 #include "canvas/view/canvas_view.h"
 #include "mainwindow/document_state.h"
+#include "mainwindow/form1.h"
 #include "mainwindow/program_state.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
@@ -300,9 +301,8 @@ void Fraes::upload_finished()
     Frame1->show();
     Frame3->show();
     Frame10->show();
-    if (QWidget* main = parentWidget())
-        if (QAction* motortest = main->findChild<QAction*>(QStringLiteral("mnuMotortest")))
-            motortest->setEnabled(true);
+    if (auto* main = qobject_cast<Form1*>(parentWidget()))
+        main->commands().form.menus.set_enabled(QStringLiteral("mnuMotortest"), true);
     // The tool marker is switched on at its first place unless a redraw has
     // already put it there (drawing it again would wipe it out); each poll
     // then moves it.

@@ -194,6 +194,7 @@ TEST_F(MillingWindowInTheProgram, ShowsTheMovingAxisAndItsToolMarkerThenStopsThe
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Fräsen"));
     EXPECT_TRUE(w->Frame1->isVisible());
+    EXPECT_TRUE(main->menu(QStringLiteral("mnuMotortest"))->isEnabled());
     EXPECT_TRUE(w->Command14->isEnabled()); // a drawing is open
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(sim->ramp_complete());
