@@ -299,7 +299,7 @@ void Form1::wire_commands()
     side.end_construct_preview = [this] { close_property_bar(*commands_, true, false); };
     side.compute_extents = [] { the_canvas_view().compute_extents(); };
     side.open_property_bar = [this] { run_hook(commands_->hooks.open_property_bar); };
-    side.view_3d_rebuild = [] { the_editor_inputs().view_3d_rebuild = 1; };
+    side.view_3d_rebuild = [] { the_editor().view_3d_rebuild = 1; };
 
     CommandState& form = commands_->form;
     form.changed = [this] { show_command_state(); };
