@@ -116,6 +116,7 @@ Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt:
 
     ControllerLink& link = the_link();
     link.user_port = user_;
+    the_motion_planner().user_port = user_; // a refused move says why
     auto link_hooks = std::make_unique<WindowLinkHooks>();
     link_hooks->changed = [this] { show_link_display(); };
     link_hooks->aborts = [this] { return Command14->text() == QStringLiteral("Abbrechen"); };
@@ -156,6 +157,7 @@ Fraes::~Fraes()
     link.user_port = nullptr;
     if (link.hooks == link_hooks_.get())
         link.hooks = hooks_before_;
+    the_motion_planner().user_port = nullptr;
 }
 
 void Fraes::create_controls()
