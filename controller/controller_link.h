@@ -108,6 +108,9 @@ public:
     size_t backlog_limit = 1536;
     // Silence after which the link counts as lost (no alive answer).
     double link_timeout = 2.0;
+    // A pause between two looks of the watch longer than this is the
+    // program's own stall and does not count as silence.
+    double stall_gap = 0.25;
 
     // --- receive side
     MessageRing rx_ring;
@@ -183,6 +186,7 @@ private:
     int64_t acks_expected_ = 0;
     int64_t acks_received_ = 0;
     double last_alive_ = -1; // time of the last alive answer; -1 = watch not started
+    double last_watch_ = -1; // time the watch last looked
     int frames_in_step_ = 3; // plausible frames since the last skipped byte, up to 3
     int64_t bytes_skipped_ = 0;
     int64_t keys_refused_ = 0;

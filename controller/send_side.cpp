@@ -129,11 +129,17 @@ bool ControllerLink::link_watch()
 {
     const double now = clock();
     if (!fraes.controller_aktive.is_set()) {
-        last_alive_ = -1;
+        last_alive_ = last_watch_ = -1;
         return true;
     }
     if (last_alive_ < 0)
         last_alive_ = now; // watch starts with the first step of an active link
+    // While the program itself did not run (a stalled process, a long
+    // computation between pumps) the answers wait unread on the port: that
+    // time is not the controller's silence.
+    if (last_watch_ >= 0 && now - last_watch_ > stall_gap)
+        last_alive_ += now - last_watch_;
+    last_watch_ = now;
     if (now - last_alive_ > link_timeout) {
         report_link_lost();
         return false;
@@ -158,7 +164,7 @@ void ControllerLink::reset_session()
     tx_confirmed_ = tx_total_;
     acks_expected_ = acks_received_ = 0;
     moving_asked_ = moving_reported_ = 0;
-    last_alive_ = -1;
+    last_alive_ = last_watch_ = -1;
     link_state.tick_count = 0;
 }
 

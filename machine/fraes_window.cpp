@@ -7,14 +7,17 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
+#include <cmath>
 
 #include "canvas/picture1.h"
 #include "canvas/view/canvas_renderer.h"
 #include "canvas/view/canvas_view.h"
 #include "mainwindow/document_state.h"
+#include "mainwindow/form1.h"
 #include "mainwindow/program_state.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
@@ -71,6 +74,23 @@ QFrame* page_frame(QWidget* parent, const char* name, const QRect& r)
     return f;
 }
 
+// The link's view of the window: the job button's state for the hand
+// terminal, and a redraw of the alarm frame, credit display and messages.
+struct WindowLinkHooks : MillingWindowHooks {
+    std::function<void()> changed;
+    std::function<bool()> aborts, enabled;
+    void display_changed() override
+    {
+        if (changed)
+            changed();
+    }
+    bool job_button_aborts() const override { return aborts && aborts(); }
+    bool job_button_enabled() const override { return enabled && enabled(); }
+};
+
+int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+int twips(int px) { return px * 15; }
+
 } // namespace
 
 Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt::Window)
@@ -97,6 +117,13 @@ Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt:
     ControllerLink& link = the_link();
     link.user_port = user_;
     the_motion_planner().user_port = user_; // a refused move says why
+    auto link_hooks = std::make_unique<WindowLinkHooks>();
+    link_hooks->changed = [this] { show_link_display(); };
+    link_hooks->aborts = [this] { return Command14->text() == QStringLiteral("Abbrechen"); };
+    link_hooks->enabled = [this] { return Command14->isEnabled(); };
+    link_hooks_ = std::move(link_hooks);
+    hooks_before_ = link.hooks;
+    link.hooks = link_hooks_.get();
     link.exit_requested = [] { return the_program().exit_flag.is_set(); };
     StatusPollHooks& hooks = connection_->poll.hooks;
     hooks.window_visible = [this] { return isVisible(); };
@@ -126,7 +153,10 @@ Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt:
 Fraes::~Fraes()
 {
     unregister_blocked_window(this);
-    the_link().user_port = nullptr;
+    ControllerLink& link = the_link();
+    link.user_port = nullptr;
+    if (link.hooks == link_hooks_.get())
+        link.hooks = hooks_before_;
     the_motion_planner().user_port = nullptr;
 }
 
@@ -157,6 +187,90 @@ void Fraes::create_controls()
     Label20 = new QLabel(QStringLiteral("Aktuell:"), this);
     Label20->setObjectName(QStringLiteral("Label20"));
     Label20->setGeometry(316, 240, 156, 20);
+    create_link_display();
+}
+
+void Fraes::create_link_display()
+{
+    resize(680, 380);
+    Frame11 = new QFrame(this);
+    Frame11->setObjectName(QStringLiteral("Frame11"));
+    Frame11->setFrameShape(QFrame::Box);
+    Frame11->setGeometry(8, 328, 664, 44);
+    Frame11->setStyleSheet(QStringLiteral("QFrame#Frame11 { background-color: rgb(255, 255, 160); }"));
+    Label16 = new QLabel(Frame11);
+    Label16->setObjectName(QStringLiteral("Label16"));
+    Label16->setGeometry(10, 12, 480, 20);
+    Command5 = new QPushButton(QStringLiteral("OK"), Frame11);
+    Command5->setObjectName(QStringLiteral("Command5"));
+    Command5->setGeometry(520, 8, 132, 28);
+    Frame11->hide();
+
+    auto* messages = new QGroupBox(QStringLiteral("Meldungen"), this);
+    messages->setGeometry(480, 8, 192, 108);
+    List3 = new QListWidget(messages);
+    List3->setObjectName(QStringLiteral("List3"));
+    List3->setGeometry(8, 20, 176, 80);
+
+    auto* credit = new QGroupBox(this);
+    credit->setGeometry(480, 124, 192, 100);
+    Label30 = new QLabel(QStringLiteral("0"), credit);
+    Label30->setObjectName(QStringLiteral("Label30"));
+    Label30->setGeometry(8, 6, 84, 18);
+    Label31 = new QLabel(QStringLiteral("0"), credit);
+    Label31->setObjectName(QStringLiteral("Label31"));
+    Label31->setGeometry(100, 6, 84, 18);
+    const auto bar = [credit](const char* name, const QRect& r, const QString& colour) {
+        auto* f = new QFrame(credit);
+        f->setObjectName(QString::fromLatin1(name));
+        f->setGeometry(r);
+        f->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour));
+        return f;
+    };
+    // A full half of the rate bar is 1255 twips, the fill bar 2510.
+    Shape3 = bar("Shape3", QRect(8, 30, px(2525), 14), QStringLiteral("rgb(192, 192, 192)"));
+    Shape6[0] = bar("Shape6_0", QRect(8, 30, 0, 14), QStringLiteral("rgb(255, 0, 0)"));
+    Shape6[1] = bar("Shape6_1", QRect(8, 30, 0, 14), QStringLiteral("rgb(0, 192, 0)"));
+    Line1 = bar("Line1", QRect(8 + px(1255), 30, 1, 14), QStringLiteral("rgb(0, 0, 0)"));
+    Shape5 = bar("Shape5", QRect(8, 60, px(2510), 14), QStringLiteral("rgb(192, 192, 192)"));
+    Shape4 = bar("Shape4", QRect(8, 60, 0, 14), QStringLiteral("rgb(0, 192, 0)"));
+    CreditDisplay& d = the_link().credit_display;
+    d.shape3_left = twips(Shape3->x());
+    d.shape3_top = twips(Shape3->y());
+    d.shape3_height = twips(Shape3->height());
+}
+
+// The link's alarm frame, credit display and message list as they stand.
+void Fraes::show_link_display()
+{
+    const ControllerLink& link = the_link();
+    const AlarmFrame& a = link.alarm;
+    Label16->setText(a.label16);
+    Command5->setText(a.command5_caption.isEmpty() ? QStringLiteral("OK") : a.command5_caption);
+    Frame11->setVisible(a.frame11_visible);
+
+    const CreditDisplay& d = link.credit_display;
+    Label30->setText(QString::number(d.label30_executed));
+    Label31->setText(QString::number(d.label31_rate));
+    const int top = Shape3->y();
+    for (size_t i = 0; i < 2; ++i)
+        Shape6[i]->setGeometry(px(d.shape6_left[i]), top, px(d.shape6_width[i]), Shape3->height());
+    if (d.updates > 0)
+        Line1->setGeometry(px(d.line1_x), px(d.line1_y1), 1, px(d.line1_y2 - d.line1_y1));
+    Shape4->setGeometry(Shape5->x(), Shape5->y(), px(d.shape4_width), Shape5->height());
+
+    // The list is rebuilt only when its entries changed, so the user's
+    // selection in it survives the polls.
+    bool same = List3->count() == static_cast<int>(link.shown_messages.size());
+    for (int i = 0; same && i < List3->count(); ++i)
+        same = List3->item(i)->data(Qt::UserRole).toInt() == link.shown_messages[static_cast<size_t>(i)].item_data;
+    if (same)
+        return;
+    List3->clear();
+    for (const ShownMessage& m : link.shown_messages) {
+        auto* item = new QListWidgetItem(m.text, List3);
+        item->setData(Qt::UserRole, m.item_data);
+    }
 }
 
 bool Fraes::Form_Load()
@@ -172,6 +286,7 @@ bool Fraes::Form_Load()
         return false;
     }
     loaded_ = true;
+    show_link_display();
     const bool document = the_document().document_open.is_set();
     Command14->setEnabled(document);
     Command7->setEnabled(document);
@@ -188,12 +303,14 @@ void Fraes::upload_finished()
     Frame1->show();
     Frame3->show();
     Frame10->show();
-    if (QWidget* main = parentWidget())
-        if (QAction* motortest = main->findChild<QAction*>(QStringLiteral("mnuMotortest")))
-            motortest->setEnabled(true);
-    // The tool marker is switched on at its first place; each poll then
-    // moves it.
-    if (the_document().document_open.is_set() && !the_canvas_renderer().redraw_running.is_set())
+    if (auto* main = qobject_cast<Form1*>(parentWidget()))
+        main->commands().form.menus.set_enabled(QStringLiteral("mnuMotortest"), true);
+    // The tool marker is switched on at its first place unless a redraw has
+    // already put it there (drawing it again would wipe it out); each poll
+    // then moves it.
+    CanvasRenderer& canvas = the_canvas_renderer();
+    if (the_document().document_open.is_set() && !canvas.redraw_running.is_set() &&
+        !canvas.overlay.tool_marker_shown.is_set())
         draw_tool_marker(1);
 }
 
@@ -284,8 +401,6 @@ void Fraes::closeEvent(QCloseEvent* event)
         // Nothing may keep moving once the window that watches it is gone.
         connection_->stop_machine();
     }
-    if (loaded_ && the_document().document_open.is_set() && !the_canvas_renderer().redraw_running.is_set())
-        draw_tool_marker(3);
     exit_watch_->stop();
     connection_->close();
     event->accept();

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTimer;
 
@@ -49,6 +50,21 @@ public:
     QFrame* Frame3 = nullptr;          // approach and set R1..R4
     QFrame* Frame10 = nullptr;         // "Fahre zu Punkt" / "Setze Punkt"
     QLabel* Label20 = nullptr;         // job clock
+    // The alarm frame: what happened, and the button to move off the
+    // switches or confirm ("Freifahren" / "OK").
+    QFrame* Frame11 = nullptr;
+    QLabel* Label16 = nullptr;
+    QPushButton* Command5 = nullptr;
+    // The controller's messages ("Meldungen") and the credit display:
+    // executed records, the rate bar and the buffer fill of the controller.
+    QListWidget* List3 = nullptr;
+    QLabel* Label30 = nullptr;
+    QLabel* Label31 = nullptr;
+    QFrame* Shape3 = nullptr;
+    QFrame* Shape4 = nullptr;
+    QFrame* Shape5 = nullptr;
+    std::array<QFrame*, 2> Shape6{};
+    QFrame* Line1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,7 +74,9 @@ protected:
 
 private:
     void create_controls();
+    void create_link_display();
     void show_display();
+    void show_link_display();
     void upload_finished();
     void Form_Activate();
     void draw_tool_marker(int16_t mode);
@@ -67,6 +85,8 @@ private:
     std::unique_ptr<WindowUserPort> window_port_;
     UserPort* user_ = nullptr;
     std::unique_ptr<MillingConnection> connection_;
+    std::unique_ptr<MillingWindowHooks> link_hooks_;
+    MillingWindowHooks* hooks_before_ = nullptr;
     QTimer* exit_watch_ = nullptr;
     bool loaded_ = false;
     bool loading_ = false;

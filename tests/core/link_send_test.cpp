@@ -193,6 +193,13 @@ TEST(LinkSend, SilentControllerIsDetected)
     EXPECT_TRUE(f.fraes.controller_aktive.is_set());
     EXPECT_TRUE(f.user.messages.empty());
 
+    // The program itself stood still for 3 s (a loaded machine): the answers
+    // wait unread on the port, that is no silence of the controller.
+    f.now += 3.0;
+    run(0.5, true);
+    EXPECT_TRUE(f.fraes.controller_aktive.is_set());
+    EXPECT_TRUE(f.user.messages.empty());
+
     f.link.queue_message(record13());
     run(2.1, false);
     EXPECT_FALSE(f.fraes.controller_aktive.is_set());

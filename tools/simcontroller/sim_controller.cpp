@@ -1,6 +1,7 @@
 // The simulated controller's protocol: frames and data records from the
 // program, the answers to its requests, presence and keep-alive, triggers and
 // the protocol violations it logs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -55,6 +56,11 @@ void SimController::tick()
     const double dt = (now_ns - last_tick_ns_) * 1e-9;
     last_tick_ns_ = now_ns;
     const double now = now_ns * 1e-9;
+    // A tick far behind its 1 ms is a stall of this process, not the
+    // program's silence: the keep-alives of that time wait unread on the line.
+    longest_tick_gap_ = std::max(longest_tick_gap_, dt);
+    if (dt > 0.25 && last_keepalive_ >= 0)
+        last_keepalive_ += dt;
 
     commands_this_tick_ = 0;
     read_line(dt);
@@ -72,7 +78,9 @@ void SimController::tick()
         last_keepalive_ = -1;
     }
     run_motion(options_.time_scale > 0 ? dt * options_.time_scale : -1);
-    run_manual_move(dt);
+    // A move the script started goes on in small steps even after a stall,
+    // so whoever watches it sees the way and not only the end.
+    run_manual_move(std::min(dt, 0.05));
     check_inputs();
     write_line(dt);
 }

@@ -79,6 +79,9 @@ public:
     int ramp_rows() const { return ramp_rows_; }
     // Times (seconds since the line opened) at which keep-alives arrived.
     const std::vector<double>& keepalive_times() const { return keepalive_times_; }
+    // The longest time between two ticks (seconds): how long this process
+    // stood still, which timings seen from here include.
+    double longest_tick_gap() const { return longest_tick_gap_; }
 
 private:
     struct Active; // the record being executed
@@ -147,6 +150,7 @@ private:
     std::vector<int32_t> expected_ramp_;
     bool ramp_complete_ = false;
     std::vector<double> keepalive_times_;
+    double longest_tick_gap_ = 0;
     struct ManualMove {
         int axis = 0;
         double remaining = 0; // signed steps

@@ -1,0 +1,409 @@
+// The milling window as the running program opens it through its milling
+// button, against the simulated controller on a pseudo-terminal: the
+// connection with its ramp upload, the position display and the canvas'
+// tool marker and live trace while the machine moves, the stop when the
+// window or the program closes, and the refusals (no controller, a wrong
+// presence answer, a missing or broken ramp file).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+
+#include "canvas/picture1.h"
+#include "controller/command_catalogue.h"
+#include "controller/controller_link.h"
+#include "controller/motion_planner.h"
+#include "machine/fraes_window.h"
+#include "machine/milling_button.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/program_state.h"
+#include "params/machine_state.h"
+#include "params/ramp.h"
+#include "platform/msgbox2.h"
+#include "sim_controller.h"
+#include "tests/support/default_params.h"
+
+using namespace korvida;
+using korvida::sim::SimController;
+using korvida::sim::SimOptions;
+
+namespace {
+
+bool wait_until(const std::function<bool()>& done, int timeout_ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeout_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+// Answers the program's message boxes as they come: the first button, or
+// the second while `second` is set; keeps the texts.
+struct BoxAnswerer {
+    QStringList texts;
+    bool second = false;
+    QTimer timer;
+    BoxAnswerer()
+    {
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            MessageBoxDialog* box = waiting_message_box();
+            if (!box || !box->isVisible())
+                return;
+            texts << box->Label1->text();
+            (second ? box->CancelButton : box->OKButton)->click();
+        });
+        timer.start();
+    }
+};
+
+struct MillingWindowInTheProgram : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedUserPort user;
+    BoxAnswerer boxes;
+    std::unique_ptr<SimController> sim;
+    std::unique_ptr<Form1> main;
+
+    void start(SimOptions o = {}, bool with_ramp = true)
+    {
+        sim = std::make_unique<SimController>(o);
+        QString error;
+        ASSERT_TRUE(sim->open(&error)) << error.toStdString();
+        if (with_ramp) {
+            ASSERT_TRUE(save_ramp_file(ramp_path(), design_ramp(), error)) << error.toStdString();
+            sim->expect_ramp(reloads_of(design_ramp()));
+        }
+        qputenv("KORVIDA_COM_PORT", sim->slave_path().toLocal8Bit());
+        Form1Settings s;
+        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
+        s.user = &user;
+        s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
+        ASSERT_TRUE(test::write_builtin_default_params(s.default_params_path));
+        main = std::make_unique<Form1>(s);
+        install_milling_button(*main);
+        main->resize(1000, 700);
+        main->show();
+        the_program().app_path = dir.path(); // the default ramp file lies here
+        main->mnuNeu_Click();
+    }
+    QString ramp_path() const { return dir.filePath(QStringLiteral("default.rmp")); }
+
+    // The reloads the upload must expand to, apart from the program's tables.
+    static std::vector<int32_t> reloads_of(const RampDefinition& ramp)
+    {
+        std::vector<int32_t> r;
+        for (size_t i = 0; i <= 30590; ++i) {
+            const int64_t speed = i < 2 ? 1 : ramp.step_frequencies[i - 1];
+            r.push_back(static_cast<int32_t>(std::min<int64_t>(2303750 / speed, 65534)));
+        }
+        return r;
+    }
+
+    // The user presses the milling button.
+    Fraes* press_milling_button()
+    {
+        qobject_cast<QAbstractButton*>(main->Btn_Fraes)->click();
+        return milling_window();
+    }
+    // The window is connected and its upload through; the connect's stops
+    // have reached the controller.
+    Fraes* open_connected()
+    {
+        Fraes* w = press_milling_button();
+        EXPECT_TRUE(w) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+        if (!w)
+            return nullptr;
+        EXPECT_TRUE(wait_until([&] { return w->isEnabled(); }, 120000)) << "ramp upload did not finish";
+        EXPECT_TRUE(wait_until([&] { return sim->count_of(cmd::output_port) >= 1; }, 20000)) << "no poll";
+        return w;
+    }
+    bool window_gone()
+    {
+        return wait_until([] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return milling_window() == nullptr;
+        }, 20000);
+    }
+    double steps_per_mm(int axis) const { return the_machine_state().steps_per_unit[static_cast<size_t>(axis)] * 40000; }
+
+    void TearDown() override
+    {
+        if (Fraes* w = milling_window()) {
+            the_fraes().job_running = Flag16::no();
+            w->close();
+            window_gone();
+        }
+        main.reset();
+        the_fraes().reset();
+        the_program().exit_flag = Flag16::no();
+        the_document().reset();
+        qunsetenv("KORVIDA_COM_PORT");
+        EXPECT_TRUE(!sim || sim->violations().empty()) << sim->violations().front();
+    }
+};
+
+// Where the red tool marker shows on the canvas' grey (NOT-XOR of red).
+QRect marker_pixels(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// How many pixels differ between two images of the same size.
+int differing_pixels(const QImage& a, const QImage& b, QRect* where = nullptr)
+{
+    int n = 0;
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++n;
+                box |= QRect(x, y, 1, 1);
+            }
+    if (where)
+        *where = box;
+    return n;
+}
+
+} // namespace
+
+TEST_F(MillingWindowInTheProgram, ShowsTheMovingAxisAndItsToolMarkerThenStopsTheMachineOnClose)
+{
+    start();
+    Fraes* w = open_connected();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Fräsen"));
+    EXPECT_TRUE(w->Frame1->isVisible());
+    EXPECT_TRUE(main->menu(QStringLiteral("mnuMotortest"))->isEnabled());
+    EXPECT_TRUE(w->Command14->isEnabled()); // a drawing is open
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(sim->ramp_complete());
+
+    CanvasRenderer& canvas = main->canvas()->renderer();
+    ASSERT_TRUE(canvas.overlay.tool_marker_shown.is_set());
+    const IntPoint marker_before = canvas.overlay.tool_marker_pos;
+    main->canvas()->refresh();
+    const QImage before = canvas.surface.image().copy();
+    // One marker, where the machine is.
+    const QRect one_marker(marker_before.x - 15, marker_before.y - 15, 31, 31);
+    EXPECT_FALSE(marker_pixels(before).isEmpty());
+    EXPECT_TRUE(one_marker.contains(marker_pixels(before)));
+
+    // 5 mm on X, in about two seconds.
+    const auto steps = static_cast<int32_t>(std::lround(5 * steps_per_mm(0)));
+    sim->move_axis(0, steps, steps / 2.0);
+    QStringList shown;
+    ASSERT_TRUE(wait_until([&] {
+        const QString t = w->label_mr[0]->text();
+        if (shown.isEmpty() || shown.back() != t)
+            shown << t;
+        return t == QStringLiteral("5,00mm");
+    }, 20000)) << shown.join(QStringLiteral(" ")).toStdString();
+    EXPECT_GE(shown.size(), 3) << "positions on the way: " << shown.join(QStringLiteral(" ")).toStdString();
+    const QRegularExpression mm(QStringLiteral("^-?\\d+,\\d\\dmm$"));
+    for (const QString& t : shown)
+        EXPECT_TRUE(mm.match(t).hasMatch()) << t.toStdString();
+    EXPECT_TRUE(mm.match(w->label_np[0]->text()).hasMatch()) << w->label_np[0]->text().toStdString();
+
+    // The marker followed: it moved right, and the canvas changed only
+    // around its old and its new place.
+    ASSERT_TRUE(wait_until([&] { return canvas.overlay.tool_marker_pos.x > marker_before.x; }, 5000));
+    const IntPoint marker_after = canvas.overlay.tool_marker_pos;
+    EXPECT_EQ(marker_after.y, marker_before.y);
+    QRect changed;
+    EXPECT_GT(differing_pixels(before, canvas.surface.image(), &changed), 0);
+    const QRect around = QRect(QPoint(marker_before.x, marker_before.y), QPoint(marker_after.x, marker_after.y))
+                             .normalized()
+                             .adjusted(-20, -20, 20, 20);
+    EXPECT_TRUE(around.contains(changed)) << "changed pixels outside the marker's way";
+    // Only the marker at its new place is left.
+    EXPECT_TRUE(QRect(marker_after.x - 15, marker_after.y - 15, 31, 31).contains(marker_pixels(canvas.surface.image())));
+
+    // Closing while the machine moves: the stop goes out first, the window
+    // closes once the controller reports standstill.
+    sim->move_axis(1, 100000000, 2000);
+    ASSERT_TRUE(wait_until([&] { return sim->moving(); }, 5000));
+    const int stops = sim->count_of(cmd::stop);
+    w->close();
+    EXPECT_TRUE(window_gone());
+    EXPECT_FALSE(sim->moving());
+    EXPECT_GT(sim->count_of(cmd::stop), stops);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "no job runs: nothing to ask";
+}
+
+// While a job runs (the job clock going), the records the planner queues
+// are executed by the controller and their trace is drawn on the canvas.
+TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
+{
+    start();
+    Fraes* w = open_connected();
+    ASSERT_TRUE(w);
+    FraesState& fraes = the_fraes();
+    ControllerLink& link = the_link();
+    // What the job's start does: the executed count and the clock from zero.
+    link.queue_message(command(cmd::reset_executed_count, long_to_bytes(0)));
+    fraes.werkzeugwechselflag = Flag16::yes();
+    fraes.mess_fraeszeit = 1;
+    MotionPlanner& planner = the_motion_planner();
+    const std::array<double, 3> trace_from = planner.trace.trace_position;
+    CanvasRenderer& canvas = main->canvas()->renderer();
+    const QImage before = canvas.surface.image().copy();
+    const IntPoint from = canvas.overlay.tool_marker_pos;
+    const double mm = 40000;
+    const MoveResult r = planner.vector_fahren(0, 0, 0, 200 * mm, 100 * mm, 0, 100 * mm);
+    ASSERT_EQ(r.status, MoveResult::Status::Planned) << r.message.toStdString();
+    ASSERT_GT(r.records, 0);
+
+    ASSERT_TRUE(wait_until([&] { return planner.trace.trace_read_index == planner.trace.trace_write_index &&
+                                        link.executed_record_count >= r.records; }, 60000))
+        << "trace drawn to " << planner.trace.trace_read_index << " of " << planner.trace.trace_write_index;
+    EXPECT_NE(w->Label20->text().indexOf(QStringLiteral("Aktuell:   ")), -1);
+    // The drawn trace went the planned way, and it is on the canvas.
+    const auto& to = planner.trace.trace_position;
+    EXPECT_NEAR(to[0] - trace_from[0], 200 * mm, 0.1 * mm);
+    EXPECT_NEAR(to[1] - trace_from[1], 100 * mm, 0.1 * mm);
+    // The trace is a line on the canvas from where the move began to the
+    // marker: pixels changed away from the two marker places.
+    const IntPoint end = canvas.overlay.tool_marker_pos;
+    int line = 0;
+    const QImage after = canvas.surface.image();
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            const bool near_marker = (std::abs(x - from.x) < 16 && std::abs(y - from.y) < 16) ||
+                                     (std::abs(x - end.x) < 16 && std::abs(y - end.y) < 16);
+            line += !near_marker && after.pixel(x, y) != before.pixel(x, y);
+        }
+    EXPECT_GT(line, std::abs(end.x - from.x) / 2) << "no trace drawn";
+    fraes.mess_fraeszeit = -1;
+}
+
+// The emergency stop and a limit switch at the machine show in the window's
+// alarm frame; a released switch hides it again.
+TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
+{
+    start();
+    Fraes* w = open_connected();
+    ASSERT_TRUE(w);
+    MachineState& machine = the_machine_state();
+    const LimitSwitchConfig limits = machine.limit_switch_config;
+    const SignalConfig saved_signals = machine.signal_config;
+    machine.signal_config.set(0, Flag16::yes(), Flag16::yes());
+    machine.limit_switch_config.set(1, Flag16::yes(), Flag16::yes());
+    const auto alarm_shows = [&](const QString& text, const QString& button) {
+        return wait_until([&] {
+            return w->Frame11->isVisible() && w->Label16->text() == text && w->Command5->text() == button;
+        }, 10000);
+    };
+
+    sim->set_input_pin(0, 6, true);
+    EXPECT_TRUE(alarm_shows(QStringLiteral("NOT-AUS ausgelöst!"), QStringLiteral("OK")));
+    EXPECT_TRUE(the_link().emergency_latched.is_set());
+    sim->set_input_pin(0, 6, false);
+    the_link().emergency_latched = Flag16::no(); // the operator's confirmation
+
+    sim->set_input_pin(0, 1, true);
+    EXPECT_TRUE(alarm_shows(QStringLiteral("Endschalter +X angefahren"), QStringLiteral("Freifahren")));
+    sim->set_input_pin(0, 1, false);
+    EXPECT_TRUE(wait_until([&] { return !w->Frame11->isVisible(); }, 10000));
+    EXPECT_FALSE(the_fraes().endschalter_aktiv.is_set());
+
+    machine.limit_switch_config = limits;
+    machine.signal_config = saved_signals;
+}
+
+TEST_F(MillingWindowInTheProgram, ClosingWhileAJobRunsAsksFirst)
+{
+    start();
+    Fraes* w = open_connected();
+    ASSERT_TRUE(w);
+    sim->move_axis(0, 100000000, 2000);
+    the_fraes().job_running = Flag16::yes();
+
+    // "Nein": the window stays and the machine goes on.
+    boxes.second = true;
+    w->close();
+    ASSERT_TRUE(wait_until([&] { return boxes.texts.size() == 1; }, 5000));
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Ein Fräsjob läuft. Job abbrechen und Fenster schließen?"));
+    EXPECT_EQ(milling_window(), w);
+    EXPECT_TRUE(sim->moving());
+
+    // The program closes: asked again; "Ja" aborts the job, stops the
+    // machine and closes both windows.
+    boxes.second = false;
+    main->close();
+    ASSERT_TRUE(wait_until([&] { return boxes.texts.size() >= 2; }, 5000));
+    EXPECT_EQ(boxes.texts[1], QStringLiteral("Ein Fräsjob läuft. Job abbrechen und Programm beenden?"));
+    EXPECT_TRUE(window_gone());
+    EXPECT_FALSE(sim->moving());
+    EXPECT_TRUE(the_fraes().fraes_abbruch.is_set());
+}
+
+// No controller, or one whose presence answer is wrong: the user is told and
+// the window closes again, with no second message.
+TEST_F(MillingWindowInTheProgram, NoControllerFoundClosesTheWindow)
+{
+    for (const bool wrong : {false, true}) {
+        SCOPED_TRACE(wrong ? "wrong presence answer" : "silent controller");
+        SimOptions o;
+        o.wrong_presence = wrong;
+        start(o);
+        sim->set_silent(!wrong);
+        boxes.texts.clear();
+        EXPECT_EQ(press_milling_button(), nullptr);
+        EXPECT_TRUE(window_gone());
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Kann Controller nicht finden!")});
+        EXPECT_FALSE(the_fraes().controller_aktive.is_set());
+        main.reset();
+        sim.reset();
+    }
+}
+
+// A missing default ramp file is reported as missing and never created; a
+// broken one says what is wrong with it. Nothing is sent to the controller.
+TEST_F(MillingWindowInTheProgram, MissingOrBrokenRampFileIsReportedAsSuch)
+{
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "broken ramp file" : "missing ramp file");
+        start({}, false);
+        if (broken) {
+            QFile f(ramp_path());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(100, '\0'));
+        }
+        boxes.texts.clear();
+        EXPECT_EQ(press_milling_button(), nullptr);
+        EXPECT_TRUE(window_gone());
+        ASSERT_EQ(boxes.texts.size(), 1);
+        if (broken) {
+            EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("Rampendatei"))) << boxes.texts[0].toStdString();
+            EXPECT_FALSE(boxes.texts[0].contains(QStringLiteral("COM Port")));
+        } else {
+            EXPECT_EQ(boxes.texts[0], QStringLiteral("Kann Rampendatei nicht finden!"));
+            EXPECT_FALSE(QFile::exists(ramp_path()));
+        }
+        EXPECT_EQ(sim->bytes_received(), 0);
+        QFile::remove(ramp_path());
+        main.reset();
+        sim.reset();
+    }
+}
