@@ -8,7 +8,7 @@
 #include <QPolygon>
 #include <benchmark/benchmark.h>
 
-#include "canvas/view/canvas_renderer.h"
+#include "canvas/view/own_canvas.h"
 #include "canvas/view/demo_drawing.h"
 
 using namespace korvida;
@@ -19,20 +19,7 @@ constexpr int OBJECTS = 1000;
 constexpr int POINTS = 1000; // per object
 constexpr int W = 1200, H = 900;
 
-struct BenchCanvas {
-    DrawingModel drawing;
-    VectorPool pool;
-    DocumentState document;
-    Toolbars toolbars;
-    ToolLayers layers;
-    MachineInputs machine;
-    EditorInputs editor;
-    TraceRing trace;
-    CanvasHooks hooks;
-    CanvasEnv env{drawing, pool, document, toolbars, layers, machine, editor, trace, hooks};
-    CanvasView cv{env};
-    CanvasSurface surface;
-    CanvasRenderer r{cv, surface};
+struct BenchCanvas : OwnCanvas {
     std::vector<std::vector<IntPoint>> paths;
 
     explicit BenchCanvas(int objects)

@@ -5,6 +5,7 @@
 // must stay far ahead of the line; "times_line" is the ratio.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "controller/motion_planner.h"
@@ -34,12 +35,15 @@ MotionPlanner& bench_planner(int64_t& records)
     return planner;
 }
 
-void report(benchmark::State& state, int64_t records)
+using Clock = std::chrono::steady_clock;
+
+// The ratio is a plain number: planned records per second over the line's.
+void report(benchmark::State& state, int64_t records, Clock::time_point start)
 {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
     state.counters["line_records_per_s"] = kLineRecordsPerSecond;
-    state.counters["times_line"] =
-        benchmark::Counter(static_cast<double>(records) / kLineRecordsPerSecond, benchmark::Counter::kIsRate);
+    state.counters["times_line"] = seconds > 0 ? static_cast<double>(records) / seconds / kLineRecordsPerSecond : 0;
 }
 
 // Back and forth over 1 m on X with Y and Z along: about 533 000 lead steps,
@@ -48,6 +52,7 @@ void BM_LongMoves(benchmark::State& state)
 {
     int64_t records = 0;
     MotionPlanner& p = bench_planner(records);
+    const Clock::time_point start = Clock::now();
     const double far = 1000 * 40000.0;
     double x = 0;
     for (auto _ : state) {
@@ -55,7 +60,7 @@ void BM_LongMoves(benchmark::State& state)
         p.vector_fahren(x, 0, 0, to, to / 3, to / 50, 200000);
         x = to;
     }
-    report(state, records);
+    report(state, records, start);
 }
 BENCHMARK(BM_LongMoves);
 
@@ -64,6 +69,7 @@ void BM_ShortSegmentPath(benchmark::State& state)
 {
     int64_t records = 0;
     MotionPlanner& p = bench_planner(records);
+    const Clock::time_point start = Clock::now();
     constexpr int kSegments = 100000;
     const double r = 600000 * 75.0 / (2 * 3.14159265358979); // 600 000 steps round: chords of 6 steps
     for (auto _ : state) {
@@ -76,7 +82,7 @@ void BM_ShortSegmentPath(benchmark::State& state)
             py = ny;
         }
     }
-    report(state, records);
+    report(state, records, start);
 }
 BENCHMARK(BM_ShortSegmentPath)->Unit(benchmark::kMillisecond);
 

@@ -96,6 +96,7 @@ Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt:
 
     ControllerLink& link = the_link();
     link.user_port = user_;
+    the_motion_planner().user_port = user_; // a refused move says why
     link.exit_requested = [] { return the_program().exit_flag.is_set(); };
     StatusPollHooks& hooks = connection_->poll.hooks;
     hooks.window_visible = [this] { return isVisible(); };
@@ -126,6 +127,7 @@ Fraes::~Fraes()
 {
     unregister_blocked_window(this);
     the_link().user_port = nullptr;
+    the_motion_planner().user_port = nullptr;
 }
 
 void Fraes::create_controls()

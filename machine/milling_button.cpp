@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -13,16 +14,49 @@
 #include "machine/milling_button.h"
 #include "mainwindow/form1.h"
 #include "params/machine_state.h"
+#include "params/number_text.h"
 
 namespace korvida {
 
 namespace {
 
+// "plan X0 Y0 Z0 X1 Y1 Z1 FEED": one straight move through the program's
+// planner onto the link (machine coordinates in units, feed in units per
+// second), as the machine operations will send theirs.
+void run_plan_line(const std::string& line)
+{
+    std::istringstream in(line.substr(4));
+    double v[7];
+    std::string word;
+    int count = 0;
+    while (in >> word) {
+        const auto n = parse_number(word);
+        if (!n || count == 7) {
+            count = -1;
+            break;
+        }
+        v[count++] = *n;
+    }
+    Fraes* w = milling_window();
+    if (count != 7 || !w || !w->isEnabled()) {
+        std::printf("plan refused\n");
+        return;
+    }
+    const MoveResult r = the_motion_planner().vector_fahren(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    if (r.status == MoveResult::Status::Refused)
+        std::printf("plan refused\n");
+    else
+        std::printf("planned %d records\n", r.records);
+}
+
 // Lines: "open" opens the milling window, "positions" prints its position
-// labels, "close" closes it, "quit" closes the main window.
+// labels, "plan ..." plans one straight move, "close" closes the window,
+// "quit" closes the main window.
 void run_control_line(Form1& main, const std::string& line)
 {
-    if (line == "open") {
+    if (line.rfind("plan ", 0) == 0) {
+        run_plan_line(line);
+    } else if (line == "open") {
         // As the user opens it: the milling button of the main window.
         if (auto* button = qobject_cast<QAbstractButton*>(main.Btn_Fraes))
             button->click();

@@ -49,6 +49,17 @@ struct EditorState {
     IntPoint last_mouse_pixel; // canvas pixel of the last move or release
     IntPoint press_pixel;      // canvas pixel of the last press
 
+    // What the canvas keeps while it draws: a pressed button, the node under
+    // the cursor and a node drag, the snap marker's pixel and the 3-D view's
+    // pending rebuild (1 scene, 2 workpiece box).
+    Flag16 mousedown_flag;
+    int32_t current_node = 0;
+    Flag16 vertex_hit;
+    IntPoint node_drag_offset;
+    IntPoint mouse_pixel;
+    IntPoint cursor_pixel;
+    uint8_t view_3d_rebuild = 0;
+
     void reset() { *this = EditorState{}; }
 };
 

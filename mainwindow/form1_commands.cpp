@@ -20,6 +20,7 @@
 #include "mainwindow/canvas_view_port.h"
 #include "mainwindow/enable_state.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/menu_commands.h"
 #include "mainwindow/command_modes.h"
 #include "mainwindow/program_state.h"
@@ -235,6 +236,7 @@ void Form1::wire_commands()
         if (refresh_object_manager)
             refresh_object_manager(flag);
     };
+    h.save_selection = [this] { frmSelManager->SaveSelection(); };
     h.left_button_down = [] { return mouse_button_down(1, Flag16::no()).is_set(); };
     h.right_button_down = [] { return mouse_button_down(2, Flag16::no()).is_set(); };
     h.cursor_on_canvas = [this] {
@@ -296,6 +298,8 @@ void Form1::wire_commands()
     side.draw_object = [this](int32_t slot) { run_hook(commands_->hooks.draw_object_normal, slot); };
     side.end_construct_preview = [this] { close_property_bar(*commands_, true, false); };
     side.compute_extents = [] { the_canvas_view().compute_extents(); };
+    side.open_property_bar = [this] { run_hook(commands_->hooks.open_property_bar); };
+    side.view_3d_rebuild = [] { the_editor().view_3d_rebuild = 1; };
 
     CommandState& form = commands_->form;
     form.changed = [this] { show_command_state(); };

@@ -68,7 +68,12 @@ public:
         QPointer<ExtListView> view = view_;
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             const QString text = box->currentText();
-            view_->combo_index_ = static_cast<int16_t>(view_->combo_items_.indexOf(text));
+            // The chosen entry, not the first one of its text: entries may
+            // share a text (tools without names).
+            int index = box->currentIndex();
+            if (index < 0 || box->itemText(index) != text)
+                index = static_cast<int>(view_->combo_items_.indexOf(text));
+            view_->combo_index_ = static_cast<int16_t>(index);
             QMetaObject::invokeMethod(view_, [view, text] { if (view) emit view->ComboEditDone(text); }, Qt::QueuedConnection);
         } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
             const QString text = edit->text();

@@ -1,5 +1,5 @@
 // What the canvas reads of the other subsystems, as plain data: the machine
-// state values, the editor's state, the live-trace ring, and the routines of
+// state values, the live-trace ring, and the routines of
 // other subsystems that the redraw calls. Each is a small struct with the
 // names its owner uses; the owners fill them (or replace the hooks) as they
 // land, and until then the start values below are in force.
@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "mainwindow/editor_state.h"
+#include "mainwindow/options.h"
 #include "model/records.h"
 #include "platform/flags.h"
 
@@ -37,26 +39,6 @@ struct MachineInputs {
     std::array<double, 4> reference_points_x{};      // R1 .. R4
     std::array<double, 4> reference_points_y{};
     std::array<double, 3> trace_start_position{};    // set by the milling run at a job start
-};
-
-// The editor's state that drawing and snapping read.
-struct EditorInputs {
-    int32_t edit_mode = 0;
-    Flag16 node_edit_active;
-    Flag16 property_bar_open;
-    Flag16 mousedown_flag;
-    Flag16 move_in_snap = Flag16::yes();
-    int32_t current_node = 0;
-    Flag16 vertex_hit;
-    std::vector<IntPoint> edit_points;
-    int32_t edit_points_last = 0;
-    std::vector<uint8_t> node_selected; // 1 = selected
-    IntPoint node_drag_offset;
-    int32_t grid_size = 400000;         // snap grid spacing of the options, model units
-    IntPoint mouse_pixel;
-    IntPoint cursor_pixel;
-    double rotation_angle = 0.0;
-    uint8_t view_3d_rebuild = 0;        // 1 scene, 2 workpiece box
 };
 
 // Routines of other subsystems that the canvas calls. Empty ones do nothing.

@@ -23,7 +23,7 @@ void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
         redraw_running = Flag16::yes();
         cv.refresh_machine_inputs();
         ViewState& view = cv.view;
-        EditorInputs& ed = cv.env.editor;
+        EditorState& ed = cv.env.editor;
         const DrawingModel& d = cv.env.drawing;
         const double w = surface.width();
         const double h = surface.height();

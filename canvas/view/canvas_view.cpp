@@ -304,7 +304,7 @@ int32_t CanvasView::screen_to_model_length(int32_t n)
 CanvasView& the_canvas_view()
 {
     static CanvasView view(CanvasEnv{the_drawing(), the_vector_pool(), the_document(), the_toolbars(), the_tool_layers(),
-                                     the_machine_inputs(), the_editor_inputs(), the_trace_ring(), the_canvas_hooks()});
+                                     the_machine_inputs(), the_editor(), the_options(), the_trace_ring(), the_canvas_hooks()});
     return view;
 }
 
@@ -314,11 +314,6 @@ MachineInputs& the_machine_inputs()
     return m;
 }
 
-EditorInputs& the_editor_inputs()
-{
-    static EditorInputs e;
-    return e;
-}
 
 TraceRing& the_trace_ring()
 {

@@ -89,7 +89,8 @@ struct CanvasEnv {
     Toolbars& toolbars;
     ToolLayers& layers;
     MachineInputs& machine;
-    EditorInputs& editor;
+    EditorState& editor;
+    const OptionValues& options; // the snap grid
     TraceRing& trace;
     CanvasHooks& hooks;
 };
@@ -160,7 +161,6 @@ private:
 
 CanvasView& the_canvas_view();
 MachineInputs& the_machine_inputs();
-EditorInputs& the_editor_inputs();
 TraceRing& the_trace_ring();
 CanvasHooks& the_canvas_hooks();
 

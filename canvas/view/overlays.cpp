@@ -164,7 +164,7 @@ void CanvasRenderer::draw_node_markers(int32_t slot, Flag16 erase)
 {
     if (slot < 0)
         return;
-    EditorInputs& ed = cv.env.editor;
+    EditorState& ed = cv.env.editor;
     const DrawObject* o = cv.object(slot);
     const int32_t points = o ? o->vector_count : 0;
     if (static_cast<int64_t>(ed.node_selected.size()) - 1 < points)

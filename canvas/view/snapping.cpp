@@ -52,8 +52,8 @@ IntPoint CanvasView::snap_point(IntPoint pixel)
         if (i % 1000 == 1 && env.hooks.process_pending_messages)
             env.hooks.process_pending_messages();
     }
-    if (snap_button("grid") && env.editor.grid_size > 0) {
-        const double g = env.editor.grid_size;
+    if (snap_button("grid") && env.options.grid_size > 0) {
+        const double g = env.options.grid_size;
         const double zx = env.machine.zero_point[0];
         const double zy = env.machine.zero_point[1];
         const IntPoint grid{round_to_int32(std::floor((plain.x - zx + g / 2.0) / g) * g + zx),

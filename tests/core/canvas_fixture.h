@@ -4,26 +4,12 @@
 
 #include <QImage>
 
-#include "canvas/view/canvas_renderer.h"
+#include "canvas/view/own_canvas.h"
 #include "canvas/view/demo_drawing.h"
 
 namespace korvida::test {
 
-struct CanvasFixture {
-    DrawingModel drawing;
-    VectorPool pool;
-    DocumentState document;
-    Toolbars toolbars;
-    ToolLayers layers;
-    MachineInputs machine;
-    EditorInputs editor;
-    TraceRing trace;
-    CanvasHooks hooks;
-    CanvasEnv env{drawing, pool, document, toolbars, layers, machine, editor, trace, hooks};
-    CanvasView cv{env};
-    CanvasSurface surface;
-    CanvasRenderer r{cv, surface};
-
+struct CanvasFixture : OwnCanvas {
     explicit CanvasFixture(int w = 400, int h = 300)
     {
         r.resize(w, h);

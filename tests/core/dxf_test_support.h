@@ -7,7 +7,7 @@
 
 #include "formats/dxf_reader.h"
 #include "model/check_model.h"
-#include "tests/support/drawing_samples.h"
+#include "tests/support/import_rig.h"
 
 namespace korvida::test {
 
@@ -40,22 +40,12 @@ inline std::string entities(std::string_view pairs, std::string_view eol = "\r\n
 }
 
 // A drawing, its pool and the state around them, all the test's own.
-struct ImportBench {
-    samples::OwnedDrawing owned;
+struct ImportBench : ImportRig {
     DrawingModel& drawing = owned.model;
     VectorPool& pool = owned.pool;
     ToolLayers& layers = owned.tool_layers;
     DocumentState& document = owned.document;
     MachineState& machine = owned.machine;
-    ImportState state;
-    ImportEnvironment environment;
-    ScriptedUserPort port;
-
-    ImportTarget target()
-    {
-        return ImportTarget{drawing, pool, layers, document, state, environment,
-                            owned.undo, machine, owned.selections, owned.hooks};
-    }
 
     int run(std::string_view text, double unit_factor = 40.0)
     {

@@ -1,5 +1,6 @@
 // Drawing single objects: the visible window, colours and pens by state, the
 // direction fade, drill crosses, line widths, and erasing.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "canvas_fixture.h"
@@ -95,40 +96,40 @@ TEST(ObjectDrawing, TransformModesLeaveTheSelectionToThePreviewButStillErase)
 TEST(ObjectDrawing, ColoursAndPensByState)
 {
     auto render = [](auto&& setup) {
-        CanvasFixture f(300, 200);
-        const int32_t s = f.add({{2000, 10000}, {28000, 10000}}, 5);
-        setup(f, s);
-        draw(f, s);
+        auto f = std::make_unique<CanvasFixture>(300, 200);
+        const int32_t s = f->add({{2000, 10000}, {28000, 10000}}, 5);
+        setup(*f, s);
+        draw(*f, s);
         return f;
     };
     const WinRgb tool5 = CanvasFixture().layers.color_of(5);
     {
         const auto f = render([](CanvasFixture&, int32_t) {});
-        EXPECT_EQ(count_colour(f, tool5), 260);
+        EXPECT_EQ(count_colour(*f, tool5), 260);
     }
     {
         const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).selected = ByteFlag::yes(); g.obj(s).marked = ByteFlag::yes(); });
-        EXPECT_EQ(count_colour(f, LIGHT_YELLOW), 260);
+        EXPECT_EQ(count_colour(*f, LIGHT_YELLOW), 260);
     }
     {
         const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).marked = ByteFlag::yes(); });
-        EXPECT_EQ(count_colour(f, WHITE), 260);
+        EXPECT_EQ(count_colour(*f, WHITE), 260);
     }
     {   // Inactive: dotted dark grey, three on, three off.
         const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).active = ByteFlag::no(); });
-        EXPECT_EQ(count_colour(f, DARK_GREY), 131);
-        EXPECT_EQ(f.px(20, 100), DARK_GREY);
-        EXPECT_EQ(f.px(23, 100), BACKGROUND);
+        EXPECT_EQ(count_colour(*f, DARK_GREY), 131);
+        EXPECT_EQ(f->px(20, 100), DARK_GREY);
+        EXPECT_EQ(f->px(23, 100), BACKGROUND);
     }
     {
         const auto f = render([](CanvasFixture& g, int32_t s) { g.layers.toggle_layer(g.obj(s).tool); });
-        EXPECT_EQ(count_colour(f, MID_GREY), 260);
+        EXPECT_EQ(count_colour(*f, MID_GREY), 260);
     }
     {   // A rapid: dotted magenta, and not drawn at all in the direction display.
         const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).feed = -1.0; });
-        EXPECT_EQ(count_colour(f, MAGENTA), 131);
+        EXPECT_EQ(count_colour(*f, MAGENTA), 131);
         const auto g = render([](CanvasFixture& h, int32_t s) { h.obj(s).feed = -1.0; h.press("richtung"); });
-        EXPECT_EQ(g.image(), CanvasFixture(300, 200).image());
+        EXPECT_EQ(g->image(), CanvasFixture(300, 200).image());
     }
 }
 

@@ -202,6 +202,33 @@ TEST(OffsetLibrary, IslandStaysAHoleAndPocketRingsShrinkToNothing)
     // Growing never ends, so the step is not used outwards nor around open chains.
     EXPECT_EQ(offset(square(0, 0, 10 * MM, true), MM, 1, MM).size(), 1u);
     EXPECT_EQ(offset(polygon({{0, 0}, {10 * MM, 0}}, false), MM, 0, MM).size(), 1u);
+    // As the contour bar's "zur Mitte" passes a clockwise outline with its
+    // island running against it: side 1, distance and step d. Rings at d,
+    // 2d, ... around both until the region is used up; every point lies a
+    // whole number of steps from the nearest input edge, inside the outline
+    // and outside the island.
+    std::vector<OffsetSegment> pocket = square(0, 0, 20 * MM, false);
+    const std::vector<OffsetSegment> isle = square(8 * MM, 8 * MM, 4 * MM, true);
+    pocket.insert(pocket.end(), isle.begin(), isle.end());
+    const std::vector<Loop> pocket_rings = offset(pocket, MM, 1, MM);
+    EXPECT_GE(pocket_rings.size(), 6u);
+    int hole_rings = 0;
+    for (const Loop& loop : pocket_rings) {
+        expect_continuous(loop);
+        const std::vector<PathVector> pts = points_of(loop);
+        hole_rings += area(pts) > 0.0; // holes run against the clockwise outline
+        for (const PathVector& p : pts) {
+            const double to_outline = std::min({double(p.x), double(p.y), 20 * MM - p.x, 20 * MM - p.y});
+            const double dx = std::max({8 * MM - p.x, 0.0, p.x - 12 * MM});
+            const double dy = std::max({8 * MM - p.y, 0.0, p.y - 12 * MM});
+            const double to_island = std::hypot(dx, dy);
+            const double nearest = std::min(to_outline, to_island);
+            EXPECT_GT(to_outline, 0.0);
+            EXPECT_GT(to_island, 0.0);
+            EXPECT_NEAR(nearest / MM, std::round(nearest / MM), 4.0 / MM) << p.x << "," << p.y;
+        }
+    }
+    EXPECT_GE(hole_rings, 2);
     // A step of one unit on a 10 mm square would take 200 000 rings: the
     // call stops at its limit instead of running on.
     const std::vector<Loop> fine = offset(square(0, 0, 10 * MM, true), 1.0, 0, 1.0);

@@ -81,6 +81,16 @@ TEST(ParamDialog, BrokenDefaultFileCountsAsMissing)
     ASSERT_EQ(rig.user.messages.size(), 1u);
     EXPECT_EQ(rig.user.messages[0].text, QStringLiteral("Keine Default Datei vorhanden!"));
     EXPECT_DOUBLE_EQ(rig.machine.steps_per_unit[0], 1600.0 / 120000.0);
+
+    // A default file that cannot be written is reported; the values still
+    // apply and the old file stays.
+    rig.user.messages.clear();
+    rig.dialog.model.write(rig.dialog.model.Text9[0], QStringLiteral("4,000"));
+    EXPECT_FALSE(rig.dialog.Command3_Click(dir.filePath(QStringLiteral("fehlt/fraes_default.par"))));
+    ASSERT_EQ(rig.user.messages.size(), 1u);
+    EXPECT_TRUE(rig.user.messages[0].text.contains(QStringLiteral("konnte nicht geschrieben werden")));
+    EXPECT_DOUBLE_EQ(rig.machine.steps_per_unit[0], 0.01);
+    EXPECT_EQ(file_bytes(path), QByteArray("kaputt"));
 }
 
 TEST(ParamDialog, StoredTextsComeBackAsTheBoxesTakeThem)

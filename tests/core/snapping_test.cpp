@@ -17,7 +17,7 @@ struct SnapCanvas : CanvasFixture {
     {
         hooks.collect_snap_points = [this](Flag16, std::vector<IntPoint>& out) { out = points; };
         snap_press("kein", false);
-        editor.grid_size = 1000000;
+        options.grid_size = 1000000;
     }
     IntPoint snap(std::vector<IntPoint> pts, IntPoint pixel)
     {
@@ -62,7 +62,7 @@ TEST(Snapping, SnapPointRadiusTiesAndGridTable)
     for (const Case& c : cases) {
         SnapCanvas f;
         f.snap_press("grid", c.grid);
-        f.editor.grid_size = c.grid_size;
+        f.options.grid_size = c.grid_size;
         std::vector<IntPoint> model;
         for (const IntPoint& p : c.points)
             model.push_back(model_at(p.x, p.y));
@@ -74,7 +74,7 @@ TEST(Snapping, GridRoundsHalvesUpwards)
 {
     SnapCanvas f;
     f.snap_press("grid");
-    f.editor.grid_size = 1000;
+    f.options.grid_size = 1000;
     f.set_view(100.0, 0, 0);
     EXPECT_EQ(f.snap({}, {25, 300}).x, 3000); // 2.5 g -> 3 g
     f.set_view(100.0, -5000, 0);

@@ -68,7 +68,7 @@ TEST(ViewTransform, ScreenToModelLengthFollowsSnapping)
     EXPECT_EQ(f.cv.screen_to_model_length(5), 500); // "kein" pressed at start
     f.snap_press("kein", false);
     f.snap_press("grid");
-    f.editor.grid_size = 400000;
+    f.options.grid_size = 400000;
     EXPECT_EQ(f.cv.screen_to_model_length(5), 0); // both ends pulled onto one grid point
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End to end: the program opens its milling window against the simulated
 controller on a pseudo-terminal, shows the moving axis in its position
-display and closes cleanly. Runs under a virtual X display (xvfb-run).
+display, sends a straight move its planner made and sees the machine arrive,
+and closes cleanly. Runs under a virtual X display (xvfb-run).
 
     milling_window.py KORVIDA KORVIDA_SIMCONTROLLER KORVIDA_TOOL
 """
@@ -115,6 +116,20 @@ def main():
             if not re.fullmatch(r"-?\d+,\d\dmm", text):
                 fail(f"position text {text!r} is not millimetres with a decimal comma", logs())
 
+        # The program's own planner: 10 mm more on X (5333 steps and a third,
+        # the third kept as the remainder) as motion records on the link.
+        answer = ask(program, "plan 300000 0 0 700000 0 0 400000", timeout=10)
+        if answer != "planned 1 records":
+            fail(f"straight move not planned: {answer!r}", logs())
+        end = time.monotonic() + 20
+        shown = None
+        while time.monotonic() < end and shown != "17,50mm":
+            fields = (ask(program, "positions") or "").split()
+            shown = fields[4] if len(fields) == 7 else None
+            time.sleep(0.1)
+        if shown != "17,50mm":
+            fail(f"machine X did not reach 17,50mm after the planned move: {shown!r}", logs())
+
         if ask(program, "close", timeout=10) != "closed":
             fail("milling window did not close", logs())
         program.stdin.write("quit\n")
@@ -134,7 +149,7 @@ def main():
             fail("the ramp upload did not match the ramp file", logs())
         if "VIOLATION" in text:
             fail("protocol violation", logs())
-        print("positions seen:", " ".join(seen))
+        print("positions seen:", " ".join(seen), "; after the planned move:", shown)
     finally:
         for proc in (program, sim):
             if proc.poll() is None:

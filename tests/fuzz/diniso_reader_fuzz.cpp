@@ -6,25 +6,15 @@
 #include <string>
 
 #include "formats/diniso_reader.h"
-#include "model/check_model.h"
+#include "tests/support/import_rig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace korvida;
-    DrawingModel drawing;
-    VectorPool pool;
-    ToolLayers layers;
-    DocumentState document;
-    ImportState state;
-    ImportEnvironment environment;
+    test::ImportRig rig;
     // Coarse chords keep huge arcs quick; the arithmetic is the same.
-    environment.arc_segment_length = [] { return 40000.0; };
-    ScriptedUserPort port;
-    UndoRing undo;
-    MachineState machine;
-    SelectionTree selections;
-    ModelHooks hooks;
-    ImportTarget target{drawing, pool, layers, document, state, environment, undo, machine, selections, hooks};
+    rig.environment.arc_segment_length = [] { return 40000.0; };
+    ImportTarget target = rig.target();
     DinIsoUnits units;
     if (size > 0) {
         units.scale_mode = data[0] % 5;
@@ -38,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     limits.max_points = 400'000;
     limits.max_object_entries = 5000;
     std::string text(reinterpret_cast<const char*>(data), size);
-    import_din_iso_text(text, QStringLiteral("fuzz.iso"), units, target, port, limits);
-    if (!check_model(drawing, pool).empty() || !document.diniso_document.is_set())
+    import_din_iso_text(text, QStringLiteral("fuzz.iso"), units, target, rig.port, limits);
+    if (!check_model(rig.owned.model, rig.owned.pool).empty() || !rig.owned.document.diniso_document.is_set())
         std::abort();
     return 0;
 }

@@ -6,28 +6,16 @@
 #include <string_view>
 
 #include "formats/excellon_reader.h"
-#include "model/check_model.h"
+#include "tests/support/import_rig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace korvida;
-    DrawingModel drawing;
-    VectorPool pool;
-    ToolLayers layers;
-    DocumentState document;
-    ImportState state;
-    ImportEnvironment environment;
-    UndoRing undo;
-    MachineState machine;
-    SelectionTree selections;
-    ModelHooks hooks;
-    machine.file_unit_factor = size > 0 && (data[0] & 2) ? 0.04 : 1.0;
-    ImportTarget target{drawing, pool, layers, document, state, environment, undo, machine, selections, hooks};
+    test::ImportRig rig;
+    rig.owned.machine.file_unit_factor = size > 0 && (data[0] & 2) ? 0.04 : 1.0;
+    ImportTarget target = rig.target();
     import_excellon_text(std::string_view(reinterpret_cast<const char*>(data), size), target);
-    if (!check_model(drawing, pool).empty())
+    if (!rig.sound())
         std::abort();
-    for (int32_t p = 0; p <= drawing.last_object_index; ++p)
-        if (drawing.object_at(p).tool < 1 || drawing.object_at(p).tool > 10)
-            std::abort();
     return 0;
 }

@@ -186,13 +186,24 @@ TEST_F(Window, PortListKeepsEachPortAndCancelRestoresEveryPage)
     for (int p = 0; p < 4; ++p) {
         pick(p);
         retype(w(m().Text27[0]), QStringLiteral("Pin %1").arg(p));
+        retype(w(m().Text28[7]), QStringLiteral("Aus %1").arg(p));
     }
+    // Another page and back: the shown port and the others are kept.
+    window->TabStrip1_Click(PAGE_WERKZEUGE);
+    window->TabStrip1_Click(PAGE_EIN_AUSGAENGE);
+    EXPECT_EQ(w(m().Text28[7])->text(), QStringLiteral("Aus 3"));
     pick(1);
     EXPECT_EQ(w(m().Text27[0])->text(), QStringLiteral("Pin 1"));
+    EXPECT_EQ(w(m().Text28[7])->text(), QStringLiteral("Aus 1"));
     pick(3);
     EXPECT_EQ(w(m().Text27[0])->text(), QStringLiteral("Pin 3"));
     window->Command1->click();
     EXPECT_TRUE(window->isHidden());
+    for (size_t p = 0; p < 4; ++p) {
+        EXPECT_EQ(rig.store.param_texts.input_pin_texts[p][0][0], QStringLiteral("Pin %1").arg(p));
+        EXPECT_EQ(rig.store.param_texts.output_pin_texts[p][7][0], QStringLiteral("Aus %1").arg(p));
+        EXPECT_EQ(rig.machine.port_config[p].output_names[7], QStringLiteral("Aus %1").arg(p).leftJustified(15));
+    }
 
     window->show();
     retype(w(m().Text27[0]), QStringLiteral("verworfen"));

@@ -13,6 +13,7 @@
 
 #include "canvas/picture1.h"
 #include "controller/controller_link.h"
+#include "mainwindow/command_modes.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/program_state.h"
 #include "model/undo.h"
@@ -167,4 +168,44 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.frmRampe);
     EXPECT_FALSE(w.frmParam->isVisible());
+}
+
+// The command layer and the canvas share one editor state: the nodes the
+// node editing loads are the ones the canvas marks.
+TEST_F(RunningProgram, NodeEditingMarksTheCurrentObjectsNodesOnTheCanvas)
+{
+    ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
+    samples::OwnedDrawing sample;
+    samples::make_sample(sample, 3);
+    files.path = dir.filePath(QStringLiteral("knoten.fdt"));
+    ASSERT_TRUE(save_drawing_file(files.path, sample.targets(), user, sample.hooks));
+
+    Form1 w(settings());
+    w.resize(1100, 800);
+    QCoreApplication::processEvents();
+    the_link().tool_position[0] = the_link().tool_position[1] = -1e12;
+    w.mnuOeffnen_Click();
+    CommandContext& c = w.commands();
+    for (int32_t p = 0; p <= c.model.last_object_index; ++p)
+        if (c.model.object_at(p).kind == KIND_POLYLINE)
+            c.model.current_object = c.model.slot_at(p);
+    ASSERT_GE(c.model.current_object, 0);
+    enter_select_mode(c);
+    enter_node_edit_mode(c);
+    ASSERT_TRUE(c.editor.node_edit_active.is_set());
+    // Each node's square has the marker colour in its centre pixel.
+    CanvasRenderer& r = w.canvas()->renderer();
+    const auto marked_nodes = [&] {
+        int n = 0;
+        for (int32_t i = 0; i <= c.editor.edit_points_last; ++i) {
+            const IntPoint px = r.cv.view.model_to_screen(c.editor.edit_points[static_cast<size_t>(i)]);
+            n += r.surface.pixel(px.x, px.y) == win_rgb(254, 255, 0);
+        }
+        return n;
+    };
+    EXPECT_GE(c.editor.edit_points_last, 2);
+    EXPECT_GE(marked_nodes(), 2);
+    // A full redraw in node editing marks them again.
+    r.redraw_canvas(Flag16::no());
+    EXPECT_GE(marked_nodes(), 2);
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "canvas/view/canvas_renderer.h"
+#include "canvas/view/own_canvas.h"
 #include "canvas/view/demo_drawing.h"
 #include "params/number_text.h"
 #include "tools/korvida-tool/command.h"
@@ -76,33 +76,27 @@ int render(const Args& args)
     if (!output || (!demo && !input))
         return usage();
 
-    DrawingModel drawing;
-    VectorPool pool;
-    DocumentState document;
-    Toolbars toolbars;
-    ToolLayers layers;
-    MachineInputs machine;
-    EditorInputs editor;
-    TraceRing trace;
-    CanvasHooks hooks;
-    CanvasEnv env{drawing, pool, document, toolbars, layers, machine, editor, trace, hooks};
+    OwnCanvas canvas;
+    DrawingModel& drawing = canvas.drawing;
+    MachineInputs& machine = canvas.machine;
+    Toolbars& toolbars = canvas.toolbars;
     if (demo) {
-        build_demo_drawing(env);
+        build_demo_drawing(canvas.env);
     } else {
         std::string raw;
         DrawingFileContent content;
         if (!read_drawing_for_tool(*input, raw, content))
             return 1;
         drawing = std::move(content.model);
-        pool = std::move(content.pool);
+        canvas.pool = std::move(content.pool);
         machine.zero_point = content.params.zero_point;
         machine.drawing_offset = content.params.drawing_offset;
         for (size_t r = 0; r < 4; ++r) {
             machine.reference_points_x[r] = content.params.ref_points[r];
             machine.reference_points_y[r] = content.params.ref_points[r + 4];
         }
-        document.document_open = Flag16::yes();
-        layers.update_tool_buttons(drawing, Flag16::yes());
+        canvas.document.document_open = Flag16::yes();
+        canvas.layers.update_tool_buttons(drawing, Flag16::yes());
     }
     for (const QString& key : buttons.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (toolbars.toolbar4.number_of(key) == 0) {
@@ -112,9 +106,9 @@ int render(const Args& args)
         toolbars.toolbar4.set_pressed(key, true);
     }
 
-    CanvasView view(env);
-    CanvasSurface surface;
-    CanvasRenderer renderer(view, surface);
+    CanvasView& view = canvas.cv;
+    CanvasSurface& surface = canvas.surface;
+    CanvasRenderer& renderer = canvas.r;
     renderer.resize(width, height);
     view.view.view_plane = static_cast<uint8_t>(plane);
     renderer.zoom_to_fit();

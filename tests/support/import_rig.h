@@ -1,0 +1,37 @@
+// A reader's target with tables of its own: the drawing, its pool, the state
+// around them and a scripted user. Shared by the reader tests, the fuzz
+// targets and `korvida-tool import`.
+#pragma once
+
+#include "formats/import_frame.h"
+#include "model/check_model.h"
+#include "platform/user_port.h"
+#include "tests/support/drawing_samples.h"
+
+namespace korvida::test {
+
+struct ImportRig {
+    samples::OwnedDrawing owned;
+    ImportState state;
+    ImportEnvironment environment;
+    ScriptedUserPort port;
+
+    ImportTarget target()
+    {
+        return ImportTarget{owned.model, owned.pool, owned.tool_layers, owned.document, state,
+                            environment, owned.undo, owned.machine, owned.selections, owned.hooks};
+    }
+
+    // The imported drawing is consistent and uses only the ten tools.
+    bool sound() const
+    {
+        if (!check_model(owned.model, owned.pool).empty())
+            return false;
+        for (int32_t p = 0; p <= owned.model.last_object_index; ++p)
+            if (owned.model.object_at(p).tool < 1 || owned.model.object_at(p).tool > 10)
+                return false;
+        return true;
+    }
+};
+
+} // namespace korvida::test

@@ -1,0 +1,290 @@
+// The machine parameters in the running program: the default parameter file
+// from a first start without one to a restart that reads it, the parameter
+// window while a job runs, "SET AUTARK" into the controller link, and the
+// macro page and the ramp editor as the main window opens them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "controller/controller_link.h"
+#include "machine/fraes_state.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/program_state.h"
+#include "mainwindow/tool_layers.h"
+#include "params/frm_makro.h"
+#include "params/frm_param.h"
+#include "params/frm_rampe.h"
+#include "params/machine_state.h"
+#include "params/param_texts.h"
+#include "platform/user_port.h"
+#include "tests/support/param_rig.h"
+
+using namespace korvida;
+using korvida::test::bytes;
+
+namespace {
+
+struct ParamsInTheProgram : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedUserPort user;
+
+    Form1Settings settings()
+    {
+        Form1Settings s;
+        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
+        s.user = &user;
+        s.default_params_path = par_path();
+        return s;
+    }
+    QString par_path() const { return dir.filePath(QStringLiteral("fraes_default.par")); }
+
+    // What a new process starts with: nothing of the previous run.
+    static void fresh_process()
+    {
+        the_param_store() = ParamStore{};
+        the_machine_state() = MachineState{};
+    }
+    void SetUp() override { fresh_process(); }
+    void TearDown() override
+    {
+        the_fraes().job_running = Flag16::no();
+        the_link().reset_session();
+        the_document().reset();
+    }
+
+    int said(const QString& text) const
+    {
+        int n = 0;
+        for (const auto& m : user.messages)
+            n += m.text == text;
+        return n;
+    }
+
+    // Typing as the user does: everything selected, then the keys.
+    static void retype(QLineEdit* e, const QString& text)
+    {
+        ASSERT_TRUE(e);
+        e->selectAll();
+        for (QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(e, &press);
+        }
+    }
+    static void activate(QWidget* w)
+    {
+        QEvent e(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &e);
+    }
+};
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The messages the link holds in its command queue, oldest first.
+std::vector<LinkMessage> queued_commands()
+{
+    const MessageRing& q = the_link().command_queue;
+    std::vector<LinkMessage> out;
+    for (int32_t i = 0; i < q.count; ++i)
+        out.push_back(q.entries[static_cast<size_t>((q.read_index + i) % MessageRing::capacity)]);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUnchanged)
+{
+    const QString missing = QStringLiteral("Keine Default Datei vorhanden!");
+    QByteArray saved;
+    {
+        Form1 w(settings());
+        EXPECT_EQ(said(missing), 1);
+        EXPECT_EQ(the_machine_state().tool_table[0].name, QStringLiteral("Werkzeug 1"));
+        EXPECT_DOUBLE_EQ(the_machine_state().steps_per_unit[0], 1600.0 / 120000.0);
+
+        // A tool name, an axis resolution and a macro line, through the windows.
+        w.menu(QStringLiteral("mnuParam"))->trigger();
+        FrmParam& p = *w.frmParam;
+        retype(p.line_edit(p.model().Text1[0]), QStringLiteral("Fräser 2mm"));
+        retype(p.line_edit(p.model().Text8[1]), QStringLiteral("3200"));
+        w.frmMakro->event_list()->setCurrentRow(2); // "Jobstart"
+        w.frmMakro->command_list()->setCurrentRow(0); // "Warten"
+        w.frmMakro->value_field()->setText(QStringLiteral("500"));
+        w.frmMakro->button(FrmMakro::Insert)->click();
+        p.Command3->click(); // "Save as Default"
+        EXPECT_TRUE(p.isVisible()) << "the window stays open";
+        saved = file_bytes(par_path());
+        ASSERT_FALSE(saved.isEmpty());
+        EXPECT_EQ(the_machine_state().steps_per_unit[1], 3200.0 / 120000.0) << "applied at once";
+
+        // A later "OK" changes the program but not the file.
+        retype(p.line_edit(p.model().Text1[0]), QStringLiteral("anders"));
+        p.Command1->click();
+        EXPECT_EQ(the_machine_state().tool_table[0].name, QStringLiteral("anders"));
+        EXPECT_TRUE(w.close());
+    }
+    EXPECT_EQ(file_bytes(par_path()), saved);
+
+    fresh_process();
+    user.messages.clear();
+    Form1 w(settings());
+    EXPECT_EQ(said(missing), 0);
+    EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
+    const MachineState& m = the_machine_state();
+    EXPECT_EQ(m.tool_table[0].name, QStringLiteral("Fräser 2mm"));
+    EXPECT_DOUBLE_EQ(m.steps_per_unit[1], 3200.0 / 120000.0);
+    EXPECT_EQ(w.frmParam->line_edit(w.frmParam->model().Text1[0])->text(), QStringLiteral("Fräser 2mm"));
+    const MacroCell& wait = the_param_store().macro_table.at(0, 2);
+    EXPECT_EQ(wait.text, QStringLiteral("Warten 500"));
+    EXPECT_EQ(wait.code, 0);
+    EXPECT_DOUBLE_EQ(wait.value, 500.0);
+    EXPECT_EQ(the_param_store().macro_table.at(1, 2).code, -1);
+
+    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.frmParam->Command3->click();
+    EXPECT_TRUE(file_bytes(par_path()) == saved) << "a second save is byte-identical";
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
+{
+    Form1 w(settings());
+    user.messages.clear();
+    w.menu(QStringLiteral("mnuParam"))->trigger();
+    FrmParam& p = *w.frmParam;
+    const MachineState before = the_machine_state();
+
+    the_fraes().job_running = Flag16::yes();
+    retype(p.line_edit(p.model().Text12[0]), QStringLiteral("40"));
+    retype(p.line_edit(p.model().Text8[2]), QStringLiteral("800"));
+    p.Command1->click();
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_TRUE(p.isVisible()) << "the values were not taken";
+    EXPECT_DOUBLE_EQ(the_machine_state().manual_speed[0][0], before.manual_speed[0][0]);
+    EXPECT_DOUBLE_EQ(the_machine_state().steps_per_unit[2], before.steps_per_unit[2]);
+    EXPECT_EQ(the_param_store().param_texts.axis_texts[0][2], QStringLiteral("1600"));
+    p.Command3->click(); // "Save as Default" is refused the same way
+    EXPECT_EQ(user.messages.size(), 2u);
+    EXPECT_FALSE(QFile::exists(par_path()));
+
+    // Once the job has ended the same values are taken.
+    the_fraes().job_running = Flag16::no();
+    p.Command1->click();
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_DOUBLE_EQ(the_machine_state().manual_speed[0][0], 40.0 * 40000);
+    EXPECT_DOUBLE_EQ(the_machine_state().steps_per_unit[2], 800.0 / 120000.0);
+}
+
+TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
+{
+    Form1 w(settings());
+    w.menu(QStringLiteral("mnuParam"))->trigger();
+    FrmParam& p = *w.frmParam;
+    activate(&p);
+    EXPECT_EQ(p.Command12->text(), QStringLiteral("OFFLINE"));
+    EXPECT_FALSE(p.Command12->isEnabled());
+
+    // A controller has announced itself.
+    the_fraes().controller_aktive = Flag16::yes();
+    activate(&p);
+    EXPECT_EQ(p.Command12->text(), QStringLiteral("SET AUTARK"));
+    ASSERT_TRUE(p.Command12->isEnabled());
+
+    retype(p.line_edit(p.model().Text9[1]), QStringLiteral("2,5"));
+    p.Command1->click();
+    // The conversion's set-up sequence went onto the link.
+    const std::vector<LinkMessage> setup = queued_commands();
+    ASSERT_EQ(setup.size(), 11u);
+    EXPECT_EQ(setup[0].code, 4);
+    EXPECT_EQ(setup[0].payload, bytes({7})); // no axis inverted
+    EXPECT_EQ(setup.back().code, 40);
+    the_link().command_queue.clear();
+
+    w.menu(QStringLiteral("mnuParam"))->trigger();
+    retype(p.line_edit(p.model().Text9[0]), QStringLiteral("7")); // not confirmed
+    p.Command12->click();
+    const std::vector<std::string> expected = {
+        bytes({0, 20}),
+        bytes({1, 30, 0, 25, 0, 30, 0}),
+        bytes({2, 64, 6, 64, 6, 64, 6}),
+        bytes({3, 250, 0, 250, 0, 250, 0}),
+        bytes({4, 100, 0, 100, 0, 100, 0}),
+        bytes({5, 31, 0}),
+    };
+    const std::vector<LinkMessage> blocks = queued_commands();
+    ASSERT_EQ(blocks.size(), expected.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i].code, 41);
+        EXPECT_EQ(blocks[i].payload, expected[i]) << "block " << i;
+    }
+
+    // A value out of its range: named, and nothing goes out.
+    the_link().command_queue.clear();
+    user.messages.clear();
+    retype(p.line_edit(p.model().Text36), QStringLiteral("300"));
+    p.Command12->click();
+    EXPECT_TRUE(queued_commands().empty());
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("Beschleunigung AUTARK")));
+    p.Command2->click();
+}
+
+TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
+{
+    Form1 w(settings());
+    user.messages.clear();
+
+    // A macro line on the page is compiled by "OK"; a line that does not
+    // compile is reported by event and line and leaves no codes behind.
+    w.menu(QStringLiteral("mnuParam"))->trigger();
+    activate(w.frmParam);
+    FrmMakro& page = *w.frmMakro;
+    EXPECT_EQ(page.event_list()->currentRow(), 0);
+    EXPECT_EQ(page.command_list()->currentRow(), 0);
+    page.event_list()->setCurrentRow(3); // "Jobende"
+    page.command_list()->setCurrentRow(3); // "SchalteAusgangEin"
+    page.pin_list()->setCurrentIndex(10); // port 1, pin 2
+    page.button(FrmMakro::Insert)->click();
+    w.frmParam->Command1->click();
+    const MacroTable& table = the_param_store().macro_table;
+    EXPECT_EQ(table.at(0, 3).text, QStringLiteral("SchalteAusgangEin 258"));
+    EXPECT_EQ(table.at(0, 3).code, 3);
+    EXPECT_DOUBLE_EQ(table.at(0, 3).value, 258.0);
+    EXPECT_TRUE(user.messages.empty());
+
+    the_param_store().macro_table.at(1, 3).text = QStringLiteral("Springe 5");
+    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.frmParam->Command1->click();
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("\"Jobende\", Zeile 2")))
+        << user.messages[0].text.toStdString();
+    EXPECT_EQ(table.at(0, 3).code, -1) << "nothing of the failed macro runs";
+
+    // The ramp editor: a moved bar changes its fixed point, "Berechne Rampe"
+    // the table and the diagram.
+    w.menu(QStringLiteral("mnuRampe"))->trigger();
+    ASSERT_TRUE(w.frmRampe);
+    FrmRampe& ramp = *w.frmRampe;
+    const auto table_before = ramp.model().ramp.step_frequencies;
+    const QImage diagram_before = ramp.ramp_picture();
+    EXPECT_EQ(table_before[1], 332);
+    ramp.fixpoint_bars()[1]->setValue(40);
+    EXPECT_EQ(ramp.model().ramp.fixpoint_values[1], 40);
+    EXPECT_EQ(ramp.model().ramp.step_frequencies, table_before);
+    ramp.button(2)->click();
+    EXPECT_NE(ramp.model().ramp.step_frequencies, table_before);
+    EXPECT_NE(ramp.ramp_picture(), diagram_before);
+    EXPECT_TRUE(w.close());
+}

@@ -1,0 +1,369 @@
+// The side windows in the running main window: the object list of a drawing
+// of a thousand objects with its pages, selection both ways and in-place
+// edits, the undo list's jumps, and saved selections that come back from the
+// drawing file, each reached the way a user reaches it (menus, tabs, clicks).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "controller/controller_link.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/object_list.h"
+#include "mainwindow/program_state.h"
+#include "mainwindow/tool_value_edit.h"
+#include "model/undo.h"
+#include "platform/ext_list_view.h"
+#include "platform/user_port.h"
+#include "tests/support/default_params.h"
+#include "tests/support/drawing_samples.h"
+
+using namespace korvida;
+
+namespace {
+
+struct OneFile : FilePort {
+    QString path;
+    QString open_file(const QString&, const QString&, FileDialogState& state) override
+    {
+        state.file_name = path;
+        state.filter_index = FILTER_DRAWING;
+        return path;
+    }
+    QString save_file(const QString&, const QString&, const QString&, FileDialogState& state) override
+    {
+        state.file_name = path;
+        return path;
+    }
+};
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = {})
+{
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void click(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = {})
+{
+    mouse(w, QEvent::MouseButtonPress, at, mods);
+    mouse(w, QEvent::MouseButtonRelease, at, mods);
+}
+
+void double_click(QWidget* w, QPoint at)
+{
+    click(w, at);
+    mouse(w, QEvent::MouseButtonDblClick, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
+}
+
+void key(QWidget* w, int k)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+struct SideWindowsOfTheProgram : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedUserPort user;
+    OneFile files;
+    std::unique_ptr<Form1> w;
+
+    // The program started on a drawing file of `lines` lines (tools 1..10 in
+    // turn) and the sample's commands, with one saved selection.
+    void start(int lines)
+    {
+        Form1Settings s;
+        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
+        s.user = &user;
+        s.files = &files;
+        s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
+        ASSERT_TRUE(test::write_builtin_default_params(s.default_params_path));
+        samples::OwnedDrawing sample;
+        samples::make_sample(sample, lines);
+        files.path = dir.filePath(QStringLiteral("muster.fdt"));
+        ASSERT_TRUE(save_drawing_file(files.path, sample.targets(), user, sample.hooks));
+        w = std::make_unique<Form1>(s);
+        w->resize(1100, 800);
+        QCoreApplication::processEvents();
+        the_link().tool_position[0] = the_link().tool_position[1] = -1e12;
+        w->mnuOeffnen_Click();
+        ASSERT_EQ(w->windowTitle(), files.path);
+        user.messages.clear();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        the_document().reset();
+        the_link().tool_position[0] = the_link().tool_position[1] = 0;
+    }
+
+    ExtListView* list() const { return w->frmObjManager->ExtLV1; }
+    QPoint cell(int row, int column) const
+    {
+        return list()->visualRect(list()->model()->index(row - 1, column)).center();
+    }
+    int32_t slot_of_row(int row) const { return slot_of_row_key(list()->row_key(row)); }
+    DrawObject& object(int32_t slot) const { return the_drawing().object_table[static_cast<size_t>(slot)]; }
+    bool yellow(int row) const { return list()->row_color(row) == QColor(255, 255, 0); }
+    bool enabled(const char* menu) const { return w->menu(QString::fromUtf8(menu))->isEnabled(); }
+    void trigger(const char* menu)
+    {
+        w->menu(QString::fromUtf8(menu))->trigger();
+        settle();
+    }
+    static QString tool_name(uint8_t tool) { return object_list_source(the_machine_state(), false).tool_of(tool).name; }
+    int32_t selected_count() const
+    {
+        int32_t n = 0;
+        for (int32_t p = 0; p <= the_drawing().last_object_index; ++p)
+            n += the_drawing().object_at(p).selected.is_set();
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(SideWindowsOfTheProgram, ObjectListPagesAThousandObjectsAndSelectsBothWays)
+{
+    start(1000);
+    ASSERT_TRUE(w->frmObjManager->isVisible()); // the tab "Objekte" is the first
+    ExtListView* l = list();
+    const int32_t n = the_drawing().last_object_index;
+    ASSERT_GE(n, 999);
+    const int rows = l->row_count();
+    EXPECT_EQ(rows, (l->height() * 15 - 500) / 257);
+    ASSERT_GE(rows, 4);
+    EXPECT_LT(rows, n);
+    ASSERT_EQ(l->columnCount(), 10);
+    EXPECT_EQ(l->horizontalHeaderItem(0)->text(), QStringLiteral("Lfd. Nr"));
+    EXPECT_EQ(l->horizontalHeaderItem(9)->text(), QStringLiteral("Z ges."));
+    QScrollBar* bar = w->frmObjManager->FlatScrollBar1;
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), n - (rows - 1));
+
+    // Grouped by tool: a page in the middle of the drawing holds rows F.. in
+    // order, their tools never going down, and the tool cells name the tool.
+    bar->setValue(500);
+    EXPECT_EQ(l->row_count(), rows);
+    uint8_t tool = 0;
+    for (int r = 1; r <= rows; ++r) {
+        EXPECT_EQ(l->row_text(r), QString::number(499 + r));
+        const DrawObject& o = object(slot_of_row(r));
+        EXPECT_GE(o.tool, tool);
+        tool = o.tool;
+        EXPECT_EQ(l->cell_text(r, COL_NUMBER), QString::number(o.number));
+        EXPECT_TRUE(l->cell_text(r, COL_FEED).endsWith(QStringLiteral(" mm/s")));
+    }
+    EXPECT_EQ(l->cell_text(1, COL_TOOL), tool_name(object(slot_of_row(1)).tool));
+
+    // Rows select objects: a click, then Shift to a third row; the command
+    // states follow (the edit entries need a selection).
+    EXPECT_FALSE(enabled("mnuBearbeitenSpeichern"));
+    click(l->viewport(), cell(2, COL_NUMBER));
+    EXPECT_EQ(the_drawing().current_object, slot_of_row(2));
+    EXPECT_TRUE(enabled("mnuBearbeitenSpeichern"));
+    click(l->viewport(), cell(4, COL_NUMBER), Qt::ShiftModifier);
+    EXPECT_EQ(selected_count(), 3);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(yellow(r), r >= 2 && r <= 4) << r;
+
+    // The other way: "Alles auswählen" colours every row of the page.
+    trigger("mnuBearbeitenAlles");
+    EXPECT_EQ(selected_count(), n + 1);
+    for (int r = 1; r <= rows; ++r)
+        EXPECT_TRUE(yellow(r)) << r;
+    // Down on a page whose last row is selected turns the page.
+    const int step = bar->pageStep();
+    key(l, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), 500 + step);
+    EXPECT_EQ(l->row_text(1), QString::number(500 + step));
+}
+
+TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyRecordAStep)
+{
+    start(30);
+    ExtListView* l = list();
+    const int32_t slot = slot_of_row(1);
+    the_document().document_modified = Flag16::no();
+
+    // Feed: typed with a point; then letters, which are refused.
+    double_click(l->viewport(), cell(1, COL_FEED));
+    auto* combo = qobject_cast<QComboBox*>(l->ComboControl());
+    ASSERT_NE(combo, nullptr);
+    combo->setEditText(QStringLiteral("12.5"));
+    key(combo->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_DOUBLE_EQ(object(slot).feed, 500);
+    EXPECT_TRUE(the_document().document_modified.is_set());
+    EXPECT_EQ(l->cell_text(1, COL_FEED), QStringLiteral("12,5 mm/s"));
+    double_click(l->viewport(), cell(1, COL_FEED));
+    combo = qobject_cast<QComboBox*>(l->ComboControl());
+    ASSERT_NE(combo, nullptr);
+    combo->setEditText(QStringLiteral("schnell"));
+    key(combo->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_DOUBLE_EQ(object(slot).feed, 500);
+
+    // Side: marks the drawing modified, records no step.
+    the_document().document_modified = Flag16::no();
+    const int16_t undo_count = the_undo_ring().undo_count;
+    double_click(l->viewport(), cell(1, COL_SIDE));
+    combo = qobject_cast<QComboBox*>(l->ComboControl());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    settle();
+    EXPECT_TRUE(the_document().document_modified.is_set());
+    EXPECT_EQ(the_undo_ring().undo_count, undo_count);
+
+    // Tool: its undo step; the menu's Undo gives the old tool back. The
+    // file names only tool 1, so tools 2..10 share the empty name: the
+    // chosen entry counts, not the first entry of its name.
+    const uint8_t old_tool = object(slot).tool;
+    the_document().document_modified = Flag16::no();
+    double_click(l->viewport(), cell(1, COL_TOOL));
+    combo = qobject_cast<QComboBox*>(l->ComboControl());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(6);
+    emit combo->activated(6);
+    settle();
+    EXPECT_EQ(object(slot).tool, 7);
+    EXPECT_TRUE(the_document().document_modified.is_set());
+    trigger("mnuBearbeitenUndo");
+    EXPECT_EQ(object(slot).tool, old_tool);
+    EXPECT_EQ(l->cell_text(1, COL_TOOL), tool_name(old_tool));
+
+    // Depth: the tool's value through the parameter window; every row of
+    // that tool shows it after the refill.
+    double_click(l->viewport(), cell(1, COL_FIRST_DEPTH));
+    auto* edit = l->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("2,5"));
+    key(edit, Qt::Key_Return);
+    settle();
+    EXPECT_DOUBLE_EQ(the_machine_state().tool_table[static_cast<size_t>(old_tool - 1)].first_depth, 2.5 * UNITS_PER_MM);
+    for (int r = 1; r <= l->row_count(); ++r)
+        if (object(slot_of_row(r)).tool == old_tool)
+            EXPECT_EQ(l->cell_text(r, COL_FIRST_DEPTH), QStringLiteral("2,5 mm")) << r;
+
+    // Active: the lamp switches the selected objects; undo switches back.
+    click(l->viewport(), cell(1, COL_NUMBER));
+    const QRect lamp = l->visualRect(l->model()->index(0, COL_ACTIVE));
+    click(l->viewport(), QPoint(lamp.left() + 6, lamp.center().y()));
+    EXPECT_FALSE(object(slot).active.is_set());
+    EXPECT_EQ(l->cell_text(1, COL_ACTIVE), QStringLiteral("inaktiv"));
+    EXPECT_EQ(the_undo_ring().undo_ring[static_cast<size_t>((the_undo_ring().undo_index + 19) % 20)].info.description,
+              QStringLiteral("Objekt inaktiv setzen"));
+    trigger("mnuBearbeitenUndo");
+    EXPECT_TRUE(object(slot).active.is_set());
+    EXPECT_EQ(l->cell_text(1, COL_ACTIVE), QStringLiteral("aktiv"));
+}
+
+TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
+{
+    start(30);
+    w->TabStrip1_Click(2);
+    ASSERT_TRUE(w->frmUndoManager->isVisible());
+    EXPECT_FALSE(w->frmObjManager->isVisible());
+    QTreeWidget* steps = w->frmUndoManager->ListView1;
+    const int16_t count = the_undo_ring().undo_count;
+    ASSERT_GE(count, 4);
+    ASSERT_EQ(steps->topLevelItemCount(), 1 + count / 2);
+    EXPECT_TRUE(steps->topLevelItem(0)->text(1).isEmpty());
+    const int last = steps->topLevelItemCount() - 1;
+    EXPECT_EQ(steps->topLevelItem(last)->text(1), QStringLiteral("Objekt löschen"));
+    EXPECT_FALSE(steps->topLevelItem(last)->icon(0).isNull());
+    const int32_t objects = the_drawing().last_object_index;
+
+    // A click two rows up undoes the last two commands (a deletion and a
+    // line before it): the object count is the same, both rows are ghosted.
+    click(steps->viewport(), steps->visualItemRect(steps->topLevelItem(last - 2)).center());
+    EXPECT_EQ(the_undo_ring().undo_count, count - 4);
+    EXPECT_EQ(the_undo_ring().redo_count, 2);
+    EXPECT_EQ(the_drawing().last_object_index, objects);
+    ASSERT_EQ(steps->topLevelItemCount(), 1 + count / 2);
+    const QColor ghost = steps->topLevelItem(last)->foreground(1).color();
+    EXPECT_EQ(steps->topLevelItem(last - 1)->foreground(1).color(), ghost);
+    EXPECT_NE(steps->topLevelItem(last - 2)->foreground(1).color(), ghost);
+    // The last ghosted row redoes both.
+    click(steps->viewport(), steps->visualItemRect(steps->topLevelItem(last)).center());
+    EXPECT_EQ(the_undo_ring().undo_count, count);
+    EXPECT_EQ(the_undo_ring().redo_count, 0);
+
+    // Back on the object list, it shows the drawing as it is now.
+    w->TabStrip1_Click(1);
+    EXPECT_TRUE(w->frmObjManager->isVisible());
+    ASSERT_GT(list()->row_count(), 0);
+    EXPECT_EQ(list()->row_text(1), QStringLiteral("0"));
+}
+
+TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSelectByAClick)
+{
+    start(30);
+    QTreeWidget* tree = w->frmSelManager->TreeView1;
+    ASSERT_EQ(tree->topLevelItemCount(), 1); // the file's "Auswahl 0"
+
+    // Rows 1..3 selected in the list, then "Auswahl speichern".
+    ExtListView* l = list();
+    click(l->viewport(), cell(1, COL_NUMBER));
+    click(l->viewport(), cell(3, COL_NUMBER), Qt::ShiftModifier);
+    std::vector<int32_t> saved{slot_of_row(1), slot_of_row(2), slot_of_row(3)};
+    trigger("mnuBearbeitenSpeichern");
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Auswahl 1"));
+    EXPECT_EQ(tree->topLevelItem(1)->childCount(), 3);
+
+    // Saved, a new drawing, the file opened again: both selections are back.
+    w->mnuSpeichern_Click();
+    EXPECT_FALSE(the_document().document_modified.is_set());
+    w->mnuNeu_Click();
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    w->mnuOeffnen_Click();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(tree->topLevelItem(1)->childCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("Objekt %1").arg(object(saved[0]).number));
+
+    // A click on a root selects its objects again, on the canvas and in
+    // the list; the next saved selection takes a new number.
+    w->TabStrip1_Click(3);
+    ASSERT_TRUE(w->frmSelManager->isVisible());
+    click(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
+    EXPECT_EQ(selected_count(), tree->topLevelItem(0)->childCount());
+    click(tree->viewport(), tree->visualItemRect(tree->topLevelItem(1)).center());
+    EXPECT_EQ(selected_count(), 3);
+    for (int32_t s : saved)
+        EXPECT_TRUE(object(s).selected.is_set()) << s;
+    EXPECT_EQ(the_drawing().current_object, saved.back());
+    EXPECT_TRUE(enabled("mnuBearbeitenSpeichern"));
+    trigger("mnuBearbeitenSpeichern");
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QStringLiteral("Auswahl 2"));
+    w->TabStrip1_Click(1);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(yellow(r), r <= 3) << r;
+
+    // Deleting the objects of a saved selection takes its nodes out.
+    trigger("mnuToolsDelete");
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        EXPECT_NE(tree->topLevelItem(i)->text(0), QStringLiteral("Auswahl 1"));
+    EXPECT_FALSE(the_drawing().is_live(saved[0]));
+}
