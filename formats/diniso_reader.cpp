@@ -400,8 +400,7 @@ int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& 
     // A file that cannot be read leaves the text empty: an empty document.
     if (!state.diniso_text.Load(path, 1))
         state.diniso_text.Empty();
-    std::string text = state.diniso_text.ItemData();
-    state.diniso_text.Empty();
+    std::string text = state.diniso_text.TakeItemData();
     import_din_iso_text(text, path, units, target, port);
     state.diniso_text.SetItemData(std::move(text));
     return 0;

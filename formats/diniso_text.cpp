@@ -2,6 +2,7 @@
 // runs and the words of a line.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "formats/diniso_internal.h"
 
@@ -11,7 +12,7 @@ void clean_text(std::string& text)
 {
     CByteString upper(std::move(text));
     upper.MakeUpper();
-    text = upper.ItemData();
+    text = upper.TakeItemData();
     enum class In { Code, Paren, LineComment };
     In in = In::Code;
     bool line_start = true; // only blanks so far on this line
@@ -53,16 +54,26 @@ void clean_text(std::string& text)
 
 size_t read_diniso_line(std::string_view text, size_t start, std::string& line)
 {
-    line.clear();
-    size_t i = start;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i++]);
-        if (c == '\n')
-            return i;
-        if (c >= 34 && c <= 125)
-            line.push_back(static_cast<char>(c));
+    if (start >= text.size()) {
+        line.clear();
+        return text.size();
     }
-    return text.size();
+    const char* from = text.data() + start;
+    const size_t rest = text.size() - start;
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
+    const size_t length = lf ? static_cast<size_t>(lf - from) : rest;
+    // Every byte is copied and the write position moves on only for the kept
+    // ones: no branch per byte.
+    line.resize(length);
+    char* out = line.data();
+    size_t kept = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(from[i]);
+        out[kept] = static_cast<char>(c);
+        kept += static_cast<size_t>(c >= 34 && c <= 125);
+    }
+    line.resize(kept);
+    return lf ? start + length + 1 : text.size();
 }
 
 namespace {
@@ -83,7 +94,17 @@ size_t read_diniso_number(std::string_view line, size_t start, double& value)
     // The run read as "," decimal text: "=" dropped, "." taken as ",", an
     // optional sign, whole digits, then the fraction after the first
     // separator; anything else ends the value (1.2.3 gives 1.2, 5-3 gives 5).
-    std::string plain = "0";
+    // "0", the digits and one point fit in the run's length + 1 bytes: the
+    // buffer on the stack holds every number a post-processor writes.
+    char small[64];
+    std::string large;
+    char* plain = small;
+    if (end - start + 1 > sizeof small) {
+        large.resize(end - start + 1);
+        plain = large.data();
+    }
+    size_t length = 0;
+    plain[length++] = '0';
     size_t i = start;
     auto peek = [&] {
         while (i < end && line[i] == '=')
@@ -94,15 +115,15 @@ size_t read_diniso_number(std::string_view line, size_t start, double& value)
     if (negative)
         ++i;
     while (is_digit(peek()))
-        plain.push_back(line[i++]);
+        plain[length++] = line[i++];
     if (const char c = peek(); c == ',' || c == '.') {
         ++i;
-        plain.push_back('.');
+        plain[length++] = '.';
         while (is_digit(peek()))
-            plain.push_back(line[i++]);
+            plain[length++] = line[i++];
     }
     double v = 0.0;
-    std::from_chars(plain.data(), plain.data() + plain.size(), v);
+    std::from_chars(plain, plain + length, v);
     value = negative ? -v : v;
     return end;
 }

@@ -35,7 +35,7 @@ int32_t ImportEnvironment::smoothing_threshold() const
 int32_t ImportedDrawing::store_object(const std::vector<PathVector>& work, int32_t count, uint8_t tool, uint8_t kind)
 {
     const auto n = static_cast<size_t>(std::clamp<int32_t>(count, 1, static_cast<int32_t>(work.size())));
-    const std::vector<PathVector> points(work.begin() + 1, work.begin() + static_cast<std::ptrdiff_t>(n));
+    const std::span<const PathVector> points(work.data() + 1, n - 1);
     const int32_t slot = append_object(drawing, pool, points, tool, kind, SlotPolicy::Reader);
     if (tool >= 1 && tool <= 10)
         tool_used[tool] = true;

@@ -69,47 +69,91 @@ ContainerStatus compress_stream(std::string_view raw, std::string& out, const Co
     return ContainerStatus::Ok;
 }
 
-ContainerStatus expand_container(std::string_view file, std::string& raw, const ContainerProgress& progress)
+ContainerStream::ContainerStream(std::string_view file, ContainerProgress progress)
+    : file_(file), progress_(std::move(progress))
 {
-    if (file.empty())
-        return ContainerStatus::Corrupted;
-    // The chunk headers first: they must tile the file, and their raw sizes
-    // tell how much to reserve.
-    size_t total = 0;
-    for (ByteReader scan(file); !scan.at_end();) {
-        const int32_t packed = scan.i32();
-        const int32_t size = scan.i32();
-        if (!scan.ok() || packed < 1 || size < 1 || size > CHUNK_RAW_SIZE || !scan.can_read(static_cast<size_t>(packed)))
-            return ContainerStatus::Corrupted;
-        scan.bytes(static_cast<size_t>(packed));
-        total += static_cast<size_t>(size);
-    }
-    raw.reserve(raw.size() + total);
-    ByteReader in(file);
-    int k = 0;
-    while (!in.at_end()) {
+}
+
+ContainerStatus ContainerStream::scan()
+{
+    chunks_.clear();
+    raw_size_ = 0;
+    next_ = 0;
+    if (file_.empty())
+        return status_ = ContainerStatus::Corrupted;
+    for (ByteReader in(file_); !in.at_end();) {
         const int32_t packed = in.i32();
         const int32_t size = in.i32();
         if (!in.ok() || packed < 1 || size < 1 || size > CHUNK_RAW_SIZE || !in.can_read(static_cast<size_t>(packed)))
-            return ContainerStatus::Corrupted;
-        const std::string_view data = in.bytes(static_cast<size_t>(packed));
-        const size_t start = raw.size();
-        raw.resize(start + static_cast<size_t>(size));
-        uLongf out_len = static_cast<uLongf>(size);
-        const int rc = uncompress(reinterpret_cast<Bytef*>(raw.data() + start), &out_len,
-                                  reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(packed));
-        if (rc != Z_OK)
-            return status_of(rc);
-        // A chunk that expands to less than it claims would leave zeros in
-        // the stream.
-        if (out_len != static_cast<uLongf>(size))
-            return ContainerStatus::Corrupted;
-        if (++k >= PROGRESS_EVERY && progress) {
-            progress(static_cast<int64_t>(in.position()), static_cast<int64_t>(file.size()));
-            k = 0;
-        }
+            return status_ = ContainerStatus::Corrupted;
+        const size_t data = in.position();
+        in.bytes(static_cast<size_t>(packed));
+        chunks_.push_back(Chunk{data, in.position(), packed, size});
+        raw_size_ += static_cast<size_t>(size);
     }
+    return status_ = ContainerStatus::Ok;
+}
+
+ContainerStatus ContainerStream::expand(const Chunk& chunk, std::string& out) const
+{
+    out.resize(static_cast<size_t>(chunk.size));
+    uLongf out_len = static_cast<uLongf>(chunk.size);
+    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &out_len,
+                              reinterpret_cast<const Bytef*>(file_.data() + chunk.data), static_cast<uLong>(chunk.packed));
+    if (rc != Z_OK)
+        return status_of(rc);
+    // A chunk that expands to less than it claims would leave zeros in the
+    // stream.
+    if (out_len != static_cast<uLongf>(chunk.size))
+        return ContainerStatus::Corrupted;
     return ContainerStatus::Ok;
+}
+
+bool ContainerStream::tail(size_t n, std::string& out) const
+{
+    out.clear();
+    std::string piece;
+    for (size_t c = chunks_.size(); c-- > 0 && out.size() < n;) {
+        if (expand(chunks_[c], piece) != ContainerStatus::Ok)
+            return false;
+        out.insert(0, piece);
+    }
+    if (out.size() > n)
+        out.erase(0, out.size() - n);
+    return true;
+}
+
+std::string_view ContainerStream::next_block()
+{
+    if (status_ != ContainerStatus::Ok || next_ >= chunks_.size())
+        return {};
+    const Chunk& chunk = chunks_[next_++];
+    status_ = expand(chunk, buffer_);
+    if (status_ != ContainerStatus::Ok)
+        return {};
+    if (++since_progress_ >= PROGRESS_EVERY && progress_) {
+        progress_(static_cast<int64_t>(chunk.end), static_cast<int64_t>(file_.size()));
+        since_progress_ = 0;
+    }
+    return buffer_;
+}
+
+ContainerStatus ContainerStream::finish()
+{
+    while (status_ == ContainerStatus::Ok && next_ < chunks_.size())
+        next_block();
+    return status_;
+}
+
+ContainerStatus expand_container(std::string_view file, std::string& raw, const ContainerProgress& progress)
+{
+    ContainerStream stream(file, progress);
+    if (const ContainerStatus status = stream.scan(); status != ContainerStatus::Ok)
+        return status;
+    raw.reserve(raw.size() + stream.raw_size());
+    for (std::string_view piece = stream.next_block(); !piece.empty(); piece = stream.next_block())
+        raw.append(piece);
+    return stream.status();
 }
 
 Flag16 path_exists(const QString& path)

@@ -3,7 +3,8 @@
 // 32-bit packed size, 32-bit raw size and the zlib stream. Any stock zlib
 // expands every chunk.
 //
-// The raw stream stays in memory; no temporary file is written.
+// No temporary file is written: the raw stream is expanded into memory, or
+// read chunk by chunk as it is expanded (ContainerStream).
 #pragma once
 
 #include <QString>
@@ -11,6 +12,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/byte_io.h"
 
 #include "platform/flags.h"
 
@@ -44,6 +48,50 @@ ContainerStatus compress_stream(std::string_view raw, std::string& out, const Co
 // expand to exactly its raw size is refused before anything is allocated for
 // it. raw holds the chunks expanded so far on failure.
 ContainerStatus expand_container(std::string_view file, std::string& raw, const ContainerProgress& progress = {});
+
+// Expands a container chunk by chunk for a reader that walks the raw stream
+// once from the front: one chunk is held at a time, never the whole stream.
+// Failures and progress come as expand_container gives them.
+class ContainerStream : public ByteSource {
+public:
+    ContainerStream(std::string_view file, ContainerProgress progress = {});
+
+    // Reads the chunk headers; they must tile the file (else Corrupted).
+    ContainerStatus scan();
+    size_t raw_size() const { return raw_size_; }
+
+    // The last n bytes of the raw stream (all of it when shorter), from the
+    // chunks at its end, out of order and without progress. False when one
+    // of them does not expand.
+    bool tail(size_t n, std::string& out) const;
+
+    // The next chunk in file order, expanded; empty after the last chunk and
+    // after a failure.
+    std::string_view next_block() override;
+
+    // Expands the chunks not read yet. The result is the first failure in
+    // file order, as expanding the whole file reports it.
+    ContainerStatus finish();
+    ContainerStatus status() const { return status_; }
+
+private:
+    struct Chunk {
+        size_t data = 0; // offset of the zlib stream in the file
+        size_t end = 0;  // offset after it
+        int32_t packed = 0;
+        int32_t size = 0;
+    };
+    ContainerStatus expand(const Chunk& chunk, std::string& out) const;
+
+    std::string_view file_;
+    ContainerProgress progress_;
+    std::vector<Chunk> chunks_;
+    size_t raw_size_ = 0;
+    size_t next_ = 0;
+    int since_progress_ = 0;
+    ContainerStatus status_ = ContainerStatus::Ok;
+    std::string buffer_;
+};
 
 // Yes when a file or folder of that name exists.
 Flag16 path_exists(const QString& path);

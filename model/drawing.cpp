@@ -49,17 +49,19 @@ VectorPool& the_vector_pool()
     return pool;
 }
 
-void refresh_object_geometry(DrawObject& object, const std::vector<PathVector>& chain)
+namespace {
+
+// The geometry from the points alone (the chain without its header).
+void refresh_from_points(DrawObject& object, std::span<const PathVector> points)
 {
-    if (chain.size() < 2)
+    if (points.empty())
         return;
-    object.first_vector = chain[1];
-    object.last_vector = chain.back();
-    object.closed = ByteFlag::from(chain.back().x == chain[1].x && chain.back().y == chain[1].y);
+    object.first_vector = points.front();
+    object.last_vector = points.back();
+    object.closed = ByteFlag::from(points.back().x == points.front().x && points.back().y == points.front().y);
     object.min_x = object.min_y = object.min_z = std::numeric_limits<int32_t>::max();
     object.max_x = object.max_y = object.max_z = std::numeric_limits<int32_t>::min();
-    for (size_t i = 1; i < chain.size(); ++i) {
-        const PathVector& v = chain[i];
+    for (const PathVector& v : points) {
         object.min_x = std::min(object.min_x, v.x);
         object.max_x = std::max(object.max_x, v.x);
         object.min_y = std::min(object.min_y, v.y);
@@ -67,6 +69,14 @@ void refresh_object_geometry(DrawObject& object, const std::vector<PathVector>& 
         object.min_z = std::min(object.min_z, v.z);
         object.max_z = std::max(object.max_z, v.z);
     }
+}
+
+} // namespace
+
+void refresh_object_geometry(DrawObject& object, const std::vector<PathVector>& chain)
+{
+    if (chain.size() >= 2)
+        refresh_from_points(object, std::span<const PathVector>(chain).subspan(1));
 }
 
 std::vector<PathVector> read_object_chain(const VectorPool& pool, const DrawObject& object)
@@ -83,8 +93,8 @@ std::vector<PathVector> read_object_chain(const VectorPool& pool, const DrawObje
     return chain;
 }
 
-int32_t append_object(DrawingModel& model, VectorPool& pool, const std::vector<PathVector>& points,
-                      uint8_t tool, uint8_t kind, SlotPolicy policy)
+int32_t append_object(DrawingModel& model, VectorPool& pool, std::span<const PathVector> points, uint8_t tool,
+                      uint8_t kind, SlotPolicy policy)
 {
     int32_t slot = 0;
     int32_t number = 0;
@@ -107,23 +117,23 @@ int32_t append_object(DrawingModel& model, VectorPool& pool, const std::vector<P
             model.object_table.resize(static_cast<size_t>(std::max(2 * slot, slot)) + 1);
     }
 
-    std::vector<PathVector> chain;
-    chain.reserve(points.size() + 1);
-    chain.push_back(PathVector{CODE_HEADER, tool, 0, 0});
-    chain.insert(chain.end(), points.begin(), points.end());
-
     DrawObject o;
     o.number = number;
-    o.vector_count = static_cast<int32_t>(chain.size());
+    o.vector_count = static_cast<int32_t>(points.size()) + 1;
     o.vector_chain = pool.alloc_vector_chain(o.vector_count);
-    pool.write_vector_chain(o.vector_count, o.vector_chain, chain);
+    // The header, then the points straight into the slots after it.
+    const PathVector header{CODE_HEADER, tool, 0, 0};
+    pool.write_vector_chain(1, o.vector_chain, std::span<const PathVector>(&header, 1));
+    if (!points.empty())
+        pool.write_vector_chain(static_cast<int32_t>(points.size()),
+                                pool.vector_links()[static_cast<size_t>(o.vector_chain)], points);
     o.lead_in_chain = pool.alloc_vector_chain(1);
     o.lead_out_chain = pool.alloc_vector_chain(1);
     o.offset_chain = pool.alloc_vector_chain(1);
     o.tool = tool;
     o.kind = kind;
     o.active = ByteFlag::yes();
-    refresh_object_geometry(o, chain);
+    refresh_from_points(o, points);
     model.object_table[static_cast<size_t>(slot)] = o;
 
     const int32_t position = model.last_object_index + 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,13 @@ enum class SlotPolicy {
 // with code 4 and the tool, first and last vectors, closed flag, bounding
 // box, active, and one-entry lead-in, lead-out and offset chains. Codes of the
 // points are taken as given. Returns the slot.
-int32_t append_object(DrawingModel& model, VectorPool& pool, const std::vector<PathVector>& points,
-                      uint8_t tool, uint8_t kind, SlotPolicy policy);
+int32_t append_object(DrawingModel& model, VectorPool& pool, std::span<const PathVector> points, uint8_t tool,
+                      uint8_t kind, SlotPolicy policy);
+inline int32_t append_object(DrawingModel& model, VectorPool& pool, const std::vector<PathVector>& points,
+                             uint8_t tool, uint8_t kind, SlotPolicy policy)
+{
+    return append_object(model, pool, std::span<const PathVector>(points), tool, kind, policy);
+}
 
 // Recomputes first_vector, last_vector, closed and the bounding box of an
 // object from its chain.

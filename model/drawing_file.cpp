@@ -182,21 +182,24 @@ bool read_ring(ByteReader& in, UndoRing& ring, int version)
     return true;
 }
 
-} // namespace
+bool known_version(int32_t version, std::string* why)
+{
+    if (version == 0 || version == 1)
+        return true;
+    if (why)
+        *why = "unknown version";
+    return false;
+}
 
-StreamStatus read_drawing_stream(std::string_view raw, DrawingFileContent& c, std::string* why)
+// The sections of a stream of `stream_size` bytes, from a reader that ends
+// where the trailer begins (version 1) or at the stream's end (version 0).
+StreamStatus read_sections(ByteReader& in, int32_t version, size_t stream_size, DrawingFileContent& c,
+                           std::string* why)
 {
     const Refusal refuse{why};
-    const int32_t version = stream_version(raw);
-    if (version != 0 && version != 1) {
-        if (why)
-            *why = "unknown version";
-        return StreamStatus::WrongVersion;
-    }
     c.version = version;
-    // Version 1 reads up to its trailer; version 0 has none, but its saved
-    // selections stop where a trailer would begin.
-    ByteReader in(version == 1 ? raw.substr(0, raw.size() - TRAILER_SIZE) : raw);
+    // Version 0 has no trailer, but its saved selections stop where a
+    // trailer would begin.
     const size_t keep = version == 1 ? 0 : TRAILER_SIZE;
 
     c.section_start[0] = in.position();
@@ -253,7 +256,7 @@ StreamStatus read_drawing_stream(std::string_view raw, DrawingFileContent& c, st
     if (!read_selection_section(in, keep, c.selections))
         return refuse("saved selection record runs past the end");
     c.section_start[7] = in.position();
-    c.section_start[8] = version == 1 ? raw.size() - TRAILER_SIZE : raw.size();
+    c.section_start[8] = version == 1 ? stream_size - TRAILER_SIZE : stream_size;
 
     if (version == 0)
         give_offset_directories(m, c.pool);
@@ -272,6 +275,30 @@ StreamStatus read_drawing_stream(std::string_view raw, DrawingFileContent& c, st
                 return refuse("undo slot " + std::to_string(k) + ": " + e);
     }
     return StreamStatus::Ok;
+}
+
+// Reads the stream as the container expands it, one chunk at a time: the
+// version from the trailer (the stream's last bytes), then the sections from
+// the front.
+StreamStatus read_expanding_stream(ContainerStream& stream, std::string_view trailer, DrawingFileContent& c)
+{
+    const int32_t version = stream_version(trailer);
+    if (!known_version(version, nullptr))
+        return StreamStatus::WrongVersion;
+    const size_t size = stream.raw_size();
+    ByteReader in(stream, version == 1 ? size - TRAILER_SIZE : size);
+    return read_sections(in, version, size, c, nullptr);
+}
+
+} // namespace
+
+StreamStatus read_drawing_stream(std::string_view raw, DrawingFileContent& c, std::string* why)
+{
+    const int32_t version = stream_version(raw);
+    if (!known_version(version, why))
+        return StreamStatus::WrongVersion;
+    ByteReader in(version == 1 ? raw.substr(0, raw.size() - TRAILER_SIZE) : raw);
+    return read_sections(in, version, raw.size(), c, why);
 }
 
 namespace {
@@ -383,16 +410,24 @@ bool load_drawing_file(const QString& path, const DrawingTargets& dst, UserPort&
     file.close();
 
     user.progress(0, static_cast<int>(std::min<qint64>(bytes.size(), INT_MAX)));
-    std::string raw;
-    const ContainerStatus status =
-        expand_container(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), raw, progress_to(user));
+    // The raw stream is read as it is expanded, never held whole. A chunk
+    // that does not expand is reported before anything else, wherever it
+    // lies, as if the whole file had been expanded first.
+    ContainerStream stream(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), progress_to(user));
+    auto content = std::make_unique<DrawingFileContent>();
+    StreamStatus read = StreamStatus::Corrupted;
+    ContainerStatus status = stream.scan();
+    if (status == ContainerStatus::Ok) {
+        std::string trailer;
+        if (stream.tail(TRAILER_SIZE, trailer))
+            read = read_expanding_stream(stream, trailer, *content);
+        status = stream.finish();
+    }
     if (status != ContainerStatus::Ok) {
         user.progress(0, 0);
         show(user, container_message(status), QString::fromLatin1(CONTAINER_ERROR_TITLE));
         return false;
     }
-    auto content = std::make_unique<DrawingFileContent>();
-    const StreamStatus read = read_drawing_stream(raw, *content);
     user.progress(0, 0);
     if (read == StreamStatus::WrongVersion) {
         show(user, QString::fromUtf8(WRONG_VERSION_TEXT), QString::fromUtf8(OPEN_TITLE));

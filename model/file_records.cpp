@@ -1,6 +1,8 @@
 // Encoding of the drawing file's records.
 #include "model/file_records.h"
 
+#include <cstring>
+
 #include "model/stream_text.h"
 #include "platform/byte_io.h"
 
@@ -16,7 +18,42 @@ void put_vector(std::string& out, const PathVector& v)
     put_i32(out, v.z);
 }
 
-PathVector get_vector(ByteReader& in)
+// A fixed record read in place, from bytes known to be all there: the same
+// little-endian reads as ByteReader without a check per field.
+class RecordCursor {
+public:
+    explicit RecordCursor(const unsigned char* p) : p_(p) {}
+    uint8_t u8() { return *p_++; }
+    int16_t i16()
+    {
+        const auto v = static_cast<uint16_t>(p_[0] | (p_[1] << 8));
+        p_ += 2;
+        return static_cast<int16_t>(v);
+    }
+    int32_t i32()
+    {
+        const uint32_t v = static_cast<uint32_t>(p_[0]) | (static_cast<uint32_t>(p_[1]) << 8) |
+                           (static_cast<uint32_t>(p_[2]) << 16) | (static_cast<uint32_t>(p_[3]) << 24);
+        p_ += 4;
+        return static_cast<int32_t>(v);
+    }
+    double f64()
+    {
+        uint64_t u = 0;
+        for (int i = 7; i >= 0; --i)
+            u = (u << 8) | p_[i];
+        p_ += 8;
+        double v;
+        std::memcpy(&v, &u, 8);
+        return v;
+    }
+
+private:
+    const unsigned char* p_;
+};
+
+template <typename In>
+PathVector get_vector(In& in)
 {
     PathVector v;
     v.code = in.i32();
@@ -26,7 +63,11 @@ PathVector get_vector(ByteReader& in)
     return v;
 }
 
-ByteFlag get_flag(ByteReader& in) { return ByteFlag{in.u8()}; }
+template <typename In>
+ByteFlag get_flag(In& in)
+{
+    return ByteFlag{in.u8()};
+}
 Flag16 get_flag16(ByteReader& in) { return Flag16{in.i16()}; }
 
 } // namespace
@@ -64,7 +105,10 @@ void put_object(std::string& out, const DrawObject& o, int version)
     put_u8(out, o.offsets_valid.raw);
 }
 
-DrawObject get_object(ByteReader& in, int version)
+namespace {
+
+template <typename In>
+DrawObject read_object(In& in, int version)
 {
     DrawObject o;
     o.number = in.i32();
@@ -101,6 +145,21 @@ DrawObject get_object(ByteReader& in, int version)
     o.radius_comp = in.u8();
     o.offsets_valid = get_flag(in);
     return o;
+}
+
+} // namespace
+
+DrawObject get_object(ByteReader& in, int version)
+{
+    // Whole records are read in place where the data holds them.
+    const size_t size = version == 0 ? OBJECT_RECORD_SIZE_V0 : OBJECT_RECORD_SIZE;
+    if (const unsigned char* p = in.peek_in_place(size)) {
+        RecordCursor cursor(p);
+        const DrawObject o = read_object(cursor, version);
+        in.skip_in_place(size);
+        return o;
+    }
+    return read_object(in, version);
 }
 
 void put_circle(std::string& out, const CircleShape& c)

@@ -78,7 +78,7 @@ namespace {
 
 // The shared walk of write and read: copy(i, slot) moves one record.
 template <typename Copy>
-int32_t walk_chain(const std::vector<int32_t>& links, int32_t n, int32_t head, size_t array_size, Copy copy)
+int32_t walk_chain(const SlotArray<int32_t>& links, int32_t n, int32_t head, size_t array_size, Copy copy)
 {
     const auto ub = static_cast<int32_t>(links.size()) - 1;
     if (head < 0 || head > ub)
@@ -162,7 +162,7 @@ bool VectorPool::load_vector_pool(ByteReader& in)
         in.fail();
         return false;
     }
-    std::vector<PathVector> pool(static_cast<size_t>(p) + 1);
+    SlotArray<PathVector> pool(static_cast<size_t>(p) + 1, PathVector{});
     for (PathVector& v : pool) {
         v.code = in.i32();
         v.x = in.i32();
@@ -174,7 +174,7 @@ bool VectorPool::load_vector_pool(ByteReader& in)
         in.fail();
         return false;
     }
-    std::vector<int32_t> links(static_cast<size_t>(q) + 1);
+    SlotArray<int32_t> links(static_cast<size_t>(q) + 1, 0);
     for (int32_t& l : links)
         l = in.i32();
     for (int32_t s = 0; s <= p; ++s) {

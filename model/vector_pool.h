@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/slot_array.h"
 #include "platform/flags.h"
 
 namespace korvida {
@@ -56,15 +57,15 @@ public:
 
     int32_t upper_bound() const { return static_cast<int32_t>(vector_pool_.size()) - 1; }
     int32_t vector_free_hint() const { return vector_free_hint_; }
-    const std::vector<PathVector>& vector_pool() const { return vector_pool_; }
-    const std::vector<int32_t>& vector_links() const { return vector_links_; }
+    const SlotArray<PathVector>& vector_pool() const { return vector_pool_; }
+    const SlotArray<int32_t>& vector_links() const { return vector_links_; }
 
     // Number of slots in a chain by walking it; -1 when broken.
     int32_t chain_length(int32_t head) const;
 
 private:
-    std::vector<PathVector> vector_pool_;
-    std::vector<int32_t> vector_links_;
+    SlotArray<PathVector> vector_pool_;
+    SlotArray<int32_t> vector_links_;
     int32_t vector_free_hint_ = 0;
 
     // Free-slot bitmap: bit set = slot free. summary_ has a bit per word of

@@ -3,6 +3,7 @@
 // code refuses the file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -43,19 +44,30 @@ inline void put_f64(std::string& out, double v)
 }
 inline void put_bytes(std::string& out, std::string_view bytes) { out.append(bytes); }
 
-// Reads little-endian values from a byte range. After a failed read ok() is
-// false and every further read fails too; values read then are 0.
+// Where a streaming ByteReader gets the next piece of its data from. An
+// empty piece means the data ends early (the source's own failure).
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::string_view next_block() = 0;
+};
+
+// Reads little-endian values from a byte range, or from a stream of pieces of
+// known total size that is read once, front to back. After a failed read ok()
+// is false and every further read fails too; values read then are 0.
 class ByteReader {
 public:
-    explicit ByteReader(std::string_view data) : data_(data) {}
+    explicit ByteReader(std::string_view data) : data_(data), total_(data.size()) {}
+    // Streaming: `total` bytes come from the source in pieces.
+    ByteReader(ByteSource& source, size_t total) : source_(&source), total_(total) {}
 
     bool ok() const { return ok_; }
-    size_t position() const { return pos_; }
-    size_t remaining() const { return ok_ ? data_.size() - pos_ : 0; }
-    bool at_end() const { return pos_ == data_.size(); }
+    size_t position() const { return base_ + pos_; }
+    size_t remaining() const { return ok_ ? total_ - position() : 0; }
+    bool at_end() const { return position() == total_; }
     void fail() { ok_ = false; }
 
-    bool can_read(size_t n) const { return ok_ && n <= data_.size() - pos_; }
+    bool can_read(size_t n) const { return ok_ && n <= total_ - position(); }
 
     uint8_t u8()
     {
@@ -95,30 +107,81 @@ public:
         std::memcpy(&v, &u, 8);
         return v;
     }
+    // The next n bytes. From a stream, a run that crosses pieces is gathered
+    // in a buffer of the reader: the view lasts until the next bytes() call.
     std::string_view bytes(size_t n)
     {
+        if (ok_ && n <= data_.size() - pos_) {
+            std::string_view v = data_.substr(pos_, n);
+            pos_ += n;
+            return v;
+        }
         if (!can_read(n)) {
             ok_ = false;
             return {};
         }
-        std::string_view v = data_.substr(pos_, n);
-        pos_ += n;
-        return v;
+        gathered_.resize(n);
+        raw(gathered_.data(), n);
+        return ok_ ? std::string_view(gathered_) : std::string_view();
     }
+    // The next n bytes in place when they lie in the current piece (a record
+    // read without a copy); empty otherwise, and nothing is consumed.
+    const unsigned char* peek_in_place(size_t n) const
+    {
+        if (!ok_ || n > data_.size() - pos_)
+            return nullptr;
+        return reinterpret_cast<const unsigned char*>(data_.data()) + pos_;
+    }
+    void skip_in_place(size_t n) { pos_ += n; } // after peek_in_place(n)
 
 private:
     void raw(void* dst, size_t n)
     {
-        if (!can_read(n)) {
+        if (ok_ && n <= data_.size() - pos_) {
+            std::memcpy(dst, data_.data() + pos_, n);
+            pos_ += n;
+            return;
+        }
+        raw_across(static_cast<unsigned char*>(dst), n);
+    }
+
+    // A read that runs past the current piece: the rest of it, then the
+    // following pieces.
+    void raw_across(unsigned char* dst, size_t n)
+    {
+        if (!can_read(n) || !source_) {
             ok_ = false;
             return;
         }
-        std::memcpy(dst, data_.data() + pos_, n);
-        pos_ += n;
+        unsigned char* const start = dst;
+        const size_t wanted = n;
+        while (n > 0) {
+            if (pos_ == data_.size()) {
+                base_ += data_.size();
+                // Only `total` bytes are read, even where the source has more.
+                data_ = source_->next_block().substr(0, total_ - base_);
+                pos_ = 0;
+                if (data_.empty()) {
+                    data_ = {};
+                    ok_ = false;
+                    std::memset(start, 0, wanted); // a failed read gives 0
+                    return;
+                }
+            }
+            const size_t take = std::min(n, data_.size() - pos_);
+            std::memcpy(dst, data_.data() + pos_, take);
+            pos_ += take;
+            dst += take;
+            n -= take;
+        }
     }
 
     std::string_view data_;
     size_t pos_ = 0;
+    ByteSource* source_ = nullptr;
+    size_t base_ = 0;  // position of data_'s first byte in the whole
+    size_t total_ = 0;
+    std::string gathered_;
     bool ok_ = true;
 };
 

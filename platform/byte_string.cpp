@@ -49,10 +49,28 @@ bool CByteString::Load(const QString& sFileName, int64_t bIsBinaryFile)
     QFile file(sFileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
+    std::string text;
+    // A file of known size is read straight into the text; large program
+    // files would otherwise be held twice on the way in.
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(text.data() + got, size - got);
+            if (n < 0)
+                return false; // the text keeps its earlier content
+            if (n == 0)
+                break;
+            got += n;
+        }
+        text.resize(static_cast<size_t>(got));
+    }
+    // Whatever the size did not announce (a growing or special file).
+    const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    text.append(rest.constData(), static_cast<size_t>(rest.size()));
     if (bIsBinaryFile == 0) {
         const size_t zero = text.find('\0');
         if (zero != std::string::npos)

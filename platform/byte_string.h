@@ -38,6 +38,13 @@ public:
 
     const std::string& ItemData() const { return text_; }
     void SetItemData(std::string bytes) { text_ = std::move(bytes); }
+    // Hands the bytes over without copying them; the text is empty after.
+    std::string TakeItemData()
+    {
+        std::string bytes = std::move(text_);
+        text_.clear();
+        return bytes;
+    }
     std::string_view view() const { return text_; }
 
     // a-z and the Windows-1252 umlauts ä ö ü to upper case; nothing else.

@@ -134,3 +134,48 @@ TEST(Container, DamagedContainersAreRefused)
     raw.clear();
     EXPECT_EQ(expand_container(larger_claim, raw), ContainerStatus::BufferTooSmall);
 }
+
+// Reading the raw stream while it is expanded: values that straddle chunks
+// read as from the whole stream, the trailer comes from the end, and a
+// damaged chunk ends the reading with the status expanding would give.
+TEST(Container, StreamReadsAcrossChunks)
+{
+    const std::string raw = pattern(250003);
+    std::string file;
+    ASSERT_EQ(compress_stream(raw, file), ContainerStatus::Ok);
+    ContainerStream stream(file);
+    ASSERT_EQ(stream.scan(), ContainerStatus::Ok);
+    EXPECT_EQ(stream.raw_size(), raw.size());
+    std::string tail;
+    ASSERT_TRUE(stream.tail(20, tail));
+    EXPECT_EQ(tail, raw.substr(raw.size() - 20));
+
+    ByteReader whole(raw);
+    ByteReader in(stream, raw.size() - 3);
+    whole.bytes(99998);
+    in.bytes(99998);
+    EXPECT_EQ(in.i32(), whole.i32());      // bytes 99998..100001
+    EXPECT_EQ(in.bytes(100001), whole.bytes(100001)); // gathered over a boundary
+    EXPECT_EQ(in.f64(), whole.f64());
+    EXPECT_EQ(in.position(), whole.position());
+    EXPECT_EQ(in.remaining(), raw.size() - 3 - in.position());
+    in.bytes(in.remaining() - 2);
+    EXPECT_EQ(in.i32(), 0); // past the end it reads: fails and gives 0
+    EXPECT_FALSE(in.ok());
+    EXPECT_EQ(stream.finish(), ContainerStatus::Ok);
+
+    std::string damaged = file;
+    const auto chunks = chunks_of(file);
+    const size_t second = 8 + chunks[0].data.size() + 8;
+    damaged[second + 20] = static_cast<char>(damaged[second + 20] ^ 0x55);
+    std::string expanded;
+    const ContainerStatus expected = expand_container(damaged, expanded);
+    ASSERT_NE(expected, ContainerStatus::Ok);
+    ContainerStream broken(damaged);
+    ASSERT_EQ(broken.scan(), ContainerStatus::Ok);
+    ByteReader reader(broken, raw.size());
+    reader.bytes(150000);
+    EXPECT_FALSE(reader.ok());
+    EXPECT_EQ(broken.status(), expected);
+    EXPECT_EQ(broken.finish(), expected);
+}

@@ -51,7 +51,11 @@ TEST(DinIsoReader, MovesBecomeObjectsAndEntries)
         const char* program;
         std::vector<ObjectWant> want;
     };
+    // Digit runs of any length; tabs, CR, control and high bytes vanish from a line.
+    const std::string long_runs =
+        "G1 X" + std::string(80, '0') + "12.5" + std::string(70, '0') + "\tY\x01" + "3\xe4" + "0\r\n";
     const Case cases[] = {
+        {long_runs.c_str(), {{1, false, 0.0, {H(1), P(1, 12.5, 30)}}}},
         {"G0 X10 Y0\nG1 X20\nG1 Y10\nG0 X0 Y0\n",
          {{1, true, -1.0, {H(1), P(1, 10, 0)}},
           {1, false, 0.0, {H(1), P(1, 10, 0), P(2, 20, 0), P(2, 20, 10)}},

@@ -356,6 +356,60 @@ TEST(DrawingFile, DamagedFilesLeaveTheOpenDrawing)
     EXPECT_TRUE(quiet.messages.empty());
 }
 
+// A drawing whose stream spans many chunks is read as it is expanded: records
+// cut by chunk ends come back whole, and a damaged chunk anywhere is the
+// container's failure even where the stream would also be refused (wrong
+// version, broken section), as when the whole file was expanded first.
+TEST(DrawingFile, LargeDrawingsAreReadAcrossChunks)
+{
+    Files files;
+    OwnedDrawing a;
+    samples::make_sample(a, 1500);
+    const std::string raw = write_drawing_stream(a.targets());
+    ASSERT_GT(raw.size(), 20u * 100000u);
+    write_drawing_bytes(files.path("big.fdt"), raw);
+    ScriptedUserPort user;
+    OwnedDrawing b;
+    ASSERT_TRUE(load(b, files.path("big.fdt"), user));
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_EQ(write_drawing_stream(b.targets()), raw);
+
+    auto damaged_in_chunk = [](std::string packed, int chunk) {
+        size_t at = 0;
+        for (int k = 0; k < chunk; ++k)
+            at += 8 + static_cast<size_t>(ByteReader(std::string_view(packed).substr(at)).i32());
+        packed[at + 8 + 30] = static_cast<char>(packed[at + 8 + 30] ^ 0x5A);
+        return packed;
+    };
+    auto packed_of = [](std::string stream) {
+        std::string packed;
+        EXPECT_EQ(compress_stream(stream, packed), ContainerStatus::Ok);
+        return packed;
+    };
+    std::string wrong_version = raw;
+    wrong_version.replace(raw.size() - TRAILER_SIZE, 7, "krvdav2");
+    auto content = std::make_unique<DrawingFileContent>();
+    ASSERT_EQ(read_drawing_stream(raw, *content), StreamStatus::Ok);
+    std::string huge_pool = raw; // refused as soon as the pool's size is read
+    huge_pool.replace(content->section_start[1] + 4, 4, std::string("\xf0\xff\xff\x7f", 4));
+    const std::vector<std::pair<std::string, std::string>> files_of{
+        {"first chunk", damaged_in_chunk(packed_of(raw), 0)},
+        {"middle chunk", damaged_in_chunk(packed_of(raw), 7)},
+        {"last chunk", damaged_in_chunk(packed_of(raw), static_cast<int>(raw.size() / 100000))},
+        {"middle chunk, wrong version", damaged_in_chunk(packed_of(wrong_version), 7)},
+        {"middle chunk, stream refused before it", damaged_in_chunk(packed_of(huge_pool), 7)},
+    };
+    const std::string before = write_drawing_stream(b.targets());
+    for (const auto& [name, bytes] : files_of) {
+        write_all(files.path("bad.fdt"), bytes);
+        ScriptedUserPort port;
+        EXPECT_FALSE(load(b, files.path("bad.fdt"), port)) << name;
+        ASSERT_EQ(port.messages.size(), 1u) << name;
+        EXPECT_EQ(port.messages[0].title, QStringLiteral("Compression Error")) << name;
+        EXPECT_EQ(write_drawing_stream(b.targets()), before) << name;
+    }
+}
+
 // A save that cannot write reports it, keeps the drawing modified and leaves
 // the previous file as it was.
 TEST(DrawingFile, FailedSaveKeepsThePreviousFile)
