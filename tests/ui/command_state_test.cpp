@@ -14,29 +14,17 @@
 #include "mainwindow/form1.h"
 #include "mainwindow/menu_commands.h"
 
+#include "tests/support/program_rig.h"
+
 using namespace korvida;
 
 namespace {
 
-struct NoFiles : FilePort {
-    QString open_file(const QString&, const QString&, FileDialogState&) override { return {}; }
-    QString save_file(const QString&, const QString&, const QString&, FileDialogState&) override { return {}; }
-};
-
 struct CommandStateTest : ::testing::Test {
     QTemporaryDir dir;
-    NoFiles files;
+    test::FixedFiles files; // every dialog cancelled
     ScriptedUserPort user;
-    Form1Settings settings()
-    {
-        Form1Settings s;
-        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
-        s.user = &user;
-        s.files = &files;
-        // No default parameter file here: the built-in values, told to the user.
-        s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
-        return s;
-    }
+    Form1Settings settings() { return test::program_settings(dir, user, &files); }
 };
 
 int32_t add(std::vector<PathVector> points, uint8_t kind, uint8_t comp)

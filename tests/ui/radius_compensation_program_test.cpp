@@ -26,6 +26,7 @@
 #include "platform/wincolor.h"
 #include "tests/support/default_params.h"
 #include "tests/support/drawing_samples.h"
+#include "tests/support/program_rig.h"
 
 // Messages read as text when a check fails.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
@@ -38,17 +39,6 @@ constexpr int32_t MM = 40000;
 constexpr WinRgb TOOL_GREEN = win_rgb(0, 200, 0);
 
 // Opens `open_path`, saves to `save_path`.
-struct TwoFiles : FilePort {
-    QString open_path, save_path;
-    QString open_file(const QString&, const QString&, FileDialogState& state) override
-    {
-        state.file_name = open_path;
-        state.filter_index = FILTER_DRAWING;
-        return open_path;
-    }
-    QString save_file(const QString&, const QString&, const QString&, FileDialogState&) override { return save_path; }
-};
-
 std::vector<PathVector> polyline(const std::vector<IntPoint>& pts)
 {
     std::vector<PathVector> v;
@@ -78,16 +68,8 @@ std::vector<std::vector<PathVector>> program_paths(int32_t slot)
 struct RadiusCompensationProgram : ::testing::Test {
     QTemporaryDir dir;
     ScriptedUserPort user;
-    TwoFiles files;
-    Form1Settings settings()
-    {
-        Form1Settings s;
-        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
-        s.user = &user;
-        s.files = &files;
-        s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
-        return s;
-    }
+    test::FixedFiles files;
+    Form1Settings settings() { return test::program_settings(dir, user, &files); }
     void TearDown() override
     {
         the_document().reset();

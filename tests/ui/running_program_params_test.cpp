@@ -27,6 +27,7 @@
 #include "params/param_texts.h"
 #include "platform/user_port.h"
 #include "tests/support/param_rig.h"
+#include "tests/support/program_rig.h"
 
 using namespace korvida;
 using korvida::test::bytes;
@@ -37,14 +38,7 @@ struct ParamsInTheProgram : ::testing::Test {
     QTemporaryDir dir;
     ScriptedUserPort user;
 
-    Form1Settings settings()
-    {
-        Form1Settings s;
-        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
-        s.user = &user;
-        s.default_params_path = par_path();
-        return s;
-    }
+    Form1Settings settings() { return test::program_settings(dir, user, nullptr); }
     QString par_path() const { return dir.filePath(QStringLiteral("fraes_default.par")); }
 
     // What a new process starts with: nothing of the previous run.

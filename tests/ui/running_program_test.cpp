@@ -25,35 +25,17 @@
 #include "platform/wincolor.h"
 #include "tests/support/default_params.h"
 #include "tests/support/drawing_samples.h"
+#include "tests/support/program_rig.h"
 
 using namespace korvida;
 
 namespace {
 
-struct OneFile : FilePort {
-    QString path;
-    QString open_file(const QString&, const QString&, FileDialogState& state) override
-    {
-        state.file_name = path;
-        state.filter_index = FILTER_DRAWING;
-        return path;
-    }
-    QString save_file(const QString&, const QString&, const QString&, FileDialogState&) override { return {}; }
-};
-
 struct RunningProgram : ::testing::Test {
     QTemporaryDir dir;
     ScriptedUserPort user;
-    OneFile files;
-    Form1Settings settings()
-    {
-        Form1Settings s;
-        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
-        s.user = &user;
-        s.files = &files;
-        s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
-        return s;
-    }
+    test::FixedFiles files;
+    Form1Settings settings() { return test::program_settings(dir, user, &files); }
     void TearDown() override
     {
         the_document().reset();
@@ -102,8 +84,8 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     samples::OwnedDrawing sample;
     samples::make_sample(sample, 3);
     sample.params->param_texts.tool_box_colors.fill(static_cast<int32_t>(TOOL_GREEN));
-    files.path = dir.filePath(QStringLiteral("muster.fdt"));
-    ASSERT_TRUE(save_drawing_file(files.path, sample.targets(), user, sample.hooks));
+    files.open_path = dir.filePath(QStringLiteral("muster.fdt"));
+    ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user, sample.hooks));
 
     Form1 w(settings());
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
@@ -128,7 +110,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
 
     // Open: the drawing's objects in their tools' colours, fitted into view.
     w.mnuOeffnen_Click();
-    ASSERT_EQ(w.windowTitle(), files.path);
+    ASSERT_EQ(w.windowTitle(), files.open_path);
     const QImage opened = shown(w.Picture1);
     EXPECT_GT(tool_pixels(opened), 50);
     EXPECT_EQ(w.HScroll2->value(), w.canvas()->renderer().cv.view.hscroll2.position);
@@ -177,8 +159,8 @@ TEST_F(RunningProgram, NodeEditingMarksTheCurrentObjectsNodesOnTheCanvas)
     ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
     samples::OwnedDrawing sample;
     samples::make_sample(sample, 3);
-    files.path = dir.filePath(QStringLiteral("knoten.fdt"));
-    ASSERT_TRUE(save_drawing_file(files.path, sample.targets(), user, sample.hooks));
+    files.open_path = dir.filePath(QStringLiteral("knoten.fdt"));
+    ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user, sample.hooks));
 
     Form1 w(settings());
     w.resize(1100, 800);

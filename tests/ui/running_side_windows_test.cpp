@@ -27,25 +27,11 @@
 #include "platform/user_port.h"
 #include "tests/support/default_params.h"
 #include "tests/support/drawing_samples.h"
+#include "tests/support/program_rig.h"
 
 using namespace korvida;
 
 namespace {
-
-struct OneFile : FilePort {
-    QString path;
-    QString open_file(const QString&, const QString&, FileDialogState& state) override
-    {
-        state.file_name = path;
-        state.filter_index = FILTER_DRAWING;
-        return path;
-    }
-    QString save_file(const QString&, const QString&, const QString&, FileDialogState& state) override
-    {
-        state.file_name = path;
-        return path;
-    }
-};
 
 void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = {})
 {
@@ -84,29 +70,25 @@ void settle()
 struct SideWindowsOfTheProgram : ::testing::Test {
     QTemporaryDir dir;
     ScriptedUserPort user;
-    OneFile files;
+    test::FixedFiles files;
     std::unique_ptr<Form1> w;
 
     // The program started on a drawing file of `lines` lines (tools 1..10 in
     // turn) and the sample's commands, with one saved selection.
     void start(int lines)
     {
-        Form1Settings s;
-        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
-        s.user = &user;
-        s.files = &files;
-        s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
+        const Form1Settings s = test::program_settings(dir, user, &files);
         ASSERT_TRUE(test::write_builtin_default_params(s.default_params_path));
         samples::OwnedDrawing sample;
         samples::make_sample(sample, lines);
-        files.path = dir.filePath(QStringLiteral("muster.fdt"));
-        ASSERT_TRUE(save_drawing_file(files.path, sample.targets(), user, sample.hooks));
+        files.open_path = files.save_path = dir.filePath(QStringLiteral("muster.fdt"));
+        ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user, sample.hooks));
         w = std::make_unique<Form1>(s);
         w->resize(1100, 800);
         QCoreApplication::processEvents();
         the_link().tool_position[0] = the_link().tool_position[1] = -1e12;
         w->mnuOeffnen_Click();
-        ASSERT_EQ(w->windowTitle(), files.path);
+        ASSERT_EQ(w->windowTitle(), files.open_path);
         user.messages.clear();
     }
     void TearDown() override
