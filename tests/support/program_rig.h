@@ -3,8 +3,13 @@
 // always name the given files (an empty name: the dialog was cancelled).
 #pragma once
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
+#include "controller/controller_link.h"
+#include "mainwindow/document_state.h"
 #include "mainwindow/form1.h"
 #include "platform/user_port.h"
 
@@ -34,6 +39,41 @@ inline Form1Settings program_settings(const QTemporaryDir& dir, UserPort& user, 
     s.files = files;
     s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
     return s;
+}
+
+// A test of the whole main window; the program-wide document and tool
+// position go back to their start values afterwards.
+struct ProgramTest : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedUserPort user;
+    FixedFiles files;
+    Form1Settings settings() { return program_settings(dir, user, &files); }
+    void TearDown() override
+    {
+        the_document().reset();
+        the_link().tool_position[0] = the_link().tool_position[1] = 0;
+    }
+};
+
+// The left mouse button on a widget, at a pixel of it.
+inline void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = {})
+{
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+inline void click(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = {})
+{
+    mouse(w, QEvent::MouseButtonPress, at, mods);
+    mouse(w, QEvent::MouseButtonRelease, at, mods);
+}
+
+inline void double_click(QWidget* w, QPoint at)
+{
+    click(w, at);
+    mouse(w, QEvent::MouseButtonDblClick, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
 }
 
 } // namespace korvida::test

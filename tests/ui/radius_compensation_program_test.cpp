@@ -65,16 +65,7 @@ std::vector<std::vector<PathVector>> program_paths(int32_t slot)
     return read_compensated_contours(the_vector_pool(), program_object(slot));
 }
 
-struct RadiusCompensationProgram : ::testing::Test {
-    QTemporaryDir dir;
-    ScriptedUserPort user;
-    test::FixedFiles files;
-    Form1Settings settings() { return test::program_settings(dir, user, &files); }
-    void TearDown() override
-    {
-        the_document().reset();
-        the_link().tool_position[0] = the_link().tool_position[1] = 0;
-    }
+struct RadiusCompensationProgram : test::ProgramTest {
     // A 10 mm square, an open line and a square too small for any cutter,
     // all with tool 1, and the program's parameters.
     void write_drawing(const QString& path)

@@ -31,17 +31,7 @@ using namespace korvida;
 
 namespace {
 
-struct RunningProgram : ::testing::Test {
-    QTemporaryDir dir;
-    ScriptedUserPort user;
-    test::FixedFiles files;
-    Form1Settings settings() { return test::program_settings(dir, user, &files); }
-    void TearDown() override
-    {
-        the_document().reset();
-        the_link().tool_position[0] = the_link().tool_position[1] = 0;
-    }
-};
+using RunningProgram = test::ProgramTest;
 
 // How many pixels of the widget show the colour.
 int pixels_of(const QImage& image, WinRgb colour)

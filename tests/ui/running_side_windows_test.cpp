@@ -30,28 +30,12 @@
 #include "tests/support/program_rig.h"
 
 using namespace korvida;
+using korvida::test::click;
+using korvida::test::double_click;
+using korvida::test::mouse;
 
 namespace {
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = {})
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
-    QCoreApplication::sendEvent(w, &e);
-}
-
-void click(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = {})
-{
-    mouse(w, QEvent::MouseButtonPress, at, mods);
-    mouse(w, QEvent::MouseButtonRelease, at, mods);
-}
-
-void double_click(QWidget* w, QPoint at)
-{
-    click(w, at);
-    mouse(w, QEvent::MouseButtonDblClick, at);
-    mouse(w, QEvent::MouseButtonRelease, at);
-}
 
 void key(QWidget* w, int k)
 {

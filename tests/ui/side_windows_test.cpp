@@ -22,29 +22,16 @@
 #include "platform/ext_list_view.h"
 #include "platform/user_port.h"
 
+#include "tests/support/program_rig.h"
+
 using namespace korvida;
+using korvida::test::click;
+using korvida::test::double_click;
+using korvida::test::mouse;
 using namespace korvida::samples;
 
 namespace {
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = {})
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
-    QCoreApplication::sendEvent(w, &e);
-}
-
-void click(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = {})
-{
-    mouse(w, QEvent::MouseButtonPress, at, mods);
-    mouse(w, QEvent::MouseButtonRelease, at, mods);
-}
-
-void double_click(QWidget* w, QPoint at)
-{
-    click(w, at);
-    mouse(w, QEvent::MouseButtonDblClick, at);
-    mouse(w, QEvent::MouseButtonRelease, at);
-}
 
 // The editor's commit and the view's report of it are both posted.
 void settle()
