@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/import_turns.h"
 #include "formats/diniso_reader.h"
 
 namespace {
@@ -66,46 +67,22 @@ long line_read(const std::string& path)
     return lines;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_DinIsoImport100MB(benchmark::State& state)
 {
     using namespace korvida;
     const std::string& path = program_file();
-    double best = 1e9, limit = 1e9;
-    int32_t objects = 0;
-    for (auto _ : state) {
-        const auto p0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(line_read(path));
-        limit = std::min(limit, seconds_since(p0));
-        const auto t0 = std::chrono::steady_clock::now();
-        DrawingModel drawing;
-        VectorPool pool;
-        ToolLayers layers;
-        DocumentState document;
-        ImportState import_state;
-        ImportEnvironment environment;
-        UndoRing undo;
-        MachineState machine;
-        SelectionTree selections;
-        ModelHooks hooks;
-        ImportTarget target{drawing, pool, layers, document, import_state, environment, undo, machine, selections, hooks};
-        ScriptedUserPort port;
-        DinIsoUnits units;
-        import_din_iso(QString::fromStdString(path), units, target, port);
-        objects = drawing.object_count();
-        const double t = seconds_since(t0);
-        best = std::min(best, t);
-        state.SetIterationTime(t);
-    }
+    const bench::ImportTurns r = bench::take_import_turns(
+        state, [&] { benchmark::DoNotOptimize(line_read(path)); },
+        [&](test::ImportRig& rig) {
+            ImportTarget target = rig.target();
+            import_din_iso(QString::fromStdString(path), DinIsoUnits{}, target, rig.port);
+            return true;
+        });
     const double mb = static_cast<double>(fs::file_size(path)) / 1e6;
     state.counters["MB"] = mb;
-    state.counters["objects"] = objects;
-    state.counters["line_read_ms"] = limit * 1000.0;
-    state.counters["ratio_to_line_read"] = best / limit;
+    state.counters["objects"] = r.objects;
+    state.counters["line_read_ms"] = r.peer * 1000.0;
+    state.counters["ratio_to_line_read"] = r.best / r.peer;
 }
 
 BENCHMARK(BM_DinIsoImport100MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/import_turns.h"
 #include "formats/dxf_reader.h"
 
 #ifdef KORVIDA_HAVE_DXFLIB
@@ -110,48 +111,20 @@ long peer_read(const std::string& path)
 const char* const PEER = "line pairs";
 #endif
 
-double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void import_file(benchmark::State& state, const std::string& path)
 {
     using namespace korvida;
-    // Peer and import take turns in every iteration, so both see the same
-    // machine; each keeps its best time. The iteration time is the import's.
-    double best = 1e9, peer = 1e9;
-    int32_t objects = 0;
-    for (auto _ : state) {
-        const auto p0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(peer_read(path));
-        peer = std::min(peer, seconds_since(p0));
-        const auto t0 = std::chrono::steady_clock::now();
-        DrawingModel drawing;
-        VectorPool pool;
-        ToolLayers layers;
-        DocumentState document;
-        ImportState import_state;
-        ImportEnvironment environment;
-        UndoRing undo;
-        MachineState machine;
-        SelectionTree selections;
-        ModelHooks hooks;
-        ImportTarget target{drawing,     pool,    layers,     document, import_state,
-                            environment, undo,    machine,    selections, hooks};
-        ScriptedUserPort port;
-        if (import_dxf(QString::fromStdString(path), DxfUnitChoice{}, target, port) != 0)
-            state.SkipWithError("import failed");
-        objects = drawing.object_count();
-        const double t = seconds_since(t0);
-        best = std::min(best, t);
-        state.SetIterationTime(t);
-    }
-    state.counters["objects"] = objects;
-    state.counters["us_per_MB"] = best * 1e6 / (static_cast<double>(fs::file_size(path)) / 1e6);
+    const bench::ImportTurns r = bench::take_import_turns(
+        state, [&] { benchmark::DoNotOptimize(peer_read(path)); },
+        [&](test::ImportRig& rig) {
+            ImportTarget target = rig.target();
+            return import_dxf(QString::fromStdString(path), DxfUnitChoice{}, target, rig.port) == 0;
+        });
+    state.counters["objects"] = r.objects;
+    state.counters["us_per_MB"] = r.best * 1e6 / (static_cast<double>(fs::file_size(path)) / 1e6);
     state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
-    state.counters["peer_ms"] = peer * 1000.0;
-    state.counters["ratio_to_peer"] = best / peer;
+    state.counters["peer_ms"] = r.peer * 1000.0;
+    state.counters["ratio_to_peer"] = r.best / r.peer;
     state.SetLabel(std::string("peer: ") + PEER);
 }
 

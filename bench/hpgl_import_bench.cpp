@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/import_turns.h"
 #include "formats/hpgl_reader.h"
 
 namespace {
@@ -50,11 +51,6 @@ const std::string& plot_file()
 
 bool have_hp2xx() { return std::system("command -v hp2xx >/dev/null 2>&1") == 0; }
 
-double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void peer_read(const std::string& path, bool hp2xx)
 {
     if (hp2xx) {
@@ -73,37 +69,18 @@ void BM_HpglImport(benchmark::State& state)
     using namespace korvida;
     const std::string& path = plot_file();
     const bool hp2xx = have_hp2xx();
-    // Peer and import take turns in every iteration; each keeps its best time.
-    double best = 1e9, peer = 1e9;
-    int32_t objects = 0;
-    for (auto _ : state) {
-        const auto p0 = std::chrono::steady_clock::now();
-        peer_read(path, hp2xx);
-        peer = std::min(peer, seconds_since(p0));
-        const auto t0 = std::chrono::steady_clock::now();
-        DrawingModel drawing;
-        VectorPool pool;
-        ToolLayers layers;
-        DocumentState document;
-        ImportState import_state;
-        ImportEnvironment environment;
-        environment.hpgl_glatt = [] { return 1; };
-        UndoRing undo;
-        MachineState machine;
-        SelectionTree selections;
-        ModelHooks hooks;
-        ImportTarget target{drawing, pool, layers, document, import_state, environment, undo, machine, selections, hooks};
-        ScriptedUserPort port;
-        import_hpgl(QString::fromStdString(path), target, port);
-        objects = drawing.object_count();
-        const double t = seconds_since(t0);
-        best = std::min(best, t);
-        state.SetIterationTime(t);
-    }
-    state.counters["objects"] = objects;
+    const bench::ImportTurns r = bench::take_import_turns(
+        state, [&] { peer_read(path, hp2xx); },
+        [&](test::ImportRig& rig) {
+            rig.environment.hpgl_glatt = [] { return 1; };
+            ImportTarget target = rig.target();
+            import_hpgl(QString::fromStdString(path), target, rig.port);
+            return true;
+        });
+    state.counters["objects"] = r.objects;
     state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
-    state.counters["peer_ms"] = peer * 1000.0;
-    state.counters["ratio_to_peer"] = best / peer;
+    state.counters["peer_ms"] = r.peer * 1000.0;
+    state.counters["ratio_to_peer"] = r.best / r.peer;
     state.SetLabel(hp2xx ? "peer: hp2xx" : "peer: plain read (no hp2xx)");
 }
 
