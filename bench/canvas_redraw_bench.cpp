@@ -8,8 +8,8 @@
 #include <QPolygon>
 #include <benchmark/benchmark.h>
 
-#include "canvas/view/own_canvas.h"
-#include "canvas/view/demo_drawing.h"
+#include "canvas/render/own_canvas.h"
+#include "canvas/demo_drawing.h"
 
 using namespace korvida;
 

@@ -9,7 +9,7 @@
 #include <zlib.h>
 
 #include "platform/user_port.h"
-#include "tests/support/drawing_samples.h"
+#include "document/drawing_samples.h"
 
 using namespace korvida;
 

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "mainwindow/object_list.h"
+#include "sidelists/object_list.h"
 
 using namespace korvida;
 

@@ -15,7 +15,7 @@
 
 #include "controller/link_bytes.h"
 #include "controller/link_displays.h"
-#include "machine/fraes_state.h"
+#include "controller/fraes_state.h"
 #include "params/machine_state.h"
 #include "platform/flags.h"
 #include "platform/user_port.h"

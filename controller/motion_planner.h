@@ -14,7 +14,7 @@
 #include "controller/planned_segment.h"
 #include "controller/ramp_tables.h"
 #include "controller/trace_ring.h"
-#include "machine/fraes_state.h"
+#include "controller/fraes_state.h"
 #include "params/machine_state.h"
 #include "platform/flags.h"
 

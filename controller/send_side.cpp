@@ -8,7 +8,7 @@
 #include "controller/command_catalogue.h"
 #include "controller/controller_link.h"
 #include "controller/link_setup_queue.h"
-#include "mainwindow/document_state.h"
+#include "state/document_state.h"
 #include "params/param_texts.h"
 
 namespace korvida {

@@ -2,7 +2,7 @@
 #include "controller/status_poll.h"
 
 #include "controller/command_catalogue.h"
-#include "params/number_text.h"
+#include "platform/number_text.h"
 #include "platform/numeric.h"
 
 namespace korvida {

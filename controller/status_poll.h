@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "controller/controller_link.h"
-#include "machine/fraes_state.h"
+#include "controller/fraes_state.h"
 #include "params/machine_state.h"
 
 namespace korvida {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "canvas/angles.h"
+#include "model/angles.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
 

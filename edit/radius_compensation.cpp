@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "edit/offset_contour_points.h"
-#include "mainwindow/options.h"
+#include "state/options.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "mainwindow/document_state.h"
-#include "mainwindow/selection_manager.h"
-#include "mainwindow/tool_layers.h"
+#include "state/document_state.h"
+#include "sidelists/selection_manager.h"
+#include "state/tool_layers.h"
 
 namespace korvida {
 

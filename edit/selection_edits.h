@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "mainwindow/editor_state.h"
-#include "mainwindow/side_window_hooks.h"
+#include "state/editor_state.h"
+#include "sidelists/side_window_hooks.h"
 #include "model/selection_records.h"
-#include "model/undo.h"
+#include "document/undo.h"
 
 namespace korvida {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/angles.h"
+#include "model/angles.h"
 #include "formats/diniso_internal.h"
 #include "platform/numeric.h"
 

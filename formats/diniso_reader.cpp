@@ -6,7 +6,7 @@
 #include <array>
 
 #include "formats/diniso_internal.h"
-#include "mainwindow/options.h"
+#include "state/options.h"
 #include "platform/numeric.h"
 
 namespace korvida {

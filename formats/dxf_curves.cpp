@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/angles.h"
+#include "model/angles.h"
 #include "formats/dxf_internal.h"
 #include "platform/numeric.h"
 

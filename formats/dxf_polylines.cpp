@@ -2,7 +2,7 @@
 // are written as points; a segment with a bulge becomes a chain of chords.
 #include <cmath>
 
-#include "canvas/angles.h"
+#include "model/angles.h"
 #include "formats/dxf_internal.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "formats/dxf_internal.h"
-#include "params/number_text.h"
+#include "platform/number_text.h"
 #include "platform/numeric.h"
 
 namespace korvida {

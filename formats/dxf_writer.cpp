@@ -4,7 +4,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "params/number_text.h"
+#include "platform/number_text.h"
 
 namespace korvida {
 

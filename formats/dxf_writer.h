@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-#include "mainwindow/document_commands.h"
+#include "document/document_commands.h"
 #include "model/drawing.h"
 #include "platform/user_port.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/angles.h"
+#include "model/angles.h"
 #include "formats/hpgl_internal.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"

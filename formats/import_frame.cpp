@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "mainwindow/options.h"
+#include "state/options.h"
 
 namespace korvida {
 

@@ -11,13 +11,13 @@
 #include <optional>
 #include <vector>
 
-#include "mainwindow/document_state.h"
-#include "mainwindow/tool_layers.h"
+#include "state/document_state.h"
+#include "state/tool_layers.h"
 #include "model/drawing.h"
 #include "model/geometry.h"
-#include "model/model_hooks.h"
+#include "document/model_hooks.h"
 #include "model/selection_records.h"
-#include "model/undo.h"
+#include "document/undo.h"
 #include "model/vector_pool.h"
 #include "params/machine_state.h"
 

@@ -13,15 +13,14 @@
 #include <QTimer>
 #include <cmath>
 
-#include "canvas/picture1.h"
-#include "canvas/view/canvas_renderer.h"
-#include "canvas/view/canvas_view.h"
-#include "mainwindow/document_state.h"
-#include "mainwindow/form1.h"
-#include "mainwindow/program_state.h"
+#include "canvas/widget/picture1.h"
+#include "canvas/render/canvas_renderer.h"
+#include "canvas/canvas_view.h"
+#include "state/document_state.h"
+#include "state/program_state.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
-#include "platform/msgbox2.h"
+#include "platform/widgets/msgbox2.h"
 #include "platform/program_files.h"
 
 namespace korvida {
@@ -100,6 +99,7 @@ Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt:
     setAttribute(Qt::WA_DeleteOnClose);
     window_port_ = std::make_unique<WindowUserPort>(this);
     user_ = settings.user ? settings.user : window_port_.get();
+    upload_done_ = settings.upload_done;
     create_controls();
 
     MillingConnectionEnv env;
@@ -303,8 +303,8 @@ void Fraes::upload_finished()
     Frame1->show();
     Frame3->show();
     Frame10->show();
-    if (auto* main = qobject_cast<Form1*>(parentWidget()))
-        main->commands().form.menus.set_enabled(QStringLiteral("mnuMotortest"), true);
+    if (upload_done_)
+        upload_done_();
     // The tool marker is switched on at its first place unless a redraw has
     // already put it there (drawing it again would wipe it out); each poll
     // then moves it.

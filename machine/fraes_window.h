@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "controller/milling_connection.h"
@@ -28,6 +29,9 @@ struct FraesSettings {
     QString ramp_path;     // empty: "default.rmp" in the program folder
     QString settings_file; // empty: the program's options file
     UserPort* user = nullptr; // empty: the program's message box
+    // Runs once the ramp upload is through and the window takes input; the
+    // main window enables its motor test here.
+    std::function<void()> upload_done;
 };
 
 class Fraes : public QWidget {
@@ -91,6 +95,7 @@ private:
     bool loaded_ = false;
     bool loading_ = false;
     bool closing_ = false;
+    std::function<void()> upload_done_;
 };
 
 // The main window's milling button (`Btn_Fraes`): shows the milling window,

@@ -9,15 +9,15 @@
 #include <QStatusBar>
 #include <QTabBar>
 
-#include "canvas/picture1.h"
-#include "mainwindow/canvas_view_port.h"
+#include "canvas/widget/picture1.h"
+#include "canvas/render/canvas_view_port.h"
 #include "mainwindow/about_window.h"
 #include "mainwindow/option_dialog.h"
-#include "mainwindow/side_window_hooks.h"
+#include "sidelists/side_window_hooks.h"
 #include "mainwindow/tool_layer_buttons.h"
-#include "model/model_hooks.h"
+#include "document/model_hooks.h"
 #include "params/param_dialog.h"
-#include "platform/msgbox2.h"
+#include "platform/widgets/msgbox2.h"
 
 namespace korvida {
 

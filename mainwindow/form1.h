@@ -14,11 +14,11 @@
 #include <map>
 #include <memory>
 
-#include "mainwindow/canvas_keys.h"
-#include "mainwindow/command_layer.h"
-#include "mainwindow/document_commands.h"
-#include "mainwindow/layout.h"
-#include "mainwindow/toolbar_commands.h"
+#include "editor/canvas_keys.h"
+#include "editor/command_layer.h"
+#include "document/document_commands.h"
+#include "editor/layout.h"
+#include "editor/toolbar_commands.h"
 #include "mainwindow/toolbar_widgets.h"
 
 class QAction;

@@ -16,20 +16,20 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "canvas/picture1.h"
-#include "mainwindow/canvas_view_port.h"
-#include "mainwindow/enable_state.h"
+#include "canvas/widget/picture1.h"
+#include "canvas/render/canvas_view_port.h"
+#include "editor/enable_state.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/frm_sel_manager.h"
-#include "mainwindow/menu_commands.h"
-#include "mainwindow/command_modes.h"
-#include "mainwindow/program_state.h"
+#include "editor/menu_commands.h"
+#include "editor/command_modes.h"
+#include "state/program_state.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
-#include "mainwindow/side_window_hooks.h"
-#include "model/undo.h"
-#include "platform/input_state.h"
+#include "sidelists/side_window_hooks.h"
+#include "document/undo.h"
+#include "platform/widgets/input_state.h"
 
 namespace korvida {
 

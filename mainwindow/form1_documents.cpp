@@ -8,15 +8,15 @@
 #include <QFrame>
 
 #include "formats/diniso_reader.h"
-#include "formats/dxf_scale_dialog.h"
-#include "mainwindow/command_modes.h"
-#include "mainwindow/editor_state.h"
-#include "mainwindow/enable_state.h"
+#include "mainwindow/dxf_scale_dialog.h"
+#include "editor/command_modes.h"
+#include "state/editor_state.h"
+#include "editor/enable_state.h"
 #include "mainwindow/form1_exchange.h"
-#include "mainwindow/options.h"
+#include "state/options.h"
 #include "mainwindow/tool_layer_buttons.h"
-#include "model/drawing_file.h"
-#include "platform/msgbox2.h"
+#include "document/drawing_file.h"
+#include "platform/widgets/msgbox2.h"
 
 namespace korvida {
 

@@ -5,7 +5,7 @@
 
 #include <QMenuBar>
 
-#include "mainwindow/menu_commands.h"
+#include "editor/menu_commands.h"
 
 namespace korvida {
 

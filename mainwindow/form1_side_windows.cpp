@@ -7,16 +7,16 @@
 
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
-#include "mainwindow/editor_state.h"
+#include "state/editor_state.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
-#include "mainwindow/options.h"
-#include "mainwindow/selection_manager.h"
-#include "mainwindow/side_window_hooks.h"
-#include "mainwindow/tool_value_edit.h"
-#include "model/model_hooks.h"
-#include "model/undo.h"
+#include "state/options.h"
+#include "sidelists/selection_manager.h"
+#include "sidelists/side_window_hooks.h"
+#include "sidelists/tool_value_edit.h"
+#include "document/model_hooks.h"
+#include "document/undo.h"
 
 namespace korvida {
 

@@ -11,15 +11,15 @@
 #include <QTabBar>
 
 #include "mainwindow/about_window.h"
-#include "mainwindow/editor_state.h"
+#include "state/editor_state.h"
 #include "mainwindow/option_dialog.h"
-#include "mainwindow/program_state.h"
+#include "state/program_state.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
 #include "mainwindow/tool_layer_buttons.h"
-#include "platform/input_state.h"
-#include "platform/msgbox2.h"
+#include "platform/widgets/input_state.h"
+#include "platform/widgets/msgbox2.h"
 #include "platform/program_files.h"
 
 namespace korvida {

@@ -5,9 +5,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "mainwindow/object_list.h"
-#include "mainwindow/side_window_hooks.h"
-#include "platform/ext_list_view.h"
+#include "sidelists/object_list.h"
+#include "sidelists/side_window_hooks.h"
+#include "platform/widgets/ext_list_view.h"
 
 namespace korvida {
 

@@ -6,12 +6,12 @@
 #include <QScrollBar>
 
 #include "edit/selection_edits.h"
-#include "mainwindow/editor_state.h"
-#include "mainwindow/object_editing.h"
-#include "mainwindow/object_list.h"
-#include "mainwindow/side_window_hooks.h"
-#include "platform/ext_list_view.h"
-#include "platform/input_state.h"
+#include "state/editor_state.h"
+#include "sidelists/object_editing.h"
+#include "sidelists/object_list.h"
+#include "sidelists/side_window_hooks.h"
+#include "platform/widgets/ext_list_view.h"
+#include "platform/widgets/input_state.h"
 #include "platform/user_port.h"
 
 namespace korvida {

@@ -5,10 +5,10 @@
 #include <QTreeWidget>
 
 #include "edit/selection_edits.h"
-#include "mainwindow/editor_state.h"
-#include "mainwindow/object_editing.h"
-#include "mainwindow/selection_manager.h"
-#include "mainwindow/side_window_hooks.h"
+#include "state/editor_state.h"
+#include "sidelists/object_editing.h"
+#include "sidelists/selection_manager.h"
+#include "sidelists/side_window_hooks.h"
 
 namespace korvida {
 

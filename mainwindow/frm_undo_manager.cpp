@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QTreeWidget>
 
-#include "mainwindow/editor_state.h"
-#include "mainwindow/side_window_hooks.h"
-#include "mainwindow/undo_list.h"
+#include "state/editor_state.h"
+#include "sidelists/side_window_hooks.h"
+#include "sidelists/undo_list.h"
 
 namespace korvida {
 

@@ -7,9 +7,9 @@
 
 #include "mainwindow/about_window.h"
 #include "mainwindow/form1.h"
-#include "machine/milling_button.h"
-#include "params/frm_param.h"
-#include "platform/msgbox2.h"
+#include "mainwindow/milling_button.h"
+#include "params/windows/frm_param.h"
+#include "platform/widgets/msgbox2.h"
 
 namespace {
 

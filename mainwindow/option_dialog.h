@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "mainwindow/options.h"
+#include "state/options.h"
 
 class QCheckBox;
 class QFrame;

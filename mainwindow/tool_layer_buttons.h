@@ -7,7 +7,7 @@
 
 #include <QAbstractButton>
 
-#include "mainwindow/tool_layers.h"
+#include "state/tool_layers.h"
 
 namespace korvida {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "mainwindow/toolbar_state.h"
+#include "state/toolbar_state.h"
 
 class QAction;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "canvas/angles.h"
+#include "model/angles.h"
 #include "platform/numeric.h"
 
 namespace korvida {

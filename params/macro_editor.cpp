@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "params/macro_table.h"
-#include "params/number_text.h"
+#include "platform/number_text.h"
 
 namespace korvida {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "params/number_text.h"
+#include "platform/number_text.h"
 
 namespace korvida {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "mainwindow/tool_layers.h"
+#include "state/tool_layers.h"
 #include "model/drawing.h"
-#include "params/number_text.h"
+#include "platform/number_text.h"
 #include "params/setup_commands.h"
 #include "params/zero_point.h"
 #include "platform/numeric.h"

@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
-#include "mainwindow/document_state.h"
-#include "mainwindow/tool_layers.h"
-#include "model/param_block.h"
-#include "params/number_text.h"
+#include "state/document_state.h"
+#include "state/tool_layers.h"
+#include "params/param_block.h"
+#include "platform/number_text.h"
 #include "params/param_hooks.h"
 #include "params/param_sync.h"
 #include "params/setup_commands.h"

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "params/machine_state.h"
-#include "params/number_text.h"
+#include "platform/number_text.h"
 #include "platform/numeric.h"
 
 namespace korvida {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "params/number_text.h"
+#include "platform/number_text.h"
 #include "platform/numeric.h"
 
 namespace korvida {

@@ -2,7 +2,7 @@
 #include "params/setup_commands.h"
 
 #include "params/machine_state.h"
-#include "params/number_text.h"
+#include "platform/number_text.h"
 #include "platform/numeric.h"
 
 namespace korvida {

@@ -2,7 +2,7 @@
 #include "params/zero_point.h"
 
 #include "params/machine_state.h"
-#include "params/number_text.h"
+#include "platform/number_text.h"
 #include "params/param_model.h"
 #include "params/param_texts.h"
 

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-#include "canvas/view/own_canvas.h"
-#include "canvas/view/demo_drawing.h"
+#include "canvas/render/own_canvas.h"
+#include "canvas/demo_drawing.h"
 
 namespace korvida::test {
 

@@ -4,9 +4,9 @@
 #include "canvas_fixture.h"
 #include "command_layer_fixture.h"
 
-#include "mainwindow/canvas_keys.h"
-#include "mainwindow/canvas_view_port.h"
-#include "mainwindow/command_modes.h"
+#include "editor/canvas_keys.h"
+#include "canvas/render/canvas_view_port.h"
+#include "editor/command_modes.h"
 
 using namespace korvida;
 

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "platform/canvas_surface.h"
+#include "platform/surface/canvas_surface.h"
 
 using namespace korvida;
 

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "mainwindow/command_layer.h"
+#include "editor/command_layer.h"
 
 namespace korvida {
 

@@ -6,11 +6,11 @@
 
 #include <functional>
 
-#include "mainwindow/canvas_keys.h"
-#include "mainwindow/command_modes.h"
-#include "mainwindow/enable_state.h"
-#include "mainwindow/menu_commands.h"
-#include "mainwindow/toolbar_commands.h"
+#include "editor/canvas_keys.h"
+#include "editor/command_modes.h"
+#include "editor/enable_state.h"
+#include "editor/menu_commands.h"
+#include "editor/toolbar_commands.h"
 
 using namespace korvida;
 

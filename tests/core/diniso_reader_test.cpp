@@ -3,7 +3,7 @@
 // are written.
 #include <gtest/gtest.h>
 
-#include "mainwindow/object_list.h"
+#include "sidelists/object_list.h"
 #include "tests/core/diniso_test_support.h"
 
 using namespace korvida;

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "mainwindow/document_commands.h"
+#include "document/document_commands.h"
 
 using namespace korvida;
 

@@ -13,11 +13,11 @@
 
 #include "model/check_model.h"
 #include "model/container.h"
-#include "model/file_records.h"
+#include "document/file_records.h"
 #include "model/stream_text.h"
 #include "platform/byte_io.h"
 #include "platform/user_port.h"
-#include "tests/support/drawing_samples.h"
+#include "document/drawing_samples.h"
 
 using namespace korvida;
 using samples::OwnedDrawing;

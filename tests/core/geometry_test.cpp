@@ -1,7 +1,7 @@
 // Geometry helpers and the vector angle on the worked examples.
 #include <gtest/gtest.h>
 
-#include "canvas/angles.h"
+#include "model/angles.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
 

@@ -1,9 +1,9 @@
 // The main window's layout formulas and the tool-layer click.
 #include <gtest/gtest.h>
 
-#include "mainwindow/editor_state.h"
-#include "mainwindow/layout.h"
-#include "mainwindow/tool_layers.h"
+#include "state/editor_state.h"
+#include "editor/layout.h"
+#include "state/tool_layers.h"
 
 using namespace korvida;
 

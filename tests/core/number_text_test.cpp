@@ -1,7 +1,7 @@
 // Number texts: reading, rounding and writing by the fixed rules.
 #include <gtest/gtest.h>
 
-#include "params/number_text.h"
+#include "platform/number_text.h"
 
 using namespace korvida;
 

@@ -2,9 +2,9 @@
 // behind them (tool, active, delete) with their undo steps.
 #include <gtest/gtest.h>
 
-#include "../support/drawing_samples.h"
+#include "document/drawing_samples.h"
 #include "edit/selection_edits.h"
-#include "mainwindow/object_editing.h"
+#include "sidelists/object_editing.h"
 
 using namespace korvida;
 using namespace korvida::samples;

@@ -2,7 +2,7 @@
 // stretched scroll range, the cells of each kind and the number format.
 #include <gtest/gtest.h>
 
-#include "mainwindow/object_list.h"
+#include "sidelists/object_list.h"
 
 using namespace korvida;
 

@@ -2,7 +2,7 @@
 // geometry, the written file, and the checks of the dialog's number fields.
 #include <gtest/gtest.h>
 
-#include "mainwindow/options.h"
+#include "state/options.h"
 #include "platform/cp1252.h"
 
 using namespace korvida;

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "model/param_block.h"
+#include "params/param_block.h"
 #include "model/stream_text.h"
 #include "platform/byte_io.h"
 

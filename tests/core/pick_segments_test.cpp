@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas_fixture.h"
-#include "canvas/angles.h"
+#include "model/angles.h"
 #include "platform/numeric.h"
 
 using namespace korvida;

@@ -8,7 +8,7 @@
 
 #include "canvas_fixture.h"
 #include "edit/radius_compensation.h"
-#include "mainwindow/program_links.h"
+#include "editor/program_links.h"
 #include "tests/support/param_rig.h"
 
 using namespace korvida;

@@ -11,7 +11,7 @@
 #include "model/check_model.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
-#include "tests/support/drawing_samples.h"
+#include "document/drawing_samples.h"
 
 using namespace korvida;
 

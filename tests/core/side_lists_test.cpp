@@ -5,9 +5,9 @@
 
 #include <QTemporaryDir>
 
-#include "../support/drawing_samples.h"
-#include "mainwindow/selection_manager.h"
-#include "mainwindow/undo_list.h"
+#include "document/drawing_samples.h"
+#include "sidelists/selection_manager.h"
+#include "sidelists/undo_list.h"
 #include "platform/user_port.h"
 
 using namespace korvida;

@@ -4,7 +4,7 @@
 
 #include "controller/status_poll.h"
 #include "link_fixture.h"
-#include "params/number_text.h"
+#include "platform/number_text.h"
 
 using namespace korvida;
 using korvida::test::LinkFixture;

@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
-#include "../support/param_rig.h"
-#include "mainwindow/tool_value_edit.h"
+#include "tests/support/param_rig.h"
+#include "sidelists/tool_value_edit.h"
 
 using namespace korvida;
 

@@ -3,10 +3,10 @@
 // switched-off layer, the radius-compensation entries and the view planes.
 #include "command_layer_fixture.h"
 
-#include "mainwindow/command_modes.h"
-#include "mainwindow/enable_state.h"
-#include "mainwindow/menu_commands.h"
-#include "mainwindow/toolbar_commands.h"
+#include "editor/command_modes.h"
+#include "editor/enable_state.h"
+#include "editor/menu_commands.h"
+#include "editor/toolbar_commands.h"
 
 using namespace korvida;
 

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "mainwindow/document_state.h"
-#include "mainwindow/tool_layers.h"
+#include "state/document_state.h"
+#include "state/tool_layers.h"
 #include "model/check_model.h"
-#include "model/undo.h"
+#include "document/undo.h"
 
 using namespace korvida;
 

@@ -7,8 +7,8 @@
 
 #include "model/check_model.h"
 #include "model/container.h"
-#include "model/drawing_file.h"
-#include "tests/support/drawing_samples.h"
+#include "document/drawing_file.h"
+#include "document/drawing_samples.h"
 
 using namespace korvida;
 

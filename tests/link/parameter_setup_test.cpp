@@ -8,8 +8,8 @@
 
 #include "controller/link_setup_queue.h"
 #include "link_rig.h"
-#include "mainwindow/document_state.h"
-#include "mainwindow/tool_layers.h"
+#include "state/document_state.h"
+#include "state/tool_layers.h"
 #include "params/param_dialog.h"
 
 using namespace korvida;

@@ -6,7 +6,7 @@
 #include "formats/import_frame.h"
 #include "model/check_model.h"
 #include "platform/user_port.h"
-#include "tests/support/drawing_samples.h"
+#include "document/drawing_samples.h"
 
 namespace korvida::test {
 

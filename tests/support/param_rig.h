@@ -5,8 +5,8 @@
 #include <QString>
 #include <string>
 
-#include "mainwindow/document_state.h"
-#include "mainwindow/tool_layers.h"
+#include "state/document_state.h"
+#include "state/tool_layers.h"
 #include "params/machine_state.h"
 #include "params/param_dialog.h"
 #include "params/setup_commands.h"

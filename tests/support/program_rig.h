@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/controller_link.h"
-#include "mainwindow/document_state.h"
+#include "state/document_state.h"
 #include "mainwindow/form1.h"
 #include "platform/user_port.h"
 

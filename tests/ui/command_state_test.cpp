@@ -9,10 +9,10 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
-#include "mainwindow/command_modes.h"
-#include "mainwindow/enable_state.h"
+#include "editor/command_modes.h"
+#include "editor/enable_state.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/menu_commands.h"
+#include "editor/menu_commands.h"
 
 #include "tests/support/program_rig.h"
 

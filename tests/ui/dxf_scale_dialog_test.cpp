@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "formats/dxf_scale_dialog.h"
+#include "mainwindow/dxf_scale_dialog.h"
 
 using namespace korvida;
 

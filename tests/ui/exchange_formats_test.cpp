@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "mainwindow/form1.h"
-#include "mainwindow/program_state.h"
+#include "state/program_state.h"
 #include "tests/support/default_params.h"
 
 using namespace korvida;

@@ -17,15 +17,15 @@
 #include <functional>
 
 #include "mainwindow/about_window.h"
-#include "mainwindow/editor_state.h"
+#include "state/editor_state.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/program_state.h"
+#include "state/program_state.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
 #include "mainwindow/tool_layer_buttons.h"
-#include "platform/msgbox2.h"
+#include "platform/widgets/msgbox2.h"
 #include "platform/private_profile.h"
 #include "tests/support/default_params.h"
 

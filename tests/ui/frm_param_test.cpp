@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "params/frm_param.h"
+#include "params/windows/frm_param.h"
 #include "tests/support/param_rig.h"
 
 using namespace korvida;

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "params/frm_makro.h"
+#include "params/windows/frm_makro.h"
 #include "params/macro_file.h"
 #include "params/macro_table.h"
 #include "platform/user_port.h"

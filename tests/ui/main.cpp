@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "platform/msgbox2.h"
+#include "platform/widgets/msgbox2.h"
 
 int main(int argc, char** argv)
 {

@@ -18,17 +18,17 @@
 #include <QTimer>
 #include <memory>
 
-#include "canvas/picture1.h"
+#include "canvas/widget/picture1.h"
 #include "controller/command_catalogue.h"
 #include "controller/controller_link.h"
 #include "controller/motion_planner.h"
 #include "machine/fraes_window.h"
-#include "machine/milling_button.h"
+#include "mainwindow/milling_button.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/program_state.h"
+#include "state/program_state.h"
 #include "params/machine_state.h"
 #include "params/ramp.h"
-#include "platform/msgbox2.h"
+#include "platform/widgets/msgbox2.h"
 #include "sim_controller.h"
 #include "tests/support/default_params.h"
 

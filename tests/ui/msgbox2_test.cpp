@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/msgbox2.h"
+#include "platform/widgets/msgbox2.h"
 
 using namespace korvida;
 

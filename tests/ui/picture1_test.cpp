@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/canvas_fixture.h"
-#include "canvas/picture1.h"
+#include "canvas/widget/picture1.h"
 
 using namespace korvida;
 

@@ -14,18 +14,18 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "canvas/picture1.h"
+#include "canvas/widget/picture1.h"
 #include "controller/controller_link.h"
 #include "edit/radius_compensation.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/program_state.h"
+#include "state/program_state.h"
 #include "mainwindow/toolbar_widgets.h"
-#include "params/frm_param.h"
+#include "params/windows/frm_param.h"
 #include "params/param_texts.h"
 #include "platform/user_port.h"
 #include "platform/wincolor.h"
 #include "tests/support/default_params.h"
-#include "tests/support/drawing_samples.h"
+#include "document/drawing_samples.h"
 #include "tests/support/program_rig.h"
 
 // Messages read as text when a check fails.

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "params/frm_rampe.h"
+#include "params/windows/frm_rampe.h"
 #include "platform/user_port.h"
 
 using namespace korvida;

@@ -11,20 +11,20 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "canvas/picture1.h"
+#include "canvas/widget/picture1.h"
 #include "controller/controller_link.h"
-#include "mainwindow/command_modes.h"
+#include "editor/command_modes.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/program_state.h"
-#include "model/undo.h"
-#include "params/frm_makro.h"
-#include "params/frm_param.h"
-#include "params/frm_rampe.h"
+#include "state/program_state.h"
+#include "document/undo.h"
+#include "params/windows/frm_makro.h"
+#include "params/windows/frm_param.h"
+#include "params/windows/frm_rampe.h"
 #include "platform/numeric.h"
 #include "platform/user_port.h"
 #include "platform/wincolor.h"
 #include "tests/support/default_params.h"
-#include "tests/support/drawing_samples.h"
+#include "document/drawing_samples.h"
 #include "tests/support/program_rig.h"
 
 using namespace korvida;

@@ -11,15 +11,15 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "../support/drawing_samples.h"
+#include "document/drawing_samples.h"
 #include "edit/selection_edits.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
-#include "mainwindow/selection_manager.h"
-#include "mainwindow/side_window_hooks.h"
-#include "mainwindow/undo_list.h"
-#include "platform/ext_list_view.h"
+#include "sidelists/selection_manager.h"
+#include "sidelists/side_window_hooks.h"
+#include "sidelists/undo_list.h"
+#include "platform/widgets/ext_list_view.h"
 #include "platform/user_port.h"
 
 #include "tests/support/program_rig.h"

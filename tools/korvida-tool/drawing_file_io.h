@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/container.h"
-#include "model/drawing_file.h"
+#include "document/drawing_file.h"
 
 namespace korvida::tool {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "model/drawing_file.h"
+#include "document/drawing_file.h"
 #include "tools/korvida-tool/import_input.h"
 
 namespace korvida::tool {

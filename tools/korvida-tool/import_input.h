@@ -13,7 +13,7 @@
 #include "formats/excellon_reader.h"
 #include "formats/hpgl_reader.h"
 #include "params/param_conversion.h"
-#include "tests/support/drawing_samples.h"
+#include "document/drawing_samples.h"
 #include "tools/korvida-tool/command.h"
 
 namespace korvida::tool {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "tests/support/default_params.h"
+#include "params/default_params.h"
 #include "tools/korvida-tool/command.h"
 
 namespace korvida::tool {
@@ -14,7 +14,7 @@ int params_default(const Args& args)
     if (args.size() != 1)
         return 2;
     const QString out = QString::fromStdString(args[0]);
-    if (!test::write_builtin_default_params(out)) {
+    if (!write_builtin_default_params(out)) {
         std::fprintf(stderr, "cannot write %s\n", args[0].c_str());
         return 1;
     }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controller/motion_planner.h"
-#include "params/number_text.h"
+#include "platform/number_text.h"
 #include "params/ramp.h"
 #include "tools/korvida-tool/command.h"
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "canvas/view/own_canvas.h"
-#include "canvas/view/demo_drawing.h"
-#include "params/number_text.h"
+#include "canvas/render/own_canvas.h"
+#include "canvas/demo_drawing.h"
+#include "platform/number_text.h"
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/drawing_file_io.h"
 

@@ -1,10 +1,10 @@
 // korvida-tool resave IN OUT: load a drawing file and save it again.
 #include <cstdio>
 
-#include "model/drawing_file.h"
+#include "document/drawing_file.h"
 #include "platform/user_port.h"
 #include "tools/korvida-tool/command.h"
-#include "tests/support/drawing_samples.h"
+#include "document/drawing_samples.h"
 
 namespace korvida::tool {
 

@@ -1,0 +1,64 @@
+// What the canvas reads of the other subsystems, as plain data: the machine
+// state values, the live-trace ring, and the routines of
+// other subsystems that the redraw calls. Each is a small struct with the
+// names its owner uses; the owners fill them (or replace the hooks) as they
+// land, and until then the start values below are in force.
+#pragma once
+
+#include "controller/trace_ring.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "state/editor_state.h"
+#include "state/options.h"
+#include "model/records.h"
+#include "platform/flags.h"
+
+namespace korvida {
+
+struct SelectionFrame;
+
+// Machine state read by the grid, the machine area, the extents of an empty
+// drawing, the line widths and the tool marker. Start values are those the
+// program has before any parameter file is read.
+struct MachineInputs {
+    std::array<double, 3> zero_point{};              // model units
+    double file_unit_factor = 1.0;
+    std::array<double, 3> axis_scale{1.0, 1.0, 1.0};
+    std::array<double, 3> steps_per_unit{1600.0 / 120000.0, 1600.0 / 120000.0, 1600.0 / 120000.0};
+    std::array<double, 3> drawing_offset{};
+    std::array<std::array<double, 2>, 3> machine_area{}; // [axis][0 from, 1 to], motor steps
+    std::array<double, 3> workpiece_zero{};
+    std::array<double, 11> tool_diameters{};         // the diameter column of tool_table, tool t at t - 1
+    std::array<double, 3> tool_position{};           // written by the controller link
+    int32_t executed_record_count = 0;               // written by the controller link
+    std::array<double, 4> reference_points_x{};      // R1 .. R4
+    std::array<double, 4> reference_points_y{};
+    std::array<double, 3> trace_start_position{};    // set by the milling run at a job start
+};
+
+// Routines of other subsystems that the canvas calls. Empty ones do nothing.
+struct CanvasHooks {
+    // Brings the machine values up to date from their owner; called before
+    // every redraw and every computation of the extents, so the canvas never
+    // draws from values older than the machine state.
+    std::function<void(MachineInputs&)> read_machine_inputs;
+    std::function<void(int kind, Flag16 grips)> draw_construct_preview;
+    std::function<void()> draw_mode_preview;
+    std::function<void(int32_t object)> compute_radius_compensation;
+    std::function<void(const SelectionFrame&, double angle)> show_transform_values;
+    // Fills snap_points for the pressed snap kinds (flag -1: collect anew).
+    std::function<void(Flag16 collect, std::vector<IntPoint>& snap_points)> collect_snap_points;
+    // The hover feedback of the CAM commands: draw_marker codes below 20 and 50.
+    std::function<void(int code, IntPoint point)> hover_marker;
+    std::function<std::optional<IntPoint>()> read_cursor_pixel;
+    std::function<void()> process_pending_messages;
+    std::function<double()> timer_seconds;
+    std::function<void()> focus_canvas;
+};
+
+} // namespace korvida

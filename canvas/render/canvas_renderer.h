@@ -1,0 +1,126 @@
+// The canvas' drawing side: the full redraw, single objects, grid and machine
+// area, and the overlays that are taken off again by drawing them a second
+// time in NOT-XOR mode (snap ring, zero and reference marks, selection frame,
+// node markers, tool marker, drag preview), plus the live trace. It paints on
+// a CanvasSurface from the state of a CanvasView.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "canvas/canvas_view.h"
+#include "platform/surface/canvas_surface.h"
+
+namespace korvida {
+
+// Colours of the canvas (0x00BBGGRR).
+namespace canvas_colors {
+inline constexpr WinRgb BACKGROUND = win_rgb(187, 187, 187);
+inline constexpr WinRgb YELLOW = win_rgb(255, 255, 0);
+inline constexpr WinRgb MAGENTA = win_rgb(255, 0, 255);
+inline constexpr WinRgb BLACK = win_rgb(0, 0, 0);
+inline constexpr WinRgb RED = win_rgb(255, 0, 0);
+inline constexpr WinRgb LIGHT_GREY = win_rgb(230, 230, 230);
+inline constexpr WinRgb MID_GREY = win_rgb(150, 150, 150);
+inline constexpr WinRgb DARK_GREY = win_rgb(137, 137, 137);
+inline constexpr WinRgb WHITE = win_rgb(255, 255, 255);
+inline constexpr WinRgb LIGHT_YELLOW = win_rgb(255, 255, 180);
+} // namespace canvas_colors
+
+// A label over the canvas ("NP", "R1" .. "R4" and the reference tool's
+// cursor label); the widget shows them where the marks put them.
+struct ReferenceLabel {
+    QString caption;
+    int32_t left = 0;
+    int32_t top = 0;
+    bool visible = false;
+};
+
+// What the overlay routines remember between calls.
+struct OverlayState {
+    Flag16 snap_marker_shown;
+    IntPoint snap_marker_pos;
+    Flag16 tool_marker_shown;
+    IntPoint tool_marker_pos;
+    int16_t trace_segment_counter = 0;
+    std::array<IntPoint, 5> frame_pixels{};
+    std::array<ReferenceLabel, 6> reflabel1{{{QStringLiteral("NP")},
+                                             {QStringLiteral("R1")},
+                                             {QStringLiteral("R2")},
+                                             {QStringLiteral("R3")},
+                                             {QStringLiteral("R4")},
+                                             {QString()}}};
+};
+
+// The parameters of the last drag preview drawn with reuse 0.
+struct DragPreviewParams {
+    int32_t object = 0;
+    int32_t mode = 0;
+    IntPoint offset;
+    IntPoint centre;
+    double angle = 0.0;
+    double scale_x = 0.0;
+    double scale_y = 0.0;
+    Flag16 mirror_y;
+    Flag16 mirror_x;
+};
+
+class CanvasRenderer {
+public:
+    CanvasRenderer(CanvasView& view, CanvasSurface& surface) : cv(view), surface(surface) {}
+
+    CanvasView& cv;
+    CanvasSurface& surface;
+    OverlayState overlay;
+    DragPreviewParams drag_params;
+    Flag16 redraw_running;
+
+    // The canvas took a new size (the picture's resize event).
+    void resize(int width, int height);
+
+    void redraw_canvas(Flag16 skip_preview);
+    void zoom_to_fit();
+    void init_view_from_extents();
+    // A scroll bar moved by the user: redraw unless code is writing it.
+    void scroll_bar_changed();
+
+    DrawOptions make_draw_options(int32_t object) const { return cv.make_draw_options(object); }
+    void draw_object(int32_t object, DrawOptions& r);
+
+    void draw_grid(int16_t pass);
+    void draw_machine_area();
+
+    void draw_snap_marker(IntPoint pixel, Flag16 forget, Flag16 toggle_only);
+    void draw_marker(uint8_t code, const IntPoint& point);
+    void draw_node_markers(int32_t object, Flag16 erase);
+    Flag16 pixel_probe(IntPoint point, WinRgb colour, int32_t n) const;
+    void draw_tool_marker(int16_t mode);
+    void draw_machine_trace();
+    void draw_drag_preview(int32_t object, int32_t mode, const IntPoint& offset, const IntPoint& centre, double angle,
+                           double scale_x, double scale_y, Flag16 mirror_y, Flag16 mirror_x, const Flag16& reuse);
+
+private:
+    bool redraw_busy_ = false;
+    std::vector<PathVector> vectors_;
+    std::vector<PathVector> arc_;
+    std::vector<SurfacePoint> polyline_points_;
+    IntPoint last_converted_;
+
+    IntPoint pixel_of(const PathVector& v);
+    void cross(IntPoint p, int64_t s);
+    void draw_polyline_runs(size_t n);
+    void draw_start_mark(const DrawObject& o, bool with_lead_in);
+    void draw_object_arcs(const DrawObject& o, const DrawOptions& r);
+    void draw_milling_paths(int32_t slot, const DrawOptions& r);
+    void draw_reference_mark(uint8_t code, const IntPoint& point);
+    void draw_selection_frame();
+    void node_square(IntPoint n, WinRgb centre);
+    IntPoint preview_transform(const PathVector& v) const;
+};
+
+CanvasSurface& the_canvas_surface();
+CanvasRenderer& the_canvas_renderer();
+
+} // namespace korvida

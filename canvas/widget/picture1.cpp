@@ -1,0 +1,101 @@
+// The canvas widget: blits the persistent image and places the mark labels.
+#include "canvas/widget/picture1.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace korvida {
+
+Picture1::Picture1(CanvasRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    for (size_t i = 0; i < reflabel1_.size(); ++i) {
+        auto* label = new QLabel(this);
+        label->setFont(font);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->hide();
+        reflabel1_[i] = label;
+    }
+    // The platform's side of the canvas: cursor position, focus and message
+    // processing inside long walks.
+    CanvasHooks& hooks = renderer_.cv.env.hooks;
+    hooks.read_cursor_pixel = [this]() -> std::optional<IntPoint> {
+        const QPoint p = mapFromGlobal(QCursor::pos());
+        return IntPoint{p.x(), p.y()};
+    };
+    hooks.focus_canvas = [this] {
+        if (isVisible() && isEnabled())
+            setFocus();
+    };
+    hooks.process_pending_messages = [] { QCoreApplication::processEvents(); };
+    renderer_.resize(std::max(width(), 1), std::max(height(), 1));
+}
+
+void Picture1::refresh()
+{
+    for (size_t i = 0; i < reflabel1_.size(); ++i) {
+        const ReferenceLabel& l = renderer_.overlay.reflabel1[i];
+        QLabel* label = reflabel1_[i];
+        label->setText(l.caption);
+        label->adjustSize();
+        label->move(l.left, l.top);
+        label->setVisible(l.visible);
+    }
+    update();
+}
+
+void Picture1::bind_scroll_bars(QScrollBar* hscroll2, QScrollBar* vscroll1)
+{
+    hscroll2_ = hscroll2;
+    vscroll1_ = vscroll1;
+    auto bind = [this](QScrollBar* bar, ScrollBarModel& model) {
+        bar->setRange(model.minimum, model.maximum);
+        connect(bar, &QScrollBar::valueChanged, this, [this, &model](int value) {
+            model.position = static_cast<int16_t>(value);
+            renderer_.scroll_bar_changed();
+            refresh();
+        });
+    };
+    bind(hscroll2, renderer_.cv.view.hscroll2);
+    bind(vscroll1, renderer_.cv.view.vscroll1);
+    sync_scroll_bars();
+}
+
+void Picture1::sync_scroll_bars()
+{
+    auto sync = [](QScrollBar* bar, const ScrollBarModel& model) {
+        if (!bar)
+            return;
+        const QSignalBlocker block(bar);
+        bar->setRange(model.minimum, model.maximum);
+        bar->setPageStep(std::max(model.large_change, 1));
+        bar->setValue(model.position);
+    };
+    sync(hscroll2_, renderer_.cv.view.hscroll2);
+    sync(vscroll1_, renderer_.cv.view.vscroll1);
+}
+
+void Picture1::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, renderer_.surface.image());
+}
+
+void Picture1::resizeEvent(QResizeEvent* event)
+{
+    renderer_.resize(std::max(event->size().width(), 1), std::max(event->size().height(), 1));
+    renderer_.redraw_canvas(Flag16::no());
+    refresh();
+}
+
+} // namespace korvida

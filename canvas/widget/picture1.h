@@ -1,0 +1,47 @@
+// The canvas widget `Picture1`: shows the canvas surface's image as it is,
+// keeps the surface at its own size, and carries the labels of the zero and
+// reference marks. It holds no drawing state of its own: everything it shows
+// is drawn on the surface by the renderer.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "canvas/render/canvas_renderer.h"
+
+class QLabel;
+class QScrollBar;
+
+namespace korvida {
+
+class Picture1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Picture1(CanvasRenderer& renderer, QWidget* parent = nullptr);
+
+    CanvasRenderer& renderer() { return renderer_; }
+
+    // Shows what the renderer drew since the last call: image and labels.
+    void refresh();
+
+    // Binds the canvas' scroll bars `HScroll2` and `VScroll1` to the view's
+    // scroll bar models: a user's move redraws, a position written by code
+    // (under scroll_guard) only moves the bar.
+    void bind_scroll_bars(QScrollBar* hscroll2, QScrollBar* vscroll1);
+    // Moves the bars to the models' values without a redraw.
+    void sync_scroll_bars();
+
+    QLabel* reference_label(int i) { return reflabel1_[static_cast<size_t>(i)]; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CanvasRenderer& renderer_;
+    std::array<QLabel*, 6> reflabel1_{};
+    QScrollBar* hscroll2_ = nullptr;
+    QScrollBar* vscroll1_ = nullptr;
+};
+
+} // namespace korvida

@@ -1,0 +1,218 @@
+// New, Open, Save and Save As, and the save prompt before a changed drawing is
+// given up.
+#include "document/document_commands.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace korvida {
+
+namespace {
+
+void run(const std::function<void()>& step)
+{
+    if (step)
+        step();
+}
+
+// Whether the file exists and can be read now. Checked before anything of
+// the open drawing is reset, so a bad choice leaves it as it was.
+bool readable(const QString& path)
+{
+    QFile f(path);
+    return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
+DocumentContext DocumentContext::program()
+{
+    return {the_document(), the_drawing(), the_vector_pool(), the_tool_layers(), the_editor(), the_toolbars()};
+}
+
+QString open_dialog_filter()
+{
+    return QStringLiteral("HPGL (*.plt)| *.plt|HP (*.hp)|*.hp|Excellon (*.exc;*.drl)|*.exc;*.drl|"
+                          "AutoCad (*.dxf)|*.dxf|Fräsdaten (*.fdt)|*.fdt|DinIso (g-code) (*.iso)|*.iso");
+}
+
+QString save_dialog_filter() { return QStringLiteral("Fräsdaten (*.fdt)| *.fdt;"); }
+
+void DocumentCommands::changed() const { run(hooks_.state_changed); }
+
+bool DocumentCommands::save_prompt()
+{
+    if (!c_.document.document_modified.is_set())
+        return true;
+    const int answer = user_.message_box3(QStringLiteral("Soll die geänderte Datei gespeichert werden?"),
+                                          QStringLiteral("Datei noch nicht gespeichert"),
+                                          QStringLiteral("Speichern"), QStringLiteral("Verwerfen"),
+                                          QStringLiteral("Abbrechen"));
+    if (answer == 1)
+        return save_drawing(c_.document.document_name) == SaveResult::Saved;
+    return answer == 2;
+}
+
+SaveResult DocumentCommands::save_drawing(const QString& name)
+{
+    run(hooks_.close_3d_view);
+    QString path = name;
+    if (path.isEmpty()) {
+        path = files_.save_file(QStringLiteral("Datei speichern"), save_dialog_filter(), QStringLiteral("Neu"),
+                                dialog_);
+        if (path.isEmpty())
+            return SaveResult::Cancelled;
+    }
+    // A failed write keeps the drawing's name and its unsaved mark.
+    if (!hooks_.write_drawing || !hooks_.write_drawing(path))
+        return SaveResult::Failed;
+    c_.document.document_name = path;
+    if (name.isEmpty())
+        caption_ = path;
+    c_.document.document_modified = Flag16::no();
+    changed();
+    return SaveResult::Saved;
+}
+
+void DocumentCommands::reset_common_view_buttons()
+{
+    ToolbarState& t4 = c_.toolbars.toolbar4;
+    t4.set_pressed(QStringLiteral("raster"), true);
+    t4.set_pressed(QStringLiteral("xy"), true);
+    t4.set_pressed(QStringLiteral("liniehaar"), true);
+    t4.set_pressed(QStringLiteral("lupe"), false);
+}
+
+void DocumentCommands::enable_editing()
+{
+    c_.editor.edit_mode = 0;
+}
+
+bool DocumentCommands::new_document()
+{
+    if (!save_prompt())
+        return false;
+    c_.editor.firstdraw = Flag16::no();
+    run(hooks_.close_3d_view);
+    c_.document.diniso_document = Flag16::no();
+    c_.document.document_name.clear();
+    caption_ = QStringLiteral("Neu");
+    c_.editor.clipboard_count = 0;
+    c_.editor.mousedrawfirst = Flag16::no();
+    reset_common_view_buttons();
+    enable_editing();
+
+    c_.pool.init_vector_pool(1);
+    c_.model.reset_new();
+    c_.layers.reset_new();
+    c_.document.document_open = Flag16::yes();
+    c_.editor.node_edit_active = Flag16::no();
+    c_.editor.property_bar_open = Flag16::no();
+    c_.editor.noselect = Flag16::no();
+    run(hooks_.new_document);
+    c_.document.document_modified = Flag16::no();
+    changed();
+    return true;
+}
+
+DrawingReader DocumentCommands::reader_for(int filter_index) const
+{
+    switch (filter_index) {
+    case FILTER_HPGL:
+    case FILTER_HP: // HP files are HPGL plots
+        return hooks_.import_hpgl;
+    case FILTER_EXCELLON:
+        return hooks_.import_excellon;
+    case FILTER_DXF:
+        return hooks_.import_dxf;
+    case FILTER_DRAWING:
+        return hooks_.load_drawing;
+    case FILTER_DINISO:
+        return hooks_.import_din_iso;
+    default:
+        return {};
+    }
+}
+
+bool DocumentCommands::open_document()
+{
+    if (!save_prompt())
+        return false;
+    if (dialog_.file_name.isEmpty())
+        dialog_.filter_index = FILTER_DRAWING;
+    const QString path = files_.open_file(QStringLiteral("Datei laden"), open_dialog_filter(), dialog_);
+    if (path.isEmpty())
+        return false;
+    const DrawingReader reader = reader_for(dialog_.filter_index);
+    const auto refuse = [&](const QString& text) {
+        user_.message_box(text, QStringLiteral("Datei laden"), QStringLiteral("OK"), QString());
+        return false;
+    };
+    if (!reader)
+        return refuse(QStringLiteral("Dateien dieses Typs können nicht gelesen werden:\n%1").arg(path));
+    if (!readable(path))
+        return refuse(QStringLiteral("Die Datei \"%1\" ist nicht vorhanden oder kann nicht gelesen werden.").arg(path));
+
+    // From here on the chosen file replaces the drawing.
+    const DocumentState before = c_.document;
+    const int32_t circles_before = c_.model.circle_shape_last;
+    const int32_t rects_before = c_.model.rect_shape_last;
+    const bool raster_before = c_.toolbars.toolbar4.pressed(QStringLiteral("raster"));
+    c_.editor.firstdraw = Flag16::no();
+    c_.document.document_name.clear();
+    run(hooks_.close_3d_view);
+    c_.model.circle_shape_last = 0;
+    c_.model.rect_shape_last = 0;
+    c_.document.document_open = Flag16::no();
+    c_.toolbars.toolbar4.set_pressed(QStringLiteral("raster"), true);
+    run(hooks_.open_prepare);
+    c_.document.diniso_document = Flag16::no();
+
+    if (dialog_.filter_index == FILTER_DRAWING)
+        c_.document.document_name = path;
+    const int32_t result = reader(path);
+    // The drawing file, DXF and DIN/ISO readers can give up; what went wrong
+    // they have reported themselves.
+    const bool checked = dialog_.filter_index == FILTER_DRAWING || dialog_.filter_index == FILTER_DXF
+                         || dialog_.filter_index == FILTER_DINISO;
+    if (checked && result == -1) {
+        // The drawing file and the DXF reader check the whole file before it
+        // replaces anything: a refused one leaves the open drawing as it
+        // was, and so its state.
+        if (dialog_.filter_index == FILTER_DRAWING || dialog_.filter_index == FILTER_DXF) {
+            c_.document = before;
+            c_.model.circle_shape_last = circles_before;
+            c_.model.rect_shape_last = rects_before;
+            c_.toolbars.toolbar4.set_pressed(QStringLiteral("raster"), raster_before);
+        }
+        changed();
+        return false;
+    }
+    run(hooks_.open_finish);
+    caption_ = path;
+    c_.editor.clipboard_count = 0;
+    c_.editor.firstdraw = Flag16::no();
+    c_.editor.noselect = Flag16::no();
+    reset_common_view_buttons();
+    if (!c_.document.diniso_document.is_set())
+        enable_editing();
+    c_.document.document_modified = Flag16::no();
+    changed();
+    return true;
+}
+
+bool DocumentCommands::save_document()
+{
+    if (!c_.document.document_open.is_set())
+        return false;
+    return save_drawing(c_.document.document_name) == SaveResult::Saved;
+}
+
+bool DocumentCommands::save_document_as()
+{
+    if (!c_.document.document_open.is_set())
+        return false;
+    return save_drawing(QString()) == SaveResult::Saved;
+}
+
+} // namespace korvida

@@ -1,0 +1,130 @@
+// The document commands New, Open, Save and Save As with the save prompt. New
+// and Open are the constructors of the document; Open picks the reader by the
+// file type chosen in the shared file dialog. Windows supply the file dialogs
+// through `FilePort` and the questions through `UserPort`; the subsystems that
+// read files and set up the view plug into `DocumentHooks`.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "state/document_state.h"
+#include "state/editor_state.h"
+#include "state/tool_layers.h"
+#include "state/toolbar_state.h"
+#include "model/drawing.h"
+#include "platform/user_port.h"
+
+namespace korvida {
+
+// The main window's one file dialog `CommonDialog1`: Open, the save dialog and
+// the export share it, and its file name and file type stay between uses.
+struct FileDialogState {
+    QString file_name;
+    int filter_index = 0; // 1-based index of the file type; 0 before the first use
+};
+
+// Filters are in the dialog's "Name|patterns|Name|patterns" form.
+class FilePort {
+public:
+    virtual ~FilePort() = default;
+    // The chosen path, or the empty text when the user cancelled. A choice
+    // stores the path and the chosen file type in state.
+    virtual QString open_file(const QString& title, const QString& filter, FileDialogState& state) = 0;
+    virtual QString save_file(const QString& title, const QString& filter, const QString& proposed,
+                              FileDialogState& state) = 0;
+};
+
+// A reader of one file type: 0 when it built the drawing, -1 when it gave up.
+using DrawingReader = std::function<int32_t(const QString& path)>;
+
+// Filled by the subsystems as they are built; an empty reader means that its
+// file type cannot be read yet, an empty step is passed over.
+struct DocumentHooks {
+    DrawingReader load_drawing;   // the program's drawing file
+    DrawingReader import_hpgl;    // also for "HP (*.hp)"
+    DrawingReader import_excellon;
+    DrawingReader import_dxf;
+    DrawingReader import_din_iso;
+    // Writes the drawing file: true when written; a failure was reported to
+    // the user by the writer, and the previous file is still whole.
+    std::function<bool(const QString& path)> write_drawing;
+
+    std::function<void()> close_3d_view;   // the 3-D view stops and closes
+    // New, after the tables are reset: parameters applied, extents and
+    // reference points on the machine area, zero point, undo ring, fit, lists.
+    std::function<void()> new_document;
+    // Open, before the reader: parameters applied.
+    std::function<void()> open_prepare;
+    // Open, after the reader: drawing offset, extents, the "aktiv" boxes.
+    std::function<void()> open_finish;
+    // Menus, toolbars, tool-layer buttons and the caption should show the
+    // document state again.
+    std::function<void()> state_changed;
+};
+
+// The tables the commands reset; tests give their own.
+struct DocumentContext {
+    DocumentState& document;
+    DrawingModel& model;
+    VectorPool& pool;
+    ToolLayers& layers;
+    EditorState& editor;
+    Toolbars& toolbars;
+
+    static DocumentContext program();
+};
+
+inline constexpr int FILTER_HPGL = 1;
+inline constexpr int FILTER_HP = 2;
+inline constexpr int FILTER_EXCELLON = 3;
+inline constexpr int FILTER_DXF = 4;
+inline constexpr int FILTER_DRAWING = 5;
+inline constexpr int FILTER_DINISO = 6;
+
+QString open_dialog_filter();
+QString save_dialog_filter();
+
+enum class SaveResult { Saved, Cancelled, Failed };
+
+class DocumentCommands {
+public:
+    DocumentCommands(DocumentContext context, UserPort& user, FilePort& files, DocumentHooks& hooks)
+        : c_(context), user_(user), files_(files), hooks_(hooks)
+    {
+    }
+
+    // Each returns false when it stopped before doing its work (cancelled,
+    // a failed save, a file that cannot be read).
+    bool new_document();
+    bool open_document();
+    bool save_document();    // under document_name; asks for one when unnamed
+    bool save_document_as(); // always asks
+
+    // Asked before the drawing is given up: true to go on. A changed drawing
+    // asks "Speichern", "Verwerfen" or "Abbrechen"; cancelling, or a save
+    // that was cancelled or failed, stops the command that asked.
+    bool save_prompt();
+
+    // Writes the drawing; an empty name asks for one first.
+    SaveResult save_drawing(const QString& name);
+
+    // The window's caption: "Neu", the opened file or the saved file.
+    const QString& caption() const { return caption_; }
+    FileDialogState& dialog() { return dialog_; }
+
+private:
+    DrawingReader reader_for(int filter_index) const;
+    void reset_common_view_buttons();
+    void enable_editing();
+    void changed() const;
+
+    DocumentContext c_;
+    UserPort& user_;
+    FilePort& files_;
+    DocumentHooks& hooks_;
+    FileDialogState dialog_;
+    QString caption_ = QStringLiteral("Neu");
+};
+
+} // namespace korvida

@@ -1,0 +1,35 @@
+// The drawing file's fixed records (objects, shape records) and the undo
+// step's variable record, little-endian, field by field, no padding.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "model/records.h"
+#include "document/undo.h"
+
+namespace korvida {
+
+class ByteReader;
+
+inline constexpr size_t OBJECT_RECORD_SIZE = 119;
+inline constexpr size_t OBJECT_RECORD_SIZE_V0 = 109; // ends after `reserved`
+inline constexpr size_t CIRCLE_RECORD_SIZE = 46;
+inline constexpr size_t RECT_RECORD_SIZE = 20;
+// The smallest undo step: four empty arrays, five counts, three flags, an
+// empty description, the icon, and the eleven points.
+inline constexpr size_t MIN_UNDO_STEP_SIZE = 4 * 2 + 5 * 4 + 3 * 2 + 2 + 4 + 11 * 4;
+
+// version 0 writes and reads the short object record.
+void put_object(std::string& out, const DrawObject& o, int version = 1);
+DrawObject get_object(ByteReader& in, int version = 1);
+void put_circle(std::string& out, const CircleShape& c);
+CircleShape get_circle(ByteReader& in);
+void put_rect(std::string& out, const RectShape& r);
+RectShape get_rect(ByteReader& in);
+
+void put_undo_step(std::string& out, const UndoStep& s);
+// False when an array header or length does not fit the data.
+bool get_undo_step(ByteReader& in, UndoStep& s, int version);
+
+} // namespace korvida

@@ -1,0 +1,70 @@
+// The canvas' keys, double click, wheel zoom and scroll bars: + and - zoom,
+// Esc ends the command in progress by its mode, Del deletes, Space moves the
+// selection in the milling order, Ctrl re-bases a transform drag, a double
+// click inserts a node in node editing, and the wheel zooms about the cursor.
+#pragma once
+
+#include "editor/command_layer.h"
+
+namespace korvida {
+
+// Virtual-key codes of the keys the canvas handles.
+namespace vk {
+inline constexpr int CTRL = 17;
+inline constexpr int ESCAPE = 27;
+inline constexpr int SPACE = 32;
+inline constexpr int DELETE_KEY = 46;
+inline constexpr int A = 65;
+inline constexpr int ADD = 107;
+inline constexpr int SUBTRACT = 109;
+inline constexpr int OEM_PLUS = 187;
+inline constexpr int OEM_MINUS = 189;
+} // namespace vk
+
+inline constexpr double MIN_VIEW_SCALE = 1.0;
+inline constexpr double KEY_MAX_VIEW_SCALE = 1000000.0;
+inline constexpr double WHEEL_MAX_VIEW_SCALE = 2000000.0;
+
+// The view transform as the keys and the wheel need it. The canvas
+// implements it over its view state.
+class CanvasViewPort {
+public:
+    virtual ~CanvasViewPort() = default;
+    virtual double view_scale() const = 0;
+    virtual void set_view_scale(double scale) = 0;
+    // The model point of a canvas pixel (snapped while snapping is on).
+    virtual IntPoint snap_point(IntPoint pixel) = 0;
+    // The view origin of the last redraw, on the plane's axes.
+    virtual int32_t view_min_x() const = 0;
+    virtual int32_t view_min_y() const = 0;
+    // The view centre's components on the canvas' horizontal and vertical axes.
+    virtual IntPoint centre_on_plane() const = 0;
+    virtual double canvas_width() const = 0;
+    virtual double canvas_height() const = 0;
+    virtual double scroll_factor_x() const = 0;
+    virtual double scroll_factor_y() const = 0;
+    // Writes the scroll bars' values as code does: clamped to their ranges,
+    // under scroll_guard, so the bars' change events do not redraw.
+    virtual void set_scroll_positions(int32_t h, int32_t v) = 0;
+    virtual bool scroll_guard() const = 0;
+    virtual void redraw_canvas(Flag16 skip_preview) = 0;
+};
+
+struct CanvasInput {
+    CommandContext& c;
+    CanvasViewPort* view = nullptr; // null until the canvas exists
+};
+
+void Picture1_KeyDown(CanvasInput in, int key);
+void Picture1_KeyUp(CanvasInput in, int key);
+void Picture1_DblClick(CanvasInput in);
+// rotation > 0: wheel turned away from the user (zoom in); px, py: the cursor
+// in canvas pixels.
+void MouseWheel(CanvasInput in, int rotation, int px, int py);
+// The change event of HScroll2 or VScroll1.
+void scroll_bar_changed(CanvasInput in);
+
+// The Esc ending of the command in progress (by edit_mode).
+void escape_command(CommandContext& c);
+
+} // namespace korvida

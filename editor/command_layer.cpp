@@ -1,0 +1,61 @@
+// The command layer's program-wide values and its context.
+#include "editor/command_layer.h"
+
+namespace korvida {
+
+bool CommandState::frame_shown(const char* name) const
+{
+    const auto it = frames.find(QString::fromLatin1(name));
+    return it != frames.end() && it->second;
+}
+
+void CommandState::show_frame(const char* name, bool shown)
+{
+    frames[QString::fromLatin1(name)] = shown;
+    if (changed)
+        changed();
+}
+
+void CommandState::set_cursor(CanvasCursor c)
+{
+    canvas_cursor = c;
+    if (changed)
+        changed();
+}
+
+CommandState& the_command_state()
+{
+    static CommandState state;
+    return state;
+}
+
+CommandHooks& the_command_hooks()
+{
+    static CommandHooks hooks;
+    return hooks;
+}
+
+CommandContext program_command_context(UserPort& user)
+{
+    return {the_document(), the_drawing(),      the_vector_pool(),   the_tool_layers(), the_editor(),
+            the_toolbars(), the_command_state(), the_command_hooks(), user};
+}
+
+int32_t CommandContext::selected_count() const
+{
+    int32_t n = 0;
+    for (int32_t p = 0; p <= model.last_object_index; ++p)
+        if (model.object_at(p).selected.raw == 255)
+            ++n;
+    return n;
+}
+
+DrawObject* CommandContext::current() const
+{
+    const int32_t slot = model.current_object;
+    if (slot < 0 || slot >= static_cast<int32_t>(model.object_table.size()))
+        return nullptr;
+    return &model.object_table[static_cast<size_t>(slot)];
+}
+
+} // namespace korvida

@@ -1,0 +1,186 @@
+// The command layer's shared pieces: the window-level values that the command
+// modes, menus, toolbars and canvas keys set (which input bars show, the
+// canvas cursor, the menus' flags, the flyout state, the reference-point
+// choice), the operations of other subsystems they call, and the context
+// that bundles the program's tables for them. Widgets bind to the values;
+// tests build their own context.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "state/document_state.h"
+#include "state/editor_state.h"
+#include "state/menu_state.h"
+#include "state/tool_layers.h"
+#include "state/toolbar_state.h"
+#include "model/drawing.h"
+#include "platform/user_port.h"
+
+namespace korvida {
+
+enum class CanvasCursor : uint8_t { Default, Arrow, Cross, SizeAll, Magnify };
+
+// The input bars and frames of the main window whose visibility the commands
+// switch: Frame1 (reference-point buttons) and the bars Frame2 .. Frame13.
+inline const char* const FRAME_NAMES[] = {"Frame1", "Frame2", "Frame3", "Frame4",  "Frame5",  "Frame6",
+                                          "Frame7", "Frame8", "Frame9", "Frame10", "Frame12", "Frame13"};
+
+inline constexpr int REFERENCE_BUTTONS = 7; // Command6(0..6)
+
+struct CommandState {
+    MenuState menus;
+    std::map<QString, bool> frames; // shown; absent = hidden
+    CanvasCursor canvas_cursor = CanvasCursor::Arrow;
+
+    // The flyouts of Toolbar1: 0 none armed, 1 draw tools, 2 colours.
+    int32_t toolbar_mode = 0;
+    float toolbar_press_x = 0.0f; // pixels, relative to Toolbar1
+    float toolbar_press_y = 0.0f;
+
+    // Which point the next click of the reference-point pick sets: 0 "NP",
+    // 1..4 "R1".."R4", 5 "NPx", 6 "NPy".
+    int16_t reference_point_choice = 0;
+    std::array<bool, REFERENCE_BUTTONS> command6_bold{true, false, false, false, false, true, true};
+    std::array<bool, REFERENCE_BUTTONS> command6_enabled{true, true, true, true, true, true, true};
+    QString cursor_label;            // reflabel1(5)
+    bool cursor_label_shown = false;
+    bool maus_label_shown = false;   // MausLabel of the relative-point pick
+
+    // Controls of the transform and rectangle bars that the modes set.
+    int combo1_index = -1;           // -1 = shows no entry
+    int combo7_index = -1;
+    bool check2 = false;
+    bool check3 = false;
+    QString text27 = QStringLiteral("0");
+    QString text10 = QStringLiteral("0");
+
+    Flag16 ctrl_held;                // -1 while Ctrl is held on the canvas
+    Flag16 wheel_busy;               // -1 while a wheel zoom runs
+    IntPoint last_mouse;             // Set_m_last: the main window's last mouse position
+
+    bool frame_shown(const char* name) const;
+    void show_frame(const char* name, bool shown);
+    void set_cursor(CanvasCursor c);
+
+    // Called after a frame's visibility, the cursor or a label changed; the
+    // window refreshes those parts from it.
+    std::function<void()> changed;
+};
+
+CommandState& the_command_state();
+
+// Operations of other subsystems and of the canvas that the command layer
+// calls. Each empty hook does nothing (a query gives the value in brackets).
+struct CommandHooks {
+    // Canvas view and rendering.
+    std::function<void(Flag16 skip_preview)> redraw_canvas;
+    std::function<void()> repaint_canvas;                   // refresh what was drawn
+    std::function<void()> zoom_to_fit;
+    std::function<void(int32_t slot)> draw_object_normal;   // make_draw_options + draw_object
+    std::function<void(int32_t slot)> draw_object_pass;     // the same with the pass flag set
+    std::function<void(int32_t slot)> draw_start_marker;
+    std::function<void(int32_t slot, Flag16 erase)> draw_node_markers;
+    std::function<void(int code, IntPoint pixel)> draw_marker;
+    // The white ring at the transform bar's relative point (Text27, Text10).
+    std::function<void()> draw_relative_point_marker;
+    std::function<void()> build_segment_list;
+    std::function<IntPoint(IntPoint pixel)> snap_point;      // (the pixel itself)
+    std::function<int32_t(int32_t pixels)> screen_to_model_length; // (pixels)
+    std::function<int()> view_plane;                         // (0)
+    std::function<void(int plane)> set_view_plane;
+    std::function<void()> focus_canvas;
+
+    // Canvas interaction and drawing tools.
+    std::function<void(int kind, Flag16 flag)> draw_construct_preview;
+    std::function<void()> draw_mode_preview;
+    std::function<void(int kind)> show_construct_values;
+    std::function<void()> open_property_bar;
+    std::function<void(Flag16 collect)> build_snap_points;
+    std::function<void(int button, int shift, double x, double y)> canvas_mouse_down;
+    std::function<void(int button, int shift, double x, double y)> canvas_mouse_up;
+    std::function<IntPoint()> cursor_on_canvas;              // the cursor in canvas pixels ({0, 0})
+    std::function<bool()> left_button_down;                  // (false)
+    std::function<bool()> right_button_down;                 // (false)
+
+    // Input bars: fills a tool choice box with the ten tool names and shows
+    // tool; a bar was opened by its menu (name of the frame).
+    std::function<void(const char* combo, int tool)> fill_tool_choice;
+    std::function<void(const char* frame)> bar_opened;
+
+    // Edit operations.
+    std::function<void()> delete_selection;
+    std::function<void()> cut_selection;
+    std::function<void()> copy_selection;
+    std::function<void()> paste_clipboard;
+    std::function<void(int tool)> set_tool_of_selection;
+    std::function<void(Flag16 active)> set_active_of_selection;
+    std::function<void()> remove_lead_arcs;
+    std::function<void()> split_at_intersections;
+    std::function<void()> split_at_nodes;
+    std::function<void()> join_objects;
+    std::function<void(int32_t slot)> close_object;
+
+    // CAM attributes.
+    std::function<void(int32_t slot)> reverse_direction;
+    std::function<void(int32_t slot)> compute_radius_compensation;
+    std::function<void()> optimize_move_right;               // frmOptimize.Command1_Click
+    std::function<void()> optimize_move_left;                // frmOptimize.Command2_Click
+    std::function<int()> optimize_order_rows;                // (0)
+    std::function<void(bool enabled)> optimize_enable_apply;
+
+    // Side windows, undo and the document.
+    std::function<void(int flag)> refresh_object_manager;
+    std::function<void()> save_selection;
+    std::function<void()> perform_undo;
+    std::function<void()> perform_redo;
+    std::function<void(const QString& description)> record_undo_step; // vectors changed, icon 11
+    std::function<void()> export_dxf;
+
+    // Windows opened from the menus and toolbars, by their names ("frmParam",
+    // "frmRampe", "frmOption", "frmOptimize", "frmMotortest", "frmFahrePkt",
+    // "frmJustage", "frmAntasten", "frmAbout", "Fraes", "Form3D", "help").
+    std::function<void(const char* window)> open_window;
+    std::function<void()> build_3d_scene;
+    std::function<void()> open_3d_view;
+    std::function<void()> new_document;
+    std::function<void()> open_document;
+    std::function<void()> save_document;
+    std::function<void()> save_document_as;
+    std::function<void()> exit_program;
+    std::function<void()> toggle_side_panel;
+};
+
+// Everything the command layer reads and changes.
+struct CommandContext {
+    DocumentState& document;
+    DrawingModel& model;
+    VectorPool& pool;
+    ToolLayers& layers;
+    EditorState& editor;
+    Toolbars& toolbars;
+    CommandState& form;
+    CommandHooks& hooks;
+    UserPort& user;
+
+    // The selection count over the drawing order.
+    int32_t selected_count() const;
+    // The current object's record, or nullptr when there is none.
+    DrawObject* current() const;
+    int view_plane() const { return hooks.view_plane ? hooks.view_plane() : 0; }
+};
+
+CommandHooks& the_command_hooks();
+CommandContext program_command_context(UserPort& user);
+
+template <typename F, typename... Args>
+void run_hook(const F& hook, Args... args)
+{
+    if (hook)
+        hook(args...);
+}
+
+} // namespace korvida

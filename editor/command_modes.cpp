@@ -1,0 +1,411 @@
+// The command modes and their clean-up steps.
+#include "editor/command_modes.h"
+
+#include "editor/enable_state.h"
+
+namespace korvida {
+
+namespace {
+
+const QString LUPE = QStringLiteral("lupe");
+const QString VERSCHIEBEN = QStringLiteral("verschieben");
+
+// The construct preview kind of an object's property bar; 0 none.
+int preview_kind(const DrawObject& o)
+{
+    switch (o.kind) {
+    case KIND_LINE: return 5;
+    case KIND_CIRCLE: return 3;
+    case KIND_RECT: return 7;
+    default: return 0;
+    }
+}
+
+void deselect_others_and_redraw(CommandContext& c, int32_t keep)
+{
+    for (int32_t p = 0; p <= c.model.last_object_index; ++p) {
+        DrawObject& o = c.model.object_at(p);
+        const int32_t slot = c.model.slot_at(p);
+        if (slot == keep || o.selected.raw != 255)
+            continue;
+        o.selected = ByteFlag::no();
+        run_hook(c.hooks.draw_object_normal, slot);
+    }
+}
+
+// Opens the property bar of the one selected object: its construct loaded,
+// its preview drawn, its tool box filled, its bar shown.
+void open_bar_of_current(CommandContext& c, DrawObject& o)
+{
+    const int32_t slot = c.model.current_object;
+    switch (o.kind) {
+    case KIND_LINE:
+        run_hook(c.hooks.draw_object_pass, slot);
+        if (!load_edit_points(c, o))
+            return;
+        run_hook(c.hooks.draw_construct_preview, 5, Flag16::yes());
+        run_hook(c.hooks.fill_tool_choice, "Combo4", static_cast<int>(o.tool));
+        run_hook(c.hooks.show_construct_values, 4);
+        c.form.show_frame("Frame5", true);
+        c.editor.edit_mode = mode::LINE_BAR;
+        break;
+    case KIND_CIRCLE: {
+        // A shape index outside the table names no construct: no bar then.
+        if (o.shape_index < 0 || o.shape_index >= static_cast<int32_t>(c.model.circle_shapes.size()))
+            return;
+        run_hook(c.hooks.draw_object_pass, slot);
+        c.editor.construct_ellipse = c.model.circle_shapes[static_cast<size_t>(o.shape_index)];
+        c.editor.ellipse_edit_flag = c.editor.construct_ellipse.edit_flag;
+        c.editor.construct_ellipse.tool = o.tool;
+        run_hook(c.hooks.draw_construct_preview, 3, Flag16::yes());
+        run_hook(c.hooks.fill_tool_choice, "Combo3", static_cast<int>(o.tool));
+        run_hook(c.hooks.show_construct_values, 3);
+        c.form.show_frame("Frame4", true);
+        c.editor.edit_mode = mode::CIRCLE_BAR;
+        break;
+    }
+    case KIND_RECT:
+        if (o.shape_index < 0 || o.shape_index >= static_cast<int32_t>(c.model.rect_shapes.size()))
+            return;
+        run_hook(c.hooks.draw_object_pass, slot);
+        c.editor.construct_rect = c.model.rect_shapes[static_cast<size_t>(o.shape_index)];
+        c.editor.rect_edit_flag = c.editor.construct_rect.edit_flag;
+        c.editor.construct_rect.tool = o.tool;
+        run_hook(c.hooks.draw_construct_preview, 7, Flag16::yes());
+        run_hook(c.hooks.fill_tool_choice, "Combo5", static_cast<int>(o.tool));
+        run_hook(c.hooks.show_construct_values, 7);
+        c.form.show_frame("Frame6", true);
+        c.editor.edit_mode = mode::RECT_BAR;
+        break;
+    default:
+        return;
+    }
+    c.editor.property_bar_open = Flag16::yes();
+}
+
+// The corner pick of the radius and chamfer bar leaves its object current.
+void leave_corner_pick(CommandContext& c)
+{
+    if (c.editor.edit_mode != mode::CORNER)
+        return;
+    if (c.model.current_object >= 0)
+        run_hook(c.hooks.draw_object_normal, c.model.current_object);
+    run_hook(c.hooks.repaint_canvas);
+    c.model.current_object = -1;
+}
+
+} // namespace
+
+void hide_frames(CommandContext& c, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (c.form.frame_shown(n))
+            c.form.show_frame(n, false);
+}
+
+bool load_edit_points(CommandContext& c, const DrawObject& o)
+{
+    const std::vector<PathVector> chain = read_object_chain(c.pool, o);
+    if (o.vector_count < 2 || static_cast<int32_t>(chain.size()) < o.vector_count)
+        return false;
+    c.editor.edit_points.assign(static_cast<size_t>(o.vector_count), IntPoint{});
+    for (int32_t i = 0; i <= o.vector_count - 2; ++i)
+        c.editor.edit_points[static_cast<size_t>(i)] = {chain[static_cast<size_t>(i + 1)].x,
+                                                        chain[static_cast<size_t>(i + 1)].y};
+    c.editor.edit_points_last = o.vector_count - 2;
+    return true;
+}
+
+void close_property_bar(CommandContext& c, bool redraw, bool start_marker)
+{
+    if (!c.editor.property_bar_open.is_set())
+        return;
+    const DrawObject* o = c.current();
+    if (o && preview_kind(*o) != 0)
+        run_hook(c.hooks.draw_construct_preview, preview_kind(*o), Flag16::yes());
+    c.editor.property_bar_open = Flag16::no();
+    if (redraw && o) {
+        run_hook(c.hooks.draw_object_normal, c.model.current_object);
+        if (start_marker)
+            run_hook(c.hooks.draw_start_marker, c.model.current_object);
+    }
+}
+
+void end_node_edit(CommandContext& c, bool redraw)
+{
+    if (!c.editor.node_edit_active.is_set())
+        return;
+    if (c.model.current_object >= 0) {
+        run_hook(c.hooks.draw_node_markers, c.model.current_object, Flag16::yes());
+        if (redraw)
+            run_hook(c.hooks.draw_object_normal, c.model.current_object);
+    }
+    c.editor.node_edit_active = Flag16::no();
+}
+
+void end_transform(CommandContext& c)
+{
+    if (!in_transform(c.editor.edit_mode))
+        return;
+    c.form.set_cursor(CanvasCursor::Default);
+    run_hook(c.hooks.draw_marker, 31, IntPoint{});
+    hide_frames(c, {"Frame2"});
+    c.editor.edit_mode = mode::IDLE;
+}
+
+void select_cad_tool(CommandContext& c, int n)
+{
+    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    end_transform(c);
+    c.toolbars.toolbar4.set_pressed(LUPE, false);
+    c.toolbars.toolbar4.set_pressed(VERSCHIEBEN, false);
+    c.toolbars.toolbar1.release_range(1, 9);
+    if (n > 0 && c.document.document_open.is_set())
+        c.toolbars.toolbar1.set_pressed(n, true);
+    if (n != 1 && n != 2) {
+        close_property_bar(c, true, true);
+        end_node_edit(c, true);
+    }
+}
+
+void select_cam_tool(CommandContext& c, int n)
+{
+    if (c.document.diniso_document.is_set()) {
+        release_cad_buttons(c);
+        return;
+    }
+    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    end_transform(c);
+    c.toolbars.toolbar4.set_pressed(LUPE, false);
+    c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count() - 1);
+    if (n > 0 && c.document.document_open.is_set())
+        c.toolbars.toolbar_cam.set_pressed(n, true);
+    close_property_bar(c, true, true);
+    end_node_edit(c, true);
+}
+
+void enter_select_mode(CommandContext& c)
+{
+    if (!c.document.document_open.is_set())
+        return;
+    c.toolbars.toolbar1.release_range(1, c.toolbars.toolbar1.count());
+    c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count());
+    c.toolbars.toolbar1.set_pressed(1, true);
+    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8", "Frame10"});
+    end_node_edit(c, true);
+    leave_corner_pick(c);
+    if (DrawObject* o = c.current(); o && c.selected_count() == 1)
+        open_bar_of_current(c, *o);
+    c.form.set_cursor(CanvasCursor::Arrow);
+    c.editor.edit_mode = mode::SELECT;
+    hide_frames(c, {"Frame1", "Frame5"});
+}
+
+void enter_node_edit_mode(CommandContext& c)
+{
+    if (!c.document.document_open.is_set() || c.document.diniso_document.is_set())
+        return;
+    hide_frames(c, {"Frame1", "Frame4", "Frame5", "Frame6", "Frame8", "Frame10"});
+    close_property_bar(c, false, false);
+    leave_corner_pick(c);
+    c.form.set_cursor(CanvasCursor::Arrow);
+    c.editor.edit_mode = mode::NODE_EDIT;
+    DrawObject* o = c.current();
+    if (!o)
+        return;
+    deselect_others_and_redraw(c, c.model.current_object);
+    if (o->kind == KIND_DRILL)
+        return;
+    run_hook(c.hooks.draw_object_pass, c.model.current_object);
+    if (!load_edit_points(c, *o))
+        return;
+    // One flag per node, none selected yet.
+    c.editor.node_selected.assign(static_cast<size_t>(std::max(o->vector_count, 2)), 0);
+    run_hook(c.hooks.draw_node_markers, c.model.current_object, Flag16::no());
+    c.editor.node_edit_active = Flag16::yes();
+}
+
+void enter_measure_mode(CommandContext& c)
+{
+    c.form.set_cursor(CanvasCursor::Cross);
+    c.editor.edit_mode = mode::MEASURE;
+}
+
+void enter_start_point_mode(CommandContext& c)
+{
+    // The pick needs an object to set the start point of.
+    const DrawObject* o = c.current();
+    if (!o)
+        return;
+    disable_object_commands(c, Flag16::yes());
+    disable_cam_commands(c, Flag16::yes());
+    if (o->selected.raw == 255 && (o->lead_in_on.raw == 255 || o->lead_out_on.raw == 255)) {
+        const int answer = c.user.message_box(
+            QStringLiteral("Das Objekt besitzt einen An- oder Abfahrbogen. Durch diese Aktion werden die Bögen "
+                           "entfernt! Trotzdem fortfahren?"),
+            QStringLiteral("Setzen des Startpunktes"), QStringLiteral("Ja"), QStringLiteral("Nein"));
+        if (answer != 1) {
+            c.toolbars.toolbar1.set_pressed(4, false);
+            update_edit_commands(c);
+            update_cam_commands(c);
+            return;
+        }
+    }
+    c.form.set_cursor(CanvasCursor::Arrow);
+    c.editor.edit_mode = mode::START_POINT;
+}
+
+void reverse_direction_tool(CommandContext& c)
+{
+    if (!c.current())
+        return;
+    c.form.set_cursor(CanvasCursor::Arrow);
+    run_hook(c.hooks.reverse_direction, c.model.current_object);
+    c.toolbars.toolbar4.set_pressed(QStringLiteral("richtung"), true);
+    run_hook(c.hooks.redraw_canvas, Flag16::no());
+}
+
+namespace {
+
+void enter_lead_arc_mode(CommandContext& c, bool lead_in)
+{
+    for (int32_t p = 0; p <= c.model.last_object_index; ++p) {
+        const DrawObject& o = c.model.object_at(p);
+        if (o.kind == KIND_DRILL && o.selected.raw == 255) {
+            select_cad_tool(c, 1);
+            c.editor.edit_mode = mode::SELECT;
+            return;
+        }
+    }
+    disable_object_commands(c, Flag16::yes());
+    disable_cam_commands(c, Flag16::yes());
+    c.form.set_cursor(CanvasCursor::Arrow);
+    c.editor.lead_arc_is_lead_in = Flag16::from(lead_in);
+    c.editor.edit_mode = mode::LEAD_ARC;
+}
+
+} // namespace
+
+void enter_lead_in_mode(CommandContext& c) { enter_lead_arc_mode(c, true); }
+void enter_lead_out_mode(CommandContext& c) { enter_lead_arc_mode(c, false); }
+
+void enter_transform_mode(CommandContext& c)
+{
+    disable_object_commands(c, Flag16::yes());
+    disable_cam_commands(c, Flag16::yes());
+    if (in_transform(c.editor.edit_mode))
+        return;
+    if (c.form.combo1_index < 0)
+        c.form.combo1_index = 0; // "Mittelpunkt"
+    c.form.set_cursor(CanvasCursor::SizeAll);
+    EditorState& e = c.editor;
+    e.move_offset = {};
+    e.rotation_angle = 0.0;
+    e.rotation_angle_saved = 0.0;
+    e.scalex_sicher = 1.0;
+    e.scaley_sicher = 1.0;
+    run_hook(c.hooks.draw_marker, 30, IntPoint{});
+    run_hook(c.hooks.draw_marker, 31, IntPoint{});
+    // A release of zero length ends the move the frame starts with.
+    e.edit_mode = mode::TRANSFORM_MOVE;
+    run_hook(c.hooks.canvas_mouse_up, 1, 0, 0.0, 0.0);
+    e.last_drag_point = {};
+    c.form.check2 = false;
+    c.form.check3 = false;
+    c.form.show_frame("Frame2", true);
+    e.edit_mode = mode::TRANSFORM;
+    run_hook(c.hooks.draw_relative_point_marker);
+}
+
+void delete_command(CommandContext& c) { run_hook(c.hooks.delete_selection); }
+
+void enter_reference_point_mode(CommandContext& c)
+{
+    disable_object_commands(c, Flag16::yes());
+    disable_cam_commands(c, Flag16::yes());
+    c.form.set_cursor(CanvasCursor::Arrow);
+    if (!c.document.document_open.is_set())
+        return;
+    const bool xy = c.view_plane() == 0;
+    for (int i = 1; i <= 4; ++i)
+        c.form.command6_enabled[static_cast<size_t>(i)] = xy;
+    c.form.show_frame("Frame1", true);
+    ToolbarState& t4 = c.toolbars.toolbar4;
+    for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
+        t4.set_enabled(QString::fromLatin1(key), false);
+    c.editor.edit_mode = mode::REFERENCE_POINT;
+    t4.set_pressed(QStringLiteral("referenzpunkte"), true);
+    run_hook(c.hooks.redraw_canvas, Flag16::no());
+}
+
+namespace {
+
+struct DrawToolRow {
+    int16_t edit_mode;
+    const char* combo; // the tool box filled; nullptr none
+};
+
+// Tool k of the flyout at index k - 1.
+const DrawToolRow DRAW_TOOLS[9] = {
+    {mode::CIRCLE_MR, "Combo3"}, {mode::ARC_DP, "Combo3"},     {mode::CIRCLE_ZPR, "Combo3"},
+    {mode::CIRCLE_TAN, "Combo3"}, {mode::LINE, "Combo4"},      {mode::POLYLINE, nullptr},
+    {mode::RECTANGLE, "Combo5"}, {mode::DRILL, "Combo9"},      {mode::TEXT, nullptr},
+};
+
+} // namespace
+
+void enter_draw_mode(CommandContext& c)
+{
+    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    close_property_bar(c, true, false);
+    if (c.editor.node_edit_active.is_set()) {
+        if (c.model.current_object >= 0)
+            run_hook(c.hooks.draw_node_markers, c.model.current_object, Flag16::yes());
+        c.editor.node_edit_active = Flag16::no();
+        c.editor.node_selected.assign(2, 0);
+    }
+    deselect_others_and_redraw(c, -1);
+    c.model.current_object = -1;
+    run_hook(c.hooks.repaint_canvas);
+    const int tool = c.toolbars.toolbar1.image(14) - COLOR_TOOL_IMAGE_BASE;
+    if (tool >= 1 && tool <= 10)
+        c.layers.draw_tool = tool;
+    run_hook(c.hooks.refresh_object_manager, 0);
+    update_edit_commands(c);
+    update_cam_commands(c);
+    c.toolbars.toolbar_zeichnen.set_shown(false);
+    c.editor.ellipse_edit_flag = Flag16::no();
+    c.form.set_cursor(CanvasCursor::Cross);
+    run_hook(c.hooks.build_snap_points, Flag16::yes());
+    c.editor.node_edit_active = Flag16::no();
+    for (int k = 1; k <= 9; ++k) {
+        const bool chosen = c.toolbars.toolbar_zeichnen.pressed(k)
+                            || c.toolbars.toolbar1.image(13) == DRAW_TOOL_IMAGE_BASE + k;
+        if (!chosen)
+            continue;
+        const DrawToolRow& row = DRAW_TOOLS[k - 1];
+        if (k == 6)
+            c.editor.edit_points_last = 0;
+        if (k == 7 && c.form.combo7_index < 0)
+            c.form.combo7_index = 0;
+        if (row.combo)
+            run_hook(c.hooks.fill_tool_choice, row.combo, static_cast<int>(c.layers.draw_tool));
+        if (k == 8)
+            hide_frames(c, {"Frame8"});
+        c.editor.edit_mode = row.edit_mode;
+    }
+}
+
+void release_cad_buttons(CommandContext& c) { c.toolbars.toolbar1.release_range(1, c.toolbars.toolbar1.count()); }
+
+void release_cam_buttons(CommandContext& c)
+{
+    c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count() - 1);
+}
+
+void enable_cad_toolbar(CommandContext& c)
+{
+    c.toolbars.toolbar1.set_enabled_range(1, c.toolbars.toolbar1.count() - 1, true);
+}
+
+} // namespace korvida

@@ -1,0 +1,81 @@
+// The command modes: the one entry point by which menus, toolbars, canvas
+// keys, side windows and bars switch the editor into a command (selection,
+// node editing, measuring, the CAM picks, the transform frame, delete, the
+// drawing tools). Each sets `edit_mode`, the canvas cursor, the bars shown and
+// the pressed buttons, and first tidies what the previous command left on the
+// canvas: an open property bar, the node display, the transform frame.
+#pragma once
+
+#include "editor/command_layer.h"
+
+namespace korvida {
+
+// edit_mode values the command layer sets or tests.
+namespace mode {
+inline constexpr int16_t IDLE = 0;
+inline constexpr int16_t ZOOM_WINDOW = 2;
+inline constexpr int16_t SELECT = 3;
+inline constexpr int16_t START_POINT = 4;
+inline constexpr int16_t DIRECTION_PICK = 6;
+inline constexpr int16_t LEAD_ARC = 8;
+inline constexpr int16_t REFERENCE_POINT = 20;
+inline constexpr int16_t TRANSFORM = 30;
+inline constexpr int16_t TRANSFORM_MOVE = 31;
+inline constexpr int16_t TRANSFORM_LAST = 41;
+inline constexpr int16_t CIRCLE_MR = 100;
+inline constexpr int16_t ARC_DP = 117;
+inline constexpr int16_t CIRCLE_TAN = 126;
+inline constexpr int16_t LINE = 132;
+inline constexpr int16_t RECTANGLE = 138;
+inline constexpr int16_t RECT_BAR = 149;
+inline constexpr int16_t POLYLINE = 150;
+inline constexpr int16_t DRILL = 155;
+inline constexpr int16_t CIRCLE_ZPR = 160;
+inline constexpr int16_t MEASURE = 168;
+inline constexpr int16_t RELATIVE_POINT = 171;
+inline constexpr int16_t GRID_COPY = 172;
+inline constexpr int16_t CIRCLE_COPY = 173;
+inline constexpr int16_t CONTOUR_COPY = 174;
+inline constexpr int16_t CORNER = 176;
+inline constexpr int16_t TEXT = 177;
+inline constexpr int16_t CONTOUR_OFFSET = 179;
+inline constexpr int16_t PAN = 181;
+inline constexpr int16_t NODE_EDIT = 1000;
+inline constexpr int16_t LINE_BAR = 1201;
+inline constexpr int16_t CIRCLE_BAR = 1202;
+} // namespace mode
+
+inline bool in_transform(int16_t m) { return m >= mode::TRANSFORM && m <= mode::TRANSFORM_LAST; }
+
+void select_cad_tool(CommandContext& c, int n);
+void select_cam_tool(CommandContext& c, int n);
+void enter_select_mode(CommandContext& c);
+void enter_node_edit_mode(CommandContext& c);
+void enter_measure_mode(CommandContext& c);
+void enter_start_point_mode(CommandContext& c);
+void reverse_direction_tool(CommandContext& c);
+void enter_lead_in_mode(CommandContext& c);
+void enter_lead_out_mode(CommandContext& c);
+void enter_transform_mode(CommandContext& c);
+void delete_command(CommandContext& c);
+void enter_reference_point_mode(CommandContext& c);
+void enter_draw_mode(CommandContext& c);
+void release_cad_buttons(CommandContext& c);
+void release_cam_buttons(CommandContext& c);
+void enable_cad_toolbar(CommandContext& c);
+
+// The clean-up steps the modes share. Closing the property bar takes the
+// construct preview of the current object off the canvas; redraw draws the
+// object again, start_marker also its start marker.
+void close_property_bar(CommandContext& c, bool redraw, bool start_marker);
+void end_node_edit(CommandContext& c, bool redraw);
+void end_transform(CommandContext& c);
+
+// Hides the named frames.
+void hide_frames(CommandContext& c, std::initializer_list<const char*> names);
+
+// Loads edit_points with the points of an object's chain (entries 1..); false
+// when the chain cannot be read.
+bool load_edit_points(CommandContext& c, const DrawObject& o);
+
+} // namespace korvida

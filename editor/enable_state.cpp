@@ -1,0 +1,221 @@
+// The command enable state: fixed groups, the selection rules and the DIN/ISO
+// lock.
+#include "editor/enable_state.h"
+
+#include <initializer_list>
+
+namespace korvida {
+
+namespace {
+
+const char* const EDIT_ENTRIES[] = {"mnuBearbeitenUmkehren", "mnuBearbeitenSpeichern", "mnuBearbeitenAuschneiden",
+                                    "mnuBearbeitenKopieren"};
+const char* const OBJECT_ENTRIES[] = {"mnuToolsDelete", "mnuToolsTransformieren", "mnuToolsSpirale",
+                                      "mnuBearbeitenObjekteigenschaften"};
+const char* const CAM_ENTRIES[] = {"mnuToolsStartpunk", "mnuToolsRichtung", "mnuToolsAnbogen", "mnuToolsAbbogen",
+                                   "mnuBearbeitenRmvAnbogen"};
+
+const QString EINFUEGEN = QStringLiteral("mnuBearbeitenEinfügen");
+
+bool diniso(const CommandContext& c) { return c.document.diniso_document.is_set(); }
+
+template <size_t N>
+void set_entries(CommandContext& c, const char* const (&names)[N], bool on)
+{
+    for (const char* n : names)
+        c.form.menus.set_enabled(QString::fromUtf8(n), on);
+}
+
+void set_entry(CommandContext& c, const char* name, bool on) { c.form.menus.set_enabled(QString::fromUtf8(name), on); }
+
+void set_cad(CommandContext& c, std::initializer_list<int> numbers, bool on)
+{
+    for (int n : numbers)
+        c.toolbars.toolbar1.set_enabled(n, on);
+}
+
+// The selection facts the rules read.
+struct SelectionFacts {
+    int32_t count = 0;
+    bool drill = false; // a drill hole among the selected objects
+};
+
+SelectionFacts selection_facts(const CommandContext& c)
+{
+    SelectionFacts f;
+    for (int32_t p = 0; p <= c.model.last_object_index; ++p) {
+        const DrawObject& o = c.model.object_at(p);
+        if (o.selected.raw != 255)
+            continue;
+        ++f.count;
+        f.drill = f.drill || o.kind == KIND_DRILL;
+    }
+    return f;
+}
+
+// Node split: on in node editing with a selected node of the current object.
+bool node_split_possible(const CommandContext& c)
+{
+    const DrawObject* o = c.current();
+    if (!c.editor.node_edit_active.is_set() || !o)
+        return false;
+    // The flags may be fewer than the object's points (a node list that was
+    // not grown with the object); those beyond it count as not selected.
+    const auto& flags = c.editor.node_selected;
+    for (int32_t k = 0; k < o->vector_count && k < static_cast<int32_t>(flags.size()); ++k)
+        if (flags[static_cast<size_t>(k)] == 1)
+            return true;
+    return false;
+}
+
+// The three radius marks: an entry stays checked only when every selected
+// object has its compensation.
+void set_radius_marks(CommandContext& c)
+{
+    bool none = true, inside = true, outside = true;
+    for (int32_t p = 0; p <= c.model.last_object_index; ++p) {
+        const DrawObject& o = c.model.object_at(p);
+        if (o.selected.raw != 255)
+            continue;
+        switch (o.radius_comp) {
+        case COMP_NONE: inside = outside = false; break;
+        case COMP_INSIDE: outside = none = false; break;
+        case COMP_OUTSIDE: inside = none = false; break;
+        default: break;
+        }
+    }
+    c.form.menus.set_checked(QStringLiteral("mnuBearbeitenRadiusKeine"), none);
+    c.form.menus.set_checked(QStringLiteral("mnuBearbeitenRadiusInnen"), inside);
+    c.form.menus.set_checked(QStringLiteral("mnuBearbeitenRadiusAussen"), outside);
+}
+
+// The rows that do not depend on the selection count.
+void set_selection_free_rows(CommandContext& c, bool with_buttons)
+{
+    const bool objects_exist = c.model.last_object_index >= 0;
+    set_entry(c, "mnuToolsRadius", objects_exist);
+    const bool node_split = node_split_possible(c);
+    set_entry(c, "mnuBearbeitenTrennenKnoten", node_split);
+    if (with_buttons) {
+        c.toolbars.toolbar1.set_enabled(6, objects_exist);
+        c.toolbars.toolbar1.set_enabled(9, node_split);
+    }
+    set_radius_marks(c);
+}
+
+} // namespace
+
+void enable_object_commands(CommandContext& c, Flag16)
+{
+    if (diniso(c)) {
+        c.toolbars.toolbar1.set_enabled(10, true);
+        return;
+    }
+    set_cad(c, {1, 2, 4, 5, 6, 11, 13, 14}, true);
+    set_entries(c, EDIT_ENTRIES, true);
+    if (c.editor.clipboard_count > 0)
+        c.form.menus.set_enabled(EINFUEGEN, true);
+    set_entries(c, OBJECT_ENTRIES, true);
+    set_entries(c, CAM_ENTRIES, true);
+}
+
+void disable_object_commands(CommandContext& c, Flag16 all_commands)
+{
+    if (diniso(c))
+        return;
+    set_cad(c, {4, 5, 6, 11, 13, 14}, false);
+    if (all_commands.is_set())
+        set_cad(c, {1, 2, 7, 8, 9, 10}, false);
+    set_entries(c, EDIT_ENTRIES, false);
+    set_entries(c, OBJECT_ENTRIES, false);
+    set_entries(c, CAM_ENTRIES, false);
+}
+
+void enable_cam_commands(CommandContext& c, Flag16)
+{
+    if (diniso(c))
+        return;
+    c.toolbars.toolbar_cam.set_enabled_range(1, 5, true);
+    c.toolbars.toolbar_cam.set_enabled(7, true);
+    set_entries(c, CAM_ENTRIES, true);
+}
+
+void disable_cam_commands(CommandContext& c, Flag16)
+{
+    if (diniso(c))
+        return;
+    c.toolbars.toolbar_cam.set_enabled_range(1, 5, false);
+    set_entries(c, CAM_ENTRIES, false);
+}
+
+void update_edit_commands(CommandContext& c)
+{
+    if (diniso(c))
+        return;
+    // Step 1: everything that needs a selection goes off first.
+    set_cad(c, {4, 5, 11, 7, 8}, false);
+    set_entries(c, EDIT_ENTRIES, false);
+    for (const char* n : {"mnuToolsDelete", "mnuToolsTransformieren", "mnuToolsKontur", "mnuToolsSpirale",
+                          "mnuBearbeitenObjekteigenschaften", "mnuBearbeitenZusammen", "mnuBearbeitenTrennen",
+                          "mnuBearbeitenMehrfachKopieren"})
+        set_entry(c, n, false);
+    // Steps 2 to 4.
+    set_selection_free_rows(c, true);
+    set_entry(c, "mnuBearbeitenSchliessen", false);
+    c.toolbars.toolbar1.set_enabled(10, false);
+
+    // Step 5 by the selection.
+    const SelectionFacts f = selection_facts(c);
+    if (f.count == 0) {
+        c.form.menus.set_enabled(EINFUEGEN, c.editor.clipboard_count >= 1);
+        return; // everything else stays off
+    }
+    set_cad(c, {4, 5}, true);
+    set_entries(c, EDIT_ENTRIES, true);
+    for (const char* n : {"mnuToolsDelete", "mnuToolsTransformieren", "mnuBearbeitenObjekteigenschaften",
+                          "mnuBearbeitenMehrfachKopieren"})
+        set_entry(c, n, true);
+    if (f.drill)
+        return;
+    set_cad(c, {11, 13, 14}, true);
+    set_entry(c, "mnuToolsKontur", true);
+    if (f.count >= 2) {
+        set_cad(c, {8}, true);
+        set_entry(c, "mnuBearbeitenZusammen", true);
+        return;
+    }
+    const bool split = c.model.last_object_index >= 1;
+    set_cad(c, {7}, split);
+    set_entry(c, "mnuBearbeitenTrennen", split);
+    const DrawObject* o = c.current();
+    const bool close = o && !o->closed.is_set();
+    set_cad(c, {10}, close);
+    set_entry(c, "mnuBearbeitenSchliessen", close);
+    set_entry(c, "mnuToolsSpirale", o && o->kind == KIND_CIRCLE && c.editor.property_bar_open.is_set());
+}
+
+void update_cam_commands(CommandContext& c)
+{
+    if (diniso(c))
+        return;
+    c.toolbars.toolbar_cam.set_enabled_range(1, 5, false);
+    set_entries(c, CAM_ENTRIES, false);
+    set_selection_free_rows(c, false);
+    const SelectionFacts f = selection_facts(c);
+    if (f.count >= 1 && !f.drill) {
+        c.toolbars.toolbar_cam.set_enabled_range(1, 5, true);
+        set_entries(c, CAM_ENTRIES, true);
+    }
+}
+
+void lock_cad_toolbar(CommandContext& c)
+{
+    c.toolbars.toolbar1.set_enabled_range(2, c.toolbars.toolbar1.count() - 1, false);
+}
+
+void lock_cam_toolbar(CommandContext& c)
+{
+    c.toolbars.toolbar_cam.set_enabled_range(1, c.toolbars.toolbar_cam.count() - 2, false);
+}
+
+} // namespace korvida

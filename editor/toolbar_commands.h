@@ -1,0 +1,35 @@
+// The toolbars' event handlers: button clicks of the CAD, CAM, snap, file and
+// view toolbars, and the press-and-drag flyouts of the CAD toolbar's draw-tool
+// and colour buttons. They act on the toolbar state and call the command
+// modes; the widgets only report clicks and mouse positions.
+#pragma once
+
+#include "editor/command_layer.h"
+#include "editor/layout.h"
+
+namespace korvida {
+
+void Toolbar1_ButtonClick(CommandContext& c, int number);
+void Toolbar_CAM_ButtonClick(CommandContext& c, int number);
+void Toolbar_Snap_ButtonClick(CommandContext& c, int number);
+void Toolbar3_ButtonClick(CommandContext& c, int number);
+void Toolbar4_ButtonClick(CommandContext& c, int number);
+
+// Where the flyouts and the two buttons that open them lie, in pixels
+// relative to Toolbar1.
+struct FlyoutGeometry {
+    int button13_top = 0, button13_height = 0;
+    int button14_top = 0, button14_height = 0;
+    PixelRect zeichnen;     // Toolbar_Zeichnen
+    int zeichnen_button_width = 1;
+    PixelRect colors;       // the row of ten Toolbar_colors buttons
+    int color_button_width = 1;
+};
+
+// Mouse on Toolbar1 (pixels relative to it). left_held: the left button is
+// down during the move.
+void Toolbar1_MouseDown(CommandContext& c, const FlyoutGeometry& g, double x, double y);
+void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held);
+void Toolbar1_MouseUp(CommandContext& c, const FlyoutGeometry& g, double x, double y);
+
+} // namespace korvida

@@ -1,0 +1,122 @@
+// The milling window as the main window opens it, and a developer control of the milling
+// window on standard input for runs without a person at the screen.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "machine/fraes_window.h"
+#include "mainwindow/milling_button.h"
+#include "mainwindow/form1.h"
+#include "params/machine_state.h"
+#include "platform/number_text.h"
+
+namespace korvida {
+
+namespace {
+
+// "plan X0 Y0 Z0 X1 Y1 Z1 FEED": one straight move through the program's
+// planner onto the link (machine coordinates in units, feed in units per
+// second), as the machine operations will send theirs.
+void run_plan_line(const std::string& line)
+{
+    std::istringstream in(line.substr(4));
+    double v[7];
+    std::string word;
+    int count = 0;
+    while (in >> word) {
+        const auto n = parse_number(word);
+        if (!n || count == 7) {
+            count = -1;
+            break;
+        }
+        v[count++] = *n;
+    }
+    Fraes* w = milling_window();
+    if (count != 7 || !w || !w->isEnabled()) {
+        std::printf("plan refused\n");
+        return;
+    }
+    const MoveResult r = the_motion_planner().vector_fahren(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    if (r.status == MoveResult::Status::Refused)
+        std::printf("plan refused\n");
+    else
+        std::printf("planned %d records\n", r.records);
+}
+
+// Lines: "open" opens the milling window, "positions" prints its position
+// labels, "plan ..." plans one straight move, "close" closes the window,
+// "quit" closes the main window.
+void run_control_line(Form1& main, const std::string& line)
+{
+    if (line.rfind("plan ", 0) == 0) {
+        run_plan_line(line);
+    } else if (line == "open") {
+        // As the user opens it: the milling button of the main window.
+        if (auto* button = qobject_cast<QAbstractButton*>(main.Btn_Fraes))
+            button->click();
+        const bool open = milling_window() != nullptr;
+        std::printf("open %s\n", open ? "ok" : "failed");
+    } else if (line == "positions") {
+        Fraes* w = milling_window();
+        if (!w || !w->isEnabled()) {
+            std::printf("positions none\n");
+        } else {
+            std::string text = "positions";
+            for (size_t a = 0; a < 3; ++a)
+                text += " " + w->label_np[a]->text().toStdString();
+            for (size_t a = 0; a < 3; ++a)
+                text += " " + w->label_mr[a]->text().toStdString();
+            std::printf("%s\n", text.c_str());
+        }
+    } else if (line == "close") {
+        if (Fraes* w = milling_window())
+            w->close();
+        std::printf("closed\n");
+    } else if (line == "quit") {
+        main.close();
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void install_milling_button(Form1& main)
+{
+    // The axis geometry's start values, until a parameter conversion has run:
+    // without steps per unit no reported position could be shown.
+    MachineState& machine = the_machine_state();
+    if (machine.steps_per_unit == Axis3{})
+        init_maschine_param(machine);
+
+    main.window_openers[QStringLiteral("Fraes")] = [&main] {
+        FraesSettings settings;
+        settings.upload_done = [&main] {
+            main.commands().form.menus.set_enabled(QStringLiteral("mnuMotortest"), true);
+        };
+        open_fraes_window(&main, settings);
+    };
+
+    if (qEnvironmentVariable("KORVIDA_DEV_CONTROL") != QStringLiteral("1"))
+        return;
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &main);
+    QObject::connect(notifier, &QSocketNotifier::activated, &main, [&main, notifier] {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            notifier->setEnabled(false);
+            return;
+        }
+        // A line may open the window, whose load waits: read the next one
+        // only after this one is done.
+        notifier->setEnabled(false);
+        run_control_line(main, line);
+        notifier->setEnabled(true);
+    });
+}
+
+} // namespace korvida

@@ -1,0 +1,142 @@
+// Selection by row clicks and the side and feed edits of the object list.
+#include "sidelists/object_editing.h"
+
+#include <algorithm>
+#include <QStringList>
+#include <unordered_set>
+
+#include "sidelists/object_list.h"
+#include "platform/number_text.h"
+
+namespace korvida {
+
+bool shape_just_made(int16_t m)
+{
+    switch (m) {
+    case 116: case 125: case 131: case 137: case 148: case 154: case 158: case 165:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool command_under_way(int16_t m)
+{
+    if (shape_just_made(m))
+        return true;
+    switch (m) {
+    case 2: case 4: case 8: case 9: case 20: case 100: case 117: case 126: case 127: case 128: case 132:
+    case 150: case 151: case 155: case 160:
+        return true;
+    default:
+        return (m >= 30 && m <= 36) || (m >= 171 && m <= 176) || (m >= 179 && m <= 181);
+    }
+}
+
+void click_object_rows(DrawingModel& model, const std::vector<int32_t>& page_slots, int32_t first_row,
+                       int32_t clicked, bool shift, bool ctrl, int32_t& last_obj)
+{
+    std::unordered_set<int32_t> live;
+    for (int32_t p = 0; p <= model.last_object_index; ++p)
+        live.insert(model.slot_at(p));
+    const int32_t lo = shift ? std::min(last_obj, clicked) : clicked;
+    const int32_t hi = shift ? std::max(last_obj, clicked) : clicked;
+    if (!ctrl)
+        for (int32_t p = 0; p <= model.last_object_index; ++p)
+            model.object_at(p).selected = ByteFlag::no();
+    const int64_t rows = static_cast<int64_t>(page_slots.size());
+    for (int64_t i = std::max<int64_t>(lo, first_row); i <= hi && i - first_row < rows; ++i) {
+        const int32_t slot = page_slots[static_cast<size_t>(i - first_row)];
+        if (!live.count(slot))
+            continue;
+        DrawObject& o = model.object_table[static_cast<size_t>(slot)];
+        if (ctrl && o.selected.is_set())
+            continue; // Ctrl only adds; the current object stays
+        o.selected = ByteFlag::yes();
+        model.current_object = slot;
+    }
+    if (!shift)
+        last_obj = clicked;
+}
+
+std::optional<QString> format_feed_text(const QString& typed)
+{
+    QString t = typed.trimmed();
+    // Without a comma, one point is the decimal separator; several points
+    // make no feed.
+    if (!t.contains(QLatin1Char(','))) {
+        if (t.count(QLatin1Char('.')) > 1)
+            return std::nullopt;
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    const std::optional<double> x = parse_number(t);
+    if (!x || !(*x > 0))
+        return std::nullopt;
+    return QString::fromStdString(fixed_text(round_decimals(*x, 2), 2));
+}
+
+bool apply_feed_edit(DrawingModel& model, DocumentState& document, const QString& text)
+{
+    double v = 0;
+    if (text != QLatin1String(TOOL_FEED_TEXT)) {
+        const std::optional<QString> t = format_feed_text(text);
+        if (!t)
+            return false;
+        v = parse_number(*t).value_or(1);
+        if (v < 1) // a feed below 1 mm/s becomes 1 mm/s
+            v = 1;
+    }
+    bool changed = false;
+    for (int32_t p = 0; p <= model.last_object_index; ++p) {
+        DrawObject& o = model.object_at(p);
+        if (!o.selected.is_set() || o.feed == v * 40)
+            continue;
+        o.feed = v * 40;
+        changed = true;
+    }
+    if (changed)
+        document.document_modified = Flag16::yes();
+    return true;
+}
+
+std::vector<int32_t> apply_side_edit(DrawingModel& model, DocumentState& document, const QString& text,
+                                     const std::function<void(int32_t)>& compute_radius_compensation)
+{
+    int wanted = -1;
+    for (size_t s = 0; s < side_texts.size(); ++s)
+        if (text == QString::fromUtf8(side_texts[s]))
+            wanted = static_cast<int>(s);
+    std::vector<int32_t> failed;
+    bool changed = false;
+    for (int32_t p = 0; p <= model.last_object_index; ++p) {
+        const int32_t slot = model.slot_at(p);
+        DrawObject& o = model.object_table[static_cast<size_t>(slot)];
+        if (!o.selected.is_set())
+            continue;
+        const uint8_t before = o.radius_comp;
+        if (wanted >= 0)
+            o.radius_comp = static_cast<uint8_t>(wanted);
+        if (compute_radius_compensation)
+            compute_radius_compensation(slot); // puts the side back to 0 when no path results
+        DrawObject& after = model.object_table[static_cast<size_t>(slot)];
+        changed = changed || after.radius_comp != before;
+        if (wanted > 0 && after.radius_comp != wanted)
+            failed.push_back(slot);
+    }
+    if (changed)
+        document.document_modified = Flag16::yes();
+    return failed;
+}
+
+QString side_failure_message(const std::vector<int32_t>& slot_list)
+{
+    if (slot_list.empty())
+        return {};
+    QStringList names;
+    for (int32_t s : slot_list)
+        names << QString::number(s);
+    return (slot_list.size() == 1 ? QStringLiteral("Radiuskorrektur bei Objekt ") : QStringLiteral("Radiuskorrektur bei Objekten "))
+        + names.join(QStringLiteral(", ")) + QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!");
+}
+
+} // namespace korvida

@@ -1,0 +1,38 @@
+// Tool values from the object list into the parameter dialog, and the tool
+// table as the object list reads it.
+#include "sidelists/tool_value_edit.h"
+
+#include "params/param_dialog.h"
+
+namespace korvida {
+
+void edit_tool_value(ParamDialog& dialog, int column, int entry, const QString& text)
+{
+    if (entry < 0 || entry > 9)
+        return;
+    ParamDialogModel& m = dialog.model;
+    Texts<10>* fields = column == COL_FIRST_DEPTH ? &m.Text5
+                        : column == COL_STEP_DOWN ? &m.Text6
+                        : column == COL_PASSES    ? &m.Text7
+                                                  : nullptr;
+    if (!fields)
+        return;
+    TextControl& field = (*fields)[static_cast<size_t>(entry)];
+    m.write(field, text);
+    m.leave(field);
+    dialog.process_param();
+}
+
+ObjectListSource object_list_source(const MachineState& machine, bool ignore_speed)
+{
+    ObjectListSource s;
+    for (size_t i = 0; i < s.tools.size(); ++i) {
+        const ToolEntry& t = machine.tool_table[i];
+        s.tools[i] = ToolView{t.name, t.feed_speed, t.first_depth, t.step_down, t.passes};
+    }
+    s.rapid_speed_xy = machine.rapid_speed[0];
+    s.ignore_speed = ignore_speed;
+    return s;
+}
+
+} // namespace korvida

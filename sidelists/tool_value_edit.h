@@ -1,0 +1,22 @@
+// The object list's depth cells edit the tool, not the object: the typed
+// text goes into the parameter dialog's field of that tool, through the
+// field's own check and format, and then every parameter is applied.
+#pragma once
+
+#include <QString>
+
+#include "sidelists/object_list.h"
+#include "params/machine_state.h"
+
+namespace korvida {
+
+class ParamDialog;
+
+// column 6 "1.Tiefe" (Text5), 7 "Zust." (Text6), 8 "Anzahl" (Text7); entry
+// 0..9 is tool 1..10. A text the field refuses leaves the tool's value.
+void edit_tool_value(ParamDialog& dialog, int column, int entry, const QString& text);
+
+// What the object list shows of the machine state's tool table.
+ObjectListSource object_list_source(const MachineState& machine, bool ignore_speed);
+
+} // namespace korvida

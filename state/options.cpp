@@ -1,0 +1,171 @@
+// The options file: reading with defaults, taking the dialog's fields, writing
+// back in the program's order, and the checks of the dialog's number fields.
+#include "state/options.h"
+
+#include <cmath>
+
+#include "platform/number_text.h"
+#include "platform/numeric.h"
+
+namespace korvida {
+
+namespace {
+
+const QString HPGL = QStringLiteral("HPGL");
+const QString DINISO = QStringLiteral("DIN-ISO");
+const QString GRID = QStringLiteral("Fangraster");
+const QString ARCS = QStringLiteral("Kreisauflösung");
+const QString PROBE = QStringLiteral("Antasten");
+const QString INTERN = QStringLiteral("intern");
+
+constexpr double MM = 40.0 * 1000.0; // model units per mm
+constexpr int32_t DEFAULT_SEGMENTS = 10; // 1/100 mm
+constexpr double DEFAULT_GRID_MM = 10.0;
+// The largest segment length (1/100 mm) whose model length still fits 32 bits.
+constexpr int32_t MAX_SEGMENTS = 2147483647 / 400;
+
+QString get(const PrivateProfile& f, const QString& section, const QString& key, const char* def)
+{
+    return f.value(section, key).value_or(QString::fromUtf8(def)).left(255);
+}
+
+int32_t whole_or(const QString& text, int32_t fallback)
+{
+    return parse_whole_number(text, 32).value_or(fallback);
+}
+
+double real_or(const QString& text, double fallback)
+{
+    const auto v = parse_number(text);
+    return v && std::isfinite(*v) ? *v : fallback;
+}
+
+// Grid spacing in model units from millimetres; nothing when it would be 0 or
+// less or beyond 32 bits.
+std::optional<int32_t> grid_units(double mm)
+{
+    const double units = round_half_even(mm * MM);
+    if (!(units > 0.0 && units <= 2147483647.0))
+        return std::nullopt;
+    return static_cast<int32_t>(units);
+}
+
+double segment_units(int32_t n) { return static_cast<double>(n) * 40.0 / 100.0 * 1000.0; }
+
+} // namespace
+
+OptionValues& the_options()
+{
+    static OptionValues values;
+    return values;
+}
+
+void load_options(const PrivateProfile& file, OptionValues& v, OptionFields& fields)
+{
+    v.hpgl_glatt = whole_or(get(file, HPGL, QStringLiteral("Glättungsfaktor"), "1"), 1);
+    v.ignore_speed = Flag16::from(get(file, DINISO, QStringLiteral("Geschw. ignorieren"), "ja") == QStringLiteral("ja"));
+    v.speed_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit Vorschub"), "0"), 0);
+    v.speed_factor = real_or(get(file, DINISO, QStringLiteral("Benutzer Vorschub"), "1"), 1.0);
+    v.scale_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit"), "0"), 0);
+    v.scale_factor = real_or(get(file, DINISO, QStringLiteral("Benutzer Einheit"), "1"), 1.0);
+    // A spacing or segment length of 0 or less would stall the grid and the
+    // arc breaking; such a file value gives the default.
+    const double grid_mm = real_or(get(file, GRID, QStringLiteral("Raster-Abstand"), "10"), DEFAULT_GRID_MM);
+    v.grid_size = grid_units(grid_mm).value_or(*grid_units(DEFAULT_GRID_MM));
+    int32_t n = whole_or(get(file, ARCS, QStringLiteral("Segmentlänge"), "10"), DEFAULT_SEGMENTS);
+    if (n <= 0 || n > MAX_SEGMENTS)
+        n = DEFAULT_SEGMENTS;
+    v.arc_segment_length = segment_units(n);
+
+    v.versatz_x = get(file, PROBE, QStringLiteral("VersatzX"), "0");
+    v.versatz_y = get(file, PROBE, QStringLiteral("VersatzY"), "0");
+    v.fraes_form_posx = whole_or(get(file, INTERN, QStringLiteral("fraes_x"), "0"), 0);
+    v.fraes_form_posy = whole_or(get(file, INTERN, QStringLiteral("fraes_y"), "0"), 0);
+    v.manager_posx = whole_or(get(file, INTERN, QStringLiteral("manager_x"), "833"), 833);
+
+    fields.text1 = QString::number(v.hpgl_glatt);
+    fields.check1 = v.ignore_speed.is_set();
+    fields.text2 = number_qtext(v.grid_size / 40.0 / 1000.0);
+    fields.text3 = number_qtext(v.arc_segment_length / 40.0 / 1000.0 * 100.0);
+    fields.text4 = number_qtext(v.speed_factor);
+    fields.text5 = number_qtext(v.scale_factor);
+    // Out-of-range modes show the mm choices and keep the value itself.
+    fields.option1 = v.speed_mode >= 0 && v.speed_mode <= 3 ? v.speed_mode : 1;
+    fields.option2 = v.scale_mode >= 0 && v.scale_mode <= 3 ? v.scale_mode : 1;
+}
+
+std::optional<QString> take_option_fields(const OptionFields& f, OptionValues& values)
+{
+    // A field that holds only "-" counts as 0, as leaving it would make it.
+    const auto real = [](const QString& t) { return real_or(finish_option_field(t), 0.0); };
+
+    const auto grid = grid_units(real(f.text2));
+    if (!grid)
+        return QStringLiteral("Der Abstand der Fangpunkte muss größer als 0 mm und kleiner als 53687 mm sein.");
+    const auto n = parse_whole_number(finish_option_field(f.text3), 32);
+    if (!n || *n <= 0 || *n > MAX_SEGMENTS)
+        return QStringLiteral("Die Segmentlänge muss eine ganze Zahl zwischen 1 und %1 (1/100 mm) sein.")
+            .arg(MAX_SEGMENTS);
+
+    OptionValues v = values;
+    v.hpgl_glatt = saturate_to_int32(round_half_even(real(f.text1)));
+    v.ignore_speed = Flag16::from(f.check1);
+    v.grid_size = *grid;
+    v.arc_segment_length = segment_units(*n);
+    if (f.option1 >= 0 && f.option1 <= 3)
+        v.speed_mode = f.option1;
+    if (f.option2 >= 0 && f.option2 <= 3)
+        v.scale_mode = f.option2;
+    v.speed_factor = real(f.text4);
+    v.scale_factor = real(f.text5);
+    values = v;
+    return std::nullopt;
+}
+
+void write_options(const OptionValues& v, PrivateProfile& file)
+{
+    const auto yes_no = [](Flag16 f) { return f.is_set() ? QStringLiteral("ja") : QStringLiteral("nein"); };
+    file.set_value(HPGL, QStringLiteral("Glättungsfaktor"), QString::number(v.hpgl_glatt));
+    file.set_value(DINISO, QStringLiteral("Geschw. ignorieren"), yes_no(v.ignore_speed));
+    file.set_value(DINISO, QStringLiteral("Einheit Vorschub"), QString::number(v.speed_mode));
+    file.set_value(DINISO, QStringLiteral("Benutzer Vorschub"), number_qtext(v.speed_factor));
+    file.set_value(DINISO, QStringLiteral("Einheit"), QString::number(v.scale_mode));
+    file.set_value(DINISO, QStringLiteral("Benutzer Einheit"), number_qtext(v.scale_factor));
+    file.set_value(GRID, QStringLiteral("Raster-Abstand"), number_qtext(v.grid_size / 40.0 / 1000.0));
+    file.set_value(ARCS, QStringLiteral("Segmentlänge"), number_qtext(v.arc_segment_length * 100.0 / 40.0 / 1000.0));
+    file.set_value(PROBE, QStringLiteral("VersatzX"), v.versatz_x);
+    file.set_value(PROBE, QStringLiteral("VersatzY"), v.versatz_y);
+    file.set_value(INTERN, QStringLiteral("fraes_x"), QString::number(v.fraes_form_posx));
+    file.set_value(INTERN, QStringLiteral("fraes_y"), QString::number(v.fraes_form_posy));
+    file.set_value(INTERN, QStringLiteral("manager_x"), QString::number(v.manager_posx));
+}
+
+FieldCheck check_option_field(const QString& typed, PointRule rule, QString& last_accepted)
+{
+    QString t = typed;
+    if (rule == PointRule::ToComma)
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    else
+        t.remove(QLatin1Char('.'));
+    if (t.size() > 1 && t.endsWith(QLatin1Char('-')))
+        t.chop(1); // a minus sign stands only in front
+    FieldCheck r;
+    if (t == QStringLiteral("-") || t.isEmpty() || parse_number(t)) {
+        last_accepted = t;
+    } else {
+        r.beep = true;
+        t = last_accepted;
+    }
+    if (t.isEmpty())
+        t = QStringLiteral("0");
+    r.select = t == QStringLiteral("0");
+    r.text = t;
+    return r;
+}
+
+QString finish_option_field(const QString& text)
+{
+    return text == QStringLiteral("-") ? QStringLiteral("0") : text;
+}
+
+} // namespace korvida

@@ -1,0 +1,84 @@
+// korvida-canvas-demo: the canvas widget on its own with the built-in demo
+// drawing, its scroll bars, and the view buttons as keys (R raster, M machine
+// area, S start marks, D direction, A lead arcs, F milling paths, P reference
+// marks; 1, 2, 3 the planes XY, XZ, YZ; + and - zoom).
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "canvas/widget/picture1.h"
+#include "canvas/demo_drawing.h"
+
+using namespace korvida;
+
+namespace {
+
+class DemoWindow : public QWidget {
+public:
+    DemoWindow() : picture_(new Picture1(the_canvas_renderer(), this))
+    {
+        auto* grid = new QGridLayout(this);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(0);
+        auto* h = new QScrollBar(Qt::Horizontal, this);
+        auto* v = new QScrollBar(Qt::Vertical, this);
+        grid->addWidget(picture_, 0, 0);
+        grid->addWidget(v, 0, 1);
+        grid->addWidget(h, 1, 0);
+        picture_->bind_scroll_bars(h, v);
+        picture_->setFocus();
+        resize(1000, 700);
+    }
+    Picture1* picture() { return picture_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        static const std::pair<int, const char*> buttons[] = {
+            {Qt::Key_R, "raster"},  {Qt::Key_M, "maschinenbereich"}, {Qt::Key_S, "startpunkte"}, {Qt::Key_D, "richtung"},
+            {Qt::Key_A, "anbogen"}, {Qt::Key_F, "fraeswege"},        {Qt::Key_P, "referenzpunkte"}};
+        CanvasRenderer& r = picture_->renderer();
+        ToolbarState& t4 = r.cv.env.toolbars.toolbar4;
+        for (const auto& [key, name] : buttons)
+            if (e->key() == key)
+                t4.click(t4.number_of(QString::fromLatin1(name)));
+        if (e->key() >= Qt::Key_1 && e->key() <= Qt::Key_3) {
+            r.cv.view.view_plane = static_cast<uint8_t>(e->key() - Qt::Key_1);
+            r.zoom_to_fit();
+        } else {
+            if (e->key() == Qt::Key_Plus)
+                r.cv.view.view_scale /= 1.5;
+            if (e->key() == Qt::Key_Minus)
+                r.cv.view.view_scale *= 1.5;
+            r.redraw_canvas(Flag16::no());
+        }
+        picture_->sync_scroll_bars();
+        picture_->refresh();
+    }
+
+private:
+    Picture1* picture_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    CanvasView& view = the_canvas_view();
+    build_demo_drawing(view.env);
+    for (const char* key : {"raster", "maschinenbereich", "startpunkte", "anbogen", "liniehaar"})
+        view.env.toolbars.toolbar4.set_pressed(QString::fromLatin1(key), true);
+    DemoWindow w;
+    w.show();
+    QTimer::singleShot(0, [&w] {
+        w.picture()->renderer().zoom_to_fit();
+        w.picture()->sync_scroll_bars();
+        w.picture()->refresh();
+    });
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--quit-after"))
+        QTimer::singleShot(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 300, &app, &QApplication::quit);
+    return app.exec();
+}
