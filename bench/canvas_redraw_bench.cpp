@@ -3,13 +3,13 @@
 // A second run moves every object out of the view, where they must cost
 // nothing: its figure is printed beside the redraw of an empty drawing.
 #include <QPainter>
-#include <algorithm>
-#include <chrono>
 #include <QPolygon>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
-#include "canvas/render/own_canvas.h"
 #include "canvas/demo_drawing.h"
+#include "canvas/render/own_canvas.h"
 
 using namespace korvida;
 
@@ -80,7 +80,7 @@ void qpainter_polylines(BenchCanvas& c, QImage& image)
 double seconds_per_iteration(benchmark::State& state, std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void BM_QPainterPolylinePerObject(benchmark::State& state)

@@ -40,8 +40,8 @@ const std::string& program_file()
                 written += static_cast<uintmax_t>(len);
                 n += 4;
                 for (int k = 0; k < 8; ++k) {
-                    len = std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f\nN%ld G3 X%.3f Y%.3f I-1. J0. (arc)\n",
-                                        n, x + 8.0 - k, y + 0.5 * k, n + 1, x + 7.0 - k, y + 0.5 * k + 1.0);
+                    len = std::snprintf(buf, sizeof buf, "N%ld G1 X%.3f Y%.3f\nN%ld G3 X%.3f Y%.3f I-1. J0. (arc)\n", n,
+                                        x + 8.0 - k, y + 0.5 * k, n + 1, x + 7.0 - k, y + 0.5 * k + 1.0);
                     out.write(buf, len);
                     written += static_cast<uintmax_t>(len);
                     n += 2;
@@ -75,7 +75,7 @@ void BM_DinIsoImport100MB(benchmark::State& state)
         state, [&] { benchmark::DoNotOptimize(line_read(path)); },
         [&](test::ImportRig& rig) {
             ImportTarget target = rig.target();
-            import_din_iso(QString::fromStdString(path), DinIsoUnits{}, target, rig.port);
+            import_din_iso(QString::fromStdString(path), DinIsoUnits {}, target, rig.port);
             return true;
         });
     const double mb = static_cast<double>(fs::file_size(path)) / 1e6;

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <zlib.h>
 
-#include "platform/user_port.h"
 #include "document/drawing_samples.h"
+#include "platform/user_port.h"
 
 using namespace korvida;
 
@@ -43,8 +43,8 @@ double zlib_compress_seconds(const std::string& raw, std::string& packed)
     return seconds_of([&] {
         packed.assign(compressBound(raw.size()), '\0');
         uLongf len = packed.size();
-        compress2(reinterpret_cast<Bytef*>(packed.data()), &len, reinterpret_cast<const Bytef*>(raw.data()),
-                  raw.size(), 7);
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &len, reinterpret_cast<const Bytef*>(raw.data()), raw.size(),
+                  7);
         packed.resize(len);
     });
 }
@@ -89,7 +89,7 @@ static void BM_LoadDrawing100k(benchmark::State& state)
     for (auto _ : state) {
         samples::OwnedDrawing target;
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(load_drawing_file(path, target.targets(), user, target.hooks, ParamHooks{}));
+        benchmark::DoNotOptimize(load_drawing_file(path, target.targets(), user, target.hooks, ParamHooks {}));
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["x_zlib"] = total / static_cast<double>(state.iterations()) / limit;

@@ -72,9 +72,9 @@ const std::string& polylines_file()
             out << "  0\nLWPOLYLINE\n  8\n0\n 62\n" << 1 + i % 8 << "\n 90\n40\n 70\n1\n";
             for (int k = 0; k < 40; ++k) {
                 const double a = k * 0.15707963;
-                const int n = std::snprintf(buf, sizeof buf, " 10\n%.4f\n 20\n%.4f\n 40\n0.1\n 41\n0.1\n 42\n%s\n",
-                                            x0 + 10.0 * std::cos(a), y0 + 10.0 * std::sin(a),
-                                            k % 4 == 0 ? "0.05" : "0.0");
+                const int n =
+                    std::snprintf(buf, sizeof buf, " 10\n%.4f\n 20\n%.4f\n 40\n0.1\n 41\n0.1\n 42\n%s\n",
+                                  x0 + 10.0 * std::cos(a), y0 + 10.0 * std::sin(a), k % 4 == 0 ? "0.05" : "0.0");
                 out.write(buf, n);
             }
         }
@@ -118,7 +118,7 @@ void import_file(benchmark::State& state, const std::string& path)
         state, [&] { benchmark::DoNotOptimize(peer_read(path)); },
         [&](test::ImportRig& rig) {
             ImportTarget target = rig.target();
-            return import_dxf(QString::fromStdString(path), DxfUnitChoice{}, target, rig.port) == 0;
+            return import_dxf(QString::fromStdString(path), DxfUnitChoice {}, target, rig.port) == 0;
         });
     state.counters["objects"] = r.objects;
     state.counters["us_per_MB"] = r.best * 1e6 / (static_cast<double>(fs::file_size(path)) / 1e6);
@@ -129,8 +129,14 @@ void import_file(benchmark::State& state, const std::string& path)
 }
 
 // 100 000 and 500 000 LINEs: the time per MB stays the same (linear).
-void BM_DxfImportLines(benchmark::State& state) { import_file(state, lines_file(static_cast<int>(state.range(0)))); }
-void BM_DxfImportPolylines(benchmark::State& state) { import_file(state, polylines_file()); }
+void BM_DxfImportLines(benchmark::State& state)
+{
+    import_file(state, lines_file(static_cast<int>(state.range(0))));
+}
+void BM_DxfImportPolylines(benchmark::State& state)
+{
+    import_file(state, polylines_file());
+}
 
 BENCHMARK(BM_DxfImportLines)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_DxfImportPolylines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();

@@ -49,7 +49,10 @@ const std::string& plot_file()
     return path;
 }
 
-bool have_hp2xx() { return std::system("command -v hp2xx >/dev/null 2>&1") == 0; }
+bool have_hp2xx()
+{
+    return std::system("command -v hp2xx >/dev/null 2>&1") == 0;
+}
 
 void peer_read(const std::string& path, bool hp2xx)
 {

@@ -35,7 +35,7 @@ LinkMessage record(int i)
     r += word_to_bytes(400);
     r += word_to_bytes(0);
     r += word_to_bytes(100);
-    return LinkMessage{0, r};
+    return LinkMessage {0, r};
 }
 
 } // namespace

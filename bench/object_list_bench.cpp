@@ -40,7 +40,8 @@ double all_rows_seconds()
         size_t chars = 0;
         for (size_t r = 0; r < order.size(); ++r)
             chars += object_row(m.object_table[static_cast<size_t>(order[r])], order[r], static_cast<int32_t>(r), src)
-                         .cells[COL_FEED].size();
+                         .cells[COL_FEED]
+                         .size();
         benchmark::DoNotOptimize(chars);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }();
@@ -52,15 +53,15 @@ using Clock = std::chrono::steady_clock;
 // The time of one refresh against building every row once.
 void report(benchmark::State& state, Clock::time_point start)
 {
-    const double per_refresh = std::chrono::duration<double>(Clock::now() - start).count()
-                               / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double per_refresh = std::chrono::duration<double>(Clock::now() - start).count() /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["x_all_rows"] = per_refresh / all_rows_seconds();
 }
 
 void BM_ObjectListUpdateAfterSelectionChange(benchmark::State& state)
 {
     DrawingModel m = big_drawing();
-    const ObjectListPage page = build_object_list_page(m, ObjectListSource{}, LIST_TWIPS, 16000, 1);
+    const ObjectListPage page = build_object_list_page(m, ObjectListSource {}, LIST_TWIPS, 16000, 1);
     std::vector<QString> keys;
     for (const ObjectRow& r : page.rows)
         keys.push_back(r.key);
@@ -83,7 +84,7 @@ void BM_ObjectListRefill(benchmark::State& state)
     all_rows_seconds();
     const auto start = Clock::now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(build_object_list_page(m, ObjectListSource{}, LIST_TWIPS, 16000, 1));
+        benchmark::DoNotOptimize(build_object_list_page(m, ObjectListSource {}, LIST_TWIPS, 16000, 1));
     report(state, start);
 }
 BENCHMARK(BM_ObjectListRefill)->Unit(benchmark::kMillisecond);

@@ -98,7 +98,13 @@ void run(benchmark::State& state, uint8_t side, double delta)
 } // namespace
 
 // The ring runs counter-clockwise: side 1 (right) grows it, side 0 shrinks it.
-static void BM_Offset100kOutside(benchmark::State& state) { run(state, 1, DISTANCE); }
-static void BM_Offset100kInside(benchmark::State& state) { run(state, 0, -DISTANCE); }
+static void BM_Offset100kOutside(benchmark::State& state)
+{
+    run(state, 1, DISTANCE);
+}
+static void BM_Offset100kInside(benchmark::State& state)
+{
+    run(state, 0, -DISTANCE);
+}
 BENCHMARK(BM_Offset100kOutside)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Offset100kInside)->Unit(benchmark::kMillisecond)->Iterations(2);

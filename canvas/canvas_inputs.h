@@ -13,10 +13,10 @@
 #include <optional>
 #include <vector>
 
-#include "state/editor_state.h"
-#include "state/options.h"
 #include "model/records.h"
 #include "platform/flags.h"
+#include "state/editor_state.h"
+#include "state/options.h"
 
 namespace korvida {
 
@@ -26,19 +26,19 @@ struct SelectionFrame;
 // drawing, the line widths and the tool marker. Start values are those the
 // program has before any parameter file is read.
 struct MachineInputs {
-    std::array<double, 3> zero_point{};              // model units
+    std::array<double, 3> zero_point {}; // model units
     double file_unit_factor = 1.0;
-    std::array<double, 3> axis_scale{1.0, 1.0, 1.0};
-    std::array<double, 3> steps_per_unit{1600.0 / 120000.0, 1600.0 / 120000.0, 1600.0 / 120000.0};
-    std::array<double, 3> drawing_offset{};
-    std::array<std::array<double, 2>, 3> machine_area{}; // [axis][0 from, 1 to], motor steps
-    std::array<double, 3> workpiece_zero{};
-    std::array<double, 11> tool_diameters{};         // the diameter column of tool_table, tool t at t - 1
-    std::array<double, 3> tool_position{};           // written by the controller link
-    int32_t executed_record_count = 0;               // written by the controller link
-    std::array<double, 4> reference_points_x{};      // R1 .. R4
-    std::array<double, 4> reference_points_y{};
-    std::array<double, 3> trace_start_position{};    // set by the milling run at a job start
+    std::array<double, 3> axis_scale {1.0, 1.0, 1.0};
+    std::array<double, 3> steps_per_unit {1600.0 / 120000.0, 1600.0 / 120000.0, 1600.0 / 120000.0};
+    std::array<double, 3> drawing_offset {};
+    std::array<std::array<double, 2>, 3> machine_area {}; // [axis][0 from, 1 to], motor steps
+    std::array<double, 3> workpiece_zero {};
+    std::array<double, 11> tool_diameters {};    // the diameter column of tool_table, tool t at t - 1
+    std::array<double, 3> tool_position {};      // written by the controller link
+    int32_t executed_record_count = 0;           // written by the controller link
+    std::array<double, 4> reference_points_x {}; // R1 .. R4
+    std::array<double, 4> reference_points_y {};
+    std::array<double, 3> trace_start_position {}; // set by the milling run at a job start
 };
 
 // Routines of other subsystems that the canvas calls. Empty ones do nothing.

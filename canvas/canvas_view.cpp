@@ -12,7 +12,8 @@ namespace korvida {
 
 ColorBytes split_color(uint32_t c)
 {
-    return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF), static_cast<uint8_t>((c >> 16) & 0xFF)};
+    return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+            static_cast<uint8_t>((c >> 16) & 0xFF)};
 }
 
 namespace {
@@ -48,7 +49,7 @@ DrawOptions CanvasView::make_draw_options(int32_t slot) const
 {
     const DrawObject* o = object(slot);
     if (!o)
-        return DrawOptions{};
+        return DrawOptions {};
     const bool lead_arcs = view_button("anbogen");
     DrawOptions r;
     r.kind = o->kind;
@@ -72,7 +73,7 @@ void CanvasView::read_object_vectors(const DrawObject& o, std::vector<PathVector
 
 void CanvasView::read_points(int32_t head, int32_t count, std::vector<PathVector>& out)
 {
-    out.assign(static_cast<size_t>(std::max(count, 0)), PathVector{});
+    out.assign(static_cast<size_t>(std::max(count, 0)), PathVector {});
     if (count <= 0) {
         out.clear();
         return;
@@ -180,7 +181,7 @@ void CanvasView::compute_extents()
 void CanvasView::build_segment_list()
 {
     auto& list = segments.segment_list;
-    list.assign(2, PickSegment{});
+    list.assign(2, PickSegment {});
     segments.segment_count = 0;
     if (env.document.diniso_document.is_set())
         return;
@@ -200,7 +201,7 @@ void CanvasView::build_segment_list()
         const DrawOptions r = make_draw_options(slot);
         if (o->kind == KIND_DRILL) {
             const PathVector& f = o->first_vector;
-            add(f, PathVector{0, f.x + (f.x < INT32_MAX ? 1 : 0), f.y + (f.y < INT32_MAX ? 1 : 0), 0}, slot);
+            add(f, PathVector {0, f.x + (f.x < INT32_MAX ? 1 : 0), f.y + (f.y < INT32_MAX ? 1 : 0), 0}, slot);
         } else {
             read_object_vectors(*o, v);
             for (size_t k = 1; k + 1 < v.size(); ++k)
@@ -282,7 +283,8 @@ IntPoint CanvasView::tool_point() const
 {
     const MachineInputs& m = env.machine;
     auto axis = [&](int a) {
-        return round_to_int32(m.tool_position[static_cast<size_t>(a)] / m.axis_scale[static_cast<size_t>(a)] / m.file_unit_factor);
+        return round_to_int32(m.tool_position[static_cast<size_t>(a)] / m.axis_scale[static_cast<size_t>(a)] /
+                              m.file_unit_factor);
     };
     switch (view.view_plane) {
     case 1:
@@ -303,8 +305,9 @@ int32_t CanvasView::screen_to_model_length(int32_t n)
 
 CanvasView& the_canvas_view()
 {
-    static CanvasView view(CanvasEnv{the_drawing(), the_vector_pool(), the_document(), the_toolbars(), the_tool_layers(),
-                                     the_machine_inputs(), the_editor(), the_options(), the_trace_ring(), the_canvas_hooks()});
+    static CanvasView view(CanvasEnv {the_drawing(), the_vector_pool(), the_document(), the_toolbars(),
+                                      the_tool_layers(), the_machine_inputs(), the_editor(), the_options(),
+                                      the_trace_ring(), the_canvas_hooks()});
     return view;
 }
 
@@ -313,7 +316,6 @@ MachineInputs& the_machine_inputs()
     static MachineInputs m;
     return m;
 }
-
 
 TraceRing& the_trace_ring()
 {

@@ -11,13 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/angles.h" // arcsin, arccos
 #include "canvas/canvas_inputs.h"
 #include "canvas/view_state.h"
+#include "model/angles.h" // arcsin, arccos
+#include "model/drawing.h"
 #include "state/document_state.h"
 #include "state/tool_layers.h"
 #include "state/toolbar_state.h"
-#include "model/drawing.h"
 
 namespace korvida {
 
@@ -67,10 +67,10 @@ struct SnapState {
 
 // The transform's frame, model units.
 struct SelectionFrame {
-    std::array<double, 4> x{};
-    std::array<double, 4> y{};
-    std::array<double, 4> start_x{};
-    std::array<double, 4> start_y{};
+    std::array<double, 4> x {};
+    std::array<double, 4> y {};
+    std::array<double, 4> start_x {};
+    std::array<double, 4> start_y {};
     double centre_x = 0.0;
     double centre_y = 0.0;
     double aspect = 0.0;
@@ -97,7 +97,7 @@ struct CanvasEnv {
 
 class CanvasView {
 public:
-    explicit CanvasView(CanvasEnv e) : env(e) {}
+    explicit CanvasView(CanvasEnv e) : env(e) { }
 
     CanvasEnv env;
     ViewState view;

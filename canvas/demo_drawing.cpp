@@ -54,14 +54,16 @@ void build_demo_drawing(CanvasEnv& env)
 
     // A closed rectangle (tool 1) with a lead-in arc and a compensated contour.
     const int32_t rect = add_path_object(
-        env, {{20 * MM, 20 * MM}, {120 * MM, 20 * MM}, {120 * MM, 90 * MM}, {20 * MM, 90 * MM}, {20 * MM, 20 * MM}}, 1, KIND_RECT);
+        env, {{20 * MM, 20 * MM}, {120 * MM, 20 * MM}, {120 * MM, 90 * MM}, {20 * MM, 90 * MM}, {20 * MM, 20 * MM}}, 1,
+        KIND_RECT);
     {
         DrawObject& o = env.drawing.object_table[static_cast<size_t>(rect)];
         // A quarter circle about (12, 20) mm from above it down to the start point.
         std::vector<IntPoint> arc;
         for (int i = 0; i <= 8; ++i) {
             const double a = PI / 2.0 * (8 - i) / 8.0;
-            arc.push_back({12 * MM + round_to_int32(8 * MM * std::cos(a)), 20 * MM + round_to_int32(8 * MM * std::sin(a))});
+            arc.push_back(
+                {12 * MM + round_to_int32(8 * MM * std::cos(a)), 20 * MM + round_to_int32(8 * MM * std::sin(a))});
         }
         env.pool.free_vector_chain(o.lead_in_chain);
         o.lead_in_chain = points_chain(env.pool, arc);
@@ -70,7 +72,8 @@ void build_demo_drawing(CanvasEnv& env)
         const std::vector<IntPoint> inner = {
             {23 * MM, 23 * MM}, {117 * MM, 23 * MM}, {117 * MM, 87 * MM}, {23 * MM, 87 * MM}, {23 * MM, 23 * MM}};
         const int32_t contour = points_chain(env.pool, inner);
-        const std::vector<PathVector> dir = {CompensatedContourEntry{contour, static_cast<int32_t>(inner.size())}.to_cell()};
+        const std::vector<PathVector> dir = {
+            CompensatedContourEntry {contour, static_cast<int32_t>(inner.size())}.to_cell()};
         env.pool.free_vector_chain(o.offset_chain);
         o.offset_chain = env.pool.alloc_vector_chain(1);
         env.pool.write_vector_chain(1, o.offset_chain, dir);
@@ -80,13 +83,16 @@ void build_demo_drawing(CanvasEnv& env)
     }
     // A circle (tool 2), an open zigzag (tool 4), a selected polyline (tool 7).
     add_path_object(env, circle_points({200 * MM, 60 * MM}, 35 * MM, 90), 2, KIND_CIRCLE);
-    add_path_object(env, {{20 * MM, 120 * MM}, {50 * MM, 170 * MM}, {80 * MM, 120 * MM}, {110 * MM, 170 * MM}, {140 * MM, 120 * MM}}, 4,
-                    KIND_POLYLINE);
-    const int32_t sel = add_path_object(env, {{160 * MM, 120 * MM}, {280 * MM, 120 * MM}, {280 * MM, 170 * MM}}, 7, KIND_POLYLINE);
+    add_path_object(
+        env,
+        {{20 * MM, 120 * MM}, {50 * MM, 170 * MM}, {80 * MM, 120 * MM}, {110 * MM, 170 * MM}, {140 * MM, 120 * MM}}, 4,
+        KIND_POLYLINE);
+    const int32_t sel =
+        add_path_object(env, {{160 * MM, 120 * MM}, {280 * MM, 120 * MM}, {280 * MM, 170 * MM}}, 7, KIND_POLYLINE);
     env.drawing.object_table[static_cast<size_t>(sel)].selected = ByteFlag::yes();
     // Drill holes (tool 3).
     for (int i = 0; i < 4; ++i) {
-        const IntPoint p{(170 + 30 * i) * MM, 185 * MM};
+        const IntPoint p {(170 + 30 * i) * MM, 185 * MM};
         add_path_object(env, {p, p}, 3, KIND_DRILL);
     }
     // A rapid move as a DIN/ISO program has it, and an inactive object.

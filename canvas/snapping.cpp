@@ -56,8 +56,8 @@ IntPoint CanvasView::snap_point(IntPoint pixel)
         const double g = env.options.grid_size;
         const double zx = env.machine.zero_point[0];
         const double zy = env.machine.zero_point[1];
-        const IntPoint grid{round_to_int32(std::floor((plain.x - zx + g / 2.0) / g) * g + zx),
-                            round_to_int32(std::floor((plain.y - zy + g / 2.0) / g) * g + zy)};
+        const IntPoint grid {round_to_int32(std::floor((plain.x - zx + g / 2.0) / g) * g + zx),
+                             round_to_int32(std::floor((plain.y - zy + g / 2.0) / g) * g + zy)};
         const IntPoint t = view.model_to_screen(grid);
         const double gx = static_cast<double>(pixel.x) - t.x;
         const double gy = static_cast<double>(pixel.y) - t.y;
@@ -78,7 +78,7 @@ void CanvasView::build_snap_points(Flag16 collect)
         collect_drawing_snap_points(*this, snap.snap_points);
     }
     snap.snap_point_count = static_cast<int32_t>(snap.snap_points.size());
-    snap.snap_index.assign(static_cast<size_t>(snap.snap_point_count) + 2, SnapCell{});
+    snap.snap_index.assign(static_cast<size_t>(snap.snap_point_count) + 2, SnapCell {});
     int32_t n = 0;
     const double w = view.canvas_width;
     const double h = view.canvas_height;

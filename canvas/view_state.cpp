@@ -12,7 +12,10 @@ namespace {
 
 // The fit leaves 40 pixels on each side; a canvas of 80 pixels or less (the
 // main window's minimum size prevents it) fits as if one pixel were left.
-double fit_span(double pixels) { return std::max(pixels - 80.0, 1.0); }
+double fit_span(double pixels)
+{
+    return std::max(pixels - 80.0, 1.0);
+}
 
 int16_t limit_scroll(double v)
 {
@@ -45,7 +48,10 @@ RealPoint ViewState::project(double x, double y, double z) const
     }
 }
 
-IntPoint ViewState::centre_on_plane() const { return project(view_centre_x, view_centre_y, view_centre_z); }
+IntPoint ViewState::centre_on_plane() const
+{
+    return project(view_centre_x, view_centre_y, view_centre_z);
+}
 
 IntPoint ViewState::model_to_screen(IntPoint p)
 {

@@ -30,22 +30,22 @@ inline constexpr double SCROLL_FACTOR = 200000000.0 / 64000.0; // 3125 units per
 inline constexpr int32_t EXTENT_START = 1000000000;
 
 struct ViewState {
-    uint8_t view_plane = 0;       // 0 XY, 1 XZ, 2 YZ
-    double view_scale = 0.0;      // model units per pixel
+    uint8_t view_plane = 0;  // 0 XY, 1 XZ, 2 YZ
+    double view_scale = 0.0; // model units per pixel
     int32_t view_min_x = 0;
     int32_t view_min_y = 0;
     int32_t view_max_x = 0;
     int32_t view_max_y = 0;
-    float canvas_height = 0.0f;   // pixels; the base of the vertical flip
-    int32_t canvas_width = 0;     // pixels, as the picture reports it
+    float canvas_height = 0.0f; // pixels; the base of the vertical flip
+    int32_t canvas_width = 0;   // pixels, as the picture reports it
     int32_t view_centre_x = 0;
     int32_t view_centre_y = 0;
     int32_t view_centre_z = 0;
     double scroll_factor_x = 0.0;
     double scroll_factor_y = 0.0;
     Flag16 scroll_guard;
-    ScrollBarModel hscroll2;      // HScroll2
-    ScrollBarModel vscroll1;      // VScroll1
+    ScrollBarModel hscroll2; // HScroll2
+    ScrollBarModel vscroll1; // VScroll1
     int32_t extent_min_x = 0, extent_min_y = 0, extent_min_z = 0;
     int32_t extent_max_x = 0, extent_max_y = 0, extent_max_z = 0;
 

@@ -12,8 +12,8 @@ namespace korvida {
 // 0 while unknown) and the compensation held in the controller's step count
 // (0 or +-backlash_steps, motor steps; the machine state's backlash_state).
 struct BacklashState {
-    std::array<int16_t, 3> backlash_direction{};
-    std::array<double, 3> backlash_state{};
+    std::array<int16_t, 3> backlash_direction {};
+    std::array<double, 3> backlash_state {};
 };
 
 // Adjusts a move's signed step deltas (motor steps) for the axes that

@@ -49,28 +49,57 @@ const CommandSpec* find_command(uint8_t code)
 int standalone_block_length(uint8_t block)
 {
     switch (block) {
-    case 0: return 2;             // 0, one byte
-    case 1: case 2: case 3: case 4: return 7; // block, X, Y, Z as u16
-    case 5: return 3;             // 5, two bytes
-    default: return -1;
+    case 0:
+        return 2; // 0, one byte
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return 7; // block, X, Y, Z as u16
+    case 5:
+        return 3; // 5, two bytes
+    default:
+        return -1;
     }
 }
 
 bool is_hand_terminal_key(uint8_t code)
 {
-    return (code >= 111 && code <= 124) || (code >= 127 && code <= 136) || code == 138 || code == 139 ||
-           code == 142 || code == 143 || code == 147 || (code >= 152 && code <= 155) || code == 159;
+    return (code >= 111 && code <= 124) || (code >= 127 && code <= 136) || code == 138 || code == 139 || code == 142 ||
+        code == 143 || code == 147 || (code >= 152 && code <= 155) || code == 159;
 }
 
 bool controller_message_length(uint8_t code, int* payload_length)
 {
     int n = -2;
     switch (code) {
-    case msg::executed_count: case 6: case 7: case 8: n = 4; break;
-    case msg::moving: case msg::output_port: case msg::command_credit: n = 1; break;
-    case msg::input_port: case msg::presence: case msg::alive: case msg::data_credit:
-    case msg::operator_message: n = 2; break;
-    case 16: case msg::ack: case 60: case 61: case 62: case 63: case 110: case 190: case 191:
+    case msg::executed_count:
+    case 6:
+    case 7:
+    case 8:
+        n = 4;
+        break;
+    case msg::moving:
+    case msg::output_port:
+    case msg::command_credit:
+        n = 1;
+        break;
+    case msg::input_port:
+    case msg::presence:
+    case msg::alive:
+    case msg::data_credit:
+    case msg::operator_message:
+        n = 2;
+        break;
+    case 16:
+    case msg::ack:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 110:
+    case 190:
+    case 191:
         n = any_length;
         break;
     default:
@@ -91,11 +120,14 @@ bool controller_frame_plausible(uint8_t code, int frame_length)
     return n == any_length || frame_length - 2 == n;
 }
 
-LinkMessage command(uint8_t code, std::string payload) { return LinkMessage{code, std::move(payload)}; }
+LinkMessage command(uint8_t code, std::string payload)
+{
+    return LinkMessage {code, std::move(payload)};
+}
 
 LinkMessage trigger_mask_command(uint8_t slot, uint8_t mask)
 {
-    return command(cmd::trigger_mask, std::string{static_cast<char>(slot), static_cast<char>(mask)});
+    return command(cmd::trigger_mask, std::string {static_cast<char>(slot), static_cast<char>(mask)});
 }
 
 LinkMessage standalone_axes_block(uint8_t block, const int32_t values[3])

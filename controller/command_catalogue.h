@@ -20,25 +20,25 @@ inline constexpr uint8_t moving = 3;               // answered by message 3
 inline constexpr uint8_t directions = 4;           // bits X 0, Y 1, Z 2 invert an axis
 inline constexpr uint8_t positions = 6;            // byte 0xFF; answered by 6, 7, 8
 inline constexpr uint8_t jog_mode = 7;
-inline constexpr uint8_t set_position_x = 11;      // 12 Y, 13 Z; int32 steps
+inline constexpr uint8_t set_position_x = 11; // 12 Y, 13 Z; int32 steps
 inline constexpr uint8_t stop = 18;
-inline constexpr uint8_t input_port = 30;          // byte port; answered by 30
-inline constexpr uint8_t output_port = 31;         // answered by 31
-inline constexpr uint8_t output_off = 32;          // port, pin
-inline constexpr uint8_t output_on = 33;           // port, pin
-inline constexpr uint8_t port_value = 34;          // port, value
-inline constexpr uint8_t trigger_mask = 35;        // slot (+16 reference inputs), mask
-inline constexpr uint8_t rearm_trigger = 36;       // slot; acknowledged by 55
-inline constexpr uint8_t limit_monitoring = 40;    // 0 off, 1 on, 0xFF at connect
-inline constexpr uint8_t standalone_setup = 41;    // block number, block
+inline constexpr uint8_t input_port = 30;       // byte port; answered by 30
+inline constexpr uint8_t output_port = 31;      // answered by 31
+inline constexpr uint8_t output_off = 32;       // port, pin
+inline constexpr uint8_t output_on = 33;        // port, pin
+inline constexpr uint8_t port_value = 34;       // port, value
+inline constexpr uint8_t trigger_mask = 35;     // slot (+16 reference inputs), mask
+inline constexpr uint8_t rearm_trigger = 36;    // slot; acknowledged by 55
+inline constexpr uint8_t limit_monitoring = 40; // 0 off, 1 on, 0xFF at connect
+inline constexpr uint8_t standalone_setup = 41; // block number, block
 inline constexpr uint8_t end_limit_stop = 46;
-inline constexpr uint8_t switch_step = 50;         // 0 or 1; acknowledged by 55
+inline constexpr uint8_t switch_step = 50; // 0 or 1; acknowledged by 55
 inline constexpr uint8_t connection_start = 90;
-inline constexpr uint8_t ramp_row = 91;            // reload u16, repeat count
-inline constexpr uint8_t keepalive = 93;           // guard value; answered by 93
-inline constexpr uint8_t data_credit = 100;        // answered by 100
-inline constexpr uint8_t command_credit = 101;     // answered by 101
-inline constexpr uint8_t bootloader = 255;         // guard value
+inline constexpr uint8_t ramp_row = 91;        // reload u16, repeat count
+inline constexpr uint8_t keepalive = 93;       // guard value; answered by 93
+inline constexpr uint8_t data_credit = 100;    // answered by 100
+inline constexpr uint8_t command_credit = 101; // answered by 101
+inline constexpr uint8_t bootloader = 255;     // guard value
 } // namespace cmd
 
 // Codes the controller sends.
@@ -61,8 +61,8 @@ inline constexpr int any_length = -1;
 
 struct CommandSpec {
     uint8_t code;
-    int payload_length;   // any_length: depends on the payload's first byte
-    bool expects_ack;     // the controller answers with message 55
+    int payload_length; // any_length: depends on the payload's first byte
+    bool expects_ack;   // the controller answers with message 55
     const char* meaning;
 };
 

@@ -5,17 +5,17 @@
 // (LinkPort) move the bytes.
 #pragma once
 
+#include <QStringList>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
-#include <QStringList>
 #include <string_view>
 #include <vector>
 
+#include "controller/fraes_state.h"
 #include "controller/link_bytes.h"
 #include "controller/link_displays.h"
-#include "controller/fraes_state.h"
 #include "params/machine_state.h"
 #include "platform/flags.h"
 #include "platform/user_port.h"
@@ -64,17 +64,17 @@ public:
     // The stop button: stop command.
     virtual void stop_button(ControllerLink& link);
     // Hand-terminal actions of the window; refused there as the window refuses them.
-    virtual void approach_point(Point, int index) {}
-    virtual void set_point(Point, int index) {}
-    virtual void select_jog_distance(int index) {}
-    virtual void set_speed_caption(bool fast) {}
-    virtual void jog_button(int index, bool pressed) {}
+    virtual void approach_point(Point, int index) { }
+    virtual void set_point(Point, int index) { }
+    virtual void select_jog_distance(int index) { }
+    virtual void set_speed_caption(bool fast) { }
+    virtual void jog_button(int index, bool pressed) { }
     // The job button: its caption is "Abbrechen" (a job runs) / it is enabled.
     virtual bool job_button_aborts() const { return false; }
     virtual bool job_button_enabled() const { return false; }
     virtual bool document_open() const;
     // The alarm frame, credit display or message list changed.
-    virtual void display_changed() {}
+    virtual void display_changed() { }
 };
 
 class ControllerLink {
@@ -88,11 +88,11 @@ public:
     FraesState& fraes;
     MachineState& machine;
     const QStringList* controller_message_texts; // entry n - 1 for message n
-    MillingWindowHooks* hooks;          // never null; defaults when no window
-    UserPort* user_port = nullptr;      // told when the link goes silent
-    std::function<double()> clock;      // steady seconds
-    std::function<void()> pump;         // one turn of a wait: run pending events
-    std::function<bool()> exit_requested; // the main window closes
+    MillingWindowHooks* hooks;                   // never null; defaults when no window
+    UserPort* user_port = nullptr;               // told when the link goes silent
+    std::function<double()> clock;               // steady seconds
+    std::function<void()> pump;                  // one turn of a wait: run pending events
+    std::function<bool()> exit_requested;        // the main window closes
 
     // --- send side
     MessageRing data_queue;

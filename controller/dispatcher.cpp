@@ -37,7 +37,9 @@ void ControllerLink::dispatch(const LinkMessage& m)
             ++moving_reported_;
         }
         break;
-    case 6: case 7: case 8:
+    case 6:
+    case 7:
+    case 8:
         if (n >= 4) {
             const int a = m.code - 6;
             const auto k = static_cast<size_t>(a);
@@ -73,7 +75,9 @@ void ControllerLink::dispatch(const LinkMessage& m)
         fraes.endschalter_aktiv = Flag16::yes();
         queue_message(command(cmd::rearm_trigger, std::string(1, '\0')));
         break;
-    case 61: case 62: case 63:
+    case 61:
+    case 62:
+    case 63:
         queue_message(command(cmd::rearm_trigger, std::string(1, static_cast<char>(m.code - 60))));
         break;
     case msg::presence:

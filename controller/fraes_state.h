@@ -31,10 +31,10 @@ struct FraesState {
     Flag16 bohrloch_anfahren;         // drill points are only approached
     int32_t curPort = 0;              // output chosen by the last click in the I/O panel
     int32_t curPin = 0;
-    Flag16 warte_OK;                  // the operator confirmed
+    Flag16 warte_OK; // the operator confirmed
 
     // Every variable starts as no, 0 or empty when the window loads.
-    void reset() { *this = FraesState{}; }
+    void reset() { *this = FraesState {}; }
 };
 
 // The milling window's state for the whole program.

@@ -18,18 +18,39 @@ struct KeyAction {
 
 using P = MillingWindowHooks::Point;
 const KeyAction key_table[] = {
-    {123, Key::SetModeOn, 0}, {143, Key::SetModeOff, 0},
-    {124, Key::Point, 0, P::Zero}, {111, Key::Point, 1, P::Zero}, {114, Key::Point, 2, P::Zero},
-    {112, Key::Point, 3, P::Zero}, {113, Key::Point, 4, P::Zero}, {115, Key::Point, 0, P::Park},
-    {128, Key::Point, 0, P::Reference}, {129, Key::Point, 1, P::Reference},
-    {130, Key::Point, 2, P::Reference}, {131, Key::Point, 3, P::Reference},
-    {116, Key::Distance, 0}, {117, Key::Distance, 1}, {118, Key::Distance, 2}, {119, Key::Distance, 3},
-    {120, Key::Distance, 4}, {121, Key::Fast, 0}, {138, Key::Slow, 0},
-    {132, Key::JogPress, 0}, {135, Key::JogPress, 1}, {134, Key::JogPress, 2}, {133, Key::JogPress, 3},
-    {139, Key::JogPress, 4}, {127, Key::JogPress, 5},
-    {152, Key::JogRelease, 0}, {153, Key::JogRelease, 0}, {154, Key::JogRelease, 0}, {155, Key::JogRelease, 0},
-    {159, Key::JogRelease, 4}, {147, Key::JogRelease, 5},
-    {136, Key::Stop, 0}, {142, Key::Start, 0},
+    {123, Key::SetModeOn, 0},
+    {143, Key::SetModeOff, 0},
+    {124, Key::Point, 0, P::Zero},
+    {111, Key::Point, 1, P::Zero},
+    {114, Key::Point, 2, P::Zero},
+    {112, Key::Point, 3, P::Zero},
+    {113, Key::Point, 4, P::Zero},
+    {115, Key::Point, 0, P::Park},
+    {128, Key::Point, 0, P::Reference},
+    {129, Key::Point, 1, P::Reference},
+    {130, Key::Point, 2, P::Reference},
+    {131, Key::Point, 3, P::Reference},
+    {116, Key::Distance, 0},
+    {117, Key::Distance, 1},
+    {118, Key::Distance, 2},
+    {119, Key::Distance, 3},
+    {120, Key::Distance, 4},
+    {121, Key::Fast, 0},
+    {138, Key::Slow, 0},
+    {132, Key::JogPress, 0},
+    {135, Key::JogPress, 1},
+    {134, Key::JogPress, 2},
+    {133, Key::JogPress, 3},
+    {139, Key::JogPress, 4},
+    {127, Key::JogPress, 5},
+    {152, Key::JogRelease, 0},
+    {153, Key::JogRelease, 0},
+    {154, Key::JogRelease, 0},
+    {155, Key::JogRelease, 0},
+    {159, Key::JogRelease, 4},
+    {147, Key::JogRelease, 5},
+    {136, Key::Stop, 0},
+    {142, Key::Start, 0},
 };
 
 } // namespace
@@ -58,11 +79,21 @@ void ControllerLink::on_hand_terminal_key(uint8_t code)
             hooks->approach_point(action->point, action->index);
         s.key_armed = Flag16::no();
         break;
-    case Key::Distance: hooks->select_jog_distance(action->index); break;
-    case Key::Fast: hooks->set_speed_caption(true); break;
-    case Key::Slow: hooks->set_speed_caption(false); break;
-    case Key::JogPress: hooks->jog_button(action->index, true); break;
-    case Key::JogRelease: hooks->jog_button(action->index, false); break;
+    case Key::Distance:
+        hooks->select_jog_distance(action->index);
+        break;
+    case Key::Fast:
+        hooks->set_speed_caption(true);
+        break;
+    case Key::Slow:
+        hooks->set_speed_caption(false);
+        break;
+    case Key::JogPress:
+        hooks->jog_button(action->index, true);
+        break;
+    case Key::JogRelease:
+        hooks->jog_button(action->index, false);
+        break;
     case Key::Stop:
         if (hooks->document_open() && hooks->job_button_aborts() && hooks->job_button_enabled())
             fraes.tastatur_press_stop_flag = Flag16::yes();

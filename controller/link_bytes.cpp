@@ -13,7 +13,10 @@ std::string frame_bytes(uint8_t code, std::string_view payload)
     return out;
 }
 
-std::string frame_bytes(const LinkMessage& message) { return frame_bytes(message.code, message.payload); }
+std::string frame_bytes(const LinkMessage& message)
+{
+    return frame_bytes(message.code, message.payload);
+}
 
 std::string long_to_bytes(int32_t value)
 {
@@ -41,7 +44,7 @@ uint16_t bytes_to_word(std::string_view bytes)
 
 std::string word_to_bytes(uint16_t value)
 {
-    return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value / 256)};
+    return std::string {static_cast<char>(value & 0xFF), static_cast<char>(value / 256)};
 }
 
 } // namespace korvida

@@ -47,7 +47,7 @@ inline constexpr std::array<uint8_t, 2> bootloader_guard = {0x42, 0x4C};
 
 inline std::string guard_bytes(const std::array<uint8_t, 2>& v)
 {
-    return std::string{static_cast<char>(v[0]), static_cast<char>(v[1])};
+    return std::string {static_cast<char>(v[0]), static_cast<char>(v[1])};
 }
 
 } // namespace korvida

@@ -38,8 +38,8 @@ bool LinkPort::open(const QString& port_name, QString* error)
     port_.setPortName(port_name);
     port_.setReadBufferSize(0);
     const bool ok = port_.open(QIODevice::ReadWrite) && port_.setBaudRate(115200) &&
-                    port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity) &&
-                    port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(QSerialPort::NoFlowControl);
+        port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity) &&
+        port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
         if (error)
             *error = port_.errorString();
@@ -56,8 +56,14 @@ void LinkPort::close()
         port_.close();
 }
 
-void LinkPort::start_writer() { sendetimer_.start(); }
-void LinkPort::start_transmit() { comout_timer_.start(); }
+void LinkPort::start_writer()
+{
+    sendetimer_.start();
+}
+void LinkPort::start_transmit()
+{
+    comout_timer_.start();
+}
 
 void LinkPort::stop_timers()
 {

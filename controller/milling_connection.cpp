@@ -33,7 +33,10 @@ MillingConnection::MillingConnection(ControllerLink& link_, MotionPlanner& plann
     QObject::connect(&com_timer_, &QTimer::timeout, [this] { poll.tick(); });
 }
 
-MillingConnection::~MillingConnection() { close(); }
+MillingConnection::~MillingConnection()
+{
+    close();
+}
 
 void MillingConnection::close()
 {
@@ -53,7 +56,10 @@ void MillingConnection::fail(const QString& text)
         env.user->message_box(text, kTitle, QStringLiteral("OK"), QString());
 }
 
-bool MillingConnection::exit_requested() const { return link.exit_requested && link.exit_requested(); }
+bool MillingConnection::exit_requested() const
+{
+    return link.exit_requested && link.exit_requested();
+}
 
 void MillingConnection::pause(double seconds)
 {

@@ -26,9 +26,9 @@ inline constexpr int kConnectTickLimit = 40; // the 41st tick of 100 ms gives up
 // What the connection needs from its owner besides the link and the planner.
 struct MillingConnectionEnv {
     UserPort* user = nullptr;
-    QString ramp_path;     // the default ramp file
-    QString port_name;     // as QSerialPort names it
-    QString settings_file; // section "Joboptionen"
+    QString ramp_path;                       // the default ramp file
+    QString port_name;                       // as QSerialPort names it
+    QString settings_file;                   // section "Joboptionen"
     std::function<void()> process_param;     // the parameters into machine state and set-up commands
     std::function<void()> berechne_param_np; // the workpiece zero
     std::function<void()> upload_finished;   // the window opens for work
@@ -49,7 +49,7 @@ public:
     RampUpload upload;
     int32_t connect_ticks = 0;
     // Check1..Check3: "An- und Abbögen", "Bohrlöcher nur anfahren", "Bohren mit Spanbrechen".
-    std::array<bool, 3> job_options{};
+    std::array<bool, 3> job_options {};
 
     // The line the ramp upload keeps pace with, bytes per second (0: only the
     // backlog bound), and the most bytes waiting for the port before the

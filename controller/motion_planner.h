@@ -10,11 +10,11 @@
 #include <string>
 
 #include "controller/backlash.h"
+#include "controller/fraes_state.h"
 #include "controller/motion_record.h"
 #include "controller/planned_segment.h"
 #include "controller/ramp_tables.h"
 #include "controller/trace_ring.h"
-#include "controller/fraes_state.h"
 #include "params/machine_state.h"
 #include "platform/flags.h"
 
@@ -45,16 +45,15 @@ public:
     // simulationsflag and sets its fraes_abbruch when a move is refused.
     explicit MotionPlanner(MachineState& machine = the_machine_state(), FraesState& fraes = the_fraes())
         : machine(machine), fraes(fraes)
-    {
-    }
+    { }
 
     MachineState& machine;
     FraesState& fraes;
     RampTables tables;
     PlannedSegments planned_segments;
-    std::array<double, 3> step_remainder{};
+    std::array<double, 3> step_remainder {};
     RecordMirror record; // the record being sent, for the mirror
-    std::array<int16_t, 3> backlash_direction{};
+    std::array<int16_t, 3> backlash_direction {};
     TraceRing trace;
 
     UserPort* user_port = nullptr; // told why a move was refused

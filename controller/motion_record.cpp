@@ -21,10 +21,14 @@ uint16_t get16(std::string_view b, size_t i)
 int MotionRecord::lead_axis() const
 {
     switch (flags & 7) {
-    case kFlagLeadX: return 0;
-    case kFlagLeadY: return 1;
-    case kFlagLeadZ: return 2;
-    default: return -1;
+    case kFlagLeadX:
+        return 0;
+    case kFlagLeadY:
+        return 1;
+    case kFlagLeadZ:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -53,7 +57,10 @@ std::optional<MotionRecord> parse_motion_record(std::string_view b)
     return r;
 }
 
-int64_t controller_steps(uint32_t ratio, int64_t n) { return (65535 + int64_t{ratio} * n) / 65536; }
+int64_t controller_steps(uint32_t ratio, int64_t n)
+{
+    return (65535 + int64_t {ratio} * n) / 65536;
+}
 
 void mirror_controller_steps(const RecordMirror& record, std::array<double, 3>& step_remainder)
 {

@@ -51,9 +51,9 @@ int64_t controller_steps(uint32_t ratio, int64_t n);
 // What the controller will execute of one record, kept between building the
 // record and mirroring it.
 struct RecordMirror {
-    std::array<double, 3> delta{};     // the record's signed step deltas
-    std::array<uint32_t, 3> ratio{};
-    int64_t n = 0;                     // lead steps
+    std::array<double, 3> delta {}; // the record's signed step deltas
+    std::array<uint32_t, 3> ratio {};
+    int64_t n = 0; // lead steps
 };
 
 // Sets step_remainder from the record: the signed delta less the steps the

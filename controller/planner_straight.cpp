@@ -18,7 +18,10 @@ constexpr int32_t kInitialSegments = 51; // the table is re-created with indexes
 // Below this lead rate the controller's slowest reload (65534) applies.
 constexpr double kSlowestRate = double(kStepClock) / kMaxReload;
 
-bool truncates_to_zero(double d) { return std::trunc(d) == 0; }
+bool truncates_to_zero(double d)
+{
+    return std::trunc(d) == 0;
+}
 
 // Step 6: the axis with the longest move leads (ties go to the earlier
 // axis); its rate is its share of the feed in steps per second.
@@ -48,7 +51,7 @@ MotionPlanner& the_motion_planner()
     static MotionPlanner planner = [] {
         MotionPlanner p;
         p.queue_message = [](uint8_t code, const std::string& payload) {
-            the_link().queue_message(LinkMessage{code, payload});
+            the_link().queue_message(LinkMessage {code, payload});
         };
         return p;
     }();
@@ -91,14 +94,14 @@ MoveResult MotionPlanner::refuse(const QString& why)
 
 MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double x1, double y1, double z1, double v)
 {
-    planned_segments.assign(kInitialSegments, PlannedSegment{});
+    planned_segments.assign(kInitialSegments, PlannedSegment {});
     if (!tables.built())
         return refuse(QStringLiteral("Die Rampentabellen fehlen: die Bewegung wird nicht ausgeführt."));
     if (!std::isfinite(v) || v <= 0)
         return refuse(QStringLiteral("Ungültiger Vorschub: die Bewegung wird nicht ausgeführt."));
 
-    const std::array<double, 3> p0{x0, y0, z0}, p1{x1, y1, z1};
-    std::array<double, 3> d{};
+    const std::array<double, 3> p0 {x0, y0, z0}, p1 {x1, y1, z1};
+    std::array<double, 3> d {};
     for (size_t a = 0; a < 3; ++a)
         d[a] = (p1[a] - p0[a]) * machine.steps_per_unit[a] + step_remainder[a];
     // The backlash is applied to a copy first, so a refused move leaves the
@@ -183,7 +186,7 @@ void MotionPlanner::plan_ramp(int32_t last)
     seg(last).exit = {};
     seg(0).entry = {};
     for (int32_t q = last; q >= 1; --q) {
-        RampPoint ex{seg(q).lead_steps + seg(q).exit.ramp_index, 0};
+        RampPoint ex {seg(q).lead_steps + seg(q).exit.ramp_index, 0};
         if (ex.ramp_index > seg(q - 1).peak.ramp_index)
             ex = seg(q - 1).peak;
         if (ex.ramp_index > seg(q).peak.ramp_index)
@@ -213,12 +216,12 @@ void MotionPlanner::plan_ramp(int32_t last)
 void MotionPlanner::plan_time(int32_t last)
 {
     auto T = [this](int64_t k) { return tables.time_at(k); };
-    auto sp = [this](int64_t p) { return int64_t{tables.speed_at(p)}; };
+    auto sp = [this](int64_t p) { return int64_t {tables.speed_at(p)}; };
     for (int32_t i = 0; i <= last; ++i) {
         PlannedSegment& s = planned_segments[static_cast<size_t>(i)];
         const int64_t b = s.braking_steps > 0 ? s.braking_steps - 1 : s.braking_steps;
-        const int64_t a = int64_t{s.lead_steps} - b;
-        const int64_t r = std::abs(int64_t{s.peak.ramp_index} - s.entry.ramp_index);
+        const int64_t a = int64_t {s.lead_steps} - b;
+        const int64_t r = std::abs(int64_t {s.peak.ramp_index} - s.entry.ramp_index);
         double t;
         if (a > r) {
             t = std::fabs(T(sp(s.entry.ramp_index) + 40001) - T(sp(s.peak.ramp_index) + 40001));

@@ -29,7 +29,10 @@ QString check_entries(const std::vector<int32_t>& f)
         if (v <= 0)
             return QStringLiteral("Die Rampe ist ungültig: Stufe %1 hat die Frequenz %2.").arg(i).arg(v);
         if (v > kStepClock)
-            return QStringLiteral("Die Rampe ist ungültig: Stufe %1 liegt mit %2 Hz über dem Schritttakt von 2303750 Hz.").arg(i).arg(v);
+            return QStringLiteral(
+                       "Die Rampe ist ungültig: Stufe %1 liegt mit %2 Hz über dem Schritttakt von 2303750 Hz.")
+                .arg(i)
+                .arg(v);
         if (i <= kFirstPasses && v > kSpeedCap)
             return QStringLiteral("Die Rampe ist ungültig: Stufe %1 liegt mit %2 Hz über 39999 Hz.").arg(i).arg(v);
     }
@@ -116,18 +119,30 @@ int32_t reload_of_speed(int32_t speed)
     return std::clamp(kStepClock / speed, 1, kMaxReload);
 }
 
-int32_t RampTables::speed_at(int64_t step) const { return clamped(ramp_speeds, step); }
+int32_t RampTables::speed_at(int64_t step) const
+{
+    return clamped(ramp_speeds, step);
+}
 
 int32_t RampTables::index_of_speed(int64_t speed) const
 {
     return clamped(ramp_index_of_speed, speed + kSpeedOffset);
 }
 
-double RampTables::time_at(int64_t index) const { return clamped(ramp_time_ms, index); }
+double RampTables::time_at(int64_t index) const
+{
+    return clamped(ramp_time_ms, index);
+}
 
-RampPoint RampTables::point_of_speed(int64_t speed) const { return clamped(ramp_point_of_speed, speed); }
+RampPoint RampTables::point_of_speed(int64_t speed) const
+{
+    return clamped(ramp_point_of_speed, speed);
+}
 
-int32_t RampTables::effective_frequency(int64_t step) const { return kStepClock / reload_of_speed(speed_at(step)); }
+int32_t RampTables::effective_frequency(int64_t step) const
+{
+    return kStepClock / reload_of_speed(speed_at(step));
+}
 
 bool build_ramp_tables(const std::vector<int32_t>& step_frequencies, RampTables& tables, QString& error)
 {
@@ -142,7 +157,7 @@ bool build_ramp_tables(const std::vector<int32_t>& step_frequencies, RampTables&
     t.ramp_speeds[1] = 1;
     t.ramp_index_of_speed.assign(2 * kSpeedOffset + 1, 0);
     t.ramp_time_ms.assign(2 * kSpeedOffset + 2, 0.0);
-    t.ramp_point_of_speed.assign(kRampPointLast + 1, RampPoint{});
+    t.ramp_point_of_speed.assign(kRampPointLast + 1, RampPoint {});
     t.corner_speed_limits.assign(kCornerLast + 1, 0);
     build_speed_tables(t);
     build_point_table(t);
@@ -153,14 +168,14 @@ bool build_ramp_tables(const std::vector<int32_t>& step_frequencies, RampTables&
 
 int32_t ramp_steps_between(const RampTables& tables, int32_t a, int32_t b)
 {
-    if (std::abs(int64_t{a}) > kSpeedOffset || std::abs(int64_t{b}) > kSpeedOffset)
+    if (std::abs(int64_t {a}) > kSpeedOffset || std::abs(int64_t {b}) > kSpeedOffset)
         return 0;
     return std::abs(tables.index_of_speed(a) - tables.index_of_speed(b)) + 1;
 }
 
 int32_t Endgeschwindigkeit(const RampTables& tables, int32_t v, int32_t s)
 {
-    const int64_t k = int64_t{s} + tables.index_of_speed(v);
+    const int64_t k = int64_t {s} + tables.index_of_speed(v);
     if (k < 1)
         return 0;
     if (k > kRampTopStep)

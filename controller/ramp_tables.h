@@ -12,14 +12,14 @@
 
 namespace korvida {
 
-inline constexpr int32_t kStepClock = 2303750;      // Hz of the controller's step clock
-inline constexpr int32_t kMaxReload = 65534;        // largest reload the controller takes
-inline constexpr int32_t kRampTopStep = 31999;      // highest ramp step a position can name
-inline constexpr int32_t kRampSpeedsLast = 32000;   // ramp_speeds[0..32000]
-inline constexpr int32_t kSpeedOffset = 40000;      // ramp_index_of_speed[s + 40000]
-inline constexpr int32_t kTimeOffset = 40002;       // ramp_time_ms[s + 40002]
-inline constexpr int32_t kRampPointLast = 65536;    // ramp_point_of_speed[0..65536]
-inline constexpr int32_t kCornerLast = 2000;        // corner_speed_limits[0..2000]
+inline constexpr int32_t kStepClock = 2303750;    // Hz of the controller's step clock
+inline constexpr int32_t kMaxReload = 65534;      // largest reload the controller takes
+inline constexpr int32_t kRampTopStep = 31999;    // highest ramp step a position can name
+inline constexpr int32_t kRampSpeedsLast = 32000; // ramp_speeds[0..32000]
+inline constexpr int32_t kSpeedOffset = 40000;    // ramp_index_of_speed[s + 40000]
+inline constexpr int32_t kTimeOffset = 40002;     // ramp_time_ms[s + 40002]
+inline constexpr int32_t kRampPointLast = 65536;  // ramp_point_of_speed[0..65536]
+inline constexpr int32_t kCornerLast = 2000;      // corner_speed_limits[0..2000]
 
 // A position on the ramp. half_flag -1: the speed lies strictly between the
 // previous run of steps and step ramp_index, so along the ramp
@@ -35,11 +35,11 @@ struct RampPoint {
 int32_t reload_of_speed(int32_t speed);
 
 struct RampTables {
-    std::vector<int32_t> ramp_speeds;         // [0..32000]
-    std::vector<int32_t> ramp_index_of_speed; // [s + 40000], s = -40000..40000
-    std::vector<double> ramp_time_ms;         // [0..80001], speed s at s + 40002
+    std::vector<int32_t> ramp_speeds;           // [0..32000]
+    std::vector<int32_t> ramp_index_of_speed;   // [s + 40000], s = -40000..40000
+    std::vector<double> ramp_time_ms;           // [0..80001], speed s at s + 40002
     std::vector<RampPoint> ramp_point_of_speed; // [0..65536], index = speed
-    std::vector<int32_t> corner_speed_limits; // [0..2000]
+    std::vector<int32_t> corner_speed_limits;   // [0..2000]
 
     bool built() const { return !ramp_speeds.empty(); }
 

@@ -43,8 +43,8 @@ std::vector<RampUploadRow> build_ramp_upload_table(const std::vector<int32_t>& r
 
 std::string ramp_frame(const RampUploadRow& row)
 {
-    const std::string payload{static_cast<char>(row.value & 0xFF), static_cast<char>((row.value >> 8) & 0xFF),
-                              static_cast<char>(row.count & 0xFF)};
+    const std::string payload {static_cast<char>(row.value & 0xFF), static_cast<char>((row.value >> 8) & 0xFF),
+                               static_cast<char>(row.count & 0xFF)};
     return frame_bytes(cmd::ramp_row, payload);
 }
 
@@ -60,7 +60,7 @@ bool RampUpload::tick(std::string& bytes_to_send, bool line_has_room)
     for (int i = 0; i < kUploadFramesPerTick; ++i) {
         const auto k = static_cast<size_t>(upload_row);
         // Past the table: what follows the end row is all zero.
-        const RampUploadRow row = k < ramp_upload_table.size() ? ramp_upload_table[k] : RampUploadRow{};
+        const RampUploadRow row = k < ramp_upload_table.size() ? ramp_upload_table[k] : RampUploadRow {};
         bytes_to_send += ramp_frame(row);
         ++upload_row;
         end_sent = end_sent || row.value == 0;

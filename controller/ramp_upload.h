@@ -9,9 +9,9 @@
 
 namespace korvida {
 
-inline constexpr int32_t kUploadRows = 32001;    // ramp_upload_table[0..32000]
+inline constexpr int32_t kUploadRows = 32001;     // ramp_upload_table[0..32000]
 inline constexpr int32_t kUploadLastStep = 30590; // ramp steps 0..30590 are uploaded
-inline constexpr int32_t kUploadRun = 255;       // longest run of one row
+inline constexpr int32_t kUploadRun = 255;        // longest run of one row
 inline constexpr int kUploadFramesPerTick = 10;
 inline constexpr int kUploadKeepaliveTicks = 20; // a keep-alive on every 21st tick
 

@@ -33,7 +33,7 @@ constexpr int frames_to_step = 3;
 bool fixed_answer(const LinkMessage& m)
 {
     return (m.code == 92 && m.payload == guard_bytes(presence_answer)) ||
-           (m.code == 93 && m.payload == guard_bytes(alive_answer));
+        (m.code == 93 && m.payload == guard_bytes(alive_answer));
 }
 
 // Messages whose handling runs no handler of the window and queues nothing.

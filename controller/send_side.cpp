@@ -8,8 +8,8 @@
 #include "controller/command_catalogue.h"
 #include "controller/controller_link.h"
 #include "controller/link_setup_queue.h"
-#include "state/document_state.h"
 #include "params/param_texts.h"
+#include "state/document_state.h"
 
 namespace korvida {
 
@@ -38,9 +38,15 @@ void MillingWindowHooks::abort_job(ControllerLink& link)
     link.queue_message(command(cmd::stop));
 }
 
-void MillingWindowHooks::stop_button(ControllerLink& link) { link.queue_message(command(cmd::stop)); }
+void MillingWindowHooks::stop_button(ControllerLink& link)
+{
+    link.queue_message(command(cmd::stop));
+}
 
-bool MillingWindowHooks::document_open() const { return the_document().document_open.is_set(); }
+bool MillingWindowHooks::document_open() const
+{
+    return the_document().document_open.is_set();
+}
 
 static double steady_seconds()
 {
@@ -50,8 +56,8 @@ static double steady_seconds()
 
 ControllerLink::ControllerLink(FraesState& fraes_state, MachineState& machine_state, const QStringList* message_texts)
     : fraes(fraes_state), machine(machine_state),
-      controller_message_texts(message_texts ? message_texts : &the_param_store().message_list),
-      hooks(&default_hooks_), clock(steady_seconds)
+      controller_message_texts(message_texts ? message_texts : &the_param_store().message_list), hooks(&default_hooks_),
+      clock(steady_seconds)
 {
     pump = [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -11,15 +11,27 @@ namespace {
 
 constexpr double kUnitsPerMm = 40000.0;
 
-QString mm_text(double units) { return format_position_text(number_qtext(units / kUnitsPerMm)) + QStringLiteral("mm"); }
+QString mm_text(double units)
+{
+    return format_position_text(number_qtext(units / kUnitsPerMm)) + QStringLiteral("mm");
+}
 
-QString two_digits(int32_t v) { return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v); }
+QString two_digits(int32_t v)
+{
+    return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v);
+}
 
-bool ask(const std::function<bool()>& f) { return f && f(); }
+bool ask(const std::function<bool()>& f)
+{
+    return f && f();
+}
 
 } // namespace
 
-QString format_position_text(const QString& text) { return text_dblformat(text); }
+QString format_position_text(const QString& text)
+{
+    return text_dblformat(text);
+}
 
 QString job_clock_text(int32_t seconds)
 {

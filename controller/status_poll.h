@@ -46,8 +46,7 @@ class StatusPoll {
 public:
     StatusPoll(ControllerLink& link, const MachineState& machine, FraesState& fraes)
         : link(link), machine(machine), fraes(fraes)
-    {
-    }
+    { }
 
     ControllerLink& link;
     const MachineState& machine;

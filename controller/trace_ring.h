@@ -27,9 +27,9 @@ struct TraceRing {
     std::vector<TraceEntry> trace_ring;
     int32_t trace_write_index = 0;
     int32_t trace_read_index = 0;
-    int32_t record_sequence = 0; // data records queued since the job started
-    std::array<double, 3> trace_position{}; // where the drawn trace has got to
-    double last_yield_time = 0.0;           // seconds; the trace drawing's pause for messages
+    int32_t record_sequence = 0;             // data records queued since the job started
+    std::array<double, 3> trace_position {}; // where the drawn trace has got to
+    double last_yield_time = 0.0;            // seconds; the trace drawing's pause for messages
 
     // Writes the entry at trace_write_index with the current record number,
     // then advances the write index (wrapping at 1000000) and the number.

@@ -36,18 +36,23 @@ QString open_dialog_filter()
                           "AutoCad (*.dxf)|*.dxf|Fräsdaten (*.fdt)|*.fdt|DinIso (g-code) (*.iso)|*.iso");
 }
 
-QString save_dialog_filter() { return QStringLiteral("Fräsdaten (*.fdt)| *.fdt;"); }
+QString save_dialog_filter()
+{
+    return QStringLiteral("Fräsdaten (*.fdt)| *.fdt;");
+}
 
-void DocumentCommands::changed() const { run(hooks_.state_changed); }
+void DocumentCommands::changed() const
+{
+    run(hooks_.state_changed);
+}
 
 bool DocumentCommands::save_prompt()
 {
     if (!c_.document.document_modified.is_set())
         return true;
     const int answer = user_.message_box3(QStringLiteral("Soll die geänderte Datei gespeichert werden?"),
-                                          QStringLiteral("Datei noch nicht gespeichert"),
-                                          QStringLiteral("Speichern"), QStringLiteral("Verwerfen"),
-                                          QStringLiteral("Abbrechen"));
+                                          QStringLiteral("Datei noch nicht gespeichert"), QStringLiteral("Speichern"),
+                                          QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen"));
     if (answer == 1)
         return save_drawing(c_.document.document_name) == SaveResult::Saved;
     return answer == 2;
@@ -58,8 +63,8 @@ SaveResult DocumentCommands::save_drawing(const QString& name)
     run(hooks_.close_3d_view);
     QString path = name;
     if (path.isEmpty()) {
-        path = files_.save_file(QStringLiteral("Datei speichern"), save_dialog_filter(), QStringLiteral("Neu"),
-                                dialog_);
+        path =
+            files_.save_file(QStringLiteral("Datei speichern"), save_dialog_filter(), QStringLiteral("Neu"), dialog_);
         if (path.isEmpty())
             return SaveResult::Cancelled;
     }
@@ -173,8 +178,8 @@ bool DocumentCommands::open_document()
     const int32_t result = reader(path);
     // The drawing file, DXF and DIN/ISO readers can give up; what went wrong
     // they have reported themselves.
-    const bool checked = dialog_.filter_index == FILTER_DRAWING || dialog_.filter_index == FILTER_DXF
-                         || dialog_.filter_index == FILTER_DINISO;
+    const bool checked = dialog_.filter_index == FILTER_DRAWING || dialog_.filter_index == FILTER_DXF ||
+        dialog_.filter_index == FILTER_DINISO;
     if (checked && result == -1) {
         // The drawing file and the DXF reader check the whole file before it
         // replaces anything: a refused one leaves the open drawing as it

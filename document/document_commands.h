@@ -8,12 +8,12 @@
 #include <QString>
 #include <functional>
 
+#include "model/drawing.h"
+#include "platform/user_port.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
 #include "state/tool_layers.h"
 #include "state/toolbar_state.h"
-#include "model/drawing.h"
-#include "platform/user_port.h"
 
 namespace korvida {
 
@@ -41,8 +41,8 @@ using DrawingReader = std::function<int32_t(const QString& path)>;
 // Filled by the subsystems as they are built; an empty reader means that its
 // file type cannot be read yet, an empty step is passed over.
 struct DocumentHooks {
-    DrawingReader load_drawing;   // the program's drawing file
-    DrawingReader import_hpgl;    // also for "HP (*.hp)"
+    DrawingReader load_drawing; // the program's drawing file
+    DrawingReader import_hpgl;  // also for "HP (*.hp)"
     DrawingReader import_excellon;
     DrawingReader import_dxf;
     DrawingReader import_din_iso;
@@ -50,7 +50,7 @@ struct DocumentHooks {
     // the user by the writer, and the previous file is still whole.
     std::function<bool(const QString& path)> write_drawing;
 
-    std::function<void()> close_3d_view;   // the 3-D view stops and closes
+    std::function<void()> close_3d_view; // the 3-D view stops and closes
     // New, after the tables are reset: parameters applied, extents and
     // reference points on the machine area, zero point, undo ring, fit, lists.
     std::function<void()> new_document;
@@ -91,8 +91,7 @@ class DocumentCommands {
 public:
     DocumentCommands(DocumentContext context, UserPort& user, FilePort& files, DocumentHooks& hooks)
         : c_(context), user_(user), files_(files), hooks_(hooks)
-    {
-    }
+    { }
 
     // Each returns false when it stopped before doing its work (cancelled,
     // a failed save, a file that cannot be read).

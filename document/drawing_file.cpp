@@ -6,25 +6,28 @@
 #include <algorithm>
 #include <climits>
 
-#include "state/document_state.h"
-#include "state/tool_layers.h"
+#include "document/file_records.h"
 #include "model/check_model.h"
 #include "model/container.h"
-#include "document/file_records.h"
 #include "platform/byte_io.h"
 #include "platform/user_port.h"
+#include "state/document_state.h"
+#include "state/tool_layers.h"
 
 namespace korvida {
 
 DrawingTargets program_drawing_targets()
 {
-    return DrawingTargets{the_drawing(),    the_vector_pool(),   the_undo_ring(),   the_selection_tree(),
-                          the_param_store(), the_machine_state(), the_tool_layers(), the_document()};
+    return DrawingTargets {the_drawing(),     the_vector_pool(),   the_undo_ring(),   the_selection_tree(),
+                           the_param_store(), the_machine_state(), the_tool_layers(), the_document()};
 }
 
 namespace {
 
-int32_t upper_bound_of(size_t size) { return static_cast<int32_t>(size) - 1; }
+int32_t upper_bound_of(size_t size)
+{
+    return static_cast<int32_t>(size) - 1;
+}
 
 } // namespace
 
@@ -32,10 +35,10 @@ std::string write_drawing_stream(const DrawingTargets& src)
 {
     const DrawingModel& m = src.model;
     size_t size = 1024 + src.pool.vector_pool().size() * 20 + m.object_table.size() * OBJECT_RECORD_SIZE +
-                  m.draw_order.size() * 4;
+        m.draw_order.size() * 4;
     for (const UndoStep& s : src.undo.undo_ring)
         size += MIN_UNDO_STEP_SIZE + 40 + s.snapshots.size() * (OBJECT_RECORD_SIZE + 4) + s.order.size() * 4 +
-                s.rects.size() * RECT_RECORD_SIZE + s.circles.size() * CIRCLE_RECORD_SIZE;
+            s.rects.size() * RECT_RECORD_SIZE + s.circles.size() * CIRCLE_RECORD_SIZE;
     std::string out;
     out.reserve(size);
     write_param_block(out, PARAM_DRAWING_SUBSET, src.params, src.machine);
@@ -175,7 +178,7 @@ bool read_ring(ByteReader& in, UndoRing& ring, int version)
     in.i32(); // upper bound of slot 0's snapshots; every step carries its own
     if (!in.ok() || r < -1 || !in.can_read(static_cast<size_t>(r + 1) * MIN_UNDO_STEP_SIZE))
         return false;
-    ring.undo_ring.assign(static_cast<size_t>(r + 1), UndoStep{});
+    ring.undo_ring.assign(static_cast<size_t>(r + 1), UndoStep {});
     for (UndoStep& s : ring.undo_ring)
         if (!get_undo_step(in, s, version))
             return false;
@@ -193,10 +196,9 @@ bool known_version(int32_t version, std::string* why)
 
 // The sections of a stream of `stream_size` bytes, from a reader that ends
 // where the trailer begins (version 1) or at the stream's end (version 0).
-StreamStatus read_sections(ByteReader& in, int32_t version, size_t stream_size, DrawingFileContent& c,
-                           std::string* why)
+StreamStatus read_sections(ByteReader& in, int32_t version, size_t stream_size, DrawingFileContent& c, std::string* why)
 {
-    const Refusal refuse{why};
+    const Refusal refuse {why};
     c.version = version;
     // Version 0 has no trailer, but its saved selections stop where a
     // trailer would begin.
@@ -383,8 +385,8 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
     // The previous file stays until the new one is complete.
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
-    written = written && file.write(packed.data(), static_cast<qint64>(packed.size())) ==
-                             static_cast<qint64>(packed.size());
+    written =
+        written && file.write(packed.data(), static_cast<qint64>(packed.size())) == static_cast<qint64>(packed.size());
     if (written)
         written = file.commit();
     else

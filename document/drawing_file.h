@@ -15,13 +15,13 @@
 #include <string>
 #include <string_view>
 
-#include "model/drawing.h"
 #include "document/model_hooks.h"
-#include "params/param_block.h"
-#include "model/selection_records.h"
 #include "document/undo.h"
+#include "model/drawing.h"
+#include "model/selection_records.h"
 #include "model/vector_pool.h"
 #include "params/machine_state.h"
+#include "params/param_block.h"
 #include "params/param_hooks.h"
 #include "params/param_texts.h"
 
@@ -62,8 +62,8 @@ struct DrawingFileContent {
     ParamBlock params;
     VectorPool pool;
     DrawingModel model;
-    UndoRing undo;          // as in the file; version 0 gets a new ring
-    UndoRing dropped_undo;  // version 0: the ring read and dropped (for the dump)
+    UndoRing undo;         // as in the file; version 0 gets a new ring
+    UndoRing dropped_undo; // version 0: the ring read and dropped (for the dump)
     SelectionTree selections;
     size_t section_start[9] = {}; // offsets of the sections 1..8 and the trailer (dump)
 };

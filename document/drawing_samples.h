@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "document/drawing_file.h"
 #include "state/document_state.h"
 #include "state/tool_layers.h"
-#include "document/drawing_file.h"
 
 namespace korvida::samples {
 
@@ -27,12 +27,15 @@ struct OwnedDrawing {
     OwnedDrawing() { undo.reset_new(); }
     DrawingTargets targets()
     {
-        return DrawingTargets{model, pool, undo, selections, *params, machine, tool_layers, document};
+        return DrawingTargets {model, pool, undo, selections, *params, machine, tool_layers, document};
     }
-    UndoContext undo_context() { return UndoContext{model, pool, undo, machine, document, &tool_layers, hooks}; }
+    UndoContext undo_context() { return UndoContext {model, pool, undo, machine, document, &tool_layers, hooks}; }
 };
 
-inline DrawObject& object(OwnedDrawing& d, int32_t slot) { return d.model.object_table[static_cast<size_t>(slot)]; }
+inline DrawObject& object(OwnedDrawing& d, int32_t slot)
+{
+    return d.model.object_table[static_cast<size_t>(slot)];
+}
 
 // One command: the objects it changes are selected, a step before, the
 // change, a step after, then the selection is cleared.
@@ -47,8 +50,8 @@ void command(OwnedDrawing& d, const UndoInfo& info, Change change)
         d.model.object_at(p).selected = ByteFlag::no();
 }
 
-inline const UndoInfo DRAW_INFO{Flag16::yes(), Flag16::yes(), Flag16::yes(),
-                                QStringLiteral("Zeichenobjekt anlegen/bearbeiten"), 0};
+inline const UndoInfo DRAW_INFO {Flag16::yes(), Flag16::yes(), Flag16::yes(),
+                                 QStringLiteral("Zeichenobjekt anlegen/bearbeiten"), 0};
 
 inline int32_t draw_polyline(OwnedDrawing& d, const std::vector<PathVector>& points, uint8_t tool, uint8_t kind)
 {
@@ -86,8 +89,11 @@ inline void make_sample(OwnedDrawing& d, int lines = 3)
         append_object(d.model, d.pool, line(i * 1000, i * 500, 40000, 20000 + i), static_cast<uint8_t>(1 + i % 10),
                       KIND_LINE, SlotPolicy::Reader);
 
-    draw_polyline(d, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 40000, 0, 0}, {CODE_FOLLOWING, 40000, 40000, 0},
-                      {CODE_FOLLOWING, 0, 0, 0}},
+    draw_polyline(d,
+                  {{CODE_FIRST, 0, 0, 0},
+                   {CODE_FOLLOWING, 40000, 0, 0},
+                   {CODE_FOLLOWING, 40000, 40000, 0},
+                   {CODE_FOLLOWING, 0, 0, 0}},
                   3, KIND_POLYLINE);
     int32_t circle = -1;
     command(d, DRAW_INFO, [&] {
@@ -106,32 +112,42 @@ inline void make_sample(OwnedDrawing& d, int lines = 3)
     });
     command(d, DRAW_INFO, [&] {
         const int32_t s = append_object(d.model, d.pool,
-                                        {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 8000, 0, 0},
-                                         {CODE_FOLLOWING, 8000, 6000, 0}, {CODE_FOLLOWING, 0, 6000, 0},
+                                        {{CODE_FIRST, 0, 0, 0},
+                                         {CODE_FOLLOWING, 8000, 0, 0},
+                                         {CODE_FOLLOWING, 8000, 6000, 0},
+                                         {CODE_FOLLOWING, 0, 6000, 0},
                                          {CODE_FOLLOWING, 0, 0, 0}},
                                         5, KIND_RECT, SlotPolicy::DrawingTool);
-        object(d, s).shape_index = add_rect_shape(d.model, RectShape{{0, 0}, {8000, 6000}, 5, Flag16::no()});
+        object(d, s).shape_index = add_rect_shape(d.model, RectShape {{0, 0}, {8000, 6000}, 5, Flag16::no()});
         object(d, s).selected = ByteFlag::yes();
     });
     object(d, circle).selected = ByteFlag::yes();
-    command(d, UndoInfo{Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8},
+    command(d, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8},
             [&] { object(d, circle).tool = 6; });
     for (int k = 0; k < 8; ++k)
         draw_polyline(d, line(-k * 3000, 9000, 2500, -700), static_cast<uint8_t>(1 + k % 10), KIND_LINE);
     // Deleting the object in slot 1 leaves a dead slot.
     object(d, 1).selected = ByteFlag::yes();
     d.model.current_object = 1;
-    command(d, UndoInfo{Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Objekt löschen"), 9},
+    command(d, UndoInfo {Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Objekt löschen"), 9},
             [&] { delete_objects(d.model, {1}); });
 
     // One saved selection of the first two live objects.
-    d.selections.nodes.push_back({0, QStringLiteral("root0"), QStringLiteral("Auswahl 0"), {}, {}, 0, 0, false, {},
-                                  false, true});
+    d.selections.nodes.push_back(
+        {0, QStringLiteral("root0"), QStringLiteral("Auswahl 0"), {}, {}, 0, 0, false, {}, false, true});
     for (int32_t p = 0; p < 2 && p <= d.model.last_object_index; ++p) {
         const int32_t s = d.model.slot_at(p);
-        d.selections.nodes.push_back({1, QStringLiteral("%1child0rt").arg(s),
-                                      QStringLiteral("Objekt %1").arg(object(d, s).number), {}, {}, 0, 0, false,
-                                      {}, false, false});
+        d.selections.nodes.push_back({1,
+                                      QStringLiteral("%1child0rt").arg(s),
+                                      QStringLiteral("Objekt %1").arg(object(d, s).number),
+                                      {},
+                                      {},
+                                      0,
+                                      0,
+                                      false,
+                                      {},
+                                      false,
+                                      false});
     }
     d.selections.key = 1;
 }

@@ -22,7 +22,7 @@ void put_vector(std::string& out, const PathVector& v)
 // little-endian reads as ByteReader without a check per field.
 class RecordCursor {
 public:
-    explicit RecordCursor(const unsigned char* p) : p_(p) {}
+    explicit RecordCursor(const unsigned char* p) : p_(p) { }
     uint8_t u8() { return *p_++; }
     int16_t i16()
     {
@@ -33,7 +33,7 @@ public:
     int32_t i32()
     {
         const uint32_t v = static_cast<uint32_t>(p_[0]) | (static_cast<uint32_t>(p_[1]) << 8) |
-                           (static_cast<uint32_t>(p_[2]) << 16) | (static_cast<uint32_t>(p_[3]) << 24);
+            (static_cast<uint32_t>(p_[2]) << 16) | (static_cast<uint32_t>(p_[3]) << 24);
         p_ += 4;
         return static_cast<int32_t>(v);
     }
@@ -66,9 +66,12 @@ PathVector get_vector(In& in)
 template <typename In>
 ByteFlag get_flag(In& in)
 {
-    return ByteFlag{in.u8()};
+    return ByteFlag {in.u8()};
 }
-Flag16 get_flag16(ByteReader& in) { return Flag16{in.i16()}; }
+Flag16 get_flag16(ByteReader& in)
+{
+    return Flag16 {in.i16()};
+}
 
 } // namespace
 
@@ -302,9 +305,9 @@ bool get_undo_step(ByteReader& in, UndoStep& s, int version)
     s.last_snapshot = in.i32();
     s.current_object = in.i32();
     s.last_object_index = in.i32();
-    s.info.copy_vectors = Flag16{in.i16()};
-    s.info.copy_lead_in = Flag16{in.i16()};
-    s.info.copy_lead_out = Flag16{in.i16()};
+    s.info.copy_vectors = Flag16 {in.i16()};
+    s.info.copy_lead_in = Flag16 {in.i16()};
+    s.info.copy_lead_out = Flag16 {in.i16()};
     if (!get_text16(in, s.info.description))
         return false;
     s.info.icon = in.i32();

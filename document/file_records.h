@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "model/records.h"
 #include "document/undo.h"
+#include "model/records.h"
 
 namespace korvida {
 

@@ -3,23 +3,23 @@
 
 #include <algorithm>
 
+#include "platform/numeric.h"
 #include "state/document_state.h"
 #include "state/tool_layers.h"
-#include "platform/numeric.h"
 
 namespace korvida {
 
 void UndoRing::reset_startup()
 {
-    undo_ring.assign(2, UndoStep{});
+    undo_ring.assign(2, UndoStep {});
     undo_index = undo_count = redo_count = 0;
 }
 
 void UndoRing::reset_new()
 {
-    undo_ring.assign(22, UndoStep{});
+    undo_ring.assign(22, UndoStep {});
     for (int s = 0; s <= 20; ++s) {
-        undo_ring[static_cast<size_t>(s)].snapshots.assign(2, ObjectSnapshot{});
+        undo_ring[static_cast<size_t>(s)].snapshots.assign(2, ObjectSnapshot {});
         undo_ring[static_cast<size_t>(s)].order.assign(2, 0);
     }
     undo_index = undo_count = redo_count = 0;
@@ -39,8 +39,8 @@ ModelHooks& the_model_hooks()
 
 UndoContext program_undo_context()
 {
-    return UndoContext{the_drawing(), the_vector_pool(), the_undo_ring(), the_machine_state(), the_document(),
-                       &the_tool_layers(), the_model_hooks()};
+    return UndoContext {the_drawing(),  the_vector_pool(),  the_undo_ring(),  the_machine_state(),
+                        the_document(), &the_tool_layers(), the_model_hooks()};
 }
 
 namespace {
@@ -78,7 +78,10 @@ void discard_offsets(VectorPool& pool, DrawObject& o)
     o.offsets_valid = ByteFlag::no();
 }
 
-int16_t step_forward(int16_t index) { return static_cast<int16_t>(index + 1 >= UNDO_SLOTS ? 0 : index + 1); }
+int16_t step_forward(int16_t index)
+{
+    return static_cast<int16_t>(index + 1 >= UNDO_SLOTS ? 0 : index + 1);
+}
 
 } // namespace
 
@@ -115,7 +118,7 @@ void record_undo_step(UndoContext& ctx, const UndoInfo& info)
     const auto rects = static_cast<size_t>(std::max(m.rect_shape_last, 0));
     s.circles.resize(circles + 2);
     std::copy_n(m.circle_shapes.begin(), std::min(circles, m.circle_shapes.size()), s.circles.begin());
-    s.rects.assign(rects + 1, RectShape{});
+    s.rects.assign(rects + 1, RectShape {});
     std::copy_n(m.rect_shapes.begin(), std::min(rects, m.rect_shapes.size()), s.rects.begin());
 
     int32_t n = 0;
@@ -127,7 +130,7 @@ void record_undo_step(UndoContext& ctx, const UndoInfo& info)
             continue;
         if (live.offsets_valid.is_set() && info.copy_vectors.is_set())
             discard_offsets(ctx.pool, live);
-        s.snapshots[static_cast<size_t>(n)] = ObjectSnapshot{live, o};
+        s.snapshots[static_cast<size_t>(n)] = ObjectSnapshot {live, o};
         ++n;
     }
     s.last_snapshot = n - 1;
@@ -180,8 +183,8 @@ void restore_slot(UndoContext& ctx, const UndoStep& s)
 
     m.circle_shape_last = std::max(s.circle_count, 0);
     m.rect_shape_last = std::max(s.rect_count, 0);
-    m.circle_shapes.assign(static_cast<size_t>(m.circle_shape_last) + 1, CircleShape{});
-    m.rect_shapes.assign(static_cast<size_t>(m.rect_shape_last) + 1, RectShape{});
+    m.circle_shapes.assign(static_cast<size_t>(m.circle_shape_last) + 1, CircleShape {});
+    m.rect_shapes.assign(static_cast<size_t>(m.rect_shape_last) + 1, RectShape {});
     std::copy_n(s.circles.begin(), std::min(s.circles.size(), m.circle_shapes.size()), m.circle_shapes.begin());
     std::copy_n(s.rects.begin(), std::min(s.rects.size(), m.rect_shapes.size()), m.rect_shapes.begin());
 

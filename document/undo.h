@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/drawing.h"
 #include "document/model_hooks.h"
+#include "model/drawing.h"
 #include "model/records.h"
 #include "model/vector_pool.h"
 #include "params/machine_state.h"
@@ -22,11 +22,11 @@ struct ToolLayers;
 
 // What a command passes to record_undo_step.
 struct UndoInfo {
-    Flag16 copy_vectors;   // private copy of the points; computed compensation dropped
-    Flag16 copy_lead_in;   // private copy of the lead-in arc
-    Flag16 copy_lead_out;  // private copy of the lead-out arc
-    QString description;   // the step's name in the undo list
-    int32_t icon = 0;      // image 1..11 in the undo list; 0 none
+    Flag16 copy_vectors;  // private copy of the points; computed compensation dropped
+    Flag16 copy_lead_in;  // private copy of the lead-in arc
+    Flag16 copy_lead_out; // private copy of the lead-out arc
+    QString description;  // the step's name in the undo list
+    int32_t icon = 0;     // image 1..11 in the undo list; 0 none
 };
 
 // One saved object. Chain heads are private copies where the step's flags say
@@ -45,13 +45,13 @@ struct UndoStep {
     std::vector<CircleShape> circles;
     int32_t rect_count = 0;
     int32_t circle_count = 0;
-    int32_t last_snapshot = 0;             // -1 when nothing was selected
+    int32_t last_snapshot = 0; // -1 when nothing was selected
     int32_t current_object = 0;
     int32_t last_object_index = 0;
     UndoInfo info;
     int32_t zero_x = 0, zero_y = 0, zero_z = 0; // rounded to whole units
-    std::array<int32_t, 4> ref_x{};
-    std::array<int32_t, 4> ref_y{};
+    std::array<int32_t, 4> ref_x {};
+    std::array<int32_t, 4> ref_y {};
 };
 
 // Slots written by recording, undo and redo: 0..19, whatever the ring's size.

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "edit/offset_contour_points.h"
-#include "state/options.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
+#include "state/options.h"
 
 namespace korvida {
 
@@ -17,7 +17,10 @@ namespace {
 // 0.01 mm.
 constexpr double END_POINT_TOLERANCE = 400.0;
 
-IntPoint xy(const PathVector& v) { return {v.x, v.y}; }
+IntPoint xy(const PathVector& v)
+{
+    return {v.x, v.y};
+}
 
 double distance(IntPoint a, IntPoint b)
 {
@@ -28,7 +31,7 @@ double distance(IntPoint a, IntPoint b)
 // zero entry so that the edge into the last point is summed as well.
 bool clockwise(std::vector<PathVector> points, int32_t first, int32_t last)
 {
-    points.push_back(PathVector{});
+    points.push_back(PathVector {});
     return is_clockwise(points, first, last + 1).is_set();
 }
 
@@ -164,8 +167,8 @@ std::vector<OffsetSegment> object_segments(std::vector<PathVector> chain, int32_
     for (int32_t j = 0; j + 2 < n; ++j) {
         const PathVector& a = chain[static_cast<size_t>(j) + 1];
         const PathVector& b = chain[static_cast<size_t>(j) + 2];
-        segments.push_back({static_cast<double>(a.x), static_cast<double>(a.y), static_cast<double>(b.x),
-                            static_cast<double>(b.y)});
+        segments.push_back(
+            {static_cast<double>(a.x), static_cast<double>(a.y), static_cast<double>(b.x), static_cast<double>(b.y)});
     }
     return segments;
 }
@@ -178,7 +181,10 @@ double CompensationHooks::default_arc_segment_length()
     return v > 0.0 ? v : 4000.0;
 }
 
-int32_t CompensationHooks::default_hpgl_glatt() { return the_options().hpgl_glatt; }
+int32_t CompensationHooks::default_hpgl_glatt()
+{
+    return the_options().hpgl_glatt;
+}
 
 CompensationHooks& compensation_hooks()
 {
@@ -213,8 +219,8 @@ void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot)
     LibraryResult result;
     if (o.closed) {
         object_clockwise = clockwise(chain, 1, count - 1);
-        const bool right = (object_clockwise && o.radius_comp == COMP_INSIDE) ||
-                           (!object_clockwise && o.radius_comp == COMP_OUTSIDE);
+        const bool right =
+            (object_clockwise && o.radius_comp == COMP_INSIDE) || (!object_clockwise && o.radius_comp == COMP_OUTSIDE);
         result = offset_and_fetch(rc.library, segments, d, right ? 1 : 0);
     } else {
         result = offset_and_fetch(rc.library, segments, d, 0);
@@ -248,14 +254,17 @@ void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot)
         const auto k = static_cast<int32_t>(points.size());
         const int32_t head = pool.alloc_vector_chain(k);
         pool.write_vector_chain(k, head, points);
-        directory.push_back(CompensatedContourEntry{head, k}.to_cell());
+        directory.push_back(CompensatedContourEntry {head, k}.to_cell());
     }
     pool.write_vector_chain(static_cast<int32_t>(directory.size()), o.offset_chain, directory);
     o.offset_count = static_cast<int32_t>(directory.size());
     o.offsets_valid = ByteFlag::yes();
 }
 
-void compute_radius_compensation(int32_t slot) { compute_radius_compensation(program_radius_compensation(), slot); }
+void compute_radius_compensation(int32_t slot)
+{
+    compute_radius_compensation(program_radius_compensation(), slot);
+}
 
 std::vector<std::vector<PathVector>> read_compensated_contours(const VectorPool& pool, const DrawObject& object)
 {
@@ -263,7 +272,8 @@ std::vector<std::vector<PathVector>> read_compensated_contours(const VectorPool&
     const int32_t cells = pool.chain_length(object.offset_chain);
     int32_t slot = object.offset_chain;
     for (int32_t k = 0; k < std::min(object.offset_count, cells); ++k) {
-        const CompensatedContourEntry entry = CompensatedContourEntry::from_cell(pool.vector_pool()[static_cast<size_t>(slot)]);
+        const CompensatedContourEntry entry =
+            CompensatedContourEntry::from_cell(pool.vector_pool()[static_cast<size_t>(slot)]);
         slot = pool.vector_links()[static_cast<size_t>(slot)];
         std::vector<PathVector> points;
         const int32_t length = pool.chain_length(entry.contour_chain);
@@ -321,16 +331,17 @@ QString radius_compensation_failure_text(const std::vector<int32_t>& failed_slot
     QStringList names;
     for (int32_t s : failed_slots)
         names << QString::number(s);
-    return (failed_slots.size() == 1 ? QStringLiteral("Radiuskorrektur bei Objekt ") : QStringLiteral("Radiuskorrektur bei Objekten ")) +
-           names.join(QStringLiteral(", ")) + QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!");
+    return (failed_slots.size() == 1 ? QStringLiteral("Radiuskorrektur bei Objekt ")
+                                     : QStringLiteral("Radiuskorrektur bei Objekten ")) +
+        names.join(QStringLiteral(", ")) + QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!");
 }
 
 void report_radius_compensation_failures(UserPort& port, const std::vector<int32_t>& failed_slots)
 {
     if (failed_slots.empty())
         return;
-    port.message_box(radius_compensation_failure_text(failed_slots), QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"),
-                     QStringLiteral("Abbrechen"));
+    port.message_box(radius_compensation_failure_text(failed_slots), QStringLiteral("Radiuskorrektur"),
+                     QStringLiteral("OK"), QStringLiteral("Abbrechen"));
 }
 
 } // namespace korvida

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "state/document_state.h"
 #include "sidelists/selection_manager.h"
+#include "state/document_state.h"
 #include "state/tool_layers.h"
 
 namespace korvida {
 
 SelectionEditContext program_selection_edit_context()
 {
-    return SelectionEditContext{program_undo_context(), the_tool_layers(), the_selection_tree(), the_editor(),
-                                the_side_window_hooks()};
+    return SelectionEditContext {program_undo_context(), the_tool_layers(), the_selection_tree(), the_editor(),
+                                 the_side_window_hooks()};
 }
 
 namespace {
@@ -32,8 +32,8 @@ void refresh_after(SelectionEditContext& ctx)
     call_hook(ctx.hooks.compute_extents);
     call_hook(ctx.hooks.update_edit_commands);
     call_hook(ctx.hooks.update_cam_commands);
-    call_hook(ctx.hooks.refresh_object_manager, int16_t{-1});
-    call_hook(ctx.hooks.redraw_canvas, int16_t{0});
+    call_hook(ctx.hooks.refresh_object_manager, int16_t {-1});
+    call_hook(ctx.hooks.redraw_canvas, int16_t {0});
 }
 
 } // namespace
@@ -43,7 +43,7 @@ void set_tool_of_selection(SelectionEditContext& ctx, int16_t n)
     const auto tool = static_cast<uint8_t>(std::clamp<int16_t>(n, 1, 10));
     call_hook(ctx.hooks.reset_last_obj);
     DrawingModel& m = ctx.undo.model;
-    command(ctx, UndoInfo{Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8}, [&] {
+    command(ctx, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8}, [&] {
         for (int32_t p = 0; p <= m.last_object_index; ++p) {
             DrawObject& o = m.object_at(p);
             if (!o.selected.is_set())
@@ -62,9 +62,10 @@ void set_tool_of_selection(SelectionEditContext& ctx, int16_t n)
 
 void set_active_of_selection(SelectionEditContext& ctx, Flag16 flag)
 {
-    const QString text = flag.is_set() ? QStringLiteral("Objekt aktiv setzen") : QStringLiteral("Objekt inaktiv setzen");
+    const QString text =
+        flag.is_set() ? QStringLiteral("Objekt aktiv setzen") : QStringLiteral("Objekt inaktiv setzen");
     DrawingModel& m = ctx.undo.model;
-    command(ctx, UndoInfo{Flag16::no(), Flag16::no(), Flag16::no(), text, 9}, [&] {
+    command(ctx, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), text, 9}, [&] {
         for (int32_t p = 0; p <= m.last_object_index; ++p) {
             DrawObject& o = m.object_at(p);
             if (o.selected.is_set() && o.active.is_set() != flag.is_set()) {
@@ -73,7 +74,7 @@ void set_active_of_selection(SelectionEditContext& ctx, Flag16 flag)
             }
         }
     });
-    call_hook(ctx.hooks.refresh_object_manager, int16_t{-1});
+    call_hook(ctx.hooks.refresh_object_manager, int16_t {-1});
 }
 
 void delete_selection(SelectionEditContext& ctx)
@@ -89,7 +90,7 @@ void delete_selection(SelectionEditContext& ctx)
     for (int32_t p = 0; p <= m.last_object_index; ++p)
         if (m.object_at(p).selected.is_set())
             slot_list.push_back(m.slot_at(p));
-    command(ctx, UndoInfo{Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Objekt löschen"), 9},
+    command(ctx, UndoInfo {Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Objekt löschen"), 9},
             [&] { delete_objects(m, slot_list); });
     m.current_object = -1;
     ctx.layers.update_tool_buttons(m, Flag16::no());

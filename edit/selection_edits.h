@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "state/editor_state.h"
-#include "sidelists/side_window_hooks.h"
-#include "model/selection_records.h"
 #include "document/undo.h"
+#include "model/selection_records.h"
+#include "sidelists/side_window_hooks.h"
+#include "state/editor_state.h"
 
 namespace korvida {
 

@@ -12,7 +12,10 @@ namespace korvida {
 
 namespace {
 
-bool drag_mode(int16_t m) { return m == mode::TRANSFORM_MOVE || (m >= 37 && m <= mode::TRANSFORM_LAST); }
+bool drag_mode(int16_t m)
+{
+    return m == mode::TRANSFORM_MOVE || (m >= 37 && m <= mode::TRANSFORM_LAST);
+}
 
 // Closes the step of a transform drag done so far and keeps the drag going.
 void ctrl_rebase(CommandContext& c, bool key_down)
@@ -24,7 +27,10 @@ void ctrl_rebase(CommandContext& c, bool key_down)
         c.editor.first_trans = Flag16::yes();
 }
 
-void focus(CommandContext& c) { run_hook(c.hooks.focus_canvas); }
+void focus(CommandContext& c)
+{
+    run_hook(c.hooks.focus_canvas);
+}
 
 void zoom_by_key(CanvasInput in, bool closer)
 {
@@ -49,7 +55,10 @@ void enable_commands(CommandContext& c)
     enable_cam_commands(c, Flag16::yes());
 }
 
-bool left_down(const CommandContext& c) { return c.hooks.left_button_down && c.hooks.left_button_down(); }
+bool left_down(const CommandContext& c)
+{
+    return c.hooks.left_button_down && c.hooks.left_button_down();
+}
 
 // A shape with its grips or bar: its preview off, deselected, no current object.
 void drop_shape_edit(CommandContext& c, int preview_kind)
@@ -176,10 +185,15 @@ void Picture1_KeyDown(CanvasInput in, int key)
         }
         break;
     case vk::ADD:
-    case vk::OEM_PLUS: zoom_by_key(in, true); break;
+    case vk::OEM_PLUS:
+        zoom_by_key(in, true);
+        break;
     case vk::SUBTRACT:
-    case vk::OEM_MINUS: zoom_by_key(in, false); break;
-    default: break;
+    case vk::OEM_MINUS:
+        zoom_by_key(in, false);
+        break;
+    default:
+        break;
     }
 }
 
@@ -218,7 +232,9 @@ void Picture1_KeyUp(CanvasInput in, int key)
         c.form.ctrl_held = Flag16::no();
         focus(c);
         break;
-    case vk::ESCAPE: escape_command(c); break;
+    case vk::ESCAPE:
+        escape_command(c);
+        break;
     case vk::SPACE:
         move_in_milling_order(c);
         focus(c);
@@ -227,8 +243,11 @@ void Picture1_KeyUp(CanvasInput in, int key)
         delete_command(c);
         focus(c);
         break;
-    case vk::A: break;
-    default: focus(c); break;
+    case vk::A:
+        break;
+    default:
+        focus(c);
+        break;
     }
 }
 
@@ -250,7 +269,7 @@ IntPoint foot_point(IntPoint a, IntPoint b, IntPoint p)
 // Hands the second press of a double click to the press handler.
 void reissue_press(CommandContext& c)
 {
-    const IntPoint at = c.hooks.cursor_on_canvas ? c.hooks.cursor_on_canvas() : IntPoint{};
+    const IntPoint at = c.hooks.cursor_on_canvas ? c.hooks.cursor_on_canvas() : IntPoint {};
     int button = 0;
     if (c.hooks.left_button_down && c.hooks.left_button_down())
         button = 1;
@@ -296,8 +315,7 @@ void Picture1_DblClick(CanvasInput in)
     const int32_t last = std::min<int32_t>(e.edit_points_last, static_cast<int32_t>(e.edit_points.size()) - 1);
     int32_t hit = -1;
     for (int32_t i = 0; i < last && hit < 0; ++i)
-        if (segment_hit_test(e.edit_points[static_cast<size_t>(i)], e.edit_points[static_cast<size_t>(i) + 1], click,
-                             t)
+        if (segment_hit_test(e.edit_points[static_cast<size_t>(i)], e.edit_points[static_cast<size_t>(i) + 1], click, t)
                 .is_set())
             hit = i;
     if (hit < 0) {
@@ -305,8 +323,8 @@ void Picture1_DblClick(CanvasInput in)
         return;
     }
     run_hook(c.hooks.record_undo_step, QStringLiteral("Knoten setzen"));
-    const IntPoint node = foot_point(e.edit_points[static_cast<size_t>(hit)],
-                                     e.edit_points[static_cast<size_t>(hit) + 1], click);
+    const IntPoint node =
+        foot_point(e.edit_points[static_cast<size_t>(hit)], e.edit_points[static_cast<size_t>(hit) + 1], click);
     run_hook(c.hooks.draw_node_markers, c.model.current_object, Flag16::yes());
     e.edit_points.resize(static_cast<size_t>(last) + 1);
     e.edit_points.insert(e.edit_points.begin() + hit + 1, node);
@@ -332,7 +350,7 @@ void MouseWheel(CanvasInput in, int rotation, int px, int py)
     struct Release {
         CommandState& f;
         ~Release() { f.wheel_busy = Flag16::no(); }
-    } release{f};
+    } release {f};
     CanvasViewPort* v = in.view;
     if (!in.c.document.document_open.is_set() || !v)
         return;
@@ -346,10 +364,10 @@ void MouseWheel(CanvasInput in, int rotation, int px, int py)
     const double dy = static_cast<double>(a.y) - b.y;
     const IntPoint centre = v->centre_on_plane();
     const double s = v->view_scale();
-    const double h = round_half_even((v->canvas_width() / 2 * s + (v->view_min_x() + dx) - centre.x)
-                                     / v->scroll_factor_x());
-    const double vv = round_half_even(-(v->canvas_height() / 2 * s + (v->view_min_y() + dy) - centre.y)
-                                      / v->scroll_factor_y());
+    const double h =
+        round_half_even((v->canvas_width() / 2 * s + (v->view_min_x() + dx) - centre.x) / v->scroll_factor_x());
+    const double vv =
+        round_half_even(-(v->canvas_height() / 2 * s + (v->view_min_y() + dy) - centre.y) / v->scroll_factor_y());
     v->set_scroll_positions(saturate_to_int32(h), saturate_to_int32(vv));
     v->redraw_canvas(Flag16::no());
 }

@@ -37,8 +37,9 @@ CommandHooks& the_command_hooks()
 
 CommandContext program_command_context(UserPort& user)
 {
-    return {the_document(), the_drawing(),      the_vector_pool(),   the_tool_layers(), the_editor(),
-            the_toolbars(), the_command_state(), the_command_hooks(), user};
+    return {the_document(),      the_drawing(),       the_vector_pool(),
+            the_tool_layers(),   the_editor(),        the_toolbars(),
+            the_command_state(), the_command_hooks(), user};
 }
 
 int32_t CommandContext::selected_count() const

@@ -12,13 +12,13 @@
 #include <functional>
 #include <map>
 
+#include "model/drawing.h"
+#include "platform/user_port.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
 #include "state/menu_state.h"
 #include "state/tool_layers.h"
 #include "state/toolbar_state.h"
-#include "model/drawing.h"
-#include "platform/user_port.h"
 
 namespace korvida {
 
@@ -44,23 +44,23 @@ struct CommandState {
     // Which point the next click of the reference-point pick sets: 0 "NP",
     // 1..4 "R1".."R4", 5 "NPx", 6 "NPy".
     int16_t reference_point_choice = 0;
-    std::array<bool, REFERENCE_BUTTONS> command6_bold{true, false, false, false, false, true, true};
-    std::array<bool, REFERENCE_BUTTONS> command6_enabled{true, true, true, true, true, true, true};
-    QString cursor_label;            // reflabel1(5)
+    std::array<bool, REFERENCE_BUTTONS> command6_bold {true, false, false, false, false, true, true};
+    std::array<bool, REFERENCE_BUTTONS> command6_enabled {true, true, true, true, true, true, true};
+    QString cursor_label; // reflabel1(5)
     bool cursor_label_shown = false;
-    bool maus_label_shown = false;   // MausLabel of the relative-point pick
+    bool maus_label_shown = false; // MausLabel of the relative-point pick
 
     // Controls of the transform and rectangle bars that the modes set.
-    int combo1_index = -1;           // -1 = shows no entry
+    int combo1_index = -1; // -1 = shows no entry
     int combo7_index = -1;
     bool check2 = false;
     bool check3 = false;
     QString text27 = QStringLiteral("0");
     QString text10 = QStringLiteral("0");
 
-    Flag16 ctrl_held;                // -1 while Ctrl is held on the canvas
-    Flag16 wheel_busy;               // -1 while a wheel zoom runs
-    IntPoint last_mouse;             // Set_m_last: the main window's last mouse position
+    Flag16 ctrl_held;    // -1 while Ctrl is held on the canvas
+    Flag16 wheel_busy;   // -1 while a wheel zoom runs
+    IntPoint last_mouse; // Set_m_last: the main window's last mouse position
 
     bool frame_shown(const char* name) const;
     void show_frame(const char* name, bool shown);
@@ -78,19 +78,19 @@ CommandState& the_command_state();
 struct CommandHooks {
     // Canvas view and rendering.
     std::function<void(Flag16 skip_preview)> redraw_canvas;
-    std::function<void()> repaint_canvas;                   // refresh what was drawn
+    std::function<void()> repaint_canvas; // refresh what was drawn
     std::function<void()> zoom_to_fit;
-    std::function<void(int32_t slot)> draw_object_normal;   // make_draw_options + draw_object
-    std::function<void(int32_t slot)> draw_object_pass;     // the same with the pass flag set
+    std::function<void(int32_t slot)> draw_object_normal; // make_draw_options + draw_object
+    std::function<void(int32_t slot)> draw_object_pass;   // the same with the pass flag set
     std::function<void(int32_t slot)> draw_start_marker;
     std::function<void(int32_t slot, Flag16 erase)> draw_node_markers;
     std::function<void(int code, IntPoint pixel)> draw_marker;
     // The white ring at the transform bar's relative point (Text27, Text10).
     std::function<void()> draw_relative_point_marker;
     std::function<void()> build_segment_list;
-    std::function<IntPoint(IntPoint pixel)> snap_point;      // (the pixel itself)
+    std::function<IntPoint(IntPoint pixel)> snap_point;            // (the pixel itself)
     std::function<int32_t(int32_t pixels)> screen_to_model_length; // (pixels)
-    std::function<int()> view_plane;                         // (0)
+    std::function<int()> view_plane;                               // (0)
     std::function<void(int plane)> set_view_plane;
     std::function<void()> focus_canvas;
 
@@ -102,9 +102,9 @@ struct CommandHooks {
     std::function<void(Flag16 collect)> build_snap_points;
     std::function<void(int button, int shift, double x, double y)> canvas_mouse_down;
     std::function<void(int button, int shift, double x, double y)> canvas_mouse_up;
-    std::function<IntPoint()> cursor_on_canvas;              // the cursor in canvas pixels ({0, 0})
-    std::function<bool()> left_button_down;                  // (false)
-    std::function<bool()> right_button_down;                 // (false)
+    std::function<IntPoint()> cursor_on_canvas; // the cursor in canvas pixels ({0, 0})
+    std::function<bool()> left_button_down;     // (false)
+    std::function<bool()> right_button_down;    // (false)
 
     // Input bars: fills a tool choice box with the ten tool names and shows
     // tool; a bar was opened by its menu (name of the frame).
@@ -127,9 +127,9 @@ struct CommandHooks {
     // CAM attributes.
     std::function<void(int32_t slot)> reverse_direction;
     std::function<void(int32_t slot)> compute_radius_compensation;
-    std::function<void()> optimize_move_right;               // frmOptimize.Command1_Click
-    std::function<void()> optimize_move_left;                // frmOptimize.Command2_Click
-    std::function<int()> optimize_order_rows;                // (0)
+    std::function<void()> optimize_move_right; // frmOptimize.Command1_Click
+    std::function<void()> optimize_move_left;  // frmOptimize.Command2_Click
+    std::function<int()> optimize_order_rows;  // (0)
     std::function<void(bool enabled)> optimize_enable_apply;
 
     // Side windows, undo and the document.

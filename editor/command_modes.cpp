@@ -14,10 +14,14 @@ const QString VERSCHIEBEN = QStringLiteral("verschieben");
 int preview_kind(const DrawObject& o)
 {
     switch (o.kind) {
-    case KIND_LINE: return 5;
-    case KIND_CIRCLE: return 3;
-    case KIND_RECT: return 7;
-    default: return 0;
+    case KIND_LINE:
+        return 5;
+    case KIND_CIRCLE:
+        return 3;
+    case KIND_RECT:
+        return 7;
+    default:
+        return 0;
     }
 }
 
@@ -108,7 +112,7 @@ bool load_edit_points(CommandContext& c, const DrawObject& o)
     const std::vector<PathVector> chain = read_object_chain(c.pool, o);
     if (o.vector_count < 2 || static_cast<int32_t>(chain.size()) < o.vector_count)
         return false;
-    c.editor.edit_points.assign(static_cast<size_t>(o.vector_count), IntPoint{});
+    c.editor.edit_points.assign(static_cast<size_t>(o.vector_count), IntPoint {});
     for (int32_t i = 0; i <= o.vector_count - 2; ++i)
         c.editor.edit_points[static_cast<size_t>(i)] = {chain[static_cast<size_t>(i + 1)].x,
                                                         chain[static_cast<size_t>(i + 1)].y};
@@ -148,7 +152,7 @@ void end_transform(CommandContext& c)
     if (!in_transform(c.editor.edit_mode))
         return;
     c.form.set_cursor(CanvasCursor::Default);
-    run_hook(c.hooks.draw_marker, 31, IntPoint{});
+    run_hook(c.hooks.draw_marker, 31, IntPoint {});
     hide_frames(c, {"Frame2"});
     c.editor.edit_mode = mode::IDLE;
 }
@@ -286,8 +290,14 @@ void enter_lead_arc_mode(CommandContext& c, bool lead_in)
 
 } // namespace
 
-void enter_lead_in_mode(CommandContext& c) { enter_lead_arc_mode(c, true); }
-void enter_lead_out_mode(CommandContext& c) { enter_lead_arc_mode(c, false); }
+void enter_lead_in_mode(CommandContext& c)
+{
+    enter_lead_arc_mode(c, true);
+}
+void enter_lead_out_mode(CommandContext& c)
+{
+    enter_lead_arc_mode(c, false);
+}
 
 void enter_transform_mode(CommandContext& c)
 {
@@ -304,8 +314,8 @@ void enter_transform_mode(CommandContext& c)
     e.rotation_angle_saved = 0.0;
     e.scalex_sicher = 1.0;
     e.scaley_sicher = 1.0;
-    run_hook(c.hooks.draw_marker, 30, IntPoint{});
-    run_hook(c.hooks.draw_marker, 31, IntPoint{});
+    run_hook(c.hooks.draw_marker, 30, IntPoint {});
+    run_hook(c.hooks.draw_marker, 31, IntPoint {});
     // A release of zero length ends the move the frame starts with.
     e.edit_mode = mode::TRANSFORM_MOVE;
     run_hook(c.hooks.canvas_mouse_up, 1, 0, 0.0, 0.0);
@@ -317,7 +327,10 @@ void enter_transform_mode(CommandContext& c)
     run_hook(c.hooks.draw_relative_point_marker);
 }
 
-void delete_command(CommandContext& c) { run_hook(c.hooks.delete_selection); }
+void delete_command(CommandContext& c)
+{
+    run_hook(c.hooks.delete_selection);
+}
 
 void enter_reference_point_mode(CommandContext& c)
 {
@@ -347,9 +360,9 @@ struct DrawToolRow {
 
 // Tool k of the flyout at index k - 1.
 const DrawToolRow DRAW_TOOLS[9] = {
-    {mode::CIRCLE_MR, "Combo3"}, {mode::ARC_DP, "Combo3"},     {mode::CIRCLE_ZPR, "Combo3"},
-    {mode::CIRCLE_TAN, "Combo3"}, {mode::LINE, "Combo4"},      {mode::POLYLINE, nullptr},
-    {mode::RECTANGLE, "Combo5"}, {mode::DRILL, "Combo9"},      {mode::TEXT, nullptr},
+    {mode::CIRCLE_MR, "Combo3"},  {mode::ARC_DP, "Combo3"}, {mode::CIRCLE_ZPR, "Combo3"},
+    {mode::CIRCLE_TAN, "Combo3"}, {mode::LINE, "Combo4"},   {mode::POLYLINE, nullptr},
+    {mode::RECTANGLE, "Combo5"},  {mode::DRILL, "Combo9"},  {mode::TEXT, nullptr},
 };
 
 } // namespace
@@ -379,8 +392,8 @@ void enter_draw_mode(CommandContext& c)
     run_hook(c.hooks.build_snap_points, Flag16::yes());
     c.editor.node_edit_active = Flag16::no();
     for (int k = 1; k <= 9; ++k) {
-        const bool chosen = c.toolbars.toolbar_zeichnen.pressed(k)
-                            || c.toolbars.toolbar1.image(13) == DRAW_TOOL_IMAGE_BASE + k;
+        const bool chosen =
+            c.toolbars.toolbar_zeichnen.pressed(k) || c.toolbars.toolbar1.image(13) == DRAW_TOOL_IMAGE_BASE + k;
         if (!chosen)
             continue;
         const DrawToolRow& row = DRAW_TOOLS[k - 1];
@@ -396,7 +409,10 @@ void enter_draw_mode(CommandContext& c)
     }
 }
 
-void release_cad_buttons(CommandContext& c) { c.toolbars.toolbar1.release_range(1, c.toolbars.toolbar1.count()); }
+void release_cad_buttons(CommandContext& c)
+{
+    c.toolbars.toolbar1.release_range(1, c.toolbars.toolbar1.count());
+}
 
 void release_cam_buttons(CommandContext& c)
 {

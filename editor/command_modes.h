@@ -45,7 +45,10 @@ inline constexpr int16_t LINE_BAR = 1201;
 inline constexpr int16_t CIRCLE_BAR = 1202;
 } // namespace mode
 
-inline bool in_transform(int16_t m) { return m >= mode::TRANSFORM && m <= mode::TRANSFORM_LAST; }
+inline bool in_transform(int16_t m)
+{
+    return m >= mode::TRANSFORM && m <= mode::TRANSFORM_LAST;
+}
 
 void select_cad_tool(CommandContext& c, int n);
 void select_cam_tool(CommandContext& c, int n);

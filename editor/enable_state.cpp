@@ -17,7 +17,10 @@ const char* const CAM_ENTRIES[] = {"mnuToolsStartpunk", "mnuToolsRichtung", "mnu
 
 const QString EINFUEGEN = QStringLiteral("mnuBearbeitenEinfügen");
 
-bool diniso(const CommandContext& c) { return c.document.diniso_document.is_set(); }
+bool diniso(const CommandContext& c)
+{
+    return c.document.diniso_document.is_set();
+}
 
 template <size_t N>
 void set_entries(CommandContext& c, const char* const (&names)[N], bool on)
@@ -26,7 +29,10 @@ void set_entries(CommandContext& c, const char* const (&names)[N], bool on)
         c.form.menus.set_enabled(QString::fromUtf8(n), on);
 }
 
-void set_entry(CommandContext& c, const char* name, bool on) { c.form.menus.set_enabled(QString::fromUtf8(name), on); }
+void set_entry(CommandContext& c, const char* name, bool on)
+{
+    c.form.menus.set_enabled(QString::fromUtf8(name), on);
+}
 
 void set_cad(CommandContext& c, std::initializer_list<int> numbers, bool on)
 {
@@ -78,10 +84,17 @@ void set_radius_marks(CommandContext& c)
         if (o.selected.raw != 255)
             continue;
         switch (o.radius_comp) {
-        case COMP_NONE: inside = outside = false; break;
-        case COMP_INSIDE: outside = none = false; break;
-        case COMP_OUTSIDE: inside = none = false; break;
-        default: break;
+        case COMP_NONE:
+            inside = outside = false;
+            break;
+        case COMP_INSIDE:
+            outside = none = false;
+            break;
+        case COMP_OUTSIDE:
+            inside = none = false;
+            break;
+        default:
+            break;
         }
     }
     c.form.menus.set_checked(QStringLiteral("mnuBearbeitenRadiusKeine"), none);

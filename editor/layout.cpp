@@ -7,7 +7,10 @@ namespace korvida {
 
 namespace {
 
-int px(double v) { return round_to_int32(v); }
+int px(double v)
+{
+    return round_to_int32(v);
+}
 
 } // namespace
 

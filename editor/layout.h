@@ -30,14 +30,14 @@ inline constexpr int MIN_OUTER_HEIGHT = 606;
 struct MainLayout {
     static constexpr int SCROLL_WIDTH = 17; // VScroll1's width, HScroll2's height
 
-    bool panel_shown = true; // the check mark of "Tools-Leiste"
+    bool panel_shown = true;      // the check mark of "Tools-Leiste"
     double W = 1016.0, H = 710.0; // outer size in pixels (15240 x 10650 twips)
-    PixelRect canvas{29, 32, 720, 594};
-    PixelRect hscroll{29, 626, 719, SCROLL_WIDTH};
-    PixelRect vscroll{749, 32, SCROLL_WIDTH, 592};
-    PixelRect tabstrip{795, 32, 175, 521};
-    PixelRect frame11{795, 48, 177, 505};
-    PixelRect toolbar_cam{769, 40, 25, 136};
+    PixelRect canvas {29, 32, 720, 594};
+    PixelRect hscroll {29, 626, 719, SCROLL_WIDTH};
+    PixelRect vscroll {749, 32, SCROLL_WIDTH, 592};
+    PixelRect tabstrip {795, 32, 175, 521};
+    PixelRect frame11 {795, 48, 177, 505};
+    PixelRect toolbar_cam {769, 40, 25, 136};
 
     // Form_Resize for an outer size W x H (the caller keeps the minimum).
     void resize(double outer_width, double outer_height);

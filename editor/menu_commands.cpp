@@ -36,11 +36,20 @@ void tidy_before_selection(CommandContext& c)
             int kind = 0;
             switch (o->kind) {
             case KIND_LINE:
-            case KIND_POLYLINE: kind = 5; break;
-            case KIND_CIRCLE: kind = 3; break;
-            case KIND_RECT: kind = 7; break;
-            case KIND_DRILL: kind = 1; break;
-            default: break;
+            case KIND_POLYLINE:
+                kind = 5;
+                break;
+            case KIND_CIRCLE:
+                kind = 3;
+                break;
+            case KIND_RECT:
+                kind = 7;
+                break;
+            case KIND_DRILL:
+                kind = 1;
+                break;
+            default:
+                break;
             }
             if (kind != 0)
                 run_hook(c.hooks.draw_construct_preview, kind, Flag16::yes());
@@ -76,12 +85,15 @@ void cad_then(CommandContext& c, int button, Command then)
     then(c);
 }
 
-void open_window(CommandContext& c, const char* name) { run_hook(c.hooks.open_window, name); }
+void open_window(CommandContext& c, const char* name)
+{
+    run_hook(c.hooks.open_window, name);
+}
 
 const std::map<QString, Command>& command_table()
 {
     static const std::map<QString, Command> table = [] {
-        std::map<QString, Command> t{
+        std::map<QString, Command> t {
             {QStringLiteral("mnuNeu"), [](CommandContext& c) { run_hook(c.hooks.new_document); }},
             {QStringLiteral("mnuOeffnen"), [](CommandContext& c) { run_hook(c.hooks.open_document); }},
             {QStringLiteral("mnuSpeichern"), [](CommandContext& c) { run_hook(c.hooks.save_document); }},
@@ -106,8 +118,7 @@ const std::map<QString, Command>& command_table()
             {QStringLiteral("mnuToolsKontur"), [](CommandContext& c) { open_input_bar(c, "Frame12"); }},
             {QStringLiteral("mnuToolsSpirale"), [](CommandContext& c) { open_input_bar(c, "Frame13"); }},
             {QStringLiteral("mnuToolsDelete"), delete_command},
-            {QStringLiteral("mnuToolsTransformieren"),
-             [](CommandContext& c) { cad_then(c, 3, enter_transform_mode); }},
+            {QStringLiteral("mnuToolsTransformieren"), [](CommandContext& c) { cad_then(c, 3, enter_transform_mode); }},
             {QStringLiteral("mnuToolsStartpunk"), [](CommandContext& c) { cad_then(c, 4, enter_start_point_mode); }},
             {QStringLiteral("mnuToolsRichtung"), [](CommandContext& c) { cad_then(c, 5, reverse_direction_tool); }},
             {QStringLiteral("mnuToolsAnbogen"), [](CommandContext& c) { cad_then(c, 6, enter_lead_in_mode); }},
@@ -187,13 +198,16 @@ struct BarRow {
 // The bars the menu opens. What each bar shows and does, and which commands
 // it locks while open, is the bar's own (bar_opened).
 const BarRow BARS[] = {
-    {"Frame3", mode::GRID_COPY},  {"Frame7", mode::CIRCLE_COPY},      {"Frame9", mode::CONTOUR_COPY},
-    {"Frame10", mode::CORNER},    {"Frame12", mode::CONTOUR_OFFSET}, {"Frame13", 0},
+    {"Frame3", mode::GRID_COPY}, {"Frame7", mode::CIRCLE_COPY},     {"Frame9", mode::CONTOUR_COPY},
+    {"Frame10", mode::CORNER},   {"Frame12", mode::CONTOUR_OFFSET}, {"Frame13", 0},
 };
 
 } // namespace
 
-bool menu_has_command(const QString& name) { return command_table().count(name) != 0; }
+bool menu_has_command(const QString& name)
+{
+    return command_table().count(name) != 0;
+}
 
 bool run_menu_command(CommandContext& c, const QString& name)
 {
@@ -250,8 +264,8 @@ void set_radius_compensation(CommandContext& c, uint8_t side)
     if (!failed.isEmpty()) {
         const QString head = failed.size() == 1 ? QStringLiteral("Radiuskorrektur bei Objekt ")
                                                 : QStringLiteral("Radiuskorrektur bei Objekten ");
-        c.user.message_box(head + failed.join(QStringLiteral(", "))
-                               + QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!"),
+        c.user.message_box(head + failed.join(QStringLiteral(", ")) +
+                               QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!"),
                            QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"), QStringLiteral("Abbrechen"));
     }
     run_hook(c.hooks.redraw_canvas, Flag16::no());

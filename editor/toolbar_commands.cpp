@@ -22,17 +22,31 @@ void Toolbar1_ButtonClick(CommandContext& c, int number)
         update_edit_commands(c);
     };
     switch (number) {
-    case 1: enter_select_mode(c); break;
-    case 2: enter_node_edit_mode(c); break;
+    case 1:
+        enter_select_mode(c);
+        break;
+    case 2:
+        enter_node_edit_mode(c);
+        break;
     case 4:
         delete_command(c);
         enter_select_mode(c);
         break;
-    case 5: enter_transform_mode(c); break;
-    case 6: open_input_bar(c, "Frame10"); break;
-    case 7: then_select(c.hooks.split_at_intersections); break;
-    case 8: then_select(c.hooks.join_objects); break;
-    case 9: then_select(c.hooks.split_at_nodes); break;
+    case 5:
+        enter_transform_mode(c);
+        break;
+    case 6:
+        open_input_bar(c, "Frame10");
+        break;
+    case 7:
+        then_select(c.hooks.split_at_intersections);
+        break;
+    case 8:
+        then_select(c.hooks.join_objects);
+        break;
+    case 9:
+        then_select(c.hooks.split_at_nodes);
+        break;
     case 10:
         // Closing needs an object; in a DIN/ISO program the button stays
         // enabled while there is none, and then nothing is touched.
@@ -41,10 +55,17 @@ void Toolbar1_ButtonClick(CommandContext& c, int number)
         enter_select_mode(c);
         update_edit_commands(c);
         break;
-    case 11: open_input_bar(c, "Frame12"); break;
-    case 13: enter_draw_mode(c); break;
-    case 16: enter_measure_mode(c); break;
-    default: break;
+    case 11:
+        open_input_bar(c, "Frame12");
+        break;
+    case 13:
+        enter_draw_mode(c);
+        break;
+    case 16:
+        enter_measure_mode(c);
+        break;
+    default:
+        break;
     }
 }
 
@@ -64,10 +85,17 @@ void Toolbar_CAM_ButtonClick(CommandContext& c, int number)
         select_cad_tool(c, 1);
         release_cam_buttons(c);
         break;
-    case 3: enter_lead_in_mode(c); break;
-    case 4: enter_lead_out_mode(c); break;
-    case 7: enter_reference_point_mode(c); break;
-    default: break;
+    case 3:
+        enter_lead_in_mode(c);
+        break;
+    case 4:
+        enter_lead_out_mode(c);
+        break;
+    case 7:
+        enter_reference_point_mode(c);
+        break;
+    default:
+        break;
     }
 }
 
@@ -98,12 +126,23 @@ void Toolbar3_ButtonClick(CommandContext& c, int number)
     if (!c.toolbars.toolbar3.enabled(number))
         return;
     switch (number) {
-    case 1: run_hook(c.hooks.new_document); break;
-    case 2: run_hook(c.hooks.open_document); break;
-    case 3: run_hook(c.hooks.save_document); break;
-    case 5: run_hook(c.hooks.perform_undo); break;
-    case 6: run_hook(c.hooks.perform_redo); break;
-    default: break;
+    case 1:
+        run_hook(c.hooks.new_document);
+        break;
+    case 2:
+        run_hook(c.hooks.open_document);
+        break;
+    case 3:
+        run_hook(c.hooks.save_document);
+        break;
+    case 5:
+        run_hook(c.hooks.perform_undo);
+        break;
+    case 6:
+        run_hook(c.hooks.perform_redo);
+        break;
+    default:
+        break;
     }
 }
 
@@ -176,7 +215,10 @@ void Toolbar4_ButtonClick(CommandContext& c, int number)
 
 namespace {
 
-bool strictly_within(double y, int top, int height) { return y > top && y < top + height; }
+bool strictly_within(double y, int top, int height)
+{
+    return y > top && y < top + height;
+}
 
 // The flyout button under x, 1-based; 0 or less left of the first.
 int button_under(double x, const PixelRect& r, int width)
@@ -184,7 +226,10 @@ int button_under(double x, const PixelRect& r, int width)
     return static_cast<int>(std::floor((x - r.left) / std::max(width, 1))) + 1;
 }
 
-bool in_band(double y, const PixelRect& r) { return y > r.top - 10 && y < r.top + r.height; }
+bool in_band(double y, const PixelRect& r)
+{
+    return y > r.top - 10 && y < r.top + r.height;
+}
 
 bool dragged_far(const CommandContext& c, double x, double y)
 {

@@ -20,9 +20,9 @@ void Toolbar4_ButtonClick(CommandContext& c, int number);
 struct FlyoutGeometry {
     int button13_top = 0, button13_height = 0;
     int button14_top = 0, button14_height = 0;
-    PixelRect zeichnen;     // Toolbar_Zeichnen
+    PixelRect zeichnen; // Toolbar_Zeichnen
     int zeichnen_button_width = 1;
-    PixelRect colors;       // the row of ten Toolbar_colors buttons
+    PixelRect colors; // the row of ten Toolbar_colors buttons
     int color_button_width = 1;
 };
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/angles.h"
 #include "formats/diniso_internal.h"
+#include "model/angles.h"
 #include "platform/numeric.h"
 
 namespace korvida::diniso {
@@ -25,7 +25,10 @@ struct Flat {
 
 // The angle parameter of a point on a circle around c: 90 at the point on
 // the first axis' negative side of the centre, growing clockwise.
-double angle_t(Flat c, Flat p) { return 90.0 - vector_angle(c.b - p.b, c.a - p.a) * DEGREES_PER_RADIAN; }
+double angle_t(Flat c, Flat p)
+{
+    return 90.0 - vector_angle(c.b - p.b, c.a - p.a) * DEGREES_PER_RADIAN;
+}
 
 // Start and end angle of the way from p0 to p1 in the direction of travel;
 // p1 = p0 is the full circle.
@@ -56,9 +59,9 @@ bool radius_centre(Flat p0, Flat p1, double radius, bool increasing, Flat& c, do
         return false;
     r = std::max(std::fabs(radius), chord / 2.0);
     const double h = std::sqrt(std::max(0.0, r * r - chord * chord / 4.0));
-    const Flat mid{(p0.a + p1.a) / 2.0, (p0.b + p1.b) / 2.0};
-    const Flat one{mid.a - h * db / chord, mid.b + h * da / chord};
-    const Flat other{mid.a + h * db / chord, mid.b - h * da / chord};
+    const Flat mid {(p0.a + p1.a) / 2.0, (p0.b + p1.b) / 2.0};
+    const Flat one {mid.a - h * db / chord, mid.b + h * da / chord};
+    const Flat other {mid.a + h * db / chord, mid.b - h * da / chord};
     double t0 = 0.0, t1 = 0.0;
     arc_angles(one, p0, p1, increasing, t0, t1);
     const bool one_is_short = std::fabs(t1 - t0) <= 180.0;
@@ -79,15 +82,15 @@ void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centr
     }
     const int pa = AXES[plane][0], pb = AXES[plane][1], pn = AXES[plane][2];
     const bool increasing = plane == 0 ? clockwise : !clockwise;
-    const Flat p0{diniso_position[static_cast<size_t>(pa)], diniso_position[static_cast<size_t>(pb)]};
-    const Flat p1{target[static_cast<size_t>(pa)], target[static_cast<size_t>(pb)]};
+    const Flat p0 {diniso_position[static_cast<size_t>(pa)], diniso_position[static_cast<size_t>(pb)]};
+    const Flat p1 {target[static_cast<size_t>(pa)], target[static_cast<size_t>(pb)]};
     Flat c;
     double r = 0.0;
     if (radius != 0.0) {
         if (!radius_centre(p0, p1, radius, increasing, c, r))
             return; // a full circle by its radius has no centre
     } else {
-        c = Flat{centre[static_cast<size_t>(pa)], centre[static_cast<size_t>(pb)]};
+        c = Flat {centre[static_cast<size_t>(pa)], centre[static_cast<size_t>(pb)]};
         r = std::hypot(p0.a - c.a, p0.b - c.b);
     }
     double t0 = 0.0, t1 = 0.0;
@@ -133,7 +136,7 @@ void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centr
         if (increasing ? t > t1 : t < t1)
             break;
         const double rad = t * PI / 180.0;
-        Vec3 v{};
+        Vec3 v {};
         v[static_cast<size_t>(pa)] = c.a - r * std::sin(rad);
         v[static_cast<size_t>(pb)] = c.b - r * std::cos(rad);
         v[static_cast<size_t>(pn)] = normal;

@@ -52,8 +52,8 @@ public:
     // Centre words absolute in 1/40 mm; radius 0 = none, a negative radius
     // takes the arc of more than 180 degrees. Without centre words and
     // radius the move is straight.
-    void arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius,
-                  int plane, double feed);
+    void arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius, int plane,
+                  double feed);
     void select_tool(double value);
     void feed_changed() { diniso_feed_changed = Flag16::yes(); }
     // The end of the program: the open object is stored.
@@ -75,7 +75,7 @@ private:
     double segment_length_;
     int64_t total_points_ = 0;
 
-    Vec3 diniso_position{0.0, 0.0, 0.0};
+    Vec3 diniso_position {0.0, 0.0, 0.0};
     std::vector<PathVector> diniso_points;
     int32_t diniso_point_count = 0;
     int32_t diniso_last_motion = -1; // -1 none yet, 0 rapid, 1 cutting

@@ -27,7 +27,7 @@ bool PathBuilder::to_model(const Vec3& v, PathVector& out, int32_t code) const
             return false;
         m[i] = static_cast<int32_t>(r);
     }
-    out = PathVector{code, m[0], m[1], m[2]};
+    out = PathVector {code, m[0], m[1], m[2]};
     return true;
 }
 
@@ -39,7 +39,7 @@ void PathBuilder::append(const PathVector& p)
         PathVector last = diniso_points[static_cast<size_t>(diniso_point_count - 1)];
         const int32_t header_tool = diniso_points[0].x;
         finish_diniso_object();
-        diniso_points[0] = PathVector{CODE_HEADER, header_tool, 0, 0};
+        diniso_points[0] = PathVector {CODE_HEADER, header_tool, 0, 0};
         last.code = CODE_FIRST;
         diniso_points[1] = last;
         diniso_point_count = 2;
@@ -58,7 +58,7 @@ void PathBuilder::append(const PathVector& p)
 // from the program's origin is no part of the path).
 void PathBuilder::start_object(int32_t header_tool)
 {
-    diniso_points[0] = PathVector{CODE_HEADER, header_tool, 0, 0};
+    diniso_points[0] = PathVector {CODE_HEADER, header_tool, 0, 0};
     diniso_point_count = 1;
     if (imported.object_count() > 0) {
         PathVector here;

@@ -6,8 +6,8 @@
 #include <array>
 
 #include "formats/diniso_internal.h"
-#include "state/options.h"
 #include "platform/numeric.h"
+#include "state/options.h"
 
 namespace korvida {
 
@@ -19,27 +19,35 @@ DinIsoReaderState& the_diniso_reader_state()
 
 DinIsoUnits DinIsoUnits::from_options(const OptionValues& options)
 {
-    return DinIsoUnits{options.scale_mode, options.scale_factor, options.speed_mode, options.speed_factor};
+    return DinIsoUnits {options.scale_mode, options.scale_factor, options.speed_mode, options.speed_factor};
 }
 
 double DinIsoUnits::length_factor() const
 {
     switch (scale_mode) {
     case 0:
-    case 2: return 1016.0; // inch; the program's G21 switches to mm
-    case 3: return scale_factor * 40.0;
-    default: return 40.0;
+    case 2:
+        return 1016.0; // inch; the program's G21 switches to mm
+    case 3:
+        return scale_factor * 40.0;
+    default:
+        return 40.0;
     }
 }
 
 double DinIsoUnits::feed_factor() const
 {
     switch (speed_mode) {
-    case 0: return 16.9333333333333; // inch per minute
-    case 1: return 4.0 / 6.0;        // mm per minute
-    case 2: return 40.0;             // mm per second
-    case 3: return speed_factor * 40.0;
-    default: return 0.0;
+    case 0:
+        return 16.9333333333333; // inch per minute
+    case 1:
+        return 4.0 / 6.0; // mm per minute
+    case 2:
+        return 40.0; // mm per second
+    case 3:
+        return speed_factor * 40.0;
+    default:
+        return 0.0;
     }
 }
 
@@ -63,8 +71,7 @@ public:
             UserPort& port)
         : text_(text), units_(units), path_(path), limits_(limits), port_(port), scale_(units.length_factor()),
           feed_factor_(units.feed_factor())
-    {
-    }
+    { }
 
     void label_prepass();
     void main_pass();
@@ -101,9 +108,9 @@ private:
     int plane_ = 0;
     Motion last_motion_ = Motion::None;
 
-    std::array<Label, TABLE_LAST + 1> labels_{};
+    std::array<Label, TABLE_LAST + 1> labels_ {};
     int32_t label_fill_ = 0;
-    std::array<size_t, TABLE_LAST + 1> stack_{};
+    std::array<size_t, TABLE_LAST + 1> stack_ {};
     int32_t depth_ = 0;
 };
 
@@ -139,7 +146,7 @@ void Program::label_prepass()
         if (number != 0.0) {
             // A second label line before an end line takes the same entry.
             if (label_fill_ <= TABLE_LAST)
-                labels_[static_cast<size_t>(label_fill_)] = Label{round_to_int32(number), read_pos_};
+                labels_[static_cast<size_t>(label_fill_)] = Label {round_to_int32(number), read_pos_};
         } else if (label_fill_ <= TABLE_LAST) {
             ++label_fill_;
         }
@@ -350,7 +357,10 @@ namespace {
 
 const QString MESSAGE_TITLE = QStringLiteral("DinIso-Datei laden");
 
-QString file_name(const QString& path) { return path.section(QLatin1Char('/'), -1); }
+QString file_name(const QString& path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
 
 void tell(UserPort& port, const QString& text)
 {
@@ -359,8 +369,8 @@ void tell(UserPort& port, const QString& text)
 
 } // namespace
 
-DinIsoReport import_din_iso_text(std::string& text, const QString& name, const DinIsoUnits& units,
-                                 ImportTarget& target, UserPort& port, const DinIsoLimits& limits)
+DinIsoReport import_din_iso_text(std::string& text, const QString& name, const DinIsoUnits& units, ImportTarget& target,
+                                 UserPort& port, const DinIsoLimits& limits)
 {
     diniso::clean_text(text);
     diniso::PathBuilder path(limits, target.environment.segment_length());
@@ -380,17 +390,24 @@ DinIsoReport import_din_iso_text(std::string& text, const QString& name, const D
     target.state.import_pos = 0;
     target.state.import_tool = 0;
 
-    const DinIsoReport report{path.skipped_moves, program.too_deep, program.too_long};
+    const DinIsoReport report {path.skipped_moves, program.too_deep, program.too_long};
     const QString shown = file_name(name);
     if (report.too_deep)
-        tell(port, QStringLiteral("Die Unterprogramme der Datei \"%1\" sind tiefer als 100 Ebenen verschachtelt. "
-                                  "Die Datei wurde nur bis dorthin gelesen.").arg(shown));
+        tell(port,
+             QStringLiteral("Die Unterprogramme der Datei \"%1\" sind tiefer als 100 Ebenen verschachtelt. "
+                            "Die Datei wurde nur bis dorthin gelesen.")
+                 .arg(shown));
     if (report.too_long)
-        tell(port, QStringLiteral("Die Datei \"%1\" ergibt zu viele Bahnpunkte. Die Datei wurde nur bis dorthin "
-                                  "gelesen.").arg(shown));
+        tell(port,
+             QStringLiteral("Die Datei \"%1\" ergibt zu viele Bahnpunkte. Die Datei wurde nur bis dorthin "
+                            "gelesen.")
+                 .arg(shown));
     if (report.skipped_moves > 0)
-        tell(port, QStringLiteral("%1 Bewegung(en) der Datei \"%2\" außerhalb des Zeichenbereichs wurden "
-                                  "übersprungen.").arg(report.skipped_moves).arg(shown));
+        tell(port,
+             QStringLiteral("%1 Bewegung(en) der Datei \"%2\" außerhalb des Zeichenbereichs wurden "
+                            "übersprungen.")
+                 .arg(report.skipped_moves)
+                 .arg(shown));
     return report;
 }
 

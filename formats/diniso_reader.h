@@ -52,9 +52,9 @@ DinIsoReaderState& the_diniso_reader_state();
 
 // What one reading found beside the drawing.
 struct DinIsoReport {
-    int32_t skipped_moves = 0;  // targets outside the drawing area
-    bool too_deep = false;      // subprograms nested deeper than 100
-    bool too_long = false;      // a limit of DinIsoLimits was reached
+    int32_t skipped_moves = 0; // targets outside the drawing area
+    bool too_deep = false;     // subprograms nested deeper than 100
+    bool too_long = false;     // a limit of DinIsoLimits was reached
 };
 
 // Reads the file and replaces the target's drawing with its path. Always 0:
@@ -64,7 +64,7 @@ int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& 
 
 // The reading of a program already in memory; shared by the entry above, the
 // fuzz target and the benchmark. The text is cleaned in place.
-DinIsoReport import_din_iso_text(std::string& text, const QString& name, const DinIsoUnits& units,
-                                 ImportTarget& target, UserPort& port, const DinIsoLimits& limits = {});
+DinIsoReport import_din_iso_text(std::string& text, const QString& name, const DinIsoUnits& units, ImportTarget& target,
+                                 UserPort& port, const DinIsoLimits& limits = {});
 
 } // namespace korvida

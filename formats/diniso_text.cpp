@@ -78,8 +78,14 @@ size_t read_diniso_line(std::string_view text, size_t start, std::string& line)
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool in_number_run(char c) { return is_digit(c) || c == '-' || c == '=' || c == ',' || c == '.'; }
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool in_number_run(char c)
+{
+    return is_digit(c) || c == '-' || c == '=' || c == ',' || c == '.';
+}
 
 } // namespace
 

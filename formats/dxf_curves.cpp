@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/angles.h"
 #include "formats/dxf_internal.h"
+#include "model/angles.h"
 #include "platform/numeric.h"
 
 namespace korvida::dxf {
@@ -33,11 +33,20 @@ void Reader::circle_entity(std::span<const DxfPair> pairs)
     double x = 0.0, y = 0.0, r = 0.0;
     for (const DxfPair& p : pairs) {
         switch (p.code) {
-        case 62: tool = colour_tool(p); break;
-        case 10: x = real(p); break;
-        case 20: y = real(p); break;
-        case 40: r = real(p) * f_ * 1000.0; break;
-        default: break;
+        case 62:
+            tool = colour_tool(p);
+            break;
+        case 10:
+            x = real(p);
+            break;
+        case 20:
+            y = real(p);
+            break;
+        case 40:
+            r = real(p) * f_ * 1000.0;
+            break;
+        default:
+            break;
         }
     }
     EntityPath path;
@@ -46,7 +55,9 @@ void Reader::circle_entity(std::span<const DxfPair> pairs)
     if (!(r > 0.0) || n <= 0)
         path.valid = false;
     // Traced clockwise from the top point.
-    auto point = [&](double t) { path.add(std::sin(t * RADIANS) * r + centre.x, std::cos(t * RADIANS) * r + centre.y); };
+    auto point = [&](double t) {
+        path.add(std::sin(t * RADIANS) * r + centre.x, std::cos(t * RADIANS) * r + centre.y);
+    };
     path.first = path.model_point(std::sin(0.0) * r + centre.x, std::cos(0.0) * r + centre.y);
     if (path.valid) {
         const double s = std::fabs(360.0 / n);
@@ -67,13 +78,26 @@ void Reader::arc_entity(std::span<const DxfPair> pairs)
     double x = 0.0, y = 0.0, r = 0.0, a0 = 0.0, a1 = 0.0;
     for (const DxfPair& p : pairs) {
         switch (p.code) {
-        case 62: tool = colour_tool(p); break;
-        case 10: x = real(p); break;
-        case 20: y = real(p); break;
-        case 40: r = real(p) * f_ * 1000.0; break;
-        case 50: a0 = real(p); break;
-        case 51: a1 = real(p); break;
-        default: break;
+        case 62:
+            tool = colour_tool(p);
+            break;
+        case 10:
+            x = real(p);
+            break;
+        case 20:
+            y = real(p);
+            break;
+        case 40:
+            r = real(p) * f_ * 1000.0;
+            break;
+        case 50:
+            a0 = real(p);
+            break;
+        case 51:
+            a1 = real(p);
+            break;
+        default:
+            break;
         }
     }
     EntityPath path;
@@ -116,15 +140,32 @@ void Reader::ellipse_entity(std::span<const DxfPair> pairs)
     double cx = 0.0, cy = 0.0, ex = 0.0, ey = 0.0, g = 0.0, h = 0.0, l = TWO_PI;
     for (const DxfPair& p : pairs) {
         switch (p.code) {
-        case 62: tool = colour_tool(p); break;
-        case 10: cx = real(p) * f_ * 1000.0; break;
-        case 20: cy = real(p) * f_ * 1000.0; break;
-        case 11: ex = real(p) * f_ * 1000.0; break;
-        case 21: ey = real(p) * f_ * 1000.0; break;
-        case 40: g = real(p); break;
-        case 41: h = real(p); break;
-        case 42: l = real(p); break;
-        default: break;
+        case 62:
+            tool = colour_tool(p);
+            break;
+        case 10:
+            cx = real(p) * f_ * 1000.0;
+            break;
+        case 20:
+            cy = real(p) * f_ * 1000.0;
+            break;
+        case 11:
+            ex = real(p) * f_ * 1000.0;
+            break;
+        case 21:
+            ey = real(p) * f_ * 1000.0;
+            break;
+        case 40:
+            g = real(p);
+            break;
+        case 41:
+            h = real(p);
+            break;
+        case 42:
+            l = real(p);
+            break;
+        default:
+            break;
         }
     }
     const double u = vector_angle(ey, ex);
@@ -134,7 +175,7 @@ void Reader::ellipse_entity(std::span<const DxfPair> pairs)
     EntityPath path;
     auto model = [&](double t) {
         const double px = round_half_even(a * std::cos(t)), py = round_half_even(b * std::sin(t));
-        return std::pair{cx + px * cos_u - py * sin_u, cy + px * sin_u + py * cos_u};
+        return std::pair {cx + px * cos_u - py * sin_u, cy + px * sin_u + py * cos_u};
     };
     auto point = [&](double t) {
         const auto [px, py] = model(t);

@@ -51,7 +51,7 @@ int32_t chord_count(double span, double step);
 
 class Reader {
 public:
-    Reader(double unit_factor, double segment_length) : f_(unit_factor), segment_length_(segment_length) {}
+    Reader(double unit_factor, double segment_length) : f_(unit_factor), segment_length_(segment_length) { }
 
     // Entities; each gets the pairs after its code-0 pair.
     void line_entity(std::span<const DxfPair> pairs);

@@ -20,7 +20,7 @@ struct DxfPair {
 // a lone CR. Never reads outside the text.
 class DxfPairReader {
 public:
-    explicit DxfPairReader(std::string_view text) : text_(text) {}
+    explicit DxfPairReader(std::string_view text) : text_(text) { }
 
     enum class Status { Pair, End, BadCode };
 

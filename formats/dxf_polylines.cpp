@@ -2,8 +2,8 @@
 // are written as points; a segment with a bulge becomes a chain of chords.
 #include <cmath>
 
-#include "model/angles.h"
 #include "formats/dxf_internal.h"
+#include "model/angles.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
 
@@ -35,9 +35,15 @@ void Reader::lwpolyline_entity(std::span<const DxfPair> pairs)
     std::vector<Vertex> vertices;
     for (const DxfPair& p : pairs) {
         switch (p.code) {
-        case 62: tool = colour_tool(p); break;
-        case 70: closed = (whole(p) & 1) != 0; break;
-        case 10: vertices.push_back(Vertex{real(p) * f_, 0.0, 0.0}); break;
+        case 62:
+            tool = colour_tool(p);
+            break;
+        case 70:
+            closed = (whole(p) & 1) != 0;
+            break;
+        case 10:
+            vertices.push_back(Vertex {real(p) * f_, 0.0, 0.0});
+            break;
         case 20:
             if (!vertices.empty())
                 vertices.back().y = real(p) * f_;
@@ -46,7 +52,8 @@ void Reader::lwpolyline_entity(std::span<const DxfPair> pairs)
             if (!vertices.empty())
                 vertices.back().bulge = real(p);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (vertices.empty()) {
@@ -54,7 +61,7 @@ void Reader::lwpolyline_entity(std::span<const DxfPair> pairs)
         return;
     }
     if (closed)
-        vertices.push_back(Vertex{vertices[0].x, vertices[0].y, 0.0});
+        vertices.push_back(Vertex {vertices[0].x, vertices[0].y, 0.0});
     write_vertices(vertices, false, tool);
 }
 
@@ -78,12 +85,23 @@ void Reader::polyline_vertex(std::span<const DxfPair> pairs)
     int32_t flags = 0;
     for (const DxfPair& p : pairs) {
         switch (p.code) {
-        case 62: polyline_colour_tool_ = colour_tool(p); break;
-        case 70: flags = whole(p); break;
-        case 10: v.x = real(p) * f_; break;
-        case 20: v.y = real(p) * f_; break;
-        case 42: v.bulge = real(p); break;
-        default: break;
+        case 62:
+            polyline_colour_tool_ = colour_tool(p);
+            break;
+        case 70:
+            flags = whole(p);
+            break;
+        case 10:
+            v.x = real(p) * f_;
+            break;
+        case 20:
+            v.y = real(p) * f_;
+            break;
+        case 42:
+            v.bulge = real(p);
+            break;
+        default:
+            break;
         }
     }
     // A spline's frame control point (16) and a face record of a polyface
@@ -101,7 +119,7 @@ void Reader::polyline_end()
         return;
     }
     if (polyline_closed_)
-        polyline_vertices_.push_back(Vertex{polyline_vertices_[0].x, polyline_vertices_[0].y, 0.0});
+        polyline_vertices_.push_back(Vertex {polyline_vertices_[0].x, polyline_vertices_[0].y, 0.0});
     write_vertices(polyline_vertices_, polyline_closed_, polyline_colour_tool_);
 }
 

@@ -55,7 +55,10 @@ void tell(UserPort& port, const QString& text)
                      QStringLiteral("OK"), QString());
 }
 
-QString file_name(const QString& path) { return path.section(QLatin1Char('/'), -1); }
+QString file_name(const QString& path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
 
 enum class WalkEnd { Done, NoEntities, NoEndsec, BadCode };
 
@@ -64,7 +67,7 @@ enum class WalkEnd { Done, NoEntities, NoEndsec, BadCode };
 // that follow it up to SEQEND.
 class Walk {
 public:
-    Walk(std::string_view text, dxf::Reader& reader) : pairs_(text), reader_(reader) {}
+    Walk(std::string_view text, dxf::Reader& reader) : pairs_(text), reader_(reader) { }
 
     WalkEnd run()
     {
@@ -160,8 +163,10 @@ int import_dxf_text(std::string_view text, const QString& name, double unit_fact
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     if (is_binary_dxf(text)) {
-        tell(port, QStringLiteral("Die Datei \"%1\" ist eine binäre DXF-Datei; gelesen werden nur DXF-Dateien im "
-                                  "Textformat.").arg(shown));
+        tell(port,
+             QStringLiteral("Die Datei \"%1\" ist eine binäre DXF-Datei; gelesen werden nur DXF-Dateien im "
+                            "Textformat.")
+                 .arg(shown));
         return -1;
     }
     dxf::Reader reader(unit_factor, target.environment.segment_length());
@@ -174,19 +179,25 @@ int import_dxf_text(std::string_view text, const QString& name, double unit_fact
             tell(port, QStringLiteral("Die Datei \"%1\" enthält keinen Abschnitt ENTITIES.").arg(shown));
             return -1;
         case WalkEnd::NoEndsec:
-            tell(port, QStringLiteral("Die Datei \"%1\" ist unvollständig: der Abschnitt ENTITIES endet nicht mit "
-                                      "ENDSEC.").arg(shown));
+            tell(port,
+                 QStringLiteral("Die Datei \"%1\" ist unvollständig: der Abschnitt ENTITIES endet nicht mit "
+                                "ENDSEC.")
+                     .arg(shown));
             return -1;
         case WalkEnd::BadCode:
-            tell(port, QStringLiteral("Die Datei \"%1\" ist keine gültige DXF-Datei: Zeile %2 enthält keinen "
-                                      "Gruppencode.").arg(shown).arg(walk.bad_line()));
+            tell(port,
+                 QStringLiteral("Die Datei \"%1\" ist keine gültige DXF-Datei: Zeile %2 enthält keinen "
+                                "Gruppencode.")
+                     .arg(shown)
+                     .arg(walk.bad_line()));
             return -1;
         }
     } catch (const dxf::BadValue& bad) {
-        tell(port, QStringLiteral("Die Datei \"%1\" ist fehlerhaft: in Zeile %2 steht \"%3\", wo eine Zahl stehen muss.")
-                       .arg(shown)
-                       .arg(bad.line + 1)
-                       .arg(QString::fromLatin1(bad.value.data(), static_cast<qsizetype>(bad.value.size()))));
+        tell(port,
+             QStringLiteral("Die Datei \"%1\" ist fehlerhaft: in Zeile %2 steht \"%3\", wo eine Zahl stehen muss.")
+                 .arg(shown)
+                 .arg(bad.line + 1)
+                 .arg(QString::fromLatin1(bad.value.data(), static_cast<qsizetype>(bad.value.size()))));
         return -1;
     }
     reader.finish();
@@ -247,7 +258,7 @@ double Reader::real(const DxfPair& p) const
 {
     const std::optional<double> v = dxf_real(p.value);
     if (!v)
-        throw BadValue{p.line, std::string(p.value)};
+        throw BadValue {p.line, std::string(p.value)};
     return *v;
 }
 
@@ -255,7 +266,7 @@ int32_t Reader::whole(const DxfPair& p) const
 {
     const std::optional<int32_t> v = dxf_whole(p.value);
     if (!v)
-        throw BadValue{p.line, std::string(p.value)};
+        throw BadValue {p.line, std::string(p.value)};
     return *v;
 }
 
@@ -276,7 +287,7 @@ void Reader::append(IntPoint p, int32_t code)
 {
     if (static_cast<size_t>(dxf_point_count_) >= dxf_points_.size())
         dxf_points_.resize(2 * static_cast<size_t>(dxf_point_count_) + 2);
-    dxf_points_[static_cast<size_t>(dxf_point_count_++)] = PathVector{code, p.x, p.y, 0};
+    dxf_points_[static_cast<size_t>(dxf_point_count_++)] = PathVector {code, p.x, p.y, 0};
 }
 
 void Reader::add_entity(const EntityPath& path, int32_t tool, int32_t kind, const CircleShape* shape)
@@ -295,7 +306,7 @@ void Reader::add_entity(const EntityPath& path, int32_t tool, int32_t kind, cons
         dxf_join_count_ = 0;
         import_tool_ = static_cast<uint8_t>(tool);
         dxf_point_count_ = 0;
-        append(IntPoint{tool, 0}, CODE_HEADER);
+        append(IntPoint {tool, 0}, CODE_HEADER);
         append(path.first, CODE_FIRST);
         dxf_object_open_ = true;
     }
@@ -311,8 +322,8 @@ void Reader::store_pending_object()
 {
     DrawingModel& drawing = imported.drawing;
     const int32_t shape_index = drawing.circle_shape_last;
-    const int32_t slot = imported.store_object(dxf_points_, dxf_point_count_, import_tool_,
-                                               static_cast<uint8_t>(dxf_pending_kind_));
+    const int32_t slot =
+        imported.store_object(dxf_points_, dxf_point_count_, import_tool_, static_cast<uint8_t>(dxf_pending_kind_));
     drawing.object_table[static_cast<size_t>(slot)].shape_index = shape_index;
     if (dxf_pending_kind_ == KIND_CIRCLE) {
         const auto need = static_cast<size_t>(drawing.circle_shape_last) + 2;
@@ -345,12 +356,23 @@ void Reader::line_entity(std::span<const DxfPair> pairs)
     double v[4] = {0.0, 0.0, 0.0, 0.0};
     for (const DxfPair& p : pairs) {
         switch (p.code) {
-        case 62: tool = colour_tool(p); break;
-        case 10: v[0] = real(p); break;
-        case 20: v[1] = real(p); break;
-        case 11: v[2] = real(p); break;
-        case 21: v[3] = real(p); break;
-        default: break;
+        case 62:
+            tool = colour_tool(p);
+            break;
+        case 10:
+            v[0] = real(p);
+            break;
+        case 20:
+            v[1] = real(p);
+            break;
+        case 11:
+            v[2] = real(p);
+            break;
+        case 21:
+            v[3] = real(p);
+            break;
+        default:
+            break;
         }
     }
     EntityPath path;

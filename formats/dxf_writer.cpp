@@ -17,7 +17,7 @@ public:
     void number(int32_t v)
     {
         out_ += v < 0 ? "-" : " ";
-        out_ += std::to_string(v < 0 ? -int64_t{v} : int64_t{v});
+        out_ += std::to_string(v < 0 ? -int64_t {v} : int64_t {v});
         out_ += " \r\n";
     }
     void text(std::string_view t)
@@ -109,12 +109,12 @@ bool write_dxf_file(const QString& path, const DrawingModel& drawing, const Vect
 {
     const std::string text = dxf_export_text(drawing, pool);
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly)
-                    && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size())
-                    && file.commit();
+    const bool ok = file.open(QIODevice::WriteOnly) &&
+        file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) && file.commit();
     if (!ok)
-        port.message_box(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden:\n%2").arg(path, file.errorString()),
-                         QStringLiteral("Datei als dxf exportieren"), QStringLiteral("OK"), QString());
+        port.message_box(
+            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden:\n%2").arg(path, file.errorString()),
+            QStringLiteral("Datei als dxf exportieren"), QStringLiteral("OK"), QString());
     return ok;
 }
 

@@ -19,16 +19,25 @@ ExcellonReaderState& the_excellon_reader_state()
 
 namespace {
 
-char upper(unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
-bool is_word(unsigned char c, char letter) { return upper(c) == letter; }
-bool ends_number(unsigned char c) { return is_word(c, 'T') || is_word(c, 'X') || is_word(c, 'Y'); }
+char upper(unsigned char c)
+{
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+}
+bool is_word(unsigned char c, char letter)
+{
+    return upper(c) == letter;
+}
+bool ends_number(unsigned char c)
+{
+    return is_word(c, 'T') || is_word(c, 'X') || is_word(c, 'Y');
+}
 
 // The lines of a drill file as the reader sees them: only the bytes 34..125
 // (no blanks, line ends or other control bytes), and without the comment
 // that a ";" starts.
 class DrillLines {
 public:
-    explicit DrillLines(std::string_view text) : text_(text) {}
+    explicit DrillLines(std::string_view text) : text_(text) { }
 
     // The next line into `line`; false after the last one.
     bool read_drill_line(std::string& line)
@@ -130,8 +139,7 @@ class ExcellonReader {
 public:
     ExcellonReader(DrillZeroFormat format, double file_unit_factor)
         : format_(format), file_unit_factor_(file_unit_factor > 0.0 ? file_unit_factor : 1.0)
-    {
-    }
+    { }
 
     void read_line(const std::string& line)
     {
@@ -216,9 +224,9 @@ private:
     void make_hole()
     {
         const auto tool = static_cast<uint8_t>(std::clamp(current_tool_, 1, 10));
-        work_[0] = PathVector{CODE_HEADER, tool, 0, 0};
-        work_[1] = PathVector{CODE_FIRST, current_x_, current_y_, 0};
-        work_[2] = PathVector{CODE_DRILL_SECOND, current_x_, current_y_, 0};
+        work_[0] = PathVector {CODE_HEADER, tool, 0, 0};
+        work_[1] = PathVector {CODE_FIRST, current_x_, current_y_, 0};
+        work_[2] = PathVector {CODE_DRILL_SECOND, current_x_, current_y_, 0};
         const int32_t slot = imported.store_object(work_, 3, tool, KIND_DRILL);
         imported.drawing.object_table[static_cast<size_t>(slot)].closed = ByteFlag::no();
     }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/angles.h"
 #include "formats/hpgl_internal.h"
+#include "model/angles.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
 
@@ -12,23 +12,32 @@ namespace korvida::hpgl {
 
 namespace {
 
-const IntPoint DEFAULT_P1{521, 603};
-const IntPoint DEFAULT_P2{7721, 10603};
+const IntPoint DEFAULT_P1 {521, 603};
+const IntPoint DEFAULT_P2 {7721, 10603};
 
 int32_t saturated(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-IntPoint sum(IntPoint a, int64_t dx, int64_t dy) { return {saturated(a.x + dx), saturated(a.y + dy)}; }
+IntPoint sum(IntPoint a, int64_t dx, int64_t dy)
+{
+    return {saturated(a.x + dx), saturated(a.y + dy)};
+}
 
 // Angles are carried in single precision, as plotters count them: 72 chords
 // of 5 degrees stay just below a full turn, four of 90 just above.
-double single_radians(double degrees) { return static_cast<float>(degrees * PI / 180.0); }
+double single_radians(double degrees)
+{
+    return static_cast<float>(degrees * PI / 180.0);
+}
 
 } // namespace
 
-uint8_t pen_tool(int32_t pen) { return static_cast<uint8_t>(std::clamp(pen, 1, 10)); }
+uint8_t pen_tool(int32_t pen)
+{
+    return static_cast<uint8_t>(std::clamp(pen, 1, 10));
+}
 
 double usable_chord_angle(double degrees)
 {
@@ -55,7 +64,7 @@ void HpglReader::hpgl_initialize()
 Extents HpglReader::extents() const
 {
     auto model = [](int64_t v) { return saturated(v * 1000); };
-    return Extents{model(min_x_), model(min_y_), model(max_x_), model(max_y_)};
+    return Extents {model(min_x_), model(min_y_), model(max_x_), model(max_y_)};
 }
 
 void HpglReader::hpgl_plot_pairs(bool relative)
@@ -64,7 +73,7 @@ void HpglReader::hpgl_plot_pairs(bool relative)
         int32_t x = 0, y = 0;
         if (hpgl_read_integer(x) != Read::Number || hpgl_read_integer(y) != Read::Number)
             return;
-        const IntPoint p = relative ? sum(hpgl_position, x, y) : IntPoint{x, y};
+        const IntPoint p = relative ? sum(hpgl_position, x, y) : IntPoint {x, y};
         hpgl_move(hpgl_pen_down ? 2 : 1, p);
         hpgl_position = p;
     }
@@ -82,7 +91,8 @@ void HpglReader::append_point(int32_t code, int64_t x, int64_t y)
 {
     if (static_cast<size_t>(hpgl_point_count) >= hpgl_points.size())
         hpgl_points.resize(2 * hpgl_points.size());
-    hpgl_points[static_cast<size_t>(hpgl_point_count++)] = PathVector{code, saturated(x * 1000), saturated(y * 1000), 0};
+    hpgl_points[static_cast<size_t>(hpgl_point_count++)] =
+        PathVector {code, saturated(x * 1000), saturated(y * 1000), 0};
 }
 
 // kind 1 pen up, 2 pen down, 100 end of file.
@@ -117,7 +127,7 @@ void HpglReader::hpgl_move(int kind, IntPoint p)
                 hpgl_last_point.pen = hpgl_pen;
             }
             hpgl_point_count = 0;
-            hpgl_points[0] = PathVector{CODE_HEADER, hpgl_pen, 0, 0};
+            hpgl_points[0] = PathVector {CODE_HEADER, hpgl_pen, 0, 0};
             hpgl_point_count = 1;
             append_point(CODE_FIRST, hpgl_last_point.x, hpgl_last_point.y);
         }
@@ -181,7 +191,7 @@ void HpglReader::cmd_ip()
         return;
     if (hpgl_read_integer(x2) != Read::Number) {
         // P2 keeps its place relative to P1.
-        hpgl_p2 = sum(hpgl_p2, int64_t{x1} - hpgl_p1.x, int64_t{y1} - hpgl_p1.y);
+        hpgl_p2 = sum(hpgl_p2, int64_t {x1} - hpgl_p1.x, int64_t {y1} - hpgl_p1.y);
         hpgl_p1 = {x1, y1};
         update_scales();
         return;
@@ -208,8 +218,8 @@ void HpglReader::cmd_sc()
         return;
     }
     hpgl_user_min.x = v;
-    if (hpgl_read_integer(hpgl_user_max.x) != Read::Number || hpgl_read_integer(hpgl_user_min.y) != Read::Number
-        || hpgl_read_integer(hpgl_user_max.y) != Read::Number)
+    if (hpgl_read_integer(hpgl_user_max.x) != Read::Number || hpgl_read_integer(hpgl_user_min.y) != Read::Number ||
+        hpgl_read_integer(hpgl_user_max.y) != Read::Number)
         return;
     hpgl_scaling = true;
     update_scales();
@@ -227,7 +237,7 @@ void HpglReader::hpgl_circle()
         return;
     const IntPoint centre = hpgl_position;
     const double cx = centre.x, cy = centre.y;
-    const IntPoint start{round_to_int32(r + cx), centre.y};
+    const IntPoint start {round_to_int32(r + cx), centre.y};
     hpgl_move(1, start);
     for (double a = step; a < TWO_PI; a += step)
         hpgl_move(2, {round_to_int32(r * std::cos(a) + cx), round_to_int32(r * std::sin(a) + cy)});
@@ -239,8 +249,8 @@ void HpglReader::hpgl_arc(bool relative)
 {
     int32_t x = 0, y = 0;
     double sweep = 0.0, c = 5.0;
-    if (hpgl_read_integer(x) != Read::Number || hpgl_read_integer(y) != Read::Number
-        || hpgl_read_real(sweep) != Read::Number)
+    if (hpgl_read_integer(x) != Read::Number || hpgl_read_integer(y) != Read::Number ||
+        hpgl_read_real(sweep) != Read::Number)
         return;
     // More than a full turn only draws the same circle again.
     const double s = single_radians(std::clamp(sweep, -360.0, 360.0));
@@ -275,7 +285,7 @@ void HpglReader::hpgl_arc(bool relative)
 
 void HpglReader::hpgl_arc_point(double cx, double cy, double radius, double angle)
 {
-    const IntPoint p{round_to_int32(radius * std::cos(angle) + cx), round_to_int32(radius * std::sin(angle) + cy)};
+    const IntPoint p {round_to_int32(radius * std::cos(angle) + cx), round_to_int32(radius * std::sin(angle) + cy)};
     if (hpgl_pen_down)
         hpgl_move(2, p);
     else if (!(p == hpgl_position))

@@ -21,23 +21,43 @@ namespace hpgl {
 
 namespace {
 
-bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_letter(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_digit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
 constexpr unsigned char ESC = 0x1B;
 
-int progress_value(int64_t v) { return static_cast<int>(std::min<int64_t>(v, std::numeric_limits<int>::max())); }
+int progress_value(int64_t v)
+{
+    return static_cast<int>(std::min<int64_t>(v, std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
 const HpglReader::Command HpglReader::COMMANDS[] = {
-    {"IN", &HpglReader::cmd_in},   {"IP", &HpglReader::cmd_ip},    {"SC", &HpglReader::cmd_sc},
-    {"SP", &HpglReader::cmd_sp},   {"PU", &HpglReader::cmd_pu},    {"PD", &HpglReader::cmd_pd},
-    {"PA", &HpglReader::cmd_pa},   {"PR", &HpglReader::cmd_pr},    {"AA", &HpglReader::cmd_aa},
-    {"AR", &HpglReader::cmd_ar},   {"CI", &HpglReader::cmd_ci},
+    {"IN", &HpglReader::cmd_in},
+    {"IP", &HpglReader::cmd_ip},
+    {"SC", &HpglReader::cmd_sc},
+    {"SP", &HpglReader::cmd_sp},
+    {"PU", &HpglReader::cmd_pu},
+    {"PD", &HpglReader::cmd_pd},
+    {"PA", &HpglReader::cmd_pa},
+    {"PR", &HpglReader::cmd_pr},
+    {"AA", &HpglReader::cmd_aa},
+    {"AR", &HpglReader::cmd_ar},
+    {"CI", &HpglReader::cmd_ci},
     // Commands whose parameters are text: the text is passed over whole, so
     // that its letters are never read as commands.
-    {"LB", &HpglReader::cmd_label}, {"BL", &HpglReader::cmd_label}, {"WD", &HpglReader::cmd_label},
-    {"DT", &HpglReader::cmd_dt},   {"DF", &HpglReader::cmd_df},    {"PE", &HpglReader::cmd_pe},
+    {"LB", &HpglReader::cmd_label},
+    {"BL", &HpglReader::cmd_label},
+    {"WD", &HpglReader::cmd_label},
+    {"DT", &HpglReader::cmd_dt},
+    {"DF", &HpglReader::cmd_df},
+    {"PE", &HpglReader::cmd_pe},
     {"SM", &HpglReader::cmd_sm},
 };
 
@@ -49,8 +69,9 @@ HpglReader::HpglReader(std::string_view text, int32_t smoothing_threshold)
 
 unsigned char HpglReader::byte_at(int64_t pos) const
 {
-    return pos >= 0 && pos < static_cast<int64_t>(text_.size()) ? static_cast<unsigned char>(text_[static_cast<size_t>(pos)])
-                                                                 : 0;
+    return pos >= 0 && pos < static_cast<int64_t>(text_.size())
+        ? static_cast<unsigned char>(text_[static_cast<size_t>(pos)])
+        : 0;
 }
 
 void HpglReader::run(UserPort& port)
@@ -148,7 +169,10 @@ void HpglReader::skip_past(unsigned char end)
             return;
 }
 
-void HpglReader::skip_line() { skip_past('\n'); }
+void HpglReader::skip_line()
+{
+    skip_past('\n');
+}
 
 // Steps 1 to 3 of a numeric parameter: bytes are passed over until one
 // starts a number or ends the list. The number's text takes "." as its
@@ -236,12 +260,24 @@ void HpglReader::cmd_pr()
     hpgl_plot_pairs(true);
 }
 
-void HpglReader::cmd_aa() { hpgl_arc(false); }
-void HpglReader::cmd_ar() { hpgl_arc(true); }
-void HpglReader::cmd_ci() { hpgl_circle(); }
+void HpglReader::cmd_aa()
+{
+    hpgl_arc(false);
+}
+void HpglReader::cmd_ar()
+{
+    hpgl_arc(true);
+}
+void HpglReader::cmd_ci()
+{
+    hpgl_circle();
+}
 
 // LB, BL, WD: the text runs to the label terminator (or the end of the file).
-void HpglReader::cmd_label() { skip_past(label_terminator_); }
+void HpglReader::cmd_label()
+{
+    skip_past(label_terminator_);
+}
 
 // DT: the byte after it becomes the label terminator; "DT;" restores ETX.
 void HpglReader::cmd_dt()
@@ -257,10 +293,16 @@ void HpglReader::cmd_dt()
     ++import_pos;
 }
 
-void HpglReader::cmd_df() { label_terminator_ = 3; }
+void HpglReader::cmd_df()
+{
+    label_terminator_ = 3;
+}
 
 // PE: encoded coordinates (letters among them) up to ";".
-void HpglReader::cmd_pe() { skip_past(';'); }
+void HpglReader::cmd_pe()
+{
+    skip_past(';');
+}
 
 // SM: the symbol character, which may be a letter.
 void HpglReader::cmd_sm()

@@ -44,8 +44,8 @@ int32_t ImportedDrawing::store_object(const std::vector<PathVector>& work, int32
 
 Extents drawing_extents(const DrawingModel& drawing)
 {
-    Extents e{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
-              std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()};
+    Extents e {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
+               std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()};
     for (int32_t p = 0; p <= drawing.last_object_index; ++p) {
         const DrawObject& o = drawing.object_at(p);
         e.min_x = std::min(e.min_x, o.min_x);
@@ -54,7 +54,7 @@ Extents drawing_extents(const DrawingModel& drawing)
         e.max_y = std::max(e.max_y, o.max_y);
     }
     if (drawing.last_object_index < 0)
-        e = Extents{};
+        e = Extents {};
     return e;
 }
 
@@ -62,17 +62,17 @@ std::optional<DPoint> zero_point_for_choice(const QString& choice, const Extents
 {
     const double x0 = e.min_x, x1 = e.max_x, y0 = e.min_y, y1 = e.max_y;
     if (choice == QStringLiteral("Links oben"))
-        return DPoint{x0, y1};
+        return DPoint {x0, y1};
     if (choice == QStringLiteral("Links unten"))
-        return DPoint{x0, y0};
+        return DPoint {x0, y0};
     if (choice == QStringLiteral("Rechts oben"))
-        return DPoint{x1, y1};
+        return DPoint {x1, y1};
     if (choice == QStringLiteral("Rechts unten"))
-        return DPoint{x1, y0};
+        return DPoint {x1, y0};
     if (choice == QStringLiteral("Zentrum"))
-        return DPoint{x0 + (x1 - x0) / 2.0, y0 + (y1 - y0) / 2.0};
+        return DPoint {x0 + (x1 - x0) / 2.0, y0 + (y1 - y0) / 2.0};
     if (choice == QStringLiteral("Koordinaten Ursprung"))
-        return DPoint{0.0, 0.0};
+        return DPoint {0.0, 0.0};
     return std::nullopt;
 }
 

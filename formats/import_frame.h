@@ -11,15 +11,15 @@
 #include <optional>
 #include <vector>
 
-#include "state/document_state.h"
-#include "state/tool_layers.h"
+#include "document/model_hooks.h"
+#include "document/undo.h"
 #include "model/drawing.h"
 #include "model/geometry.h"
-#include "document/model_hooks.h"
 #include "model/selection_records.h"
-#include "document/undo.h"
 #include "model/vector_pool.h"
 #include "params/machine_state.h"
+#include "state/document_state.h"
+#include "state/tool_layers.h"
 
 namespace korvida {
 
@@ -81,7 +81,7 @@ struct ImportTarget {
 struct ImportedDrawing {
     DrawingModel drawing;
     VectorPool pool;
-    std::array<bool, 11> tool_used{}; // indexes 1..10
+    std::array<bool, 11> tool_used {}; // indexes 1..10
 
     // Makes the object in the next slot from a work array (entry 0 the
     // header, entries 1.. the points): one chain per object and one-slot

@@ -13,15 +13,15 @@
 #include <QTimer>
 #include <cmath>
 
-#include "canvas/widget/picture1.h"
-#include "canvas/render/canvas_renderer.h"
 #include "canvas/canvas_view.h"
-#include "state/document_state.h"
-#include "state/program_state.h"
+#include "canvas/render/canvas_renderer.h"
+#include "canvas/widget/picture1.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
-#include "platform/widgets/msgbox2.h"
 #include "platform/program_files.h"
+#include "platform/widgets/msgbox2.h"
+#include "state/document_state.h"
+#include "state/program_state.h"
 
 namespace korvida {
 
@@ -31,7 +31,10 @@ QPointer<Fraes> g_window;
 
 const QString kTitle = QStringLiteral("Fräsen");
 
-QString setting_or(const QString& given, const QString& fallback) { return given.isEmpty() ? fallback : given; }
+QString setting_or(const QString& given, const QString& fallback)
+{
+    return given.isEmpty() ? fallback : given;
+}
 
 // The port: the caller's, the developer override, or the parameter setting.
 QString port_name_of(const FraesSettings& s)
@@ -87,8 +90,14 @@ struct WindowLinkHooks : MillingWindowHooks {
     bool job_button_enabled() const override { return enabled && enabled(); }
 };
 
-int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
-int twips(int px) { return px * 15; }
+int px(int twips)
+{
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+int twips(int px)
+{
+    return px * 15;
+}
 
 } // namespace
 
@@ -105,9 +114,9 @@ Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt:
     MillingConnectionEnv env;
     env.user = user_;
     env.port_name = port_name_of(settings);
-    env.ramp_path = setting_or(settings.ramp_path, default_ramp_path(the_program().app_path.isEmpty()
-                                                                           ? program_folder()
-                                                                           : the_program().app_path));
+    env.ramp_path =
+        setting_or(settings.ramp_path,
+                   default_ramp_path(the_program().app_path.isEmpty() ? program_folder() : the_program().app_path));
     env.settings_file = setting_or(settings.settings_file, program_file(options_file_name(), FileUse::Read));
     env.process_param = [] { run_hook(the_param_hooks().process_param); };
     env.berechne_param_np = [] { run_hook(the_param_hooks().berechne_param_np); };
@@ -423,6 +432,9 @@ Fraes* open_fraes_window(QWidget* owner, const FraesSettings& settings)
     return nullptr;
 }
 
-Fraes* milling_window() { return g_window; }
+Fraes* milling_window()
+{
+    return g_window;
+}
 
 } // namespace korvida

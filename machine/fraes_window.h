@@ -25,9 +25,9 @@ class WindowUserPort;
 
 // Where the window connects; empty texts take the program's own settings.
 struct FraesSettings {
-    QString port_name;     // empty: KORVIDA_COM_PORT, else the parameter setting
-    QString ramp_path;     // empty: "default.rmp" in the program folder
-    QString settings_file; // empty: the program's options file
+    QString port_name;        // empty: KORVIDA_COM_PORT, else the parameter setting
+    QString ramp_path;        // empty: "default.rmp" in the program folder
+    QString settings_file;    // empty: the program's options file
     UserPort* user = nullptr; // empty: the program's message box
     // Runs once the ramp upload is through and the window takes input; the
     // main window enables its motor test here.
@@ -45,15 +45,15 @@ public:
     MillingConnection& connection() { return *connection_; }
 
     // Controls, named as the program names them.
-    std::array<QLabel*, 4> label_np{}; // label_np_x, _y, _z, _u
-    std::array<QLabel*, 4> label_mr{}; // label_mr_x, _y, _z, _u
-    QPushButton* Command14 = nullptr;  // "Frässtart"
-    QPushButton* Command7 = nullptr;   // selected contour
-    std::array<QCheckBox*, 3> Check{}; // Check1..Check3
-    QFrame* Frame1 = nullptr;          // jogging
-    QFrame* Frame3 = nullptr;          // approach and set R1..R4
-    QFrame* Frame10 = nullptr;         // "Fahre zu Punkt" / "Setze Punkt"
-    QLabel* Label20 = nullptr;         // job clock
+    std::array<QLabel*, 4> label_np {}; // label_np_x, _y, _z, _u
+    std::array<QLabel*, 4> label_mr {}; // label_mr_x, _y, _z, _u
+    QPushButton* Command14 = nullptr;   // "Frässtart"
+    QPushButton* Command7 = nullptr;    // selected contour
+    std::array<QCheckBox*, 3> Check {}; // Check1..Check3
+    QFrame* Frame1 = nullptr;           // jogging
+    QFrame* Frame3 = nullptr;           // approach and set R1..R4
+    QFrame* Frame10 = nullptr;          // "Fahre zu Punkt" / "Setze Punkt"
+    QLabel* Label20 = nullptr;          // job clock
     // The alarm frame: what happened, and the button to move off the
     // switches or confirm ("Freifahren" / "OK").
     QFrame* Frame11 = nullptr;
@@ -67,7 +67,7 @@ public:
     QFrame* Shape3 = nullptr;
     QFrame* Shape4 = nullptr;
     QFrame* Shape5 = nullptr;
-    std::array<QFrame*, 2> Shape6{};
+    std::array<QFrame*, 2> Shape6 {};
     QFrame* Line1 = nullptr;
 
 protected:

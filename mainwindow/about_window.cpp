@@ -10,7 +10,10 @@ namespace korvida {
 
 namespace {
 
-int px(int twips) { return twips / 15; }
+int px(int twips)
+{
+    return twips / 15;
+}
 
 // The window's picture: a steel-blue plate with the path of a milled
 // contour and the program's name.

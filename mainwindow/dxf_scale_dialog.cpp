@@ -12,8 +12,9 @@
 namespace korvida {
 
 DXFScale::DXFScale(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                  Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Maßeinheit in DXF-Datei"));
     auto* frame = new QGroupBox(QStringLiteral("Skalierungsfaktor"), this);

@@ -9,15 +9,15 @@
 #include <QStatusBar>
 #include <QTabBar>
 
-#include "canvas/widget/picture1.h"
 #include "canvas/render/canvas_view_port.h"
+#include "canvas/widget/picture1.h"
+#include "document/model_hooks.h"
 #include "mainwindow/about_window.h"
 #include "mainwindow/option_dialog.h"
-#include "sidelists/side_window_hooks.h"
 #include "mainwindow/tool_layer_buttons.h"
-#include "document/model_hooks.h"
 #include "params/param_dialog.h"
 #include "platform/widgets/msgbox2.h"
+#include "sidelists/side_window_hooks.h"
 
 namespace korvida {
 
@@ -36,7 +36,7 @@ QFrame* line(QWidget* parent, int y, QColor colour)
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : Form1(Form1Settings{}, parent) {}
+Form1::Form1(QWidget* parent) : Form1(Form1Settings {}, parent) { }
 
 Form1::Form1(const Form1Settings& settings, QWidget* parent) : QMainWindow(parent)
 {
@@ -46,13 +46,14 @@ Form1::Form1(const Form1Settings& settings, QWidget* parent) : QMainWindow(paren
 Form1::~Form1()
 {
     // The drawing model's and the command layer's hooks point into this window.
-    the_model_hooks() = ModelHooks{};
-    the_side_window_hooks() = SideWindowHooks{};
-    the_command_hooks() = CommandHooks{};
+    the_model_hooks() = ModelHooks {};
+    the_side_window_hooks() = SideWindowHooks {};
+    the_command_hooks() = CommandHooks {};
     the_command_state().changed = nullptr;
     the_command_state().menus.changed = nullptr;
     Toolbars& t = the_toolbars();
-    for (ToolbarState* s : {&t.toolbar1, &t.toolbar_cam, &t.toolbar_snap, &t.toolbar3, &t.toolbar4, &t.toolbar_zeichnen})
+    for (ToolbarState* s :
+         {&t.toolbar1, &t.toolbar_cam, &t.toolbar_snap, &t.toolbar3, &t.toolbar4, &t.toolbar_zeichnen})
         s->changed = nullptr;
     t.toolbar_colors.changed = nullptr;
     unregister_blocked_window(this);
@@ -103,12 +104,11 @@ void Form1::create_parts()
     Frame11->installEventFilter(this);
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
 
-
     create_side_windows();
 
     // The input bars lie over the top row while one is open.
-    for (const char* name :
-         {"Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Frame7", "Frame8", "Frame9", "Frame10", "Frame12", "Frame13"}) {
+    for (const char* name : {"Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Frame7", "Frame8", "Frame9", "Frame10",
+                             "Frame12", "Frame13"}) {
         auto* bar = new QFrame(client);
         bar->setObjectName(QString::fromLatin1(name));
         bar->setFrameShape(QFrame::StyledPanel);

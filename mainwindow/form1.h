@@ -14,9 +14,9 @@
 #include <map>
 #include <memory>
 
+#include "document/document_commands.h"
 #include "editor/canvas_keys.h"
 #include "editor/command_layer.h"
-#include "document/document_commands.h"
 #include "editor/layout.h"
 #include "editor/toolbar_commands.h"
 #include "mainwindow/toolbar_widgets.h"
@@ -47,10 +47,10 @@ class WindowUserPort;
 
 // What a test or a developer run changes about the start-up.
 struct Form1Settings {
-    QString options_read_path;  // empty: the options file next to the program
-    QString options_write_path; // empty: next to the program, or the configuration folder
-    UserPort* user = nullptr;   // questions; null: the program's message box
-    FilePort* files = nullptr;  // file dialogs; null: the platform's file dialog
+    QString options_read_path;   // empty: the options file next to the program
+    QString options_write_path;  // empty: next to the program, or the configuration folder
+    UserPort* user = nullptr;    // questions; null: the program's message box
+    FilePort* files = nullptr;   // file dialogs; null: the platform's file dialog
     QString default_params_path; // empty: "fraes_default.par" next to the program
 };
 
@@ -120,18 +120,18 @@ public:
     BoundToolbar* Toolbar4 = nullptr;
     BoundToolbar* Toolbar_CAM = nullptr;
     BoundToolbar* Toolbar_Zeichnen = nullptr;
-    std::array<QPushButton*, 10> Toolbar_colors{};
+    std::array<QPushButton*, 10> Toolbar_colors {};
     QFrame* Frame1 = nullptr;
-    std::array<QPushButton*, 7> Command6{};
+    std::array<QPushButton*, 7> Command6 {};
     QWidget* Btn_Fraes = nullptr;
-    std::array<ToolLayerButton*, 10> Command1{};
+    std::array<ToolLayerButton*, 10> Command1 {};
     std::map<QString, QFrame*> bars; // Frame2 .. Frame13
-    std::array<QFrame*, 2> Line2{};
+    std::array<QFrame*, 2> Line2 {};
     FrmObjManager* frmObjManager = nullptr;
     FrmUndoManager* frmUndoManager = nullptr;
     FrmSelManager* frmSelManager = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-    std::array<QLabel*, 4> status_panels{};
+    std::array<QLabel*, 4> status_panels {};
     OptionDialog* frmOption = nullptr;
     QPointer<AboutWindow> frmAbout;
     FrmParam* frmParam = nullptr;

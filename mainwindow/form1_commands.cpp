@@ -16,20 +16,20 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "canvas/widget/picture1.h"
 #include "canvas/render/canvas_view_port.h"
-#include "editor/enable_state.h"
-#include "mainwindow/form1.h"
-#include "mainwindow/frm_sel_manager.h"
-#include "editor/menu_commands.h"
-#include "editor/command_modes.h"
-#include "state/program_state.h"
-#include "mainwindow/toolbar_widgets.h"
+#include "canvas/widget/picture1.h"
+#include "document/undo.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
-#include "sidelists/side_window_hooks.h"
-#include "document/undo.h"
+#include "editor/command_modes.h"
+#include "editor/enable_state.h"
+#include "editor/menu_commands.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/input_state.h"
+#include "sidelists/side_window_hooks.h"
+#include "state/program_state.h"
 
 namespace korvida {
 
@@ -73,11 +73,14 @@ QCursor magnify_cursor()
 Qt::CursorShape cursor_shape(CanvasCursor c)
 {
     switch (c) {
-    case CanvasCursor::Cross: return Qt::CrossCursor;
-    case CanvasCursor::SizeAll: return Qt::SizeAllCursor;
+    case CanvasCursor::Cross:
+        return Qt::CrossCursor;
+    case CanvasCursor::SizeAll:
+        return Qt::SizeAllCursor;
     case CanvasCursor::Arrow:
     case CanvasCursor::Default:
-    case CanvasCursor::Magnify: break;
+    case CanvasCursor::Magnify:
+        break;
     }
     return Qt::ArrowCursor;
 }
@@ -87,20 +90,30 @@ int virtual_key(const QKeyEvent* e)
 {
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
     switch (e->key()) {
-    case Qt::Key_Control: return vk::CTRL;
-    case Qt::Key_Escape: return vk::ESCAPE;
-    case Qt::Key_Space: return vk::SPACE;
-    case Qt::Key_Delete: return vk::DELETE_KEY;
-    case Qt::Key_Plus: return keypad ? vk::ADD : vk::OEM_PLUS;
-    case Qt::Key_Minus: return keypad ? vk::SUBTRACT : vk::OEM_MINUS;
-    default: break;
+    case Qt::Key_Control:
+        return vk::CTRL;
+    case Qt::Key_Escape:
+        return vk::ESCAPE;
+    case Qt::Key_Space:
+        return vk::SPACE;
+    case Qt::Key_Delete:
+        return vk::DELETE_KEY;
+    case Qt::Key_Plus:
+        return keypad ? vk::ADD : vk::OEM_PLUS;
+    case Qt::Key_Minus:
+        return keypad ? vk::SUBTRACT : vk::OEM_MINUS;
+    default:
+        break;
     }
     if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
         return e->key(); // the letters' codes are their capitals
     return e->key() < 256 ? e->key() : 0;
 }
 
-PixelRect pixel_rect(const QRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+PixelRect pixel_rect(const QRect& r)
+{
+    return {r.left(), r.top(), r.width(), r.height()};
+}
 
 } // namespace
 
@@ -125,8 +138,7 @@ void Form1::create_toolbars()
     Toolbar_CAM->resize(layout_.toolbar_cam.width, layout_.toolbar_cam.height);
 
     connect(Toolbar1, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar1_ButtonClick(*commands_, n); });
-    connect(Toolbar_CAM, &BoundToolbar::buttonClicked, this,
-            [this](int n) { Toolbar_CAM_ButtonClick(*commands_, n); });
+    connect(Toolbar_CAM, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar_CAM_ButtonClick(*commands_, n); });
     connect(Toolbar_Snap, &BoundToolbar::buttonClicked, this,
             [this](int n) { Toolbar_Snap_ButtonClick(*commands_, n); });
     connect(Toolbar3, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar3_ButtonClick(*commands_, n); });
@@ -140,8 +152,8 @@ void Form1::create_toolbars()
 void Form1::create_command_parts()
 {
     Toolbars& t = the_toolbars();
-    Toolbar_Zeichnen = new BoundToolbar(QStringLiteral("Toolbar_Zeichnen"), t.toolbar_zeichnen, Qt::Horizontal,
-                                        Picture1);
+    Toolbar_Zeichnen =
+        new BoundToolbar(QStringLiteral("Toolbar_Zeichnen"), t.toolbar_zeichnen, Qt::Horizontal, Picture1);
     Toolbar_Zeichnen->move(0, 256);
     Toolbar_Zeichnen->resize(Toolbar_Zeichnen->sizeHint());
     for (int i = 0; i < 10; ++i) {
@@ -190,13 +202,16 @@ FlyoutGeometry Form1::flyout_geometry() const
     return g;
 }
 
-void Form1::Set_m_last(int x, int y) { commands_->form.last_mouse = {x, y}; }
+void Form1::Set_m_last(int x, int y)
+{
+    commands_->form.last_mouse = {x, y};
+}
 
 void Form1::wire_commands()
 {
     commands_ = std::make_unique<CommandContext>(program_command_context(*user_));
     CommandHooks& h = commands_->hooks;
-    h = CommandHooks{};
+    h = CommandHooks {};
     // The canvas: redraws, fits, the view plane and the drawing helpers.
     CanvasRenderer& r = the_canvas_renderer();
     view_port_ = std::make_unique<RendererViewPort>(r);
@@ -241,7 +256,7 @@ void Form1::wire_commands()
     h.right_button_down = [] { return mouse_button_down(2, Flag16::no()).is_set(); };
     h.cursor_on_canvas = [this] {
         const QPoint p = Picture1->mapFromGlobal(QCursor::pos());
-        return IntPoint{p.x() - 1, p.y() - 1};
+        return IntPoint {p.x() - 1, p.y() - 1};
     };
     h.perform_undo = [] {
         UndoContext ctx = program_undo_context();
@@ -253,7 +268,7 @@ void Form1::wire_commands()
     };
     h.record_undo_step = [](const QString& description) {
         UndoContext ctx = program_undo_context();
-        record_undo_step(ctx, UndoInfo{Flag16::yes(), Flag16::no(), Flag16::no(), description, 11});
+        record_undo_step(ctx, UndoInfo {Flag16::yes(), Flag16::no(), Flag16::no(), description, 11});
     };
     h.new_document = [this] { mnuNeu_Click(); };
     h.open_document = [this] { mnuOeffnen_Click(); };
@@ -294,7 +309,7 @@ void Form1::wire_commands()
     side.update_edit_commands = [this] { update_edit_commands(*commands_); };
     side.update_cam_commands = [this] { update_cam_commands(*commands_); };
     side.press_select_tool = [this] { commands_->toolbars.toolbar1.set_pressed(1, true); };
-    side.redraw_canvas = [this](int16_t flag) { view_port_->redraw_canvas(Flag16{flag}); };
+    side.redraw_canvas = [this](int16_t flag) { view_port_->redraw_canvas(Flag16 {flag}); };
     side.draw_object = [this](int32_t slot) { run_hook(commands_->hooks.draw_object_normal, slot); };
     side.end_construct_preview = [this] { close_property_bar(*commands_, true, false); };
     side.compute_extents = [] { the_canvas_view().compute_extents(); };
@@ -397,7 +412,7 @@ bool Form1::command_event(QObject* watched, QEvent* event)
 {
     if (!commands_)
         return false;
-    CanvasInput in{*commands_, canvas_view};
+    CanvasInput in {*commands_, canvas_view};
     if (watched == Picture1) {
         switch (event->type()) {
         case QEvent::KeyPress: {
@@ -428,7 +443,8 @@ bool Form1::command_event(QObject* watched, QEvent* event)
             commands_->editor.last_mouse_pixel = {p.x(), p.y()};
             return false;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     // Press, drag and release over Toolbar1's draw-tool and colour buttons.

@@ -7,16 +7,16 @@
 #include <QFileDialog>
 #include <QFrame>
 
+#include "document/drawing_file.h"
+#include "editor/command_modes.h"
+#include "editor/enable_state.h"
 #include "formats/diniso_reader.h"
 #include "mainwindow/dxf_scale_dialog.h"
-#include "editor/command_modes.h"
-#include "state/editor_state.h"
-#include "editor/enable_state.h"
 #include "mainwindow/form1_exchange.h"
-#include "state/options.h"
 #include "mainwindow/tool_layer_buttons.h"
-#include "document/drawing_file.h"
 #include "platform/widgets/msgbox2.h"
+#include "state/editor_state.h"
+#include "state/options.h"
 
 namespace korvida {
 
@@ -50,7 +50,7 @@ QString default_suffix(const QString& filter, int index)
 // The file dialog `CommonDialog1` of the platform.
 class DialogFilePort : public FilePort {
 public:
-    explicit DialogFilePort(QWidget* owner) : owner_(owner) {}
+    explicit DialogFilePort(QWidget* owner) : owner_(owner) { }
 
     QString open_file(const QString& title, const QString& filter, FileDialogState& state) override
     {
@@ -100,19 +100,19 @@ void Form1::wire_documents(const Form1Settings& settings)
         return save_drawing_file(path, program_drawing_targets(), *user_);
     };
     hooks_.load_drawing = [this](const QString& path) {
-        return load_drawing_file(path, program_drawing_targets(), *user_) ? int32_t{0} : int32_t{-1};
+        return load_drawing_file(path, program_drawing_targets(), *user_) ? int32_t {0} : int32_t {-1};
     };
     // DXF: the unit dialog at every import, then the reader. It is made
     // once and only hidden after use, so it shows the last unit again.
     auto* dxf_scale = new DXFScale(this);
     hooks_.import_dxf = [this, dxf_scale](const QString& path) {
-        ImportTarget target{the_drawing(), the_vector_pool()};
+        ImportTarget target {the_drawing(), the_vector_pool()};
         return static_cast<int32_t>(import_dxf(path, *dxf_scale, target, *user_));
     };
     // DIN/ISO: the units of the options page "DIN-ISO"; the reader always
     // builds a drawing (an empty one from a program without moves).
     hooks_.import_din_iso = [this](const QString& path) {
-        ImportTarget target{the_drawing(), the_vector_pool()};
+        ImportTarget target {the_drawing(), the_vector_pool()};
         return static_cast<int32_t>(import_din_iso(path, DinIsoUnits::from_options(the_options()), target, *user_));
     };
     hooks_.new_document = [] {
@@ -173,8 +173,14 @@ void Form1::mnuOeffnen_Click()
         after_document_start();
 }
 
-void Form1::mnuSpeichern_Click() { documents_->save_document(); }
+void Form1::mnuSpeichern_Click()
+{
+    documents_->save_document();
+}
 
-void Form1::mnuSpeichernAls_Click() { documents_->save_document_as(); }
+void Form1::mnuSpeichernAls_Click()
+{
+    documents_->save_document_as();
+}
 
 } // namespace korvida

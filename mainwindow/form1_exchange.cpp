@@ -18,7 +18,7 @@ namespace {
 // The window's port with progress shown on the status bar's bar.
 class ProgressBarPort : public UserPort {
 public:
-    ProgressBarPort(UserPort& user, QProgressBar* bar) : user_(user), bar_(bar) {}
+    ProgressBarPort(UserPort& user, QProgressBar* bar) : user_(user), bar_(bar) { }
 
     int message_box(const QString& text, const QString& title, const QString& caption1,
                     const QString& caption2) override
@@ -58,12 +58,12 @@ void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
     DocumentHooks& hooks = window.document_hooks();
     auto port = std::make_shared<ProgressBarPort>(user, window.ProgressBar1);
     hooks.import_hpgl = [port](const QString& path) {
-        ImportTarget target{the_drawing(), the_vector_pool()};
+        ImportTarget target {the_drawing(), the_vector_pool()};
         import_hpgl(path, target, *port);
-        return int32_t{0};
+        return int32_t {0};
     };
     hooks.import_excellon = [](const QString& path) {
-        ImportTarget target{the_drawing(), the_vector_pool()};
+        ImportTarget target {the_drawing(), the_vector_pool()};
         return static_cast<int32_t>(import_excellon(path, target));
     };
     if (QAction* a = window.menu(QStringLiteral("mnuExportDxf"))) {

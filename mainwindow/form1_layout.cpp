@@ -10,10 +10,10 @@
 #include <QTabBar>
 #include <QWheelEvent>
 
-#include "mainwindow/option_dialog.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/option_dialog.h"
 #include "mainwindow/side_windows.h"
 #include "mainwindow/toolbar_widgets.h"
 
@@ -21,7 +21,10 @@ namespace korvida {
 
 namespace {
 
-void place(QWidget* w, const PixelRect& r) { w->setGeometry(r.left, r.top, r.width, r.height); }
+void place(QWidget* w, const PixelRect& r)
+{
+    w->setGeometry(r.left, r.top, r.width, r.height);
+}
 
 } // namespace
 
@@ -30,8 +33,9 @@ void Form1::apply_layout()
     place(Picture1, layout_.canvas);
     place(HScroll2, layout_.hscroll);
     place(VScroll1, layout_.vscroll);
-    place(TabStrip1, {layout_.tabstrip.left, layout_.tabstrip.top, layout_.tabstrip.width,
-                      layout_.frame11.top - layout_.tabstrip.top + 2});
+    place(TabStrip1,
+          {layout_.tabstrip.left, layout_.tabstrip.top, layout_.tabstrip.width,
+           layout_.frame11.top - layout_.tabstrip.top + 2});
     place(Frame11, layout_.frame11);
     place(Toolbar_CAM, layout_.toolbar_cam);
     TabStrip1->setVisible(layout_.panel_shown);
@@ -41,7 +45,7 @@ void Form1::apply_layout()
 
 void Form1::dock_side_windows()
 {
-    for (SideWindow* w : std::initializer_list<SideWindow*>{frmUndoManager, frmSelManager, frmObjManager}) {
+    for (SideWindow* w : std::initializer_list<SideWindow*> {frmUndoManager, frmSelManager, frmObjManager}) {
         place(w, layout_.docked_side_window());
         w->raise();
     }
@@ -130,8 +134,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == client && event->type() == QEvent::MouseButtonPress)
         resize_flag = Flag16::no();
-    if (watched == client && event->type() == QEvent::MouseButtonRelease && resize_flag.is_set()
-        && the_document().document_open.is_set() && refresh_object_manager)
+    if (watched == client && event->type() == QEvent::MouseButtonRelease && resize_flag.is_set() &&
+        the_document().document_open.is_set() && refresh_object_manager)
         refresh_object_manager(-1);
     return QMainWindow::eventFilter(watched, event);
 }
@@ -145,7 +149,7 @@ void Form1::mnutoolsLeiste_Click()
     if (show)
         show_side_window_of_tab();
     else
-        for (SideWindow* w : std::initializer_list<SideWindow*>{frmObjManager, frmUndoManager, frmSelManager})
+        for (SideWindow* w : std::initializer_list<SideWindow*> {frmObjManager, frmUndoManager, frmSelManager})
             w->hide();
 }
 

@@ -5,33 +5,33 @@
 
 #include <QWidget>
 
+#include "document/model_hooks.h"
+#include "document/undo.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
-#include "state/editor_state.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
-#include "state/options.h"
 #include "sidelists/selection_manager.h"
 #include "sidelists/side_window_hooks.h"
 #include "sidelists/tool_value_edit.h"
-#include "document/model_hooks.h"
-#include "document/undo.h"
+#include "state/editor_state.h"
+#include "state/options.h"
 
 namespace korvida {
 
 void Form1::create_side_windows()
 {
     SideWindowHooks& h = the_side_window_hooks();
-    frmUndoManager = new FrmUndoManager(UndoManagerContext{the_undo_ring(), the_editor(), h, program_undo_context},
-                                        client);
-    frmObjManager = new FrmObjManager(ObjectManagerContext{the_drawing(), the_document(), the_editor(), h,
-                                                           [this]() -> UserPort& { return *user_; },
-                                                           program_selection_edit_context},
+    frmUndoManager =
+        new FrmUndoManager(UndoManagerContext {the_undo_ring(), the_editor(), h, program_undo_context}, client);
+    frmObjManager = new FrmObjManager(ObjectManagerContext {the_drawing(), the_document(), the_editor(), h,
+                                                            [this]() -> UserPort& { return *user_; },
+                                                            program_selection_edit_context},
                                       client);
-    frmSelManager = new FrmSelManager(SelManagerContext{the_selection_tree(), the_drawing(), the_editor(), h,
-                                                        program_selection_edit_context},
-                                      client);
+    frmSelManager = new FrmSelManager(
+        SelManagerContext {the_selection_tree(), the_drawing(), the_editor(), h, program_selection_edit_context},
+        client);
 }
 
 void Form1::wire_side_windows()

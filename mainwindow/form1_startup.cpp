@@ -3,24 +3,24 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QMenuBar>
 #include <QDir>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QProgressBar>
 #include <QTabBar>
 
 #include "mainwindow/about_window.h"
-#include "state/editor_state.h"
-#include "mainwindow/option_dialog.h"
-#include "state/program_state.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/option_dialog.h"
 #include "mainwindow/tool_layer_buttons.h"
+#include "platform/program_files.h"
 #include "platform/widgets/input_state.h"
 #include "platform/widgets/msgbox2.h"
-#include "platform/program_files.h"
+#include "state/editor_state.h"
+#include "state/program_state.h"
 
 namespace korvida {
 
@@ -28,11 +28,26 @@ namespace {
 
 // The menu entries that need a drawing with objects; off until there is one.
 const char* const OBJECT_ENTRIES[] = {
-    "mnuBearbeitenAlles", "mnuBearbeitenEinfügen", "mnuBearbeitenAuschneiden", "mnuBearbeitenKopieren",
-    "mnuToolsAbbogen", "mnuToolsAnbogen", "mnuToolsDelete", "mnuToolsRichtung", "mnuToolsStartpunk",
-    "mnuToolsTransformieren", "mnuBearbeitenObjekteigenschaften", "mnuBearbeitenRmvAnbogen",
-    "mnuBearbeitenZusammen", "mnuBearbeitenTrennen", "mnuBearbeitenSchliessen", "mnuBearbeitenTrennenKnoten",
-    "mnuBearbeitenMehrfachKopieren", "mnuToolsRadius", "mnuToolsKontur", "mnuToolsSpirale",
+    "mnuBearbeitenAlles",
+    "mnuBearbeitenEinfügen",
+    "mnuBearbeitenAuschneiden",
+    "mnuBearbeitenKopieren",
+    "mnuToolsAbbogen",
+    "mnuToolsAnbogen",
+    "mnuToolsDelete",
+    "mnuToolsRichtung",
+    "mnuToolsStartpunk",
+    "mnuToolsTransformieren",
+    "mnuBearbeitenObjekteigenschaften",
+    "mnuBearbeitenRmvAnbogen",
+    "mnuBearbeitenZusammen",
+    "mnuBearbeitenTrennen",
+    "mnuBearbeitenSchliessen",
+    "mnuBearbeitenTrennenKnoten",
+    "mnuBearbeitenMehrfachKopieren",
+    "mnuToolsRadius",
+    "mnuToolsKontur",
+    "mnuToolsSpirale",
 };
 
 } // namespace
@@ -41,9 +56,9 @@ void Form1::Form_Load(const Form1Settings& settings)
 {
     InputState::install();
     // A fresh command state; the widgets made below bind to it.
-    the_toolbars() = Toolbars{};
-    the_command_state() = CommandState{};
-    the_command_hooks() = CommandHooks{};
+    the_toolbars() = Toolbars {};
+    the_command_state() = CommandState {};
+    the_command_hooks() = CommandHooks {};
     ProgramState& program = the_program();
     program.app_path = program_folder();
     program.last_file_path = QDir(program.app_path).filePath(QStringLiteral("*.plt"));
@@ -51,7 +66,8 @@ void Form1::Form_Load(const Form1Settings& settings)
     create_parts();
     create_menus();
     create_status_bar();
-    resize(1016 - NONCLIENT_WIDTH, 710 - NONCLIENT_HEIGHT + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    resize(1016 - NONCLIENT_WIDTH,
+           710 - NONCLIENT_HEIGHT + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     client->setMinimumSize(MIN_OUTER_WIDTH - NONCLIENT_WIDTH, MIN_OUTER_HEIGHT - NONCLIENT_HEIGHT);
     move(84, 111); // 1260, 1665 twips
 
@@ -71,11 +87,10 @@ void Form1::Form_Load(const Form1Settings& settings)
     wire_side_windows();
     wire_subsystems(settings);
     const QString ini = options_file_name();
-    frmOption = new OptionDialog(this, *user_,
-                                 settings.options_read_path.isEmpty() ? program_file(ini, FileUse::Read)
-                                                                      : settings.options_read_path,
-                                 settings.options_write_path.isEmpty() ? program_file(ini, FileUse::Write)
-                                                                       : settings.options_write_path);
+    frmOption = new OptionDialog(
+        this, *user_,
+        settings.options_read_path.isEmpty() ? program_file(ini, FileUse::Read) : settings.options_read_path,
+        settings.options_write_path.isEmpty() ? program_file(ini, FileUse::Write) : settings.options_write_path);
     frmOption->move_manager = [this](int x) { MoveManagerwindos(x); };
     frmOption->focus_main_window = [this] { activateWindow(); };
     wire_commands();
@@ -84,7 +99,7 @@ void Form1::Form_Load(const Form1Settings& settings)
         the_command_state().menus.set_enabled(QString::fromUtf8(name), false);
 
     // The side window of the first tab, "Objekte", is the one that shows.
-    for (SideWindow* w : std::initializer_list<SideWindow*>{frmUndoManager, frmObjManager, frmSelManager})
+    for (SideWindow* w : std::initializer_list<SideWindow*> {frmUndoManager, frmObjManager, frmSelManager})
         register_blocked_window(w);
     frmUndoManager->hide();
     frmSelManager->hide();
@@ -127,7 +142,7 @@ void Form1::Form_Unload()
     the_program().exit_flag = Flag16::yes();
     if (frmOption)
         frmOption->hide();
-    for (SideWindow* w : std::initializer_list<SideWindow*>{frmSelManager, frmUndoManager, frmObjManager})
+    for (SideWindow* w : std::initializer_list<SideWindow*> {frmSelManager, frmUndoManager, frmObjManager})
         unregister_blocked_window(w);
     if (frmAbout)
         frmAbout->close();

@@ -11,26 +11,26 @@
 #include <QVBoxLayout>
 
 #include "canvas/widget/picture1.h"
-#include "controller/link_setup_queue.h"
 #include "controller/fraes_state.h"
-#include "edit/radius_compensation.h"
-#include "formats/import_frame.h"
-#include "editor/program_links.h"
-#include "state/program_state.h"
-#include "sidelists/side_window_hooks.h"
-#include "sidelists/tool_value_edit.h"
+#include "controller/link_setup_queue.h"
 #include "document/model_hooks.h"
+#include "edit/radius_compensation.h"
+#include "editor/program_links.h"
+#include "formats/import_frame.h"
+#include "params/macro_table.h"
 #include "params/param_block.h"
+#include "params/param_dialog.h"
+#include "params/param_hooks.h"
 #include "params/windows/frm_makro.h"
 #include "params/windows/frm_param.h"
 #include "params/windows/frm_rampe.h"
-#include "params/macro_table.h"
-#include "params/param_dialog.h"
-#include "params/param_hooks.h"
 #include "params/zero_point.h"
-#include "platform/widgets/msgbox2.h"
 #include "platform/program_files.h"
 #include "platform/tarvo/tarvo.h"
+#include "platform/widgets/msgbox2.h"
+#include "sidelists/side_window_hooks.h"
+#include "sidelists/tool_value_edit.h"
+#include "state/program_state.h"
 
 namespace korvida {
 
@@ -203,22 +203,24 @@ void Form1::wire_parameters(const Form1Settings& settings)
 void Form1::wire_imports()
 {
     ImportEnvironment& import = the_import_environment();
-    import.zero_point_choice = [this] { return param_dialog_->model.Combo2.text(); };
-    // The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
-    // stays locked until the next New or Open.
-    import.lock_file_unit = [this] {
-        ParamDialogModel& m = param_dialog_->model;
-        the_machine_state().file_unit_factor = 1.0;
-        m.set_list_text(m.Combo1, QStringLiteral("1/40mm"));
-        m.Combo1.enabled = false;
-        frmParam->refresh();
-    };
-    import.zoom_to_fit = [this] { zoom_to_fit(); };
-    import.refresh_windows = [this] {
-        update_tool_buttons_view();
-        if (refresh_object_manager)
-            refresh_object_manager(-1);
-    };
+    import.zero_point_choice = [this] { return param_dialog_->model.Combo2.text();
+};
+// The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
+// stays locked until the next New or Open.
+import.lock_file_unit = [this] { ParamDialogModel& m = param_dialog_->model;
+the_machine_state().file_unit_factor = 1.0;
+m.set_list_text(m.Combo1, QStringLiteral("1/40mm"));
+m.Combo1.enabled = false;
+frmParam->refresh();
+}; // namespace korvida
+import.zoom_to_fit = [this] { zoom_to_fit();
+}
+;
+import.refresh_windows = [this] { update_tool_buttons_view();
+if (refresh_object_manager)
+    refresh_object_manager(-1);
+}
+;
 }
 
 // What the side windows ask of the parameter window (the command layer
@@ -267,10 +269,10 @@ void Form1::unwire_subsystems()
 {
     // The hooks point into this window and its parameter dialog; the dialog's
     // window goes before the dialog it shows.
-    the_param_hooks() = ParamHooks{};
-    the_canvas_hooks() = CanvasHooks{};
-    compensation_hooks() = CompensationHooks{};
-    the_import_environment() = ImportEnvironment{};
+    the_param_hooks() = ParamHooks {};
+    the_canvas_hooks() = CanvasHooks {};
+    compensation_hooks() = CompensationHooks {};
+    the_import_environment() = ImportEnvironment {};
     delete frmRampe;
     delete frmParam;
     frmParam = nullptr;

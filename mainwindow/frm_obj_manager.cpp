@@ -5,9 +5,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "platform/widgets/ext_list_view.h"
 #include "sidelists/object_list.h"
 #include "sidelists/side_window_hooks.h"
-#include "platform/widgets/ext_list_view.h"
 
 namespace korvida {
 
@@ -118,7 +118,10 @@ void FrmObjManager::colour_rows()
         ExtLV1->set_row_color(i, selected[static_cast<size_t>(i - 1)] ? ROW_YELLOW : ROW_BLACK);
 }
 
-void FrmObjManager::repaint_list() { ExtLV1->viewport()->update(); }
+void FrmObjManager::repaint_list()
+{
+    ExtLV1->viewport()->update();
+}
 
 void FrmObjManager::refresh_object_manager(int16_t mode)
 {
@@ -129,10 +132,10 @@ void FrmObjManager::refresh_object_manager(int16_t mode)
     const ObjectPage page = current_page();
     set_up_scroll_bar(page);
     if (mode == -1) {
-        const ObjectListSource source = ctx_.hooks.object_list_source ? ctx_.hooks.object_list_source()
-                                                                       : ObjectListSource{};
-        const ObjectListPage rows = build_object_list_page(ctx_.model, source, ExtLV1->height() * 15,
-                                                           FlatScrollBar1->value(), scroll_scale);
+        const ObjectListSource source =
+            ctx_.hooks.object_list_source ? ctx_.hooks.object_list_source() : ObjectListSource {};
+        const ObjectListPage rows =
+            build_object_list_page(ctx_.model, source, ExtLV1->height() * 15, FlatScrollBar1->value(), scroll_scale);
         ExtLV1->setUpdatesEnabled(false);
         for (const ObjectRow& r : rows.rows) {
             const int i = ExtLV1->add_row(r.text);

@@ -6,13 +6,13 @@
 #include <QScrollBar>
 
 #include "edit/selection_edits.h"
-#include "state/editor_state.h"
+#include "platform/user_port.h"
+#include "platform/widgets/ext_list_view.h"
+#include "platform/widgets/input_state.h"
 #include "sidelists/object_editing.h"
 #include "sidelists/object_list.h"
 #include "sidelists/side_window_hooks.h"
-#include "platform/widgets/ext_list_view.h"
-#include "platform/widgets/input_state.h"
-#include "platform/user_port.h"
+#include "state/editor_state.h"
 
 namespace korvida {
 
@@ -68,7 +68,7 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
             ExtLV1->setFocus();
         }
     }
-    call_hook(h.redraw_canvas, int16_t{0});
+    call_hook(h.redraw_canvas, int16_t {0});
     if (!ExtLV1->editor_open())
         ExtLV1->setFocus();
     call_hook(h.update_edit_commands);
@@ -80,9 +80,15 @@ void FrmObjManager::open_editor()
 {
     const int column = ExtLV1->EditColumn;
     switch (column) {
-    case COL_TOOL: fill_tool_combo(); break;
-    case COL_SIDE: fill_side_combo(); break;
-    case COL_FEED: fill_feed_combo(); break;
+    case COL_TOOL:
+        fill_tool_combo();
+        break;
+    case COL_SIDE:
+        fill_side_combo();
+        break;
+    case COL_FEED:
+        fill_feed_combo();
+        break;
     case COL_FIRST_DEPTH:
     case COL_STEP_DOWN:
     case COL_PASSES:
@@ -99,7 +105,8 @@ void FrmObjManager::open_editor()
 void FrmObjManager::fill_tool_combo()
 {
     ExtLV1->ComboClear();
-    const ObjectListSource source = ctx_.hooks.object_list_source ? ctx_.hooks.object_list_source() : ObjectListSource{};
+    const ObjectListSource source =
+        ctx_.hooks.object_list_source ? ctx_.hooks.object_list_source() : ObjectListSource {};
     for (const ToolView& t : source.tools)
         ExtLV1->ComboAddItem(t.name);
 }
@@ -144,16 +151,16 @@ void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)
     refresh_object_manager(-1);
     if (!failed.empty())
         ctx_.user().message_box(side_failure_message(failed), QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"),
-                              QStringLiteral("Abbrechen"));
-    call_hook(ctx_.hooks.redraw_canvas, int16_t{0});
+                                QStringLiteral("Abbrechen"));
+    call_hook(ctx_.hooks.redraw_canvas, int16_t {0});
 }
 
 void FrmObjManager::ExtLV1_TextEditDone(const QString& new_text)
 {
     const int column = ExtLV1->EditColumn;
     const int32_t slot = slot_of_row_key(ExtLV1->row_key(ExtLV1->SelectedItem));
-    if (slot >= 0 && static_cast<size_t>(slot) < ctx_.model.object_table.size()
-        && (column == COL_FIRST_DEPTH || column == COL_STEP_DOWN || column == COL_PASSES)) {
+    if (slot >= 0 && static_cast<size_t>(slot) < ctx_.model.object_table.size() &&
+        (column == COL_FIRST_DEPTH || column == COL_STEP_DOWN || column == COL_PASSES)) {
         const int entry = ctx_.model.object_table[static_cast<size_t>(slot)].tool - 1;
         if (entry >= 0 && entry < 10)
             call_hook(ctx_.hooks.edit_tool_value, column, entry, new_text);

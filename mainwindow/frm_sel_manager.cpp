@@ -5,10 +5,10 @@
 #include <QTreeWidget>
 
 #include "edit/selection_edits.h"
-#include "state/editor_state.h"
 #include "sidelists/object_editing.h"
 #include "sidelists/selection_manager.h"
 #include "sidelists/side_window_hooks.h"
+#include "state/editor_state.h"
 
 namespace korvida {
 
@@ -105,10 +105,10 @@ void FrmSelManager::TreeView1_NodeClick(size_t index)
     if (drawn >= 0)
         call_hook(h.draw_object, drawn);
     call_hook(h.open_property_bar);
-    call_hook(h.redraw_canvas, int16_t{0});
+    call_hook(h.redraw_canvas, int16_t {0});
     call_hook(h.update_edit_commands);
     call_hook(h.update_cam_commands);
-    call_hook(h.refresh_object_manager, int16_t{0});
+    call_hook(h.refresh_object_manager, int16_t {0});
     call_hook(h.view_3d_rebuild);
 }
 
@@ -120,8 +120,8 @@ void FrmSelManager::resizeEvent(QResizeEvent* event)
 
 bool FrmSelManager::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TreeView1 && event->type() == QEvent::KeyRelease
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (watched == TreeView1 && event->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         SelectionEditContext edits = ctx_.edits();
         delete_selection(edits);
         return true;

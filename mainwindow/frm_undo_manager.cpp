@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QTreeWidget>
 
-#include "state/editor_state.h"
 #include "sidelists/side_window_hooks.h"
 #include "sidelists/undo_list.h"
+#include "state/editor_state.h"
 
 namespace korvida {
 
@@ -87,8 +87,8 @@ void FrmUndoManager::ListView1_ItemClick(int r)
     UndoContext undo = ctx_.undo();
     undo_to_row(undo, r);
     fill_undo_list();
-    call_hook(ctx_.hooks.refresh_object_manager, int16_t{-1});
-    call_hook(ctx_.hooks.redraw_canvas, int16_t{0});
+    call_hook(ctx_.hooks.refresh_object_manager, int16_t {-1});
+    call_hook(ctx_.hooks.redraw_canvas, int16_t {0});
 }
 
 void FrmUndoManager::resizeEvent(QResizeEvent* event)

@@ -16,17 +16,14 @@ namespace {
 // The file dialog of a developer run: always the given drawing file.
 class FixedFile : public korvida::FilePort {
 public:
-    explicit FixedFile(QString path) : path_(std::move(path)) {}
+    explicit FixedFile(QString path) : path_(std::move(path)) { }
     QString open_file(const QString&, const QString&, korvida::FileDialogState& state) override
     {
         state.file_name = path_;
         state.filter_index = korvida::FILTER_DRAWING;
         return path_;
     }
-    QString save_file(const QString&, const QString&, const QString&, korvida::FileDialogState&) override
-    {
-        return {};
-    }
+    QString save_file(const QString&, const QString&, const QString&, korvida::FileDialogState&) override { return {}; }
 
 private:
     QString path_;

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "machine/fraes_window.h"
-#include "mainwindow/milling_button.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/milling_button.h"
 #include "params/machine_state.h"
 #include "platform/number_text.h"
 
@@ -91,7 +91,7 @@ void install_milling_button(Form1& main)
     // The axis geometry's start values, until a parameter conversion has run:
     // without steps per unit no reported position could be shown.
     MachineState& machine = the_machine_state();
-    if (machine.steps_per_unit == Axis3{})
+    if (machine.steps_per_unit == Axis3 {})
         init_maschine_param(machine);
 
     main.window_openers[QStringLiteral("Fraes")] = [&main] {

@@ -17,7 +17,10 @@ namespace korvida {
 
 namespace {
 
-int px(int twips) { return twips / 15; }
+int px(int twips)
+{
+    return twips / 15;
+}
 
 QLabel* label(const QString& text, QWidget* parent, int x, int y, int w, int h)
 {
@@ -39,8 +42,8 @@ QLineEdit* field(const char* name, QWidget* parent, int x, int y)
 } // namespace
 
 OptionDialog::OptionDialog(QWidget* owner, UserPort& user, QString read_path, QString write_path)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      user_(user), read_path_(std::move(read_path)), write_path_(std::move(write_path))
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint), user_(user),
+      read_path_(std::move(read_path)), write_path_(std::move(write_path))
 {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("Optionen"));
@@ -224,9 +227,9 @@ bool OptionDialog::SaveOptions()
     write_options(values, file);
     QString why;
     if (!file.write_file(write_path_, &why)) {
-        user_.message_box(QStringLiteral("Die Optionen konnten nicht in \"%1\" gespeichert werden:\n%2")
-                              .arg(write_path_, why),
-                          QStringLiteral("Optionen"), QStringLiteral("OK"), QString());
+        user_.message_box(
+            QStringLiteral("Die Optionen konnten nicht in \"%1\" gespeichert werden:\n%2").arg(write_path_, why),
+            QStringLiteral("Optionen"), QStringLiteral("OK"), QString());
         return false;
     }
     read_path_ = write_path_;

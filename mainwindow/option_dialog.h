@@ -40,11 +40,11 @@ public:
     OptionFields fields;
 
     QTabBar* TabStrip1;
-    std::array<QFrame*, 4> pages{}; // Frame2 HPGL, Frame1 DIN-ISO, Frame4 arcs, Frame3 grid
+    std::array<QFrame*, 4> pages {}; // Frame2 HPGL, Frame1 DIN-ISO, Frame4 arcs, Frame3 grid
     QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5;
     QCheckBox* Check1;
-    std::array<QRadioButton*, 4> Option1{};
-    std::array<QRadioButton*, 4> Option2{};
+    std::array<QRadioButton*, 4> Option1 {};
+    std::array<QRadioButton*, 4> Option2 {};
     QPushButton* Command1; // "Übernehmen"
     QPushButton* Command2; // "Abbrechen"
 
@@ -62,7 +62,7 @@ private:
     UserPort& user_;
     QString read_path_, write_path_;
     std::array<QString, 5> last_accepted_;
-    std::array<bool, 5> guard_{};
+    std::array<bool, 5> guard_ {};
 };
 
 } // namespace korvida

@@ -29,7 +29,7 @@ std::vector<std::string> check_vector_pool(const VectorPool& pool)
         const int32_t l = links[static_cast<size_t>(s)];
         if (l != 0 && l != -1 && (l <= s || l > ub))
             errors.push_back(at_slot("link not ascending or outside the pool", s));
-        if (l == 0 && !(records[static_cast<size_t>(s)] == PathVector{}))
+        if (l == 0 && !(records[static_cast<size_t>(s)] == PathVector {}))
             errors.push_back(at_slot("free slot not zero", s));
     }
     if (links[static_cast<size_t>(ub)] != 0)
@@ -92,7 +92,8 @@ std::vector<std::string> check_model(const DrawingModel& model, const VectorPool
                 errors.push_back(at_slot("first_vector or last_vector differs from the chain", s));
             for (size_t i = 1; i < chain.size(); ++i) {
                 const PathVector& v = chain[i];
-                if (v.x < o.min_x || v.x > o.max_x || v.y < o.min_y || v.y > o.max_y || v.z < o.min_z || v.z > o.max_z) {
+                if (v.x < o.min_x || v.x > o.max_x || v.y < o.min_y || v.y > o.max_y || v.z < o.min_z ||
+                    v.z > o.max_z) {
                     errors.push_back(at_slot("bounding box does not cover every point", s));
                     break;
                 }

@@ -52,9 +52,9 @@ ContainerStatus compress_stream(std::string_view raw, std::string& out, const Co
     while (done < raw.size()) {
         const size_t piece = std::min<size_t>(CHUNK_RAW_SIZE, raw.size() - done);
         uLongf out_len = CHUNK_OUT_BUFFER;
-        const int rc = compress2(reinterpret_cast<Bytef*>(buffer.data()), &out_len,
-                                 reinterpret_cast<const Bytef*>(raw.data() + done), static_cast<uLong>(piece),
-                                 CHUNK_LEVEL);
+        const int rc =
+            compress2(reinterpret_cast<Bytef*>(buffer.data()), &out_len,
+                      reinterpret_cast<const Bytef*>(raw.data() + done), static_cast<uLong>(piece), CHUNK_LEVEL);
         if (rc != Z_OK)
             return status_of(rc);
         put_i32(out, static_cast<int32_t>(out_len));
@@ -71,8 +71,7 @@ ContainerStatus compress_stream(std::string_view raw, std::string& out, const Co
 
 ContainerStream::ContainerStream(std::string_view file, ContainerProgress progress)
     : file_(file), progress_(std::move(progress))
-{
-}
+{ }
 
 ContainerStatus ContainerStream::scan()
 {
@@ -88,7 +87,7 @@ ContainerStatus ContainerStream::scan()
             return status_ = ContainerStatus::Corrupted;
         const size_t data = in.position();
         in.bytes(static_cast<size_t>(packed));
-        chunks_.push_back(Chunk{data, in.position(), packed, size});
+        chunks_.push_back(Chunk {data, in.position(), packed, size});
         raw_size_ += static_cast<size_t>(size);
     }
     return status_ = ContainerStatus::Ok;
@@ -98,8 +97,9 @@ ContainerStatus ContainerStream::expand(const Chunk& chunk, std::string& out) co
 {
     out.resize(static_cast<size_t>(chunk.size));
     uLongf out_len = static_cast<uLongf>(chunk.size);
-    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &out_len,
-                              reinterpret_cast<const Bytef*>(file_.data() + chunk.data), static_cast<uLong>(chunk.packed));
+    const int rc =
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &out_len,
+                   reinterpret_cast<const Bytef*>(file_.data() + chunk.data), static_cast<uLong>(chunk.packed));
     if (rc != Z_OK)
         return status_of(rc);
     // A chunk that expands to less than it claims would leave zeros in the

@@ -9,19 +9,19 @@ namespace korvida {
 
 void DrawingModel::reset_startup()
 {
-    object_table.assign(2, DrawObject{});
+    object_table.assign(2, DrawObject {});
     draw_order.assign(2, 0);
     last_object_index = -1;
     current_object = -1;
-    circle_shapes.assign(2, CircleShape{});
+    circle_shapes.assign(2, CircleShape {});
     circle_shape_last = 0;
-    rect_shapes.assign(2, RectShape{});
+    rect_shapes.assign(2, RectShape {});
     rect_shape_last = 0;
 }
 
 void DrawingModel::reset_new()
 {
-    object_table.assign(2, DrawObject{});
+    object_table.assign(2, DrawObject {});
     draw_order.assign(2, 0);
     last_object_index = -1;
     current_object = -1;
@@ -122,7 +122,7 @@ int32_t append_object(DrawingModel& model, VectorPool& pool, std::span<const Pat
     o.vector_count = static_cast<int32_t>(points.size()) + 1;
     o.vector_chain = pool.alloc_vector_chain(o.vector_count);
     // The header, then the points straight into the slots after it.
-    const PathVector header{CODE_HEADER, tool, 0, 0};
+    const PathVector header {CODE_HEADER, tool, 0, 0};
     pool.write_vector_chain(1, o.vector_chain, std::span<const PathVector>(&header, 1));
     if (!points.empty())
         pool.write_vector_chain(static_cast<int32_t>(points.size()),
@@ -138,8 +138,9 @@ int32_t append_object(DrawingModel& model, VectorPool& pool, std::span<const Pat
 
     const int32_t position = model.last_object_index + 1;
     if (static_cast<size_t>(position) >= model.draw_order.size()) {
-        const size_t grown = policy == SlotPolicy::DrawingTool ? static_cast<size_t>(2 * model.last_object_index + 2) + 1
-                                                               : static_cast<size_t>(2 * position) + 1;
+        const size_t grown = policy == SlotPolicy::DrawingTool
+            ? static_cast<size_t>(2 * model.last_object_index + 2) + 1
+            : static_cast<size_t>(2 * position) + 1;
         model.draw_order.resize(std::max(grown, static_cast<size_t>(position) + 1), 0);
     }
     model.draw_order[static_cast<size_t>(position)] = slot;
@@ -153,7 +154,7 @@ template <typename Shape>
 int32_t add_shape(std::vector<Shape>& table, int32_t& count, const Shape& shape)
 {
     if (count == 0)
-        table.assign(2, Shape{}); // created anew with upper bound 1
+        table.assign(2, Shape {}); // created anew with upper bound 1
     else if (static_cast<int32_t>(table.size()) - 1 < count)
         table.resize(static_cast<size_t>(2 * count) + 1);
     table[static_cast<size_t>(count)] = shape;

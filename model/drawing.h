@@ -23,7 +23,7 @@ struct DrawingModel {
     int32_t last_object_index = -1; // -1 = empty drawing
     int32_t current_object = -1;    // -1 = none
     std::vector<CircleShape> circle_shapes;
-    int32_t circle_shape_last = 0;  // records in use = next free index
+    int32_t circle_shape_last = 0; // records in use = next free index
     std::vector<RectShape> rect_shapes;
     int32_t rect_shape_last = 0;
 
@@ -65,8 +65,8 @@ enum class SlotPolicy {
 // points are taken as given. Returns the slot.
 int32_t append_object(DrawingModel& model, VectorPool& pool, std::span<const PathVector> points, uint8_t tool,
                       uint8_t kind, SlotPolicy policy);
-inline int32_t append_object(DrawingModel& model, VectorPool& pool, const std::vector<PathVector>& points,
-                             uint8_t tool, uint8_t kind, SlotPolicy policy)
+inline int32_t append_object(DrawingModel& model, VectorPool& pool, const std::vector<PathVector>& points, uint8_t tool,
+                             uint8_t kind, SlotPolicy policy)
 {
     return append_object(model, pool, std::span<const PathVector>(points), tool, kind, policy);
 }

@@ -48,7 +48,7 @@ bool beyond(IntPoint p, IntPoint end, IntPoint other)
 double vertex_angle(IntPoint p, IntPoint q, IntPoint r)
 {
     double a = vector_angle(static_cast<double>(p.y) - q.y, static_cast<double>(p.x) - q.x) -
-               vector_angle(static_cast<double>(r.y) - q.y, static_cast<double>(r.x) - q.x);
+        vector_angle(static_cast<double>(r.y) - q.y, static_cast<double>(r.x) - q.x);
     if (a < 0.0)
         a += TWO_PI;
     return a;
@@ -71,7 +71,7 @@ Flag16 segment_intersection(IntPoint a1, IntPoint a2, IntPoint b1, IntPoint b2, 
     if (include_ends)
         return Flag16::yes();
     const IntPoint ends[4] = {a1, a2, b1, b2};
-    const IntPoint rounded{ceil_to_long(x), ceil_to_long(y)};
+    const IntPoint rounded {ceil_to_long(x), ceil_to_long(y)};
     for (const IntPoint& e : ends) {
         if (rounded == e)
             return Flag16::no();
@@ -144,8 +144,14 @@ Flag16 is_clockwise(std::span<const PathVector> v, int32_t f, int32_t e)
     return Flag16::from(s < 0.0);
 }
 
-int32_t ceil_to_long(double x) { return saturate_to_int32(-std::floor(-x)); }
-int32_t floor_to_long(double x) { return saturate_to_int32(std::floor(x)); }
+int32_t ceil_to_long(double x)
+{
+    return saturate_to_int32(-std::floor(-x));
+}
+int32_t floor_to_long(double x)
+{
+    return saturate_to_int32(std::floor(x));
+}
 
 int32_t reduce_points(std::vector<PathVector>& v, int32_t n, double area_threshold)
 {
@@ -161,7 +167,7 @@ int32_t reduce_points(std::vector<PathVector>& v, int32_t n, double area_thresho
     };
     auto at = [&](int32_t j) {
         const PathVector& e = v[static_cast<size_t>(j)];
-        return P{e.x / 1000.0, e.y / 1000.0, e.x, e.y};
+        return P {e.x / 1000.0, e.y / 1000.0, e.x, e.y};
     };
     P kept = at(1), prev = kept;
     double area = 0.0;

@@ -20,10 +20,10 @@ struct IntPoint {
 // Codes of a PathVector.
 enum PathCode : int32_t {
     CODE_FREE = 0,
-    CODE_FIRST = 1,       // first point of a path
-    CODE_FOLLOWING = 2,   // following point
-    CODE_DRILL_SECOND = 3,// second point of a drill hole
-    CODE_HEADER = 4,      // chain header; x holds the owning object's tool
+    CODE_FIRST = 1,        // first point of a path
+    CODE_FOLLOWING = 2,    // following point
+    CODE_DRILL_SECOND = 3, // second point of a drill hole
+    CODE_HEADER = 4,       // chain header; x holds the owning object's tool
 };
 
 // One slot of the vector pool (16 bytes in the drawing file).
@@ -43,7 +43,7 @@ struct CompensatedContourEntry {
     int32_t contour_chain = 0;
     int32_t point_count = 0;
 
-    PathVector to_cell() const { return PathVector{0, contour_chain, point_count, 0}; }
+    PathVector to_cell() const { return PathVector {0, contour_chain, point_count, 0}; }
     static CompensatedContourEntry from_cell(const PathVector& v) { return {v.x, v.y}; }
 };
 
@@ -71,7 +71,7 @@ struct DrawObject {
     int32_t vector_chain = 0;
     int32_t vector_count = 0;
     uint8_t tool = 1;
-    double feed = 0.0;        // 1/40 mm per second; 0 = the tool's feed; -1 = rapid (DIN/ISO)
+    double feed = 0.0; // 1/40 mm per second; 0 = the tool's feed; -1 = rapid (DIN/ISO)
     ByteFlag closed;
     ByteFlag selected;
     ByteFlag active;
@@ -109,7 +109,7 @@ struct CircleShape {
     int32_t radius_b = 0;     // semi-axis along y
     double start_angle = 0.0; // degrees, counter-clockwise from +x
     double end_angle = 0.0;
-    Flag16 clockwise;         // -1 = the arc runs clockwise ("UZS")
+    Flag16 clockwise; // -1 = the arc runs clockwise ("UZS")
     int16_t tool = 0;
     Flag16 edit_flag;
 };

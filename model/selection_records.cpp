@@ -25,7 +25,10 @@ QString field(const QString& text)
     return f;
 }
 
-QString truth(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString truth(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // The numeric value of a text: optional blanks and sign, then digits; what
 // follows is ignored; no digits read as 0.
@@ -39,7 +42,7 @@ int32_t numeric_value(const QString& text)
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
         negative = text[i++] == QLatin1Char('-');
     for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i)
-        v = std::min<int64_t>(v * 10 + (text[i].unicode() - '0'), int64_t{1} << 32);
+        v = std::min<int64_t>(v * 10 + (text[i].unicode() - '0'), int64_t {1} << 32);
     v = negative ? -v : v;
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }

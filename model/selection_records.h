@@ -15,10 +15,10 @@ namespace korvida {
 class ByteReader;
 
 struct SelectionNode {
-    int32_t depth = 0;       // 0 root, 1 object node
-    QString key;             // "root" k, or slot "child" k "rt"
-    QString text;            // "Auswahl " k, or "Objekt " number
-    QString image;           // image number as text; empty or "0" = none
+    int32_t depth = 0; // 0 root, 1 object node
+    QString key;       // "root" k, or slot "child" k "rt"
+    QString text;      // "Auswahl " k, or "Objekt " number
+    QString image;     // image number as text; empty or "0" = none
     QString selected_image;
     int32_t fore_color = 0;
     int32_t back_color = 0;
@@ -33,7 +33,7 @@ struct SelectionTree {
     std::vector<SelectionNode> nodes; // pre-order
     int32_t key = 0;                  // number of the next saved selection
 
-    void init() { *this = SelectionTree{}; } // InitSelManager
+    void init() { *this = SelectionTree {}; } // InitSelManager
 };
 
 SelectionTree& the_selection_tree();

@@ -73,7 +73,7 @@ public:
     }
 
     // Grows with copies of value or cuts the end off.
-    void resize(size_t n, const T& value = T{})
+    void resize(size_t n, const T& value = T {})
     {
         if (n > capacity_)
             reserve(std::max(n, 2 * capacity_));
@@ -98,8 +98,14 @@ public:
 
     operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
-    friend bool operator==(const SlotArray& a, const SlotArray& b) { return equal(a.begin(), a.size(), b.data(), b.size()); }
-    friend bool operator==(const SlotArray& a, const std::vector<T>& b) { return equal(a.begin(), a.size(), b.data(), b.size()); }
+    friend bool operator==(const SlotArray& a, const SlotArray& b)
+    {
+        return equal(a.begin(), a.size(), b.data(), b.size());
+    }
+    friend bool operator==(const SlotArray& a, const std::vector<T>& b)
+    {
+        return equal(a.begin(), a.size(), b.data(), b.size());
+    }
 
 private:
     T* data_ = nullptr;
@@ -110,7 +116,7 @@ private:
 
     static void fill(T* at, size_t n, const T& value)
     {
-        static const T zero{};
+        static const T zero {};
         if (std::memcmp(&value, &zero, sizeof(T)) == 0)
             std::memset(static_cast<void*>(at), 0, n * sizeof(T));
         else

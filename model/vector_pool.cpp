@@ -11,7 +11,7 @@ int32_t VectorPool::init_vector_pool(int32_t n)
 {
     if (n < 1)
         n = 1; // the top slot must be free and slot 0 must exist
-    vector_pool_.assign(static_cast<size_t>(n) + 1, PathVector{});
+    vector_pool_.assign(static_cast<size_t>(n) + 1, PathVector {});
     vector_links_.assign(static_cast<size_t>(n) + 1, 0);
     vector_free_hint_ = 0;
     rebuild_index();
@@ -56,7 +56,7 @@ Flag16 VectorPool::free_vector_chain(int32_t head)
     bool broken = false;
     while (vector_links_[static_cast<size_t>(a)] != -1 && a < ub) {
         const int32_t next = vector_links_[static_cast<size_t>(a)];
-        vector_pool_[static_cast<size_t>(a)] = PathVector{};
+        vector_pool_[static_cast<size_t>(a)] = PathVector {};
         vector_links_[static_cast<size_t>(a)] = 0;
         mark_free(a);
         if (next == a || next == 0 || !valid_link_target(a, next)) {
@@ -66,7 +66,7 @@ Flag16 VectorPool::free_vector_chain(int32_t head)
         a = next;
     }
     if (!broken) {
-        vector_pool_[static_cast<size_t>(a)] = PathVector{};
+        vector_pool_[static_cast<size_t>(a)] = PathVector {};
         vector_links_[static_cast<size_t>(a)] = 0;
         mark_free(a);
     }
@@ -162,7 +162,7 @@ bool VectorPool::load_vector_pool(ByteReader& in)
         in.fail();
         return false;
     }
-    SlotArray<PathVector> pool(static_cast<size_t>(p) + 1, PathVector{});
+    SlotArray<PathVector> pool(static_cast<size_t>(p) + 1, PathVector {});
     for (PathVector& v : pool) {
         v.code = in.i32();
         v.x = in.i32();
@@ -225,16 +225,16 @@ void VectorPool::grow_to(int32_t new_upper_bound)
 void VectorPool::mark_used(int32_t slot)
 {
     const auto w = static_cast<size_t>(slot) / 64;
-    free_bits_[w] &= ~(uint64_t{1} << (static_cast<size_t>(slot) % 64));
+    free_bits_[w] &= ~(uint64_t {1} << (static_cast<size_t>(slot) % 64));
     if (free_bits_[w] == 0)
-        summary_[w / 64] &= ~(uint64_t{1} << (w % 64));
+        summary_[w / 64] &= ~(uint64_t {1} << (w % 64));
 }
 
 void VectorPool::mark_free(int32_t slot)
 {
     const auto w = static_cast<size_t>(slot) / 64;
-    free_bits_[w] |= uint64_t{1} << (static_cast<size_t>(slot) % 64);
-    summary_[w / 64] |= uint64_t{1} << (w % 64);
+    free_bits_[w] |= uint64_t {1} << (static_cast<size_t>(slot) % 64);
+    summary_[w / 64] |= uint64_t {1} << (w % 64);
 }
 
 int32_t VectorPool::next_free(int32_t from) const
@@ -243,11 +243,11 @@ int32_t VectorPool::next_free(int32_t from) const
     if (from >= ub)
         return ub;
     size_t w = static_cast<size_t>(from) / 64;
-    uint64_t bits = free_bits_[w] & (~uint64_t{0} << (static_cast<size_t>(from) % 64));
+    uint64_t bits = free_bits_[w] & (~uint64_t {0} << (static_cast<size_t>(from) % 64));
     if (bits == 0) {
         // Next word with a free slot, through the summary.
         size_t sw = (w + 1) / 64;
-        uint64_t sbits = sw < summary_.size() ? summary_[sw] & (~uint64_t{0} << ((w + 1) % 64)) : 0;
+        uint64_t sbits = sw < summary_.size() ? summary_[sw] & (~uint64_t {0} << ((w + 1) % 64)) : 0;
         while (sbits == 0) {
             if (++sw >= summary_.size())
                 return ub;

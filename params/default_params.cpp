@@ -22,7 +22,7 @@ bool write_builtin_default_params(const QString& path)
     ConversionEnv env;
     env.queue = &queue;
     env.user = &user;
-    ParamDialog dialog{store, machine, layers, document, env};
+    ParamDialog dialog {store, machine, layers, document, env};
     init_maschine_param(machine);
     dialog.init_werkzeug_param();
     // No file at the path taken: the start-up falls back to the built-in values.

@@ -16,36 +16,36 @@ namespace korvida {
 
 // One tool of `tool_table`.
 struct ToolEntry {
-    QString name;               // "Bezeichnung"
-    int32_t colour = 0;         // Windows RGB of "Farbe"
-    uint8_t active = 0;         // "aktiv": 0 clear, 1 checked
-    double plunge_speed = 0;    // units/s
-    double feed_speed = 0;      // units/s
-    double retract_speed = 0;   // units/s
-    double first_depth = 0;     // units
-    double step_down = 0;       // units
-    int32_t passes = 0;         // "Anzahl"
-    double diameter = 0;        // units
+    QString name;             // "Bezeichnung"
+    int32_t colour = 0;       // Windows RGB of "Farbe"
+    uint8_t active = 0;       // "aktiv": 0 clear, 1 checked
+    double plunge_speed = 0;  // units/s
+    double feed_speed = 0;    // units/s
+    double retract_speed = 0; // units/s
+    double first_depth = 0;   // units
+    double step_down = 0;     // units
+    int32_t passes = 0;       // "Anzahl"
+    double diameter = 0;      // units
 };
 
 // One 8-bit I/O port of the controller, pins 0..7.
 struct PortConfig {
-    std::array<QString, 8> input_names;       // 15 characters each
-    std::array<Flag16, 8> input_logic{};      // -1: "LOW = EIN"
-    std::array<Flag16, 8> input_shown{};      // "im Fräsfenster"
-    Flag16 input_whole_port;                  // "kompletter Port ist Eingang"
-    QString input_scale_name;                 // 15 characters
+    std::array<QString, 8> input_names;   // 15 characters each
+    std::array<Flag16, 8> input_logic {}; // -1: "LOW = EIN"
+    std::array<Flag16, 8> input_shown {}; // "im Fräsfenster"
+    Flag16 input_whole_port;              // "kompletter Port ist Eingang"
+    QString input_scale_name;             // 15 characters
     double input_scale_factor = 0;
-    QString input_scale_unit;                 // 8 characters
+    QString input_scale_unit; // 8 characters
     Flag16 input_scale_shown;
-    std::array<QString, 8> output_names;      // 15 characters each
-    std::array<Flag16, 8> output_logic{};     // -1: "EIN = LOW"
-    std::array<Flag16, 8> output_shown{};
-    std::array<Flag16, 8> output_manual{};    // "manuell schaltbar"
-    Flag16 output_whole_port;                 // "kompletter Port ist Ausgang"
-    QString output_scale_name;                // 15 characters
+    std::array<QString, 8> output_names;   // 15 characters each
+    std::array<Flag16, 8> output_logic {}; // -1: "EIN = LOW"
+    std::array<Flag16, 8> output_shown {};
+    std::array<Flag16, 8> output_manual {}; // "manuell schaltbar"
+    Flag16 output_whole_port;               // "kompletter Port ist Ausgang"
+    QString output_scale_name;              // 15 characters
     double output_scale_factor = 0;
-    QString output_scale_unit;                // 8 characters
+    QString output_scale_unit; // 8 characters
     Flag16 output_scale_manual;
     Flag16 output_scale_shown;
 };
@@ -64,8 +64,8 @@ struct PathPlanning {
 
 // Six limit switches: 0 X-, 1 X+, 2 Y-, 3 Y+, 4 Z-, 5 Z+ (port 0 pins 0..5).
 struct LimitSwitchConfig {
-    std::array<Flag16, 6> monitored{};
-    std::array<Flag16, 6> active_high{};
+    std::array<Flag16, 6> monitored {};
+    std::array<Flag16, 6> active_high {};
     void set(int i, Flag16 monitor, Flag16 high)
     {
         monitored[static_cast<std::size_t>(i)] = monitor;
@@ -76,9 +76,9 @@ struct LimitSwitchConfig {
 
 // 0 "NOT- AUS", 1 "Spindelsignal", 2 and 3 the supervision inputs.
 struct SignalConfig {
-    std::array<Flag16, 4> monitored{};
-    std::array<Flag16, 4> active_high{};
-    std::array<QString, 2> names{QStringLiteral("Überwachung 1"), QStringLiteral("Überwachung 2")};
+    std::array<Flag16, 4> monitored {};
+    std::array<Flag16, 4> active_high {};
+    std::array<QString, 2> names {QStringLiteral("Überwachung 1"), QStringLiteral("Überwachung 2")};
     void set(int i, Flag16 monitor, Flag16 high)
     {
         monitored[static_cast<std::size_t>(i)] = monitor;
@@ -89,10 +89,10 @@ struct SignalConfig {
 
 // Reference switches per axis.
 struct RefSwitchConfig {
-    std::array<Flag16, 3> use_switch{};
-    std::array<Flag16, 3> separate_switch{}; // -1: a switch of its own
-    std::array<Flag16, 3> at_plus_end{};
-    uint8_t axis_order = 0;                  // 0 "XYZ" .. 5 "ZYX"
+    std::array<Flag16, 3> use_switch {};
+    std::array<Flag16, 3> separate_switch {}; // -1: a switch of its own
+    std::array<Flag16, 3> at_plus_end {};
+    uint8_t axis_order = 0; // 0 "XYZ" .. 5 "ZYX"
     friend bool operator==(const RefSwitchConfig&, const RefSwitchConfig&) = default;
 };
 
@@ -101,28 +101,28 @@ using Axis3 = std::array<double, 3>;
 struct MachineState {
     // The drawing's placement on the machine. The parameter block and every
     // undo step carry these.
-    Axis3 zero_point{};                 // X, Y, Z in drawing units: the drawing's zero point
-    std::array<double, 8> ref_points{}; // R1..R4 x, then R1..R4 y, drawing units
-    Axis3 drawing_offset{};             // machine + offset = scaled drawing coordinates
-    Axis3 workpiece_zero{};             // where the zero point lies in machine coordinates
-    Axis3 park_position{};              // machine coordinates, units
+    Axis3 zero_point {};                 // X, Y, Z in drawing units: the drawing's zero point
+    std::array<double, 8> ref_points {}; // R1..R4 x, then R1..R4 y, drawing units
+    Axis3 drawing_offset {};             // machine + offset = scaled drawing coordinates
+    Axis3 workpiece_zero {};             // where the zero point lies in machine coordinates
+    Axis3 park_position {};              // machine coordinates, units
 
     // Written by the parameter conversion.
-    Axis3 axis_scale{1, 1, 1};
-    Axis3 steps_per_unit{};
-    std::array<std::array<double, 2>, 3> machine_area{}; // [axis][from, to], motor steps
+    Axis3 axis_scale {1, 1, 1};
+    Axis3 steps_per_unit {};
+    std::array<std::array<double, 2>, 3> machine_area {}; // [axis][from, to], motor steps
     int32_t max_travel_units = 0;
-    double file_unit_factor = 1;        // units per drawing unit
-    int32_t safety_height = 0;          // units
-    int32_t chipbreak_retract = 0;      // units
-    std::array<double, 2> rapid_speed{};                 // [0] XY, [1] Z
-    std::array<std::array<double, 3>, 2> manual_speed{}; // [fast, slow][axis]
-    std::array<std::array<double, 3>, 2> ref_speed{};    // ["Referenz 1", "Referenz 2"][axis]
-    std::array<int16_t, 3> direction_flags{};            // 1 not inverted, 0 inverted
-    Axis3 backlash_steps{};             // motor steps
+    double file_unit_factor = 1;                          // units per drawing unit
+    int32_t safety_height = 0;                            // units
+    int32_t chipbreak_retract = 0;                        // units
+    std::array<double, 2> rapid_speed {};                 // [0] XY, [1] Z
+    std::array<std::array<double, 3>, 2> manual_speed {}; // [fast, slow][axis]
+    std::array<std::array<double, 3>, 2> ref_speed {};    // ["Referenz 1", "Referenz 2"][axis]
+    std::array<int16_t, 3> direction_flags {};            // 1 not inverted, 0 inverted
+    Axis3 backlash_steps {};                              // motor steps
     PathPlanning path_planning;
-    uint8_t com_port_number = 0;        // n of "COM<n>"; 0 for a port named otherwise
-    QString com_port_name;              // the chosen port as the system names it
+    uint8_t com_port_number = 0; // n of "COM<n>"; 0 for a port named otherwise
+    QString com_port_name;       // the chosen port as the system names it
     LimitSwitchConfig limit_switch_config;
     SignalConfig signal_config;
     RefSwitchConfig ref_switch_config;
@@ -132,12 +132,12 @@ struct MachineState {
     // The values behind steps_per_unit as the last conversion took them: the
     // stand-alone set-up sends these, so that what the controller keeps for
     // itself is the same set-up that the program runs with.
-    Axis3 steps_per_revolution{};
-    Axis3 mm_per_revolution{};
+    Axis3 steps_per_revolution {};
+    Axis3 mm_per_revolution {};
 
     // The backlash compensation currently applied per axis, motor steps, kept
     // by the planner's backlash compensation; the conversion rescales it.
-    Axis3 backlash_state{};
+    Axis3 backlash_state {};
 
     // The measured tool length: machine Z at the tool-length sensor, 0 until
     // the first measurement. Lives only while the program runs.

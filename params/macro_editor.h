@@ -28,12 +28,12 @@ struct MacroFieldLayout {
     bool value_shown = true;       // Text18
     bool value_label_shown = true; // "Parameter..."
     bool unit_shown = true;
-    QString unit;                  // "ms (0 - 65535)", "mm" or empty
+    QString unit; // "ms (0 - 65535)", "mm" or empty
 };
 
 class MacroEditorModel {
 public:
-    MacroEditorModel(MacroTable& table, QStringList& messages) : table_(table), messages_(messages) {}
+    MacroEditorModel(MacroTable& table, QStringList& messages) : table_(table), messages_(messages) { }
 
     MacroPinNames pin_names;
 
@@ -51,8 +51,8 @@ public:
     int command() const { return command_; }
     const QString& command_text() const { return command_text_; }
     const QStringList& pin_entries() const { return pin_entries_; }
-    int pin_entry = -1;  // chosen entry of the pin list
-    QString value_text;  // Text18, whole numbers only
+    int pin_entry = -1; // chosen entry of the pin list
+    QString value_text; // Text18, whole numbers only
     const MacroFieldLayout& layout() const { return layout_; }
 
     // The line the chosen command and fields make; empty when the value
@@ -83,7 +83,7 @@ private:
     int command_ = 0;
     QString command_text_ = QStringLiteral("Warten");
     QStringList pin_entries_;
-    MacroFieldLayout layout_{false, true, true, true, QStringLiteral("ms (0 - 65535)")};
+    MacroFieldLayout layout_ {false, true, true, true, QStringLiteral("ms (0 - 65535)")};
 };
 
 // A message's number as the list writes it: two digits below 10.

@@ -50,8 +50,8 @@ bool parse_macro_file(std::string_view bytes, MacroTable& table, QString& error)
                     .arg(MACRO_FILE_BASE_LINES);
         return false;
     }
-    const int events = lines.size() >= static_cast<size_t>(MACRO_FILE_LINES) ? MACRO_FILE_EVENTS
-                                                                               : MACRO_FILE_BASE_EVENTS;
+    const int events =
+        lines.size() >= static_cast<size_t>(MACRO_FILE_LINES) ? MACRO_FILE_EVENTS : MACRO_FILE_BASE_EVENTS;
     // Check on a copy: the table changes only when the whole file is good.
     MacroTable next = table;
     for (int e = 0; e < events; ++e)

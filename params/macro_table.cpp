@@ -10,20 +10,34 @@ namespace korvida {
 const QStringList& macro_event_names()
 {
     static const QStringList names = {
-        QStringLiteral("Programmstart"),       QStringLiteral("Programmende"),
-        QStringLiteral("Jobstart"),            QStringLiteral("Jobende"),
-        QStringLiteral("vor Referenzfahrt"),   QStringLiteral("nach Referenzfahrt"),
-        QStringLiteral("vor PENDOWN"),         QStringLiteral("nach PENDOWN"),
-        QStringLiteral("vor PENUP"),           QStringLiteral("nach PENUP"),
-        QStringLiteral("vor Werkzeugwechsel"), QStringLiteral("nach Werkzeugwechsel"),
-        QStringLiteral("Werkzeug 1"),          QStringLiteral("Werkzeug 2"),
-        QStringLiteral("Werkzeug 3"),          QStringLiteral("Werkzeug 4"),
-        QStringLiteral("Werkzeug 5"),          QStringLiteral("Werkzeug 6"),
-        QStringLiteral("Werkzeug 7"),          QStringLiteral("Werkzeug 8"),
-        QStringLiteral("Werkzeug 9"),          QStringLiteral("Werkzeug 10"),
-        QStringLiteral("vor Eilfahrt X"),      QStringLiteral("vor Eilfahrt Y"),
-        QStringLiteral("vor Eilfahrt Z"),      QStringLiteral("nach Eilfahrt X"),
-        QStringLiteral("nach Eilfahrt Y"),     QStringLiteral("nach Eilfahrt Z"),
+        QStringLiteral("Programmstart"),
+        QStringLiteral("Programmende"),
+        QStringLiteral("Jobstart"),
+        QStringLiteral("Jobende"),
+        QStringLiteral("vor Referenzfahrt"),
+        QStringLiteral("nach Referenzfahrt"),
+        QStringLiteral("vor PENDOWN"),
+        QStringLiteral("nach PENDOWN"),
+        QStringLiteral("vor PENUP"),
+        QStringLiteral("nach PENUP"),
+        QStringLiteral("vor Werkzeugwechsel"),
+        QStringLiteral("nach Werkzeugwechsel"),
+        QStringLiteral("Werkzeug 1"),
+        QStringLiteral("Werkzeug 2"),
+        QStringLiteral("Werkzeug 3"),
+        QStringLiteral("Werkzeug 4"),
+        QStringLiteral("Werkzeug 5"),
+        QStringLiteral("Werkzeug 6"),
+        QStringLiteral("Werkzeug 7"),
+        QStringLiteral("Werkzeug 8"),
+        QStringLiteral("Werkzeug 9"),
+        QStringLiteral("Werkzeug 10"),
+        QStringLiteral("vor Eilfahrt X"),
+        QStringLiteral("vor Eilfahrt Y"),
+        QStringLiteral("vor Eilfahrt Z"),
+        QStringLiteral("nach Eilfahrt X"),
+        QStringLiteral("nach Eilfahrt Y"),
+        QStringLiteral("nach Eilfahrt Z"),
     };
     return names;
 }
@@ -31,14 +45,29 @@ const QStringList& macro_event_names()
 const QStringList& macro_command_names()
 {
     static const QStringList names = {
-        QStringLiteral("Warten"),           QStringLiteral("WartenEingangEin"),  QStringLiteral("WartenEingangAus"),
-        QStringLiteral("SchalteAusgangEin"), QStringLiteral("SchalteAusgangAus"), QStringLiteral("FahreX"),
-        QStringLiteral("FahreY"),           QStringLiteral("FahreZ"),            QStringLiteral("FahreXY"),
-        QStringLiteral("FahreXZ"),          QStringLiteral("FahreYZ"),           QStringLiteral("FahreXYZ"),
-        QStringLiteral("FahreAbsX"),        QStringLiteral("FahreAbsY"),         QStringLiteral("FahreAbsZ"),
-        QStringLiteral("ReferenzX"),        QStringLiteral("ReferenzY"),         QStringLiteral("ReferenzZ"),
-        QStringLiteral("EinblendenMeldung"), QStringLiteral("AusblendenMeldung"), QStringLiteral("SetzePort"),
-        QStringLiteral("WartePort>Wert"),   QStringLiteral("WartePort<Wert"),
+        QStringLiteral("Warten"),
+        QStringLiteral("WartenEingangEin"),
+        QStringLiteral("WartenEingangAus"),
+        QStringLiteral("SchalteAusgangEin"),
+        QStringLiteral("SchalteAusgangAus"),
+        QStringLiteral("FahreX"),
+        QStringLiteral("FahreY"),
+        QStringLiteral("FahreZ"),
+        QStringLiteral("FahreXY"),
+        QStringLiteral("FahreXZ"),
+        QStringLiteral("FahreYZ"),
+        QStringLiteral("FahreXYZ"),
+        QStringLiteral("FahreAbsX"),
+        QStringLiteral("FahreAbsY"),
+        QStringLiteral("FahreAbsZ"),
+        QStringLiteral("ReferenzX"),
+        QStringLiteral("ReferenzY"),
+        QStringLiteral("ReferenzZ"),
+        QStringLiteral("EinblendenMeldung"),
+        QStringLiteral("AusblendenMeldung"),
+        QStringLiteral("SetzePort"),
+        QStringLiteral("WartePort>Wert"),
+        QStringLiteral("WartePort<Wert"),
     };
     return names;
 }
@@ -75,8 +104,7 @@ namespace {
 
 QString event_name(int event)
 {
-    return event < macro_event_names().size() ? macro_event_names()[event]
-                                              : QStringLiteral("Ereignis %1").arg(event);
+    return event < macro_event_names().size() ? macro_event_names()[event] : QStringLiteral("Ereignis %1").arg(event);
 }
 
 } // namespace
@@ -90,15 +118,16 @@ std::vector<MacroCompileError> verarbeite_makro(MacroTable& table)
         for (int r = 0; r < MACRO_LINES && !failed; ++r) {
             const QString& text = table.at(r, e).text;
             if (!compile_macro_line(text, compiled[r].first, compiled[r].second))
-                failed = MacroCompileError{e, r,
-                                           QStringLiteral("Makro \"%1\", Zeile %2: \"%3\" ist kein gültiger Makrobefehl.")
-                                               .arg(event_name(e))
-                                               .arg(r + 1)
-                                               .arg(text)};
+                failed =
+                    MacroCompileError {e, r,
+                                       QStringLiteral("Makro \"%1\", Zeile %2: \"%3\" ist kein gültiger Makrobefehl.")
+                                           .arg(event_name(e))
+                                           .arg(r + 1)
+                                           .arg(text)};
         }
         if (!failed && !table.at(MACRO_MAX_LINES, e).text.isEmpty())
-            failed = MacroCompileError{e, MACRO_MAX_LINES,
-                                       QStringLiteral("Makro \"%1\" hat mehr als 100 Zeilen.").arg(event_name(e))};
+            failed = MacroCompileError {e, MACRO_MAX_LINES,
+                                        QStringLiteral("Makro \"%1\" hat mehr als 100 Zeilen.").arg(event_name(e))};
         if (failed) {
             for (int r = 0; r < MACRO_LINES; ++r) {
                 table.at(r, e).code = -1;

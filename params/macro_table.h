@@ -11,7 +11,7 @@
 
 namespace korvida {
 
-inline constexpr int MACRO_COMMANDS = 23;       // codes 0..22
+inline constexpr int MACRO_COMMANDS = 23;        // codes 0..22
 inline constexpr int MACRO_EDITABLE_EVENTS = 28; // columns 0..27 have an entry in the event list
 inline constexpr int MACRO_MAX_LINES = 100;      // lines 0..99; line 100 stays empty
 

@@ -43,10 +43,7 @@ struct Writer {
     void text(QString& t) { put_text16(out, t); }
     void byte(uint8_t& v) { put_u8(out, v); }
     void colour(int32_t& v) { put_i32(out, v); }
-    void fixed(QString& t)
-    {
-        put_bytes(out, qstring_to_cp1252(fit_fixed_text(t, FIXED_PARAM_TEXT)));
-    }
+    void fixed(QString& t) { put_bytes(out, qstring_to_cp1252(fit_fixed_text(t, FIXED_PARAM_TEXT))); }
     void real(double& v) { put_f64(out, v); }
 };
 
@@ -108,8 +105,7 @@ void io_items(Io& io, ParamTexts& p)
 
 // Items 24 to 27; item 28 separately (layout 1 only when reading).
 template <typename Io>
-void position_items(Io& io, std::array<double, 3>& offset, std::array<double, 3>& zero,
-                    std::array<double, 8>& refs)
+void position_items(Io& io, std::array<double, 3>& offset, std::array<double, 3>& zero, std::array<double, 8>& refs)
 {
     for (double& v : offset)
         io.real(v);
@@ -131,7 +127,7 @@ void write_macro_cell(std::string& out, const MacroCell& c)
 void write_param_block(std::string& out, Flag16 flag, const ParamStore& params, const MachineState& machine)
 {
     ParamTexts p = params.param_texts; // the item walk takes references
-    Writer w{out};
+    Writer w {out};
     const bool full = !flag.is_set();
     tool_items(w, p, PARAM_LAYOUT_CURRENT);
     if (full)
@@ -166,7 +162,7 @@ bool parse_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamBlock& 
         in.fail();
         return false;
     }
-    Reader r{in};
+    Reader r {in};
     ParamTexts& p = block.param_texts;
     const bool full = !flag.is_set();
     tool_items(r, p, layout);
@@ -204,8 +200,8 @@ bool parse_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamBlock& 
     return in.ok();
 }
 
-void apply_param_block(const ParamBlock& block, Flag16 flag, int32_t layout, ParamStore& params,
-                       MachineState& machine, const ParamHooks& hooks)
+void apply_param_block(const ParamBlock& block, Flag16 flag, int32_t layout, ParamStore& params, MachineState& machine,
+                       const ParamHooks& hooks)
 {
     ParamTexts& p = params.param_texts;
     const ParamTexts& b = block.param_texts;

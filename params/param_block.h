@@ -22,8 +22,8 @@ namespace korvida {
 class ByteReader;
 
 // Variants of the block.
-inline constexpr Flag16 PARAM_FULL_BLOCK = Flag16::no();          // the default parameter file
-inline constexpr Flag16 PARAM_DRAWING_SUBSET = Flag16::yes();     // inside a drawing file
+inline constexpr Flag16 PARAM_FULL_BLOCK = Flag16::no();      // the default parameter file
+inline constexpr Flag16 PARAM_DRAWING_SUBSET = Flag16::yes(); // inside a drawing file
 
 // Layouts the reader understands: 1 current; 0 drawing files of version 0
 // (9 fields per tool, no park position).
@@ -38,10 +38,10 @@ struct ParamBlock {
     ParamTexts param_texts;
     MacroTable macro_table;
     QStringList message_list;
-    std::array<double, 3> drawing_offset{};
-    std::array<double, 3> zero_point{};
-    std::array<double, 8> ref_points{};
-    std::array<double, 3> park_position{};
+    std::array<double, 3> drawing_offset {};
+    std::array<double, 3> zero_point {};
+    std::array<double, 8> ref_points {};
+    std::array<double, 3> park_position {};
 };
 
 // Appends the block of the given variant.
@@ -56,8 +56,8 @@ bool parse_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamBlock& 
 // I/O staging table rebuilt, update_param, process_param, verarbeite_makro;
 // drawing offset and zero point, berechne_param_np; reference points; in
 // layout 1 the park position.
-void apply_param_block(const ParamBlock& block, Flag16 flag, int32_t layout, ParamStore& params,
-                       MachineState& machine, const ParamHooks& hooks);
+void apply_param_block(const ParamBlock& block, Flag16 flag, int32_t layout, ParamStore& params, MachineState& machine,
+                       const ParamHooks& hooks);
 
 // parse_param_block, then apply_param_block when it succeeded.
 bool read_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamStore& params, MachineState& machine,

@@ -25,26 +25,26 @@ enum class LeaveFormat : uint8_t { None, TwoDecimals, ThreeDecimals, Whole };
 
 struct FieldRule {
     FieldKind kind = FieldKind::Plain;
-    QString fallback;                      // written by a refused change while nothing was accepted yet
+    QString fallback; // written by a refused change while nothing was accepted yet
     LeaveFormat format = LeaveFormat::None;
-    QString zero;                          // what a zero becomes when left; empty: kept
-    bool enter = false;                    // Enter runs the leave format
+    QString zero;       // what a zero becomes when left; empty: kept
+    bool enter = false; // Enter runs the leave format
 };
 
 struct TextControl {
     QString text;
     int caret = 0;
-    int selection = 0;      // length of the selection after the caret
+    int selection = 0; // length of the selection after the caret
     bool enabled = true;
     bool visible = true;
-    int max_length = 0;     // 0: any length
-    QString last_valid;     // the text the change check last accepted
+    int max_length = 0; // 0: any length
+    QString last_valid; // the text the change check last accepted
     const FieldRule* rule = nullptr;
-    int index = 0;          // member index (tool row, axis, pin)
+    int index = 0; // member index (tool row, axis, pin)
 };
 
 struct CheckControl {
-    int value = 0;          // 0 clear, 1 checked, 2 greyed
+    int value = 0; // 0 clear, 1 checked, 2 greyed
     bool enabled = true;
     bool visible = true;
     QString caption;
@@ -52,9 +52,9 @@ struct CheckControl {
 
 struct ListControl {
     QStringList entries;
-    int index = -1;         // -1: no entry chosen
-    bool editable = false;  // an editable box keeps any text
-    QString edit_text;      // the text of an editable box
+    int index = -1;        // -1: no entry chosen
+    bool editable = false; // an editable box keeps any text
+    QString edit_text;     // the text of an editable box
     bool enabled = true;
     bool visible = true;
 

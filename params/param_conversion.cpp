@@ -6,13 +6,13 @@
 #include <memory>
 #include <optional>
 
-#include "state/tool_layers.h"
 #include "model/drawing.h"
-#include "platform/number_text.h"
 #include "params/setup_commands.h"
 #include "params/zero_point.h"
+#include "platform/number_text.h"
 #include "platform/numeric.h"
 #include "platform/user_port.h"
+#include "state/tool_layers.h"
 
 namespace korvida {
 
@@ -23,7 +23,7 @@ constexpr double UNITS_PER_MM = 40000.0;
 // Reads the dialog's fields; the first failure is kept with its field's name.
 class Reader {
 public:
-    explicit Reader(const ParamDialogModel& d) : d_(d) {}
+    explicit Reader(const ParamDialogModel& d) : d_(d) { }
 
     double number(const TextControl& c)
     {
@@ -66,8 +66,7 @@ public:
 
     static bool fits32(double v)
     {
-        return std::isfinite(v) && v >= std::numeric_limits<int32_t>::min() &&
-               v <= std::numeric_limits<int32_t>::max();
+        return std::isfinite(v) && v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
     }
 
 private:
@@ -75,8 +74,14 @@ private:
     QString error_;
 };
 
-Flag16 checked(const CheckControl& c) { return Flag16::from(c.value != 0); }
-Flag16 is_one(const CheckControl& c) { return Flag16::from(c.value == 1); }
+Flag16 checked(const CheckControl& c)
+{
+    return Flag16::from(c.value != 0);
+}
+Flag16 is_one(const CheckControl& c)
+{
+    return Flag16::from(c.value == 1);
+}
 
 void convert_tools(Reader& r, const ParamDialogModel& d, MachineState& m)
 {
@@ -125,7 +130,8 @@ void convert_axes(Reader& r, const ParamDialogModel& d, MachineState& m)
     }
     double longest = 0;
     for (size_t a = 0; a < 3; ++a) {
-        const double length = round_half_even(std::abs(m.machine_area[a][0] - m.machine_area[a][1]) / m.steps_per_unit[a]);
+        const double length =
+            round_half_even(std::abs(m.machine_area[a][0] - m.machine_area[a][1]) / m.steps_per_unit[a]);
         if (a == 0 || length > longest)
             longest = length;
     }
@@ -318,8 +324,12 @@ double file_unit_factor_of(const QString& text)
         const char* text;
         double factor;
     };
-    static const Unit UNITS[] = {{"1/10mm", 4},       {"1/40mm", 1},          {"1/100mm", 0.4},
-                                 {"1/1000mm", 0.04},  {"1mil", 254.0 / 250}, {"1/10mil", 254.0 / 2500},
+    static const Unit UNITS[] = {{"1/10mm", 4},
+                                 {"1/40mm", 1},
+                                 {"1/100mm", 0.4},
+                                 {"1/1000mm", 0.04},
+                                 {"1mil", 254.0 / 250},
+                                 {"1/10mil", 254.0 / 2500},
                                  {"1/72inch", 14.111111111111}};
     for (const Unit& u : UNITS)
         if (text == QLatin1String(u.text))
@@ -378,7 +388,7 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
         if (env.user)
             env.user->message_box(text, QStringLiteral("Parameter"), QStringLiteral("OK"), QString());
     };
-    const DrawingExtents extents = env.extents ? env.extents() : DrawingExtents{};
+    const DrawingExtents extents = env.extents ? env.extents() : DrawingExtents {};
     auto next = std::make_unique<MachineState>();
     ConversionOutcome outcome = convert_params(dialog, io, machine, extents, *next);
     if (!outcome.applied()) {
@@ -425,7 +435,8 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
     if (!failed.empty() && env.user) {
         const QString head = failed.size() == 1 ? QStringLiteral("Radiuskorrektur bei Objekt ")
                                                 : QStringLiteral("Radiuskorrektur bei Objekten ");
-        env.user->message_box(head + object_list(failed) + QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!"),
+        env.user->message_box(head + object_list(failed) +
+                                  QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!"),
                               QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"), QStringLiteral("Abbrechen"));
     }
     if (env.redraw)

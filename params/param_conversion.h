@@ -32,14 +32,14 @@ struct DrawingExtents {
 
 // What the conversion reads and tells besides the dialog and the machine state.
 struct ConversionEnv {
-    ToolLayers* layers = nullptr;          // tool colours, layer switches, drawing tool
-    DrawingModel* drawing = nullptr;       // objects with radius compensation
-    ControllerQueue* queue = nullptr;      // set-up commands
-    UserPort* user = nullptr;              // messages
-    std::function<DrawingExtents()> extents;                  // null: all 0
+    ToolLayers* layers = nullptr;                                  // tool colours, layer switches, drawing tool
+    DrawingModel* drawing = nullptr;                               // objects with radius compensation
+    ControllerQueue* queue = nullptr;                              // set-up commands
+    UserPort* user = nullptr;                                      // messages
+    std::function<DrawingExtents()> extents;                       // null: all 0
     std::function<void(int32_t slot)> compute_radius_compensation; // null: not recomputed
-    std::function<bool()> job_running;     // null: no job
-    std::function<void()> redraw;          // null: the user port's redraw request
+    std::function<bool()> job_running;                             // null: no job
+    std::function<void()> redraw;                                  // null: the user port's redraw request
 };
 
 enum class ConversionResult {
@@ -50,7 +50,7 @@ enum class ConversionResult {
 
 struct ConversionOutcome {
     ConversionResult result = ConversionResult::Applied;
-    QString message;   // the text shown to the user when not applied
+    QString message; // the text shown to the user when not applied
     bool applied() const { return result == ConversionResult::Applied; }
 };
 

@@ -5,15 +5,15 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
-#include "state/document_state.h"
-#include "state/tool_layers.h"
 #include "params/param_block.h"
-#include "platform/number_text.h"
 #include "params/param_hooks.h"
 #include "params/param_sync.h"
 #include "params/setup_commands.h"
 #include "params/zero_point.h"
+#include "platform/number_text.h"
 #include "platform/user_port.h"
+#include "state/document_state.h"
+#include "state/tool_layers.h"
 
 namespace korvida {
 
@@ -192,8 +192,8 @@ void ParamDialog::Form_Activate()
         for (size_t i = 0; i < 10; ++i) {
             model.Picture1[i] = static_cast<int32_t>(layers.tool_colors[i]);
             const bool used = layers.tool_used[i + 1].is_set();
-            for (TextControl* c : {&model.Text1[i], &model.Text2[i], &model.Text3[i], &model.Text4[i],
-                                   &model.Text5[i], &model.Text6[i], &model.Text7[i]})
+            for (TextControl* c : {&model.Text1[i], &model.Text2[i], &model.Text3[i], &model.Text4[i], &model.Text5[i],
+                                   &model.Text6[i], &model.Text7[i]})
                 c->enabled = used;
             model.Check1[i].enabled = used;
             model.Label1[i].enabled = used;
@@ -202,11 +202,11 @@ void ParamDialog::Form_Activate()
     if (select_first_macro_entries)
         select_first_macro_entries();
 
-    model.Combo3.entries = list_ports ? list_ports() : QStringList{};
+    model.Combo3.entries = list_ports ? list_ports() : QStringList {};
     // The port in use, whether or not it was found.
-    model.set_list_text(model.Combo3, machine.com_port_name.isEmpty()
-                                          ? QStringLiteral("COM%1").arg(machine.com_port_number)
-                                          : machine.com_port_name);
+    model.set_list_text(model.Combo3,
+                        machine.com_port_name.isEmpty() ? QStringLiteral("COM%1").arg(machine.com_port_number)
+                                                        : machine.com_port_name);
 
     const bool online = env.queue && env.queue->controller_aktive();
     model.Command12.caption = online ? QStringLiteral("SET AUTARK") : QStringLiteral("OFFLINE");

@@ -9,10 +9,10 @@
 namespace korvida {
 
 struct ParamHooks {
-    std::function<void()> update_param;       // stored texts to the dialog's controls
-    std::function<void()> process_param;      // controls to the machine state
-    std::function<void()> verarbeite_makro;   // compile the macro texts
-    std::function<void()> berechne_param_np;  // workpiece zero from offset and zero point
+    std::function<void()> update_param;      // stored texts to the dialog's controls
+    std::function<void()> process_param;     // controls to the machine state
+    std::function<void()> verarbeite_makro;  // compile the macro texts
+    std::function<void()> berechne_param_np; // workpiece zero from offset and zero point
 };
 
 ParamHooks& the_param_hooks();

@@ -17,22 +17,26 @@ namespace {
 using LF = LeaveFormat;
 
 // One rule per field family; `zero` "1,00" etc. replaces a zero on leaving.
-const FieldRule RULE_SPEED_TOOL{FieldKind::Standard, QStringLiteral("1,00"), LF::TwoDecimals, QStringLiteral("1,00"), true};
-const FieldRule RULE_DEPTH{FieldKind::Depth, QStringLiteral("0,00"), LF::TwoDecimals, {}, true};
-const FieldRule RULE_PASSES{FieldKind::Depth, QStringLiteral("0"), LF::Whole, {}, true};
-const FieldRule RULE_RESOLUTION{FieldKind::Standard, QStringLiteral("200"), LF::Whole, QStringLiteral("200"), true};
-const FieldRule RULE_TRAVEL{FieldKind::Standard, QStringLiteral("0,000"), LF::ThreeDecimals, {}, false};
-const FieldRule RULE_MAX_SPEED{FieldKind::Standard, QStringLiteral("20,00"), LF::TwoDecimals, {}, false};
-const FieldRule RULE_SPEED_ENTER{FieldKind::Standard, QStringLiteral("1,00"), LF::TwoDecimals, QStringLiteral("1,00"), true};
-const FieldRule RULE_SPEED_REF{FieldKind::Standard, QStringLiteral("1,00"), LF::TwoDecimals, QStringLiteral("1,00"), false};
-const FieldRule RULE_AREA{FieldKind::Standard, QStringLiteral("0,00"), LF::TwoDecimals, {}, false};
-const FieldRule RULE_POSITION{FieldKind::Standard, QStringLiteral("0,00"), LF::TwoDecimals, {}, true};
-const FieldRule RULE_SCALE{FieldKind::Standard, QStringLiteral("1,000"), LF::ThreeDecimals, QStringLiteral("1,000"), true};
-const FieldRule RULE_PLAIN{};
-const FieldRule RULE_MACRO_PARAM{FieldKind::MacroParam, {}, LF::None, {}, false};
-const FieldRule RULE_INPUT_SCALE{FieldKind::Scale, {}, LF::None, {}, false};
-const FieldRule RULE_AUTARK{FieldKind::Autark, {}, LF::None, {}, false};
-const FieldRule RULE_SMOOTHING{FieldKind::Smoothing, {}, LF::None, {}, false};
+const FieldRule RULE_SPEED_TOOL {FieldKind::Standard, QStringLiteral("1,00"), LF::TwoDecimals, QStringLiteral("1,00"),
+                                 true};
+const FieldRule RULE_DEPTH {FieldKind::Depth, QStringLiteral("0,00"), LF::TwoDecimals, {}, true};
+const FieldRule RULE_PASSES {FieldKind::Depth, QStringLiteral("0"), LF::Whole, {}, true};
+const FieldRule RULE_RESOLUTION {FieldKind::Standard, QStringLiteral("200"), LF::Whole, QStringLiteral("200"), true};
+const FieldRule RULE_TRAVEL {FieldKind::Standard, QStringLiteral("0,000"), LF::ThreeDecimals, {}, false};
+const FieldRule RULE_MAX_SPEED {FieldKind::Standard, QStringLiteral("20,00"), LF::TwoDecimals, {}, false};
+const FieldRule RULE_SPEED_ENTER {FieldKind::Standard, QStringLiteral("1,00"), LF::TwoDecimals, QStringLiteral("1,00"),
+                                  true};
+const FieldRule RULE_SPEED_REF {FieldKind::Standard, QStringLiteral("1,00"), LF::TwoDecimals, QStringLiteral("1,00"),
+                                false};
+const FieldRule RULE_AREA {FieldKind::Standard, QStringLiteral("0,00"), LF::TwoDecimals, {}, false};
+const FieldRule RULE_POSITION {FieldKind::Standard, QStringLiteral("0,00"), LF::TwoDecimals, {}, true};
+const FieldRule RULE_SCALE {FieldKind::Standard, QStringLiteral("1,000"), LF::ThreeDecimals, QStringLiteral("1,000"),
+                            true};
+const FieldRule RULE_PLAIN {};
+const FieldRule RULE_MACRO_PARAM {FieldKind::MacroParam, {}, LF::None, {}, false};
+const FieldRule RULE_INPUT_SCALE {FieldKind::Scale, {}, LF::None, {}, false};
+const FieldRule RULE_AUTARK {FieldKind::Autark, {}, LF::None, {}, false};
+const FieldRule RULE_SMOOTHING {FieldKind::Smoothing, {}, LF::None, {}, false};
 
 const char* const AXIS[3] = {"X", "Y", "Z"};
 
@@ -108,8 +112,8 @@ ParamDialogModel::ParamDialogModel()
                       QStringLiteral("1/1000mm"), QStringLiteral("1mil"), QStringLiteral("1/10mil"),
                       QStringLiteral("1/72inch")});
     Combo2 = list_of({QStringLiteral("Links oben"), QStringLiteral("Links unten"), QStringLiteral("Rechts oben"),
-                      QStringLiteral("Rechts unten"), QStringLiteral("Koordinaten Ursprung"),
-                      QStringLiteral("Zentrum"), QStringLiteral("User defined")});
+                      QStringLiteral("Rechts unten"), QStringLiteral("Koordinaten Ursprung"), QStringLiteral("Zentrum"),
+                      QStringLiteral("User defined")});
     Combo5 = list_of({QStringLiteral("stehen bleiben"), QStringLiteral("Parkposition"), QStringLiteral("Nullpunkt")});
     Combo6 = list_of({QStringLiteral("nein"), QStringLiteral("ja"), QStringLiteral("ja, an Parkposition")});
     // Held at "nein" from the start, so that the stored text is the same
@@ -155,20 +159,20 @@ ParamDialogModel::ParamDialogModel()
         Text25[i].index = i;
     }
 
-    Combo8 = list_of({QStringLiteral("Port 0"), QStringLiteral("Port 1"), QStringLiteral("Port 2"),
-                      QStringLiteral("Port 3")});
+    Combo8 = list_of(
+        {QStringLiteral("Port 0"), QStringLiteral("Port 1"), QStringLiteral("Port 2"), QStringLiteral("Port 3")});
     for (int j = 0; j < 8; ++j) {
-        Text27[j] = TextControl{QStringLiteral("Text27"), 0, 0, true, true, 15, {}, &RULE_PLAIN, j};
-        Text28[j] = TextControl{QStringLiteral("Text28"), 0, 0, true, true, 15, {}, &RULE_PLAIN, j};
+        Text27[j] = TextControl {QStringLiteral("Text27"), 0, 0, true, true, 15, {}, &RULE_PLAIN, j};
+        Text28[j] = TextControl {QStringLiteral("Text28"), 0, 0, true, true, 15, {}, &RULE_PLAIN, j};
         Check5[j].caption = QStringLiteral("LOW = AUS");
         Check7[j].caption = QStringLiteral("AUS = LOW");
     }
-    Text29 = TextControl{QStringLiteral("Text29"), 0, 0, false, true, 15, {}, &RULE_PLAIN, 0};
-    Text30 = TextControl{QStringLiteral("1"), 0, 0, false, true, 8, {}, &RULE_INPUT_SCALE, 0};
-    Text31 = TextControl{QStringLiteral("Text31"), 0, 0, false, true, 8, {}, &RULE_PLAIN, 0};
-    Text32 = TextControl{QStringLiteral("Text29"), 0, 0, false, true, 15, {}, &RULE_PLAIN, 0};
-    Text33 = TextControl{QStringLiteral("1"), 0, 0, false, true, 8, {}, &RULE_PLAIN, 0};
-    Text34 = TextControl{QStringLiteral("Text31"), 0, 0, false, true, 8, {}, &RULE_PLAIN, 0};
+    Text29 = TextControl {QStringLiteral("Text29"), 0, 0, false, true, 15, {}, &RULE_PLAIN, 0};
+    Text30 = TextControl {QStringLiteral("1"), 0, 0, false, true, 8, {}, &RULE_INPUT_SCALE, 0};
+    Text31 = TextControl {QStringLiteral("Text31"), 0, 0, false, true, 8, {}, &RULE_PLAIN, 0};
+    Text32 = TextControl {QStringLiteral("Text29"), 0, 0, false, true, 15, {}, &RULE_PLAIN, 0};
+    Text33 = TextControl {QStringLiteral("1"), 0, 0, false, true, 8, {}, &RULE_PLAIN, 0};
+    Text34 = TextControl {QStringLiteral("Text31"), 0, 0, false, true, 8, {}, &RULE_PLAIN, 0};
     Check13.enabled = Check15.enabled = Check16.enabled = false;
     input_scale_heads.enabled = output_scale_heads.enabled = false;
 

@@ -43,20 +43,20 @@ public:
     ParamDialogModel& operator=(const ParamDialogModel&) = delete;
 
     // --- page "Werkzeuge": row i is tool i + 1
-    Texts<10> Text1;                    // "Bezeichnung"
-    std::array<int32_t, 10> Picture1{}; // "Farbe": Windows RGB
-    Checks<10> Check1;                  // "aktiv"
-    Texts<10> Text80;                   // "Durchmesser"
-    Texts<10> Text2, Text3, Text4;      // "Einstechen", "Vorschub", "Ausziehen"
-    Texts<10> Text5, Text6, Text7;      // "1.Tiefe", "Zustellung", "Anzahl"
+    Texts<10> Text1;                     // "Bezeichnung"
+    std::array<int32_t, 10> Picture1 {}; // "Farbe": Windows RGB
+    Checks<10> Check1;                   // "aktiv"
+    Texts<10> Text80;                    // "Durchmesser"
+    Texts<10> Text2, Text3, Text4;       // "Einstechen", "Vorschub", "Ausziehen"
+    Texts<10> Text5, Text6, Text7;       // "1.Tiefe", "Zustellung", "Anzahl"
     std::array<LabelControl, 10> Label1; // "Tiefe gesamt"
 
     // --- page "Maschine": axis a = 0 X, 1 Y, 2 Z
-    Texts<3> Text8;   // "Achsauflösung"
-    Texts<3> Text9;   // "Weg pro Umdrehung"
-    Texts<3> Text24;  // "Umkehrspiel"
-    Texts<3> Text10;  // "Maximale Geschwindigkeit"
-    Checks<3> Check2; // "Fahrtrichtung invertieren"
+    Texts<3> Text8;     // "Achsauflösung"
+    Texts<3> Text9;     // "Weg pro Umdrehung"
+    Texts<3> Text24;    // "Umkehrspiel"
+    Texts<3> Text10;    // "Maximale Geschwindigkeit"
+    Checks<3> Check2;   // "Fahrtrichtung invertieren"
     TextControl Text36; // "Beschleunigung AUTARK"
     LabelControl Label81;
 
@@ -65,7 +65,7 @@ public:
 
     // --- page "Koordinaten"
     Texts<3> Text22, Text23, Text14, Text15, Text16;
-    Texts<2> Text17; // "Sicherheitsabstand", "Strecke Ausziehen bei Spanbrechen"
+    Texts<2> Text17;    // "Sicherheitsabstand", "Strecke Ausziehen bei Spanbrechen"
     ListControl Combo1; // "Maßeinheit in Datei"
     ListControl Combo2; // "Nullpunkt in Datei"
     ListControl Combo5; // "Position nach Jobende"
@@ -75,33 +75,33 @@ public:
     ListControl Combo3; // "COM - Schnittstelle", editable
 
     // --- page "Endschalter"
-    Checks<6> Check3;  // limit switches "überwachen"
-    Lists<6> Combo4;   // "wenn ausgelöst, ist PIN": "high", "low"
-    Checks<4> Check6;  // "NOT- AUS", "Spindelsignal", supervision inputs
+    Checks<6> Check3; // limit switches "überwachen"
+    Lists<6> Combo4;  // "wenn ausgelöst, ist PIN": "high", "low"
+    Checks<4> Check6; // "NOT- AUS", "Spindelsignal", supervision inputs
     Lists<4> Combo9;
-    Texts<2> Text35;   // names of the supervision inputs
+    Texts<2> Text35; // names of the supervision inputs
 
     // --- page "Referenzschalter"
-    Checks<3> Check12; // "Endschalter ist Referenzschalter"
-    Lists<3> Combo7;   // "Position Referenzschalter"
-    Checks<3> Check9;  // "Referenzschalter verwenden"
+    Checks<3> Check12;   // "Endschalter ist Referenzschalter"
+    Lists<3> Combo7;     // "Position Referenzschalter"
+    Checks<3> Check9;    // "Referenzschalter verwenden"
     ListControl Combo10; // "Reihenfolge Referenzfahrt"
 
     // --- page "Bahnplanung"
     Texts<6> Text25;
 
     // --- page "Ein- und Ausgänge"
-    ListControl Combo8; // "PORT"
-    Texts<8> Text27;    // input names
-    Checks<8> Check5;   // input logic
-    Checks<8> Check4;   // input "im Fräsfenster"
+    ListControl Combo8;   // "PORT"
+    Texts<8> Text27;      // input names
+    Checks<8> Check5;     // input logic
+    Checks<8> Check4;     // input "im Fräsfenster"
     CheckControl Check11; // "kompletter Port ist Eingang"
     TextControl Text29, Text30, Text31;
     CheckControl Check13;
-    Texts<8> Text28;    // output names
-    Checks<8> Check7;   // output logic
-    Checks<8> Check8;   // "manuell schaltbar"
-    Checks<8> Check10;  // "im Fräsfenster"
+    Texts<8> Text28;      // output names
+    Checks<8> Check7;     // output logic
+    Checks<8> Check8;     // "manuell schaltbar"
+    Checks<8> Check10;    // "im Fräsfenster"
     CheckControl Check14; // "kompletter Port ist Ausgang"
     TextControl Text32, Text33, Text34;
     CheckControl Check16, Check15;
@@ -113,7 +113,7 @@ public:
     TextControl Text18;
 
     // --- buttons and pages
-    LabelControl Command12{QStringLiteral("NOT CONNECT"), true, true};
+    LabelControl Command12 {QStringLiteral("NOT CONNECT"), true, true};
     int selected_page = PAGE_WERKZEUGE;
 
     // The stand-alone acceleration's read-out uses the X axis' steps per
@@ -129,8 +129,8 @@ public:
     void edit(TextControl& c, const QString& text, int caret); // typed or pasted
     void leave(TextControl& c);                                // the field loses the focus
     void press_enter(TextControl& c);
-    void click(CheckControl& c);                               // toggles, then the box's handler
-    void choose(ListControl& c, int index);                    // picks an entry
+    void click(CheckControl& c);            // toggles, then the box's handler
+    void choose(ListControl& c, int index); // picks an entry
     void TabStrip1_Click(int page);
 
     // --- what the program does; each runs the control's handler as a user
@@ -168,6 +168,9 @@ private:
 };
 
 // The polarity boxes as their stored value: 1 "high", 0 "low", 2 none chosen.
-inline uint8_t polarity_value(const ListControl& c) { return static_cast<uint8_t>(1 - c.index); }
+inline uint8_t polarity_value(const ListControl& c)
+{
+    return static_cast<uint8_t>(1 - c.index);
+}
 
 } // namespace korvida

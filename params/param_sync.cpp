@@ -5,13 +5,22 @@ namespace korvida {
 
 namespace {
 
-uint8_t check_byte(const CheckControl& c) { return static_cast<uint8_t>(c.value); }
+uint8_t check_byte(const CheckControl& c)
+{
+    return static_cast<uint8_t>(c.value);
+}
 
 // A stored check value as the box takes it: 0, 1 or 2 (greyed).
-int check_from_byte(uint8_t v) { return v <= 2 ? v : 1; }
+int check_from_byte(uint8_t v)
+{
+    return v <= 2 ? v : 1;
+}
 
 // A stored polarity (1 "high", 0 "low", 2 none) as the list index.
-int polarity_index(uint8_t v) { return v <= 1 ? 1 - v : -1; }
+int polarity_index(uint8_t v)
+{
+    return v <= 1 ? 1 - v : -1;
+}
 
 } // namespace
 

@@ -1,8 +1,8 @@
 // The parameter data holders: program-wide instances, the I/O staging table's
 // rebuild and the messages list as the dialog starts.
+#include "params/param_texts.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
-#include "params/param_texts.h"
 
 namespace korvida {
 

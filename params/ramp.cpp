@@ -58,7 +58,7 @@ bool compute_ramp(RampDefinition& ramp)
     if (!check_ramp_settings(ramp).isEmpty())
         return false;
     const int n = ramp.interval_count;
-    std::array<double, kRampMaxFixpoints> a{};
+    std::array<double, kRampMaxFixpoints> a {};
     for (int i = 0; i <= n; ++i)
         a[i] = fixpoint_acceleration(ramp, i);
 
@@ -139,9 +139,7 @@ QString check_ramp_table(const RampDefinition& ramp)
 bool parse_ramp_file(std::string_view bytes, RampDefinition& ramp, QString& error)
 {
     if (bytes.size() < kRampFileSize) {
-        error = QStringLiteral("Die Rampendatei ist zu kurz (%1 statt %2 Bytes).")
-                    .arg(bytes.size())
-                    .arg(kRampFileSize);
+        error = QStringLiteral("Die Rampendatei ist zu kurz (%1 statt %2 Bytes).").arg(bytes.size()).arg(kRampFileSize);
         return false;
     }
     ByteReader in(bytes);

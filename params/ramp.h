@@ -19,25 +19,25 @@
 
 namespace korvida {
 
-inline constexpr int kRampMaxFixpoints = 41;        // fixed points 0..40
-inline constexpr int kRampTableEntries = 33002;     // step_frequencies[0..33001]
-inline constexpr int kRampSteps = 32000;            // entries 1..32000 are computed
-inline constexpr int kRampSubSteps = 320000;        // tenths of a step
-inline constexpr int kRampFrequencyCap = 39999;     // Hz; no entry reaches 40000
+inline constexpr int kRampMaxFixpoints = 41;           // fixed points 0..40
+inline constexpr int kRampTableEntries = 33002;        // step_frequencies[0..33001]
+inline constexpr int kRampSteps = 32000;               // entries 1..32000 are computed
+inline constexpr int kRampSubSteps = 320000;           // tenths of a step
+inline constexpr int kRampFrequencyCap = 39999;        // Hz; no entry reaches 40000
 inline constexpr double kRampFrequencyRange = 40000.0; // Hz across the diagram
-inline constexpr int kRampScrollMin = 4;            // scroll bar range of a fixed point
+inline constexpr int kRampScrollMin = 4;               // scroll bar range of a fixed point
 inline constexpr int kRampScrollMax = 197;
-inline constexpr int kRampScrollRange = 200;        // 0 = accel_max, 200 = accel_min
+inline constexpr int kRampScrollRange = 200; // 0 = accel_max, 200 = accel_min
 inline constexpr size_t kRampFileSize = 132118;
 
 // A plain record; design_ramp() gives one that can be computed.
 struct RampDefinition {
-    int16_t interval_count = 1;                        // fixed points - 1, 1..40
-    std::array<int16_t, kRampMaxFixpoints> fixpoint_values{}; // scroll values; above interval_count unused
-    int32_t accel_max = 100;                           // kHz/s^2 at scroll value 0
-    int32_t accel_min = 10;                            // kHz/s^2 at scroll value 200
+    int16_t interval_count = 1;                                // fixed points - 1, 1..40
+    std::array<int16_t, kRampMaxFixpoints> fixpoint_values {}; // scroll values; above interval_count unused
+    int32_t accel_max = 100;                                   // kHz/s^2 at scroll value 0
+    int32_t accel_min = 10;                                    // kHz/s^2 at scroll value 200
     std::vector<int32_t> step_frequencies = std::vector<int32_t>(kRampTableEntries, 0);
-    double total_time_ms = 0.0;                        // sum of 1000 / f over steps 1..32000
+    double total_time_ms = 0.0; // sum of 1000 / f over steps 1..32000
 
     friend bool operator==(const RampDefinition&, const RampDefinition&) = default;
 };

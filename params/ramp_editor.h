@@ -15,8 +15,8 @@ namespace korvida {
 // Size of the acceleration diagram (pixels) and the ramp diagram's own scale.
 inline constexpr int kAccelDiagramWidth = 600;
 inline constexpr int kAccelDiagramHeight = 200;
-inline constexpr double kRampDiagramWidth = 32000.0;  // steps across
-inline constexpr double kRampDiagramHeight = 4000.0;  // 0 = 40 kHz, 4000 = 0 Hz
+inline constexpr double kRampDiagramWidth = 32000.0; // steps across
+inline constexpr double kRampDiagramHeight = 4000.0; // 0 = 40 kHz, 4000 = 0 Hz
 
 struct FrequencyLabel {
     int index;    // fixed point e

@@ -23,8 +23,8 @@ const char* const AXIS[3] = {"X", "Y", "Z"};
 
 SetupMessage direction_message(const MachineState& m)
 {
-    const int bits = (m.direction_flags[0] ? 1 : 0) + 2 * (m.direction_flags[1] ? 1 : 0) +
-                     4 * (m.direction_flags[2] ? 1 : 0);
+    const int bits =
+        (m.direction_flags[0] ? 1 : 0) + 2 * (m.direction_flags[1] ? 1 : 0) + 4 * (m.direction_flags[2] ? 1 : 0);
     return {CMD_DIRECTIONS, bytes({bits})};
 }
 
@@ -79,10 +79,10 @@ AutarkBlocks autark_blocks(const MachineState& m, const QString& acceleration_te
     for (int b = 0; b < 4; ++b) {
         std::string payload(1, static_cast<char>(b + 1));
         for (size_t a = 0; a < 3; ++a) {
-            const double source = b == 0   ? m.mm_per_revolution[a]
-                                  : b == 1 ? m.steps_per_revolution[a]
-                                  : b == 2 ? m.manual_speed[0][a]
-                                           : m.manual_speed[1][a];
+            const double source = b == 0 ? m.mm_per_revolution[a]
+                : b == 1                 ? m.steps_per_revolution[a]
+                : b == 2                 ? m.manual_speed[0][a]
+                                         : m.manual_speed[1][a];
             const double v = round_half_even(source * blocks[b].scale);
             if (!(v >= 0 && v <= 65535))
                 return refuse(QString::fromUtf8(blocks[b].field) + QLatin1Char(' ') + QLatin1String(AXIS[a]),

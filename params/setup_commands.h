@@ -34,7 +34,7 @@ public:
 // Keeps what was queued; stands for the link where none is wired.
 class CapturingQueue : public ControllerQueue {
 public:
-    bool connected = false;               // drops messages while false
+    bool connected = false; // drops messages while false
     std::vector<SetupMessage> messages;
     void queue_message(const SetupMessage& m) override
     {

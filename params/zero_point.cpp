@@ -2,9 +2,9 @@
 #include "params/zero_point.h"
 
 #include "params/machine_state.h"
-#include "platform/number_text.h"
 #include "params/param_model.h"
 #include "params/param_texts.h"
+#include "platform/number_text.h"
 
 namespace korvida {
 

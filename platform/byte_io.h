@@ -12,7 +12,10 @@
 namespace korvida {
 
 // Appends little-endian values to a byte string.
-inline void put_u8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+inline void put_u8(std::string& out, uint8_t v)
+{
+    out.push_back(static_cast<char>(v));
+}
 inline void put_i16(std::string& out, int16_t v)
 {
     const auto u = static_cast<uint16_t>(v);
@@ -26,7 +29,10 @@ inline void put_i32(std::string& out, int32_t v)
                        static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
     out.append(b, 4);
 }
-inline void put_u32(std::string& out, uint32_t v) { put_i32(out, static_cast<int32_t>(v)); }
+inline void put_u32(std::string& out, uint32_t v)
+{
+    put_i32(out, static_cast<int32_t>(v));
+}
 inline void put_f32(std::string& out, float v)
 {
     uint32_t u;
@@ -42,7 +48,10 @@ inline void put_f64(std::string& out, double v)
         b[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
     out.append(b, 8);
 }
-inline void put_bytes(std::string& out, std::string_view bytes) { out.append(bytes); }
+inline void put_bytes(std::string& out, std::string_view bytes)
+{
+    out.append(bytes);
+}
 
 // Where a streaming ByteReader gets the next piece of its data from. An
 // empty piece means the data ends early (the source's own failure).
@@ -57,9 +66,9 @@ public:
 // is false and every further read fails too; values read then are 0.
 class ByteReader {
 public:
-    explicit ByteReader(std::string_view data) : data_(data), total_(data.size()) {}
+    explicit ByteReader(std::string_view data) : data_(data), total_(data.size()) { }
     // Streaming: `total` bytes come from the source in pieces.
-    ByteReader(ByteSource& source, size_t total) : source_(&source), total_(total) {}
+    ByteReader(ByteSource& source, size_t total) : source_(&source), total_(total) { }
 
     bool ok() const { return ok_; }
     size_t position() const { return base_ + pos_; }
@@ -86,8 +95,8 @@ public:
     {
         unsigned char b[4] = {0, 0, 0, 0};
         raw(b, 4);
-        return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-               (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+        return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+            (static_cast<uint32_t>(b[3]) << 24);
     }
     float f32()
     {
@@ -179,7 +188,7 @@ private:
     std::string_view data_;
     size_t pos_ = 0;
     ByteSource* source_ = nullptr;
-    size_t base_ = 0;  // position of data_'s first byte in the whole
+    size_t base_ = 0; // position of data_'s first byte in the whole
     size_t total_ = 0;
     std::string gathered_;
     bool ok_ = true;

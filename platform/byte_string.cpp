@@ -15,7 +15,10 @@ bool is_trim_byte(unsigned char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Skips blanks and tabs, then the sign as both readers take it: an optional
 // "-" after which an optional "+" is skipped too, or a lone leading "+".
@@ -154,7 +157,8 @@ int32_t CByteString::FindFromPos(std::string_view sStringToFind, int64_t lStartP
 
 int32_t CByteString::FindFast(std::string_view sStringToFind, int64_t lLenOfStringToFind) const
 {
-    const auto n = static_cast<size_t>(std::clamp<int64_t>(lLenOfStringToFind, 0, static_cast<int64_t>(sStringToFind.size())));
+    const auto n =
+        static_cast<size_t>(std::clamp<int64_t>(lLenOfStringToFind, 0, static_cast<int64_t>(sStringToFind.size())));
     return find_in(text_, sStringToFind.substr(0, n), 0);
 }
 
@@ -164,13 +168,13 @@ int32_t CByteString::CLng() const
     bool negative = false;
     size_t i = skip_sign(t, negative);
     int64_t v = 0;
-    constexpr int64_t cap = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    constexpr int64_t cap = int64_t {std::numeric_limits<int32_t>::max()} + 1;
     for (; i < t.size() && is_digit(t[i]); ++i)
         v = std::min(v * 10 + (t[i] - '0'), cap);
     if (negative)
         v = -v;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 double CByteString::CDbl() const

@@ -14,7 +14,7 @@ namespace korvida {
 class CByteString {
 public:
     CByteString() = default;
-    explicit CByteString(std::string bytes) : text_(std::move(bytes)) {}
+    explicit CByteString(std::string bytes) : text_(std::move(bytes)) { }
 
     // Reads the whole file. Binary (non-zero): the text is exactly the file's
     // bytes; 0: the text ends at the first zero byte. Returns false when the

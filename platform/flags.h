@@ -12,8 +12,8 @@ namespace korvida {
 struct Flag16 {
     int16_t raw = 0;
 
-    static constexpr Flag16 yes() { return Flag16{-1}; }
-    static constexpr Flag16 no() { return Flag16{0}; }
+    static constexpr Flag16 yes() { return Flag16 {-1}; }
+    static constexpr Flag16 no() { return Flag16 {0}; }
     static constexpr Flag16 from(bool b) { return b ? yes() : no(); }
 
     constexpr bool is_set() const { return raw != 0; }
@@ -26,8 +26,8 @@ static_assert(sizeof(Flag16) == 2);
 struct ByteFlag {
     uint8_t raw = 0;
 
-    static constexpr ByteFlag yes() { return ByteFlag{255}; }
-    static constexpr ByteFlag no() { return ByteFlag{0}; }
+    static constexpr ByteFlag yes() { return ByteFlag {255}; }
+    static constexpr ByteFlag no() { return ByteFlag {0}; }
     static constexpr ByteFlag from(bool b) { return b ? yes() : no(); }
 
     constexpr bool is_set() const { return raw != 0; }

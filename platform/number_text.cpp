@@ -11,8 +11,14 @@ namespace korvida {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -135,10 +141,19 @@ std::string number_text(double x)
     return out;
 }
 
-QString number_qtext(double x) { return QString::fromStdString(number_text(x)); }
+QString number_qtext(double x)
+{
+    return QString::fromStdString(number_text(x));
+}
 
-int16_t validate_textval(std::string_view text) { return parse_number(text) ? 1 : 0; }
-int16_t validate_textval(const QString& text) { return parse_number(text) ? 1 : 0; }
+int16_t validate_textval(std::string_view text)
+{
+    return parse_number(text) ? 1 : 0;
+}
+int16_t validate_textval(const QString& text)
+{
+    return parse_number(text) ? 1 : 0;
+}
 
 namespace {
 
@@ -185,6 +200,9 @@ QString text_dblformat3(const QString& text)
     return v ? QString::fromStdString(format_decimals(*v, 3)) : text;
 }
 
-std::string fixed_text(double x, int decimals) { return format_decimals(x, decimals); }
+std::string fixed_text(double x, int decimals)
+{
+    return format_decimals(x, decimals);
+}
 
 } // namespace korvida

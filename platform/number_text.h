@@ -41,14 +41,26 @@ QString text_dblformat(const QString& text);
 QString text_dblformat3(const QString& text);
 
 // Literals take the byte-string road.
-inline std::optional<double> parse_number(const char* text) { return parse_number(std::string_view(text)); }
+inline std::optional<double> parse_number(const char* text)
+{
+    return parse_number(std::string_view(text));
+}
 inline std::optional<int32_t> parse_whole_number(const char* text, int width)
 {
     return parse_whole_number(std::string_view(text), width);
 }
-inline int16_t validate_textval(const char* text) { return validate_textval(std::string_view(text)); }
-inline std::string text_dblformat(const char* text) { return text_dblformat(std::string_view(text)); }
-inline std::string text_dblformat3(const char* text) { return text_dblformat3(std::string_view(text)); }
+inline int16_t validate_textval(const char* text)
+{
+    return validate_textval(std::string_view(text));
+}
+inline std::string text_dblformat(const char* text)
+{
+    return text_dblformat(std::string_view(text));
+}
+inline std::string text_dblformat3(const char* text)
+{
+    return text_dblformat3(std::string_view(text));
+}
 
 // A value written with exactly `decimals` decimals by the same rules.
 std::string fixed_text(double x, int decimals);

@@ -43,7 +43,10 @@ inline int32_t saturate_to_int32(double x)
 }
 
 // round_half_even into a 32-bit value, saturated at the range's ends.
-inline int32_t round_to_int32(double x) { return saturate_to_int32(round_half_even(x)); }
+inline int32_t round_to_int32(double x)
+{
+    return saturate_to_int32(round_half_even(x));
+}
 
 inline int16_t saturate_to_int16(double x)
 {

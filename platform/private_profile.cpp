@@ -32,7 +32,10 @@ std::optional<QString> key_of(const QString& line)
     return k;
 }
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -87,9 +90,8 @@ bool PrivateProfile::write_file(const QString& path, QString* error) const
 {
     QSaveFile f(path);
     const std::string bytes = to_bytes();
-    const bool ok = f.open(QIODevice::WriteOnly)
-                    && f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size())
-                    && f.commit();
+    const bool ok = f.open(QIODevice::WriteOnly) &&
+        f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) && f.commit();
     if (!ok && error)
         *error = f.errorString();
     return ok;
@@ -149,8 +151,8 @@ void PrivateProfile::set_value(const QString& section, const QString& key, const
     final_line_end_ = true;
 }
 
-QString GetIniString(const QString& Sektion, const QString& titel, const QString& Vorgabe,
-                     const QString& INIFile, int nSize)
+QString GetIniString(const QString& Sektion, const QString& titel, const QString& Vorgabe, const QString& INIFile,
+                     int nSize)
 {
     const auto v = PrivateProfile::read_file(INIFile).value(Sektion, titel);
     const QString r = v.value_or(Vorgabe);

@@ -40,8 +40,8 @@ public:
 
 private:
     struct Found {
-        qsizetype section_line = -1; // index of the "[...]" line
-        qsizetype key_line = -1;     // index of the key's line
+        qsizetype section_line = -1;    // index of the "[...]" line
+        qsizetype key_line = -1;        // index of the key's line
         qsizetype last_in_section = -1; // last non-blank line of the section
     };
     Found find(const QString& section, const QString& key) const;
@@ -54,7 +54,7 @@ private:
 // The reading of one key as the program has always done it: the value, or
 // Vorgabe when the file, the section or the key is missing, cut to nSize - 1
 // characters.
-QString GetIniString(const QString& Sektion, const QString& titel, const QString& Vorgabe,
-                     const QString& INIFile, int nSize);
+QString GetIniString(const QString& Sektion, const QString& titel, const QString& Vorgabe, const QString& INIFile,
+                     int nSize);
 
 } // namespace korvida

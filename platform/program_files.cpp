@@ -9,8 +9,7 @@
 
 namespace korvida {
 
-QString program_file_in(const QString& program_dir, const QString& config_dir, const QString& name,
-                        FileUse use)
+QString program_file_in(const QString& program_dir, const QString& config_dir, const QString& name, FileUse use)
 {
     const QString beside = QDir(program_dir).filePath(name);
     const QFileInfo dir(program_dir);
@@ -31,8 +30,8 @@ QString program_folder()
 
 QString program_file(const QString& name, FileUse use)
 {
-    return program_file_in(program_folder(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
-                           name, use);
+    return program_file_in(program_folder(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), name,
+                           use);
 }
 
 QString options_file_name()

@@ -15,8 +15,7 @@ enum class FileUse { Read, Write };
 // folder when it is writable, else config_dir (created when missing).
 // Read: the copy in config_dir when the program folder is not writable and
 // that copy exists, else the program folder's.
-QString program_file_in(const QString& program_dir, const QString& config_dir, const QString& name,
-                        FileUse use);
+QString program_file_in(const QString& program_dir, const QString& config_dir, const QString& name, FileUse use);
 
 // The same for the running program: the executable's folder and the user's
 // configuration folder of the application.

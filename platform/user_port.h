@@ -16,8 +16,8 @@ public:
 
     // Modal message: returns 1 for the first button, 2 for the second or for
     // closing. The second button is hidden when its caption is empty.
-    virtual int message_box(const QString& text, const QString& title,
-                            const QString& caption1, const QString& caption2) = 0;
+    virtual int message_box(const QString& text, const QString& title, const QString& caption1,
+                            const QString& caption2) = 0;
 
     // Modal question with three buttons: 1, 2 or 3; closing the box gives 3,
     // so the last button must be the one that changes nothing ("Abbrechen").
@@ -54,14 +54,14 @@ public:
     int redraw_requests = 0;
     int last_progress = 0, last_progress_maximum = 0;
 
-    int message_box(const QString& text, const QString& title,
-                    const QString& caption1, const QString& caption2) override
+    int message_box(const QString& text, const QString& title, const QString& caption1,
+                    const QString& caption2) override
     {
         messages.push_back({text, title, caption1, caption2, {}});
         return next_answer();
     }
-    int message_box3(const QString& text, const QString& title, const QString& caption1,
-                     const QString& caption2, const QString& caption3) override
+    int message_box3(const QString& text, const QString& title, const QString& caption1, const QString& caption2,
+                     const QString& caption3) override
     {
         messages.push_back({text, title, caption1, caption2, caption3});
         return next_answer();

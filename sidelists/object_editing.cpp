@@ -1,19 +1,26 @@
 // Selection by row clicks and the side and feed edits of the object list.
 #include "sidelists/object_editing.h"
 
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 #include <unordered_set>
 
-#include "sidelists/object_list.h"
 #include "platform/number_text.h"
+#include "sidelists/object_list.h"
 
 namespace korvida {
 
 bool shape_just_made(int16_t m)
 {
     switch (m) {
-    case 116: case 125: case 131: case 137: case 148: case 154: case 158: case 165:
+    case 116:
+    case 125:
+    case 131:
+    case 137:
+    case 148:
+    case 154:
+    case 158:
+    case 165:
         return true;
     default:
         return false;
@@ -25,16 +32,29 @@ bool command_under_way(int16_t m)
     if (shape_just_made(m))
         return true;
     switch (m) {
-    case 2: case 4: case 8: case 9: case 20: case 100: case 117: case 126: case 127: case 128: case 132:
-    case 150: case 151: case 155: case 160:
+    case 2:
+    case 4:
+    case 8:
+    case 9:
+    case 20:
+    case 100:
+    case 117:
+    case 126:
+    case 127:
+    case 128:
+    case 132:
+    case 150:
+    case 151:
+    case 155:
+    case 160:
         return true;
     default:
         return (m >= 30 && m <= 36) || (m >= 171 && m <= 176) || (m >= 179 && m <= 181);
     }
 }
 
-void click_object_rows(DrawingModel& model, const std::vector<int32_t>& page_slots, int32_t first_row,
-                       int32_t clicked, bool shift, bool ctrl, int32_t& last_obj)
+void click_object_rows(DrawingModel& model, const std::vector<int32_t>& page_slots, int32_t first_row, int32_t clicked,
+                       bool shift, bool ctrl, int32_t& last_obj)
 {
     std::unordered_set<int32_t> live;
     for (int32_t p = 0; p <= model.last_object_index; ++p)
@@ -135,8 +155,9 @@ QString side_failure_message(const std::vector<int32_t>& slot_list)
     QStringList names;
     for (int32_t s : slot_list)
         names << QString::number(s);
-    return (slot_list.size() == 1 ? QStringLiteral("Radiuskorrektur bei Objekt ") : QStringLiteral("Radiuskorrektur bei Objekten "))
-        + names.join(QStringLiteral(", ")) + QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!");
+    return (slot_list.size() == 1 ? QStringLiteral("Radiuskorrektur bei Objekt ")
+                                  : QStringLiteral("Radiuskorrektur bei Objekten ")) +
+        names.join(QStringLiteral(", ")) + QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!");
 }
 
 } // namespace korvida

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "state/document_state.h"
 #include "model/drawing.h"
+#include "state/document_state.h"
 
 namespace korvida {
 
@@ -28,8 +28,8 @@ bool shape_just_made(int16_t edit_mode);
 // the range becomes the whole selection; rows of the range that are not on
 // the page are not selected; without Shift the clicked row becomes the
 // anchor. Slots outside the drawing order are skipped.
-void click_object_rows(DrawingModel& model, const std::vector<int32_t>& page_slots, int32_t first_row,
-                       int32_t clicked, bool shift, bool ctrl, int32_t& last_obj);
+void click_object_rows(DrawingModel& model, const std::vector<int32_t>& page_slots, int32_t first_row, int32_t clicked,
+                       bool shift, bool ctrl, int32_t& last_obj);
 
 // A typed feed as text with two decimals and the decimal comma ("12,50").
 // The decimal separator may be a comma or a point. No number, or a value of

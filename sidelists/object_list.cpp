@@ -10,7 +10,7 @@
 
 namespace korvida {
 
-const std::array<ObjectListColumn, OBJECT_LIST_COLUMNS> object_list_columns{{
+const std::array<ObjectListColumn, OBJECT_LIST_COLUMNS> object_list_columns {{
     {"Lfd. Nr", 660},
     {"Obj. Nr", 680},
     {"Werkzeug", 0},
@@ -23,7 +23,7 @@ const std::array<ObjectListColumn, OBJECT_LIST_COLUMNS> object_list_columns{{
     {"Z ges.", 1000},
 }};
 
-const std::array<const char*, 3> side_texts{"Keine", "Innen (links)", "Aussen (rechts)"};
+const std::array<const char*, 3> side_texts {"Keine", "Innen (links)", "Aussen (rechts)"};
 
 namespace {
 
@@ -32,16 +32,22 @@ constexpr int32_t ROW_TWIPS = 257;
 constexpr int32_t HEADER_TWIPS = 500;
 constexpr int32_t SCROLL_STEPS = 32767;
 
-const ToolView NO_TOOL{};
+const ToolView NO_TOOL {};
 
 bool is_path_kind(uint8_t kind)
 {
-    return kind == KIND_CONTOUR || kind == KIND_CIRCLE || kind == KIND_LINE || kind == KIND_POLYLINE
-        || kind == KIND_RECT;
+    return kind == KIND_CONTOUR || kind == KIND_CIRCLE || kind == KIND_LINE || kind == KIND_POLYLINE ||
+        kind == KIND_RECT;
 }
 
-QString speed_text(double mm_per_s) { return mm_text(mm_per_s) + QStringLiteral(" mm/s"); }
-QString depth_text(double units) { return mm_text(units / UNITS_PER_MM) + QStringLiteral(" mm"); }
+QString speed_text(double mm_per_s)
+{
+    return mm_text(mm_per_s) + QStringLiteral(" mm/s");
+}
+QString depth_text(double units)
+{
+    return mm_text(units / UNITS_PER_MM) + QStringLiteral(" mm");
+}
 
 void fill_depths(ObjectRow& row, const ToolView& tool)
 {
@@ -111,9 +117,15 @@ ObjectPage object_page(int32_t last_object_index, int32_t list_height_twips, int
     return page;
 }
 
-QString mm_text(double mm) { return number_qtext(round_decimals(mm, 2)); }
+QString mm_text(double mm)
+{
+    return number_qtext(round_decimals(mm, 2));
+}
 
-QString object_row_key(int32_t slot) { return QString::number(slot) + QLatin1Char('a'); }
+QString object_row_key(int32_t slot)
+{
+    return QString::number(slot) + QLatin1Char('a');
+}
 
 int32_t slot_of_row_key(const QString& key)
 {
@@ -151,7 +163,8 @@ ObjectRow object_row(const DrawObject& o, int32_t slot, int32_t row_number, cons
         else
             feed = source.rapid_speed_xy / UNITS_PER_MM;
         row.cells[COL_FEED] = speed_text(feed);
-        row.cells[COL_FIRST_DEPTH] = o.rapid.raw != 0 ? QStringLiteral("G00 Leerfahrt") : QStringLiteral("DinIso-Objekt");
+        row.cells[COL_FIRST_DEPTH] =
+            o.rapid.raw != 0 ? QStringLiteral("G00 Leerfahrt") : QStringLiteral("DinIso-Objekt");
         for (int c : {COL_STEP_DOWN, COL_PASSES, COL_TOTAL_DEPTH})
             row.cells[static_cast<size_t>(c)] = QStringLiteral("-");
     }
@@ -179,8 +192,8 @@ std::vector<bool> rows_selected(const DrawingModel& model, const std::vector<QSt
     selected.reserve(keys.size());
     for (const QString& key : keys) {
         const int32_t slot = slot_of_row_key(key);
-        selected.push_back(slot >= 0 && static_cast<size_t>(slot) < model.object_table.size()
-                           && model.object_table[static_cast<size_t>(slot)].selected.raw == 255);
+        selected.push_back(slot >= 0 && static_cast<size_t>(slot) < model.object_table.size() &&
+                           model.object_table[static_cast<size_t>(slot)].selected.raw == 255);
     }
     return selected;
 }

@@ -42,8 +42,16 @@ extern const std::array<ObjectListColumn, OBJECT_LIST_COLUMNS> object_list_colum
 
 // Column indexes (0 is the row's own text).
 enum ObjectListColumnIndex : int {
-    COL_ROW = 0, COL_NUMBER, COL_TOOL, COL_SIDE, COL_ACTIVE, COL_FEED, COL_FIRST_DEPTH, COL_STEP_DOWN,
-    COL_PASSES, COL_TOTAL_DEPTH,
+    COL_ROW = 0,
+    COL_NUMBER,
+    COL_TOOL,
+    COL_SIDE,
+    COL_ACTIVE,
+    COL_FEED,
+    COL_FIRST_DEPTH,
+    COL_STEP_DOWN,
+    COL_PASSES,
+    COL_TOTAL_DEPTH,
 };
 
 // Texts of the radius compensation sides 0, 1, 2.
@@ -59,11 +67,11 @@ std::vector<int32_t> tool_grouped_order(const DrawingModel& model);
 struct ObjectPage {
     int32_t rows_minus_one = 0; // R: a page shows R + 1 rows
     bool bar_needed = false;
-    int32_t maximum = 0;        // of the scroll bar
+    int32_t maximum = 0; // of the scroll bar
     int32_t large_change = 1;
-    double scroll_scale = 1;    // unchanged while the bar is not needed
-    int32_t first_row = 0;      // F
-    int32_t last_row = -1;      // the page shows F .. last_row
+    double scroll_scale = 1; // unchanged while the bar is not needed
+    int32_t first_row = 0;   // F
+    int32_t last_row = -1;   // the page shows F .. last_row
 };
 
 // N = last_object_index; `value` is the scroll bar's value; `scroll_scale` the
@@ -75,10 +83,10 @@ QString mm_text(double mm);
 
 // The row of the object in `slot` at row number `row`.
 struct ObjectRow {
-    QString text; // row number
-    QString key;  // slot followed by "a"
+    QString text;                                   // row number
+    QString key;                                    // slot followed by "a"
     std::array<QString, OBJECT_LIST_COLUMNS> cells; // cells[1..9]; cells[0] unused
-    bool active_on = false; // icon "on" in the column "Aktiv"
+    bool active_on = false;                         // icon "on" in the column "Aktiv"
     bool selected = false;
 };
 ObjectRow object_row(const DrawObject& object, int32_t slot, int32_t row, const ObjectListSource& source);

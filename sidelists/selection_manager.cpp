@@ -140,8 +140,8 @@ void validate_tree_view(SelectionTree& tree, const DrawingModel& model)
     remove_nodes(
         tree,
         [&](int32_t slot) {
-            return slot >= 0 && static_cast<size_t>(slot) < model.object_table.size()
-                && model.object_table[static_cast<size_t>(slot)].selected.raw == 255;
+            return slot >= 0 && static_cast<size_t>(slot) < model.object_table.size() &&
+                model.object_table[static_cast<size_t>(slot)].selected.raw == 255;
         },
         false);
 }
@@ -152,7 +152,10 @@ bool prune_selection_tree(SelectionTree& tree, const DrawingModel& model)
         return false;
     const std::vector<char> live = live_slots(model);
     return remove_nodes(
-        tree, [&](int32_t slot) { return slot < 0 || static_cast<size_t>(slot) >= live.size() || !live[static_cast<size_t>(slot)]; },
+        tree,
+        [&](int32_t slot) {
+            return slot < 0 || static_cast<size_t>(slot) >= live.size() || !live[static_cast<size_t>(slot)];
+        },
         true);
 }
 

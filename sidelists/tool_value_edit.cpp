@@ -12,8 +12,8 @@ void edit_tool_value(ParamDialog& dialog, int column, int entry, const QString& 
         return;
     ParamDialogModel& m = dialog.model;
     Texts<10>* fields = column == COL_FIRST_DEPTH ? &m.Text5
-                        : column == COL_STEP_DOWN ? &m.Text6
-                        : column == COL_PASSES    ? &m.Text7
+        : column == COL_STEP_DOWN                 ? &m.Text6
+        : column == COL_PASSES                    ? &m.Text7
                                                   : nullptr;
     if (!fields)
         return;
@@ -28,7 +28,7 @@ ObjectListSource object_list_source(const MachineState& machine, bool ignore_spe
     ObjectListSource s;
     for (size_t i = 0; i < s.tools.size(); ++i) {
         const ToolEntry& t = machine.tool_table[i];
-        s.tools[i] = ToolView{t.name, t.feed_speed, t.first_depth, t.step_down, t.passes};
+        s.tools[i] = ToolView {t.name, t.feed_speed, t.first_depth, t.step_down, t.passes};
     }
     s.rapid_speed_xy = machine.rapid_speed[0];
     s.ignore_speed = ignore_speed;

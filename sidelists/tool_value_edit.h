@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "sidelists/object_list.h"
 #include "params/machine_state.h"
+#include "sidelists/object_list.h"
 
 namespace korvida {
 

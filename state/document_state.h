@@ -15,7 +15,7 @@ struct DocumentState {
     Flag16 document_modified; // -1 = unsaved changes
     Flag16 diniso_document;   // -1 = the drawing was read from a DIN/ISO program
 
-    void reset() { *this = DocumentState{}; }
+    void reset() { *this = DocumentState {}; }
 };
 
 DocumentState& the_document();

@@ -14,9 +14,9 @@
 namespace korvida {
 
 struct EditorState {
-    int16_t edit_mode = 1;      // 1: start-up, no document yet; 0 after New and Open
-    Flag16 node_edit_active;    // -1 while the current object's nodes are shown
-    Flag16 property_bar_open;   // -1 while one object's input bar is open
+    int16_t edit_mode = 1;    // 1: start-up, no document yet; 0 after New and Open
+    Flag16 node_edit_active;  // -1 while the current object's nodes are shown
+    Flag16 property_bar_open; // -1 while one object's input bar is open
     int32_t clipboard_count = 0;
     Flag16 firstdraw;
     Flag16 mousedrawfirst;
@@ -34,9 +34,9 @@ struct EditorState {
     Flag16 ellipse_edit_flag;
     Flag16 rect_edit_flag;
 
-    Flag16 lead_arc_is_lead_in; // -1: the pending arc pick builds a lead-in arc
+    Flag16 lead_arc_is_lead_in;          // -1: the pending arc pick builds a lead-in arc
     Flag16 move_in_snap = Flag16::yes(); // -1 lets snapping act
-    Flag16 first_trans;         // -1: the next move of a transform drag starts a step
+    Flag16 first_trans;                  // -1: the next move of a transform drag starts a step
 
     // The transform's working values, cleared when its frame opens.
     double scalex_sicher = 1.0;
@@ -60,7 +60,7 @@ struct EditorState {
     IntPoint cursor_pixel;
     uint8_t view_3d_rebuild = 0;
 
-    void reset() { *this = EditorState{}; }
+    void reset() { *this = EditorState {}; }
 };
 
 EditorState& the_editor();

@@ -90,14 +90,16 @@ const MenuEntry MENU[] = {
 
 } // namespace
 
-std::span<const MenuEntry> menu_table() { return MENU; }
+std::span<const MenuEntry> menu_table()
+{
+    return MENU;
+}
 
 bool menu_checkable(const QString& name)
 {
-    return name.startsWith(QStringLiteral("mnuBearbeitenRadius")) || name.startsWith(QStringLiteral("mnuAnsicht_"))
-           || name == QStringLiteral("mnutoolsLeiste");
+    return name.startsWith(QStringLiteral("mnuBearbeitenRadius")) || name.startsWith(QStringLiteral("mnuAnsicht_")) ||
+        name == QStringLiteral("mnutoolsLeiste");
 }
-
 
 MenuState::MenuState()
 {
@@ -105,7 +107,10 @@ MenuState::MenuState()
         items_[QString::fromUtf8(e.name)] = {!(e.state & MENU_DISABLED), (e.state & MENU_CHECKED) != 0};
 }
 
-MenuItemState& MenuState::item(const QString& name) { return items_[name]; }
+MenuItemState& MenuState::item(const QString& name)
+{
+    return items_[name];
+}
 
 bool MenuState::enabled(const QString& name) const
 {

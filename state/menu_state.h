@@ -14,11 +14,11 @@ namespace korvida {
 enum MenuFlags : unsigned { MENU_CHECKED = 1, MENU_DISABLED = 2 };
 
 struct MenuEntry {
-    int depth;           // 0 menu of the bar, 1 its entry, 2 and 3 submenu entries
+    int depth; // 0 menu of the bar, 1 its entry, 2 and 3 submenu entries
     const char* name;
     const char* caption; // "-" is a separator
     const char* shortcut;
-    unsigned state;      // MenuFlags as the window is created
+    unsigned state; // MenuFlags as the window is created
 };
 
 // The whole menu bar in its order.

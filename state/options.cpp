@@ -18,7 +18,7 @@ const QString ARCS = QStringLiteral("Kreisauflösung");
 const QString PROBE = QStringLiteral("Antasten");
 const QString INTERN = QStringLiteral("intern");
 
-constexpr double MM = 40.0 * 1000.0; // model units per mm
+constexpr double MM = 40.0 * 1000.0;     // model units per mm
 constexpr int32_t DEFAULT_SEGMENTS = 10; // 1/100 mm
 constexpr double DEFAULT_GRID_MM = 10.0;
 // The largest segment length (1/100 mm) whose model length still fits 32 bits.
@@ -50,7 +50,10 @@ std::optional<int32_t> grid_units(double mm)
     return static_cast<int32_t>(units);
 }
 
-double segment_units(int32_t n) { return static_cast<double>(n) * 40.0 / 100.0 * 1000.0; }
+double segment_units(int32_t n)
+{
+    return static_cast<double>(n) * 40.0 / 100.0 * 1000.0;
+}
 
 } // namespace
 
@@ -63,7 +66,8 @@ OptionValues& the_options()
 void load_options(const PrivateProfile& file, OptionValues& v, OptionFields& fields)
 {
     v.hpgl_glatt = whole_or(get(file, HPGL, QStringLiteral("Glättungsfaktor"), "1"), 1);
-    v.ignore_speed = Flag16::from(get(file, DINISO, QStringLiteral("Geschw. ignorieren"), "ja") == QStringLiteral("ja"));
+    v.ignore_speed =
+        Flag16::from(get(file, DINISO, QStringLiteral("Geschw. ignorieren"), "ja") == QStringLiteral("ja"));
     v.speed_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit Vorschub"), "0"), 0);
     v.speed_factor = real_or(get(file, DINISO, QStringLiteral("Benutzer Vorschub"), "1"), 1.0);
     v.scale_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit"), "0"), 0);

@@ -14,16 +14,16 @@
 namespace korvida {
 
 struct OptionValues {
-    int32_t hpgl_glatt = 0;     // HPGL smoothing threshold, 1/40 mm; 0 = off
-    Flag16 ignore_speed;        // -1: feeds of DIN/ISO files are ignored
-    int32_t grid_size = 0;      // snap grid spacing, model units
-    int32_t speed_mode = 0;     // DIN/ISO feed unit: 0 inch/min, 1 mm/min, 2 mm/s, 3 user factor
-    double speed_factor = 0.0;  // user factor to mm/s
-    int32_t scale_mode = 0;     // DIN/ISO length unit: 0 inch, 1 mm, 2 by G20/G21, 3 user factor
-    double scale_factor = 0.0;  // one file unit in mm
-    int32_t fraes_form_posx = 0; // milling window's left, twips
-    int32_t fraes_form_posy = 0; // milling window's top, twips
-    int32_t manager_posx = 0;   // splitter x, main-window pixels
+    int32_t hpgl_glatt = 0;          // HPGL smoothing threshold, 1/40 mm; 0 = off
+    Flag16 ignore_speed;             // -1: feeds of DIN/ISO files are ignored
+    int32_t grid_size = 0;           // snap grid spacing, model units
+    int32_t speed_mode = 0;          // DIN/ISO feed unit: 0 inch/min, 1 mm/min, 2 mm/s, 3 user factor
+    double speed_factor = 0.0;       // user factor to mm/s
+    int32_t scale_mode = 0;          // DIN/ISO length unit: 0 inch, 1 mm, 2 by G20/G21, 3 user factor
+    double scale_factor = 0.0;       // one file unit in mm
+    int32_t fraes_form_posx = 0;     // milling window's left, twips
+    int32_t fraes_form_posy = 0;     // milling window's top, twips
+    int32_t manager_posx = 0;        // splitter x, main-window pixels
     double arc_segment_length = 0.0; // straight piece of a broken arc, model units
     // The probing window's offset fields (mm, as typed); it binds to these.
     QString versatz_x;
@@ -35,11 +35,11 @@ OptionValues& the_options();
 // What the options window shows: its five number fields, the check box and
 // the two groups of option buttons (index of the selected one, -1 none).
 struct OptionFields {
-    QString text1; // "Glättungsfaktor bei HPGL Dateien"
-    QString text2; // "Abstand der Fangpunkte", mm
-    QString text3; // "Segmentlänge", 1/100 mm
-    QString text4; // feed factor
-    QString text5; // length factor
+    QString text1;       // "Glättungsfaktor bei HPGL Dateien"
+    QString text2;       // "Abstand der Fangpunkte", mm
+    QString text3;       // "Segmentlänge", 1/100 mm
+    QString text4;       // feed factor
+    QString text5;       // length factor
     bool check1 = false; // "Geschwindigkeit in Datei ignorieren"
     int option1 = 1;     // feed unit
     int option2 = 1;     // length unit
@@ -65,8 +65,8 @@ enum class PointRule {
     Drop,    // the other fields: "." is deleted
 };
 struct FieldCheck {
-    QString text;       // what the field shows now
-    bool beep = false;  // the typed text was refused
+    QString text;        // what the field shows now
+    bool beep = false;   // the typed text was refused
     bool select = false; // the text is "0": select it so typing replaces it
 };
 // last_accepted is the field's last accepted text; it is updated.

@@ -13,11 +13,11 @@
 namespace korvida {
 
 struct ToolLayers {
-    std::array<Flag16, 11> tool_used{};     // indexes 1..10
-    std::array<Flag16, 11> tool_enabled{};  // indexes 1..10
-    std::array<WinRgb, 10> tool_colors{};   // tool 1 at index 0
+    std::array<Flag16, 11> tool_used {};    // indexes 1..10
+    std::array<Flag16, 11> tool_enabled {}; // indexes 1..10
+    std::array<WinRgb, 10> tool_colors {};  // tool 1 at index 0
     int32_t draw_tool = 1;
-    std::array<uint8_t, 11> tool_layer_checks{}; // tool 1 at index 0; 1 = checked
+    std::array<uint8_t, 11> tool_layer_checks {}; // tool 1 at index 0; 1 = checked
 
     ToolLayers() { reset_startup(); }
     // Start-up: tables cleared, the classic palette's colours.

@@ -103,7 +103,10 @@ void ToolbarState::click(int number)
 
 namespace {
 
-ToolbarButton gap(int width) { return {{}, {}, ButtonStyle::Placeholder, 0, width}; }
+ToolbarButton gap(int width)
+{
+    return {{}, {}, ButtonStyle::Placeholder, 0, width};
+}
 ToolbarButton btn(const char* key, const QString& tip, ButtonStyle style, int image)
 {
     return {QString::fromLatin1(key), tip, style, image, 0};

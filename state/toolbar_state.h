@@ -22,11 +22,11 @@ enum class ButtonStyle : uint8_t {
 };
 
 struct ToolbarButton {
-    QString key;     // empty where the button is addressed by number only
+    QString key; // empty where the button is addressed by number only
     QString tooltip;
     ButtonStyle style = ButtonStyle::Plain;
-    int image = 0;   // image number; 0 = none
-    int width = 0;   // placeholders only
+    int image = 0; // image number; 0 = none
+    int width = 0; // placeholders only
     bool enabled = true;
     bool visible = true;
     bool pressed = false;
@@ -35,7 +35,7 @@ struct ToolbarButton {
 class ToolbarState {
 public:
     ToolbarState() = default;
-    explicit ToolbarState(std::vector<ToolbarButton> buttons) : buttons_(std::move(buttons)) {}
+    explicit ToolbarState(std::vector<ToolbarButton> buttons) : buttons_(std::move(buttons)) { }
 
     // Buttons are numbered from 1. Unknown numbers and keys read as released.
     int count() const { return static_cast<int>(buttons_.size()); }
@@ -90,9 +90,9 @@ inline constexpr WinRgb FLYOUT_MARK = win_rgb(207, 207, 207);
 
 struct ColorFlyout {
     bool shown = false;
-    std::array<WinRgb, 10> back_color{};              // button i + 1
-    std::array<WinRgb, 10> mask_color{};              // FLYOUT_MASK or FLYOUT_MARK
-    std::array<int, 10> picture_tool{};               // the tool whose layer picture it shows
+    std::array<WinRgb, 10> back_color {}; // button i + 1
+    std::array<WinRgb, 10> mask_color {}; // FLYOUT_MASK or FLYOUT_MARK
+    std::array<int, 10> picture_tool {};  // the tool whose layer picture it shows
     std::function<void()> changed;
 
     void touch()

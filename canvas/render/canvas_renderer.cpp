@@ -51,7 +51,7 @@ void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
                 if (ed.node_edit_active.raw == -1 && current) {
                     cv.read_object_vectors(*o, vectors_);
                     ed.edit_points_last = static_cast<int32_t>(vectors_.size()) - 2;
-                    ed.edit_points.assign(vectors_.size() > 1 ? vectors_.size() - 1 : 0, IntPoint{});
+                    ed.edit_points.assign(vectors_.size() > 1 ? vectors_.size() - 1 : 0, IntPoint {});
                     for (size_t i = 1; i < vectors_.size(); ++i)
                         ed.edit_points[i - 1] = {vectors_[i].x, vectors_[i].y};
                     draw_node_markers(slot, Flag16::no());
@@ -59,9 +59,9 @@ void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
                     const int32_t m = ed.edit_mode;
                     const bool grip_mode = (m >= 105 && m <= 115) || (m >= 143 && m <= 147) || m == 157;
                     const bool shown_mode = m == 116 || m == 125 || m == 131 || m == 137 || m == 148 || m == 149 ||
-                                            m == 154 || m == 158 || m == 159 || m == 165 || m == 1201 || m == 1202;
-                    const bool kind_ok = o->kind == KIND_LINE || o->kind == KIND_CIRCLE || o->kind == KIND_RECT ||
-                                         o->kind == KIND_DRILL;
+                        m == 154 || m == 158 || m == 159 || m == 165 || m == 1201 || m == 1202;
+                    const bool kind_ok =
+                        o->kind == KIND_LINE || o->kind == KIND_CIRCLE || o->kind == KIND_RECT || o->kind == KIND_DRILL;
                     if (((grip_mode && !ed.mousedown_flag.is_set()) || shown_mode) && kind_ok &&
                         cv.env.hooks.draw_construct_preview)
                         cv.env.hooks.draw_construct_preview(o->kind, Flag16::yes());
@@ -104,11 +104,11 @@ void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
         if (marks) {
             const MachineInputs& m = cv.env.machine;
             const RealPoint z = view.project(m.zero_point[0], m.zero_point[1], m.zero_point[2]);
-            draw_marker(20, IntPoint{round_to_int32(z.x), round_to_int32(z.y)});
+            draw_marker(20, IntPoint {round_to_int32(z.x), round_to_int32(z.y)});
             for (size_t j = 0; j < 4; ++j) {
                 const double x = m.reference_points_x[j];
                 const double y = m.reference_points_y[j];
-                IntPoint rp{round_to_int32(x), round_to_int32(y)};
+                IntPoint rp {round_to_int32(x), round_to_int32(y)};
                 if (view.view_plane == 1)
                     rp = {round_to_int32(x), view.extent_min_z};
                 else if (view.view_plane == 2)

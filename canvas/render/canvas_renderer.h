@@ -45,13 +45,13 @@ struct OverlayState {
     Flag16 tool_marker_shown;
     IntPoint tool_marker_pos;
     int16_t trace_segment_counter = 0;
-    std::array<IntPoint, 5> frame_pixels{};
-    std::array<ReferenceLabel, 6> reflabel1{{{QStringLiteral("NP")},
-                                             {QStringLiteral("R1")},
-                                             {QStringLiteral("R2")},
-                                             {QStringLiteral("R3")},
-                                             {QStringLiteral("R4")},
-                                             {QString()}}};
+    std::array<IntPoint, 5> frame_pixels {};
+    std::array<ReferenceLabel, 6> reflabel1 {{{QStringLiteral("NP")},
+                                              {QStringLiteral("R1")},
+                                              {QStringLiteral("R2")},
+                                              {QStringLiteral("R3")},
+                                              {QStringLiteral("R4")},
+                                              {QString()}}};
 };
 
 // The parameters of the last drag preview drawn with reuse 0.
@@ -69,7 +69,7 @@ struct DragPreviewParams {
 
 class CanvasRenderer {
 public:
-    CanvasRenderer(CanvasView& view, CanvasSurface& surface) : cv(view), surface(surface) {}
+    CanvasRenderer(CanvasView& view, CanvasSurface& surface) : cv(view), surface(surface) { }
 
     CanvasView& cv;
     CanvasSurface& surface;

@@ -11,7 +11,7 @@ namespace korvida {
 
 class RendererViewPort : public CanvasViewPort {
 public:
-    explicit RendererViewPort(CanvasRenderer& renderer) : r_(renderer) {}
+    explicit RendererViewPort(CanvasRenderer& renderer) : r_(renderer) { }
 
     double view_scale() const override { return r_.cv.view.view_scale; }
     void set_view_scale(double scale) override { r_.cv.view.view_scale = scale; }

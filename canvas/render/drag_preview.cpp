@@ -40,7 +40,7 @@ void CanvasRenderer::draw_drag_preview(int32_t object, int32_t mode, const IntPo
     polyline_points_.push_back({p0.x, p0.y});
     for (size_t i = 2; i < vectors_.size(); ++i) {
         const IntPoint p = view.model_to_screen(preview_transform(vectors_[i]));
-        const SurfacePoint sp{p.x, p.y};
+        const SurfacePoint sp {p.x, p.y};
         if (!(polyline_points_.back() == sp))
             polyline_points_.push_back(sp);
     }

@@ -15,7 +15,10 @@ namespace {
 // A walk never takes more steps than this, whatever the factors.
 constexpr int MAX_GRID_STEPS = 1000000;
 
-int64_t pixel_coord(double v) { return round_to_int32(v); }
+int64_t pixel_coord(double v)
+{
+    return round_to_int32(v);
+}
 
 // The smallest power-of-ten step of 0.04 / k model units that is at least
 // three pixels wide; 0 when no such step exists (a factor that is not a

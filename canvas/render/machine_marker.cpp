@@ -64,8 +64,8 @@ void CanvasRenderer::draw_machine_trace()
     const int ha = view.view_plane == 2 ? 1 : 0;
     const int va = view.view_plane == 0 ? 1 : 2;
     auto on_plane = [&]() {
-        return IntPoint{round_to_int32(ring.trace_position[static_cast<size_t>(ha)]),
-                        round_to_int32(ring.trace_position[static_cast<size_t>(va)])};
+        return IntPoint {round_to_int32(ring.trace_position[static_cast<size_t>(ha)]),
+                         round_to_int32(ring.trace_position[static_cast<size_t>(va)])};
     };
     // The ring holds TRACE_RING_SIZE entries once a job is planned; a smaller
     // one is read as far as it goes.
@@ -74,7 +74,7 @@ void CanvasRenderer::draw_machine_trace()
         if (ring.trace_read_index < 0 || ring.trace_read_index >= size)
             break;
         const TraceEntry& e = ring.trace_ring[static_cast<size_t>(ring.trace_read_index)];
-        if (std::llabs(int64_t{e.sequence}) >= m.executed_record_count || m.executed_record_count == 0 ||
+        if (std::llabs(int64_t {e.sequence}) >= m.executed_record_count || m.executed_record_count == 0 ||
             ring.trace_write_index == ring.trace_read_index)
             break;
         const IntPoint a = view.model_to_screen(on_plane());

@@ -21,7 +21,7 @@ struct Fade {
 
     Fade(WinRgb base, bool selected, double steps, bool short_arc)
     {
-        const ColorBytes c = selected ? ColorBytes{255, 255, 0} : split_color(base);
+        const ColorBytes c = selected ? ColorBytes {255, 255, 0} : split_color(base);
         if (selected) {
             G = 100;
             B = 100;
@@ -116,7 +116,8 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
     surface.move_to(p1.x, p1.y);
     IntPoint last = p1;
 
-    const bool segment_mode = drill || (layer && r.show_direction.is_set() && !r.show_lead_in.is_set() && !r.inactive.is_set());
+    const bool segment_mode =
+        drill || (layer && r.show_direction.is_set() && !r.show_lead_in.is_set() && !r.inactive.is_set());
     if (segment_mode) {
         for (int32_t i = 2; i <= count - 1; ++i) {
             const IntPoint p = pixel_of(vectors_[static_cast<size_t>(i)]);
@@ -163,7 +164,7 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
         polyline_points_.clear();
         for (int32_t i = 1; i <= count - 1; ++i) {
             const IntPoint p = pixel_of(vectors_[static_cast<size_t>(i)]);
-            const SurfacePoint sp{p.x, p.y};
+            const SurfacePoint sp {p.x, p.y};
             if (polyline_points_.empty() || !(polyline_points_.back() == sp))
                 polyline_points_.push_back(sp);
         }

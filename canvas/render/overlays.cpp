@@ -14,9 +14,9 @@ namespace {
 
 // The ring shows magenta on the background: pen = magenta XOR RGB(68,68,68).
 constexpr WinRgb SNAP_RING_PEN = win_rgb(187, 68, 187);
-constexpr WinRgb NODE_LINE_PEN = win_rgb(187, 187, 68);     // shows yellow
-constexpr WinRgb NODE_PEN = win_rgb(196, 68, 68);           // shows dark red
-constexpr WinRgb NODE_MARK = win_rgb(254, 255, 0);          // a square's centre
+constexpr WinRgb NODE_LINE_PEN = win_rgb(187, 187, 68); // shows yellow
+constexpr WinRgb NODE_PEN = win_rgb(196, 68, 68);       // shows dark red
+constexpr WinRgb NODE_MARK = win_rgb(254, 255, 0);      // a square's centre
 constexpr WinRgb NODE_CENTRE_CLEARED = win_rgb(255, 255, 0);
 
 } // namespace
@@ -111,17 +111,18 @@ void CanvasRenderer::draw_selection_frame()
         overlay.frame_pixels[i] = cv.view.model_to_screen({round_to_int32(f.x[i]), round_to_int32(f.y[i])});
     overlay.frame_pixels[4] = cv.view.model_to_screen({round_to_int32(f.centre_x), round_to_int32(f.centre_y)});
     const auto& c = overlay.frame_pixels;
-    auto at = [&](size_t i, int dx, int dy) { return SurfacePoint{int64_t{c[i].x} + dx, int64_t{c[i].y} + dy}; };
+    auto at = [&](size_t i, int dx, int dy) { return SurfacePoint {int64_t {c[i].x} + dx, int64_t {c[i].y} + dy}; };
     const SurfacePoint outline[5] = {at(0, -1, 1), at(1, 1, 1), at(2, 1, -1), at(3, -1, -1), at(0, -1, 1)};
     for (size_t i = 0; i + 1 < 5; ++i)
         surface.line(outline[i], outline[i + 1]);
     auto grip = [&](size_t i) {
         for (int64_t k = 0; k <= 8; ++k)
-            surface.line({int64_t{c[i].x} - 4, int64_t{c[i].y} + k - 4}, {int64_t{c[i].x} + 4, int64_t{c[i].y} + k - 4});
+            surface.line({int64_t {c[i].x} - 4, int64_t {c[i].y} + k - 4},
+                         {int64_t {c[i].x} + 4, int64_t {c[i].y} + k - 4});
     };
-    const bool wide = std::llabs(int64_t{c[1].x} - c[0].x) > 1;
+    const bool wide = std::llabs(int64_t {c[1].x} - c[0].x) > 1;
     grip(0);
-    if (std::llabs(int64_t{c[3].y} - c[0].y) <= 1) {
+    if (std::llabs(int64_t {c[3].y} - c[0].y) <= 1) {
         if (wide)
             grip(2);
     } else {
@@ -154,7 +155,7 @@ Flag16 CanvasRenderer::pixel_probe(IntPoint point, WinRgb colour, int32_t n) con
 void CanvasRenderer::node_square(IntPoint n, WinRgb centre)
 {
     for (int64_t r = 0; r <= 4; ++r)
-        surface.line({int64_t{n.x} - 2, int64_t{n.y} - 2 + r}, {int64_t{n.x} + 2, int64_t{n.y} - 2 + r});
+        surface.line({int64_t {n.x} - 2, int64_t {n.y} - 2 + r}, {int64_t {n.x} + 2, int64_t {n.y} - 2 + r});
     surface.set_rop(RasterOp::CopyPen);
     surface.set_pixel(n.x, n.y, centre);
     surface.set_rop(RasterOp::NotXorPen);

@@ -18,10 +18,10 @@ struct OwnCanvas {
     OptionValues options;
     TraceRing trace;
     CanvasHooks hooks;
-    CanvasEnv env{drawing, pool, document, toolbars, layers, machine, editor, options, trace, hooks};
-    CanvasView cv{env};
+    CanvasEnv env {drawing, pool, document, toolbars, layers, machine, editor, options, trace, hooks};
+    CanvasView cv {env};
     CanvasSurface surface;
-    CanvasRenderer r{cv, surface};
+    CanvasRenderer r {cv, surface};
 
     // An open document's editor, and the options' default snap grid of 10 mm.
     OwnCanvas()

@@ -31,7 +31,7 @@ Picture1::Picture1(CanvasRenderer& renderer, QWidget* parent) : QWidget(parent),
     CanvasHooks& hooks = renderer_.cv.env.hooks;
     hooks.read_cursor_pixel = [this]() -> std::optional<IntPoint> {
         const QPoint p = mapFromGlobal(QCursor::pos());
-        return IntPoint{p.x(), p.y()};
+        return IntPoint {p.x(), p.y()};
     };
     hooks.focus_canvas = [this] {
         if (isVisible() && isEnabled())

@@ -39,7 +39,7 @@ protected:
 
 private:
     CanvasRenderer& renderer_;
-    std::array<QLabel*, 6> reflabel1_{};
+    std::array<QLabel*, 6> reflabel1_ {};
     QScrollBar* hscroll2_ = nullptr;
     QScrollBar* vscroll1_ = nullptr;
 };

@@ -73,8 +73,8 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
     grid->addWidget(label45_, 4, 3);
     grid->addWidget(combo11_, 5, 3, 1, 2);
 
-    const char* captions[] = {"Einfügen", "Ersetzen", "Löschen", "Makro laden", "Makro speichern",
-                              "Einfügen", "Löschen"};
+    const char* captions[] = {"Einfügen",        "Ersetzen", "Löschen", "Makro laden",
+                              "Makro speichern", "Einfügen", "Löschen"};
     for (size_t i = 0; i < buttons_.size(); ++i)
         buttons_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
     auto* line_buttons = new QHBoxLayout;
@@ -105,7 +105,8 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
 
     // Button table: what each one does with the model.
     const std::pair<Button, std::function<void()>> actions[] = {
-        {Insert, [this] {
+        {Insert,
+         [this] {
              take_fields();
              const QString refused = model_.insert();
              if (!refused.isEmpty())
@@ -113,23 +114,27 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
              text18_->setText(model_.value_text);
              show_lines();
          }},
-        {Replace, [this] {
+        {Replace,
+         [this] {
              take_fields();
              model_.replace();
              text18_->setText(model_.value_text);
              show_lines();
          }},
-        {Delete, [this] {
+        {Delete,
+         [this] {
              model_.remove();
              show_lines();
          }},
         {Load, [this] { load_file(); }},
         {Save, [this] { save_file(); }},
-        {AddMessage, [this] {
+        {AddMessage,
+         [this] {
              model_.add_message(text26_->text());
              show_messages();
          }},
-        {DeleteMessages, [this] {
+        {DeleteMessages,
+         [this] {
              std::vector<int> rows;
              for (const QListWidgetItem* item : list4_->selectedItems())
                  rows.push_back(list4_->row(item));

@@ -73,7 +73,7 @@ private:
     QLabel* label40_ = nullptr;
     QLabel* label45_ = nullptr;
     QComboBox* combo11_ = nullptr;
-    std::array<QPushButton*, 7> buttons_{};
+    std::array<QPushButton*, 7> buttons_ {};
 };
 
 } // namespace korvida

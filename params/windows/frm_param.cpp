@@ -21,17 +21,18 @@ namespace korvida {
 namespace {
 
 // 15 twips are one pixel.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
 
-const char* const TABS[10] = {"Werkzeuge",        "Maschine",      "Geschwindigkeit", "Koordinaten",
-                              "Schnittstelle",    "Makro",         "Ein- und Ausgänge", "Endschalter",
-                              "Referenzschalter", "Bahnplanung"};
+const char* const TABS[10] = {"Werkzeuge", "Maschine",          "Geschwindigkeit", "Koordinaten",      "Schnittstelle",
+                              "Makro",     "Ein- und Ausgänge", "Endschalter",     "Referenzschalter", "Bahnplanung"};
 
 } // namespace
 
 FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      dialog_(dialog),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dialog_(dialog),
       default_file_(std::move(default_file))
 {
     setWindowTitle(QStringLiteral("Parameter"));
@@ -54,10 +55,9 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     pages_ = new QStackedWidget(this);
     outer->addWidget(pages_, 1);
     Frame18 = new QWidget;
-    QWidget* pages[10] = {page_tools(),        page_machine(),    page_speeds(),
-                          page_coordinates(),  page_interface(),  Frame18,
-                          page_io(),           page_limit_switches(), page_reference_switches(),
-                          page_planning()};
+    QWidget* pages[10] = {
+        page_tools(), page_machine(), page_speeds(),         page_coordinates(),        page_interface(),
+        Frame18,      page_io(),      page_limit_switches(), page_reference_switches(), page_planning()};
     for (size_t i = 0; i < 10; ++i) {
         frames_[i] = pages[i];
         pages_->addWidget(pages[i]);

@@ -77,8 +77,8 @@ private:
     QString default_file_;
     ModelBinder* binder_ = nullptr;
     QStackedWidget* pages_ = nullptr;
-    std::array<QWidget*, 10> frames_{};
-    std::array<QPushButton*, 10> colour_boxes_{};
+    std::array<QWidget*, 10> frames_ {};
+    std::array<QPushButton*, 10> colour_boxes_ {};
     std::vector<std::pair<QLineEdit*, const TextControl*>> fields_;
 };
 

@@ -46,8 +46,8 @@ QWidget* FrmParam::page_tools()
 {
     ParamDialogModel& m = dialog_.model;
     auto* grid = new QGridLayout;
-    const char* heads[] = {"", "Bezeichnung", "Farbe", "aktiv", "Durchmesser", "Einstechen", "Vorschub",
-                           "Ausziehen", "1.Tiefe", "Zustellung", "Anzahl", "Tiefe gesamt"};
+    const char* heads[] = {"",         "Bezeichnung", "Farbe",   "aktiv",      "Durchmesser", "Einstechen",
+                           "Vorschub", "Ausziehen",   "1.Tiefe", "Zustellung", "Anzahl",      "Tiefe gesamt"};
     for (int c = 0; c < 12; ++c)
         grid->addWidget(caption(heads[c]), 0, c);
     for (int i = 0; i < 10; ++i) {
@@ -67,8 +67,8 @@ QWidget* FrmParam::page_tools()
         grid->addWidget(box, row, 2);
         grid->addWidget(binder_->bind(new QCheckBox, m.Check1[k]), row, 3);
         int col = 4;
-        for (TextControl* c : {&m.Text80[k], &m.Text2[k], &m.Text3[k], &m.Text4[k], &m.Text5[k], &m.Text6[k],
-                               &m.Text7[k]})
+        for (TextControl* c :
+             {&m.Text80[k], &m.Text2[k], &m.Text3[k], &m.Text4[k], &m.Text5[k], &m.Text6[k], &m.Text7[k]})
             grid->addWidget(field(*c), row, col++);
         grid->addWidget(binder_->bind(new QLabel, m.Label1[k]), row, col);
     }
@@ -197,9 +197,7 @@ QWidget* FrmParam::page_io()
     port_label->setFont(big);
     outer->addWidget(port_label, 0, 0);
     auto* ports = new PortCombo;
-    ports->before_popup = [this] {
-        dialog_.model.open_port_list(dialog_.store.io_page_texts);
-    };
+    ports->before_popup = [this] { dialog_.model.open_port_list(dialog_.store.io_page_texts); };
     binder_->bind(ports, m.Combo8);
     // Picking a port shows it (the binder has already taken the choice).
     connect(ports, &QComboBox::activated, this, [this](int index) {
@@ -284,8 +282,8 @@ QWidget* FrmParam::page_limit_switches()
     const char* heads[] = {"Position", "angeschlossen an", "wenn ausgelöst, ist PIN", "überwachen"};
     for (int c = 0; c < 4; ++c)
         limits->addWidget(caption(heads[c]), 0, c);
-    const char* positions[6] = {"X-Achse links (-Ende)", "X-Achse rechts (+Ende)", "Y-Achse vorn (-Ende)",
-                                "Y-Achse hinten (+Ende)", "Z-Achse unten (-Ende)", "Z-Achse oben (+Ende)"};
+    const char* positions[6] = {"X-Achse links (-Ende)",  "X-Achse rechts (+Ende)", "Y-Achse vorn (-Ende)",
+                                "Y-Achse hinten (+Ende)", "Z-Achse unten (-Ende)",  "Z-Achse oben (+Ende)"};
     for (size_t i = 0; i < 6; ++i) {
         const int r = static_cast<int>(i) + 1;
         limits->addWidget(caption(positions[i]), r, 0);
@@ -334,7 +332,8 @@ QWidget* FrmParam::page_reference_switches()
         g->addWidget(binder_->bind(new QComboBox, m.Combo7[a]));
         const int col = static_cast<int>(a);
         grid->addWidget(frame(axes[a], g), 0, col);
-        grid->addWidget(binder_->bind(new QCheckBox(QStringLiteral("Referenzschalter verwenden")), m.Check9[a]), 1, col);
+        grid->addWidget(binder_->bind(new QCheckBox(QStringLiteral("Referenzschalter verwenden")), m.Check9[a]), 1,
+                        col);
     }
     grid->addWidget(caption("Reihenfolge Referenzfahrt"), 2, 0);
     grid->addWidget(binder_->bind(new QComboBox, m.Combo10), 2, 1);

@@ -28,7 +28,7 @@ const QString kFilter = QStringLiteral("Rampendatei (*.rmp)");
 // A picture box: paints whatever its owner gives it.
 class PaintBox : public QWidget {
 public:
-    PaintBox(QWidget* parent, std::function<void(QPainter&)> paint) : QWidget(parent), paint_(std::move(paint)) {}
+    PaintBox(QWidget* parent, std::function<void(QPainter&)> paint) : QWidget(parent), paint_(std::move(paint)) { }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -166,7 +166,10 @@ QPushButton* FrmRampe::button(int number) const
     return number >= 1 && number <= static_cast<int>(buttons_.size()) ? buttons_[number - 1] : nullptr;
 }
 
-QString FrmRampe::default_path() const { return default_ramp_path(app_dir_); }
+QString FrmRampe::default_path() const
+{
+    return default_ramp_path(app_dir_);
+}
 
 void FrmRampe::show_texts()
 {
@@ -187,8 +190,8 @@ void FrmRampe::rebuild_bars()
         bar->setPageStep(4);
         bar->setValue(model_.ramp.fixpoint_values[i]);
         // Centred over the fixed point's frequency.
-        const int left = kPicture1.left() - kBarWidth / 2 +
-                         static_cast<int>(static_cast<double>(kAccelDiagramWidth) / n * i);
+        const int left =
+            kPicture1.left() - kBarWidth / 2 + static_cast<int>(static_cast<double>(kAccelDiagramWidth) / n * i);
         bar->setGeometry(left, kPicture1.top(), kBarWidth, kPicture1.height());
         connect(bar, &QScrollBar::valueChanged, this, [this, i](int v) { bar_moved(i, v); });
         bar->show();
@@ -251,8 +254,8 @@ void FrmRampe::compute()
 
 void FrmRampe::load(bool from_default)
 {
-    const QString path = from_default ? default_path()
-                                      : chooser_(QStringLiteral("Datei laden"), kFilter, app_dir_, QString(), false);
+    const QString path =
+        from_default ? default_path() : chooser_(QStringLiteral("Datei laden"), kFilter, app_dir_, QString(), false);
     if (path.isEmpty())
         return;
     RampDefinition loaded = model_.ramp;
@@ -270,9 +273,9 @@ void FrmRampe::load(bool from_default)
 
 void FrmRampe::save(bool to_default)
 {
-    const QString path = to_default ? default_path()
-                                    : chooser_(QStringLiteral("Datei speichern"), kFilter, app_dir_,
-                                               QStringLiteral("rampe1"), true);
+    const QString path = to_default
+        ? default_path()
+        : chooser_(QStringLiteral("Datei speichern"), kFilter, app_dir_, QStringLiteral("rampe1"), true);
     if (path.isEmpty())
         return;
     // The file carries the table of the fixed points as they stand; the

@@ -49,13 +49,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void set_diagram();       // "Setze Diagramm"
-    void compute();           // "Berechne Rampe"
+    void set_diagram(); // "Setze Diagramm"
+    void compute();     // "Berechne Rampe"
     void load(bool from_default);
     void save(bool to_default);
     void bar_moved(int index, int value);
 
-    void rebuild_bars();      // one bar per fixed point, at its frequency
+    void rebuild_bars(); // one bar per fixed point, at its frequency
     void redraw_accel_diagram();
     void draw_ramp_diagram();
     void show_texts();

@@ -12,7 +12,7 @@
 
 namespace korvida {
 
-ModelBinder::ModelBinder(ParamDialogModel& model, QObject* parent) : QObject(parent), model_(model) {}
+ModelBinder::ModelBinder(ParamDialogModel& model, QObject* parent) : QObject(parent), model_(model) { }
 
 QLineEdit* ModelBinder::bind(QLineEdit* w, TextControl& c)
 {

@@ -23,7 +23,10 @@ QImage make_picture(int width, int height)
     return picture;
 }
 
-void clear_picture(QImage& picture) { picture.fill(kPictureBackground); }
+void clear_picture(QImage& picture)
+{
+    picture.fill(kPictureBackground);
+}
 
 void draw_fixpoint_curve(QImage& picture, const std::vector<QPointF>& points)
 {

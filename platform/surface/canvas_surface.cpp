@@ -14,7 +14,10 @@ namespace {
 // so that the integer pixel walks below never overflow.
 constexpr double SAFE_RANGE = 1 << 28;
 
-uint32_t pen_pixel(WinRgb c) { return win_rgb_to_argb(c); }
+uint32_t pen_pixel(WinRgb c)
+{
+    return win_rgb_to_argb(c);
+}
 
 // Liang-Barsky clip of a..b to the box; false when nothing is left.
 bool clip_to_box(double& x0, double& y0, double& x1, double& y1, double xmin, double ymin, double xmax, double ymax)
@@ -159,8 +162,8 @@ void CanvasSurface::thin_segment(SurfacePoint a, SurfacePoint b, uint32_t pen)
         double x1 = static_cast<double>(b.x), y1 = static_cast<double>(b.y);
         if (!clip_to_box(x0, y0, x1, y1, -2.0, -2.0, w + 2.0, h + 2.0))
             return;
-        const SurfacePoint na{std::llround(x0), std::llround(y0)};
-        const SurfacePoint nb{std::llround(x1), std::llround(y1)};
+        const SurfacePoint na {std::llround(x0), std::llround(y0)};
+        const SurfacePoint nb {std::llround(x1), std::llround(y1)};
         // Keep the dotted pattern in step with the part that was cut off.
         const int64_t skipped = std::max(std::llabs(na.x - a.x), std::llabs(na.y - a.y));
         dot_phase_ = static_cast<int>((dot_phase_ + skipped) % 6);
@@ -236,7 +239,7 @@ void CanvasSurface::wide_segment(SurfacePoint a, SurfacePoint b, uint32_t pen)
                 hi = std::max(hi, h);
             }
         };
-        for (const auto& [cx, cy] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+        for (const auto& [cx, cy] : {std::pair {x0, y0}, std::pair {x1, y1}}) {
             const double ry = y - cy;
             if (std::fabs(ry) <= r) {
                 const double half = std::sqrt(r * r - ry * ry);
@@ -335,7 +338,8 @@ void CanvasSurface::circle(SurfacePoint c, int64_t r)
         return;
     int64_t x = r, y = 0, err = 1 - r;
     while (y <= x) {
-        const std::array<SurfacePoint, 8> cand = {{{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}}};
+        const std::array<SurfacePoint, 8> cand = {
+            {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}}};
         for (size_t i = 0; i < cand.size(); ++i) {
             bool seen = false;
             for (size_t j = 0; j < i && !seen; ++j)
@@ -375,7 +379,10 @@ int CanvasSurface::text_width(const QString& text)
     return text.isEmpty() ? 0 : static_cast<int>(text.size()) * GLYPH_ADVANCE - 1;
 }
 
-int CanvasSurface::text_height() { return GLYPH_H + 1; }
+int CanvasSurface::text_height()
+{
+    return GLYPH_H + 1;
+}
 
 void CanvasSurface::draw_text(int64_t x, int64_t y, const QString& text, WinRgb c)
 {

@@ -42,15 +42,18 @@ CL::Paths offset_region(const std::vector<Chain>& chains, RawOffsetBuilder& raw,
     CL::Clipper clipper;
     clipper.AddPaths(closed_raw, CL::ptSubject, true);
     const CL::IntRect b = clipper.GetBounds();
-    CL::Path frame{{b.left - 10, b.top - 10}, {b.left - 10, b.bottom + 10},
-                   {b.right + 10, b.bottom + 10}, {b.right + 10, b.top - 10}};
+    CL::Path frame {{b.left - 10, b.top - 10},
+                    {b.left - 10, b.bottom + 10},
+                    {b.right + 10, b.bottom + 10},
+                    {b.right + 10, b.top - 10}};
     if (path_area(frame) > 0.0)
         std::reverse(frame.begin(), frame.end());
     clipper.AddPath(frame, CL::ptSubject, true);
     CL::Paths framed;
     clipper.Execute(CL::ctUnion, framed, CL::pftNegative, CL::pftNegative);
     for (CL::Path& p : framed) {
-        const bool is_frame = std::any_of(p.begin(), p.end(), [&](const CL::IntPoint& q) { return q.X == b.left - 10; });
+        const bool is_frame =
+            std::any_of(p.begin(), p.end(), [&](const CL::IntPoint& q) { return q.X == b.left - 10; });
         if (is_frame)
             continue;
         std::reverse(p.begin(), p.end());
@@ -66,13 +69,16 @@ CL::Paths offset_region(const std::vector<Chain>& chains, RawOffsetBuilder& raw,
     return rest;
 }
 
-int32_t to_model(double v) { return round_to_int32(v / SCALE); }
+int32_t to_model(double v)
+{
+    return round_to_int32(v / SCALE);
+}
 
 // Turns one of Clipper's loops into elements: runs of edges that lie on the
 // same remembered arc become one arc element, every other edge a straight one.
 class ElementBuilder {
 public:
-    ElementBuilder(const RawOffsetBuilder& raw, const CL::Path& loop) : raw_(raw), v_(loop), n_(loop.size()) {}
+    ElementBuilder(const RawOffsetBuilder& raw, const CL::Path& loop) : raw_(raw), v_(loop), n_(loop.size()) { }
 
     std::vector<OffsetResultPoint> build()
     {
@@ -185,7 +191,7 @@ void drop_empty_elements(std::vector<OffsetResultPoint>& loop)
 {
     for (OffsetResultPoint& e : loop)
         if (e.kind != OFFSET_STRAIGHT && e.x == e.end_x && e.y == e.end_y)
-            e = OffsetResultPoint{e.x, e.y, 0, 0, 0, 0, OFFSET_STRAIGHT, {0, 0, 0}};
+            e = OffsetResultPoint {e.x, e.y, 0, 0, 0, 0, OFFSET_STRAIGHT, {0, 0, 0}};
     bool changed = true;
     while (changed && loop.size() > 1) {
         changed = false;
@@ -203,7 +209,8 @@ bool worth_keeping(const std::vector<OffsetResultPoint>& loop)
 {
     if (loop.size() < 2)
         return false;
-    const bool has_arc = std::any_of(loop.begin(), loop.end(), [](const OffsetResultPoint& e) { return e.kind != OFFSET_STRAIGHT; });
+    const bool has_arc =
+        std::any_of(loop.begin(), loop.end(), [](const OffsetResultPoint& e) { return e.kind != OFFSET_STRAIGHT; });
     return has_arc || loop.size() >= 3;
 }
 
@@ -222,7 +229,7 @@ OffsetOutput run_offset(std::span<const OffsetSegment> segments, double distance
     // orientation: it is made counter-clockwise, the others turned with it,
     // so that the right side (side 1) grows the region.
     const Chain* outer = nullptr;
-    CL::IntPoint leftmost{0, 0};
+    CL::IntPoint leftmost {0, 0};
     for (const Chain& c : chains)
         if (c.closed)
             for (const CL::IntPoint& p : c.points)

@@ -75,7 +75,7 @@ double path_area(const CL::Path& path)
     const size_t n = path.size();
     for (size_t i = 0, j = n - 1; i < n; j = i++)
         a += (static_cast<double>(path[j].X) + static_cast<double>(path[i].X)) *
-             (static_cast<double>(path[j].Y) - static_cast<double>(path[i].Y));
+            (static_cast<double>(path[j].Y) - static_cast<double>(path[i].Y));
     return -a * 0.5;
 }
 
@@ -176,7 +176,7 @@ void RawOffsetBuilder::round_join(const CL::IntPoint& p, Normal nk, Normal nj, d
 
 void RawOffsetBuilder::tag(const CL::IntPoint& p, int32_t arc)
 {
-    auto [it, inserted] = tags_.try_emplace(PointKey{p.X, p.Y}, arc);
+    auto [it, inserted] = tags_.try_emplace(PointKey {p.X, p.Y}, arc);
     if (!inserted && it->second != arc)
         it->second = -1; // on two arcs: decided by its neighbours instead
 }
@@ -185,7 +185,7 @@ int32_t RawOffsetBuilder::arc_of(const CL::IntPoint& p) const
 {
     if (tags_.empty())
         return -1;
-    const auto it = tags_.find(PointKey{p.X, p.Y});
+    const auto it = tags_.find(PointKey {p.X, p.Y});
     return it == tags_.end() ? -1 : it->second;
 }
 

@@ -39,7 +39,7 @@ double path_area(const ClipperLib::Path& path);
 struct JoinArc {
     double cx = 0.0, cy = 0.0; // centre, Clipper units
     double radius = 0.0;
-    double tolerance = 0.0;    // how far off the circle a point of this arc may lie
+    double tolerance = 0.0; // how far off the circle a point of this arc may lie
 };
 
 struct PointKey {

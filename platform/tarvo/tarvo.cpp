@@ -50,6 +50,9 @@ int16_t tarvo_fetch_result(std::span<OffsetResultPoint> points, std::span<Offset
     return the_offset_library().fetch_result(points, ranges);
 }
 
-void tarvo_release() { the_offset_library().release(); }
+void tarvo_release()
+{
+    the_offset_library().release();
+}
 
 } // namespace korvida

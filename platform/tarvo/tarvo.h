@@ -46,9 +46,9 @@ enum OffsetElementKind : uint8_t {
 
 // One element of a result contour (28 bytes).
 struct OffsetResultPoint {
-    int32_t x = 0;        // the point, or the start of an arc
+    int32_t x = 0; // the point, or the start of an arc
     int32_t y = 0;
-    int32_t end_x = 0;    // arc end
+    int32_t end_x = 0; // arc end
     int32_t end_y = 0;
     int32_t centre_x = 0; // arc centre
     int32_t centre_y = 0;
@@ -75,8 +75,8 @@ public:
 
     // Offsets the segments; writes the number of result elements and
     // contours and returns the contour count.
-    virtual int32_t offset(std::span<const OffsetSegment> segments, double distance, double pocket_step,
-                           uint8_t side, int32_t& point_count, int32_t& contour_count);
+    virtual int32_t offset(std::span<const OffsetSegment> segments, double distance, double pocket_step, uint8_t side,
+                           int32_t& point_count, int32_t& contour_count);
 
     // Copies the kept result into the caller's buffers. Returns 1; returns 0
     // and writes nothing when a buffer is too small for the counts reported.

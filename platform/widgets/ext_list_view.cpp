@@ -26,7 +26,7 @@ constexpr int ICON_ROLE = Qt::UserRole + 2;
 // view, after the editor has closed, so a handler may refill the list.
 class ExtListDelegate : public QStyledItemDelegate {
 public:
-    explicit ExtListDelegate(ExtListView* view) : QStyledItemDelegate(view), view_(view) {}
+    explicit ExtListDelegate(ExtListView* view) : QStyledItemDelegate(view), view_(view) { }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -61,7 +61,7 @@ public:
         return edit;
     }
 
-    void setEditorData(QWidget*, const QModelIndex&) const override {} // the editor shows the text it was opened with
+    void setEditorData(QWidget*, const QModelIndex&) const override { } // the editor shows the text it was opened with
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
     {
@@ -74,10 +74,22 @@ public:
             if (index < 0 || box->itemText(index) != text)
                 index = static_cast<int>(view_->combo_items_.indexOf(text));
             view_->combo_index_ = static_cast<int16_t>(index);
-            QMetaObject::invokeMethod(view_, [view, text] { if (view) emit view->ComboEditDone(text); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                view_,
+                [view, text] {
+                    if (view)
+                        emit view->ComboEditDone(text);
+                },
+                Qt::QueuedConnection);
         } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
             const QString text = edit->text();
-            QMetaObject::invokeMethod(view_, [view, text] { if (view) emit view->TextEditDone(text); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                view_,
+                [view, text] {
+                    if (view)
+                        emit view->TextEditDone(text);
+                },
+                Qt::QueuedConnection);
         }
     }
 
@@ -87,7 +99,13 @@ public:
         view_->pending_ = ExtListView::Editor::None;
         QStyledItemDelegate::destroyEditor(editor, index);
         QPointer<ExtListView> view = view_;
-        QMetaObject::invokeMethod(view_, [view] { if (view) emit view->EditClosed(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            view_,
+            [view] {
+                if (view)
+                    emit view->EditClosed();
+            },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -182,8 +200,8 @@ void ExtListView::set_row_highlight(int index, bool on)
     if (index < 1 || index > rowCount())
         return;
     const QModelIndex first = model()->index(index - 1, 0);
-    selectionModel()->select(first, (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
-                                        | QItemSelectionModel::Rows);
+    selectionModel()->select(
+        first, (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 bool ExtListView::row_highlight(int index) const
@@ -252,11 +270,20 @@ void ExtListView::open_editor(Editor kind, const QString& text)
     edit(at);
 }
 
-void ExtListView::ShowCombo(const QString& text) { open_editor(Editor::Combo, text); }
+void ExtListView::ShowCombo(const QString& text)
+{
+    open_editor(Editor::Combo, text);
+}
 
-void ExtListView::StartTextEdit() { open_editor(Editor::Text, cell_text(SelectedItem, EditColumn)); }
+void ExtListView::StartTextEdit()
+{
+    open_editor(Editor::Text, cell_text(SelectedItem, EditColumn));
+}
 
-QWidget* ExtListView::ComboControl() const { return qobject_cast<QComboBox*>(editor_); }
+QWidget* ExtListView::ComboControl() const
+{
+    return qobject_cast<QComboBox*>(editor_);
+}
 
 bool ExtListView::click_cell(QMouseEvent* event)
 {
@@ -278,10 +305,14 @@ namespace {
 int button_code(Qt::MouseButton b)
 {
     switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
     }
 }
 

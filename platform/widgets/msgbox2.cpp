@@ -52,10 +52,12 @@ private:
     std::vector<std::pair<QPointer<QWidget>, bool>> saved_;
 };
 
-int px(int twips) { return twips / 15; }
+int px(int twips)
+{
+    return twips / 15;
+}
 
-int run_box(const QString& text, const QString& titel, const QStringList& captions, int close_answer,
-            QWidget* fenster)
+int run_box(const QString& text, const QString& titel, const QStringList& captions, int close_answer, QWidget* fenster)
 {
     // The box is a window of its own: owned by `fenster` for its place in
     // the window stack, but not a child that the disabling would reach.
@@ -111,10 +113,18 @@ MessageBoxDialog::MessageBoxDialog(QWidget* owner)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(OKButton, &QPushButton::clicked, this, [this] { if (loop_) loop_->exit(1); });
-    connect(MiddleButton, &QPushButton::clicked, this, [this] { if (loop_) loop_->exit(2); });
-    connect(CancelButton, &QPushButton::clicked, this,
-            [this] { if (loop_) loop_->exit(MiddleButton->isVisible() ? 3 : 2); });
+    connect(OKButton, &QPushButton::clicked, this, [this] {
+        if (loop_)
+            loop_->exit(1);
+    });
+    connect(MiddleButton, &QPushButton::clicked, this, [this] {
+        if (loop_)
+            loop_->exit(2);
+    });
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        if (loop_)
+            loop_->exit(MiddleButton->isVisible() ? 3 : 2);
+    });
 }
 
 int MessageBoxDialog::ask(int close_answer)
@@ -165,8 +175,7 @@ void unregister_blocked_window(QWidget* window)
     std::erase_if(blocked_windows(), [window](const QPointer<QWidget>& w) { return !w || w == window; });
 }
 
-int MsgBox2(const QString& text, const QString& titel, const QString& OK_text, const QString& NO_text,
-            QWidget* fenster)
+int MsgBox2(const QString& text, const QString& titel, const QString& OK_text, const QString& NO_text, QWidget* fenster)
 {
     return run_box(text, titel, {OK_text, NO_text}, 2, fenster);
 }

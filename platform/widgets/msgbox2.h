@@ -61,7 +61,7 @@ MessageBoxDialog* waiting_message_box();
 // The windows' UserPort: questions through MsgBox2, progress to a callback.
 class WindowUserPort : public UserPort {
 public:
-    explicit WindowUserPort(QWidget* owner) : owner_(owner) {}
+    explicit WindowUserPort(QWidget* owner) : owner_(owner) { }
     int message_box(const QString& text, const QString& title, const QString& caption1,
                     const QString& caption2) override
     {

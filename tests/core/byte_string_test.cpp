@@ -18,14 +18,21 @@ TEST(ByteString, NumberReaders)
         double cdbl;
     };
     const Case cases[] = {
-        {"12.5", 12, 125.0},         {"12,5", 12, 12.5},       {"1.234,5", 1, 1234.5},
-        {"  \t-+7x", -7, -7.0},      {"+3", 3, 3.0},           {"-", 0, 0.0},
-        {"abc", 0, 0.0},             {"", 0, 0.0},             {"0,125", 0, 0.125},
-        {"99999999999", 2147483647, 99999999999.0},            {"-99999999999", -2147483647 - 1, -99999999999.0},
+        {"12.5", 12, 125.0},
+        {"12,5", 12, 12.5},
+        {"1.234,5", 1, 1234.5},
+        {"  \t-+7x", -7, -7.0},
+        {"+3", 3, 3.0},
+        {"-", 0, 0.0},
+        {"abc", 0, 0.0},
+        {"", 0, 0.0},
+        {"0,125", 0, 0.125},
+        {"99999999999", 2147483647, 99999999999.0},
+        {"-99999999999", -2147483647 - 1, -99999999999.0},
         {"3,14.15", 3, 3.14},
     };
     for (const Case& c : cases) {
-        const CByteString s{std::string(c.text)};
+        const CByteString s {std::string(c.text)};
         EXPECT_EQ(s.CLng(), c.clng) << c.text;
         EXPECT_DOUBLE_EQ(s.CDbl(), c.cdbl) << c.text;
     }
@@ -33,22 +40,22 @@ TEST(ByteString, NumberReaders)
 
 TEST(ByteString, SearchesAndZeroBytes)
 {
-    const CByteString s{std::string("ab\0cdab", 7)};
+    const CByteString s {std::string("ab\0cdab", 7)};
     EXPECT_EQ(s.Find("ab"), 0);
-    EXPECT_EQ(s.Find("cd"), -1);             // stops at the zero byte
+    EXPECT_EQ(s.Find("cd"), -1); // stops at the zero byte
     EXPECT_EQ(s.FindFromPos("ab", 1), -1);
-    EXPECT_EQ(s.FindFromPos("ab", 3), 5);     // searching past it works
-    EXPECT_EQ(s.FindFromPos("ab", 8), -1);    // beyond the length
-    EXPECT_EQ(s.FindFast("cdxx", 2), 3);      // the whole text, first n bytes of the needle
+    EXPECT_EQ(s.FindFromPos("ab", 3), 5);  // searching past it works
+    EXPECT_EQ(s.FindFromPos("ab", 8), -1); // beyond the length
+    EXPECT_EQ(s.FindFast("cdxx", 2), 3);   // the whole text, first n bytes of the needle
     EXPECT_EQ(s.GetAt(2), 0);
-    EXPECT_EQ(s.GetAt(7), 0);                 // the end mark
+    EXPECT_EQ(s.GetAt(7), 0); // the end mark
     EXPECT_EQ(s.GetAt(-1), 0);
     EXPECT_EQ(s.GetAt(6), 'b');
 }
 
 TEST(ByteString, EditsAtTheEdges)
 {
-    CByteString s{std::string("abc")};
+    CByteString s {std::string("abc")};
     s.InsertChar(-5, 'x');
     s.InsertChar(99, 'y');
     EXPECT_EQ(s.ItemData(), "xabcy");
@@ -62,7 +69,7 @@ TEST(ByteString, EditsAtTheEdges)
     s.SetAt(0, 'B');
     EXPECT_EQ(s.ItemData(), "Bcy");
 
-    CByteString t{std::string(" \t\r\nzaunk\xe4nig \xf6l \xfc\xdf\v\f")};
+    CByteString t {std::string(" \t\r\nzaunk\xe4nig \xf6l \xfc\xdf\v\f")};
     t.Trim();
     t.MakeUpper();
     t.ReplaceChar(' ', '_');

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-#include "canvas/render/own_canvas.h"
 #include "canvas/demo_drawing.h"
+#include "canvas/render/own_canvas.h"
 
 namespace korvida::test {
 
@@ -35,7 +35,10 @@ struct CanvasFixture : OwnCanvas {
     }
     DrawObject& obj(int32_t slot) { return drawing.object_table[static_cast<size_t>(slot)]; }
     void press(const char* key, bool on = true) { toolbars.toolbar4.set_pressed(QString::fromLatin1(key), on); }
-    void snap_press(const char* key, bool on = true) { toolbars.toolbar_snap.set_pressed(QString::fromLatin1(key), on); }
+    void snap_press(const char* key, bool on = true)
+    {
+        toolbars.toolbar_snap.set_pressed(QString::fromLatin1(key), on);
+    }
     WinRgb px(int x, int y) const { return surface.pixel(x, y); }
     QImage image() const { return surface.image().copy(); }
 };

@@ -4,8 +4,8 @@
 #include "canvas_fixture.h"
 #include "command_layer_fixture.h"
 
-#include "editor/canvas_keys.h"
 #include "canvas/render/canvas_view_port.h"
+#include "editor/canvas_keys.h"
 #include "editor/command_modes.h"
 
 using namespace korvida;
@@ -13,9 +13,9 @@ using namespace korvida;
 namespace {
 
 struct CanvasKeys : CommandFixture {
-    test::CanvasFixture canvas{400, 300};
-    RendererViewPort port{canvas.r};
-    CanvasInput in{c, &port};
+    test::CanvasFixture canvas {400, 300};
+    RendererViewPort port {canvas.r};
+    CanvasInput in {c, &port};
 
     // A view with scroll bars in the middle of their range, centred on ch, cv.
     void scrolled_view(uint8_t plane, double scale)
@@ -38,9 +38,9 @@ TEST_F(CanvasKeys, WheelZoomKeepsThePointUnderTheCursor)
 {
     for (uint8_t plane : {0, 1, 2})
         for (int rotation : {120, -120, 0})
-            for (IntPoint px : {IntPoint{37, 250}, IntPoint{200, 150}, IntPoint{390, 3}}) {
-                SCOPED_TRACE(testing::Message() << "plane " << int(plane) << " rotation " << rotation << " at "
-                                                << px.x << "," << px.y);
+            for (IntPoint px : {IntPoint {37, 250}, IntPoint {200, 150}, IntPoint {390, 3}}) {
+                SCOPED_TRACE(testing::Message()
+                             << "plane " << int(plane) << " rotation " << rotation << " at " << px.x << "," << px.y);
                 scrolled_view(plane, 2000.0);
                 const IntPoint before = model_at(px);
                 MouseWheel(in, rotation, px.x, px.y);
@@ -58,14 +58,13 @@ TEST_F(CanvasKeys, ZoomLimitsOfWheelAndKeys)
 {
     struct Case {
         double scale;
-        int key;      // 0: the wheel
+        int key; // 0: the wheel
         int rotation;
         double after;
     };
     const Case cases[] = {
-        {1500000.0, 0, -120, 2000000.0}, {1.5, 0, 120, 1.0},
-        {600000.0, vk::SUBTRACT, 0, 1000000.0}, {1500000.0, vk::OEM_MINUS, 0, 1000000.0},
-        {1.5, vk::ADD, 0, 1.0}, {100.0, vk::OEM_PLUS, 0, 50.0},
+        {1500000.0, 0, -120, 2000000.0},          {1.5, 0, 120, 1.0},     {600000.0, vk::SUBTRACT, 0, 1000000.0},
+        {1500000.0, vk::OEM_MINUS, 0, 1000000.0}, {1.5, vk::ADD, 0, 1.0}, {100.0, vk::OEM_PLUS, 0, 50.0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.scale);
@@ -126,12 +125,12 @@ TEST_F(CanvasKeys, KeysActByMode)
 
     log.clear();
     Picture1_KeyUp(in, vk::DELETE_KEY);
-    EXPECT_EQ(log, (QStringList{QStringLiteral("delete"), QStringLiteral("focus")}));
+    EXPECT_EQ(log, (QStringList {QStringLiteral("delete"), QStringLiteral("focus")}));
     log.clear();
     Picture1_KeyUp(in, vk::A);
     EXPECT_TRUE(log.isEmpty());
     Picture1_KeyUp(in, 'Q');
-    EXPECT_EQ(log, QStringList{QStringLiteral("focus")});
+    EXPECT_EQ(log, QStringList {QStringLiteral("focus")});
 
     // No drawing: a released Ctrl still clears the flag, nothing else acts.
     log.clear();
@@ -156,7 +155,7 @@ TEST_F(CanvasKeys, SpaceMovesTheSelectionInTheMillingOrder)
     select(b);
     obj(a).marked = ByteFlag::yes();
     Picture1_KeyUp(in, vk::SPACE);
-    EXPECT_EQ(log.filter(QStringLiteral("-")), (QStringList{QStringLiteral("<--"), QStringLiteral("-->")}));
+    EXPECT_EQ(log.filter(QStringLiteral("-")), (QStringList {QStringLiteral("<--"), QStringLiteral("-->")}));
     EXPECT_FALSE(apply); // three rows in the current order
 }
 
@@ -170,25 +169,25 @@ struct NodeWorld : CommandWorld {
                    KIND_POLYLINE, 3);
         select(slot);
         editor.construct_line_tool = 3;
-        hooks.snap_point = [](IntPoint px) { return IntPoint{px.x * 100, px.y * 100}; };
+        hooks.snap_point = [](IntPoint px) { return IntPoint {px.x * 100, px.y * 100}; };
         hooks.screen_to_model_length = [](int32_t n) { return n * 100; };
         enter_node_edit_mode(c);
         editor.node_selected[2] = 1; // the last node is selected
     }
 };
 
-struct NodeInsertion : ::testing::Test, NodeWorld {};
+struct NodeInsertion : ::testing::Test, NodeWorld { };
 
 TEST_F(NodeInsertion, DoubleClickOnASegmentInsertsOneNodeWithItsFlag)
 {
-    for (IntPoint press : {IntPoint{200, 2}, IntPoint{200, 0}}) { // near and exactly on the first segment
+    for (IntPoint press : {IntPoint {200, 2}, IntPoint {200, 0}}) { // near and exactly on the first segment
         SCOPED_TRACE(press.y);
         NodeWorld f;
         f.editor.press_pixel = press;
         Picture1_DblClick({f.c, nullptr});
         ASSERT_EQ(f.editor.edit_points_last, 3);
-        EXPECT_EQ(f.editor.edit_points[1], (IntPoint{20000, 0}));
-        EXPECT_EQ(f.editor.edit_points[3], (IntPoint{40000, 40000}));
+        EXPECT_EQ(f.editor.edit_points[1], (IntPoint {20000, 0}));
+        EXPECT_EQ(f.editor.edit_points[3], (IntPoint {40000, 40000}));
         // The selected flag stays with the last node.
         EXPECT_EQ(f.editor.node_selected[3], 1);
         EXPECT_EQ(f.editor.node_selected[1], 0);
@@ -198,10 +197,10 @@ TEST_F(NodeInsertion, DoubleClickOnASegmentInsertsOneNodeWithItsFlag)
         EXPECT_EQ(o.vector_count, 5);
         const std::vector<PathVector> chain = read_object_chain(f.pool, o);
         ASSERT_EQ(chain.size(), 5u);
-        EXPECT_EQ(chain[0], (PathVector{CODE_HEADER, 3, 0, 0}));
-        EXPECT_EQ(chain[1], (PathVector{CODE_FIRST, 0, 0, 0}));
-        EXPECT_EQ(chain[2], (PathVector{CODE_FOLLOWING, 20000, 0, 0}));
-        EXPECT_EQ(chain[4], (PathVector{CODE_FOLLOWING, 40000, 40000, 0}));
+        EXPECT_EQ(chain[0], (PathVector {CODE_HEADER, 3, 0, 0}));
+        EXPECT_EQ(chain[1], (PathVector {CODE_FIRST, 0, 0, 0}));
+        EXPECT_EQ(chain[2], (PathVector {CODE_FOLLOWING, 20000, 0, 0}));
+        EXPECT_EQ(chain[4], (PathVector {CODE_FOLLOWING, 40000, 40000, 0}));
         EXPECT_EQ(f.log.count(QStringLiteral("undo Knoten setzen")), 2);
         EXPECT_EQ(f.editor.edit_mode, mode::NODE_EDIT);
         EXPECT_TRUE(f.editor.move_in_snap.is_set());

@@ -42,7 +42,7 @@ TEST(CanvasSurface, LinesLeaveOutTheirLastPixelAndJointsArePaintedOnce)
     EXPECT_EQ(s.pixel(2, 5), 0u);
     EXPECT_EQ(s.pixel(7, 5), 0u);
     EXPECT_EQ(s.pixel(8, 5), GREY);
-    EXPECT_EQ(s.position(), (SurfacePoint{8, 5}));
+    EXPECT_EQ(s.position(), (SurfacePoint {8, 5}));
 
     // Under NOT-XOR a thin polyline inverts each joint once: it is dark there.
     CanvasSurface t(20, 20, GREY);
@@ -83,6 +83,6 @@ TEST(CanvasSurface, NumberTextUsesItsOwnFont)
     CanvasSurface s(40, 12, GREY);
     s.draw_text(1, 1, QStringLiteral("-1,5"), 0);
     EXPECT_EQ(CanvasSurface::text_width(QStringLiteral("-1,5")), 23);
-    EXPECT_EQ(s.pixel(1, 4), 0u);  // the minus
+    EXPECT_EQ(s.pixel(1, 4), 0u); // the minus
     EXPECT_EQ(s.pixel(1, 1), GREY);
 }

@@ -21,7 +21,7 @@ struct CommandWorld {
     CommandState form;
     CommandHooks hooks;
     ScriptedUserPort user;
-    CommandContext c{document, model, pool, layers, editor, toolbars, form, hooks, user};
+    CommandContext c {document, model, pool, layers, editor, toolbars, form, hooks, user};
     QStringList log; // "name args" of every hook called
     bool left_held = false;
 
@@ -39,7 +39,9 @@ struct CommandWorld {
             note(erase.is_set() ? QStringLiteral("nodes off") : QStringLiteral("nodes on"));
         };
         hooks.draw_marker = [this](int code, IntPoint) { note(QStringLiteral("marker %1").arg(code)); };
-        hooks.canvas_mouse_up = [this](int b, int s, double, double) { note(QStringLiteral("up %1 %2").arg(b).arg(s)); };
+        hooks.canvas_mouse_up = [this](int b, int s, double, double) {
+            note(QStringLiteral("up %1 %2").arg(b).arg(s));
+        };
         hooks.canvas_mouse_down = [this](int b, int, double, double) { note(QStringLiteral("down %1").arg(b)); };
         hooks.focus_canvas = [this] { note(QStringLiteral("focus")); };
         hooks.delete_selection = [this] { note(QStringLiteral("delete")); };
@@ -55,7 +57,10 @@ struct CommandWorld {
     {
         return append_object(model, pool, points, tool, kind, SlotPolicy::DrawingTool);
     }
-    int32_t add_line(int32_t x = 0) { return add({{CODE_FIRST, x, 0, 0}, {CODE_FOLLOWING, x + 40000, 0, 0}}, KIND_LINE); }
+    int32_t add_line(int32_t x = 0)
+    {
+        return add({{CODE_FIRST, x, 0, 0}, {CODE_FOLLOWING, x + 40000, 0, 0}}, KIND_LINE);
+    }
     int32_t add_closed(uint8_t tool = 1)
     {
         return add({{CODE_FIRST, 0, 0, 0},
@@ -72,6 +77,6 @@ struct CommandWorld {
     }
 };
 
-struct CommandFixture : ::testing::Test, CommandWorld {};
+struct CommandFixture : ::testing::Test, CommandWorld { };
 
 } // namespace korvida

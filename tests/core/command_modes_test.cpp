@@ -23,7 +23,7 @@ struct ModesWorld : CommandWorld {
     void circle_bar_open()
     {
         circle = add({{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 4000, 0, 0}}, KIND_CIRCLE);
-        obj(circle).shape_index = add_circle_shape(model, CircleShape{});
+        obj(circle).shape_index = add_circle_shape(model, CircleShape {});
         select(circle);
         editor.property_bar_open = Flag16::yes();
         form.show_frame("Frame4", true);
@@ -44,7 +44,7 @@ struct ModesWorld : CommandWorld {
     }
 };
 
-struct CommandModes : ::testing::Test, ModesWorld {};
+struct CommandModes : ::testing::Test, ModesWorld { };
 
 TEST_F(CommandModes, EachSwitchTidiesWhatThePreviousCommandLeft)
 {
@@ -71,9 +71,8 @@ TEST_F(CommandModes, EachSwitchTidiesWhatThePreviousCommandLeft)
          CanvasCursor::SizeAll, 5},
         {"node button keeps node editing", &ModesWorld::node_editing, [](CommandContext& c) { select_cad_tool(c, 2); },
          mode::NODE_EDIT, false, true, "", CanvasCursor::Arrow, 2},
-        {"any button ends the transform", &ModesWorld::transform_open,
-         [](CommandContext& c) { select_cad_tool(c, 1); }, mode::IDLE, false, false, "marker 31",
-         CanvasCursor::Default, 1},
+        {"any button ends the transform", &ModesWorld::transform_open, [](CommandContext& c) { select_cad_tool(c, 1); },
+         mode::IDLE, false, false, "marker 31", CanvasCursor::Default, 1},
         // The one selected line gets its construct loaded, its bar stays hidden.
         {"selection button after the transform", &ModesWorld::transform_open,
          [](CommandContext& c) { Toolbar1_ButtonClick(c, 1); }, mode::SELECT, true, false, "marker 31",
@@ -139,7 +138,7 @@ TEST_F(CommandModes, SelectModeOpensTheBarOfOneSelectedShape)
     EXPECT_TRUE(f.editor.property_bar_open.is_set());
     EXPECT_FALSE(f.form.frame_shown("Frame5"));
     EXPECT_EQ(f.editor.edit_points_last, 1);
-    EXPECT_EQ(f.editor.edit_points[1], (IntPoint{40000, 0}));
+    EXPECT_EQ(f.editor.edit_points[1], (IntPoint {40000, 0}));
 }
 
 TEST_F(CommandModes, CamPicksDisableTheCommandsAndRefuseDrillHoles)
@@ -224,7 +223,7 @@ TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
         {mode::TRANSFORM_LAST, false, mode::TRANSFORM_LAST, false, true}, // a rotation drag goes on
         {mode::RELATIVE_POINT, false, mode::TRANSFORM, false, true},
         {mode::CIRCLE_BAR, false, mode::SELECT, true, true},
-        {mode::CIRCLE_BAR, true, mode::CIRCLE_BAR, false, true},            // the circle is being dragged
+        {mode::CIRCLE_BAR, true, mode::CIRCLE_BAR, false, true}, // the circle is being dragged
         {mode::RECT_BAR, false, mode::SELECT, true, true},
         {mode::GRID_COPY, false, mode::SELECT, false, true},
         {mode::CORNER, false, mode::SELECT, true, true},

@@ -46,7 +46,7 @@ std::vector<Chunk> chunks_of(const std::string& file)
 
 TEST(Container, ChunksExpandWithStockZlib)
 {
-    for (const auto& [size, expected] : std::vector<std::pair<size_t, std::vector<int32_t>>>{
+    for (const auto& [size, expected] : std::vector<std::pair<size_t, std::vector<int32_t>>> {
              {100000, {100000}}, {100001, {100000, 1}}, {250000, {100000, 100000, 50000}}}) {
         const std::string raw = pattern(size);
         std::string file;
@@ -112,7 +112,7 @@ TEST(Container, DamagedContainersAreRefused)
     smaller_claim = small;
     smaller_claim[4] = 101; // claims one byte more than it expands to
 
-    const std::vector<std::pair<std::string, std::string>> cases{
+    const std::vector<std::pair<std::string, std::string>> cases {
         {"empty", ""},
         {"cut inside the header", good.substr(0, 6)},
         {"cut inside the last chunk", good.substr(0, good.size() - 10)},
@@ -154,7 +154,7 @@ TEST(Container, StreamReadsAcrossChunks)
     ByteReader in(stream, raw.size() - 3);
     whole.bytes(99998);
     in.bytes(99998);
-    EXPECT_EQ(in.i32(), whole.i32());      // bytes 99998..100001
+    EXPECT_EQ(in.i32(), whole.i32());                 // bytes 99998..100001
     EXPECT_EQ(in.bytes(100001), whole.bytes(100001)); // gathered over a boundary
     EXPECT_EQ(in.f64(), whole.f64());
     EXPECT_EQ(in.position(), whole.position());

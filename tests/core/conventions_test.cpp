@@ -24,7 +24,7 @@ TEST(Conventions, FlagsKeepTheirRawValues)
     static_assert(!std::is_convertible_v<Flag16, ByteFlag>);
     EXPECT_EQ(Flag16::yes().raw, -1);
     EXPECT_EQ(ByteFlag::yes().raw, 255);
-    EXPECT_TRUE(static_cast<bool>(ByteFlag{1})); // any non-zero counts as yes
+    EXPECT_TRUE(static_cast<bool>(ByteFlag {1})); // any non-zero counts as yes
     EXPECT_FALSE(static_cast<bool>(Flag16::no()));
 }
 
@@ -42,6 +42,8 @@ TEST(Conventions, Cp1252EveryByteRoundTrips)
         EXPECT_EQ(qstring_to_cp1252(cp1252_to_qstring(one)), one) << b;
     }
     EXPECT_EQ(cp1252_to_utf8("Kreisaufl\xF6sung \x80"), "Kreisauflösung €");
-    EXPECT_EQ(utf8_to_cp1252("Maßeinheit"), "Ma\xDF" "einheit");
+    EXPECT_EQ(utf8_to_cp1252("Maßeinheit"),
+              "Ma\xDF"
+              "einheit");
     EXPECT_EQ(utf8_to_cp1252("→"), "?");
 }

@@ -43,16 +43,16 @@ TEST(DinIsoArcs, CentresRadiiAndPlanes)
         Box box;
     };
     const Case cases[] = {
-        {"G2 X20 Y0 I10 J0\n", {0, 20, 0, 10, 0, 0}},        // over the top
-        {"G3 X20 Y0 I10 J0\n", {0, 20, -10, 0, 0, 0}},       // under
-        {"G2 X20 Y0 R10\n", {0, 20, 0, 10, 0, 0}},           // 2r = chord: the midpoint
-        {"G2 X10 Y10 R10\n", {0, 10, 0, 10, 0, 0}},          // a quarter around (10, 0)
-        {"G2 X10 Y10 R-10\n", {-10, 10, 0, 20, 0, 0}},       // three quarters around (0, 10)
-        {"G2 X20 R5\n", {0, 20, 0, 10, 0, 0}},               // too short: half the chord
-        {"G2 I10 J0\n", {0, 20, -10, 10, 0, 0}},             // the full circle
-        {"G2 X20 Y0 Z-5 I10 J0\n", {0, 20, 0, 10, -5, 0}},   // helix down
-        {"G18 G2 X20 I10 K0\n", {0, 20, 0, 0, -10, 0}},      // XZ, seen from +Y
-        {"G19 G2 Y20 J10 K0\n", {0, 0, 0, 20, 0, 10}},       // YZ, seen from +X
+        {"G2 X20 Y0 I10 J0\n", {0, 20, 0, 10, 0, 0}},      // over the top
+        {"G3 X20 Y0 I10 J0\n", {0, 20, -10, 0, 0, 0}},     // under
+        {"G2 X20 Y0 R10\n", {0, 20, 0, 10, 0, 0}},         // 2r = chord: the midpoint
+        {"G2 X10 Y10 R10\n", {0, 10, 0, 10, 0, 0}},        // a quarter around (10, 0)
+        {"G2 X10 Y10 R-10\n", {-10, 10, 0, 20, 0, 0}},     // three quarters around (0, 10)
+        {"G2 X20 R5\n", {0, 20, 0, 10, 0, 0}},             // too short: half the chord
+        {"G2 I10 J0\n", {0, 20, -10, 10, 0, 0}},           // the full circle
+        {"G2 X20 Y0 Z-5 I10 J0\n", {0, 20, 0, 10, -5, 0}}, // helix down
+        {"G18 G2 X20 I10 K0\n", {0, 20, 0, 0, -10, 0}},    // XZ, seen from +Y
+        {"G19 G2 Y20 J10 K0\n", {0, 0, 0, 20, 0, 10}},     // YZ, seen from +X
         {"G18 G3 X20 I10 K0\n", {0, 20, 0, 0, 0, 10}},
     };
     for (const Case& c : cases) {
@@ -84,7 +84,7 @@ TEST(DinIsoArcs, ChordsFollowTheSegmentLength)
     EXPECT_GE(c.size(), 1u + 315u + 1u);
     EXPECT_LE(c.size(), 1u + 316u + 1u);
     EXPECT_LT(off_circle(c, 1, 10, 0, 10), 0.0001);
-    EXPECT_EQ(c.back(), (PathVector{CODE_FOLLOWING, 800000, 0, 0}));
+    EXPECT_EQ(c.back(), (PathVector {CODE_FOLLOWING, 800000, 0, 0}));
 
     // The helix falls in proportion to the angle: half way, half the depth.
     DinIsoBench h;
@@ -105,8 +105,8 @@ TEST(DinIsoArcs, AbsoluteAndRelativeCentres)
     const std::vector<PathVector> c = relative.chain(1);
     EXPECT_LT(off_circle(c, 2, 15, 0, 10), 0.0001);
     // After the rapid: the start repeats the position, then the arc's own first point.
-    EXPECT_EQ(c[1], (PathVector{CODE_FIRST, 200000, 0, 0}));
-    EXPECT_EQ(c[2], (PathVector{CODE_FOLLOWING, 200000, 0, 0}));
+    EXPECT_EQ(c[1], (PathVector {CODE_FIRST, 200000, 0, 0}));
+    EXPECT_EQ(c[2], (PathVector {CODE_FOLLOWING, 200000, 0, 0}));
 }
 
 TEST(DinIsoArcs, AnArcBlockUsesOnlyItsOwnCentre)
@@ -117,8 +117,8 @@ TEST(DinIsoArcs, AnArcBlockUsesOnlyItsOwnCentre)
     b.run_program("G2 X20 Y0 I10 J0\nG2 X40 Y0\nG2 F100\n");
     ASSERT_EQ(b.count(), 1);
     const std::vector<PathVector> c = b.chain(0);
-    EXPECT_EQ(c[c.size() - 2], (PathVector{CODE_FOLLOWING, 800000, 0, 0}));
-    EXPECT_EQ(c.back(), (PathVector{CODE_FOLLOWING, 1600000, 0, 0}));
+    EXPECT_EQ(c[c.size() - 2], (PathVector {CODE_FOLLOWING, 800000, 0, 0}));
+    EXPECT_EQ(c.back(), (PathVector {CODE_FOLLOWING, 1600000, 0, 0}));
     EXPECT_NEAR(b.object(0).max_y, 400000, 50); // one half circle only
 
     // Arcs that describe no circle: the centre on the start, a full circle
@@ -128,8 +128,10 @@ TEST(DinIsoArcs, AnArcBlockUsesOnlyItsOwnCentre)
     d.run_program("G1 X1\nG2 X10 I0 J0\nG2 R10\nG2 X20 Y0 I-10 J0\nG1 X22\n");
     ASSERT_EQ(d.count(), 1);
     const std::vector<PathVector> e = d.chain(0);
-    const std::vector<PathVector> want = {{CODE_HEADER, 1, 0, 0},   {CODE_FIRST, 40000, 0, 0},
-                                          {CODE_FOLLOWING, 400000, 0, 0}, {CODE_FOLLOWING, 800000, 0, 0},
+    const std::vector<PathVector> want = {{CODE_HEADER, 1, 0, 0},
+                                          {CODE_FIRST, 40000, 0, 0},
+                                          {CODE_FOLLOWING, 400000, 0, 0},
+                                          {CODE_FOLLOWING, 800000, 0, 0},
                                           {CODE_FOLLOWING, 880000, 0, 0}};
     EXPECT_EQ(e, want);
     EXPECT_TRUE(d.model_ok());

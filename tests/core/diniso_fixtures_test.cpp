@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -44,7 +44,8 @@ struct Reference {
     void line(const double to[3])
     {
         if (moves > 0)
-            length += std::sqrt(std::pow(to[0] - pos[0], 2) + std::pow(to[1] - pos[1], 2) + std::pow(to[2] - pos[2], 2));
+            length +=
+                std::sqrt(std::pow(to[0] - pos[0], 2) + std::pow(to[1] - pos[1], 2) + std::pow(to[2] - pos[2], 2));
         ++moves;
         see(to[0], to[1]);
     }
@@ -191,7 +192,7 @@ struct Reference {
                 }
             }
             const bool moves_now = (coords || line_motion) && motion >= 0 &&
-                                   (motion >= 2 ? (has_ijk || has_r) : (to[0] != pos[0] || to[1] != pos[1] || to[2] != pos[2]));
+                (motion >= 2 ? (has_ijk || has_r) : (to[0] != pos[0] || to[1] != pos[1] || to[2] != pos[2]));
             if (moves_now) {
                 if (motion <= 1)
                     line(to);
@@ -218,8 +219,8 @@ TEST(DinIsoFixtures, PathLengthAndExtentsMatchAPlainInterpretation)
 {
     DinIsoUnits units = test::millimetres();
     units.scale_mode = 2; // the programs choose their unit with G20 / G21
-    for (const char* name : {"dxf2gcode_plate.ngc", "fanuc_style_pocket.nc", "linuxcnc_style_helix.ngc",
-                             "inch_grbl_style.nc"}) {
+    for (const char* name :
+         {"dxf2gcode_plate.ngc", "fanuc_style_pocket.nc", "linuxcnc_style_helix.ngc", "inch_grbl_style.nc"}) {
         SCOPED_TRACE(name);
         const std::string program = fixture(name);
         Reference ref;

@@ -39,7 +39,7 @@ TEST(DinIsoPrograms, SubprogramsRunWhereTheyAreCalled)
         {"L5\nM30\nG98 L5\nG1 X10\nG98 L0\n", {10}},
         {"G1 X1\nL5\nL5\nM30\nG98 L5\nG91 G1 X10\nG90\nG98 L0\n", {1, 11, 21}},
         {"N10 L5\nM30\nG98 L5\nG1 X7\nG98 L0\n", {7}},
-        {"G1 X1\nG1 X2 L5\nM30\nG98 L5\nG1 X7\nG98 L0\n", {1, 2}},   // a move line calls nothing
+        {"G1 X1\nG1 X2 L5\nM30\nG98 L5\nG1 X7\nG98 L0\n", {1, 2}}, // a move line calls nothing
         // Nested: 6 calls 7 twice.
         {"L6\nM30\nG98 L7\nG91 G1 X1\nG90\nG98 L0\nG98 L6\nL7\nL7\nG98 L0\n", {1, 2}},
         // Run into in program order: the body runs once, its stray return is passed over.
@@ -67,7 +67,7 @@ TEST(DinIsoPrograms, EndlessProgramsEndAndKeepWhatWasRead)
     std::string doubling = "L1\nM30\n";
     for (int level = 1; level <= 10; ++level)
         doubling += "G98 L" + std::to_string(level) + "\nL" + std::to_string(level + 1) + "\nL" +
-                    std::to_string(level + 1) + "\nG98 L0\n";
+            std::to_string(level + 1) + "\nG98 L0\n";
     doubling += "G98 L11\nG91 G1 X1 Y1\nG1 X-1\nG90\nG98 L0\n";
     const Case cases[] = {
         {"recursion", "G1 X1\nL7\nM30\nG98 L7\nG91 G1 X1\nG90\nL7\nG98 L0\n", true},

@@ -17,7 +17,10 @@ PathVector P(int32_t code, double x, double y, double z = 0.0)
 {
     return {code, static_cast<int32_t>(x * MM), static_cast<int32_t>(y * MM), static_cast<int32_t>(z * MM)};
 }
-PathVector H(int32_t tool) { return {CODE_HEADER, tool, 0, 0}; }
+PathVector H(int32_t tool)
+{
+    return {CODE_HEADER, tool, 0, 0};
+}
 
 struct ObjectWant {
     uint8_t tool;
@@ -70,9 +73,9 @@ TEST(DinIsoReader, MovesBecomeObjectsAndEntries)
           {1, true, -1.0, {H(2), P(1, 10, 0), P(2, 20, 0)}},
           {2, false, 0.0, {H(2), P(1, 20, 0), P(2, 30, 0)}}}},
         {"g01 x10 y5 (a comment)\nG01 X 20 Y 5\n", {{1, false, 0.0, {H(1), P(1, 10, 5), P(2, 20, 5)}}}},
-        {"G1 X=10 Y10,5\nX+10 Y1\nX10.5\n",
-         {{1, false, 0.0, {H(1), P(1, 10, 10.5), P(2, 10, 1), P(2, 10.5, 1)}}}},
-        {"T12\nG1 X1\nT0\nG1 X2\n", {{10, false, 0.0, {H(10), P(1, 1, 0)}}, {1, false, 0.0, {H(1), P(1, 1, 0), P(2, 2, 0)}}}},
+        {"G1 X=10 Y10,5\nX+10 Y1\nX10.5\n", {{1, false, 0.0, {H(1), P(1, 10, 10.5), P(2, 10, 1), P(2, 10.5, 1)}}}},
+        {"T12\nG1 X1\nT0\nG1 X2\n",
+         {{10, false, 0.0, {H(10), P(1, 1, 0)}}, {1, false, 0.0, {H(1), P(1, 1, 0), P(2, 2, 0)}}}},
         // Every word of a line counts: the tool before M6, the move before M8.
         {"T3 M6\nG1 X10 M8\nM9 G1 Y10\n", {{3, false, 0.0, {H(3), P(1, 10, 0), P(2, 10, 10)}}}},
         // Comments after ";" and "%" lines are no code; a comment over two
@@ -83,7 +86,8 @@ TEST(DinIsoReader, MovesBecomeObjectsAndEntries)
         {"N90 G1 X20", {{1, false, 0.0, {H(1), P(1, 20, 0)}}}},
         // The feed is modal on any line; a negative feed is none.
         {"F600\nG1 X10\nG1 X20 F-1\n", {{1, false, 400.0, {H(1), P(1, 10, 0), P(2, 20, 0)}}}},
-        {"G0 X10 F900\nG1 X20\n", {{1, true, -1.0, {H(1), P(1, 10, 0)}}, {1, false, 600.0, {H(1), P(1, 10, 0), P(2, 20, 0)}}}},
+        {"G0 X10 F900\nG1 X20\n",
+         {{1, true, -1.0, {H(1), P(1, 10, 0)}}, {1, false, 600.0, {H(1), P(1, 10, 0), P(2, 20, 0)}}}},
     };
     for (const Case& c : cases) {
         DinIsoBench b;
@@ -102,11 +106,9 @@ TEST(DinIsoReader, UnitsOfLengthAndFeed)
         int32_t x; // model units of the last point
     };
     const Case cases[] = {
-        {0, 1.0, "G1 X1\n", 1016000},
-        {1, 1.0, "G20\nG1 X1\n", 40000},          // the option rules: G20 changes nothing
-        {2, 1.0, "G1 X1\n", 1016000},             // inch until G21
-        {2, 1.0, "G21\nG1 X1\n", 40000},
-        {2, 1.0, "G21\nG1 X1\nG20 G91 G1 X1\n", 40000 + 1016000},
+        {0, 1.0, "G1 X1\n", 1016000},    {1, 1.0, "G20\nG1 X1\n", 40000}, // the option rules: G20 changes nothing
+        {2, 1.0, "G1 X1\n", 1016000},                                     // inch until G21
+        {2, 1.0, "G21\nG1 X1\n", 40000}, {2, 1.0, "G21\nG1 X1\nG20 G91 G1 X1\n", 40000 + 1016000},
         {3, 2.5, "G1 X1\n", 100000},
     };
     for (const Case& c : cases) {
@@ -136,7 +138,7 @@ TEST(DinIsoReader, TheDrawingIsADinIsoDocument)
     EXPECT_TRUE(b.document.diniso_document.is_set());
     EXPECT_TRUE(b.document.document_open.is_set());
     EXPECT_TRUE(file_unit_locked);
-    EXPECT_EQ(b.machine.zero_point, (std::array<double, 3>{0.0, 0.0, 0.0}));
+    EXPECT_EQ(b.machine.zero_point, (std::array<double, 3> {0.0, 0.0, 0.0}));
     EXPECT_EQ(b.drawing.draw_order[0], 0);
     EXPECT_EQ(b.drawing.draw_order[1], 1);
     // Rapids are what the canvas draws dotted: feed -1 and the rapid mark.

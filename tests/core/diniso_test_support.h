@@ -48,9 +48,9 @@ struct DinIsoBench : ImportBench {
                 p.min_y = std::min(p.min_y, y);
                 p.max_y = std::max(p.max_y, y);
                 if (k > 1)
-                    p.length += std::sqrt(std::pow(c[k].x - c[k - 1].x, 2.0) + std::pow(c[k].y - c[k - 1].y, 2.0)
-                                          + std::pow(c[k].z - c[k - 1].z, 2.0))
-                                / 40000.0;
+                    p.length += std::sqrt(std::pow(c[k].x - c[k - 1].x, 2.0) + std::pow(c[k].y - c[k - 1].y, 2.0) +
+                                          std::pow(c[k].z - c[k - 1].z, 2.0)) /
+                        40000.0;
             }
         }
         return p;

@@ -51,7 +51,7 @@ struct DocumentCommandsTest : ::testing::Test {
     QStringList written, read;
     bool write_fails = false;
     int32_t load_result = 0;
-    DocumentCommands commands{{document, model, pool, layers, editor, toolbars}, user, files, hooks};
+    DocumentCommands commands {{document, model, pool, layers, editor, toolbars}, user, files, hooks};
 
     void SetUp() override
     {
@@ -67,7 +67,7 @@ struct DocumentCommandsTest : ::testing::Test {
         };
         hooks.import_dxf = [this](const QString& path) {
             read << path;
-            return int32_t{-1};
+            return int32_t {-1};
         };
     }
 

@@ -11,13 +11,13 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "document/drawing_samples.h"
+#include "document/file_records.h"
 #include "model/check_model.h"
 #include "model/container.h"
-#include "document/file_records.h"
 #include "model/stream_text.h"
 #include "platform/byte_io.h"
 #include "platform/user_port.h"
-#include "document/drawing_samples.h"
 
 using namespace korvida;
 using samples::OwnedDrawing;
@@ -52,7 +52,7 @@ void write_drawing_bytes(const QString& path, std::string_view raw)
 
 bool load(OwnedDrawing& d, const QString& path, ScriptedUserPort& user)
 {
-    return load_drawing_file(path, d.targets(), user, d.hooks, ParamHooks{});
+    return load_drawing_file(path, d.targets(), user, d.hooks, ParamHooks {});
 }
 
 } // namespace
@@ -125,8 +125,19 @@ std::string version0_stream()
 
     // Pool, slots 0..12: A's points 0..2, its lead arcs 3 and 4; B's points 5..8,
     // lead arcs 9 and 10; 11 and 12 free.
-    const int32_t records[13][4] = {{4, 2, 0, 0}, {1, 0, 0, 0}, {2, 1000, 0, 0}, {}, {},
-                                    {4, 3, 0, 0}, {1, 0, 0, 0}, {2, 500, 500, 0}, {2, 1000, 0, 0}, {}, {}, {}, {}};
+    const int32_t records[13][4] = {{4, 2, 0, 0},
+                                    {1, 0, 0, 0},
+                                    {2, 1000, 0, 0},
+                                    {},
+                                    {},
+                                    {4, 3, 0, 0},
+                                    {1, 0, 0, 0},
+                                    {2, 500, 500, 0},
+                                    {2, 1000, 0, 0},
+                                    {},
+                                    {},
+                                    {},
+                                    {}};
     const int32_t links[13] = {1, 2, -1, -1, -1, 6, 7, 8, -1, -1, -1, 0, 0};
     put_i32(r, 11);
     put_i32(r, 12);
@@ -221,7 +232,8 @@ TEST(DrawingFile, VersionZeroLoadsWithAnEmptyRing)
     int enables = 0;
     d.hooks.enable_undo = d.hooks.enable_redo = [&](bool) { ++enables; };
     ScriptedUserPort user;
-    ASSERT_TRUE(load(d, files.path("old.fdt"), user)) << (user.messages.empty() ? "" : user.messages[0].text.toStdString());
+    ASSERT_TRUE(load(d, files.path("old.fdt"), user))
+        << (user.messages.empty() ? "" : user.messages[0].text.toStdString());
     EXPECT_EQ(d.model.last_object_index, 1);
     EXPECT_EQ(d.model.object_table[0].kind, KIND_LINE);
     EXPECT_EQ(d.model.object_table[1].kind, KIND_CONTOUR); // a line of four vectors becomes a contour
@@ -235,7 +247,7 @@ TEST(DrawingFile, VersionZeroLoadsWithAnEmptyRing)
     EXPECT_EQ(d.params->param_texts.tool_texts[0][0], QStringLiteral("Alt"));
     EXPECT_EQ(d.params->param_texts.tool_texts[0][9], QStringLiteral("kept"));
     EXPECT_EQ(d.machine.zero_point[0], 40000.0);
-    EXPECT_EQ(d.machine.park_position, (std::array<double, 3>{7, 8, 9}));
+    EXPECT_EQ(d.machine.park_position, (std::array<double, 3> {7, 8, 9}));
     ASSERT_EQ(d.selections.nodes.size(), 1u);
     EXPECT_TRUE(d.selections.nodes[0].expanded);
 
@@ -294,7 +306,7 @@ TEST(DrawingFile, DamagedFilesLeaveTheOpenDrawing)
         change(d);
         return write_drawing_stream(d.targets());
     };
-    const std::vector<std::pair<std::string, std::string>> streams{
+    const std::vector<std::pair<std::string, std::string>> streams {
         {"cut in the pool", raw.substr(0, at[1] + 100) + raw.substr(raw.size() - TRAILER_SIZE)},
         {"cut in the objects", raw.substr(0, at[2] + 200) + raw.substr(raw.size() - TRAILER_SIZE)},
         {"cut in the ring", raw.substr(0, at[4] + 999) + raw.substr(raw.size() - TRAILER_SIZE)},
@@ -308,18 +320,17 @@ TEST(DrawingFile, DamagedFilesLeaveTheOpenDrawing)
         {"last_object_index beyond the order", patched(at[2], 1000)},
         {"chain head beyond the pool", mutated([](OwnedDrawing& d) { samples::object(d, 0).vector_chain = 100000; })},
         {"count longer than the chain", mutated([](OwnedDrawing& d) { samples::object(d, 0).vector_count = 50; })},
-        {"two objects share a chain", mutated([](OwnedDrawing& d) {
-             samples::object(d, 2).vector_chain = samples::object(d, 0).vector_chain;
-         })},
+        {"two objects share a chain",
+         mutated([](OwnedDrawing& d) { samples::object(d, 2).vector_chain = samples::object(d, 0).vector_chain; })},
         {"order names a missing slot", mutated([](OwnedDrawing& d) { d.model.draw_order[0] = 500; })},
         {"circle shape beyond its table", mutated([](OwnedDrawing& d) { samples::object(d, 4).shape_index = 9; })},
         {"undo index beyond the ring", mutated([](OwnedDrawing& d) { d.undo.undo_index = 25; })},
         {"undo order names a missing slot", mutated([](OwnedDrawing& d) { d.undo.undo_ring[3].order[0] = 9999; })},
         {"undo snapshot past its array", mutated([](OwnedDrawing& d) { d.undo.undo_ring[1].last_snapshot = 40; })},
-        {"undo snapshot of a missing slot", mutated([](OwnedDrawing& d) { d.undo.undo_ring[1].snapshots[0].slot = -3; })},
-        {"undo private chain missing", mutated([](OwnedDrawing& d) {
-             d.undo.undo_ring[1].snapshots[0].object.vector_chain = 99999;
-         })},
+        {"undo snapshot of a missing slot",
+         mutated([](OwnedDrawing& d) { d.undo.undo_ring[1].snapshots[0].slot = -3; })},
+        {"undo private chain missing",
+         mutated([](OwnedDrawing& d) { d.undo.undo_ring[1].snapshots[0].object.vector_chain = 99999; })},
         {"undo shape count huge", mutated([](OwnedDrawing& d) { d.undo.undo_ring[2].circle_count = 1 << 30; })},
         {"ring of three slots", mutated([](OwnedDrawing& d) { d.undo.undo_ring.resize(3); })},
         {"selection record past the end", patched(at[6], 5000)},
@@ -392,7 +403,7 @@ TEST(DrawingFile, LargeDrawingsAreReadAcrossChunks)
     ASSERT_EQ(read_drawing_stream(raw, *content), StreamStatus::Ok);
     std::string huge_pool = raw; // refused as soon as the pool's size is read
     huge_pool.replace(content->section_start[1] + 4, 4, std::string("\xf0\xff\xff\x7f", 4));
-    const std::vector<std::pair<std::string, std::string>> files_of{
+    const std::vector<std::pair<std::string, std::string>> files_of {
         {"first chunk", damaged_in_chunk(packed_of(raw), 0)},
         {"middle chunk", damaged_in_chunk(packed_of(raw), 7)},
         {"last chunk", damaged_in_chunk(packed_of(raw), static_cast<int>(raw.size() / 100000))},
@@ -435,7 +446,7 @@ TEST(DrawingFile, FailedSaveKeepsThePreviousFile)
                       SlotPolicy::DrawingTool);
     d.document.document_modified = Flag16::yes();
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
+    rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
     small.rlim_cur = static_cast<rlim_t>(previous.size()) + 1000;
@@ -445,7 +456,7 @@ TEST(DrawingFile, FailedSaveKeepsThePreviousFile)
     EXPECT_FALSE(saved);
     EXPECT_EQ(read_all(target), previous);
     EXPECT_EQ(d.document.document_modified, Flag16::yes());
-    EXPECT_EQ(QDir(files.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("d.fdt")}); // no leftovers
+    EXPECT_EQ(QDir(files.dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("d.fdt")}); // no leftovers
 }
 
 TEST(DrawingFile, ToolDumpsAndResaves)
@@ -461,9 +472,9 @@ TEST(DrawingFile, ToolDumpsAndResaves)
     ASSERT_TRUE(dump.waitForFinished(30000));
     EXPECT_EQ(dump.exitCode(), 0);
     const QString out = QString::fromUtf8(dump.readAllStandardOutput());
-    for (const char* section : {"[parameters]", "[vector pool]", "[objects]", "[drawing order]", "[undo ring]",
-                                "[shape tables]", "[saved selections]", "[trailer]", "slot 1 dead", "Objekt löschen",
-                                "Auswahl 0"})
+    for (const char* section :
+         {"[parameters]", "[vector pool]", "[objects]", "[drawing order]", "[undo ring]", "[shape tables]",
+          "[saved selections]", "[trailer]", "slot 1 dead", "Objekt löschen", "Auswahl 0"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(section))) << section;
 
     QProcess resave;

@@ -17,7 +17,10 @@ std::vector<PathVector> line(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 struct Fixture {
     DrawingModel model;
     VectorPool pool;
-    int32_t draw(int32_t x = 0) { return append_object(model, pool, line(x, 0, x + 100, 50), 3, KIND_LINE, SlotPolicy::DrawingTool); }
+    int32_t draw(int32_t x = 0)
+    {
+        return append_object(model, pool, line(x, 0, x + 100, 50), 3, KIND_LINE, SlotPolicy::DrawingTool);
+    }
 };
 
 } // namespace
@@ -30,9 +33,9 @@ TEST(DrawingModel, EmptyDrawingAfterStartAndNew)
     EXPECT_GE(f.model.draw_order.size(), 2u);
     EXPECT_TRUE(check_model(f.model, f.pool).empty());
 
-    add_circle_shape(f.model, CircleShape{});
-    add_circle_shape(f.model, CircleShape{});
-    add_circle_shape(f.model, CircleShape{});
+    add_circle_shape(f.model, CircleShape {});
+    add_circle_shape(f.model, CircleShape {});
+    add_circle_shape(f.model, CircleShape {});
     f.model.reset_new();
     EXPECT_EQ(f.model.circle_shape_last, 0);
     EXPECT_EQ(f.model.circle_shapes.size(), 5u); // New keeps the table's size
@@ -44,8 +47,8 @@ TEST(DrawingModel, NewObjectRecord)
     const int32_t s = f.draw();
     const DrawObject& o = f.model.object_table[static_cast<size_t>(s)];
     EXPECT_EQ(o.vector_count, 3);
-    EXPECT_EQ(o.first_vector, (PathVector{CODE_FIRST, 0, 0, 0}));
-    EXPECT_EQ(o.last_vector, (PathVector{CODE_FOLLOWING, 100, 50, 0}));
+    EXPECT_EQ(o.first_vector, (PathVector {CODE_FIRST, 0, 0, 0}));
+    EXPECT_EQ(o.last_vector, (PathVector {CODE_FOLLOWING, 100, 50, 0}));
     EXPECT_EQ(o.active, ByteFlag::yes());
     EXPECT_EQ(o.closed, ByteFlag::no());
     EXPECT_FALSE(static_cast<bool>(o.lead_in_on));
@@ -116,7 +119,8 @@ TEST(DrawingModel, CheckModelCatchesBrokenInvariants)
         {"slot twice", [](DrawingModel& m, VectorPool&) { m.draw_order[1] = m.draw_order[0]; }},
         {"slot outside", [](DrawingModel& m, VectorPool&) { m.draw_order[0] = 99; }},
         {"count", [](DrawingModel& m, VectorPool&) { m.object_table[0].vector_count = 7; }},
-        {"shared chain", [](DrawingModel& m, VectorPool&) { m.object_table[1].lead_in_chain = m.object_table[0].lead_in_chain; }},
+        {"shared chain",
+         [](DrawingModel& m, VectorPool&) { m.object_table[1].lead_in_chain = m.object_table[0].lead_in_chain; }},
         {"bbox", [](DrawingModel& m, VectorPool&) { m.object_table[0].max_x = 5; }},
         {"first vector", [](DrawingModel& m, VectorPool&) { m.object_table[0].first_vector.x = 1; }},
         {"current", [](DrawingModel& m, VectorPool&) { m.current_object = 5; }},

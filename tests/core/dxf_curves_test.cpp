@@ -14,9 +14,15 @@ namespace {
 
 constexpr int32_t MM = 40000;
 
-PathVector pt(int32_t x, int32_t y, int32_t code = CODE_FOLLOWING) { return {code, x, y, 0}; }
+PathVector pt(int32_t x, int32_t y, int32_t code = CODE_FOLLOWING)
+{
+    return {code, x, y, 0};
+}
 
-double distance(const PathVector& a, const PathVector& b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+double distance(const PathVector& a, const PathVector& b)
+{
+    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+}
 
 // Chords of a run of points that have a length (repeated points don't count).
 int chords(const std::vector<PathVector>& c, size_t from, size_t to)
@@ -40,7 +46,7 @@ double longest_chord(const std::vector<PathVector>& c)
 TEST(DxfPolylines, VertexRuns)
 {
     const std::string v3 = ";10;0;20;0;10;10;20;0;10;10;20;10";
-    const PathVector h{CODE_HEADER, 1, 0, 0};
+    const PathVector h {CODE_HEADER, 1, 0, 0};
     const PathVector v0 = pt(0, 0), v1 = pt(10 * MM, 0), v2 = pt(10 * MM, 10 * MM);
     struct Case {
         std::string entity;
@@ -52,10 +58,12 @@ TEST(DxfPolylines, VertexRuns)
         {"0;LWPOLYLINE;90;3;70;1" + v3, {h, pt(0, 0, CODE_FIRST), v0, v1, v2, v0}, ByteFlag::yes()},
         {"0;POLYLINE;66;1;70;1;10;0;20;0;0;VERTEX;10;0;20;0;0;VERTEX;8;L;70;0;40;1;41;2;10;10;20;0;"
          "0;VERTEX;10;10;20;10;0;SEQEND",
-         {h, pt(0, 0, CODE_FIRST), v0, v1, v2, v0, v0}, ByteFlag::yes()},
+         {h, pt(0, 0, CODE_FIRST), v0, v1, v2, v0, v0},
+         ByteFlag::yes()},
         // A POLYLINE ended by the next entity instead of SEQEND.
         {"0;POLYLINE;70;0;0;VERTEX;10;0;20;0;0;VERTEX;10;10;20;0;0;VERTEX;10;10;20;10;0;TEXT;1;x",
-         {h, pt(0, 0, CODE_FIRST), v0, v1, v2}, ByteFlag::no()},
+         {h, pt(0, 0, CODE_FIRST), v0, v1, v2},
+         ByteFlag::no()},
     };
     for (const Case& c : cases) {
         ImportBench b;
@@ -73,7 +81,7 @@ TEST(DxfPolylines, BulgeHalfCircles)
         const char* bulge;
         int32_t extreme_y;
     };
-    for (const Case& c : {Case{"1", -5 * MM}, Case{"-1", 5 * MM}}) {
+    for (const Case& c : {Case {"1", -5 * MM}, Case {"-1", 5 * MM}}) {
         ImportBench b;
         ASSERT_EQ(b.run(entities(std::string("0;LWPOLYLINE;90;2;70;0;10;0;20;0;42;") + c.bulge + ";10;10;20;0")), 0);
         ASSERT_EQ(b.count(), 1);
@@ -92,8 +100,9 @@ TEST(DxfPolylines, BulgeHalfCircles)
     // A half circle no wider than the chord length: vertex p, its end twice.
     ImportBench tiny;
     ASSERT_EQ(tiny.run(entities("0;LWPOLYLINE;90;2;70;0;10;0;20;0;42;1;10;0.05;20;0")), 0);
-    EXPECT_EQ(tiny.chain(0), (std::vector<PathVector>{{CODE_HEADER, 1, 0, 0}, pt(0, 0, CODE_FIRST), pt(0, 0),
-                                                       pt(2000, 0), pt(2000, 0), pt(2000, 0)}));
+    EXPECT_EQ(tiny.chain(0),
+              (std::vector<PathVector> {
+                  {CODE_HEADER, 1, 0, 0}, pt(0, 0, CODE_FIRST), pt(0, 0), pt(2000, 0), pt(2000, 0), pt(2000, 0)}));
 }
 
 TEST(DxfCurves, Circle)
@@ -109,7 +118,7 @@ TEST(DxfCurves, Circle)
     EXPECT_EQ(b.object(0).kind, KIND_CIRCLE);
     EXPECT_EQ(b.object(0).closed, ByteFlag::yes());
     const CircleShape& s = b.shape(0);
-    EXPECT_EQ(s.centre, (IntPoint{0, 0}));
+    EXPECT_EQ(s.centre, (IntPoint {0, 0}));
     EXPECT_EQ(s.radius_a, 400000);
     EXPECT_EQ(s.radius_b, 400000);
     EXPECT_EQ(s.start_angle, 0.0);
@@ -119,8 +128,9 @@ TEST(DxfCurves, Circle)
     // No wider than the chord length: top, bottom, top twice.
     ImportBench tiny;
     ASSERT_EQ(tiny.run(entities("0;CIRCLE;10;0;20;0;40;0.05")), 0);
-    EXPECT_EQ(tiny.chain(0), (std::vector<PathVector>{{CODE_HEADER, 1, 0, 0}, pt(0, 2000, CODE_FIRST), pt(0, -2000),
-                                                       pt(0, 2000), pt(0, 2000)}));
+    EXPECT_EQ(tiny.chain(0),
+              (std::vector<PathVector> {
+                  {CODE_HEADER, 1, 0, 0}, pt(0, 2000, CODE_FIRST), pt(0, -2000), pt(0, 2000), pt(0, 2000)}));
 }
 
 TEST(DxfCurves, Arcs)
@@ -202,8 +212,8 @@ TEST(DxfCurves, DegenerateEntitiesAreSkipped)
                                       "0;LWPOLYLINE;90;3;70;0;10;0;20;50;42;1;10;0;20;50;42;0.5;10;10;20;50");
     ASSERT_EQ(b.run(text), 0);
     ASSERT_EQ(b.count(), 2);
-    EXPECT_EQ(b.chain(0), (std::vector<PathVector>{{CODE_HEADER, 1, 0, 0}, pt(0, 0, CODE_FIRST), pt(10 * MM, 0),
-                                                    pt(20 * MM, 0)}));
+    EXPECT_EQ(b.chain(0),
+              (std::vector<PathVector> {{CODE_HEADER, 1, 0, 0}, pt(0, 0, CODE_FIRST), pt(10 * MM, 0), pt(20 * MM, 0)}));
     // The zero-length bulge segment is a point; the arc after it is drawn.
     const std::vector<PathVector> p = b.chain(1);
     EXPECT_EQ(p[2], pt(0, 50 * MM));

@@ -25,7 +25,10 @@ QString run_tool(const QStringList& args, int* exit_code = nullptr)
     return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
 }
 
-QString fixture(const char* name) { return QStringLiteral(KORVIDA_FIXTURES "/dxf/") + QString::fromUtf8(name); }
+QString fixture(const char* name)
+{
+    return QStringLiteral(KORVIDA_FIXTURES "/dxf/") + QString::fromUtf8(name);
+}
 
 void expect_same_object(const ImportBench& a, int pa, const ImportBench& b, int pb, const std::string& what)
 {
@@ -81,8 +84,8 @@ TEST(DxfFixtures, WhatTheCommonDrawingHolds)
     // Triangle of LINEs on layers "LINE", "0", "CIRCLE"; a LINE on layer
     // "ARC"; open POLYLINE with widths and bulges; closed POLYLINE with a
     // bulge; CIRCLE; ARC across 0 degrees; ARC of colour 12; small CIRCLE.
-    const Expect expected[] = {{KIND_CONTOUR, 1, true}, {KIND_LINE, 5, false},   {KIND_CONTOUR, 3, false},
-                               {KIND_CONTOUR, 4, true}, {KIND_CIRCLE, 7, true},  {KIND_CIRCLE, 8, false},
+    const Expect expected[] = {{KIND_CONTOUR, 1, true}, {KIND_LINE, 5, false},  {KIND_CONTOUR, 3, false},
+                               {KIND_CONTOUR, 4, true}, {KIND_CIRCLE, 7, true}, {KIND_CIRCLE, 8, false},
                                {KIND_CIRCLE, 9, false}, {KIND_CIRCLE, 2, true}};
     ASSERT_EQ(b.count(), 8);
     for (int p = 0; p < 8; ++p) {
@@ -112,7 +115,8 @@ TEST(DxfFixtures, ToolPrintsTheImportedDrawing)
 {
     QProcess tool;
     tool.start(QStringLiteral(KORVIDA_TOOL),
-               {QStringLiteral("import"), fixture("common_r2000.dxf"), QStringLiteral("--unit"), QStringLiteral("Millimeter")});
+               {QStringLiteral("import"), fixture("common_r2000.dxf"), QStringLiteral("--unit"),
+                QStringLiteral("Millimeter")});
     ASSERT_TRUE(tool.waitForFinished(60000));
     EXPECT_EQ(tool.exitCode(), 0);
     const QString out = QString::fromUtf8(tool.readAllStandardOutput());
@@ -148,11 +152,11 @@ TEST(DxfFixtures, EdgeCasesThroughTheDrawingFile)
     // Two touching LINEs; three LINEs closing; LWPOLYLINE with bulge 1
     // (158 chords); CIRCLE r = 10 mm (629 steps); colours 5..8, 9, 12, 256;
     // a LINE without colour.
-    const Expect expected[] = {{4, 1, 0, 0},   {5, 2, 0, 255},  {162, 3, 0, 0},  {632, 4, 3, 255},
-                               {3, 5, 4, 0},   {3, 6, 4, 0},    {3, 7, 4, 0},    {3, 8, 4, 0},
-                               {3, 9, 4, 0},   {3, 9, 4, 0},    {3, 9, 4, 0},    {3, 1, 4, 0}};
-    const QRegularExpression object(QStringLiteral(
-        R"(slot (\d+) live: number \d+ chain (\d+)/(\d+) tool (\d+) .* kind (\d+) closed (\d+) )"));
+    const Expect expected[] = {{4, 1, 0, 0}, {5, 2, 0, 255}, {162, 3, 0, 0}, {632, 4, 3, 255},
+                               {3, 5, 4, 0}, {3, 6, 4, 0},   {3, 7, 4, 0},   {3, 8, 4, 0},
+                               {3, 9, 4, 0}, {3, 9, 4, 0},   {3, 9, 4, 0},   {3, 1, 4, 0}};
+    const QRegularExpression object(
+        QStringLiteral(R"(slot (\d+) live: number \d+ chain (\d+)/(\d+) tool (\d+) .* kind (\d+) closed (\d+) )"));
     int n = 0;
     int circle_chain = -1;
     for (auto it = object.globalMatch(dump); it.hasNext(); ++n) {

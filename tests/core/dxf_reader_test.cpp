@@ -15,7 +15,7 @@ constexpr int32_t MM = 40000;
 std::string line(double x0, double y0, double x1, double y1, int colour = 1)
 {
     return "0;LINE;8;0;62;" + std::to_string(colour) + ";10;" + std::to_string(x0) + ";20;" + std::to_string(y0) +
-           ";30;0.0;11;" + std::to_string(x1) + ";21;" + std::to_string(y1) + ";31;0.0";
+        ";30;0.0;11;" + std::to_string(x1) + ";21;" + std::to_string(y1) + ";31;0.0";
 }
 
 } // namespace
@@ -50,10 +50,10 @@ TEST(DxfReader, WhatStartsANewObject)
         uint8_t last_kind;
     };
     const Case cases[] = {
-        {line(10, 0, 20, 0), 1, KIND_CONTOUR},      // continues: joined
-        {line(10, 0, 20, 0, 2), 2, KIND_LINE},      // another colour
-        {line(10.025, 0, 20, 0), 2, KIND_LINE},     // 1/40 mm away
-        {line(0, 0, 20, 0), 2, KIND_LINE},          // starts where the first started
+        {line(10, 0, 20, 0), 1, KIND_CONTOUR},  // continues: joined
+        {line(10, 0, 20, 0, 2), 2, KIND_LINE},  // another colour
+        {line(10.025, 0, 20, 0), 2, KIND_LINE}, // 1/40 mm away
+        {line(0, 0, 20, 0), 2, KIND_LINE},      // starts where the first started
     };
     for (const Case& c : cases) {
         ImportBench b;
@@ -70,7 +70,7 @@ TEST(DxfReader, ColourGivesTheTool)
         const char* colour; // empty: no 62
         uint8_t tool;
     };
-    const Case cases[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6},   {"7", 7},
+    const Case cases[] = {{"1", 1}, {"2", 2}, {"3", 3},  {"4", 4},   {"5", 5}, {"6", 6},  {"7", 7},
                           {"8", 8}, {"9", 9}, {"12", 9}, {"256", 9}, {"0", 9}, {"-3", 3}, {"", 1}};
     for (const Case& c : cases) {
         ImportBench b;
@@ -87,8 +87,8 @@ TEST(DxfReader, RoundingOfLinesAndCurves)
     ImportBench b;
     ASSERT_EQ(b.run(entities("0;LINE;10;1.2345;20;0;11;5;21;0;0;CIRCLE;10;1.2345;20;0;40;1")), 0);
     ASSERT_EQ(b.count(), 2);
-    EXPECT_EQ(b.chain(0)[1].x, 49000);                  // whole 1/40 mm
-    EXPECT_EQ(b.shape(1).centre, (IntPoint{49380, 0})); // whole model units
+    EXPECT_EQ(b.chain(0)[1].x, 49000);                   // whole 1/40 mm
+    EXPECT_EQ(b.shape(1).centre, (IntPoint {49380, 0})); // whole model units
 }
 
 TEST(DxfReader, UnitFactors)
@@ -100,14 +100,18 @@ TEST(DxfReader, UnitFactors)
         double factor;
     };
     const Case cases[] = {
-        {"Zoll", "", 0, 1016},          {"Fuß", "", 0, 12191.6},
-        {"Meter", "", 0, 40000},        {"Zentimeter", "", 0, 400},
-        {"Millimeter", "", 0, 40},      {"Benutzerspezifisch", "25,4", 0, 40},
-        {"Benutzerspezifisch", "0", 400, 400}, {"Benutzerspezifisch", "x", 0, 40},
+        {"Zoll", "", 0, 1016},
+        {"Fuß", "", 0, 12191.6},
+        {"Meter", "", 0, 40000},
+        {"Zentimeter", "", 0, 400},
+        {"Millimeter", "", 0, 40},
+        {"Benutzerspezifisch", "25,4", 0, 40},
+        {"Benutzerspezifisch", "0", 400, 400},
+        {"Benutzerspezifisch", "x", 0, 40},
         {"millimeter", "", 1016, 1016},
     };
     for (const Case& c : cases) {
-        DxfUnitChoice choice{QString::fromUtf8(c.unit), QString::fromUtf8(c.user)};
+        DxfUnitChoice choice {QString::fromUtf8(c.unit), QString::fromUtf8(c.user)};
         EXPECT_DOUBLE_EQ(dxf_unit_factor_for(choice, c.previous), c.factor) << c.unit;
     }
     ImportBench feet;
@@ -130,12 +134,9 @@ TEST(DxfReader, ValuesAreNeverCodes)
     ASSERT_EQ(b.count(), 2);
     EXPECT_EQ(b.object(0).kind, KIND_LINE);
     EXPECT_EQ(b.chain(0)[2].x, 10 * MM);
-    const std::vector<PathVector> expected = {{CODE_HEADER, 1, 0, 0},
-                                              {CODE_FIRST, 20 * MM, 0, 0},
-                                              {CODE_FOLLOWING, 20 * MM, 0, 0},
-                                              {CODE_FOLLOWING, 30 * MM, 0, 0},
-                                              {CODE_FOLLOWING, 30 * MM, 10 * MM, 0},
-                                              {CODE_FOLLOWING, 20 * MM, 0, 0}};
+    const std::vector<PathVector> expected = {
+        {CODE_HEADER, 1, 0, 0},          {CODE_FIRST, 20 * MM, 0, 0},           {CODE_FOLLOWING, 20 * MM, 0, 0},
+        {CODE_FOLLOWING, 30 * MM, 0, 0}, {CODE_FOLLOWING, 30 * MM, 10 * MM, 0}, {CODE_FOLLOWING, 20 * MM, 0, 0}};
     EXPECT_EQ(b.chain(1), expected);
     EXPECT_EQ(b.object(1).closed, ByteFlag::yes());
 
@@ -160,7 +161,8 @@ TEST(DxfReader, LineEndingsAndAlignedCodesReadAlike)
     ASSERT_EQ(lf.run(entities(body, "\n")), 0);
     ASSERT_EQ(cr.run(entities(body, "\r")), 0);
     ASSERT_EQ(tight.run("0\nSECTION\n2\nENTITIES\n0\nLINE\n62\n1\n10\n0\n20\n0\n11\n10\n21\n0\n"
-                        "0\nCIRCLE\n10\n5\n20\n5\n40\n1\n0\nENDSEC\n"), 0);
+                        "0\nCIRCLE\n10\n5\n20\n5\n40\n1\n0\nENDSEC\n"),
+              0);
     for (ImportBench* other : {&lf, &cr, &tight}) {
         ASSERT_EQ(other->count(), 2);
         EXPECT_EQ(other->chain(0), crlf.chain(0));
@@ -219,14 +221,15 @@ TEST(DxfReader, UnreadableFileLeavesTheDrawingOpen)
 
         EXPECT_EQ(b.run(c.text), -1) << c.says;
         ASSERT_EQ(b.port.messages.size(), 1u);
-        EXPECT_TRUE(b.port.messages[0].text.contains(QString::fromUtf8(c.says))) << b.port.messages[0].text.toStdString();
+        EXPECT_TRUE(b.port.messages[0].text.contains(QString::fromUtf8(c.says)))
+            << b.port.messages[0].text.toStdString();
         EXPECT_TRUE(b.port.messages[0].text.contains(QStringLiteral("bleibt unverändert")));
         ASSERT_EQ(b.count(), 1);
         EXPECT_EQ(b.chain(0), chain);
         EXPECT_EQ(b.drawing.object_table.size(), before.object_table.size());
         EXPECT_EQ(b.document.document_open, Flag16::yes());
         EXPECT_TRUE(b.layers.layer_on(4));
-        EXPECT_EQ(b.machine.zero_point, (std::array<double, 3>{1, 2, 3}));
+        EXPECT_EQ(b.machine.zero_point, (std::array<double, 3> {1, 2, 3}));
         EXPECT_EQ(b.owned.undo.undo_count, 4);
         EXPECT_TRUE(b.model_ok());
     }
@@ -249,15 +252,15 @@ TEST(ImportFrame, FinishOfAnImport)
     const std::string text = entities(line(0, 1, 1, 3, 3) + ";" + line(2, 1, 4, 1, 2));
     ASSERT_EQ(b.run(text, 1.0), 0);
     ASSERT_EQ(b.count(), 2);
-    EXPECT_EQ(b.drawing.draw_order, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(b.drawing.draw_order, (std::vector<int32_t> {0, 1}));
     EXPECT_EQ(b.drawing.current_object, -1);
     EXPECT_EQ(b.object(0).number, 0);
     EXPECT_EQ(b.object(1).number, 1);
     EXPECT_TRUE(b.layers.layer_on(2) && b.layers.layer_on(3));
     EXPECT_FALSE(b.layers.layer_on(7));
     EXPECT_EQ(b.document.document_open, Flag16::yes());
-    EXPECT_EQ(b.machine.ref_points, (std::array<double, 8>{0, 4000, 4000, 0, 3000, 3000, 1000, 1000}));
-    EXPECT_EQ(b.machine.zero_point, (std::array<double, 3>{2000, 2000, 0}));
+    EXPECT_EQ(b.machine.ref_points, (std::array<double, 8> {0, 4000, 4000, 0, 3000, 3000, 1000, 1000}));
+    EXPECT_EQ(b.machine.zero_point, (std::array<double, 3> {2000, 2000, 0}));
     EXPECT_EQ(b.owned.undo.undo_ring.size(), 22u);
     EXPECT_EQ(b.owned.undo.undo_count, 0);
 
@@ -267,7 +270,7 @@ TEST(ImportFrame, FinishOfAnImport)
     const std::vector<PathVector> pool_first = b.pool.vector_pool();
     b.machine.zero_point = {7, 8, 9};
     ASSERT_EQ(b.run(text, 1.0), 0);
-    EXPECT_EQ(b.machine.zero_point, (std::array<double, 3>{0, 0, 9}));
+    EXPECT_EQ(b.machine.zero_point, (std::array<double, 3> {0, 0, 9}));
     EXPECT_EQ(b.drawing.object_table.size(), first.object_table.size());
     EXPECT_EQ(b.pool.vector_pool(), pool_first); // importing twice gives the same drawing
     EXPECT_TRUE(b.model_ok());
@@ -275,15 +278,15 @@ TEST(ImportFrame, FinishOfAnImport)
 
 TEST(ImportFrame, ZeroPointChoices)
 {
-    const Extents e{0, 1000, 4000, 3000};
+    const Extents e {0, 1000, 4000, 3000};
     struct Case {
         const char* choice;
         std::optional<DPoint> point;
     };
-    const Case cases[] = {{"Links oben", DPoint{0, 3000}},   {"Links unten", DPoint{0, 1000}},
-                          {"Rechts oben", DPoint{4000, 3000}}, {"Rechts unten", DPoint{4000, 1000}},
-                          {"Zentrum", DPoint{2000, 2000}},     {"Koordinaten Ursprung", DPoint{0, 0}},
-                          {"User defined", std::nullopt},      {"zentrum", std::nullopt}};
+    const Case cases[] = {{"Links oben", DPoint {0, 3000}},     {"Links unten", DPoint {0, 1000}},
+                          {"Rechts oben", DPoint {4000, 3000}}, {"Rechts unten", DPoint {4000, 1000}},
+                          {"Zentrum", DPoint {2000, 2000}},     {"Koordinaten Ursprung", DPoint {0, 0}},
+                          {"User defined", std::nullopt},       {"zentrum", std::nullopt}};
     for (const Case& c : cases) {
         const std::optional<DPoint> got = zero_point_for_choice(QString::fromUtf8(c.choice), e);
         ASSERT_EQ(got.has_value(), c.point.has_value()) << c.choice;

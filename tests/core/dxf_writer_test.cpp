@@ -51,7 +51,7 @@ std::string vertex(const char* x, const char* y)
 std::string polyline_head(int colour, bool closed)
 {
     return " 0 \r\nPOLYLINE\r\n 8 \r\n0\r\n 66 \r\n1\r\n 10 \r\n0\r\n 20 \r\n0\r\n 30 \r\n0\r\n 62 \r\n " +
-           std::to_string(colour) + " \r\n 70 \r\n" + (closed ? "1" : "0") + "\r\n";
+        std::to_string(colour) + " \r\n 70 \r\n" + (closed ? "1" : "0") + "\r\n";
 }
 
 } // namespace
@@ -66,9 +66,8 @@ TEST(DxfWriter, TextOfEmptyDrawingAndSquare)
                   SlotPolicy::Reader);
     append_object(drawing, pool, points({{-1000, 500}, {1, 12 * MM + MM / 2}}), 10, KIND_LINE, SlotPolicy::Reader);
     const std::string expected = std::string(HEADER) + polyline_head(2, true) + vertex("0", "0") + vertex("1", "0") +
-                                 vertex("1", "1") + vertex("0", "1") + vertex("0", "0") + " 0 \r\nSEQEND\r\n" +
-                                 polyline_head(10, false) + vertex("-0.025", "0.0125") + vertex("0.000025", "12.5") +
-                                 " 0 \r\nSEQEND\r\n" + END;
+        vertex("1", "1") + vertex("0", "1") + vertex("0", "0") + " 0 \r\nSEQEND\r\n" + polyline_head(10, false) +
+        vertex("-0.025", "0.0125") + vertex("0.000025", "12.5") + " 0 \r\nSEQEND\r\n" + END;
     EXPECT_EQ(dxf_export_text(drawing, pool), expected);
 }
 
@@ -91,7 +90,7 @@ std::vector<IntPoint> distinct_points(const std::vector<PathVector>& chain)
 {
     std::vector<IntPoint> v;
     for (size_t i = 1; i < chain.size(); ++i)
-        if (v.empty() || !(v.back() == IntPoint{chain[i].x, chain[i].y}))
+        if (v.empty() || !(v.back() == IntPoint {chain[i].x, chain[i].y}))
             v.push_back({chain[i].x, chain[i].y});
     return v;
 }
@@ -139,7 +138,7 @@ TEST(DxfWriter, CancelledDialogWritesNothing)
 
     files.answer = dir.filePath(QStringLiteral("a.dxf"));
     EXPECT_EQ(export_dxf(files, port, drawing, pool), files.answer);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.dxf")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("a.dxf")});
     QDir::setCurrent(before);
 }
 
@@ -165,5 +164,5 @@ TEST(DxfWriter, FailedWriteIsReportedAndLeavesNothing)
     QFile g(path);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_TRUE(g.readAll().startsWith(" 999 \r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.dxf")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("keep.dxf")});
 }

@@ -31,7 +31,7 @@ std::vector<Hole> read(ImportBench& b, std::string_view text, double file_unit_f
         EXPECT_EQ(o.number, p);
         EXPECT_EQ(chain.size(), 3u);
         EXPECT_EQ(chain[1].code, CODE_FIRST);
-        EXPECT_EQ(chain[2], (PathVector{CODE_DRILL_SECOND, chain[1].x, chain[1].y, 0}));
+        EXPECT_EQ(chain[2], (PathVector {CODE_DRILL_SECOND, chain[1].x, chain[1].y, 0}));
         holes.push_back({o.tool, chain[1].x, chain[1].y});
     }
     return holes;
@@ -58,23 +58,29 @@ TEST(ExcellonReader, HolesToolsAndNumbers)
         double factor = 1.0;
     };
     const std::vector<Case> cases = {
-        {"tools carry over", "T1\r\nX100Y200\r\nY300\r\nT12\r\nX400\r\n",
+        {"tools carry over",
+         "T1\r\nX100Y200\r\nY300\r\nT12\r\nX400\r\n",
          {{1, 100 * K, 200 * K}, {1, 100 * K, 300 * K}, {10, 400 * K, 300 * K}}},
-        {"trailing zeros left out", "X0100\nX01\nX0125\nY-0125\n",
+        {"trailing zeros left out",
+         "X0100\nX01\nX0125\nY-0125\n",
          {{1, 1000 * K, 0}, {1, 1000 * K, 0}, {1, 1250 * K, 0}, {1, 1250 * K, -125 * K}}},
         {"as written", "X100\nX0125\n", {{1, 100 * K, 0}, {1, 125 * K, 0}}},
         {"nothing decides", "X5\nY1234\nX77\n", {{1, 5 * K, 0}, {1, 5 * K, 1234 * K}, {1, 77 * K, 1234 * K}}},
         {"five digits rounded", "X0\nX123456\nX01\n", {{1, 0, 0}, {1, 12346 * K, 0}, {1, 1000 * K, 0}}},
-        {"lower case and blanks", "x100y200\r\nX 1 Y 2\r\nT3C0.8\r\nX7", {{1, 100 * K, 200 * K}, {1, 1 * K, 2 * K}, {3, 7 * K, 2 * K}}},
+        {"lower case and blanks",
+         "x100y200\r\nX 1 Y 2\r\nT3C0.8\r\nX7",
+         {{1, 100 * K, 200 * K}, {1, 1 * K, 2 * K}, {3, 7 * K, 2 * K}}},
         // Faults that are mended.
         {"lower-case t selects a tool", "t2\nX1Y1\nt 4 x2\n", {{2, 1 * K, 1 * K}, {4, 2 * K, 1 * K}}},
-        {"unknown words and comments", "M48\n; Job x:\\cxx\\board.y\nFMAT,2\nICI,OFF\n%\nG90\nG05\nT1\nX1Y1\nM30\n",
+        {"unknown words and comments",
+         "M48\n; Job x:\\cxx\\board.y\nFMAT,2\nICI,OFF\n%\nG90\nG05\nT1\nX1Y1\nM30\n",
          {{1, 1 * K, 1 * K}}},
         {"decimal numbers without a unit", "T1\nX1.5Y-0.25\n", {{1, 1500, -250}}},
         {"metric decimals", "M48\nMETRIC\nT1C0.8\n%\nX12.5Y-3.25\n", {{1, 500 * K, -130 * K}}},
         {"inch decimals in 1/1000 mm", "INCH\nT1\nX1.0Y0.5\n", {{1, 25400 * K, 12700 * K}}, 0.04},
         {"unit switched by M71", "M72\nX1.\nM71\nX2.5\n", {{1, 1016 * K, 0}, {1, 100 * K, 0}}},
-        {"TZ in the header wins over the guess", "M48\nINCH,TZ\nT13C0.028\n%\nT13\nX000665Y023500\n",
+        {"TZ in the header wins over the guess",
+         "M48\nINCH,TZ\nT13C0.028\n%\nT13\nX000665Y023500\n",
          {{10, 665 * K, 23500 * K}}},
         {"LZ in the header wins over the guess", "METRIC,LZ\nX120Y35\n", {{1, 12000 * K, 35000 * K}}},
         {"holes after T0 take tool 1", "T0\nX1Y1\n", {{1, 1 * K, 1 * K}}},
@@ -108,7 +114,7 @@ TEST(ExcellonReader, ToolLayersAndFinish)
     EXPECT_TRUE(b.layers.layer_on(3));
     EXPECT_TRUE(b.layers.layer_on(10));
     EXPECT_FALSE(b.layers.layer_on(2));
-    EXPECT_EQ(b.machine.zero_point, (Axis3{5.0, 6.0, 7.0}));
+    EXPECT_EQ(b.machine.zero_point, (Axis3 {5.0, 6.0, 7.0}));
     EXPECT_EQ(b.document.document_open, Flag16::yes());
     // A coordinate given for one axis only: the reference points stay inside
     // the drawing.

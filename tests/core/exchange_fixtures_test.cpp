@@ -17,7 +17,10 @@ using korvida::test::ImportBench;
 
 namespace {
 
-QString fixture(const char* name) { return QStringLiteral(KORVIDA_FIXTURES "/") + QString::fromLatin1(name); }
+QString fixture(const char* name)
+{
+    return QStringLiteral(KORVIDA_FIXTURES "/") + QString::fromLatin1(name);
+}
 
 void import_plot(ImportBench& b, const char* name)
 {
@@ -43,7 +46,7 @@ std::vector<Point> reference_holes(const std::string& name)
 {
     std::ifstream in(std::string(KORVIDA_FIXTURES "/excellon/") + name);
     std::vector<Point> v;
-    Point p{};
+    Point p {};
     while (in >> p.x >> p.y)
         v.push_back(p);
     return v;
@@ -62,13 +65,13 @@ TEST(ExchangeFixtures, InkscapePlotsOpenWithPensAsTools)
 {
     ImportBench plain;
     import_plot(plain, "hpgl/pens_plain.plt");
-    ASSERT_EQ(tools(plain), (std::vector<int>{1, 1, 3, 3}));
+    ASSERT_EQ(tools(plain), (std::vector<int> {1, 1, 3, 3}));
     // The 30 x 20 mm rectangle at 40 plotter units per mm, closed.
     const DrawObject& rect = plain.object(0);
     EXPECT_EQ(rect.closed, ByteFlag::yes());
     EXPECT_EQ(rect.max_x - rect.min_x, 1200 * 1000);
     EXPECT_EQ(rect.max_y - rect.min_y, 800 * 1000);
-    EXPECT_EQ(plain.object(1).closed, ByteFlag::no()); // the zigzag
+    EXPECT_EQ(plain.object(1).closed, ByteFlag::no());  // the zigzag
     EXPECT_EQ(plain.object(2).closed, ByteFlag::yes()); // the circle
     EXPECT_EQ(plain.object(2).max_x - plain.object(2).min_x, 800 * 1000);
     EXPECT_EQ(plain.object(3).closed, ByteFlag::yes()); // the triangle
@@ -80,7 +83,7 @@ TEST(ExchangeFixtures, InkscapePlotsOpenWithPensAsTools)
     // their overcut and tool offset.
     ImportBench full;
     import_plot(full, "hpgl/pens.plt");
-    EXPECT_EQ(tools(full), (std::vector<int>{1, 1, 1, 3, 3}));
+    EXPECT_EQ(tools(full), (std::vector<int> {1, 1, 1, 3, 3}));
 }
 
 TEST(ExchangeFixtures, DrillFilesGiveTheHolesGerbvReads)

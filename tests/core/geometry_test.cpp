@@ -10,7 +10,7 @@ using namespace korvida;
 namespace {
 const Flag16 YES = Flag16::yes();
 const Flag16 NO = Flag16::no();
-}
+} // namespace
 
 TEST(Geometry, VectorAngleTable)
 {
@@ -18,7 +18,7 @@ TEST(Geometry, VectorAngleTable)
         double dy, dx, angle;
     };
     const Case cases[] = {
-        {0, 0, 0}, {0, 5, 0}, {0, -5, PI}, {5, 0, PI / 2}, {-5, 0, -PI / 2},
+        {0, 0, 0},      {0, 5, 0},           {0, -5, PI},           {5, 0, PI / 2},   {-5, 0, -PI / 2},
         {1, 1, PI / 4}, {1, -1, 3 * PI / 4}, {-1, -1, -3 * PI / 4}, {-1, 1, -PI / 4},
     };
     for (const Case& c : cases)
@@ -41,13 +41,13 @@ TEST(Geometry, SegmentIntersectionTable)
         int16_t expect;
     };
     const Case cases[] = {
-        {{0, 0}, {100, 0}, {100, 0}, {100, 100}, true, -1},   // shared end point
+        {{0, 0}, {100, 0}, {100, 0}, {100, 100}, true, -1}, // shared end point
         {{0, 0}, {100, 0}, {100, 0}, {100, 100}, false, 0},
-        {{0, 0}, {100, 100}, {0, 100}, {100, 0}, false, -1},  // plain crossing at (50,50)
-        {{0, 0}, {100, 0}, {2, -50}, {2, 50}, false, 0},      // 2 units from an end point, y 0
-        {{0, 0}, {100, 100}, {2, 10}, {12, 0}, false, -1},    // crossing (6,6): not near an end
-        {{0, 0}, {0, 100}, {-50, 0}, {50, 0}, true, -1},      // vertical and horizontal
-        {{0, 0}, {100, 0}, {200, -5}, {200, 5}, true, 0},     // outside A's range
+        {{0, 0}, {100, 100}, {0, 100}, {100, 0}, false, -1}, // plain crossing at (50,50)
+        {{0, 0}, {100, 0}, {2, -50}, {2, 50}, false, 0},     // 2 units from an end point, y 0
+        {{0, 0}, {100, 100}, {2, 10}, {12, 0}, false, -1},   // crossing (6,6): not near an end
+        {{0, 0}, {0, 100}, {-50, 0}, {50, 0}, true, -1},     // vertical and horizontal
+        {{0, 0}, {100, 0}, {200, -5}, {200, 5}, true, 0},    // outside A's range
     };
     for (const Case& c : cases) {
         DPoint out;
@@ -77,11 +77,11 @@ TEST(Geometry, DistanceFootAndHit)
     EXPECT_GT(d, 0);
     EXPECT_LT(d, 1e-6);
 
-    EXPECT_EQ(segment_foot_point({0, 0}, {100, 0}, {50, 10}, NO), (IntPoint{50, 0}));
-    EXPECT_EQ(segment_foot_point({0, 0}, {100, 100}, {0, 100}, NO), (IntPoint{50, 50}));
-    EXPECT_EQ(segment_foot_point({0, 0}, {100, 0}, {-30, 40}, YES), (IntPoint{0, 0}));
-    EXPECT_EQ(segment_foot_point({0, 0}, {100, 0}, {-30, 40}, NO), (IntPoint{-30, 0}));
-    EXPECT_EQ(segment_foot_point({7, 7}, {7, 7}, {1, 2}, NO), (IntPoint{1, 2}));
+    EXPECT_EQ(segment_foot_point({0, 0}, {100, 0}, {50, 10}, NO), (IntPoint {50, 0}));
+    EXPECT_EQ(segment_foot_point({0, 0}, {100, 100}, {0, 100}, NO), (IntPoint {50, 50}));
+    EXPECT_EQ(segment_foot_point({0, 0}, {100, 0}, {-30, 40}, YES), (IntPoint {0, 0}));
+    EXPECT_EQ(segment_foot_point({0, 0}, {100, 0}, {-30, 40}, NO), (IntPoint {-30, 0}));
+    EXPECT_EQ(segment_foot_point({7, 7}, {7, 7}, {1, 2}, NO), (IntPoint {1, 2}));
 
     EXPECT_EQ(segment_hit_test({0, 0}, {100, 0}, {104, 3}, 5).raw, -1); // just past the end
     EXPECT_EQ(segment_hit_test({0, 0}, {100, 0}, {106, 0}, 5).raw, 0);
@@ -92,7 +92,8 @@ TEST(Geometry, DistanceFootAndHit)
 
 TEST(Geometry, OrientationAndRounding)
 {
-    const std::vector<PathVector> cw = {{1, 0, 0, 0}, {2, 0, 1000, 0}, {2, 1000, 1000, 0}, {2, 1000, 0, 0}, {2, 0, 0, 0}};
+    const std::vector<PathVector> cw = {
+        {1, 0, 0, 0}, {2, 0, 1000, 0}, {2, 1000, 1000, 0}, {2, 1000, 0, 0}, {2, 0, 0, 0}};
     std::vector<PathVector> ccw(cw.rbegin(), cw.rend());
     EXPECT_EQ(is_clockwise(cw, 0, 5).raw, -1);
     EXPECT_EQ(is_clockwise(ccw, 0, 5).raw, 0);
@@ -121,8 +122,8 @@ TEST(Geometry, ReducePoints)
 
     const int32_t m = reduce_points(v, n, 1.0);
     ASSERT_EQ(m, 4); // header, start, corner, end
-    EXPECT_EQ((IntPoint{v[1].x, v[1].y}), (IntPoint{0, 0}));
-    EXPECT_EQ((IntPoint{v[2].x, v[2].y}), (IntPoint{400000, 0}));
-    EXPECT_EQ((IntPoint{v[3].x, v[3].y}), (IntPoint{400000, 400000}));
+    EXPECT_EQ((IntPoint {v[1].x, v[1].y}), (IntPoint {0, 0}));
+    EXPECT_EQ((IntPoint {v[2].x, v[2].y}), (IntPoint {400000, 0}));
+    EXPECT_EQ((IntPoint {v[3].x, v[3].y}), (IntPoint {400000, 400000}));
     EXPECT_EQ(v[3].z, 7); // only x and y are written
 }

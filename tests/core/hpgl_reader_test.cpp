@@ -34,7 +34,7 @@ std::vector<Path> read(ImportBench& b, std::string_view text, int32_t glatt = 0)
         EXPECT_EQ(b.object(p).kind, KIND_CONTOUR);
         EXPECT_EQ(chain[0].code, CODE_HEADER);
         EXPECT_EQ(chain[0].x, b.object(p).tool);
-        Path path{b.object(p).tool, b.object(p).closed.is_set(), {}};
+        Path path {b.object(p).tool, b.object(p).closed.is_set(), {}};
         for (size_t i = 1; i < chain.size(); ++i) {
             EXPECT_EQ(chain[i].code, i == 1 ? CODE_FIRST : CODE_FOLLOWING);
             path.points.push_back({chain[i].x / 1000, chain[i].y / 1000});
@@ -67,36 +67,44 @@ TEST(HpglReader, PathsPensAndCommands)
         int32_t glatt = 0;
     };
     const std::vector<Case> cases = {
-        {"square", "IN;SP1;PU0,0;PD1000,0,1000,1000,0,1000,0,0;PU;",
+        {"square",
+         "IN;SP1;PU0,0;PD1000,0,1000,1000,0,1000,0,0;PU;",
          {{1, true, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}}}}},
-        {"pen change starts a path where the pen stands", "SP1;PU0,0;PD100,0;SP2;PD200,0;",
+        {"pen change starts a path where the pen stands",
+         "SP1;PU0,0;PD100,0;SP2;PD200,0;",
          {{1, false, {{0, 0}, {100, 0}}}, {2, false, {{100, 0}, {200, 0}}}}},
         {"PU without pairs keeps the path", "SP1;PU0,0;PD10,0;PU;PD20,0;", {{1, false, {{0, 0}, {10, 0}, {20, 0}}}}},
         {"lower case and decimals", "sp2;pa10,10;PD10.9,5;", {{2, false, {{10, 10}, {10, 5}}}}},
         {"relative pairs", "SP1;PU10,10;PR;PD5,0,0,5;PA;PD0,0;", {{1, false, {{10, 10}, {15, 10}, {15, 15}, {0, 0}}}}},
-        {"CI 90 degree chords", "SP1;PU0,0;CI100,90;",
+        {"CI 90 degree chords",
+         "SP1;PU0,0;CI100,90;",
          {{1, true, {{100, 0}, {0, 100}, {-100, 0}, {0, -100}, {100, 0}}}}},
-        {"AA sweeps both ways", "SP1;PU100,0;PD;AA0,0,90,45;PU100,0;PD;AA0,0,-90,45;",
+        {"AA sweeps both ways",
+         "SP1;PU100,0;PD;AA0,0,90,45;PU100,0;PD;AA0,0,-90,45;",
          {{1, false, {{100, 0}, {71, 71}, {0, 100}}}, {1, false, {{100, 0}, {71, -71}, {0, -100}}}}},
         {"AR from the centre offset", "SP1;PU100,0;PD;AR-100,0,90,45;", {{1, false, {{100, 0}, {71, 71}, {0, 100}}}}},
         {"device control skipped", "SP1;PU0,0;!.I81;PD9,9:PD5,0;!.BPD;", {{1, false, {{0, 0}, {5, 0}}}}},
-        {"IP and SC scale", "IP0,0,1000,1000;SC0,100,0,100;SP1;PA50,50;PD60,50;",
+        {"IP and SC scale",
+         "IP0,0,1000,1000;SC0,100,0,100;SP1;PA50,50;PD60,50;",
          {{1, false, {{500, 500}, {600, 500}}}}},
         {"only pen-up moves", "IN;SP1;PU0,0,100,100;PU;", {}},
         {"smoothing thins a straight run", "SP1;PU0,0;PD1,0,2,0,3,0,4,0,5,0;", {{1, false, {{0, 0}, {5, 0}}}}, 1},
         // Faults that are mended.
-        {"pens 0 and above 10", "SP0;PU0,0;PD10,0;SP12;PU0,5;PD10,5;SP;PU0,9;PD10,9;",
+        {"pens 0 and above 10",
+         "SP0;PU0,0;PD10,0;SP12;PU0,5;PD10,5;SP;PU0,9;PD10,9;",
          {{1, false, {{0, 0}, {10, 0}}}, {10, false, {{0, 5}, {10, 5}}}, {1, false, {{0, 9}, {10, 9}}}}},
         {"a pen chosen before the first path", "SP1;PU0,0;SP2;PD10,10;", {{2, false, {{0, 0}, {10, 10}}}}},
         {"pen down before any pen-up move", "IN;PD10,0,10,10;", {{1, false, {{3, 3}, {10, 0}, {10, 10}}}}},
         {"label text is no command", "SP1;PU0,0;LBPD SP3 CI50 PU\x03PD10,0;", {{1, false, {{0, 0}, {10, 0}}}}},
-        {"label with its own terminator", "SP1;PU0,0;DT*;LBCI PD5,5*PD10,0;DT;LBPD\x03;",
+        {"label with its own terminator",
+         "SP1;PU0,0;DT*;LBCI PD5,5*PD10,0;DT;LBPD\x03;",
          {{1, false, {{0, 0}, {10, 0}}}}},
         {"quoted texts and symbols", "CO \"PD SP2 CI9\";SP1;PU0,0;SMA;PD10,0;", {{1, false, {{0, 0}, {10, 0}}}}},
         {"an unclosed label ends with the file", "SP1;PU0,0;PD10,0;LBPD99,99", {{1, false, {{0, 0}, {10, 0}}}}},
         // The window has no size: the factors stay 1, the window's corner
         // still moves the points onto P1.
-        {"degenerate scaling window", "SC0,0,0,0;SP1;PU0,0;PD10,10;IP5,5,5,5;PD20,20;",
+        {"degenerate scaling window",
+         "SC0,0,0,0;SP1;PU0,0;PD10,10;IP5,5,5,5;PD20,20;",
          {{1, false, {{521, 603}, {531, 613}, {25, 25}}}}},
     };
     for (const Case& c : cases) {
@@ -114,11 +122,11 @@ TEST(HpglReader, CircleOf5DegreeChords)
     // closing point.
     EXPECT_EQ(b.object(0).vector_count, 75);
     EXPECT_TRUE(paths[0].closed);
-    EXPECT_EQ(paths[0].points.front(), (IntPoint{100, 0}));
-    EXPECT_EQ(paths[0].points[72], (IntPoint{100, 0}));
-    EXPECT_EQ(paths[0].points[18], (IntPoint{0, 100}));
+    EXPECT_EQ(paths[0].points.front(), (IntPoint {100, 0}));
+    EXPECT_EQ(paths[0].points[72], (IntPoint {100, 0}));
+    EXPECT_EQ(paths[0].points[18], (IntPoint {0, 100}));
     // The position stayed at the centre: the relative move starts there.
-    EXPECT_EQ(paths[1].points, (std::vector<IntPoint>{{0, 0}, {10, 0}}));
+    EXPECT_EQ(paths[1].points, (std::vector<IntPoint> {{0, 0}, {10, 0}}));
 }
 
 // Chord angles that would loop forever or make millions of points, and
@@ -136,7 +144,7 @@ TEST(HpglReader, ChordAnglesAndSweepsAreBounded)
     const std::vector<Path> paths = read(b, "SP1;PU100,0;PD;AA0,0,900000000,0;AA0,0,-90000000000,-0.0001;");
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_LE(b.object(0).vector_count, 2 + 74 + 722);
-    EXPECT_EQ(paths[0].points.back(), (IntPoint{100, 0}));
+    EXPECT_EQ(paths[0].points.back(), (IntPoint {100, 0}));
 }
 
 // Coordinates whose model value leaves the 32-bit range are held at its end.
@@ -157,8 +165,10 @@ TEST(HpglReader, HugeCoordinatesSaturate)
 TEST(HpglReader, JobHeadersAndEscapeSequencesArePassedOver)
 {
     const std::string text = "\x1B%-12345X@PJL JOB NAME=\"PD CI\"\r\n@PJL SET PAPER=A4 CIRCLE PD\r\n"
-                              "@PJL ENTER LANGUAGE=HPGL2\r\n\x1B" "E\x1B%1BBP1,\"plot PD\";IN;SP1;PU0,0;PD10,0;"
-                              "\x1B&l1O\x1B%0A\x1B" "E\x1B%-12345X@PJL EOJ NAME=\"SPX\"\r\n\x1B%-12345X";
+                             "@PJL ENTER LANGUAGE=HPGL2\r\n\x1B"
+                             "E\x1B%1BBP1,\"plot PD\";IN;SP1;PU0,0;PD10,0;"
+                             "\x1B&l1O\x1B%0A\x1B"
+                             "E\x1B%-12345X@PJL EOJ NAME=\"SPX\"\r\n\x1B%-12345X";
     ImportBench b;
     const std::vector<Path> paths = read(b, text);
     EXPECT_EQ(show(paths), show({{1, false, {{0, 0}, {10, 0}}}}));

@@ -9,19 +9,20 @@ using korvida::test::bytes;
 
 TEST(LinkBytes, FrameHeaderPerPayloadLength)
 {
-    const std::pair<size_t, int> cases[] = {{0, 0x2F}, {1, 0x3F}, {2, 0x4F}, {3, 0x5F}, {4, 0x6F}, {7, 0x9F}, {13, 0xFF}};
+    const std::pair<size_t, int> cases[] = {{0, 0x2F}, {1, 0x3F}, {2, 0x4F}, {3, 0x5F},
+                                            {4, 0x6F}, {7, 0x9F}, {13, 0xFF}};
     for (const auto& [length, header] : cases)
         EXPECT_EQ(frame_header(length), header) << length;
-    EXPECT_EQ(frame_bytes(LinkMessage{34, bytes({1, 2, 3})}), bytes({0x5F, 34, 1, 2, 3}));
+    EXPECT_EQ(frame_bytes(LinkMessage {34, bytes({1, 2, 3})}), bytes({0x5F, 34, 1, 2, 3}));
     EXPECT_EQ(frame_bytes(cmd::stop), bytes({0x2F, 18}));
 }
 
 TEST(LinkBytes, LittleEndianConversions)
 {
     const std::pair<int32_t, std::string> longs[] = {
-        {-2, bytes({0xFE, 0xFF, 0xFF, 0xFF})},    {-1, bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+        {-2, bytes({0xFE, 0xFF, 0xFF, 0xFF})},         {-1, bytes({0xFF, 0xFF, 0xFF, 0xFF})},
         {0x12345678, bytes({0x78, 0x56, 0x34, 0x12})}, {INT32_MIN, bytes({0, 0, 0, 0x80})},
-        {INT32_MAX, bytes({0xFF, 0xFF, 0xFF, 0x7F})}, {8000, bytes({0x40, 0x1F, 0, 0})},
+        {INT32_MAX, bytes({0xFF, 0xFF, 0xFF, 0x7F})},  {8000, bytes({0x40, 0x1F, 0, 0})},
     };
     for (const auto& [value, wire] : longs) {
         EXPECT_EQ(long_to_bytes(value), wire) << value;

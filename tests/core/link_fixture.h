@@ -45,7 +45,7 @@ struct LinkFixture {
     MachineState machine;
     ScriptedUserPort user;
     RecordingHooks hooks;
-    ControllerLink link{fraes, machine};
+    ControllerLink link {fraes, machine};
     double now = 1000.0;
 
     LinkFixture()
@@ -90,6 +90,9 @@ inline std::string bytes(std::initializer_list<int> v)
     return s;
 }
 
-inline LinkMessage record13() { return LinkMessage{0, bytes({0x31, 0xFF, 0xFF, 0, 0, 0, 0, 10, 0, 0, 0, 100, 0})}; }
+inline LinkMessage record13()
+{
+    return LinkMessage {0, bytes({0x31, 0xFF, 0xFF, 0, 0, 0, 0, 10, 0, 0, 0, 100, 0})};
+}
 
 } // namespace korvida::test

@@ -16,7 +16,10 @@ void monitor_limits(LinkFixture& f, bool high)
         f.machine.limit_switch_config.set(i, Flag16::yes(), Flag16::from(high));
 }
 
-void port(LinkFixture& f, int p, int value) { f.receive(msg::input_port, bytes({p, value})); }
+void port(LinkFixture& f, int p, int value)
+{
+    f.receive(msg::input_port, bytes({p, value}));
+}
 
 } // namespace
 
@@ -98,7 +101,7 @@ TEST(LinkPorts, SwitchCases)
     EXPECT_TRUE(f.fraes.endschalter_aktiv.is_set());
     port(f, 0, 0);
     EXPECT_FALSE(f.fraes.endschalter_aktiv.is_set());
-    EXPECT_EQ(f.queued_codes(), (std::vector<uint8_t>{cmd::rearm_trigger, cmd::end_limit_stop}));
+    EXPECT_EQ(f.queued_codes(), (std::vector<uint8_t> {cmd::rearm_trigger, cmd::end_limit_stop}));
 }
 
 TEST(LinkPorts, MonitoredInputsNameTheSignal)
@@ -127,8 +130,8 @@ TEST(LinkKeys, HandTerminal)
     f.receive(153);
     f.receive(155);
     f.receive(138);
-    EXPECT_EQ(f.hooks.actions, (std::vector<std::string>{"approach zero3", "set R1", "distance 2", "jog up 0",
-                                                         "jog up 0", "Langsam"}));
+    EXPECT_EQ(f.hooks.actions,
+              (std::vector<std::string> {"approach zero3", "set R1", "distance 2", "jog up 0", "jog up 0", "Langsam"}));
     // START with a drawing: starts a job and confirms a waiting prompt.
     f.receive(142);
     EXPECT_TRUE(f.fraes.tastatur_press_start_flag.is_set());
@@ -139,5 +142,5 @@ TEST(LinkKeys, HandTerminal)
     EXPECT_TRUE(f.fraes.tastatur_press_stop_flag.is_set());
     f.hooks.document = false;
     f.receive(136);
-    EXPECT_EQ(f.queued_codes(), std::vector<uint8_t>{cmd::stop});
+    EXPECT_EQ(f.queued_codes(), std::vector<uint8_t> {cmd::stop});
 }

@@ -12,8 +12,14 @@ using korvida::test::LinkFixture;
 
 namespace {
 
-std::string executed(int32_t n) { return frame_bytes(msg::executed_count, long_to_bytes(n)); }
-std::string held(int n) { return frame_bytes(msg::command_credit, bytes({n})); }
+std::string executed(int32_t n)
+{
+    return frame_bytes(msg::executed_count, long_to_bytes(n));
+}
+std::string held(int n)
+{
+    return frame_bytes(msg::command_credit, bytes({n}));
+}
 
 } // namespace
 
@@ -145,7 +151,7 @@ TEST(LinkDispatch, OperatorMessagesShowOnce)
     EXPECT_EQ(f.link.shown_messages[0].text, QStringLiteral("02: NOT-AUS aktiv"));
     EXPECT_EQ(f.link.shown_messages[0].item_data, 1);
     f.receive(msg::operator_message, word_to_bytes(0x0913)); // beyond the list: its last entry
-    EXPECT_EQ(f.link.shown_messages.back().item_data, 4); // the list holds five texts
+    EXPECT_EQ(f.link.shown_messages.back().item_data, 4);    // the list holds five texts
     f.receive(msg::operator_message, word_to_bytes(0x0013)); // message 0 does not exist
     EXPECT_EQ(f.link.shown_messages.size(), 2u);
     f.receive(msg::operator_message, word_to_bytes(0x0214));

@@ -162,7 +162,7 @@ TEST(LinkSend, AcknowledgementsAreCountedPerCommand)
 {
     LinkFixture f;
     f.receive(61); // trigger of slot 1: the dispatcher re-arms it (36, expects 55)
-    ASSERT_EQ(f.queued_codes(), std::vector<uint8_t>{cmd::rearm_trigger});
+    ASSERT_EQ(f.queued_codes(), std::vector<uint8_t> {cmd::rearm_trigger});
     // A tool-length measurement now waits for its own step's answer.
     f.link.controller_ack = Flag16::no();
     f.link.queue_message(command(cmd::switch_step, bytes({1})));

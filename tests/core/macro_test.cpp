@@ -40,9 +40,15 @@ TEST(MacroCompilation, LineForms)
         double value;
     };
     const Case good[] = {
-        {"Warten 500", 0, 500},         {"SchalteAusgangEin 258", 3, 258}, {"ReferenzX ", 15, 0},
-        {"FahreXZ 5", 9, 5},            {"FahreXZ  5", 9, 5},              {"FahreX -2,5", 5, -2.5},
-        {"WartePort<Wert 767", 22, 767}, {"EinblendenMeldung 3", 18, 3},    {"", -1, 0},
+        {"Warten 500", 0, 500},
+        {"SchalteAusgangEin 258", 3, 258},
+        {"ReferenzX ", 15, 0},
+        {"FahreXZ 5", 9, 5},
+        {"FahreXZ  5", 9, 5},
+        {"FahreX -2,5", 5, -2.5},
+        {"WartePort<Wert 767", 22, 767},
+        {"EinblendenMeldung 3", 18, 3},
+        {"", -1, 0},
     };
     for (const auto& c : good) {
         int16_t code = 99;
@@ -104,8 +110,8 @@ TEST(MacroFile, LayoutAndRoundTrip)
     set_macro(t, 0, {QStringLiteral("Warten 500"), QStringLiteral("SchalteAusgangEin 258")});
     set_macro(t, 22, {QStringLiteral("FahreX 5")});
     set_macro(t, 27, {QStringLiteral("EinblendenMeldung 5")}); // "nach Eilfahrt Z"
-    t.at(5, 3).text = QStringLiteral("Warten 1"); // left behind after an empty line
-    t.at(0, 28).text = QStringLiteral("Warten 9"); // no entry in the event list: not stored
+    t.at(5, 3).text = QStringLiteral("Warten 1");              // left behind after an empty line
+    t.at(0, 28).text = QStringLiteral("Warten 9");             // no entry in the event list: not stored
     const std::string bytes = macro_file_bytes(t);
     const auto lines = split_crlf(bytes);
     ASSERT_EQ(lines.size(), static_cast<size_t>(MACRO_FILE_LINES));

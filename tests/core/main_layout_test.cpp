@@ -1,8 +1,8 @@
 // The main window's layout formulas and the tool-layer click.
 #include <gtest/gtest.h>
 
-#include "state/editor_state.h"
 #include "editor/layout.h"
+#include "state/editor_state.h"
 #include "state/tool_layers.h"
 
 using namespace korvida;
@@ -57,7 +57,7 @@ TEST(ToolLayers, SwitchingALayerDeselectsOnlyItsObjects)
     VectorPool pool;
     ToolLayers layers;
     EditorState editor;
-    const std::vector<PathVector> pts{{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 10, 0, 0}};
+    const std::vector<PathVector> pts {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 10, 0, 0}};
     const int32_t a = append_object(model, pool, pts, 2, KIND_LINE, SlotPolicy::DrawingTool);
     const int32_t b = append_object(model, pool, pts, 2, KIND_LINE, SlotPolicy::DrawingTool);
     const int32_t c = append_object(model, pool, pts, 1, KIND_LINE, SlotPolicy::DrawingTool);

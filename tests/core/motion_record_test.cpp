@@ -52,7 +52,7 @@ TEST(MotionRecord, ControllerStepsAndMirror)
         m.delta = {dx, 1000, 0};
         m.ratio = {20, 65535, 0};
         m.n = 1000;
-        std::array<double, 3> rest{};
+        std::array<double, 3> rest {};
         mirror_controller_steps(m, rest);
         EXPECT_NEAR(rest[0], dx > 0 ? -0.7 : 0.7, 1e-12);
         EXPECT_EQ(rest[1], 0.0);
@@ -62,7 +62,7 @@ TEST(MotionRecord, ControllerStepsAndMirror)
 
 TEST(Backlash, ReversalsAlternateTheHeldCompensation)
 {
-    const std::array<double, 3> backlash{20, 0, 0};
+    const std::array<double, 3> backlash {20, 0, 0};
     BacklashState s;
     struct Step {
         double in, out, state;
@@ -73,18 +73,17 @@ TEST(Backlash, ReversalsAlternateTheHeldCompensation)
         {-500, -520, -20, -1}, // reversal to negative
         {500, 520, 0, 1},      // back again
         {1, 1, 0, 1},          // one step: nothing changes
-        {-1, -1, 0, 1},
-        {-0.5, -0.5, 0, 1},
+        {-1, -1, 0, 1},        {-0.5, -0.5, 0, 1},
     };
     for (const Step& st : steps) {
-        std::array<double, 3> d{st.in, 0, 0};
+        std::array<double, 3> d {st.in, 0, 0};
         berechne_umkehrspiel(s, backlash, d);
         EXPECT_EQ(d[0], st.out) << st.in;
         EXPECT_EQ(s.backlash_state[0], st.state) << st.in;
         EXPECT_EQ(s.backlash_direction[0], st.direction) << st.in;
     }
     BacklashState fresh;
-    std::array<double, 3> d{-500, 0, 0};
+    std::array<double, 3> d {-500, 0, 0};
     berechne_umkehrspiel(fresh, backlash, d);
     d = {500, 0, 0};
     berechne_umkehrspiel(fresh, backlash, d);

@@ -1,7 +1,7 @@
 // Drawing single objects: the visible window, colours and pens by state, the
 // direction fade, drill crosses, line widths, and erasing.
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "canvas_fixture.h"
 
@@ -108,14 +108,17 @@ TEST(ObjectDrawing, ColoursAndPensByState)
         EXPECT_EQ(count_colour(*f, tool5), 260);
     }
     {
-        const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).selected = ByteFlag::yes(); g.obj(s).marked = ByteFlag::yes(); });
+        const auto f = render([](CanvasFixture& g, int32_t s) {
+            g.obj(s).selected = ByteFlag::yes();
+            g.obj(s).marked = ByteFlag::yes();
+        });
         EXPECT_EQ(count_colour(*f, LIGHT_YELLOW), 260);
     }
     {
         const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).marked = ByteFlag::yes(); });
         EXPECT_EQ(count_colour(*f, WHITE), 260);
     }
-    {   // Inactive: dotted dark grey, three on, three off.
+    { // Inactive: dotted dark grey, three on, three off.
         const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).active = ByteFlag::no(); });
         EXPECT_EQ(count_colour(*f, DARK_GREY), 131);
         EXPECT_EQ(f->px(20, 100), DARK_GREY);
@@ -125,10 +128,13 @@ TEST(ObjectDrawing, ColoursAndPensByState)
         const auto f = render([](CanvasFixture& g, int32_t s) { g.layers.toggle_layer(g.obj(s).tool); });
         EXPECT_EQ(count_colour(*f, MID_GREY), 260);
     }
-    {   // A rapid: dotted magenta, and not drawn at all in the direction display.
+    { // A rapid: dotted magenta, and not drawn at all in the direction display.
         const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).feed = -1.0; });
         EXPECT_EQ(count_colour(*f, MAGENTA), 131);
-        const auto g = render([](CanvasFixture& h, int32_t s) { h.obj(s).feed = -1.0; h.press("richtung"); });
+        const auto g = render([](CanvasFixture& h, int32_t s) {
+            h.obj(s).feed = -1.0;
+            h.press("richtung");
+        });
         EXPECT_EQ(g->image(), CanvasFixture(300, 200).image());
     }
 }
@@ -149,7 +155,8 @@ TEST(ObjectDrawing, DirectionFadeReachesTheToolColourAfterAThird)
     // With a lead-in arc shown the fade moves onto the arc and the path is plain.
     f.surface.clear();
     DrawObject& o = f.obj(s);
-    const std::vector<PathVector> arc = {{2, 2000, 18000, 0}, {2, 2000, 14000, 0}, {2, 2000, 10000, 0}, {2, 2000, 10000, 0}};
+    const std::vector<PathVector> arc = {
+        {2, 2000, 18000, 0}, {2, 2000, 14000, 0}, {2, 2000, 10000, 0}, {2, 2000, 10000, 0}};
     o.lead_in_chain = f.pool.alloc_vector_chain(4);
     f.pool.write_vector_chain(4, o.lead_in_chain, arc);
     o.lead_in_count = 4;
@@ -168,10 +175,10 @@ TEST(ObjectDrawing, DrillCrossesAndLineWidths)
         double scale;
         int arm;
     };
-    for (const Case c : {Case{2000, 20}, Case{500, 80}, Case{30000, 2}}) {
+    for (const Case c : {Case {2000, 20}, Case {500, 80}, Case {30000, 2}}) {
         CanvasFixture f(400, 300);
         f.set_view(c.scale, 0, 0);
-        const IntPoint centre{static_cast<int32_t>(200 * c.scale), static_cast<int32_t>(150 * c.scale)};
+        const IntPoint centre {static_cast<int32_t>(200 * c.scale), static_cast<int32_t>(150 * c.scale)};
         draw(f, f.add({centre, centre}, 3, KIND_DRILL));
         EXPECT_EQ(f.px(200 + c.arm - 1, 150 + c.arm - 1), f.layers.color_of(3)) << c.scale;
         EXPECT_EQ(f.px(200 + c.arm, 150 + c.arm), BACKGROUND) << c.scale;
@@ -207,7 +214,7 @@ TEST(ObjectDrawing, MillingPathsAskForTheCompensationUntilItExists)
     DrawObject& o = f.obj(s);
     const int32_t head = f.pool.alloc_vector_chain(2);
     f.pool.write_vector_chain(2, head, contour);
-    const std::vector<PathVector> dir = {CompensatedContourEntry{head, 2}.to_cell()};
+    const std::vector<PathVector> dir = {CompensatedContourEntry {head, 2}.to_cell()};
     f.pool.write_vector_chain(1, o.offset_chain, dir);
     o.offset_count = 1;
     o.offsets_valid = ByteFlag::yes();

@@ -24,7 +24,10 @@ struct Lines {
             append_object(d.model, d.pool, line(i * 1000, 0, 500, 0), 1, KIND_LINE, SlotPolicy::Reader);
         hooks.refresh_object_manager = [this](int16_t mode) { refills += mode == -1; };
     }
-    SelectionEditContext edits() { return SelectionEditContext{d.undo_context(), d.tool_layers, d.selections, editor, hooks}; }
+    SelectionEditContext edits()
+    {
+        return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, hooks};
+    }
     std::vector<int32_t> selected() const
     {
         std::vector<int32_t> s;
@@ -48,24 +51,24 @@ TEST(ObjectEditingTest, RowClicksSelectPlainShiftAndCtrl)
 {
     Lines w;
     // The page shows rows 2..7 (slots 2..7); the drawing has 10 objects.
-    const std::vector<int32_t> page{2, 3, 4, 5, 6, 7};
+    const std::vector<int32_t> page {2, 3, 4, 5, 6, 7};
     int32_t last_obj = 0;
     w.select({9});
     click_object_rows(w.d.model, page, 2, 3, false, false, last_obj);
-    EXPECT_EQ(w.selected(), (std::vector<int32_t>{3}));
+    EXPECT_EQ(w.selected(), (std::vector<int32_t> {3}));
     EXPECT_EQ(last_obj, 3);
     EXPECT_EQ(w.d.model.current_object, 3);
 
     click_object_rows(w.d.model, page, 2, 7, true, false, last_obj);
-    EXPECT_EQ(w.selected(), (std::vector<int32_t>{3, 4, 5, 6, 7}));
+    EXPECT_EQ(w.selected(), (std::vector<int32_t> {3, 4, 5, 6, 7}));
     EXPECT_EQ(last_obj, 3); // Shift keeps the anchor
 
     // Ctrl adds and never takes a yellow row out.
     click_object_rows(w.d.model, page, 2, 4, false, true, last_obj);
-    EXPECT_EQ(w.selected(), (std::vector<int32_t>{3, 4, 5, 6, 7}));
+    EXPECT_EQ(w.selected(), (std::vector<int32_t> {3, 4, 5, 6, 7}));
     // A Shift range reaching past the page selects only its rows on the page.
     click_object_rows(w.d.model, page, 2, 0, true, false, last_obj);
-    EXPECT_EQ(w.selected(), (std::vector<int32_t>{2, 3, 4}));
+    EXPECT_EQ(w.selected(), (std::vector<int32_t> {2, 3, 4}));
 
     // A row whose object left the drawing selects nothing.
     delete_objects(w.d.model, {5});
@@ -81,10 +84,18 @@ TEST(ObjectEditingTest, TypedFeeds)
         double feed; // 1/40 mm/s
     };
     const Case cases[] = {
-        {"12.5", true, 500},  {"12,5", true, 500}, {"12", true, 480},   {"0.4", true, 40},
-        {"7.256", true, 290.4}, {"Werkz.Param.", true, 0},
+        {"12.5", true, 500},
+        {"12,5", true, 500},
+        {"12", true, 480},
+        {"0.4", true, 40},
+        {"7.256", true, 290.4},
+        {"Werkz.Param.", true, 0},
         // Refused: the old feed stays.
-        {"abc", false, 123}, {"0", false, 123}, {"-3", false, 123}, {"", false, 123}, {"1.2.3", false, 123},
+        {"abc", false, 123},
+        {"0", false, 123},
+        {"-3", false, 123},
+        {"", false, 123},
+        {"1.2.3", false, 123},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -112,7 +123,7 @@ TEST(ObjectEditingTest, SideEditReportsObjectsThatCannotBeCompensated)
             object(w.d, slot).radius_comp = COMP_NONE;
     };
     const auto failed = apply_side_edit(w.d.model, w.d.document, QStringLiteral("Aussen (rechts)"), compute);
-    EXPECT_EQ(failed, (std::vector<int32_t>{4, 6}));
+    EXPECT_EQ(failed, (std::vector<int32_t> {4, 6}));
     EXPECT_EQ(object(w.d, 2).radius_comp, COMP_OUTSIDE);
     EXPECT_TRUE(w.d.document.document_modified.is_set());
     EXPECT_EQ(side_failure_message(failed),
@@ -168,7 +179,8 @@ TEST(SelectionEditsTest, ToolAndActiveRecordUndoStepsThatRestore)
 TEST(SelectionEditsTest, DeleteTakesObjectsAndTheirSavedNodesOut)
 {
     Lines w;
-    for (auto [depth, key] : {std::pair{0, "root0"}, {1, "3child0rt"}, {0, "root1"}, {1, "3child1rt"}, {1, "5child1rt"}}) {
+    for (auto [depth, key] :
+         {std::pair {0, "root0"}, {1, "3child0rt"}, {0, "root1"}, {1, "3child1rt"}, {1, "5child1rt"}}) {
         SelectionNode n;
         n.depth = depth;
         n.key = QString::fromLatin1(key);

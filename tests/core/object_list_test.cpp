@@ -23,7 +23,7 @@ ObjectListSource tools_source()
     for (int i = 0; i < 10; ++i) {
         ToolView& t = s.tools[static_cast<size_t>(i)];
         t.name = QStringLiteral("Werkzeug %1").arg(i + 1);
-        t.feed_speed = 10.0 * UNITS_PER_MM;  // 10 mm/s
+        t.feed_speed = 10.0 * UNITS_PER_MM; // 10 mm/s
         t.first_depth = 0.5 * UNITS_PER_MM;
         t.step_down = 0.25 * UNITS_PER_MM;
         t.passes = 3;
@@ -33,14 +33,17 @@ ObjectListSource tools_source()
 }
 
 // Height in twips of a list that shows R + 1 rows.
-int32_t height_for(int32_t r) { return 500 + (r + 1) * 257; }
+int32_t height_for(int32_t r)
+{
+    return 500 + (r + 1) * 257;
+}
 
 } // namespace
 
 TEST(ObjectListTest, RowsGroupByToolThenDrawingOrder)
 {
     const DrawingModel m = drawing_of_tools({3, 1, 3, 2});
-    EXPECT_EQ(tool_grouped_order(m), (std::vector<int32_t>{1, 3, 0, 2}));
+    EXPECT_EQ(tool_grouped_order(m), (std::vector<int32_t> {1, 3, 0, 2}));
 
     const ObjectListPage page = build_object_list_page(m, tools_source(), height_for(10), 0, 1);
     ASSERT_EQ(page.rows.size(), 4u);
@@ -61,11 +64,10 @@ TEST(ObjectListTest, PageAndScrollBar)
         int32_t maximum, large, first, last;
     };
     const Case cases[] = {
-        {-1, 10, 0, false, 0, 1, 0, -1},  // no objects
-        {10, 10, 0, false, 0, 1, 0, 10},  // exactly one page
-        {11, 10, 0, true, 1, 1, 0, 10},   // one more: the bar with maximum 1
-        {11, 10, 1, true, 1, 1, 1, 11},
-        {100, 10, 90, true, 90, 10, 90, 100},
+        {-1, 10, 0, false, 0, 1, 0, -1}, // no objects
+        {10, 10, 0, false, 0, 1, 0, 10}, // exactly one page
+        {11, 10, 0, true, 1, 1, 0, 10},  // one more: the bar with maximum 1
+        {11, 10, 1, true, 1, 1, 1, 11},        {100, 10, 90, true, 90, 10, 90, 100},
         {100, 10, 500, true, 90, 10, 90, 100}, // a value past the maximum stays on the last page
     };
     for (const Case& c : cases) {
@@ -174,7 +176,8 @@ TEST(ObjectListTest, RowMarksFollowTheSelectedFlags)
     DrawingModel m = drawing_of_tools({1, 1, 1});
     m.object_table[1].selected = ByteFlag::yes();
     m.object_table[2].selected.raw = 1; // only 255 counts as selected in the list
-    EXPECT_EQ(rows_selected(m, {QStringLiteral("0a"), QStringLiteral("1a"), QStringLiteral("2a"),
-                                QStringLiteral("99a"), QString()}),
-              (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_EQ(
+        rows_selected(
+            m, {QStringLiteral("0a"), QStringLiteral("1a"), QStringLiteral("2a"), QStringLiteral("99a"), QString()}),
+        (std::vector<bool> {false, true, false, false, false}));
 }

@@ -53,7 +53,7 @@ std::vector<OffsetSegment> polygon(const std::vector<std::pair<double, double>>&
 
 std::vector<OffsetSegment> square(double x0, double y0, double size, bool ccw)
 {
-    std::vector<std::pair<double, double>> p{{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
+    std::vector<std::pair<double, double>> p {{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
     if (!ccw)
         std::reverse(p.begin(), p.end());
     return polygon(p);
@@ -72,7 +72,10 @@ std::vector<PathVector> points_of(const Loop& loop, double segment_length = 4000
     return offset_contour_points(loop.elements, segment_length);
 }
 
-double dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+double dist(double ax, double ay, double bx, double by)
+{
+    return std::hypot(ax - bx, ay - by);
+}
 
 // The contract on every loop: arcs have equal radii at both ends, and each
 // element starts where the one before ended.
@@ -262,8 +265,8 @@ TEST(OffsetLibrary, DegenerateInputGivesNoContour)
     }
     // Zero-length segments in a chain (as imported drawings have them) change nothing.
     std::vector<OffsetSegment> with_zero = square(0, 0, 10 * MM, true);
-    with_zero.insert(with_zero.begin() + 2, OffsetSegment{10 * MM, 10 * MM, 10 * MM, 10 * MM});
-    with_zero.insert(with_zero.begin(), OffsetSegment{0, 0, 0, 0});
+    with_zero.insert(with_zero.begin() + 2, OffsetSegment {10 * MM, 10 * MM, 10 * MM, 10 * MM});
+    with_zero.insert(with_zero.begin(), OffsetSegment {0, 0, 0, 0});
     for (uint8_t side : {0, 1}) {
         const std::vector<Loop> a = offset(with_zero, MM, side), b = offset(square(0, 0, 10 * MM, true), MM, side);
         ASSERT_EQ(a.size(), 1u);

@@ -2,8 +2,8 @@
 // geometry, the written file, and the checks of the dialog's number fields.
 #include <gtest/gtest.h>
 
-#include "state/options.h"
 #include "platform/cp1252.h"
+#include "state/options.h"
 
 using namespace korvida;
 
@@ -63,7 +63,8 @@ TEST(Options, GeometryBreakingFileValuesGiveTheDefault)
 {
     const char* bad[] = {"0", "-5", "abc", "99999999999"};
     for (const char* b : bad) {
-        const Loaded l = load(std::string("[Kreisauflösung]\nSegmentlänge=") + b + "\n[Fangraster]\nRaster-Abstand=" + b + "\n");
+        const Loaded l =
+            load(std::string("[Kreisauflösung]\nSegmentlänge=") + b + "\n[Fangraster]\nRaster-Abstand=" + b + "\n");
         EXPECT_EQ(l.values.arc_segment_length, 4000.0) << b;
         EXPECT_EQ(l.values.grid_size, 400000) << b;
     }
@@ -82,7 +83,8 @@ TEST(Options, WrittenFileReadsBackTheSameValues)
     l.values.versatz_x = QStringLiteral("1,25");
     ASSERT_FALSE(take_option_fields(l.fields, l.values));
 
-    PrivateProfile file = PrivateProfile::parse(utf8_to_cp1252("; eigene Zeile\r\n[Joboptionen]\r\nBohren mit Spanbrechen=ja\r\n"));
+    PrivateProfile file =
+        PrivateProfile::parse(utf8_to_cp1252("; eigene Zeile\r\n[Joboptionen]\r\nBohren mit Spanbrechen=ja\r\n"));
     write_options(l.values, file);
     const std::string bytes = file.to_bytes();
     const Loaded back = load(cp1252_to_utf8(bytes));
@@ -94,7 +96,8 @@ TEST(Options, WrittenFileReadsBackTheSameValues)
     EXPECT_EQ(back.values.scale_mode, 3);
     EXPECT_EQ(back.values.manager_posx, 700);
     EXPECT_EQ(back.values.versatz_x, QStringLiteral("1,25"));
-    EXPECT_EQ(file.value(QStringLiteral("Joboptionen"), QStringLiteral("Bohren mit Spanbrechen")), QStringLiteral("ja"));
+    EXPECT_EQ(file.value(QStringLiteral("Joboptionen"), QStringLiteral("Bohren mit Spanbrechen")),
+              QStringLiteral("ja"));
     EXPECT_EQ(file.lines().front(), QStringLiteral("; eigene Zeile"));
     EXPECT_NE(bytes.find("Segmentl\xE4nge=25\r\n"), std::string::npos); // CP1252, CRLF
 }
@@ -127,12 +130,9 @@ TEST(Options, FieldChecks)
         const char* shown;
         bool beep, select;
     } cases[] = {
-        {"1", "1.5", PointRule::ToComma, "1,5", false, false},
-        {"1", "1.5", PointRule::Drop, "15", false, false},
-        {"12", "12-", PointRule::Drop, "12", false, false},
-        {"12", "-", PointRule::Drop, "-", false, false},
-        {"12", "", PointRule::Drop, "0", false, true},
-        {"12", "12a", PointRule::Drop, "12", true, false},
+        {"1", "1.5", PointRule::ToComma, "1,5", false, false},  {"1", "1.5", PointRule::Drop, "15", false, false},
+        {"12", "12-", PointRule::Drop, "12", false, false},     {"12", "-", PointRule::Drop, "-", false, false},
+        {"12", "", PointRule::Drop, "0", false, true},          {"12", "12a", PointRule::Drop, "12", true, false},
         {"12", "1,2,3", PointRule::ToComma, "12", true, false},
     };
     for (const auto& c : cases) {

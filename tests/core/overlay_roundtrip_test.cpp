@@ -34,7 +34,7 @@ TEST(Overlays, DrawnTwiceLeaveTheImageUnchanged)
         // A small selected triangle in the middle of the view, whatever the scale.
         auto model = [&](double px, double py) {
             const RealPoint m = f.cv.view.screen_to_model({px, py});
-            return IntPoint{static_cast<int32_t>(m.x), static_cast<int32_t>(m.y)};
+            return IntPoint {static_cast<int32_t>(m.x), static_cast<int32_t>(m.y)};
         };
         const int32_t tri = f.add({model(300, 220), model(360, 230), model(330, 280), model(300, 220)}, 2);
         f.obj(tri).selected = ByteFlag::yes();
@@ -56,8 +56,9 @@ TEST(Overlays, DrawnTwiceLeaveTheImageUnchanged)
         f.r.draw_marker(30, {});
         twice("selection frame", [&] { f.r.draw_marker(31, {}); });
         twice("drag preview", [&] {
-            f.r.draw_drag_preview(tri, 0, IntPoint{static_cast<int32_t>(10 * scale), static_cast<int32_t>(-20 * scale)}, centre, 30.0, 1.5, -0.5, Flag16::no(), Flag16::yes(),
-                                  Flag16::no());
+            f.r.draw_drag_preview(tri, 0,
+                                  IntPoint {static_cast<int32_t>(10 * scale), static_cast<int32_t>(-20 * scale)},
+                                  centre, 30.0, 1.5, -0.5, Flag16::no(), Flag16::yes(), Flag16::no());
         });
         twice("snap ring", [&] { f.r.draw_snap_marker({0, 0}, Flag16::no(), Flag16::yes()); });
         twice("tool marker", [&] { f.r.draw_tool_marker(3); }); // 3 lifts, the second 3 puts it back

@@ -6,15 +6,18 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "params/param_block.h"
 #include "model/stream_text.h"
+#include "params/param_block.h"
 #include "platform/byte_io.h"
 
 using namespace korvida;
 
 namespace {
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // Every member gets a value that tells where it came from.
 void fill(ParamStore& s, MachineState& m)
@@ -85,8 +88,7 @@ TEST(ParamBlock, SizesWithEmptyTexts)
     size_t messages = 2;
     for (const QString& m5 : s->message_list)
         messages += 4 + static_cast<size_t>(m5.size());
-    EXPECT_EQ(block_of(PARAM_FULL_BLOCK, *s, m).size(),
-              460 * 2 + 49 + 44 + 20 + 2929 * 12 + messages + 17 * 8);
+    EXPECT_EQ(block_of(PARAM_FULL_BLOCK, *s, m).size(), 460 * 2 + 49 + 44 + 20 + 2929 * 12 + messages + 17 * 8);
 }
 
 TEST(ParamBlock, FullBlockReadsBackEqual)
@@ -185,7 +187,7 @@ TEST(ParamBlock, OldLayoutSubset)
     EXPECT_EQ(dst->param_texts.tool_texts[3][9], QStringLiteral("kept"));
     EXPECT_EQ(dst->param_texts.speed_texts[1][2], QStringLiteral("13")); // item 1 of axis 2: 2*6+1
     EXPECT_EQ(md.ref_points[7], 13.25);
-    EXPECT_EQ(md.park_position, (std::array<double, 3>{7, 8, 9}));
+    EXPECT_EQ(md.park_position, (std::array<double, 3> {7, 8, 9}));
 
     // The same bytes read as layout 1 run past the end.
     auto other = std::make_unique<ParamStore>();
@@ -213,8 +215,9 @@ TEST(ParamBlock, HooksRunInTheReadersOrder)
     };
     ByteReader in(bytes);
     ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *dst, md, hooks));
-    EXPECT_EQ(log, (std::vector<std::string>{"update_param t0.0", "process_param", "verarbeite_makro zero 0.000000",
-                                             "berechne_param_np zero 1.500000 ref 0.000000"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string> {"update_param t0.0", "process_param", "verarbeite_makro zero 0.000000",
+                                         "berechne_param_np zero 1.500000 ref 0.000000"}));
 }
 
 // A block cut anywhere, or holding a negative text length or message count,
@@ -227,7 +230,7 @@ TEST(ParamBlock, DamagedBlockChangesNothing)
     const std::string full = block_of(PARAM_FULL_BLOCK, *src, ms);
 
     std::vector<std::string> damaged;
-    for (size_t cut : {size_t{0}, size_t{1}, size_t{300}, full.size() / 2, full.size() - 1})
+    for (size_t cut : {size_t {0}, size_t {1}, size_t {300}, full.size() / 2, full.size() - 1})
         damaged.push_back(full.substr(0, cut));
     std::string negative_text = full;
     negative_text[1] = static_cast<char>(0x80); // first text length becomes negative
@@ -249,7 +252,7 @@ TEST(ParamBlock, DamagedBlockChangesNothing)
         EXPECT_EQ(hooks_run, 0);
         EXPECT_TRUE(dst->param_texts.tool_texts[0][0].isEmpty());
         EXPECT_EQ(dst->message_list, ParamStore::default_message_list());
-        EXPECT_EQ(md.zero_point, (std::array<double, 3>{5, 5, 5}));
+        EXPECT_EQ(md.zero_point, (std::array<double, 3> {5, 5, 5}));
     }
 }
 

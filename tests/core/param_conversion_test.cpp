@@ -48,12 +48,12 @@ TEST_F(Started, DesignValuesGiveTheHandComputedMachineState)
     EXPECT_DOUBLE_EQ(s.ref_speed[1][1], 80000);
     EXPECT_EQ(s.safety_height, 40000);
     EXPECT_EQ(s.chipbreak_retract, 40000);
-    EXPECT_EQ(s.direction_flags, (std::array<int16_t, 3>{1, 1, 1}));
+    EXPECT_EQ(s.direction_flags, (std::array<int16_t, 3> {1, 1, 1}));
     EXPECT_DOUBLE_EQ(s.backlash_steps[0], 0.010 * 40000 * SPU);
-    EXPECT_EQ(s.path_planning, (PathPlanning{100, 500, 1000, 3, 5, 100}));
+    EXPECT_EQ(s.path_planning, (PathPlanning {100, 500, 1000, 3, 5, 100}));
     EXPECT_DOUBLE_EQ(s.file_unit_factor, 1);
-    EXPECT_EQ(s.zero_point, (Axis3{0, 0, 0}));
-    EXPECT_EQ(s.drawing_offset, (Axis3{0, 0, 0}));
+    EXPECT_EQ(s.zero_point, (Axis3 {0, 0, 0}));
+    EXPECT_EQ(s.drawing_offset, (Axis3 {0, 0, 0}));
     EXPECT_EQ(s.tool_table[0].name, QStringLiteral("Werkzeug 1"));
     EXPECT_DOUBLE_EQ(s.tool_table[0].retract_speed, 200000);
     EXPECT_DOUBLE_EQ(s.tool_table[9].diameter, 40000);
@@ -63,8 +63,9 @@ TEST_F(Started, DesignValuesGiveTheHandComputedMachineState)
         EXPECT_EQ(s.limit_switch_config.monitored[i], Flag16::from(i < 5)) << i;
         EXPECT_EQ(s.limit_switch_config.active_high[i], Flag16::yes()) << i;
     }
-    EXPECT_EQ(s.signal_config.monitored, (std::array<Flag16, 4>{Flag16::yes(), Flag16::yes(), Flag16::no(), Flag16::no()}));
-    EXPECT_EQ(s.ref_switch_config.separate_switch, (std::array<Flag16, 3>{}));
+    EXPECT_EQ(s.signal_config.monitored,
+              (std::array<Flag16, 4> {Flag16::yes(), Flag16::yes(), Flag16::no(), Flag16::no()}));
+    EXPECT_EQ(s.ref_switch_config.separate_switch, (std::array<Flag16, 3> {}));
     EXPECT_EQ(rig.layers.tool_enabled[1], Flag16::yes());
 }
 
@@ -90,7 +91,7 @@ TEST_F(Started, VariantsGiveTheHandComputedValues)
     EXPECT_EQ(s.max_travel_units, 40000000);
     EXPECT_DOUBLE_EQ(s.rapid_speed[0], 800000);
     EXPECT_DOUBLE_EQ(s.file_unit_factor, 4);
-    EXPECT_EQ(s.zero_point, (Axis3{0, 0, 0}));
+    EXPECT_EQ(s.zero_point, (Axis3 {0, 0, 0}));
     EXPECT_DOUBLE_EQ(s.workpiece_zero[0], 400000);
     EXPECT_DOUBLE_EQ(s.drawing_offset[0], -400000);
     EXPECT_EQ(s.path_planning.smoothing, 10);
@@ -107,18 +108,18 @@ TEST(ParamConversion, ZeroPointFromTheExtentsAndTheDrawingUnits)
 {
     ParamRig rig;
     auto& m = rig.dialog.model;
-    const DrawingExtents e{100, -20, -5, 301, 80, 7};
+    const DrawingExtents e {100, -20, -5, 301, 80, 7};
     MachineState next;
     m.set_list_text(m.Combo2, QStringLiteral("Zentrum"));
     ASSERT_TRUE(convert_params(m, rig.store.io_page_texts, rig.machine, e, next).applied());
-    EXPECT_EQ(next.zero_point, (Axis3{200.5, 30, -5}));
+    EXPECT_EQ(next.zero_point, (Axis3 {200.5, 30, -5}));
     m.set_list_text(m.Combo2, QStringLiteral("Rechts oben"));
     ASSERT_TRUE(convert_params(m, rig.store.io_page_texts, rig.machine, e, next).applied());
-    EXPECT_EQ(next.zero_point, (Axis3{301, 80, -5}));
+    EXPECT_EQ(next.zero_point, (Axis3 {301, 80, -5}));
     rig.machine.zero_point = {1, 2, 3};
     m.set_list_text(m.Combo2, QStringLiteral("User defined"));
     ASSERT_TRUE(convert_params(m, rig.store.io_page_texts, rig.machine, e, next).applied());
-    EXPECT_EQ(next.zero_point, (Axis3{1, 2, 3}));
+    EXPECT_EQ(next.zero_point, (Axis3 {1, 2, 3}));
 
     EXPECT_EQ(file_unit_factor_of(QStringLiteral("1/72inch")), 14.111111111111);
     EXPECT_EQ(file_unit_factor_of(QStringLiteral("1mil")), 254.0 / 250);
@@ -129,10 +130,10 @@ TEST_F(Started, MessageStreamOfAConversion)
     m().set_check(m().Check2[0], 1); // X inverted
     m().set_check(m().Check3[5], 1); // all six limit switches
     ASSERT_TRUE(rig.dialog.process_param().applied());
-    const std::vector<SetupMessage> expected = {
-        {4, bytes({6})},     {35, bytes({0, 0})}, {35, bytes({1, 0})}, {35, bytes({2, 0})},
-        {35, bytes({3, 0})}, {35, bytes({0, 127})}, {36, bytes({0})},  {36, bytes({1})},
-        {36, bytes({2})},    {36, bytes({3})},    {40, bytes({1})}};
+    const std::vector<SetupMessage> expected = {{4, bytes({6})},     {35, bytes({0, 0})}, {35, bytes({1, 0})},
+                                                {35, bytes({2, 0})}, {35, bytes({3, 0})}, {35, bytes({0, 127})},
+                                                {36, bytes({0})},    {36, bytes({1})},    {36, bytes({2})},
+                                                {36, bytes({3})},    {40, bytes({1})}};
     EXPECT_EQ(rig.queue.messages, expected);
 
     // Arming masks.
@@ -181,7 +182,8 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
         const ConversionOutcome r = rig.dialog.process_param();
         EXPECT_EQ(r.result, ConversionResult::Invalid);
         ASSERT_EQ(rig.user.messages.size(), 1u);
-        EXPECT_TRUE(rig.user.messages[0].text.contains(QString::fromUtf8(c.named))) << rig.user.messages[0].text.toStdString();
+        EXPECT_TRUE(rig.user.messages[0].text.contains(QString::fromUtf8(c.named)))
+            << rig.user.messages[0].text.toStdString();
         EXPECT_FALSE(job_values_differ(before, rig.machine));
         EXPECT_EQ(rig.machine.tool_table[0].name, QStringLiteral("Werkzeug 1"));
         EXPECT_NE(rig.layers.tool_colors[0], 0x123456u);
@@ -247,7 +249,7 @@ TEST(ParamConversion, RadiusCompensationFailuresAreReported)
             drawing.object_table[static_cast<size_t>(slot)].radius_comp = COMP_NONE;
     };
     ASSERT_TRUE(rig.dialog.process_param().applied());
-    EXPECT_EQ(recomputed, (std::vector<int32_t>{4, 7, 12, 5}));
+    EXPECT_EQ(recomputed, (std::vector<int32_t> {4, 7, 12, 5}));
     ASSERT_EQ(rig.user.messages.size(), 1u);
     EXPECT_EQ(rig.user.messages[0].text,
               QStringLiteral("Radiuskorrektur bei Objekten 4, 7, 12 nicht möglich - setze auf Mittelpunktbahn!"));

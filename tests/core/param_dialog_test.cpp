@@ -42,8 +42,8 @@ TEST(ParamDialog, DefaultFileIsMissingThenWrittenThenRead)
         EXPECT_EQ(p.axis_texts[0][0], QStringLiteral("1600"));
         EXPECT_EQ(p.coord_texts[5][1], QStringLiteral("600,00"));
         EXPECT_EQ(p.coord_texts[3][1], QString()); // no unit chosen
-        EXPECT_EQ(p.limit_high, (std::array<uint8_t, 7>{1, 1, 1, 1, 1, 1, 0}));
-        EXPECT_EQ(p.signal_high, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+        EXPECT_EQ(p.limit_high, (std::array<uint8_t, 7> {1, 1, 1, 1, 1, 1, 0}));
+        EXPECT_EQ(p.signal_high, (std::array<uint8_t, 4> {1, 1, 1, 1}));
         EXPECT_TRUE(p.input_pin_texts[0][0][0].isEmpty()); // no port page was stored
         EXPECT_DOUBLE_EQ(rig.machine.tool_table[0].retract_speed, 200000);
 
@@ -187,9 +187,9 @@ TEST(ParamDialog, ZeroPointAndDrawingOffsetStayTied)
     MachineState& s = rig.machine;
     s.workpiece_zero = {400000, 800000, -200000};
     versatz_auf_param_np(s);
-    EXPECT_EQ(s.drawing_offset, (Axis3{-400000, -800000, 200000}));
+    EXPECT_EQ(s.drawing_offset, (Axis3 {-400000, -800000, 200000}));
     berechne_param_np(s, rig.dialog.model, rig.store.param_texts);
-    EXPECT_EQ(s.workpiece_zero, (Axis3{400000, 800000, -200000}));
+    EXPECT_EQ(s.workpiece_zero, (Axis3 {400000, 800000, -200000}));
     EXPECT_EQ(rig.dialog.model.Text14[0].text, QStringLiteral("10,00"));
     EXPECT_EQ(rig.store.param_texts.coord_texts[0][0], QStringLiteral("10,00"));
     EXPECT_EQ(rig.store.param_texts.coord_texts[0][2], QStringLiteral("-5,00"));
@@ -265,7 +265,7 @@ TEST(ParamDialog, ActivationListsPortsAndShowsThePortInUse)
     rig.machine.com_port_number = 7;
     rig.dialog.Form_Activate();
     auto& m = rig.dialog.model;
-    EXPECT_EQ(m.Combo3.entries, (QStringList{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")}));
+    EXPECT_EQ(m.Combo3.entries, (QStringList {QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")}));
     EXPECT_EQ(m.Combo3.text(), QStringLiteral("COM7"));
     EXPECT_EQ(m.Command12.caption, QStringLiteral("SET AUTARK"));
     rig.machine.com_port_name = QStringLiteral("ttyUSB0");

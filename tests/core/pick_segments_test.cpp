@@ -29,9 +29,9 @@ TEST(PickSegments, DrillPathsAndLeadArcs)
     f.cv.build_segment_list();
     ASSERT_EQ(f.cv.segments.segment_count, 5);
     const PickSegment d = f.cv.segments.segment_list[0];
-    EXPECT_EQ((std::array{d.x1, d.y1, d.x2, d.y2, d.object}), (std::array{100, 200, 101, 201, drill}));
+    EXPECT_EQ((std::array {d.x1, d.y1, d.x2, d.y2, d.object}), (std::array {100, 200, 101, 201, drill}));
     const PickSegment p = f.cv.segments.segment_list[4];
-    EXPECT_EQ((std::array{p.x1, p.y1, p.x2, p.y2, p.object}), (std::array{30, 60, 40, 80, path}));
+    EXPECT_EQ((std::array {p.x1, p.y1, p.x2, p.y2, p.object}), (std::array {30, 60, 40, 80, path}));
 
     f.press("anbogen");
     f.cv.build_segment_list();
@@ -60,7 +60,8 @@ TEST(AngleHelpers, EdgeValues)
     struct Case {
         double a, b, expected;
     };
-    const Case angles[] = {{0, 0, 0}, {0, -1, PI}, {1, 0, PI / 2}, {-1, 0, -PI / 2}, {1, -1, 3 * PI / 4}, {-1, -1, -3 * PI / 4}};
+    const Case angles[] = {{0, 0, 0},        {0, -1, PI},         {1, 0, PI / 2},
+                           {-1, 0, -PI / 2}, {1, -1, 3 * PI / 4}, {-1, -1, -3 * PI / 4}};
     for (const Case& c : angles)
         EXPECT_NEAR(vector_angle(c.a, c.b), c.expected, 1e-14) << c.a << "," << c.b;
     EXPECT_EQ(vector_angle(0, -1), PI);
@@ -70,5 +71,5 @@ TEST(AngleHelpers, EdgeValues)
     EXPECT_EQ(arcsin(-1), -1.570796326794895);
     EXPECT_NEAR(arccos(0.5), PI / 3, 1e-12);
     const ColorBytes c = split_color(win_rgb(10, 20, 30) | 0xAB000000u);
-    EXPECT_EQ((std::array{c.red, c.green, c.blue}), (std::array<uint8_t, 3>{10, 20, 30}));
+    EXPECT_EQ((std::array {c.red, c.green, c.blue}), (std::array<uint8_t, 3> {10, 20, 30}));
 }

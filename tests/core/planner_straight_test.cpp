@@ -164,7 +164,7 @@ TEST(StraightMove, RateAboveTheRampPlansFromStandstill)
     rig.move(30000, 0, 0, 50000);
     ASSERT_EQ(rig.records.size(), 1u);
     EXPECT_EQ(rig.records[0].braking_steps, 0);
-    EXPECT_EQ(rig.planner->planned_segments[0].peak, (RampPoint{}));
+    EXPECT_EQ(rig.planner->planned_segments[0].peak, (RampPoint {}));
     EXPECT_NEAR(rig.planner->fraes.fraeszeit, 30000 * 1000.0 / 50000 + 1000.0 * 65534 / 2303750, 1e-6);
 }
 
@@ -205,7 +205,7 @@ TEST(StraightMove, TimeEstimateLeavesTheHeldBacklashAlone)
     Rig rig;
     rig.planner->machine.backlash_steps = {20, 0, 0};
     rig.move(500, 0, 0);
-    const BacklashState before{rig.planner->backlash_direction, rig.machine.backlash_state};
+    const BacklashState before {rig.planner->backlash_direction, rig.machine.backlash_state};
     rig.planner->fraes.simulationsflag = Flag16::yes();
     const double t0 = rig.planner->fraes.fraeszeit;
     rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
@@ -230,9 +230,13 @@ TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
         double x1, feed;
     };
     const Case cases[] = {
-        {"zero feed", 1000, 0},          {"negative feed", 1000, -5},   {"feed not a number", 1000, nan},
-        {"infinite feed", 1000, inf},    {"target not a number", nan, 4000},
-        {"target infinite", inf, 4000},  {"target beyond any machine", 1e15, 4000},
+        {"zero feed", 1000, 0},
+        {"negative feed", 1000, -5},
+        {"feed not a number", 1000, nan},
+        {"infinite feed", 1000, inf},
+        {"target not a number", nan, 4000},
+        {"target infinite", inf, 4000},
+        {"target beyond any machine", 1e15, 4000},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -255,7 +259,7 @@ TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
     EXPECT_EQ(huge.planner->machine.backlash_state[0], 0);
     EXPECT_EQ(huge.records.size(), 1u);
 
-    Rig no_tables(RampTables{});
+    Rig no_tables(RampTables {});
     EXPECT_EQ(no_tables.move(1000, 0, 0).status, MoveResult::Status::Refused);
     EXPECT_TRUE(no_tables.records.empty());
 }
@@ -271,11 +275,11 @@ TEST(StraightMove, PropertyExecutedStepsPlusRemainderAreTheCommandedDistance)
         Rig rig;
         rig.planner->machine.steps_per_unit = {spu, spu, spu};
         rig.planner->machine.backlash_steps = {3.5, 0, 12};
-        std::array<double, 3> pos{}, executed{};
+        std::array<double, 3> pos {}, executed {};
         size_t checked = 0;
         for (int i = 0; i < 3000; ++i) {
             const double scale = std::pow(10.0, 1 + 5 * std::fabs(unit(rng))) / spu; // 10 .. 1e6 steps
-            std::array<double, 3> to{};
+            std::array<double, 3> to {};
             for (size_t a = 0; a < 3; ++a)
                 to[a] = pos[a] + (rng() % 4 == 0 ? 0 : unit(rng) * scale);
             const double feed = (50 + 40000 * std::fabs(unit(rng))) / spu;
@@ -291,7 +295,8 @@ TEST(StraightMove, PropertyExecutedStepsPlusRemainderAreTheCommandedDistance)
                 ASSERT_GT(r.lead_steps, 0);
                 ASSERT_NE(r.flags & 15, 15);
                 for (int a = 0; a < 3; ++a)
-                    executed[static_cast<size_t>(a)] += r.direction(a) * static_cast<double>(controller_steps(r.ratio(a), r.lead_steps));
+                    executed[static_cast<size_t>(a)] +=
+                        r.direction(a) * static_cast<double>(controller_steps(r.ratio(a), r.lead_steps));
             }
             if (!rig.records.empty())
                 ASSERT_EQ(rig.records.back().flags & 8, 8);
@@ -302,8 +307,10 @@ TEST(StraightMove, PropertyExecutedStepsPlusRemainderAreTheCommandedDistance)
             pos = to;
             for (size_t a = 0; a < 3; ++a) {
                 const double commanded = pos[a] * spu;
-                const double got = executed[a] - rig.planner->machine.backlash_state[a] + rig.planner->step_remainder[a];
-                ASSERT_NEAR(got, commanded, 1e-6 * std::max(1.0, std::fabs(commanded))) << "move " << i << " axis " << a;
+                const double got =
+                    executed[a] - rig.planner->machine.backlash_state[a] + rig.planner->step_remainder[a];
+                ASSERT_NEAR(got, commanded, 1e-6 * std::max(1.0, std::fabs(commanded)))
+                    << "move " << i << " axis " << a;
                 ASSERT_LT(std::fabs(rig.planner->step_remainder[a]), 2.0);
             }
         }

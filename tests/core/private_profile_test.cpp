@@ -11,14 +11,21 @@ using namespace korvida;
 
 namespace {
 
-PrivateProfile from_utf8(const std::string& text) { return PrivateProfile::parse(utf8_to_cp1252(text)); }
-std::string as_utf8(const PrivateProfile& p) { return cp1252_to_utf8(p.to_bytes()); }
+PrivateProfile from_utf8(const std::string& text)
+{
+    return PrivateProfile::parse(utf8_to_cp1252(text));
+}
+std::string as_utf8(const PrivateProfile& p)
+{
+    return cp1252_to_utf8(p.to_bytes());
+}
 
 } // namespace
 
 TEST(PrivateProfile, ReadsCrlfCp1252AndIgnoresCase)
 {
-    const auto p = from_utf8("; Kommentar\r\n[Kreisauflösung]\r\nSegmentlänge = 12 \r\n[HPGL]\r\nGlättungsfaktor=\"3\"\r\n");
+    const auto p =
+        from_utf8("; Kommentar\r\n[Kreisauflösung]\r\nSegmentlänge = 12 \r\n[HPGL]\r\nGlättungsfaktor=\"3\"\r\n");
     EXPECT_EQ(p.value(QStringLiteral("KREISAUFLÖSUNG"), QStringLiteral("segmentlänge")), QStringLiteral("12"));
     EXPECT_EQ(p.value(QStringLiteral("hpgl"), QStringLiteral("Glättungsfaktor")), QStringLiteral("3"));
     EXPECT_FALSE(p.value(QStringLiteral("HPGL"), QStringLiteral("Segmentlänge")));
@@ -27,14 +34,16 @@ TEST(PrivateProfile, ReadsCrlfCp1252AndIgnoresCase)
 
 TEST(PrivateProfile, WritesInPlaceAndKeepsWhatItDoesNotKnow)
 {
-    const std::string before = "; von Hand\r\n[intern]\r\nfraes_x=5\r\nunbekannt=1\r\n\r\n[Joboptionen]\r\nAn- und Abbögen=ja\r\n";
+    const std::string before =
+        "; von Hand\r\n[intern]\r\nfraes_x=5\r\nunbekannt=1\r\n\r\n[Joboptionen]\r\nAn- und Abbögen=ja\r\n";
     auto p = from_utf8(before);
     EXPECT_EQ(as_utf8(p), before); // an untouched file is written back byte for byte
     p.set_value(QStringLiteral("INTERN"), QStringLiteral("fraes_x"), QStringLiteral("7"));
     p.set_value(QStringLiteral("intern"), QStringLiteral("manager_x"), QStringLiteral("833"));
     p.set_value(QStringLiteral("Fangraster"), QStringLiteral("Raster-Abstand"), QStringLiteral("2,5"));
-    EXPECT_EQ(as_utf8(p), "; von Hand\r\n[intern]\r\nfraes_x=7\r\nunbekannt=1\r\nmanager_x=833\r\n\r\n"
-                          "[Joboptionen]\r\nAn- und Abbögen=ja\r\n[Fangraster]\r\nRaster-Abstand=2,5\r\n");
+    EXPECT_EQ(as_utf8(p),
+              "; von Hand\r\n[intern]\r\nfraes_x=7\r\nunbekannt=1\r\nmanager_x=833\r\n\r\n"
+              "[Joboptionen]\r\nAn- und Abbögen=ja\r\n[Fangraster]\r\nRaster-Abstand=2,5\r\n");
 }
 
 TEST(PrivateProfile, KeepsLfFilesAndAMissingLastLineEnd)

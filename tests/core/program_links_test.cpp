@@ -48,14 +48,14 @@ TEST(ProgramLinks, NewDrawingLiesOnTheMachineAreaWithReferencePointsOnItsCorners
     f.state.machine_area = {{{1, 5}, {-3, 7}, {-9, 0}}}; // halves round to even
     place_new_drawing_on_machine_area(f.cv, f.state);
     const ViewState& v = f.cv.view;
-    EXPECT_EQ(std::vector<int32_t>({v.extent_min_x, v.extent_max_x, v.extent_min_y, v.extent_max_y, v.extent_min_z,
-                                    v.extent_max_z}),
+    EXPECT_EQ(std::vector<int32_t>(
+                  {v.extent_min_x, v.extent_max_x, v.extent_min_y, v.extent_max_y, v.extent_min_z, v.extent_max_z}),
               std::vector<int32_t>({0, 2, -2, 4, -4, 0}));
     // R1 top left, R2 top right, R3 bottom right, R4 bottom left.
-    EXPECT_EQ(f.state.ref_points, (std::array<double, 8>{0, 2, 2, 0, 4, 4, -2, -2}));
+    EXPECT_EQ(f.state.ref_points, (std::array<double, 8> {0, 2, 2, 0, 4, 4, -2, -2}));
     // The canvas sees them without a redraw in between.
-    EXPECT_EQ(f.machine.reference_points_x, (std::array<double, 4>{0, 2, 2, 0}));
-    EXPECT_EQ(f.machine.reference_points_y, (std::array<double, 4>{4, 4, -2, -2}));
+    EXPECT_EQ(f.machine.reference_points_x, (std::array<double, 4> {0, 2, 2, 0}));
+    EXPECT_EQ(f.machine.reference_points_y, (std::array<double, 4> {4, 4, -2, -2}));
 }
 
 TEST(ProgramLinks, TheCanvasDrawsTheMachineStateAsItStandsAtEachRedraw)
@@ -90,7 +90,7 @@ TEST(ProgramLinks, ConversionRecomputesCompensationWithTheNewCutterDiameter)
     OffsetLibrary library;
     CompensationHooks hooks;
     hooks.cutter_diameter = [&](int tool) { return cutter_diameter_of(rig.machine, tool); };
-    const RadiusCompensation rc{drawing, pool, library, hooks};
+    const RadiusCompensation rc {drawing, pool, library, hooks};
     rig.dialog.env.drawing = &drawing;
     rig.dialog.env.compute_radius_compensation = [&](int32_t slot) { compute_radius_compensation(rc, slot); };
 
@@ -110,7 +110,7 @@ TEST(ProgramLinks, ConversionRecomputesCompensationWithTheNewCutterDiameter)
                 x = std::max(x, p.x);
         return x;
     };
-    for (const auto& [text, radius] : {std::pair{"2", 1 * MM}, std::pair{"6", 3 * MM}}) {
+    for (const auto& [text, radius] : {std::pair {"2", 1 * MM}, std::pair {"6", 3 * MM}}) {
         rig.dialog.model.Text80[0].text = QString::fromLatin1(text);
         ASSERT_TRUE(rig.dialog.process_param().applied()) << text;
         EXPECT_EQ(cutter_diameter_of(rig.machine, 1), 2.0 * radius);

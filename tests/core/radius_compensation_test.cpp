@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "document/drawing_samples.h"
 #include "edit/offset_contour_points.h"
 #include "edit/radius_compensation.h"
 #include "model/check_model.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
-#include "document/drawing_samples.h"
 
 using namespace korvida;
 
@@ -57,7 +57,7 @@ struct Bench {
     VectorPool pool;
     RecordingLibrary library;
     CompensationHooks hooks;
-    RadiusCompensation rc{drawing, pool, library, hooks};
+    RadiusCompensation rc {drawing, pool, library, hooks};
 
     Bench()
     {
@@ -77,14 +77,14 @@ struct Bench {
     std::vector<std::vector<PathVector>> paths(int32_t slot) { return read_compensated_contours(pool, object(slot)); }
     int32_t used_slots() const
     {
-        return static_cast<int32_t>(std::count_if(pool.vector_links().begin(), pool.vector_links().end(),
-                                                  [](int32_t l) { return l != 0; }));
+        return static_cast<int32_t>(
+            std::count_if(pool.vector_links().begin(), pool.vector_links().end(), [](int32_t l) { return l != 0; }));
     }
 };
 
 std::vector<IntPoint> square10(bool ccw)
 {
-    std::vector<IntPoint> p{{0, 0}, {10 * MM, 0}, {10 * MM, 10 * MM}, {0, 10 * MM}, {0, 0}};
+    std::vector<IntPoint> p {{0, 0}, {10 * MM, 0}, {10 * MM, 10 * MM}, {0, 10 * MM}, {0, 0}};
     if (!ccw)
         std::reverse(p.begin(), p.end());
     return p;
@@ -116,13 +116,14 @@ TEST(RadiusCompensation, ClosedSquareSidesAndOrientation)
         uint8_t comp;
         uint8_t side_passed;
     };
-    const Case cases[] = {{true, COMP_INSIDE, 0}, {false, COMP_INSIDE, 1}, {true, COMP_OUTSIDE, 1}, {false, COMP_OUTSIDE, 0}};
+    const Case cases[] = {
+        {true, COMP_INSIDE, 0}, {false, COMP_INSIDE, 1}, {true, COMP_OUTSIDE, 1}, {false, COMP_OUTSIDE, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ccw " << c.ccw << " comp " << int(c.comp));
         Bench b;
         const int32_t s = b.add(square10(c.ccw), c.comp);
         compute_radius_compensation(b.rc, s);
-        EXPECT_EQ(b.library.sides, std::vector<uint8_t>{c.side_passed});
+        EXPECT_EQ(b.library.sides, std::vector<uint8_t> {c.side_passed});
         EXPECT_EQ(b.object(s).radius_comp, c.comp);
         EXPECT_TRUE(b.object(s).offsets_valid.is_set());
         const auto paths = b.paths(s);
@@ -169,7 +170,7 @@ TEST(RadiusCompensation, OpenObjectsRunFromBesideTheFirstToBesideTheLastPoint)
         Bench b;
         const int32_t s = b.add(c.pts, c.comp);
         compute_radius_compensation(b.rc, s);
-        EXPECT_EQ(b.library.sides, std::vector<uint8_t>{0});
+        EXPECT_EQ(b.library.sides, std::vector<uint8_t> {0});
         const auto paths = b.paths(s);
         ASSERT_EQ(paths.size(), 1u);
         const std::vector<PathVector>& p = paths[0];
@@ -181,7 +182,8 @@ TEST(RadiusCompensation, OpenObjectsRunFromBesideTheFirstToBesideTheLastPoint)
         for (const PathVector& v : p) {
             double best = INFINITY;
             for (size_t j = 0; j + 1 < c.pts.size(); ++j)
-                best = std::min(best, std::fabs(point_segment_distance(c.pts[j], c.pts[j + 1], {v.x, v.y}, Flag16::yes())));
+                best = std::min(best,
+                                std::fabs(point_segment_distance(c.pts[j], c.pts[j + 1], {v.x, v.y}, Flag16::yes())));
             EXPECT_NEAR(best, MM, 2.0) << v.x << "," << v.y;
         }
     }
@@ -193,7 +195,7 @@ TEST(RadiusCompensation, OpenObjectTriesSide1WhenSide0GivesNothing)
     b.library.refuse_side_0 = true;
     const int32_t s = b.add({{0, 0}, {10 * MM, 0}}, COMP_INSIDE);
     compute_radius_compensation(b.rc, s);
-    EXPECT_EQ(b.library.sides, (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(b.library.sides, (std::vector<uint8_t> {0, 1}));
     EXPECT_EQ(b.object(s).radius_comp, COMP_INSIDE);
     ASSERT_EQ(b.paths(s).size(), 1u);
     EXPECT_EQ(b.paths(s)[0].front().y, MM);
@@ -206,7 +208,8 @@ TEST(RadiusCompensation, LibraryResultIsClosedAndReorientedAndUnknownKindsSkippe
     OffsetResultPoint odd;
     odd.x = 123;
     odd.kind = 7;
-    b.library.fixed = {{MM, MM, 0, 0, 0, 0, 0, {}}, {MM, 9 * MM, 0, 0, 0, 0, 0, {}}, odd, {9 * MM, MM, 0, 0, 0, 0, 0, {}}};
+    b.library.fixed = {
+        {MM, MM, 0, 0, 0, 0, 0, {}}, {MM, 9 * MM, 0, 0, 0, 0, 0, {}}, odd, {9 * MM, MM, 0, 0, 0, 0, 0, {}}};
     const int32_t s = b.add(square10(true), COMP_INSIDE);
     compute_radius_compensation(b.rc, s);
     const auto paths = b.paths(s);
@@ -221,13 +224,13 @@ TEST(RadiusCompensation, ImpossibleCompensationFallsBackToTheCentrePathWithAMess
 {
     Bench b;
     const int32_t good = b.add(square10(true), COMP_NONE);
-    const int32_t no_cutter = b.add(square10(true), COMP_NONE, 2); // tool 2: diameter 0
+    const int32_t no_cutter = b.add(square10(true), COMP_NONE, 2);                            // tool 2: diameter 0
     const int32_t too_small = b.add({{0, 0}, {MM, 0}, {MM, MM}, {0, MM}, {0, 0}}, COMP_NONE); // 1 mm, cutter 2 mm
     for (int32_t s : {good, no_cutter, too_small})
         b.object(s).selected = ByteFlag::yes();
 
     const std::vector<int32_t> failed = set_radius_compensation_of_selection(b.rc, COMP_INSIDE);
-    EXPECT_EQ(failed, (std::vector<int32_t>{no_cutter, too_small}));
+    EXPECT_EQ(failed, (std::vector<int32_t> {no_cutter, too_small}));
     EXPECT_EQ(b.object(good).radius_comp, COMP_INSIDE);
     for (int32_t s : failed) {
         EXPECT_EQ(b.object(s).radius_comp, COMP_NONE);
@@ -237,7 +240,8 @@ TEST(RadiusCompensation, ImpossibleCompensationFallsBackToTheCentrePathWithAMess
     ScriptedUserPort port;
     report_radius_compensation_failures(port, failed);
     ASSERT_EQ(port.messages.size(), 1u);
-    EXPECT_EQ(port.messages[0].text, QStringLiteral("Radiuskorrektur bei Objekten 1, 2 nicht möglich - setze auf Mittelpunktbahn!"));
+    EXPECT_EQ(port.messages[0].text,
+              QStringLiteral("Radiuskorrektur bei Objekten 1, 2 nicht möglich - setze auf Mittelpunktbahn!"));
     EXPECT_EQ(port.messages[0].title, QStringLiteral("Radiuskorrektur"));
     EXPECT_EQ(port.messages[0].caption1, QStringLiteral("OK"));
     EXPECT_EQ(port.messages[0].caption2, QStringLiteral("Abbrechen"));
@@ -331,7 +335,7 @@ TEST(RadiusCompensation, CompensatedPathsSurviveSaveAndLoad)
     OffsetLibrary library;
     CompensationHooks hooks;
     hooks.cutter_diameter = [](int) { return 2.0 * MM; };
-    const RadiusCompensation rc{d.model, d.pool, library, hooks};
+    const RadiusCompensation rc {d.model, d.pool, library, hooks};
     std::vector<PathVector> sq;
     for (const IntPoint& p : square10(false))
         sq.push_back({sq.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y, 0});

@@ -62,11 +62,12 @@ TEST(RampTables, FixedEntriesOfEveryRamp)
             EXPECT_EQ(t.index_of_speed(s), 0);
         EXPECT_EQ(t.index_of_speed(2), 2);
         for (int s = 0; s <= 34; ++s)
-            EXPECT_EQ(t.point_of_speed(s), (RampPoint{1, 0})) << s;
+            EXPECT_EQ(t.point_of_speed(s), (RampPoint {1, 0})) << s;
         EXPECT_EQ(t.corner_speed_limits[0], 39999);
         for (int k = 1; k <= 2000; ++k) {
             EXPECT_GE(t.corner_speed_limits[static_cast<size_t>(k)], 2);
-            EXPECT_LE(t.corner_speed_limits[static_cast<size_t>(k)], t.corner_speed_limits[static_cast<size_t>(k - 1)] + (k == 1));
+            EXPECT_LE(t.corner_speed_limits[static_cast<size_t>(k)],
+                      t.corner_speed_limits[static_cast<size_t>(k - 1)] + (k == 1));
         }
     }
 }
@@ -86,7 +87,8 @@ TEST(RampTables, SpeedMapsToTheFirstStepReachingIt)
         // Time to reach a speed grows with the speed and is odd in it.
         for (int32_t s = 3; s < 39999; s += 101) {
             ASSERT_LE(t.ramp_time_ms[static_cast<size_t>(s + 40002)], t.ramp_time_ms[static_cast<size_t>(s + 40003)]);
-            ASSERT_EQ(t.ramp_time_ms[static_cast<size_t>(40002 - s - 1)], -t.ramp_time_ms[static_cast<size_t>(s + 40002)]);
+            ASSERT_EQ(t.ramp_time_ms[static_cast<size_t>(40002 - s - 1)],
+                      -t.ramp_time_ms[static_cast<size_t>(s + 40002)]);
         }
     }
 }
@@ -111,9 +113,9 @@ TEST(RampTables, RampPositionOfSpeedAndTheTailOfASlowRamp)
     }
     // Above the ramp's top everything maps to the last step.
     EXPECT_EQ(t.index_of_speed(20000), 31999);
-    EXPECT_EQ(t.point_of_speed(20000), (RampPoint{31999, 0}));
+    EXPECT_EQ(t.point_of_speed(20000), (RampPoint {31999, 0}));
     EXPECT_EQ(t.ramp_time_ms[20000 + 40002], t.ramp_time_ms[39999 + 40002]);
-    EXPECT_EQ(t.point_of_speed(45000), (RampPoint{}));
+    EXPECT_EQ(t.point_of_speed(45000), (RampPoint {}));
 }
 
 TEST(RampTables, RefusesRampsThatWouldBreakTheTables)
@@ -125,12 +127,9 @@ TEST(RampTables, RefusesRampsThatWouldBreakTheTables)
         size_t size;
     };
     const Case cases[] = {
-        {"zero first entry", 1, 0, 33002},
-        {"zero last used entry", 31999, 0, 33002},
-        {"negative entry", 500, -3, 33002},
-        {"entry above the speed tables", 31997, 40000, 33002},
-        {"table too short", 0, 0, 31999},
-        {"entry faster than the step clock (reload 0)", 31999, 2303751, 33002},
+        {"zero first entry", 1, 0, 33002},  {"zero last used entry", 31999, 0, 33002},
+        {"negative entry", 500, -3, 33002}, {"entry above the speed tables", 31997, 40000, 33002},
+        {"table too short", 0, 0, 31999},   {"entry faster than the step clock (reload 0)", 31999, 2303751, 33002},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> f = design_ramp().step_frequencies;
@@ -171,8 +170,8 @@ TEST(SegmentRampSplit, Distances)
         int32_t distance;
     };
     const Case cases[] = {
-        {{7, 0}, {7, 0}, 0},   {{7, -1}, {7, 0}, 1},  {{7, 0}, {7, -1}, 1},
-        {{5, 0}, {9, -1}, 5},  {{9, -1}, {5, 0}, 5},  {{9, 0}, {5, -1}, 4},
+        {{7, 0}, {7, 0}, 0},  {{7, -1}, {7, 0}, 1}, {{7, 0}, {7, -1}, 1},
+        {{5, 0}, {9, -1}, 5}, {{9, -1}, {5, 0}, 5}, {{9, 0}, {5, -1}, 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ramp_point_distance(c.a, c.b), c.distance) << c.a.ramp_index << " " << c.b.ramp_index;
@@ -185,13 +184,13 @@ TEST(SegmentRampSplit, BrakingSteps)
         int32_t steps, braking;
     };
     const Case cases[] = {
-        {{10, 0}, {10, 0}, {10, 0}, 10, 0},    // all equal: cruise, no braking share
-        {{0, 0}, {0, 0}, {20, 0}, 41, 20},     // reaches the peak and holds it
-        {{0, 0}, {14, 0}, {10, 0}, 14, 0},     // accel + decel = steps: split, not decel
+        {{10, 0}, {10, 0}, {10, 0}, 10, 0},     // all equal: cruise, no braking share
+        {{0, 0}, {0, 0}, {20, 0}, 41, 20},      // reaches the peak and holds it
+        {{0, 0}, {14, 0}, {10, 0}, 14, 0},      // accel + decel = steps: split, not decel
         {{100, 0}, {120, 0}, {200, 0}, 41, 10}, // h = 10.5 rounds to 10
         {{120, 0}, {100, 0}, {200, 0}, 43, 31}, // h = 11.5 rounds to 12, slowing
         {{100, 0}, {100, 0}, {100, 0}, 0, 0},
-        {{0, 0}, {50, 0}, {60, 0}, 10, -20},   // exit out of reach: outside the segment
+        {{0, 0}, {50, 0}, {60, 0}, 10, -20}, // exit out of reach: outside the segment
     };
     for (const Case& c : cases)
         EXPECT_EQ(split_segment_ramp(c.entry, c.exit, c.peak, c.steps), c.braking) << c.steps;

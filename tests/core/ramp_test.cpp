@@ -42,8 +42,7 @@ TEST(RampComputation, DesignRampTable)
     // With one acceleration everywhere the recurrence f' = sqrt(f^2 + 0.2 a)
     // has the closed form f(s) = sqrt(s * 2 a) until the cap.
     for (int s = 1; s <= kRampSteps; ++s)
-        ASSERT_EQ(r.step_frequencies[s], std::min(39999, static_cast<int>(std::lround(std::sqrt(s * 110000.0)))))
-            << s;
+        ASSERT_EQ(r.step_frequencies[s], std::min(39999, static_cast<int>(std::lround(std::sqrt(s * 110000.0))))) << s;
 }
 
 TEST(RampComputation, ShapedAndSteepRampsStayWithinTheTable)

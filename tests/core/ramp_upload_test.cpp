@@ -70,10 +70,10 @@ TEST(RampUpload, LongRunsAreCutAt255)
         speeds[i] = 2000;
     const std::vector<RampUploadRow> rows = build_ramp_upload_table(speeds);
     const int32_t r1000 = kStepClock / 1000;
-    EXPECT_EQ(rows[0], (RampUploadRow{kMaxReload, 2}));
-    EXPECT_EQ(rows[1], (RampUploadRow{r1000, 255}));
-    EXPECT_EQ(rows[2], (RampUploadRow{r1000, 255}));
-    EXPECT_EQ(rows[3], (RampUploadRow{r1000, 90}));
+    EXPECT_EQ(rows[0], (RampUploadRow {kMaxReload, 2}));
+    EXPECT_EQ(rows[1], (RampUploadRow {r1000, 255}));
+    EXPECT_EQ(rows[2], (RampUploadRow {r1000, 255}));
+    EXPECT_EQ(rows[3], (RampUploadRow {r1000, 90}));
     EXPECT_EQ(rows[4].value, kStepClock / 2000);
 }
 
@@ -104,7 +104,7 @@ TEST(RampUpload, KeepAliveEveryTwentyFirstTickAndNoRowsWithoutRoom)
     upload.ramp_upload_table = build_ramp_upload_table(speeds_of(design_ramp()));
     std::string sent;
     for (int i = 0; i < 50; ++i)
-        upload.tick(sent, i % 2 == 0); // every other tick the line is full
+        upload.tick(sent, i % 2 == 0);                  // every other tick the line is full
     EXPECT_EQ(frames(sent, cmd::keepalive).size(), 2u); // ticks 21 and 42
     EXPECT_EQ(frames(sent, cmd::ramp_row).size(), 250u);
     EXPECT_EQ(upload.upload_row, 250);

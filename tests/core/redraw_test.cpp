@@ -68,7 +68,7 @@ TEST(Redraw, SelectedObjectsLieOnTopAndNodeEditingShowsNodesOnly)
     f.r.redraw_canvas(Flag16::no());
     EXPECT_EQ(f.editor.edit_points_last, 1);
     ASSERT_EQ(f.editor.edit_points.size(), 2u);
-    EXPECT_EQ(f.editor.edit_points[1], (IntPoint{10000, 0}));
+    EXPECT_EQ(f.editor.edit_points[1], (IntPoint {10000, 0}));
     EXPECT_EQ(f.px(20, 100), win_rgb(255, 255, 0)) << "the node polyline, not tool 2's colour";
 
     // An open input bar shows the object as its construct only in its modes.
@@ -85,13 +85,17 @@ TEST(Redraw, SelectedObjectsLieOnTopAndNodeEditingShowsNodesOnly)
     f.editor.edit_mode = 106;
     f.editor.mousedown_flag = Flag16::yes(); // a grip being dragged
     f.r.redraw_canvas(Flag16::no());
-    EXPECT_EQ(constructs, std::vector<int>{KIND_LINE});
+    EXPECT_EQ(constructs, std::vector<int> {KIND_LINE});
 }
 
 TEST(Redraw, ReferenceMarksSitAtTheLowestZInSideViews)
 {
     RedrawCanvas f;
-    f.add({{0, 0, }, {1000, 1000}});
+    f.add({{
+               0,
+               0,
+           },
+           {1000, 1000}});
     f.press("referenzpunkte");
     f.machine.reference_points_x[0] = 2000;
     f.machine.reference_points_y[0] = 3000;
@@ -155,11 +159,14 @@ TEST(MachineTrace, ColoursAbsoluteEntriesPlanesAndWrap)
 {
     CanvasFixture f(300, 200);
     f.set_view(2500.0, 0, 0); // the trace pen is 2 pixels from here on
-    f.trace.trace_ring.assign(TRACE_RING_SIZE, TraceEntry{});
+    f.trace.trace_ring.assign(TRACE_RING_SIZE, TraceEntry {});
     f.machine.steps_per_unit = {0.04, 0.04, 0.04}; // 1 step = 25 units
     const QImage blank = f.image();
-    const TraceEntry entries[] = {
-        {2000, 0, 0, 1, -1}, {0, 2000, 0, 2, 0}, {2000, 0, 0, 3, 10000}, {0, 2000, 0, 4, 60000}, {225000, 25000, 0, -5, 0}};
+    const TraceEntry entries[] = {{2000, 0, 0, 1, -1},
+                                  {0, 2000, 0, 2, 0},
+                                  {2000, 0, 0, 3, 10000},
+                                  {0, 2000, 0, 4, 60000},
+                                  {225000, 25000, 0, -5, 0}};
     for (size_t i = 0; i < 5; ++i)
         f.trace.trace_ring[TRACE_RING_SIZE - 2 + i - (i >= 2 ? TRACE_RING_SIZE : 0)] = entries[i];
     f.trace.trace_read_index = TRACE_RING_SIZE - 2;
@@ -192,20 +199,22 @@ TEST(DragPreview, TransformAndDrillCross)
     CanvasFixture f(400, 300);
     f.set_view(1.0, -200, -150);
     const int32_t s = f.add({{10, 0}, {10, 0}}, 1, KIND_DRILL);
-    f.r.draw_drag_preview(s, 1, IntPoint{0, 0}, IntPoint{0, 0}, 90.0, 2.0, -2.0, Flag16::no(), Flag16::no(), Flag16::no());
+    f.r.draw_drag_preview(s, 1, IntPoint {0, 0}, IntPoint {0, 0}, 90.0, 2.0, -2.0, Flag16::no(), Flag16::no(),
+                          Flag16::no());
     // 10 units right of the centre lands 20 units above it: pixel (200, 130).
     EXPECT_EQ(f.px(200, 130), YELLOW);
     EXPECT_EQ(f.px(201, 131), YELLOW);
     const QImage once = f.image();
     // reuse ignores every other argument.
-    f.r.draw_drag_preview(-5, 0, IntPoint{9, 9}, IntPoint{9, 9}, 0.0, 1.0, 1.0, Flag16::yes(), Flag16::yes(), Flag16::yes());
+    f.r.draw_drag_preview(-5, 0, IntPoint {9, 9}, IntPoint {9, 9}, 0.0, 1.0, 1.0, Flag16::yes(), Flag16::yes(),
+                          Flag16::yes());
     EXPECT_EQ(f.image(), once);
 
     CanvasFixture g(400, 300);
     g.set_view(500.0, 0, 0);
-    const IntPoint c{100000, 75000};
+    const IntPoint c {100000, 75000};
     const int32_t d = g.add({c, c}, 1, KIND_DRILL);
-    g.r.draw_drag_preview(d, 1, IntPoint{}, c, 0.0, 1.0, -1.0, Flag16::no(), Flag16::no(), Flag16::no());
+    g.r.draw_drag_preview(d, 1, IntPoint {}, c, 0.0, 1.0, -1.0, Flag16::no(), Flag16::no(), Flag16::no());
     EXPECT_EQ(g.px(200 + 79, 150 + 79), YELLOW);
     EXPECT_EQ(g.px(200 + 80, 150 + 80), BACKGROUND);
 }

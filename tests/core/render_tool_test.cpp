@@ -14,7 +14,7 @@ namespace {
 int run_tool(const QStringList& args, QString* err = nullptr, const QString& command = QStringLiteral("render"))
 {
     QProcess p;
-    p.start(QStringLiteral(KORVIDA_TOOL), QStringList{command} + args);
+    p.start(QStringLiteral(KORVIDA_TOOL), QStringList {command} + args);
     p.waitForFinished(60000);
     if (err)
         *err = QString::fromLocal8Bit(p.readAllStandardError());
@@ -27,8 +27,9 @@ TEST(RenderTool, DemoImageEqualsTheCanvasAndBadArgumentsAreRefused)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("demo.png"));
-    ASSERT_EQ(run_tool({QStringLiteral("--demo"), out, QStringLiteral("--plane"), QStringLiteral("xz"), QStringLiteral("--size"),
-                        QStringLiteral("500x400"), QStringLiteral("--buttons"), QStringLiteral("raster,richtung")}),
+    ASSERT_EQ(run_tool({QStringLiteral("--demo"), out, QStringLiteral("--plane"), QStringLiteral("xz"),
+                        QStringLiteral("--size"), QStringLiteral("500x400"), QStringLiteral("--buttons"),
+                        QStringLiteral("raster,richtung")}),
               0);
     test::CanvasFixture f(500, 400);
     build_demo_drawing(f.env);

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 
 #include "document/drawing_samples.h"
+#include "platform/user_port.h"
 #include "sidelists/selection_manager.h"
 #include "sidelists/undo_list.h"
-#include "platform/user_port.h"
 
 using namespace korvida;
 using namespace korvida::samples;
@@ -45,7 +45,7 @@ TEST(UndoListTest, RowsFollowTheRing)
     EXPECT_TRUE(rows[3].ghosted);
     EXPECT_EQ(ghosted(rows), 1);
 
-    command(d, UndoInfo{Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8}, [] {});
+    command(d, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8}, [] {});
     rows = *undo_list_rows(d.undo);
     EXPECT_EQ(rows.size(), 4u);
     EXPECT_EQ(ghosted(rows), 0);
@@ -61,7 +61,7 @@ TEST(UndoListTest, ElevenCommandsKeepTheNewestTen)
 {
     OwnedDrawing d;
     draw_lines(d, 10);
-    command(d, UndoInfo{Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Ref.pkt setzen"), 7}, [] {});
+    command(d, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Ref.pkt setzen"), 7}, [] {});
     const auto rows = *undo_list_rows(d.undo);
     ASSERT_EQ(rows.size(), 11u);
     EXPECT_EQ(rows.back().description, QStringLiteral("Ref.pkt setzen"));

@@ -9,7 +9,10 @@ using korvida::test::CanvasFixture;
 namespace {
 
 // Canvas 400 x 300 at 100 units per pixel: pixel (px, py) is model (100 px, 100 (300 - py)).
-IntPoint model_at(int px, int py) { return {100 * px, 100 * (300 - py)}; }
+IntPoint model_at(int px, int py)
+{
+    return {100 * px, 100 * (300 - py)};
+}
 
 struct SnapCanvas : CanvasFixture {
     std::vector<IntPoint> points;
@@ -31,14 +34,14 @@ struct SnapCanvas : CanvasFixture {
 
 TEST(Snapping, SnapPointRadiusTiesAndGridTable)
 {
-    const IntPoint cursor{100, 100};
+    const IntPoint cursor {100, 100};
     const IntPoint plain = model_at(100, 100);
     struct Case {
         const char* what;
         std::vector<IntPoint> points; // pixels
         bool grid;
-        int32_t grid_size;            // model units; grid origin 0
-        IntPoint expected;            // model
+        int32_t grid_size; // model units; grid origin 0
+        IntPoint expected; // model
     };
     const Case cases[] = {
         {"nothing near", {{300, 30}}, false, 0, plain},
@@ -104,7 +107,7 @@ TEST(Snapping, OffSwitchesAndOffCanvasPoints)
     g.snap({model_at(3, 3)}, {3, 3});
     EXPECT_EQ(g.cv.snap.snap_index_count, 1);
     g.set_view(100.0, 1000, 0); // scrolled: the point lies 7 px left of the canvas
-    EXPECT_EQ(g.snap({model_at(3, 3)}, {0, 3}), (IntPoint{1000, 29700}));
+    EXPECT_EQ(g.snap({model_at(3, 3)}, {0, 3}), (IntPoint {1000, 29700}));
     EXPECT_EQ(g.cv.snap.snap_index_count, 0);
 }
 

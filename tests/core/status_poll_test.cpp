@@ -23,7 +23,7 @@ TEST(StatusPoll, PositionAndClockTexts)
 }
 
 struct PollRig : LinkFixture {
-    StatusPoll poll{link, machine, fraes};
+    StatusPoll poll {link, machine, fraes};
     bool visible = false;
     std::vector<int> marker;
     int traces = 0;
@@ -44,10 +44,10 @@ TEST(StatusPoll, HiddenWindowOnlyAsksAndMovesTheMarker)
     PollRig r;
     r.link.tool_position[0] = 500000;
     r.poll.tick();
-    EXPECT_EQ(r.queued_codes(), (std::vector<uint8_t>{cmd::positions, cmd::executed_count, cmd::moving,
-                                                      cmd::data_credit}));
+    EXPECT_EQ(r.queued_codes(),
+              (std::vector<uint8_t> {cmd::positions, cmd::executed_count, cmd::moving, cmd::data_credit}));
     EXPECT_TRUE(r.poll.display.label_np_x.isEmpty());
-    EXPECT_EQ(r.marker, (std::vector<int>{3, 4}));
+    EXPECT_EQ(r.marker, (std::vector<int> {3, 4}));
     EXPECT_EQ(r.traces, 0); // no job clock, no trace
 }
 
@@ -64,7 +64,7 @@ TEST(StatusPoll, VisibleWindowShowsToolAndMachineCoordinates)
     r.poll.tick();
     const std::vector<uint8_t> codes = r.queued_codes();
     EXPECT_EQ(std::vector<uint8_t>(codes.begin() + 4, codes.end()),
-              (std::vector<uint8_t>{cmd::input_port, cmd::input_port, cmd::output_port}));
+              (std::vector<uint8_t> {cmd::input_port, cmd::input_port, cmd::output_port}));
     EXPECT_EQ(r.poll.display.label_np_x, QStringLiteral("12,50mm"));
     EXPECT_EQ(r.poll.display.label_np_z, QStringLiteral("-3,46mm"));
     EXPECT_EQ(r.poll.display.label_mr_y, QStringLiteral("0,10mm"));

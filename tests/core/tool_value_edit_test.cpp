@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
-#include "tests/support/param_rig.h"
 #include "sidelists/tool_value_edit.h"
+#include "tests/support/param_rig.h"
 
 using namespace korvida;
 

@@ -143,10 +143,11 @@ TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
     };
     run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusAussen"));
     ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_EQ(user.messages[0].text, QStringLiteral("Radiuskorrektur bei Objekten %1, %2 nicht möglich - setze auf "
-                                                    "Mittelpunktbahn!")
-                                         .arg(b)
-                                         .arg(d));
+    EXPECT_EQ(user.messages[0].text,
+              QStringLiteral("Radiuskorrektur bei Objekten %1, %2 nicht möglich - setze auf "
+                             "Mittelpunktbahn!")
+                  .arg(b)
+                  .arg(d));
     EXPECT_EQ(user.messages[0].title, QStringLiteral("Radiuskorrektur"));
     EXPECT_TRUE(form.menus.checked(QStringLiteral("mnuBearbeitenRadiusAussen")));
     EXPECT_FALSE(form.menus.checked(QStringLiteral("mnuBearbeitenRadiusKeine")));
@@ -157,9 +158,10 @@ TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
     obj(d).selected = ByteFlag::no();
     run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusInnen"));
     ASSERT_EQ(user.messages.size(), 2u);
-    EXPECT_EQ(user.messages[1].text, QStringLiteral("Radiuskorrektur bei Objekt %1 nicht möglich - setze auf "
-                                                    "Mittelpunktbahn!")
-                                         .arg(b));
+    EXPECT_EQ(user.messages[1].text,
+              QStringLiteral("Radiuskorrektur bei Objekt %1 nicht möglich - setze auf "
+                             "Mittelpunktbahn!")
+                  .arg(b));
     run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusKeine"));
     EXPECT_EQ(user.messages.size(), 2u);
 

@@ -5,10 +5,10 @@
 
 #include <functional>
 
+#include "document/undo.h"
+#include "model/check_model.h"
 #include "state/document_state.h"
 #include "state/tool_layers.h"
-#include "model/check_model.h"
-#include "document/undo.h"
 
 using namespace korvida;
 
@@ -36,7 +36,7 @@ struct World {
         hooks.enable_redo = [this](bool b) { redo_on = b; };
         hooks.fill_undo_list = [this] { ++list_fills; };
     }
-    UndoContext ctx() { return UndoContext{model, pool, ring, machine, document, &layers, hooks}; }
+    UndoContext ctx() { return UndoContext {model, pool, ring, machine, document, &layers, hooks}; }
 
     void record(const UndoInfo& info)
     {
@@ -52,13 +52,14 @@ struct World {
     }
     int32_t add(int32_t x)
     {
-        const std::vector<PathVector> pts{{CODE_FIRST, x, 0, 0}, {CODE_FOLLOWING, x + 100, 50, 0}};
+        const std::vector<PathVector> pts {{CODE_FIRST, x, 0, 0}, {CODE_FOLLOWING, x + 100, 50, 0}};
         return append_object(model, pool, pts, 2, KIND_LINE, SlotPolicy::DrawingTool);
     }
     // Drawing a line: the new object is selected while the after slot records.
     void draw(int32_t x)
     {
-        const UndoInfo info{Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Zeichenobjekt anlegen/bearbeiten"), 0};
+        const UndoInfo info {Flag16::yes(), Flag16::yes(), Flag16::yes(),
+                             QStringLiteral("Zeichenobjekt anlegen/bearbeiten"), 0};
         int32_t slot = -1;
         command(info, [&] {
             slot = add(x);
@@ -66,8 +67,16 @@ struct World {
         });
         object(slot).selected = ByteFlag::no();
     }
-    void undo() { auto c = ctx(); perform_undo(c, Flag16::no()); }
-    void redo() { auto c = ctx(); perform_redo(c, Flag16::no()); }
+    void undo()
+    {
+        auto c = ctx();
+        perform_undo(c, Flag16::no());
+    }
+    void redo()
+    {
+        auto c = ctx();
+        perform_redo(c, Flag16::no());
+    }
     DrawObject& object(int32_t slot) { return model.object_table[static_cast<size_t>(slot)]; }
     int restored() const { return static_cast<int>(machine.zero_point[0]); }
     void expect_counters(int index, int count, int redo) const
@@ -127,7 +136,7 @@ TEST(Undo, ElevenCommandsWrapTheRing)
         w.undo();
         restored.push_back(w.restored());
     }
-    EXPECT_EQ(restored, (std::vector<int>{0, 18, 16, 14, 12, 10, 8, 6, 4, 2}));
+    EXPECT_EQ(restored, (std::vector<int> {0, 18, 16, 14, 12, 10, 8, 6, 4, 2}));
     w.expect_counters(2, 0, 10);
     EXPECT_EQ(w.model.last_object_index, 0); // the state before the second command
     EXPECT_FALSE(w.undo_on);
@@ -175,7 +184,7 @@ TEST(Undo, UndoOfDeleteRestoresTheChains)
     w.machine.zero_point[2] = 1.5;
     w.object(1).selected = ByteFlag::yes();
     w.model.current_object = 1;
-    const UndoInfo info{Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Objekt löschen"), 9};
+    const UndoInfo info {Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Objekt löschen"), 9};
     w.command(info, [&] { delete_objects(w.model, {1}); });
     ASSERT_EQ(w.model.last_object_index, 1);
     const int used = used_slots(w.pool);
@@ -208,7 +217,7 @@ TEST(Undo, UndoWithoutCopiesKeepsTheChains)
     const int32_t s = w.add(0);
     w.object(s).selected = ByteFlag::yes();
     const int32_t chain = w.object(s).vector_chain;
-    const UndoInfo info{Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8};
+    const UndoInfo info {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8};
     w.command(info, [&] { w.object(s).tool = 7; });
     w.undo();
     EXPECT_EQ(w.object(s).tool, 2);
@@ -223,9 +232,9 @@ TEST(Undo, WhatOneStepHolds)
 {
     World w;
     for (int k = 0; k < 3; ++k)
-        add_circle_shape(w.model, CircleShape{});
+        add_circle_shape(w.model, CircleShape {});
     const int32_t s = w.add(0);
-    w.record(UndoInfo{});
+    w.record(UndoInfo {});
     const UndoStep& step = w.ring.undo_ring[0];
     EXPECT_EQ(step.last_snapshot, -1);
     EXPECT_EQ(step.circles.size(), 5u); // upper bound 4
@@ -236,13 +245,13 @@ TEST(Undo, WhatOneStepHolds)
     const int32_t contour = w.pool.alloc_vector_chain(4);
     w.pool.free_vector_chain(o.offset_chain);
     o.offset_chain = w.pool.alloc_vector_chain(1);
-    const PathVector cell = CompensatedContourEntry{contour, 4}.to_cell();
+    const PathVector cell = CompensatedContourEntry {contour, 4}.to_cell();
     w.pool.write_vector_chain(1, o.offset_chain, std::span<const PathVector>(&cell, 1));
     o.offset_count = 1;
     o.offsets_valid = ByteFlag::yes();
     o.selected = ByteFlag::yes();
     const int used = used_slots(w.pool);
-    w.record(UndoInfo{Flag16::yes(), Flag16::no(), Flag16::no(), {}, 0});
+    w.record(UndoInfo {Flag16::yes(), Flag16::no(), Flag16::no(), {}, 0});
     EXPECT_EQ(o.offsets_valid, ByteFlag::no());
     EXPECT_EQ(o.offset_count, 0);
     // Contour (4) and directory (1) freed, a new directory (1) and the private

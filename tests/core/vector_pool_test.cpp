@@ -19,7 +19,7 @@ struct LinearScanPool {
     std::vector<int32_t> links;
     int32_t hint = 0;
 
-    explicit LinearScanPool(int32_t n) : pool(static_cast<size_t>(n) + 1), links(static_cast<size_t>(n) + 1, 0) {}
+    explicit LinearScanPool(int32_t n) : pool(static_cast<size_t>(n) + 1), links(static_cast<size_t>(n) + 1, 0) { }
     int32_t top() const { return static_cast<int32_t>(links.size()) - 1; }
 
     int32_t alloc(int32_t n)
@@ -151,9 +151,9 @@ TEST(VectorPool, BrokenChainsInAFileAreRefused)
         return s;
     };
     const std::string bad_files[] = {
-        patched(1, 1),          // self-link
-        patched(0, 99),         // link outside the pool
-        patched(1, -7),         // nonsense link
+        patched(1, 1),                   // self-link
+        patched(0, 99),                  // link outside the pool
+        patched(1, -7),                  // nonsense link
         good.substr(0, good.size() - 3), // truncated
     };
     for (size_t k = 0; k < std::size(bad_files); ++k) {

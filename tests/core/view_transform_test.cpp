@@ -20,11 +20,11 @@ TEST(ViewTransform, ConversionsRoundHalfEvenClampTheScaleAndSaturate)
     constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
     constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
     const Case cases[] = {
-        {100.0, 0, 0, {1000, 1000}, {10, 490}, 100.0},      // the worked example
+        {100.0, 0, 0, {1000, 1000}, {10, 490}, 100.0}, // the worked example
         {1.0, 0, 0, {2, 0}, {2, 500}, 1.0},
-        {2.0, 0, 0, {5, 0}, {2, 500}, 2.0},                 // 2.5 -> 2
-        {2.0, 0, 0, {7, 0}, {4, 500}, 2.0},                 // 3.5 -> 4
-        {0.25, 0, 0, {3, 0}, {3, 500}, 1.0},                // computed with scale 1, which is kept
+        {2.0, 0, 0, {5, 0}, {2, 500}, 2.0},  // 2.5 -> 2
+        {2.0, 0, 0, {7, 0}, {4, 500}, 2.0},  // 3.5 -> 4
+        {0.25, 0, 0, {3, 0}, {3, 500}, 1.0}, // computed with scale 1, which is kept
         {0.0, 0, 0, {3, 0}, {3, 500}, 1.0},
         // Far from the view: the pixel saturates instead of wrapping onto the canvas.
         {1.0, MIN, 0, {MAX, 0}, {MAX, 500}, 1.0},
@@ -57,7 +57,7 @@ TEST(ViewTransform, PlanesChooseTheAxes)
     const int32_t planes[3][2] = {{1, 2}, {1, 3}, {2, 3}};
     for (uint8_t p = 0; p < 3; ++p) {
         v.view_plane = p;
-        EXPECT_EQ(v.project(1, 2, 3), (IntPoint{planes[p][0], planes[p][1]}));
+        EXPECT_EQ(v.project(1, 2, 3), (IntPoint {planes[p][0], planes[p][1]}));
     }
 }
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "model/check_model.h"
-#include "model/container.h"
 #include "document/drawing_file.h"
 #include "document/drawing_samples.h"
+#include "model/check_model.h"
+#include "model/container.h"
 
 using namespace korvida;
 

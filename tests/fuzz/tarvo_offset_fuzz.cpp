@@ -24,7 +24,7 @@ namespace {
 template <typename T>
 T take(const uint8_t*& data, size_t& size)
 {
-    T v{};
+    T v {};
     if (size >= sizeof(T)) {
         std::memcpy(&v, data, sizeof(T));
         data += sizeof(T);
@@ -36,9 +36,11 @@ T take(const uint8_t*& data, size_t& size)
 void chain(std::vector<OffsetSegment>& out, const std::vector<std::pair<int32_t, int32_t>>& pts, bool close)
 {
     for (size_t i = 0; i + 1 < pts.size(); ++i)
-        out.push_back({double(pts[i].first), double(pts[i].second), double(pts[i + 1].first), double(pts[i + 1].second)});
+        out.push_back(
+            {double(pts[i].first), double(pts[i].second), double(pts[i + 1].first), double(pts[i + 1].second)});
     if (close && pts.size() > 1)
-        out.push_back({double(pts.back().first), double(pts.back().second), double(pts[0].first), double(pts[0].second)});
+        out.push_back(
+            {double(pts.back().first), double(pts.back().second), double(pts[0].first), double(pts[0].second)});
 }
 
 } // namespace

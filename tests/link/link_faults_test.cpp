@@ -117,7 +117,7 @@ TEST(LinkFaults, LimitSwitchEndsTheJobAndItsReleaseKeepsTheAbort)
 
 TEST(LinkFaults, HandTerminalKeysReachTheFlags)
 {
-    Rig rig(SimOptions{});
+    Rig rig(SimOptions {});
     rig.start();
     rig.sim.press_key(142); // START, no job running
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.fraes.tastatur_press_start_flag.is_set(); }, 10000));
@@ -134,7 +134,7 @@ TEST(LinkFaults, HandTerminalKeysReachTheFlags)
 
 TEST(LinkFaults, SilentControllerIsDetectedInBoundedTime)
 {
-    Rig rig(SimOptions{});
+    Rig rig(SimOptions {});
     rig.start();
     rig.begin_job();
     QElapsedTimer t;
@@ -153,7 +153,7 @@ TEST(LinkFaults, SilentControllerIsDetectedInBoundedTime)
 
 TEST(LinkFaults, PulledPlugIsReported)
 {
-    Rig rig(SimOptions{});
+    Rig rig(SimOptions {});
     rig.start();
     rig.sim.disconnect_line();
     ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.fraes.controller_aktive.is_set(); }, 15000));
@@ -162,7 +162,7 @@ TEST(LinkFaults, PulledPlugIsReported)
 
 TEST(LinkFaults, GarbledAndDroppedBytesNeverPressAKey)
 {
-    Rig rig(SimOptions{});
+    Rig rig(SimOptions {});
     rig.machine.steps_per_unit[0] = 1;
     // Every answer frame is damaged now and then, the alive answers too: a
     // run of lost ones is noise here, not a silent controller (that bound has

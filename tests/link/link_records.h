@@ -16,7 +16,7 @@ inline LinkMessage motion_record(uint16_t n, uint16_t y_ratio = 0, uint16_t relo
     r += word_to_bytes(n);
     r += word_to_bytes(0);
     r += word_to_bytes(reload);
-    return LinkMessage{0, r};
+    return LinkMessage {0, r};
 }
 
 inline LinkMessage short_record(uint8_t n, uint8_t y_high = 0, uint16_t reload = 100)
@@ -29,7 +29,7 @@ inline LinkMessage short_record(uint8_t n, uint8_t y_high = 0, uint16_t reload =
     r.push_back(static_cast<char>(n));
     r.push_back(0);
     r += word_to_bytes(reload);
-    return LinkMessage{0, r};
+    return LinkMessage {0, r};
 }
 
 } // namespace korvida::test

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "controller/command_catalogue.h"
@@ -40,9 +40,9 @@ struct ConnectRig {
     FraesState fraes;
     MachineState machine;
     ScriptedUserPort user;
-    ControllerLink link{fraes, machine};
-    MotionPlanner planner{machine, fraes};
-    LinkSetupQueue setup{link};
+    ControllerLink link {fraes, machine};
+    MotionPlanner planner {machine, fraes};
+    LinkSetupQueue setup {link};
     std::unique_ptr<MillingConnection> conn;
     bool visible = true;
 
@@ -90,7 +90,8 @@ TEST(MillingConnect, HandshakeSetupRampUploadThenSetupCommandsAndPolls)
     ConnectRig rig;
     QFile ini(rig.dir.filePath(QStringLiteral("korvida.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Joboptionen]\r\nAn- und Abb\xF6gen=ja\r\nBohrl\xF6""cher nur anfahren=Ja\r\nBohren mit Spanbrechen=nein\r\n");
+    ini.write("[Joboptionen]\r\nAn- und Abb\xF6gen=ja\r\nBohrl\xF6"
+              "cher nur anfahren=Ja\r\nBohren mit Spanbrechen=nein\r\n");
     ini.close();
     rig.sim.expect_ramp(reloads_of(design_ramp()));
 
@@ -108,12 +109,13 @@ TEST(MillingConnect, HandshakeSetupRampUploadThenSetupCommandsAndPolls)
     // Set-up frames before the upload, with the directions of the machine;
     // after it the two stops, the parameter set-up, then the poll.
     const std::vector<uint8_t> codes = rig.commands();
-    const std::vector<uint8_t> head = {cmd::directions, cmd::limit_monitoring, cmd::end_limit_stop,
-                                       cmd::connection_start, cmd::stop, cmd::stop, cmd::directions};
+    const std::vector<uint8_t> head = {
+        cmd::directions, cmd::limit_monitoring, cmd::end_limit_stop, cmd::connection_start, cmd::stop,
+        cmd::stop,       cmd::directions};
     ASSERT_GE(codes.size(), head.size() + 10 + 7);
     EXPECT_EQ(std::vector<uint8_t>(codes.begin(), codes.begin() + 7), head);
-    const std::vector<uint8_t> poll = {cmd::positions, cmd::executed_count, cmd::moving,
-                                       cmd::input_port, cmd::input_port, cmd::output_port};
+    const std::vector<uint8_t> poll = {cmd::positions,  cmd::executed_count, cmd::moving,
+                                       cmd::input_port, cmd::input_port,     cmd::output_port};
     EXPECT_EQ(std::vector<uint8_t>(codes.begin() + 17, codes.begin() + 23), poll);
     const auto first_frame =
         std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("frame ", 0) == 0; });
@@ -124,7 +126,7 @@ TEST(MillingConnect, HandshakeSetupRampUploadThenSetupCommandsAndPolls)
     const auto& all = rig.sim.commands_received();
     const auto last_row = all.rend() - std::find(all.rbegin(), all.rend(), cmd::ramp_row);
     EXPECT_LT(last_row, std::find(all.begin(), all.end(), cmd::stop) - all.begin());
-    EXPECT_EQ(rig.conn->job_options, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(rig.conn->job_options, (std::array<bool, 3> {true, false, false}));
 }
 
 TEST(MillingConnect, NoControllerOrAWrongPresenceIsNotFound)
@@ -165,7 +167,8 @@ TEST(MillingConnect, MissingOrBrokenRampFileIsReportedAsSuch)
         f.close();
         EXPECT_FALSE(rig.conn->load());
         ASSERT_EQ(rig.user.messages.size(), 1u);
-        EXPECT_TRUE(rig.user.messages[0].text.contains(QStringLiteral("Rampendatei"))) << rig.user.messages[0].text.toStdString();
+        EXPECT_TRUE(rig.user.messages[0].text.contains(QStringLiteral("Rampendatei")))
+            << rig.user.messages[0].text.toStdString();
         EXPECT_FALSE(rig.user.messages[0].text.contains(QStringLiteral("COM Port")));
         EXPECT_FALSE(rig.conn->port.is_open());
     }
@@ -217,8 +220,7 @@ TEST(MillingConnect, PositionDisplayFollowsAMovingAxis)
     // The stops of the connect are through once the poll runs.
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) > 0; }, 30000));
     rig.sim.move_axis(0, 4000, 2000); // 4000 steps = 10 mm in two seconds
-    ASSERT_TRUE(LinkRig::wait_until([&] { return !shown.empty() && shown.back() == QStringLiteral("10,00mm"); },
-                                    10000))
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !shown.empty() && shown.back() == QStringLiteral("10,00mm"); }, 10000))
         << (shown.empty() ? std::string("nothing shown") : shown.back().toStdString());
     EXPECT_GE(shown.size(), 4u); // positions on the way, not only start and end
     const QRegularExpression format(QStringLiteral("^-?\\d+,\\d\\dmm$"));

@@ -8,9 +8,9 @@
 
 #include "controller/link_setup_queue.h"
 #include "link_rig.h"
+#include "params/param_dialog.h"
 #include "state/document_state.h"
 #include "state/tool_layers.h"
-#include "params/param_dialog.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
@@ -56,14 +56,15 @@ TEST(ParameterSetup, ConversionAndSetAutarkReachTheController)
     dialog.Command12_Click();
 
     ASSERT_TRUE(LinkRig::wait_until([&] { return frames_of(rig, "frame 41").size() == 6; }, 10000));
-    EXPECT_EQ(frames_of(rig, "frame 41"), (std::vector<std::string>{
-                                              "frame 41 00 14",
-                                              "frame 41 01 1E 00 19 00 1E 00",
-                                              "frame 41 02 40 06 40 06 40 06",
-                                              "frame 41 03 FA 00 FA 00 FA 00",
-                                              "frame 41 04 64 00 64 00 64 00",
-                                              "frame 41 05 1F 00",
-                                          }));
+    EXPECT_EQ(frames_of(rig, "frame 41"),
+              (std::vector<std::string> {
+                  "frame 41 00 14",
+                  "frame 41 01 1E 00 19 00 1E 00",
+                  "frame 41 02 40 06 40 06 40 06",
+                  "frame 41 03 FA 00 FA 00 FA 00",
+                  "frame 41 04 64 00 64 00 64 00",
+                  "frame 41 05 1F 00",
+              }));
     // The last conversion's set-up sequence, in order, after the connect.
     std::vector<std::string> setup;
     const auto& log = rig.sim.log();
@@ -73,8 +74,9 @@ TEST(ParameterSetup, ConversionAndSetAutarkReachTheController)
                 setup.push_back(log[i]);
     ASSERT_GE(setup.size(), 11u);
     const std::vector<std::string> last(setup.end() - 11, setup.end());
-    EXPECT_EQ(last, (std::vector<std::string>{"frame 4 06", "frame 35 00 00", "frame 35 01 00", "frame 35 02 00",
-                                              "frame 35 03 00", "frame 35 00 5F", "frame 36 00", "frame 36 01",
-                                              "frame 36 02", "frame 36 03", "frame 40 01"}));
+    EXPECT_EQ(last,
+              (std::vector<std::string> {"frame 4 06", "frame 35 00 00", "frame 35 01 00", "frame 35 02 00",
+                                         "frame 35 03 00", "frame 35 00 5F", "frame 36 00", "frame 36 01",
+                                         "frame 36 02", "frame 36 03", "frame 40 01"}));
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }

@@ -31,15 +31,15 @@ TEST(PlannerOnTheSimulatedController, RandomMovesEndAtTheCommandedPosition)
     ASSERT_TRUE(build_ramp_tables(design_ramp().step_frequencies, planner.tables, error));
     int64_t queued = 0;
     planner.queue_message = [&](uint8_t code, const std::string& payload) {
-        rig.link.queue_message(LinkMessage{code, payload});
+        rig.link.queue_message(LinkMessage {code, payload});
         ++queued;
     };
 
     std::mt19937 rng(99);
     std::uniform_real_distribution<double> unit(-1, 1);
-    std::array<double, 3> pos{};
+    std::array<double, 3> pos {};
     for (int i = 0; i < 400; ++i) {
-        std::array<double, 3> to{};
+        std::array<double, 3> to {};
         const double scale = std::pow(10.0, 1 + 6 * std::fabs(unit(rng))); // 10 units .. 400 mm
         for (size_t a = 0; a < 3; ++a)
             to[a] = std::clamp(pos[a] + (rng() % 3 == 0 ? 0 : unit(rng) * scale), -4e7, 4e7);
@@ -51,8 +51,8 @@ TEST(PlannerOnTheSimulatedController, RandomMovesEndAtTheCommandedPosition)
         << rig.sim.executed_count() << " of " << queued;
     for (int a = 0; a < 3; ++a) {
         const auto ua = static_cast<size_t>(a);
-        const double expected = pos[ua] * machine.steps_per_unit[ua] + machine.backlash_state[ua] -
-                                planner.step_remainder[ua];
+        const double expected =
+            pos[ua] * machine.steps_per_unit[ua] + machine.backlash_state[ua] - planner.step_remainder[ua];
         EXPECT_NEAR(rig.sim.position(a), expected, 1e-6) << "axis " << a;
         EXPECT_LT(std::fabs(planner.step_remainder[ua]), 2.0);
     }

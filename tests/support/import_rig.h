@@ -3,10 +3,10 @@
 // targets and `korvida-tool import`.
 #pragma once
 
+#include "document/drawing_samples.h"
 #include "formats/import_frame.h"
 #include "model/check_model.h"
 #include "platform/user_port.h"
-#include "document/drawing_samples.h"
 
 namespace korvida::test {
 
@@ -18,8 +18,8 @@ struct ImportRig {
 
     ImportTarget target()
     {
-        return ImportTarget{owned.model, owned.pool, owned.tool_layers, owned.document, state,
-                            environment, owned.undo, owned.machine, owned.selections, owned.hooks};
+        return ImportTarget {owned.model, owned.pool, owned.tool_layers, owned.document,   state,
+                             environment, owned.undo, owned.machine,     owned.selections, owned.hooks};
     }
 
     // The imported drawing is consistent and uses only the ten tools.

@@ -5,12 +5,12 @@
 #include <QString>
 #include <string>
 
-#include "state/document_state.h"
-#include "state/tool_layers.h"
 #include "params/machine_state.h"
 #include "params/param_dialog.h"
 #include "params/setup_commands.h"
 #include "platform/user_port.h"
+#include "state/document_state.h"
+#include "state/tool_layers.h"
 
 namespace korvida::test {
 
@@ -22,12 +22,12 @@ struct ParamRig {
     CapturingQueue queue;
     ScriptedUserPort user;
     bool job = false;
-    ParamDialog dialog{store, machine, layers, document, make_env()};
+    ParamDialog dialog {store, machine, layers, document, make_env()};
 
     ParamRig()
     {
         queue.connected = true;
-        dialog.list_ports = [] { return QStringList{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")}; };
+        dialog.list_ports = [] { return QStringList {QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")}; };
     }
 
     ConversionEnv make_env()

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "controller/controller_link.h"
-#include "state/document_state.h"
 #include "mainwindow/form1.h"
 #include "platform/user_port.h"
+#include "state/document_state.h"
 
 namespace korvida::test {
 

@@ -11,8 +11,8 @@
 
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
-#include "mainwindow/form1.h"
 #include "editor/menu_commands.h"
+#include "mainwindow/form1.h"
 
 #include "tests/support/program_rig.h"
 

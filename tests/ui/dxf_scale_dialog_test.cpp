@@ -41,7 +41,7 @@ struct Target {
     ModelHooks hooks;
     int import(const QString& path, DxfUnitPrompt& prompt)
     {
-        ImportTarget t{drawing, pool, layers, document, state, environment, undo, machine, selections, hooks};
+        ImportTarget t {drawing, pool, layers, document, state, environment, undo, machine, selections, hooks};
         return import_dxf(path, prompt, t, port);
     }
     int32_t first_end_x() const { return read_object_chain(pool, drawing.object_at(0))[2].x; }
@@ -51,7 +51,7 @@ struct Target {
 
 TEST(DxfUnitDialog, AppearsAtEachImportAndRemembersTheUnit)
 {
-    the_dxf_unit_choice() = DxfUnitChoice{};
+    the_dxf_unit_choice() = DxfUnitChoice {};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("linie.dxf"));
     QFile f(path);

@@ -5,28 +5,28 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QMouseEvent>
 #include <QTimer>
 #include <functional>
 
 #include "mainwindow/about_window.h"
-#include "state/editor_state.h"
 #include "mainwindow/form1.h"
-#include "state/program_state.h"
-#include "mainwindow/option_dialog.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/option_dialog.h"
 #include "mainwindow/tool_layer_buttons.h"
-#include "platform/widgets/msgbox2.h"
 #include "platform/private_profile.h"
+#include "platform/widgets/msgbox2.h"
+#include "state/editor_state.h"
+#include "state/program_state.h"
 #include "tests/support/default_params.h"
 
 using namespace korvida;
@@ -155,8 +155,7 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
     EXPECT_EQ(w.frmObjManager->x(), w.Frame11->x() + 6 - NONCLIENT_LEFT);
     EXPECT_EQ(w.HScroll2->width(), w.Picture1->width());
     // The release wrote the options file with the splitter's place.
-    EXPECT_EQ(GetIniString(QStringLiteral("intern"), QStringLiteral("manager_x"), {}, ini(), 256),
-              QString::number(to));
+    EXPECT_EQ(GetIniString(QStringLiteral("intern"), QStringLiteral("manager_x"), {}, ini(), 256), QString::number(to));
 
     // Hiding the panel gives the canvas its room; showing it restores the tab's window.
     w.TabStrip1_Click(2);
@@ -186,7 +185,8 @@ TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
         box->CancelButton->click();
     });
     w.mnuNeu_Click();
-    EXPECT_EQ(captions, QStringList({QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen")}));
+    EXPECT_EQ(captions,
+              QStringList({QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen")}));
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(the_drawing().object_count(), 1);
     EXPECT_TRUE(the_document().document_modified.is_set());

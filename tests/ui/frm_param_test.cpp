@@ -69,8 +69,8 @@ TEST_F(Window, FieldsCheckEveryKeystrokeAndFormatWhenLeft)
         {&m().Text8[2], "0", "0", "200"},
         {&m().Text16[0], "0", "0", "1,000"},
         {&m().Text9[0], "0", "0", "0,000"},
-        {&m().Text2[1], "-", "1,00", "1,00"},    // a lone "-" is refused, the old text comes back
-        {&m().Text30, "1.5", "15", "15"},        // the point is dropped
+        {&m().Text2[1], "-", "1,00", "1,00"}, // a lone "-" is refused, the old text comes back
+        {&m().Text30, "1.5", "15", "15"},     // the point is dropped
         {&m().Text30, "5-", "5", "5"},
         {&m().Text30, "-", "-", "0"},
         {&m().Text25[0], "150", "150", "99"},

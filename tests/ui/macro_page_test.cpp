@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "params/windows/frm_makro.h"
 #include "params/macro_file.h"
 #include "params/macro_table.h"
+#include "params/windows/frm_makro.h"
 #include "platform/user_port.h"
 
 using namespace korvida;
@@ -25,8 +25,10 @@ struct MacroPageFixture : ::testing::Test {
     MacroTable table;
     QStringList messages = ParamStore::default_message_list();
     QString chosen;
-    FrmMakro page{user, table, messages, dir.path(), nullptr,
-                  [this](const QString&, const QString&, const QString&, const QString&, bool) { return chosen; }};
+    FrmMakro page {
+        user,     table,
+        messages, dir.path(),
+        nullptr,  [this](const QString&, const QString&, const QString&, const QString&, bool) { return chosen; }};
 
     void command(int c, const QString& value, int pin = 0)
     {
@@ -86,9 +88,14 @@ TEST_F(MacroPageFixture, FieldsFollowTheCommand)
         int entries;
     };
     const Case cases[] = {
-        {0, false, true, true, "ms (0 - 65535)", 0}, {1, true, false, false, "", 32}, {4, true, false, false, "", 32},
-        {7, false, true, true, "mm", 0},             {16, false, false, true, "", 0},  {18, false, true, false, "", 0},
-        {20, true, true, false, "", 4},              {22, true, true, false, "", 4},
+        {0, false, true, true, "ms (0 - 65535)", 0},
+        {1, true, false, false, "", 32},
+        {4, true, false, false, "", 32},
+        {7, false, true, true, "mm", 0},
+        {16, false, false, true, "", 0},
+        {18, false, true, false, "", 0},
+        {20, true, true, false, "", 4},
+        {22, true, true, false, "", 4},
     };
     MacroPinNames names;
     names.output_names[1][2] = QStringLiteral("Spindel");

@@ -23,13 +23,13 @@
 #include "controller/controller_link.h"
 #include "controller/motion_planner.h"
 #include "machine/fraes_window.h"
-#include "mainwindow/milling_button.h"
 #include "mainwindow/form1.h"
-#include "state/program_state.h"
+#include "mainwindow/milling_button.h"
 #include "params/machine_state.h"
 #include "params/ramp.h"
 #include "platform/widgets/msgbox2.h"
 #include "sim_controller.h"
+#include "state/program_state.h"
 #include "tests/support/default_params.h"
 
 using namespace korvida;
@@ -133,12 +133,17 @@ struct MillingWindowInTheProgram : ::testing::Test {
     }
     bool window_gone()
     {
-        return wait_until([] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return milling_window() == nullptr;
-        }, 20000);
+        return wait_until(
+            [] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return milling_window() == nullptr;
+            },
+            20000);
     }
-    double steps_per_mm(int axis) const { return the_machine_state().steps_per_unit[static_cast<size_t>(axis)] * 40000; }
+    double steps_per_mm(int axis) const
+    {
+        return the_machine_state().steps_per_unit[static_cast<size_t>(axis)] * 40000;
+    }
 
     void TearDown() override
     {
@@ -213,12 +218,15 @@ TEST_F(MillingWindowInTheProgram, ShowsTheMovingAxisAndItsToolMarkerThenStopsThe
     const auto steps = static_cast<int32_t>(std::lround(5 * steps_per_mm(0)));
     sim->move_axis(0, steps, steps / 2.0);
     QStringList shown;
-    ASSERT_TRUE(wait_until([&] {
-        const QString t = w->label_mr[0]->text();
-        if (shown.isEmpty() || shown.back() != t)
-            shown << t;
-        return t == QStringLiteral("5,00mm");
-    }, 20000)) << shown.join(QStringLiteral(" ")).toStdString();
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const QString t = w->label_mr[0]->text();
+            if (shown.isEmpty() || shown.back() != t)
+                shown << t;
+            return t == QStringLiteral("5,00mm");
+        },
+        20000))
+        << shown.join(QStringLiteral(" ")).toStdString();
     EXPECT_GE(shown.size(), 3) << "positions on the way: " << shown.join(QStringLiteral(" ")).toStdString();
     const QRegularExpression mm(QStringLiteral("^-?\\d+,\\d\\dmm$"));
     for (const QString& t : shown)
@@ -237,7 +245,8 @@ TEST_F(MillingWindowInTheProgram, ShowsTheMovingAxisAndItsToolMarkerThenStopsThe
                              .adjusted(-20, -20, 20, 20);
     EXPECT_TRUE(around.contains(changed)) << "changed pixels outside the marker's way";
     // Only the marker at its new place is left.
-    EXPECT_TRUE(QRect(marker_after.x - 15, marker_after.y - 15, 31, 31).contains(marker_pixels(canvas.surface.image())));
+    EXPECT_TRUE(
+        QRect(marker_after.x - 15, marker_after.y - 15, 31, 31).contains(marker_pixels(canvas.surface.image())));
 
     // Closing while the machine moves: the stop goes out first, the window
     // closes once the controller reports standstill.
@@ -274,8 +283,12 @@ TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
     ASSERT_EQ(r.status, MoveResult::Status::Planned) << r.message.toStdString();
     ASSERT_GT(r.records, 0);
 
-    ASSERT_TRUE(wait_until([&] { return planner.trace.trace_read_index == planner.trace.trace_write_index &&
-                                        link.executed_record_count >= r.records; }, 60000))
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return planner.trace.trace_read_index == planner.trace.trace_write_index &&
+                link.executed_record_count >= r.records;
+        },
+        60000))
         << "trace drawn to " << planner.trace.trace_read_index << " of " << planner.trace.trace_write_index;
     EXPECT_NE(w->Label20->text().indexOf(QStringLiteral("Aktuell:   ")), -1);
     // The drawn trace went the planned way, and it is on the canvas.
@@ -290,7 +303,7 @@ TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x) {
             const bool near_marker = (std::abs(x - from.x) < 16 && std::abs(y - from.y) < 16) ||
-                                     (std::abs(x - end.x) < 16 && std::abs(y - end.y) < 16);
+                (std::abs(x - end.x) < 16 && std::abs(y - end.y) < 16);
             line += !near_marker && after.pixel(x, y) != before.pixel(x, y);
         }
     EXPECT_GT(line, std::abs(end.x - from.x) / 2) << "no trace drawn";
@@ -310,9 +323,9 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     machine.signal_config.set(0, Flag16::yes(), Flag16::yes());
     machine.limit_switch_config.set(1, Flag16::yes(), Flag16::yes());
     const auto alarm_shows = [&](const QString& text, const QString& button) {
-        return wait_until([&] {
-            return w->Frame11->isVisible() && w->Label16->text() == text && w->Command5->text() == button;
-        }, 10000);
+        return wait_until(
+            [&] { return w->Frame11->isVisible() && w->Label16->text() == text && w->Command5->text() == button; },
+            10000);
     };
 
     sim->set_input_pin(0, 6, true);
@@ -371,7 +384,7 @@ TEST_F(MillingWindowInTheProgram, NoControllerFoundClosesTheWindow)
         boxes.texts.clear();
         EXPECT_EQ(press_milling_button(), nullptr);
         EXPECT_TRUE(window_gone());
-        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Kann Controller nicht finden!")});
+        EXPECT_EQ(boxes.texts, QStringList {QStringLiteral("Kann Controller nicht finden!")});
         EXPECT_FALSE(the_fraes().controller_aktive.is_set());
         main.reset();
         sim.reset();

@@ -36,21 +36,23 @@ TEST(MsgBox2, ButtonsAndClosing)
     EXPECT_EQ(MsgBox2(QStringLiteral("Text"), QStringLiteral("Titel"), QStringLiteral("OK"), QString(), nullptr), 2);
 
     when_waiting([](MessageBoxDialog* box) { box->CancelButton->click(); });
-    EXPECT_EQ(MsgBox2(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr), 2);
+    EXPECT_EQ(MsgBox2(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr),
+              2);
     when_waiting([](MessageBoxDialog* box) { box->OKButton->click(); });
-    EXPECT_EQ(MsgBox2(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr), 1);
+    EXPECT_EQ(MsgBox2(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr),
+              1);
 
     // Three answers: closing is the last one, the one that changes nothing.
     when_waiting([](MessageBoxDialog* box) {
         EXPECT_EQ(box->MiddleButton->text(), QStringLiteral("Verwerfen"));
         box->close();
     });
-    EXPECT_EQ(MsgBox3(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Speichern"), QStringLiteral("Verwerfen"),
-                      QStringLiteral("Abbrechen"), nullptr),
+    EXPECT_EQ(MsgBox3(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Speichern"),
+                      QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen"), nullptr),
               3);
     when_waiting([](MessageBoxDialog* box) { box->MiddleButton->click(); });
-    EXPECT_EQ(MsgBox3(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Speichern"), QStringLiteral("Verwerfen"),
-                      QStringLiteral("Abbrechen"), nullptr),
+    EXPECT_EQ(MsgBox3(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("Speichern"),
+                      QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen"), nullptr),
               2);
 }
 

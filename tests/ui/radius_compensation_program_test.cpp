@@ -16,20 +16,23 @@
 
 #include "canvas/widget/picture1.h"
 #include "controller/controller_link.h"
+#include "document/drawing_samples.h"
 #include "edit/radius_compensation.h"
 #include "mainwindow/form1.h"
-#include "state/program_state.h"
 #include "mainwindow/toolbar_widgets.h"
-#include "params/windows/frm_param.h"
 #include "params/param_texts.h"
+#include "params/windows/frm_param.h"
 #include "platform/user_port.h"
 #include "platform/wincolor.h"
+#include "state/program_state.h"
 #include "tests/support/default_params.h"
-#include "document/drawing_samples.h"
 #include "tests/support/program_rig.h"
 
 // Messages read as text when a check fails.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << s.toStdString();
+}
 
 using namespace korvida;
 
@@ -58,7 +61,10 @@ int pixels_of(QWidget* w, WinRgb colour)
     return n;
 }
 
-DrawObject& program_object(int32_t slot) { return the_drawing().object_table[static_cast<size_t>(slot)]; }
+DrawObject& program_object(int32_t slot)
+{
+    return the_drawing().object_table[static_cast<size_t>(slot)];
+}
 
 std::vector<std::vector<PathVector>> program_paths(int32_t slot)
 {
@@ -76,7 +82,8 @@ struct RadiusCompensationProgram : test::ProgramTest {
         samples::draw_polyline(d, polyline({{0, 0}, {10 * MM, 0}, {10 * MM, 10 * MM}, {0, 10 * MM}, {0, 0}}), 1,
                                KIND_POLYLINE);
         samples::draw_polyline(d, polyline({{0, -5 * MM}, {10 * MM, -5 * MM}}), 1, KIND_LINE);
-        samples::draw_polyline(d, polyline({{20 * MM, 0}, {20 * MM + 4, 0}, {20 * MM + 4, 4}, {20 * MM, 4}, {20 * MM, 0}}),
+        samples::draw_polyline(d,
+                               polyline({{20 * MM, 0}, {20 * MM + 4, 0}, {20 * MM + 4, 4}, {20 * MM, 4}, {20 * MM, 0}}),
                                1, KIND_POLYLINE);
         ASSERT_TRUE(save_drawing_file(path, d.targets(), user, d.hooks));
     }

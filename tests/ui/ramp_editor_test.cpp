@@ -22,9 +22,9 @@ struct RampEditorFixture : ::testing::Test {
     QString chosen; // what the file dialog answers
     std::unique_ptr<FrmRampe> open_window()
     {
-        return std::make_unique<FrmRampe>(user, dir.path(), nullptr,
-                                          [this](const QString&, const QString&, const QString&, const QString&,
-                                                 bool) { return chosen; });
+        return std::make_unique<FrmRampe>(
+            user, dir.path(), nullptr,
+            [this](const QString&, const QString&, const QString&, const QString&, bool) { return chosen; });
     }
     void write_default(const RampDefinition& r)
     {
@@ -33,7 +33,10 @@ struct RampEditorFixture : ::testing::Test {
     }
 };
 
-bool is_red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool is_red(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
 
 } // namespace
 

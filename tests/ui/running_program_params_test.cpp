@@ -18,14 +18,14 @@
 #include "controller/controller_link.h"
 #include "controller/fraes_state.h"
 #include "mainwindow/form1.h"
-#include "state/program_state.h"
-#include "state/tool_layers.h"
+#include "params/machine_state.h"
+#include "params/param_texts.h"
 #include "params/windows/frm_makro.h"
 #include "params/windows/frm_param.h"
 #include "params/windows/frm_rampe.h"
-#include "params/machine_state.h"
-#include "params/param_texts.h"
 #include "platform/user_port.h"
+#include "state/program_state.h"
+#include "state/tool_layers.h"
 #include "tests/support/param_rig.h"
 #include "tests/support/program_rig.h"
 
@@ -44,8 +44,8 @@ struct ParamsInTheProgram : ::testing::Test {
     // What a new process starts with: nothing of the previous run.
     static void fresh_process()
     {
-        the_param_store() = ParamStore{};
-        the_machine_state() = MachineState{};
+        the_param_store() = ParamStore {};
+        the_machine_state() = MachineState {};
     }
     void SetUp() override { fresh_process(); }
     void TearDown() override
@@ -113,7 +113,7 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
         FrmParam& p = *w.frmParam;
         retype(p.line_edit(p.model().Text1[0]), QStringLiteral("Fräser 2mm"));
         retype(p.line_edit(p.model().Text8[1]), QStringLiteral("3200"));
-        w.frmMakro->event_list()->setCurrentRow(2); // "Jobstart"
+        w.frmMakro->event_list()->setCurrentRow(2);   // "Jobstart"
         w.frmMakro->command_list()->setCurrentRow(0); // "Warten"
         w.frmMakro->value_field()->setText(QStringLiteral("500"));
         w.frmMakro->button(FrmMakro::Insert)->click();
@@ -247,9 +247,9 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
     FrmMakro& page = *w.frmMakro;
     EXPECT_EQ(page.event_list()->currentRow(), 0);
     EXPECT_EQ(page.command_list()->currentRow(), 0);
-    page.event_list()->setCurrentRow(3); // "Jobende"
+    page.event_list()->setCurrentRow(3);   // "Jobende"
     page.command_list()->setCurrentRow(3); // "SchalteAusgangEin"
-    page.pin_list()->setCurrentIndex(10); // port 1, pin 2
+    page.pin_list()->setCurrentIndex(10);  // port 1, pin 2
     page.button(FrmMakro::Insert)->click();
     w.frmParam->Command1->click();
     const MacroTable& table = the_param_store().macro_table;

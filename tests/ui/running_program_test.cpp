@@ -13,18 +13,18 @@
 
 #include "canvas/widget/picture1.h"
 #include "controller/controller_link.h"
+#include "document/drawing_samples.h"
+#include "document/undo.h"
 #include "editor/command_modes.h"
 #include "mainwindow/form1.h"
-#include "state/program_state.h"
-#include "document/undo.h"
 #include "params/windows/frm_makro.h"
 #include "params/windows/frm_param.h"
 #include "params/windows/frm_rampe.h"
 #include "platform/numeric.h"
 #include "platform/user_port.h"
 #include "platform/wincolor.h"
+#include "state/program_state.h"
 #include "tests/support/default_params.h"
-#include "document/drawing_samples.h"
 #include "tests/support/program_rig.h"
 
 using namespace korvida;
@@ -44,12 +44,18 @@ int pixels_of(const QImage& image, WinRgb colour)
     return n;
 }
 
-QImage shown(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage shown(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // The colour the sample drawing gives its tools; nothing else is drawn in it.
 constexpr WinRgb TOOL_GREEN = win_rgb(0, 200, 0);
 
-int tool_pixels(const QImage& image) { return pixels_of(image, TOOL_GREEN); }
+int tool_pixels(const QImage& image)
+{
+    return pixels_of(image, TOOL_GREEN);
+}
 
 } // namespace
 

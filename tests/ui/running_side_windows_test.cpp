@@ -15,18 +15,18 @@
 #include <QTreeWidget>
 
 #include "controller/controller_link.h"
+#include "document/drawing_samples.h"
+#include "document/undo.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
-#include "sidelists/object_list.h"
-#include "state/program_state.h"
-#include "sidelists/tool_value_edit.h"
-#include "document/undo.h"
-#include "platform/widgets/ext_list_view.h"
 #include "platform/user_port.h"
+#include "platform/widgets/ext_list_view.h"
+#include "sidelists/object_list.h"
+#include "sidelists/tool_value_edit.h"
+#include "state/program_state.h"
 #include "tests/support/default_params.h"
-#include "document/drawing_samples.h"
 #include "tests/support/program_rig.h"
 
 using namespace korvida;
@@ -35,7 +35,6 @@ using korvida::test::double_click;
 using korvida::test::mouse;
 
 namespace {
-
 
 void key(QWidget* w, int k)
 {
@@ -292,7 +291,7 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
     ExtListView* l = list();
     click(l->viewport(), cell(1, COL_NUMBER));
     click(l->viewport(), cell(3, COL_NUMBER), Qt::ShiftModifier);
-    std::vector<int32_t> saved{slot_of_row(1), slot_of_row(2), slot_of_row(3)};
+    std::vector<int32_t> saved {slot_of_row(1), slot_of_row(2), slot_of_row(3)};
     trigger("mnuBearbeitenSpeichern");
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Auswahl 1"));

@@ -16,11 +16,11 @@
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
+#include "platform/user_port.h"
+#include "platform/widgets/ext_list_view.h"
 #include "sidelists/selection_manager.h"
 #include "sidelists/side_window_hooks.h"
 #include "sidelists/undo_list.h"
-#include "platform/widgets/ext_list_view.h"
-#include "platform/user_port.h"
 
 #include "tests/support/program_rig.h"
 
@@ -31,7 +31,6 @@ using korvida::test::mouse;
 using namespace korvida::samples;
 
 namespace {
-
 
 // The editor's commit and the view's report of it are both posted.
 void settle()
@@ -76,8 +75,11 @@ struct ListRig {
         hooks.document_changed = [this] { ++document_changes; };
         hooks.refresh_object_manager = [this](int16_t m) { w->refresh_object_manager(m); };
         w = std::make_unique<FrmObjManager>(
-            ObjectManagerContext{d.model, d.document, editor, hooks, [this]() -> UserPort& { return user; },
-                                 [this] { return SelectionEditContext{d.undo_context(), d.tool_layers, d.selections, editor, hooks}; }},
+            ObjectManagerContext {
+                d.model, d.document, editor, hooks, [this]() -> UserPort& { return user; },
+                [this] {
+                    return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, hooks};
+                }},
             nullptr);
         w->resize(420, 300);
         w->show();
@@ -186,7 +188,7 @@ TEST(ObjectManagerWindowTest, EditorsChangeTheSelectedObjects)
     key(edit, Qt::Key_Return);
     settle();
     ASSERT_EQ(r.tool_edits.size(), 1u);
-    EXPECT_EQ(r.tool_edits[0], std::make_tuple(int{COL_FIRST_DEPTH}, 0, QStringLiteral("2,5")));
+    EXPECT_EQ(r.tool_edits[0], std::make_tuple(int {COL_FIRST_DEPTH}, 0, QStringLiteral("2,5")));
 
     // The lamp of "Aktiv" switches, undo switches back.
     const int row = l->row_count(); // the tool-5 object is listed last
@@ -229,12 +231,12 @@ TEST(UndoManagerWindowTest, ListAndJumps)
     int pressed = 0, refills = 0;
     hooks.press_select_tool = [&] { ++pressed; };
     hooks.refresh_object_manager = [&](int16_t) { ++refills; };
-    FrmUndoManager w(UndoManagerContext{d.undo, editor, hooks, [&] { return d.undo_context(); }}, nullptr);
+    FrmUndoManager w(UndoManagerContext {d.undo, editor, hooks, [&] { return d.undo_context(); }}, nullptr);
     w.resize(200, 300);
     w.show();
     for (int i = 0; i < 3; ++i)
         draw_polyline(d, line(i * 100, 0, 50, 0), 1, KIND_LINE);
-    command(d, UndoInfo{Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Objekt löschen"), 9}, [] {});
+    command(d, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Objekt löschen"), 9}, [] {});
     w.fill_undo_list();
     QTreeWidget* list = w.ListView1;
     ASSERT_EQ(list->topLevelItemCount(), 5);
@@ -265,9 +267,13 @@ TEST(SelManagerWindowTest, SavedSelectionsSelectAgainAndDeleteWithTheirObjects)
     SideWindowHooks hooks;
     int updates = 0;
     hooks.refresh_object_manager = [&](int16_t m) { updates += m == 0; };
-    FrmSelManager w(SelManagerContext{d.selections, d.model, editor, hooks,
-                                      [&] { return SelectionEditContext{d.undo_context(), d.tool_layers, d.selections, editor, hooks}; }},
-                    nullptr);
+    FrmSelManager w(
+        SelManagerContext {
+            d.selections, d.model, editor, hooks,
+            [&] {
+                return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, hooks};
+            }},
+        nullptr);
     hooks.selections_changed = [&] { w.show_tree(); };
     w.resize(200, 300);
     w.show();

@@ -8,8 +8,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "canvas/widget/picture1.h"
 #include "canvas/demo_drawing.h"
+#include "canvas/widget/picture1.h"
 
 using namespace korvida;
 
@@ -37,8 +37,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         static const std::pair<int, const char*> buttons[] = {
-            {Qt::Key_R, "raster"},  {Qt::Key_M, "maschinenbereich"}, {Qt::Key_S, "startpunkte"}, {Qt::Key_D, "richtung"},
-            {Qt::Key_A, "anbogen"}, {Qt::Key_F, "fraeswege"},        {Qt::Key_P, "referenzpunkte"}};
+            {Qt::Key_R, "raster"},        {Qt::Key_M, "maschinenbereich"}, {Qt::Key_S, "startpunkte"},
+            {Qt::Key_D, "richtung"},      {Qt::Key_A, "anbogen"},          {Qt::Key_F, "fraeswege"},
+            {Qt::Key_P, "referenzpunkte"}};
         CanvasRenderer& r = picture_->renderer();
         ToolbarState& t4 = r.cv.env.toolbars.toolbar4;
         for (const auto& [key, name] : buttons)

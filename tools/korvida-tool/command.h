@@ -29,5 +29,5 @@ struct Registrar {
 
 #define KORVIDA_TOOL_CONCAT2(a, b) a##b
 #define KORVIDA_TOOL_CONCAT(a, b) KORVIDA_TOOL_CONCAT2(a, b)
-#define KORVIDA_TOOL_COMMAND(name, usage, summary, handler) \
+#define KORVIDA_TOOL_COMMAND(name, usage, summary, handler)                                                            \
     static const ::korvida::tool::Registrar KORVIDA_TOOL_CONCAT(registrar_, __LINE__)(name, {usage, summary, handler})

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "model/container.h"
 #include "document/drawing_file.h"
+#include "model/container.h"
 
 namespace korvida::tool {
 

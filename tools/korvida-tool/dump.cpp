@@ -9,7 +9,10 @@ namespace korvida::tool {
 
 namespace {
 
-std::string u8(const QString& s) { return s.toUtf8().toStdString(); }
+std::string u8(const QString& s)
+{
+    return s.toUtf8().toStdString();
+}
 
 void print_params(const ParamBlock& b, int version)
 {
@@ -40,7 +43,10 @@ void print_params(const ParamBlock& b, int version)
         reals("park_position", b.park_position);
 }
 
-void print_vector(const char* name, const PathVector& v) { std::printf(" %s(%d %d %d %d)", name, v.code, v.x, v.y, v.z); }
+void print_vector(const char* name, const PathVector& v)
+{
+    std::printf(" %s(%d %d %d %d)", name, v.code, v.x, v.y, v.z);
+}
 
 void print_object(const DrawObject& o)
 {
@@ -58,16 +64,16 @@ void print_object(const DrawObject& o)
 
 void print_ring(const UndoRing& r, const char* title)
 {
-    std::printf("[%s] undo_index %d undo_count %d redo_count %d, upper bound %d\n", title, r.undo_index,
-                r.undo_count, r.redo_count, static_cast<int>(r.undo_ring.size()) - 1);
+    std::printf("[%s] undo_index %d undo_count %d redo_count %d, upper bound %d\n", title, r.undo_index, r.undo_count,
+                r.redo_count, static_cast<int>(r.undo_ring.size()) - 1);
     for (size_t k = 0; k < r.undo_ring.size(); ++k) {
         const UndoStep& s = r.undo_ring[k];
         std::printf("  slot %zu: \"%s\" icon %d flags %d %d %d, last_snapshot %d of %zu, order %d of %zu,"
                     " current %d, circles %d of %zu, rects %d of %zu, zero %d %d %d, refs",
                     k, u8(s.info.description).c_str(), s.info.icon, s.info.copy_vectors.raw, s.info.copy_lead_in.raw,
-                    s.info.copy_lead_out.raw, s.last_snapshot, s.snapshots.size(), s.last_object_index,
-                    s.order.size(), s.current_object, s.circle_count, s.circles.size(), s.rect_count, s.rects.size(),
-                    s.zero_x, s.zero_y, s.zero_z);
+                    s.info.copy_lead_out.raw, s.last_snapshot, s.snapshots.size(), s.last_object_index, s.order.size(),
+                    s.current_object, s.circle_count, s.circles.size(), s.rect_count, s.rects.size(), s.zero_x,
+                    s.zero_y, s.zero_z);
         for (size_t i = 0; i < 4; ++i)
             std::printf(" (%d %d)", s.ref_x[i], s.ref_y[i]);
         std::printf("\n");
@@ -125,8 +131,8 @@ int dump(const Args& args)
     for (size_t i = 0; i < m.circle_shapes.size(); ++i) {
         const CircleShape& s = m.circle_shapes[i];
         std::printf("  circle %zu: centre %d %d radii %d %d angles %.17g %.17g clockwise %d tool %d edit %d\n", i,
-                    s.centre.x, s.centre.y, s.radius_a, s.radius_b, s.start_angle, s.end_angle, s.clockwise.raw,
-                    s.tool, s.edit_flag.raw);
+                    s.centre.x, s.centre.y, s.radius_a, s.radius_b, s.start_angle, s.end_angle, s.clockwise.raw, s.tool,
+                    s.edit_flag.raw);
     }
     for (size_t i = 0; i < m.rect_shapes.size(); ++i) {
         const RectShape& s = m.rect_shapes[i];

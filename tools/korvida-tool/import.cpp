@@ -81,10 +81,11 @@ int import_command(const Args& args)
     return 0;
 }
 
-KORVIDA_TOOL_COMMAND("import", "import FILE.dxf|.plt|.hp|.drl|.exc|.iso|.nc|.ngc [--format F] [--unit UNIT] [--user N] [--glatt N] "
-                               "[--file-unit UNIT] [-o OUT.fdt]",
-                     "read a DXF, HPGL, Excellon or DIN/ISO file as Open does; print the drawing or save it",
-                     import_command);
+KORVIDA_TOOL_COMMAND(
+    "import",
+    "import FILE.dxf|.plt|.hp|.drl|.exc|.iso|.nc|.ngc [--format F] [--unit UNIT] [--user N] [--glatt N] "
+    "[--file-unit UNIT] [-o OUT.fdt]",
+    "read a DXF, HPGL, Excellon or DIN/ISO file as Open does; print the drawing or save it", import_command);
 
 } // namespace
 } // namespace korvida::tool

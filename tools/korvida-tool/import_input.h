@@ -8,22 +8,22 @@
 #include <cstdio>
 #include <string>
 
+#include "document/drawing_samples.h"
 #include "formats/diniso_reader.h"
 #include "formats/dxf_reader.h"
 #include "formats/excellon_reader.h"
 #include "formats/hpgl_reader.h"
 #include "params/param_conversion.h"
-#include "document/drawing_samples.h"
 #include "tools/korvida-tool/command.h"
 
 namespace korvida::tool {
 
 struct ImportOptions {
-    std::string format;           // hpgl, excellon, dxf, diniso, fdt; empty: by extension
-    DxfUnitChoice unit;           // the DXF unit dialog's choice
-    int32_t glatt = 0;            // "Glättungsfaktor bei HPGL Dateien"
+    std::string format;                           // hpgl, excellon, dxf, diniso, fdt; empty: by extension
+    DxfUnitChoice unit;                           // the DXF unit dialog's choice
+    int32_t glatt = 0;                            // "Glättungsfaktor bei HPGL Dateien"
     QString file_unit = QStringLiteral("1/40mm"); // "Maßeinheit in Datei"
-    DinIsoUnits diniso;           // the options' DIN/ISO scale and speed modes
+    DinIsoUnits diniso;                           // the options' DIN/ISO scale and speed modes
 };
 
 inline const char* const IMPORT_OPTIONS_USAGE =
@@ -62,8 +62,8 @@ inline std::string format_of(const QString& path)
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == QLatin1String("plt") || ext == QLatin1String("hp") || ext == QLatin1String("hpgl"))
         return "hpgl";
-    if (ext == QLatin1String("drl") || ext == QLatin1String("exc") || ext == QLatin1String("cnc")
-        || ext == QLatin1String("xln"))
+    if (ext == QLatin1String("drl") || ext == QLatin1String("exc") || ext == QLatin1String("cnc") ||
+        ext == QLatin1String("xln"))
         return "excellon";
     if (ext == QLatin1String("fdt"))
         return "fdt";
@@ -82,8 +82,8 @@ inline int read_input_file(const QString& path, const ImportOptions& o, samples:
     ImportEnvironment environment;
     const int32_t glatt = o.glatt;
     environment.hpgl_glatt = [glatt] { return glatt; };
-    ImportTarget target{d.model, d.pool, d.tool_layers, d.document, state, environment,
-                        d.undo,  d.machine, d.selections, d.hooks};
+    ImportTarget target {d.model,     d.pool, d.tool_layers, d.document,   state,
+                         environment, d.undo, d.machine,     d.selections, d.hooks};
     ScriptedUserPort port;
     int result = 0;
     if (format == "hpgl")

@@ -21,13 +21,12 @@ int macro_dump(const Args& args)
     verarbeite_makro(table); // the file was checked: its macros compile
     for (int e = 0; e < MACRO_FILE_EVENTS; ++e)
         for (int r = 0; r < MACRO_LINES && table.at(r, e).code >= 0; ++r)
-            std::printf("%s\t%d\t%d\t%g\t%s\n", macro_event_names()[e].toUtf8().constData(), r + 1,
-                        table.at(r, e).code, table.at(r, e).value, table.at(r, e).text.toUtf8().constData());
+            std::printf("%s\t%d\t%d\t%g\t%s\n", macro_event_names()[e].toUtf8().constData(), r + 1, table.at(r, e).code,
+                        table.at(r, e).value, table.at(r, e).text.toUtf8().constData());
     return 0;
 }
 
-KORVIDA_TOOL_COMMAND("macro-dump", "macro-dump FILE.mak", "list a macro file's lines with code and value",
-                     macro_dump);
+KORVIDA_TOOL_COMMAND("macro-dump", "macro-dump FILE.mak", "list a macro file's lines with code and value", macro_dump);
 
 } // namespace
 } // namespace korvida::tool

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "controller/motion_planner.h"
-#include "platform/number_text.h"
 #include "params/ramp.h"
+#include "platform/number_text.h"
 #include "tools/korvida-tool/command.h"
 
 namespace korvida::tool {
@@ -29,7 +29,10 @@ bool load_tables(const std::string& path, RampTables& tables)
     return true;
 }
 
-std::string point_text(const RampPoint& p) { return "{" + std::to_string(p.ramp_index) + ", " + std::to_string(p.half_flag) + "}"; }
+std::string point_text(const RampPoint& p)
+{
+    return "{" + std::to_string(p.ramp_index) + ", " + std::to_string(p.half_flag) + "}";
+}
 
 int plan_ramp(const Args& args)
 {

@@ -15,15 +15,16 @@ int ramp_design(const Args& args)
     if (args.empty() || args.size() == 2 || args.size() == 3 || args.size() > 3 + kRampMaxFixpoints)
         return 2;
     RampDefinition ramp = design_ramp();
-    if (args.size() > 1) try {
-        ramp.accel_max = std::stoi(args[1]);
-        ramp.accel_min = std::stoi(args[2]);
-        ramp.interval_count = static_cast<int16_t>(args.size() - 4);
-        for (size_t i = 3; i < args.size(); ++i)
-            ramp.fixpoint_values[i - 3] = static_cast<int16_t>(std::stoi(args[i]));
-    } catch (const std::exception&) {
-        return 2;
-    }
+    if (args.size() > 1)
+        try {
+            ramp.accel_max = std::stoi(args[1]);
+            ramp.accel_min = std::stoi(args[2]);
+            ramp.interval_count = static_cast<int16_t>(args.size() - 4);
+            for (size_t i = 3; i < args.size(); ++i)
+                ramp.fixpoint_values[i - 3] = static_cast<int16_t>(std::stoi(args[i]));
+        } catch (const std::exception&) {
+            return 2;
+        }
     QString error;
     if (!save_ramp_file(QString::fromStdString(args[0]), ramp, error)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
@@ -50,8 +51,8 @@ int ramp_dump(const Args& args)
     int plateau = kRampSteps;
     while (plateau > 1 && ramp.step_frequencies[plateau - 1] == ramp.step_frequencies[kRampSteps])
         --plateau;
-    std::printf("first entries %d %d %d\nfinal %d from entry %d\n", ramp.step_frequencies[1],
-                ramp.step_frequencies[2], ramp.step_frequencies[3], ramp.step_frequencies[kRampSteps], plateau);
+    std::printf("first entries %d %d %d\nfinal %d from entry %d\n", ramp.step_frequencies[1], ramp.step_frequencies[2],
+                ramp.step_frequencies[3], ramp.step_frequencies[kRampSteps], plateau);
     if (args.size() == 2)
         for (int s = 0; s < kRampTableEntries; ++s)
             std::printf("%d %d\n", s, ramp.step_frequencies[s]);
@@ -59,8 +60,7 @@ int ramp_dump(const Args& args)
 }
 
 KORVIDA_TOOL_COMMAND("ramp-design", "ramp-design OUT.rmp [A_MAX A_MIN V0 V1 ...]",
-                     "write the design ramp, or one of the given fixed points, to a ramp file",
-                     ramp_design);
+                     "write the design ramp, or one of the given fixed points, to a ramp file", ramp_design);
 KORVIDA_TOOL_COMMAND("ramp-dump", "ramp-dump FILE.rmp [--table]", "show a ramp file's fields (and its table)",
                      ramp_dump);
 

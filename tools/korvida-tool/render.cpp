@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "canvas/render/own_canvas.h"
 #include "canvas/demo_drawing.h"
+#include "canvas/render/own_canvas.h"
 #include "platform/number_text.h"
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/drawing_file_io.h"

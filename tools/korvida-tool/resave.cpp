@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "document/drawing_file.h"
+#include "document/drawing_samples.h"
 #include "platform/user_port.h"
 #include "tools/korvida-tool/command.h"
-#include "document/drawing_samples.h"
 
 namespace korvida::tool {
 
@@ -26,7 +26,7 @@ int resave(const Args& args)
     }
     samples::OwnedDrawing d;
     ScriptedUserPort user;
-    if (!load_drawing_file(QString::fromStdString(args[0]), d.targets(), user, d.hooks, ParamHooks{})) {
+    if (!load_drawing_file(QString::fromStdString(args[0]), d.targets(), user, d.hooks, ParamHooks {})) {
         if (user.messages.empty())
             std::fprintf(stderr, "%s: cannot read\n", args[0].c_str());
         return report(user);

@@ -18,9 +18,9 @@ struct LinkRig {
     FraesState fraes;
     MachineState machine;
     ScriptedUserPort user;
-    ControllerLink link{fraes, machine};
+    ControllerLink link {fraes, machine};
     SimController sim;
-    LinkPort port{link};
+    LinkPort port {link};
 
     // Opens both ends, waits for the presence message, sends the set-up
     // frames of the connect and starts the transmit pump.

@@ -16,13 +16,13 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
-#include <algorithm>
-#include <vector>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "params/ramp.h"
 #include "sim_controller.h"

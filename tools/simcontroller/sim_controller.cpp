@@ -32,9 +32,15 @@ SimController::SimController(SimOptions options) : options_(options)
     connect(&tick_timer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
-SimController::~SimController() { disconnect_line(); }
+SimController::~SimController()
+{
+    disconnect_line();
+}
 
-void SimController::note(const std::string& line) { log_.push_back(line); }
+void SimController::note(const std::string& line)
+{
+    log_.push_back(line);
+}
 
 void SimController::violation(const std::string& line)
 {
@@ -171,16 +177,30 @@ void SimController::on_command(uint8_t code, const std::string& p)
 {
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(p[i]); };
     switch (code) {
-    case cmd::executed_count: send(msg::executed_count, long_to_bytes(executed_count_)); break;
-    case cmd::reset_executed_count: executed_count_ = bytes_to_long(p); break;
-    case cmd::moving: send(msg::moving, std::string(1, moving() ? '\1' : '\0')); break;
-    case cmd::directions: directions_ = byte(0); break;
+    case cmd::executed_count:
+        send(msg::executed_count, long_to_bytes(executed_count_));
+        break;
+    case cmd::reset_executed_count:
+        executed_count_ = bytes_to_long(p);
+        break;
+    case cmd::moving:
+        send(msg::moving, std::string(1, moving() ? '\1' : '\0'));
+        break;
+    case cmd::directions:
+        directions_ = byte(0);
+        break;
     case cmd::positions:
         for (int a = 0; a < 3; ++a)
             send(static_cast<uint8_t>(6 + a), long_to_bytes(position_[a]));
         break;
-    case cmd::jog_mode: jog_mode_ = byte(0); break;
-    case 11: case 12: case 13: position_[code - 11] = bytes_to_long(p); break;
+    case cmd::jog_mode:
+        jog_mode_ = byte(0);
+        break;
+    case 11:
+    case 12:
+    case 13:
+        position_[code - 11] = bytes_to_long(p);
+        break;
     case cmd::stop:
         stop_motion("stop command");
         if (emergency_)
@@ -188,10 +208,12 @@ void SimController::on_command(uint8_t code, const std::string& p)
         break;
     case cmd::input_port: {
         const uint8_t port = byte(0) > 8 ? 0 : byte(0);
-        send(msg::input_port, std::string{static_cast<char>(port), static_cast<char>(inputs_[port])});
+        send(msg::input_port, std::string {static_cast<char>(port), static_cast<char>(inputs_[port])});
         break;
     }
-    case cmd::output_port: send(msg::output_port, std::string(1, static_cast<char>(outputs_[0]))); break;
+    case cmd::output_port:
+        send(msg::output_port, std::string(1, static_cast<char>(outputs_[0])));
+        break;
     case cmd::output_off:
     case cmd::output_on:
         if (byte(0) < 9 && byte(1) < 8) {
@@ -213,10 +235,17 @@ void SimController::on_command(uint8_t code, const std::string& p)
         slots_[byte(0) & 3].armed = slots_[byte(0) & 3].mask != 0;
         send(msg::ack);
         break;
-    case cmd::limit_monitoring: limit_monitoring_ = byte(0); break;
-    case cmd::end_limit_stop: limit_stop_ = false; break;
-    case cmd::switch_step: send(msg::ack); break;
-    default: break; // stand-alone set-up: kept by the firmware, not simulated
+    case cmd::limit_monitoring:
+        limit_monitoring_ = byte(0);
+        break;
+    case cmd::end_limit_stop:
+        limit_stop_ = false;
+        break;
+    case cmd::switch_step:
+        send(msg::ack);
+        break;
+    default:
+        break; // stand-alone set-up: kept by the firmware, not simulated
     }
 }
 
@@ -307,7 +336,7 @@ void SimController::set_input_port(int port, uint8_t value)
     note("input port " + std::to_string(port) + " = " + std::to_string(value));
     check_inputs();
     // The controller reports a changed input port by itself.
-    send(msg::input_port, std::string{static_cast<char>(port), static_cast<char>(value)});
+    send(msg::input_port, std::string {static_cast<char>(port), static_cast<char>(value)});
 }
 
 void SimController::set_input_pin(int port, int pin, bool high)

@@ -17,15 +17,15 @@
 namespace korvida::sim {
 
 struct SimOptions {
-    int line_rate = 0;            // bytes per second each way; 0 = as fast as the pty; 11520 = 115200 baud
-    double time_scale = 1.0;      // simulated seconds per real second; 0 = records execute at once
-    int slot_capacity = 4700;     // data records the controller buffers
-    int command_capacity = 50;    // commands it can hold
+    int line_rate = 0;         // bytes per second each way; 0 = as fast as the pty; 11520 = 115200 baud
+    double time_scale = 1.0;   // simulated seconds per real second; 0 = records execute at once
+    int slot_capacity = 4700;  // data records the controller buffers
+    int command_capacity = 50; // commands it can hold
     int presence_interval_ms = 250;
     int keepalive_timeout_ms = 2000; // no keep-alive this long: stop; 0 = never
-    double steps_per_mm = 200;    // for the macro moves
-    double macro_move_rate = 4000; // steps per second of the macro moves
-    bool wrong_presence = false;  // announces itself with a payload the program must refuse
+    double steps_per_mm = 200;       // for the macro moves
+    double macro_move_rate = 4000;   // steps per second of the macro moves
+    bool wrong_presence = false;     // announces itself with a payload the program must refuse
 };
 
 class SimController : public QObject {
@@ -113,11 +113,11 @@ private:
     qint64 last_tick_ns_ = 0;
     double in_budget_ = 0, out_budget_ = 0;
     double last_presence_ = -1, last_keepalive_ = -1;
-    std::string rx_;       // bytes read from the line, not yet parsed
-    std::string tx_;       // bytes waiting for the line
+    std::string rx_; // bytes read from the line, not yet parsed
+    std::string tx_; // bytes waiting for the line
     bool silent_ = false;
     double garble_rate_ = 0, drop_rate_ = 0;
-    std::mt19937 rng_{1};
+    std::mt19937 rng_ {1};
 
     // controller state
     bool handshake_done_ = false;

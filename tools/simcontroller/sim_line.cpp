@@ -34,7 +34,7 @@ bool SimController::open(QString* error)
     slave_keep_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (slave_keep_ < 0)
         return fail("open slave");
-    termios t{};
+    termios t {};
     if (tcgetattr(slave_keep_, &t) != 0)
         return fail("tcgetattr");
     cfmakeraw(&t);

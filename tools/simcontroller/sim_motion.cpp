@@ -9,14 +9,14 @@
 namespace korvida::sim {
 
 struct SimController::Active {
-    bool motion = false;         // a motion record or a macro move
-    int64_t n = 0;               // lead steps (motion record)
+    bool motion = false; // a motion record or a macro move
+    int64_t n = 0;       // lead steps (motion record)
     uint32_t ratio[3] = {0, 0, 0};
     int sign[3] = {0, 0, 0};
     int32_t start[3] = {0, 0, 0};
     int32_t target_delta[3] = {0, 0, 0}; // macro move: steps per axis
     double duration = 0, elapsed = 0;
-    int wait_code = 0;           // macro waits on an input: 2, 3, 22, 23
+    int wait_code = 0; // macro waits on an input: 2, 3, 22, 23
     int wait_port = 0, wait_value = 0;
 };
 
@@ -26,7 +26,10 @@ constexpr double step_clock = 2303750.0;
 
 // Steps an axis has made after k lead steps: the accumulator starts at 65535
 // and steps each time it passes a multiple of 65536.
-int64_t steps_after(uint32_t ratio, int64_t k) { return (65535 + static_cast<int64_t>(ratio) * k) / 65536; }
+int64_t steps_after(uint32_t ratio, int64_t k)
+{
+    return (65535 + static_cast<int64_t>(ratio) * k) / 65536;
+}
 
 uint16_t u16_at(const std::string& r, size_t i)
 {
@@ -136,8 +139,10 @@ void SimController::run_motion(double dt)
         if (a.wait_code != 0) {
             const int in = inputs_[a.wait_port];
             const bool on = (in >> std::min(a.wait_value, 7)) & 1;
-            const bool done = a.wait_code == 2 ? on : a.wait_code == 3 ? !on
-                            : a.wait_code == 22 ? in > a.wait_value : in < a.wait_value;
+            const bool done = a.wait_code == 2 ? on
+                : a.wait_code == 3             ? !on
+                : a.wait_code == 22            ? in > a.wait_value
+                                               : in < a.wait_value;
             if (!done)
                 return;
             finish_active();
@@ -149,8 +154,8 @@ void SimController::run_motion(double dt)
             const double f = a.elapsed / a.duration;
             for (int i = 0; i < 3; ++i) {
                 if (a.n > 0)
-                    position_[i] = a.start[i] + a.sign[i] * static_cast<int32_t>(steps_after(
-                                                                a.ratio[i], static_cast<int64_t>(f * a.n)));
+                    position_[i] = a.start[i] +
+                        a.sign[i] * static_cast<int32_t>(steps_after(a.ratio[i], static_cast<int64_t>(f * a.n)));
                 else
                     position_[i] = a.start[i] + static_cast<int32_t>(a.target_delta[i] * f);
             }
