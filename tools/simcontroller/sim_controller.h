@@ -120,7 +120,7 @@ private:
     void answer_credit(Ledger& ledger, uint8_t code, int64_t granted, const std::string& payload);
     void count_against(Ledger& ledger, const char* what, uint8_t code);
     void close_grants(Ledger& ledger);
-    bool line_settings_right();
+    bool line_settings_right(bool report);
     void reset_connection();
     void on_record(const std::string& record);
     void send(uint8_t code, const std::string& payload = {});

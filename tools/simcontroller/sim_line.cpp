@@ -34,8 +34,9 @@ bool SimController::open(QString* error)
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     // Raw mode before anyone writes: no echo, no line editing, no CR/LF
     // rewriting. The character settings are left wrong on purpose (9600
-    // baud, 7 data bits, even parity, two stop bits): the program must set
-    // every one of them itself, and the line check below sees whether it did.
+    // baud, two stop bits; a pseudo-terminal keeps 8 data bits without
+    // parity whatever is asked): the program must set them itself, and the
+    // line check below sees whether it did.
     slave_keep_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (slave_keep_ < 0)
         return fail("open slave");
@@ -105,7 +106,9 @@ int baud_of(speed_t s)
 
 // A UART set otherwise than the controller's reads only garbage: the line is
 // right only at 115200 baud both ways, 8 data bits, no parity, one stop bit.
-bool SimController::line_settings_right()
+// A wrong setting is reported once bytes arrive under it; before that the
+// program may not have opened its end yet.
+bool SimController::line_settings_right(bool report)
 {
     termios t {};
     if (slave_keep_ < 0 || tcgetattr(slave_keep_, &t) != 0)
@@ -119,7 +122,7 @@ bool SimController::line_settings_right()
     const std::string seen = "line at " + std::to_string(out) + "/" + std::to_string(in) + " baud, " +
         (eight ? "8" : "not 8") + " data bits, " + (parity ? "parity" : "no parity") + ", " + (two_stops ? "2" : "1") +
         " stop bits";
-    if (seen != wrong_settings_seen_) {
+    if (report && seen != wrong_settings_seen_) {
         wrong_settings_seen_ = seen;
         violation(seen + ": bytes unreadable");
     }
@@ -149,7 +152,7 @@ void SimController::read_line(double dt)
     }
     if (options_.line_rate > 0)
         in_budget_ -= static_cast<double>(got_total);
-    if (got_total > 0 && !line_settings_right()) {
+    if (got_total > 0 && !line_settings_right(true)) {
         // Garbage to this controller: nothing of it is taken.
         bytes_wrong_settings_ += static_cast<int64_t>(got_total);
         rx_.erase(rx_.size() - got_total);
@@ -162,6 +165,10 @@ void SimController::write_line(double dt)
 {
     if (master_ < 0 || tx_.empty())
         return;
+    if (!line_settings_right(false)) {
+        tx_.clear(); // the other end would read garbage
+        return;
+    }
     size_t allowed = tx_.size();
     if (options_.line_rate > 0) {
         out_budget_ = std::min(out_budget_ + options_.line_rate * dt, std::max(16.0, options_.line_rate * 0.02));
