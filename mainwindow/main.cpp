@@ -8,6 +8,7 @@
 #include "mainwindow/about_window.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/milling_button.h"
+#include "mainwindow/qt_german.h"
 #include "mainwindow/toolbar_icons.h"
 #include "params/windows/frm_param.h"
 #include "platform/widgets/msgbox2.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     // The window system shows "Neu — Korvida": the caption is the document,
     // the display name says which program it is.
     QApplication::setApplicationDisplayName(QStringLiteral("Korvida"));
+    korvida::install_qt_german(app);
 
     // --quit-after MS closes the program after MS milliseconds; used by the
     // start-up checks that run the program without a person in front of it.
