@@ -36,11 +36,14 @@ namespace korvida {
 
 namespace {
 
-// Toolbar1's pictures; the colour button shows its tool in the tool's colour.
+// Toolbar1's pictures; the colour button shows its tool in the tool's
+// current colour.
 QIcon cad_icon(int image)
 {
-    if (image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10)
-        return tool_icon(image - COLOR_TOOL_IMAGE_BASE, the_tool_layers().color_of(image - COLOR_TOOL_IMAGE_BASE));
+    if (image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10) {
+        const int tool = image - COLOR_TOOL_IMAGE_BASE;
+        return tool_icon(tool, [tool] { return the_tool_layers().color_of(tool); });
+    }
     return toolbar_icon(ImageList::Cad, image);
 }
 

@@ -12,6 +12,7 @@
 #include <QStyleOption>
 #include <QSvgRenderer>
 #include <array>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -109,23 +110,37 @@ QImage render(const QByteArray& svg, QSize size_px)
     return img;
 }
 
+// The drawing of a tool picture with the tool's colour and a line colour
+// that reads on it.
+QByteArray tool_colored(const QByteArray& svg, WinRgb c)
+{
+    return recolored(svg,
+                     {{QString::fromLatin1(kToolLineMark), line_on(c)}, {QString::fromLatin1(kToolColorMark), hex(c)}});
+}
+
+// Renders a drawing at the size asked. A tool picture asks for its tool's
+// colour each time it is drawn, so that it follows the parameters.
 class SvgIconEngine : public QIconEngine {
 public:
-    SvgIconEngine(QString name, QByteArray svg) : name_(std::move(name)), svg_(std::move(svg)) { }
+    SvgIconEngine(QString name, QByteArray svg, std::function<WinRgb()> tool_color = {})
+        : name_(std::move(name)), svg_(std::move(svg)), tool_color_(std::move(tool_color))
+    { }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
     {
         if (size.isEmpty())
             return {};
-        const QString key = QStringLiteral("korvida-icon:%1:%2x%3:%4")
+        const WinRgb color = tool_color_ ? tool_color_() : 0;
+        const QString key = QStringLiteral("korvida-icon:%1:%2:%3x%4:%5")
                                 .arg(name_)
+                                .arg(color)
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(static_cast<int>(mode));
         QPixmap pm;
         if (QPixmapCache::find(key, &pm))
             return pm;
-        pm = QPixmap::fromImage(render(svg_, size));
+        pm = QPixmap::fromImage(render(tool_color_ ? tool_colored(svg_, color) : svg_, size));
         // Disabled buttons look as the style greys out every other picture.
         if (mode == QIcon::Disabled && qobject_cast<QApplication*>(QCoreApplication::instance())) {
             QStyleOption opt;
@@ -149,23 +164,23 @@ public:
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
     QIconEngine* clone() const override { return new SvgIconEngine(*this); }
     QString key() const override { return QStringLiteral("KorvidaSvg"); }
-    // The drawing's name (with its colours), by which tests tell a drawn
-    // picture from the numbered fallback.
+    // The drawing's resource path, by which tests tell a drawn picture from
+    // the numbered fallback.
     QString iconName() override { return name_; }
     bool isNull() override { return svg_.isEmpty(); }
 
 private:
     QString name_;
     QByteArray svg_;
+    std::function<WinRgb()> tool_color_;
 };
 
-QIcon svg_icon(const QString& file, const QString& name_suffix = {},
-               const std::vector<std::pair<QString, QString>>& colors = {})
+QIcon svg_icon(const QString& file, std::function<WinRgb()> tool_color = {})
 {
     QByteArray svg = read_drawing(file);
     if (svg.isEmpty())
         return {};
-    return QIcon(new SvgIconEngine(file + name_suffix, recolored(std::move(svg), colors)));
+    return QIcon(new SvgIconEngine(file, std::move(svg), std::move(tool_color)));
 }
 
 } // namespace
@@ -193,18 +208,19 @@ QString toolbar_icon_file(ImageList list, int image)
     return {};
 }
 
-QIcon tool_icon(int tool, WinRgb color)
+QIcon tool_icon(int tool, std::function<WinRgb()> color)
 {
-    const QIcon icon = svg_icon(
-        toolbar_icon_file(ImageList::Cad, COLOR_TOOL_IMAGE_BASE + tool), hex(color),
-        {{QString::fromLatin1(kToolLineMark), line_on(color)}, {QString::fromLatin1(kToolColorMark), hex(color)}});
-    return icon.isNull() ? numbered_icon(tool, QColor::fromRgb(win_rgb_to_argb(color))) : icon;
+    const WinRgb now = color();
+    const QIcon icon = svg_icon(toolbar_icon_file(ImageList::Cad, COLOR_TOOL_IMAGE_BASE + tool), std::move(color));
+    return icon.isNull() ? numbered_icon(tool, QColor::fromRgb(win_rgb_to_argb(now))) : icon;
 }
 
 QIcon toolbar_icon(ImageList list, int image)
 {
-    if (list == ImageList::Cad && image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10)
-        return tool_icon(image - COLOR_TOOL_IMAGE_BASE, ToolLayers {}.color_of(image - COLOR_TOOL_IMAGE_BASE));
+    if (list == ImageList::Cad && image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10) {
+        const WinRgb start_up = ToolLayers {}.color_of(image - COLOR_TOOL_IMAGE_BASE);
+        return tool_icon(image - COLOR_TOOL_IMAGE_BASE, [start_up] { return start_up; });
+    }
     const QString file = toolbar_icon_file(list, image);
     const QIcon icon = file.isEmpty() ? QIcon() : svg_icon(file);
     return icon.isNull() ? numbered_icon(image) : icon;

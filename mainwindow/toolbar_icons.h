@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <functional>
 
 #include "platform/wincolor.h"
 
@@ -24,8 +25,9 @@ QString toolbar_icon_file(ImageList list, int image);
 QIcon toolbar_icon(ImageList list, int image);
 
 // The CAD list's picture of tool t (1..10): a cutter in the tool's colour
-// with the tool's number beside it.
-QIcon tool_icon(int tool, WinRgb color);
+// with the tool's number beside it. It asks `color` for the colour each time
+// it is drawn, so it follows a change of the tool colours.
+QIcon tool_icon(int tool, std::function<WinRgb()> color);
 
 // The milling window's button.
 QIcon milling_icon();

@@ -107,15 +107,16 @@ TEST(ToolbarIcons, HighDpiPicturesAreDrawnAtDeviceResolution)
     EXPECT_DOUBLE_EQ(pm.devicePixelRatio(), 2.0);
 }
 
-TEST(ToolbarIcons, ToolPictureTakesTheToolsColour)
+TEST(ToolbarIcons, ToolPictureFollowsTheToolsColour)
 {
-    const WinRgb red = win_rgb(255, 0, 0);
-    const QImage img = tool_icon(10, red).pixmap(QSize(24, 24), 1.0).toImage();
+    WinRgb color = win_rgb(255, 0, 0);
+    const QIcon icon = tool_icon(10, [&color] { return color; });
     // The cutter's body, between two flutes.
-    EXPECT_EQ(QColor(img.pixel(7, 12)), QColor(255, 0, 0));
-    // Another colour gives another picture, not a cached one.
-    const QImage navy = tool_icon(10, win_rgb(0, 0, 128)).pixmap(QSize(24, 24), 1.0).toImage();
-    EXPECT_EQ(QColor(navy.pixel(7, 12)), QColor(0, 0, 128));
+    const QPoint body(7, 12);
+    EXPECT_EQ(QColor(icon.pixmap(QSize(24, 24), 1.0).toImage().pixel(body)), QColor(255, 0, 0));
+    // The parameters give the tool another colour: the same icon shows it.
+    color = win_rgb(0, 0, 128);
+    EXPECT_EQ(QColor(icon.pixmap(QSize(24, 24), 1.0).toImage().pixel(body)), QColor(0, 0, 128));
 }
 
 TEST(ToolbarIcons, ToolLayerPictureShowsTheBackColourWhereTheMaskColourIs)
