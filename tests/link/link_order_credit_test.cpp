@@ -82,7 +82,7 @@ TEST(LinkOrder, MovePlannedAsTheUploadEndsArrivesWhole)
 // then waits for credit, and a move planned behind it waits too.
 TEST(LinkOrder, MovePlannedWhileAStopWaitsForCreditArrivesWhole)
 {
-    ConnectRig rig(line_rate(30));
+    ConnectRig rig(line_rate(10)); // far slower than the poll asks, also on a loaded machine
     ASSERT_TRUE(rig.conn->load());
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
     ASSERT_TRUE(LinkRig::wait_until(
@@ -122,8 +122,8 @@ TEST(LinkCredit, StreamAndPollAgainstASlowController)
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.records_executed() == kRecords; }, 60000))
         << rig.sim.records_executed();
     EXPECT_EQ(rig.sim.position(0), 100 * kRecords);
-    // The slots were filled (the poll asks faster than they empty), never overfilled.
-    EXPECT_GE(rig.sim.most_commands_held(), 40);
+    // The poll asks faster than the slots empty: they fill, and never overfill.
+    EXPECT_TRUE(LinkRig::wait_until([&] { return rig.sim.most_commands_held() >= 45; }, 30000));
     EXPECT_LE(rig.sim.most_commands_held(), 50);
     EXPECT_GT(rig.sim.count_of(cmd::output_port), 10);
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
@@ -143,6 +143,8 @@ TEST(LinkCredit, CloseDuringStreamingPutsTheStopFirst)
     ASSERT_TRUE(rig.sim.moving());
 
     const size_t at_close = rig.sim.arrivals().size();
+    // Motion-state polls of the status poll already handed to the line.
+    const auto polls_on_the_way = static_cast<std::ptrdiff_t>(rig.link.moving_asked() - rig.sim.count_of(cmd::moving));
     EXPECT_TRUE(rig.conn->stop_machine(10.0));
     EXPECT_FALSE(rig.sim.moving());
     LinkRig::wait_until([] { return false; }, 300);
@@ -154,7 +156,7 @@ TEST(LinkCredit, CloseDuringStreamingPutsTheStopFirst)
     // Before it only what had already left for the line: at most the
     // link's bound of unconfirmed bytes, and none of the close's polls.
     EXPECT_LE(std::count(after.begin(), stop, 0), static_cast<std::ptrdiff_t>(rig.link.backlog_limit / 13 + 1));
-    EXPECT_EQ(std::find(after.begin(), stop, cmd::moving), stop);
+    EXPECT_LE(std::count(after.begin(), stop, cmd::moving), polls_on_the_way);
     EXPECT_EQ(std::find(stop, after.end(), 0), after.end()); // no record after it
     EXPECT_NE(std::find(stop, after.end(), cmd::moving), after.end());
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();

@@ -38,6 +38,7 @@ SimController::SimController(SimOptions options) : options_(options)
 SimController::~SimController()
 {
     disconnect_line();
+    release_active();
 }
 
 void SimController::note(const std::string& line)

@@ -129,6 +129,7 @@ private:
     void run_motion(double dt);
     bool start_next();
     void finish_active();
+    void release_active(); // the record being executed, if any, is forgotten
     void note(const std::string& line);
     void on_ramp_row(const std::string& payload);
     void run_manual_move(double dt);

@@ -112,6 +112,12 @@ bool SimController::start_next()
     return true;
 }
 
+void SimController::release_active()
+{
+    delete active_;
+    active_ = nullptr;
+}
+
 void SimController::finish_active()
 {
     Active& a = *active_;
