@@ -97,3 +97,61 @@ TEST(SimulatedController, CatchesRecordsBeyondTheCredit)
         rig.fraes.bytes_to_send += motion_record(60000, 0, 60000).payload;
     ASSERT_TRUE(LinkRig::wait_until([&] { return logged(rig, "record 0 beyond the credit"); }, 10000));
 }
+
+// The ramp upload is checked as a whole. The uploads here are built apart
+// from the program's table: runs of the slowest reload, 30591 steps in all.
+TEST(SimulatedController, ChecksTheWholeRampUpload)
+{
+    struct Row {
+        int reload;
+        int count;
+    };
+    std::vector<Row> good(119, Row {65534, 255});
+    good.push_back({65534, 246}); // 119 * 255 + 246 = 30591 steps
+    good.push_back({0, 0});
+    for (int i = 0; i < 9; ++i)
+        good.push_back({0, 0}); // the rest of the end's tick
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<Row>&)> spoil;
+        const char* logged; // empty: no violation
+    };
+    const Case cases[] = {
+        {"as it should be", [](std::vector<Row>&) {}, ""},
+        {"first row not the slowest", [](std::vector<Row>& r) { r[0].reload = 60000; }, "ramp first row 60000"},
+        {"a run cut before 255",
+         [](std::vector<Row>& r) {
+             r[3].count = 100;
+             r.insert(r.begin() + 4, Row {65534, 155});
+         },
+         "repeats reload 65534 after a run of 100"},
+        {"a step short", [](std::vector<Row>& r) { r[119].count = 245; }, "30590 steps, not 30591"},
+        {"a tenth zero row",
+         [](std::vector<Row>& r) {
+             r.push_back({0, 0});
+         },
+         "zero row beyond the end's tick"},
+    };
+    for (const Case& c : cases) {
+        LinkRig rig;
+        QString error;
+        ASSERT_TRUE(rig.sim.open(&error)) << error.toStdString();
+        ASSERT_TRUE(rig.port.open(rig.sim.slave_path(), &error)) << error.toStdString();
+        std::vector<Row> rows = good;
+        c.spoil(rows);
+        for (const Row& r : rows)
+            rig.fraes.bytes_to_send +=
+                frame_bytes(cmd::ramp_row,
+                            std::string {static_cast<char>(r.reload & 0xFF), static_cast<char>(r.reload >> 8),
+                                         static_cast<char>(r.count)});
+        rig.port.start_writer();
+        ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.commands_received().size() == rows.size(); }, 10000))
+            << c.what;
+        if (*c.logged == '\0') {
+            EXPECT_TRUE(rig.sim.ramp_complete()) << c.what;
+            EXPECT_TRUE(rig.sim.violations().empty()) << c.what << ": " << rig.sim.violations().front();
+        } else {
+            EXPECT_TRUE(logged(rig, c.logged)) << c.what;
+        }
+    }
+}
