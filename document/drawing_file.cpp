@@ -37,8 +37,9 @@ std::string write_drawing_stream(const DrawingTargets& src)
     size_t size = 1024 + src.pool.vector_pool().size() * 20 + m.object_table.size() * OBJECT_RECORD_SIZE +
         m.draw_order.size() * 4;
     for (const UndoStep& s : src.undo.undo_ring)
-        size += MIN_UNDO_STEP_SIZE + 40 + s.snapshots.size() * (OBJECT_RECORD_SIZE + 4) + s.order.size() * 4 +
-            s.rects.size() * RECT_RECORD_SIZE + s.circles.size() * CIRCLE_RECORD_SIZE;
+        size += MIN_UNDO_STEP_SIZE + 40 + (s.snapshots.size() + size_t(s.unheld_snapshots)) * (OBJECT_RECORD_SIZE + 4) +
+            (s.order.size() + size_t(s.unheld_order)) * 4 + s.rects.size() * RECT_RECORD_SIZE +
+            s.circles.size() * CIRCLE_RECORD_SIZE;
     std::string out;
     out.reserve(size);
     write_param_block(out, PARAM_DRAWING_SUBSET, src.params, src.machine);
@@ -57,7 +58,10 @@ std::string write_drawing_stream(const DrawingTargets& src)
     put_i16(out, r.undo_count);
     put_i16(out, r.redo_count);
     put_i32(out, upper_bound_of(r.undo_ring.size()));
-    put_i32(out, r.undo_ring.empty() ? -1 : upper_bound_of(r.undo_ring[0].snapshots.size()));
+    put_i32(out,
+            r.undo_ring.empty() ? -1
+                                : upper_bound_of(r.undo_ring[0].snapshots.size() +
+                                                 static_cast<size_t>(r.undo_ring[0].unheld_snapshots)));
     for (const UndoStep& s : r.undo_ring)
         put_undo_step(out, s);
 
