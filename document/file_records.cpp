@@ -226,7 +226,7 @@ namespace {
 // 32-bit element count and a 32-bit lower bound (0), then the elements; an
 // array without elements is the dimension count 0 alone.
 template <typename T, typename Put>
-void put_array(std::string& out, const std::vector<T>& v, Put put, int32_t unheld = 0)
+void put_array(std::string& out, const std::vector<T>& v, Put put, int32_t unheld = 0, size_t element_size = 0)
 {
     const size_t zeros = static_cast<size_t>(std::max(unheld, 0));
     if (v.empty() && zeros == 0) {
@@ -238,9 +238,8 @@ void put_array(std::string& out, const std::vector<T>& v, Put put, int32_t unhel
     put_i32(out, 0);
     for (const T& e : v)
         put(e);
-    const T zero {};
-    for (size_t i = 0; i < zeros; ++i)
-        put(zero);
+    // An unheld entry is a zero record: all its bytes are zero.
+    out.append(zeros * element_size, '\0');
 }
 
 // Zero entries at the end of an array, past its first `valid` ones, go back
@@ -290,9 +289,9 @@ void put_undo_step(std::string& out, const UndoStep& s)
             put_object(out, k.object);
             put_i32(out, k.slot);
         },
-        s.unheld_snapshots);
+        s.unheld_snapshots, OBJECT_RECORD_SIZE + 4);
     put_array(
-        out, s.order, [&](int32_t v) { put_i32(out, v); }, s.unheld_order);
+        out, s.order, [&](int32_t v) { put_i32(out, v); }, s.unheld_order, 4);
     put_array(out, s.rects, [&](const RectShape& r) { put_rect(out, r); });
     put_array(out, s.circles, [&](const CircleShape& c) { put_circle(out, c); });
     for (int32_t v : {s.rect_count, s.circle_count, s.last_snapshot, s.current_object, s.last_object_index})
