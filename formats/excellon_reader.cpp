@@ -277,28 +277,35 @@ private:
     {
         if (number.find('.') != std::string::npos)
             return decimal_coordinate(number);
-        const int32_t whole = CByteString(number).CLng();
-        double v = whole;
+        const WholeNumber w = whole_number(number);
+        double v = w.value;
         if (format_ == DrillZeroFormat::TrailingOmitted)
-            v = round_half_even(whole * std::pow(10.0, double(digits_ - digit_count(number))));
+            v = round_half_even(w.value * std::pow(10.0, double(digits_ - w.digits)));
         return model_value(v * 1000.0);
     }
 
-    // The digits of a whole number as CLng reads them: after blanks and the
-    // sign, up to the first other byte. A sign is no digit.
-    static int digit_count(std::string_view number)
+    // A whole number as CLng reads it (blanks, then "-" with an optional
+    // "+" after it, or "+", then the digits up to the first other byte), but
+    // not held at 32 bits: a long number is out of range, not a wrong one.
+    // A sign is no digit.
+    struct WholeNumber {
+        double value = 0.0;
+        int digits = 0;
+    };
+    static WholeNumber whole_number(std::string_view number)
     {
-        size_t i = number.find_first_not_of(" \t");
-        if (i == std::string_view::npos)
-            return 0;
-        if (number[i] == '-' || number[i] == '+')
+        size_t i = std::min(number.find_first_not_of(" \t"), number.size());
+        const bool negative = i < number.size() && number[i] == '-';
+        if (negative)
             ++i;
         if (i < number.size() && number[i] == '+')
             ++i;
-        int n = 0;
-        for (; i < number.size() && is_digit(number[i]); ++i)
-            ++n;
-        return n;
+        WholeNumber w;
+        for (; i < number.size() && is_digit(number[i]); ++i, ++w.digits)
+            w.value = w.value * 10.0 + (number[i] - '0');
+        if (negative)
+            w.value = -w.value;
+        return w;
     }
 
     static std::optional<int32_t> model_value(double v)

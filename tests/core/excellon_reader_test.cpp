@@ -106,6 +106,8 @@ TEST(ExcellonReader, HolesToolsAndNumbers)
          {{1, 12500 * K, -7500 * K}, {1, 2500 * K, -12500 * K}, {1, -10000 * K, 10000 * K}}},
         {"digits from an INCH line's pattern", "INCH,LZ,00.0000\nX0125Y-01\n", {{1, 12500 * K, -10000 * K}}},
         {"beyond the drawing's range", fixture_text("out_of_range.drl"), {{1, 1 * K, 1 * K}}, 1.0, 1},
+        {"a long number with leading zeros", "METRIC,LZ\nX012345678901234Y1\n", {{1, 1235 * K, 10000 * K}}},
+        {"numbers beyond 32 bits are not held at their end", "X99999999999Y1\nX2Y2\n", {{1, 2 * K, 2 * K}}, 1.0, 1},
         {"no coordinates", "M48\nT1C0.5\n%\nM30\n", {}},
     };
     for (const Case& c : cases) {
