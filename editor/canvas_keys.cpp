@@ -12,15 +12,10 @@ namespace korvida {
 
 namespace {
 
-bool drag_mode(int16_t m)
-{
-    return m == mode::TRANSFORM_MOVE || (m >= 37 && m <= mode::TRANSFORM_LAST);
-}
-
 // Closes the step of a transform drag done so far and keeps the drag going.
 void ctrl_rebase(CommandContext& c, bool key_down)
 {
-    const int16_t kept = c.editor.edit_mode;
+    const EditMode kept = c.editor.edit_mode;
     run_hook(c.hooks.canvas_mouse_up, 1, 255, 0.0, 0.0);
     c.editor.edit_mode = kept;
     if (key_down)
@@ -69,43 +64,43 @@ void drop_shape_edit(CommandContext& c, int preview_kind)
         run_hook(c.hooks.draw_object_normal, c.model.current_object);
     }
     c.model.current_object = -1;
-    c.editor.edit_mode = mode::IDLE;
+    c.editor.edit_mode = EditMode::Idle;
     c.editor.property_bar_open = Flag16::no();
     run_hook(c.hooks.refresh_object_manager, 0);
 }
 
 void general_ending(CommandContext& c)
 {
-    int16_t m = c.editor.edit_mode;
-    if (((m >= 105 && m <= 115) || m == mode::CIRCLE_BAR) && !left_down(c))
+    EditMode m = c.editor.edit_mode;
+    if ((is_circle_grip(m) || m == EditMode::CircleSelected) && !left_down(c))
         drop_shape_edit(c, 3);
     m = c.editor.edit_mode;
-    if (m == mode::LINE_BAR && !left_down(c))
+    if (m == EditMode::LineSelected && !left_down(c))
         drop_shape_edit(c, 5);
     m = c.editor.edit_mode;
-    if (((m >= 143 && m <= 147) || m == mode::RECT_BAR) && !left_down(c))
+    if ((is_rect_grip(m) || m == EditMode::RectSelected) && !left_down(c))
         drop_shape_edit(c, 7);
     switch (c.editor.edit_mode) {
-    case mode::IDLE:
+    case EditMode::Idle:
         c.form.set_cursor(CanvasCursor::Arrow);
         select_cad_tool(c, 1);
-        c.editor.edit_mode = mode::SELECT;
+        c.editor.edit_mode = EditMode::Select;
         update_edit_commands(c);
         update_cam_commands(c);
         break;
-    case mode::RELATIVE_POINT:
-        c.editor.edit_mode = mode::TRANSFORM;
+    case EditMode::RelativePoint:
+        c.editor.edit_mode = EditMode::TransformFrame;
         c.form.maus_label_shown = false;
         c.form.show_frame("Frame2", true);
         break;
-    case mode::GRID_COPY:
-    case mode::CIRCLE_COPY:
-        hide_frames(c, {c.editor.edit_mode == mode::GRID_COPY ? "Frame3" : "Frame7"});
-        c.editor.edit_mode = mode::SELECT;
+    case EditMode::GridCopyCentre:
+    case EditMode::CircleCopyCentre:
+        hide_frames(c, {c.editor.edit_mode == EditMode::GridCopyCentre ? "Frame3" : "Frame7"});
+        c.editor.edit_mode = EditMode::Select;
         run_hook(c.hooks.open_property_bar);
         run_hook(c.hooks.redraw_canvas, Flag16::no());
         break;
-    case mode::CORNER:
+    case EditMode::CornerPick:
         hide_frames(c, {"Frame10"});
         if (c.model.current_object != -1) {
             run_hook(c.hooks.draw_object_normal, c.model.current_object);
@@ -128,43 +123,43 @@ void general_ending(CommandContext& c)
 void escape_command(CommandContext& c)
 {
     const IntPoint at = c.editor.last_mouse_pixel;
-    const int16_t m = c.editor.edit_mode;
-    if (m == mode::REFERENCE_POINT) {
-        c.editor.edit_mode = mode::IDLE;
+    const EditMode m = c.editor.edit_mode;
+    if (m == EditMode::ReferencePoint) {
+        c.editor.edit_mode = EditMode::Idle;
         c.form.cursor_label_shown = false;
         c.form.show_frame("Frame1", false);
         enable_commands(c);
         for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
             c.toolbars.toolbar4.set_enabled(QString::fromLatin1(key), true);
         general_ending(c);
-    } else if (m == mode::START_POINT) {
+    } else if (m == EditMode::StartPoint) {
         run_hook(c.hooks.draw_marker, 3, at);
         run_hook(c.hooks.draw_marker, 1, at);
-        c.editor.edit_mode = mode::IDLE;
+        c.editor.edit_mode = EditMode::Idle;
         enable_commands(c);
         cam_ending(c);
-    } else if (m == mode::DIRECTION_PICK) {
+    } else if (m == EditMode::DirectionPick) {
         // The direction pick's feedback is taken off where the cursor was.
         run_hook(c.hooks.draw_marker, 1, at);
-        c.editor.edit_mode = mode::IDLE;
+        c.editor.edit_mode = EditMode::Idle;
         release_cam_buttons(c);
         c.toolbars.toolbar1.set_pressed(1, true);
         general_ending(c);
-    } else if (m == mode::LEAD_ARC) {
+    } else if (m == EditMode::LeadArcPick) {
         enable_commands(c);
-        c.editor.edit_mode = mode::IDLE;
+        c.editor.edit_mode = EditMode::Idle;
         cam_ending(c);
-    } else if (m == 9 || m == 12) {
+    } else if (m == EditMode::LeadArcShape || m == EditMode::LeadArcRightHeld) {
         run_hook(c.hooks.draw_marker, 50, at);
         run_hook(c.hooks.draw_marker, 4, at);
         run_hook(c.hooks.draw_marker, 50, at);
-        c.editor.edit_mode = mode::IDLE;
+        c.editor.edit_mode = EditMode::Idle;
         enable_commands(c);
         cam_ending(c);
-    } else if (m >= mode::TRANSFORM && m <= 40) {
+    } else if (m >= EditMode::TransformFrame && m <= EditMode::TransformScale4) {
         c.form.set_cursor(CanvasCursor::Arrow);
         select_cad_tool(c, 1);
-        c.editor.edit_mode = mode::SELECT;
+        c.editor.edit_mode = EditMode::Select;
         enable_commands(c);
         hide_frames(c, {"Frame2"});
         cam_ending(c);
@@ -179,7 +174,7 @@ void Picture1_KeyDown(CanvasInput in, int key)
     switch (key) {
     case vk::CTRL:
         if (!c.form.ctrl_held.is_set()) {
-            if (drag_mode(c.editor.edit_mode))
+            if (is_transform_drag(c.editor.edit_mode))
                 ctrl_rebase(c, true);
             c.form.ctrl_held = Flag16::yes();
         }
@@ -227,7 +222,7 @@ void Picture1_KeyUp(CanvasInput in, int key)
     }
     switch (key) {
     case vk::CTRL:
-        if (c.form.ctrl_held.is_set() && drag_mode(c.editor.edit_mode))
+        if (c.form.ctrl_held.is_set() && is_transform_drag(c.editor.edit_mode))
             ctrl_rebase(c, false);
         c.form.ctrl_held = Flag16::no();
         focus(c);
@@ -336,7 +331,7 @@ void Picture1_DblClick(CanvasInput in)
     write_nodes(c, *o);
     run_hook(c.hooks.build_segment_list);
     c.form.set_cursor(CanvasCursor::Arrow);
-    e.edit_mode = mode::NODE_EDIT;
+    e.edit_mode = EditMode::NodeEdit;
     run_hook(c.hooks.record_undo_step, QStringLiteral("Knoten setzen"));
     e.move_in_snap = Flag16::yes();
 }
