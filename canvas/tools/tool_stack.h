@@ -3,7 +3,8 @@
 // first point placed, and hand back to it at the stage it had. The stack
 // itself is plain data in the editor state (`suspended_modes`): the stages
 // of the interrupted tools, oldest first; the active tool is the one that
-// owns `edit_mode`.
+// owns `edit_mode`. A command that starts a tool outright while one waits
+// must go through activate(), which drops what waited.
 #pragma once
 
 #include <span>
