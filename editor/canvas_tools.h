@@ -40,6 +40,9 @@ public:
 
     ToolStack& stack() { return stack_; }
     CanvasTool* active() const { return stack_.active(); }
+    CanvasTool& select() { return select_; }
+    CanvasTool& zoom_window() { return zoom_window_; }
+    CanvasTool& pan() { return pan_; }
     // Node editing keeps its nodes shown until another command ends it,
     // whatever the mode; the double click asks it directly.
     NodeEditTool& node_edit() { return node_edit_; }

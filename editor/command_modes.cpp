@@ -1,6 +1,7 @@
 // The command modes and their clean-up steps.
 #include "editor/command_modes.h"
 
+#include "editor/canvas_tools.h"
 #include "editor/enable_state.h"
 
 namespace korvida {
@@ -201,7 +202,8 @@ void enter_select_mode(CommandContext& c)
     if (DrawObject* o = c.current(); o && c.selected_count() == 1)
         open_bar_of_current(c, *o);
     c.form.set_cursor(CanvasCursor::Arrow);
-    c.editor.edit_mode = EditMode::Select;
+    EditorTools tools(c);
+    tools.stack().activate(tools.select());
     hide_frames(c, {"Frame1", "Frame5"});
 }
 
@@ -213,7 +215,8 @@ void enter_node_edit_mode(CommandContext& c)
     close_property_bar(c, false, false);
     leave_corner_pick(c);
     c.form.set_cursor(CanvasCursor::Arrow);
-    c.editor.edit_mode = EditMode::NodeEdit;
+    EditorTools tools(c);
+    tools.stack().activate(tools.node_edit());
     DrawObject* o = c.current();
     if (!o)
         return;

@@ -1,8 +1,8 @@
-// The tools of the plain modes: object selection (with the idle and start-up
-// modes, in which the canvas selects as well), the zoom window ("lupe") and
-// pan ("verschieben"). The toolbar and menu commands enter them; their
-// rubber band, zoom release and pan drag are their press, move and release
-// handlers.
+// The tools of the plain modes: object selection, with the idle and start-up
+// modes in which no other tool is active; the zoom window ("lupe"); pan
+// ("verschieben"). The toolbar and menu commands enter their stages; the
+// selection's rubber band, the zoom release and the pan drag become their
+// press, move and release handlers.
 #pragma once
 
 #include "canvas/tools/canvas_tool.h"
