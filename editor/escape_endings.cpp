@@ -1,11 +1,12 @@
-// The Esc key on the canvas ends the command in progress by its mode. Both
-// dispatches are ordered tables of (mode test, block): the first picks the
-// one ending of the modes that have their own; the common ending after it is
-// a chain in which a block that changes `edit_mode` hands on to the rows
-// below it (a dropped shape bar leaves the idle mode, whose row then returns
-// to object selection).
+// The Esc key on the canvas ends the command in progress by its mode: the
+// active tool first, then the command endings. Those are ordered tables of
+// (mode test, block): the first picks the one ending of the modes that have
+// their own; the common ending after it is a chain in which a block that
+// changes `edit_mode` hands on to the rows below it (a dropped shape bar
+// leaves the idle mode, whose row then returns to object selection).
 #include "canvas/tools/mode_chain.h"
 #include "editor/canvas_keys.h"
+#include "editor/canvas_tools.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 
@@ -179,6 +180,10 @@ const EscapeBlock OWN_ENDING[] = {
 
 void escape_command(CommandContext& c)
 {
+    // A tool that ends its own step on Esc (a drawing tool between its
+    // points) takes the key before the command endings.
+    if (EditorTools tools(c); tools.active() && tools.active()->escape())
+        return;
     const EscapeKey k {c, c.editor.last_mouse_pixel};
     if (!run_first_block<EscapeKey>(OWN_ENDING, c.editor.edit_mode, k))
         common_ending(k);
