@@ -186,10 +186,11 @@ private:
     void on_hand_terminal_key(uint8_t code);
     void evaluate_ports();
 
-    // Requests on the line whose answers are awaited, oldest first: the
-    // keep-alive (93) and the two credit requests (100, 101). The controller
-    // answers in order, so an answer to a later request means the answers
-    // before it were lost.
+    // Credit requests (100, 101) on the line whose answers are awaited,
+    // oldest first. The controller answers in order, so an answer to a later
+    // request means the answers before it were lost. (Keep-alives are not
+    // here: the ramp upload sends its own, whose answers would be taken for
+    // the link's.)
     struct PendingRequest {
         uint8_t code;
         int64_t tx_position; // bytes appended up to and including the request

@@ -88,11 +88,8 @@ void ControllerLink::dispatch(const LinkMessage& m)
         }
         break;
     case msg::alive:
-        if (m.payload == guard_bytes(alive_answer)) {
+        if (m.payload == guard_bytes(alive_answer))
             last_alive_ = clock();
-            PendingRequest r;
-            answered(cmd::keepalive, &r);
-        }
         break;
     case msg::data_credit:
         if (n >= 2)

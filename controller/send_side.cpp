@@ -264,7 +264,6 @@ void ControllerLink::transmit_tick()
     const double now = clock();
     if (now - last_keepalive_sent > 0.5) {
         append(frame_bytes(cmd::keepalive, guard_bytes(keepalive_guard)));
-        pending_requests_.push_back({cmd::keepalive, tx_total_, records_sent_, commands_sent_});
         append_data_credit_request();
         last_keepalive_sent = now;
     }
