@@ -17,7 +17,6 @@
 #include "edit/radius_compensation.h"
 #include "editor/program_links.h"
 #include "formats/import_frame.h"
-#include "params/macro_table.h"
 #include "params/param_block.h"
 #include "params/param_dialog.h"
 #include "params/param_hooks.h"
@@ -143,11 +142,6 @@ void Form1::wire_parameters(const Form1Settings& settings)
 
     ParamHooks& hooks = the_param_hooks();
     dialog.install_hooks(hooks);
-    hooks.verarbeite_makro = [this] {
-        const std::vector<MacroCompileError> errors = verarbeite_makro(the_param_store().macro_table);
-        if (!errors.empty())
-            user_->message_box(macro_errors_text(errors), QStringLiteral("Makro"), QStringLiteral("OK"), QString());
-    };
 
     // Start values, the tool table from the tool page, then the default file.
     init_maschine_param(the_machine_state());

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include "params/macro_table.h"
 #include "params/param_block.h"
 #include "params/param_hooks.h"
 #include "params/param_sync.h"
@@ -64,6 +65,7 @@ void ParamDialog::install_hooks(ParamHooks& hooks)
 {
     hooks.update_param = [this] { update_param(); };
     hooks.process_param = [this] { process_param(); };
+    hooks.verarbeite_makro = [this] { verarbeite_makro(); };
     hooks.berechne_param_np = [this] { berechne_param_np(); };
 }
 
@@ -74,9 +76,7 @@ void ParamDialog::load_default_params(const QString& path)
     for (auto& c : model.Combo9)
         model.set_list_index(c, 0);
     ParamHooks hooks = the_param_hooks();
-    hooks.update_param = [this] { update_param(); };
-    hooks.process_param = [this] { process_param(); };
-    hooks.berechne_param_np = [this] { berechne_param_np(); };
+    install_hooks(hooks);
     if (QFileInfo::exists(path) && read_param_file(path, store, machine, hooks))
         return;
     tell(QStringLiteral("Keine Default Datei vorhanden!"), QStringLiteral("Korvida"));
@@ -102,9 +102,14 @@ ConversionOutcome ParamDialog::process_param()
     return korvida::process_param(model, store.io_page_texts, machine, env);
 }
 
+// The dialog's own macro table, so that a dialog with a store of its own
+// (the developer tool's) compiles the same cells the program's does: an empty
+// cell becomes code -1 before any file is written.
 void ParamDialog::verarbeite_makro()
 {
-    run_hook(the_param_hooks().verarbeite_makro);
+    const std::vector<MacroCompileError> errors = korvida::verarbeite_makro(store.macro_table);
+    if (!errors.empty())
+        tell(macro_errors_text(errors), QStringLiteral("Makro"));
 }
 
 void ParamDialog::berechne_param_np()

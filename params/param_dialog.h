@@ -46,8 +46,8 @@ public:
     // says "Keine Default Datei vorhanden!" and takes the dialog's values.
     void load_default_params(const QString& path);
 
-    // Puts update_param, process_param and berechne_param_np into the hooks
-    // that reading a parameter block runs.
+    // Puts update_param, process_param, verarbeite_makro and berechne_param_np
+    // into the hooks that reading a parameter block runs.
     void install_hooks(ParamHooks& hooks);
 
     // "OK": false when the values were not taken (the dialog stays open).

@@ -18,6 +18,7 @@
 #include "controller/controller_link.h"
 #include "controller/fraes_state.h"
 #include "mainwindow/form1.h"
+#include "params/default_params.h"
 #include "params/machine_state.h"
 #include "params/param_texts.h"
 #include "params/windows/frm_makro.h"
@@ -150,6 +151,27 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     w.frmParam->Command3->click();
     EXPECT_TRUE(file_bytes(par_path()) == saved) << "a second save is byte-identical";
     EXPECT_TRUE(user.messages.empty());
+}
+
+// The developer tool's default file is the one a first start saves from the
+// built-in values, to the byte: macro cells, tool colours and all.
+TEST_F(ParamsInTheProgram, BuiltInDefaultFileIsWhatAFirstStartSaves)
+{
+    QByteArray saved;
+    {
+        Form1 w(settings());
+        w.menu(QStringLiteral("mnuParam"))->trigger();
+        w.frmParam->Command3->click(); // "Save as Default"
+        saved = file_bytes(par_path());
+        ASSERT_FALSE(saved.isEmpty());
+        EXPECT_TRUE(w.close());
+    }
+    const QString tool_file = dir.filePath(QStringLiteral("tool.par"));
+    ASSERT_TRUE(write_builtin_default_params(tool_file));
+    const QByteArray written = file_bytes(tool_file);
+    ASSERT_EQ(written.size(), saved.size());
+    for (qsizetype i = 0; i < saved.size(); ++i)
+        ASSERT_EQ(written[i], saved[i]) << "first difference at byte " << i;
 }
 
 TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
