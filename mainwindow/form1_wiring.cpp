@@ -127,8 +127,9 @@ void Form1::wire_parameters(const Form1Settings& settings)
         Picture1->setFocus();
     };
     ParamStore& store = the_param_store();
-    frmMakro = new FrmMakro(*user_, store.macro_table, store.message_list, the_program().app_path, frmParam->Frame18);
-    auto* macro_page = new QVBoxLayout(frmParam->Frame18);
+    frmMakro =
+        new FrmMakro(*user_, store.macro_table, store.message_list, the_program().app_path, frmParam->macro_page);
+    auto* macro_page = new QVBoxLayout(frmParam->macro_page);
     macro_page->setContentsMargins(0, 0, 0, 0);
     macro_page->addWidget(frmMakro);
     dialog.select_first_macro_entries = [this] {
@@ -157,10 +158,10 @@ void Form1::wire_parameters(const Form1Settings& settings)
         hooks_.new_document,
         [this] {
             ParamDialogModel& m = param_dialog_->model;
-            m.Combo1.enabled = true;
+            m.file_unit.enabled = true;
             param_dialog_->process_param();
             versatz_auf_param_np(the_machine_state());
-            for (CheckControl& c : m.Check1)
+            for (CheckControl& c : m.tool_active)
                 m.set_check(c, 0);
             // The tool layers are off in a new drawing, whatever the
             // conversion took from the boxes just cleared.
@@ -169,14 +170,14 @@ void Form1::wire_parameters(const Form1Settings& settings)
         [this] {
             ParamDialogModel& m = param_dialog_->model;
             place_new_drawing_on_machine_area(canvas_->renderer().cv, the_machine_state());
-            m.set_list_text(m.Combo2, QStringLiteral("User defined"));
+            m.set_list_text(m.file_zero_point, QStringLiteral("User defined"));
             frmParam->refresh();
         });
     // Open: the parameters apply before the reader, the drawing's offset and
     // the "aktiv" boxes follow what it read.
     wrap(hooks_.open_prepare,
          [this] {
-             param_dialog_->model.Combo1.enabled = true;
+             param_dialog_->model.file_unit.enabled = true;
              param_dialog_->process_param();
          },
          {});
@@ -185,8 +186,8 @@ void Form1::wire_parameters(const Form1Settings& settings)
              versatz_auf_param_np(the_machine_state());
              canvas_->renderer().cv.compute_extents();
              ParamDialogModel& m = param_dialog_->model;
-             for (size_t i = 0; i < m.Check1.size(); ++i)
-                 m.set_check(m.Check1[i], the_tool_layers().tool_used[i + 1].is_set() ? 1 : 0);
+             for (size_t i = 0; i < m.tool_active.size(); ++i)
+                 m.set_check(m.tool_active[i], the_tool_layers().tool_used[i + 1].is_set() ? 1 : 0);
              frmParam->refresh();
          },
          {});
@@ -197,14 +198,14 @@ void Form1::wire_parameters(const Form1Settings& settings)
 void Form1::wire_imports()
 {
     ImportEnvironment& import = the_import_environment();
-    import.zero_point_choice = [this] { return param_dialog_->model.Combo2.text();
+    import.zero_point_choice = [this] { return param_dialog_->model.file_zero_point.text();
 };
 // The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
 // stays locked until the next New or Open.
 import.lock_file_unit = [this] { ParamDialogModel& m = param_dialog_->model;
 the_machine_state().file_unit_factor = 1.0;
-m.set_list_text(m.Combo1, QStringLiteral("1/40mm"));
-m.Combo1.enabled = false;
+m.set_list_text(m.file_unit, QStringLiteral("1/40mm"));
+m.file_unit.enabled = false;
 frmParam->refresh();
 }; // namespace korvida
 import.zoom_to_fit = [this] { zoom_to_fit();

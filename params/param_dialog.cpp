@@ -37,7 +37,7 @@ ParamDialog::ParamDialog(ParamStore& store_, MachineState& machine_, ToolLayers&
 {
     model.machine = &machine;
     for (size_t i = 0; i < 10; ++i)
-        model.Picture1[i] = static_cast<int32_t>(layers.tool_colors[i]);
+        model.tool_colours[i] = static_cast<int32_t>(layers.tool_colors[i]);
     if (!env.layers)
         env.layers = &layers;
 }
@@ -52,12 +52,12 @@ void ParamDialog::init_werkzeug_param()
 {
     for (size_t i = 0; i < 10; ++i) {
         ToolEntry& t = machine.tool_table[i];
-        t.name = model.Text1[i].text;
-        model.Picture1[i] = static_cast<int32_t>(layers.tool_colors[i]);
-        t.colour = model.Picture1[i];
-        layers.tool_colors[i] = static_cast<WinRgb>(model.Picture1[i]);
-        t.passes = parse_whole_number(model.Text7[i].text, 16).value_or(0);
-        layers.tool_enabled[i + 1] = Flag16::from(model.Check1[i].value != 0);
+        t.name = model.tool_names[i].text;
+        model.tool_colours[i] = static_cast<int32_t>(layers.tool_colors[i]);
+        t.colour = model.tool_colours[i];
+        layers.tool_colors[i] = static_cast<WinRgb>(model.tool_colours[i]);
+        t.passes = parse_whole_number(model.pass_counts[i].text, 16).value_or(0);
+        layers.tool_enabled[i + 1] = Flag16::from(model.tool_active[i].value != 0);
     }
 }
 
@@ -71,9 +71,9 @@ void ParamDialog::install_hooks(ParamHooks& hooks)
 
 void ParamDialog::load_default_params(const QString& path)
 {
-    for (auto& c : model.Combo4)
+    for (auto& c : model.limit_polarity)
         model.set_list_index(c, 0);
-    for (auto& c : model.Combo9)
+    for (auto& c : model.signal_polarity)
         model.set_list_index(c, 0);
     ParamHooks hooks = the_param_hooks();
     install_hooks(hooks);
@@ -174,7 +174,7 @@ void ParamDialog::Command12_Click()
 {
     if (!env.queue || !env.queue->controller_aktive())
         return;
-    const AutarkBlocks blocks = autark_blocks(machine, model.Text36.text);
+    const AutarkBlocks blocks = autark_blocks(machine, model.autark_acceleration.text);
     if (!blocks.error.isEmpty()) {
         tell(blocks.error, QStringLiteral("SET AUTARK"));
         return;
@@ -187,7 +187,7 @@ void ParamDialog::set_tool_colour(int i, int32_t rgb)
 {
     if (i < 0 || i >= 10)
         return;
-    model.Picture1[static_cast<size_t>(i)] = rgb;
+    model.tool_colours[static_cast<size_t>(i)] = rgb;
     layers.tool_colors[static_cast<size_t>(i)] = static_cast<WinRgb>(rgb);
 }
 
@@ -195,27 +195,28 @@ void ParamDialog::Form_Activate()
 {
     if (document.document_open.is_set()) {
         for (size_t i = 0; i < 10; ++i) {
-            model.Picture1[i] = static_cast<int32_t>(layers.tool_colors[i]);
+            model.tool_colours[i] = static_cast<int32_t>(layers.tool_colors[i]);
             const bool used = layers.tool_used[i + 1].is_set();
-            for (TextControl* c : {&model.Text1[i], &model.Text2[i], &model.Text3[i], &model.Text4[i], &model.Text5[i],
-                                   &model.Text6[i], &model.Text7[i]})
+            for (TextControl* c :
+                 {&model.tool_names[i], &model.plunge_speeds[i], &model.feed_speeds[i], &model.retract_speeds[i],
+                  &model.first_depths[i], &model.step_downs[i], &model.pass_counts[i]})
                 c->enabled = used;
-            model.Check1[i].enabled = used;
-            model.Label1[i].enabled = used;
+            model.tool_active[i].enabled = used;
+            model.total_depths[i].enabled = used;
         }
     }
     if (select_first_macro_entries)
         select_first_macro_entries();
 
-    model.Combo3.entries = list_ports ? list_ports() : QStringList {};
+    model.com_port.entries = list_ports ? list_ports() : QStringList {};
     // The port in use, whether or not it was found.
-    model.set_list_text(model.Combo3,
+    model.set_list_text(model.com_port,
                         machine.com_port_name.isEmpty() ? QStringLiteral("COM%1").arg(machine.com_port_number)
                                                         : machine.com_port_name);
 
     const bool online = env.queue && env.queue->controller_aktive();
-    model.Command12.caption = online ? QStringLiteral("SET AUTARK") : QStringLiteral("OFFLINE");
-    model.Command12.enabled = online;
+    model.autark_button.caption = online ? QStringLiteral("SET AUTARK") : QStringLiteral("OFFLINE");
+    model.autark_button.enabled = online;
 }
 
 } // namespace korvida

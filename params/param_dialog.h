@@ -77,10 +77,10 @@ public:
     void berechne_param_np();
 
     // Leave formats the object side window runs after writing a tool value.
-    void Text3_LostFocus(int index) { model.leave(model.Text3[static_cast<size_t>(index)]); }
-    void text5_LostFocus(int index) { model.leave(model.Text5[static_cast<size_t>(index)]); }
-    void text6_LostFocus(int index) { model.leave(model.Text6[static_cast<size_t>(index)]); }
-    void text7_LostFocus(int index) { model.leave(model.Text7[static_cast<size_t>(index)]); }
+    void Text3_LostFocus(int index) { model.leave(model.feed_speeds[static_cast<size_t>(index)]); }
+    void text5_LostFocus(int index) { model.leave(model.first_depths[static_cast<size_t>(index)]); }
+    void text6_LostFocus(int index) { model.leave(model.step_downs[static_cast<size_t>(index)]); }
+    void text7_LostFocus(int index) { model.leave(model.pass_counts[static_cast<size_t>(index)]); }
 
 private:
     bool apply();
