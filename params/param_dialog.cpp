@@ -129,7 +129,7 @@ bool ParamDialog::apply()
     return true;
 }
 
-bool ParamDialog::Command1_Click()
+bool ParamDialog::press_ok()
 {
     if (!apply())
         return false;
@@ -142,12 +142,12 @@ bool ParamDialog::Command1_Click()
     return true;
 }
 
-void ParamDialog::Command2_Click()
+void ParamDialog::press_cancel()
 {
     update_param();
 }
 
-bool ParamDialog::Command3_Click(const QString& path)
+bool ParamDialog::press_save_as_default(const QString& path)
 {
     if (!apply())
         return false;
@@ -158,7 +158,7 @@ bool ParamDialog::Command3_Click(const QString& path)
     return false;
 }
 
-void ParamDialog::Command9_Click()
+void ParamDialog::press_switch_preset()
 {
     ParamTexts& p = store.param_texts;
     for (size_t i = 0; i < 6; ++i) {
@@ -170,7 +170,7 @@ void ParamDialog::Command9_Click()
     update_param();
 }
 
-void ParamDialog::Command12_Click()
+void ParamDialog::press_set_autark()
 {
     if (!env.queue || !env.queue->controller_aktive())
         return;

@@ -51,18 +51,18 @@ public:
     void install_hooks(ParamHooks& hooks);
 
     // "OK": false when the values were not taken (the dialog stays open).
-    bool Command1_Click();
+    bool press_ok();
     // "Abbrechen": every page back to the stored texts.
-    void Command2_Click();
+    void press_cancel();
     // "Save as Default": applies as "OK" does and writes the file; false
     // when the values were not taken or the file could not be written.
-    bool Command3_Click(const QString& path);
+    bool press_save_as_default(const QString& path);
     // "Standard Tovo-Maschinen": the preset switch values into the stored
     // texts and every page.
-    void Command9_Click();
+    void press_switch_preset();
     // "SET AUTARK": the six blocks, or a message naming the value that does
     // not fit, in which case nothing is sent.
-    void Command12_Click();
+    void press_set_autark();
     // A new colour of tool i's box, in effect at once.
     void set_tool_colour(int i, int32_t rgb);
 

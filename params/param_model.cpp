@@ -380,7 +380,7 @@ void ParamDialogModel::set_list_text(ListControl& c, const QString& text)
         c.index = 0;
 }
 
-void ParamDialogModel::TabStrip1_Click(int page)
+void ParamDialogModel::select_page(int page)
 {
     if (page >= PAGE_WERKZEUGE && page <= PAGE_BAHNPLANUNG)
         selected_page = page;

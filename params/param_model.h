@@ -128,7 +128,7 @@ public:
     void press_enter(TextControl& c);
     void click(CheckControl& c);            // toggles, then the box's handler
     void choose(ListControl& c, int index); // picks an entry
-    void TabStrip1_Click(int page);
+    void select_page(int page);
 
     // --- what the program does; each runs the control's handler as a user
     // change would

@@ -30,8 +30,9 @@ constexpr int px(int twips)
 const char* const TABS[10] = {"Werkzeuge", "Maschine",          "Geschwindigkeit", "Koordinaten",      "Schnittstelle",
                               "Makro",     "Ein- und Ausgänge", "Endschalter",     "Referenzschalter", "Bahnplanung"};
 
-// The window's buttons, with their ids in the old window layout. The first
-// four sit in the row under the pages; the preset is placed on its page.
+// The window's buttons, with their ids in the old window layout; each runs
+// the dialog's press_… of its caption. The first four sit in the row under
+// the pages; the preset is placed on its page.
 struct WindowButton {
     const char* old_id;
     QPushButton* FrmParam::*button;
@@ -96,18 +97,18 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     outer->addLayout(buttons);
     binder_->bind_button(autark_button, dialog_.model.autark_button);
 
-    connect(tab_strip, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
+    connect(tab_strip, &QTabBar::tabBarClicked, this, [this](int i) { select_page(i + 1); });
     connect(ok_button, &QPushButton::clicked, this, &FrmParam::ok);
     connect(cancel_button, &QPushButton::clicked, this, &FrmParam::cancel);
     connect(save_default_button, &QPushButton::clicked, this, [this] {
-        dialog_.Command3_Click(default_file_);
+        dialog_.press_save_as_default(default_file_);
         refresh();
     });
     connect(autark_button, &QPushButton::clicked, this, [this] {
-        dialog_.Command12_Click();
+        dialog_.press_set_autark();
         refresh();
     });
-    TabStrip1_Click(dialog_.model.selected_page);
+    select_page(dialog_.model.selected_page);
     refresh();
 }
 
@@ -137,10 +138,10 @@ void FrmParam::refresh()
                     .arg(QColor::fromRgb(win_rgb_to_argb(static_cast<WinRgb>(dialog_.model.tool_colours[i]))).name()));
 }
 
-void FrmParam::TabStrip1_Click(int page)
+void FrmParam::select_page(int page)
 {
     ParamDialogModel& m = dialog_.model;
-    m.TabStrip1_Click(page);
+    m.select_page(page);
     tab_strip->setCurrentIndex(m.selected_page - 1);
     pages_->setCurrentIndex(m.selected_page - 1);
 
@@ -190,7 +191,7 @@ void FrmParam::ok()
         for (const auto& [edit, control] : fields_)
             if (edit == w)
                 dialog_.model.leave(*const_cast<TextControl*>(control));
-    const bool taken = dialog_.Command1_Click();
+    const bool taken = dialog_.press_ok();
     refresh();
     if (taken)
         leave_dialog();
@@ -198,7 +199,7 @@ void FrmParam::ok()
 
 void FrmParam::cancel()
 {
-    dialog_.Command2_Click();
+    dialog_.press_cancel();
     refresh();
     leave_dialog();
 }

@@ -33,7 +33,7 @@ public:
     ParamDialogModel& model() { return dialog_.model; }
 
     // Shows the page of tab 1..10 and gives its fields the tab order.
-    void TabStrip1_Click(int page);
+    void select_page(int page);
     // Every widget from the model again (after the program changed it).
     void refresh();
 

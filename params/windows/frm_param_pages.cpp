@@ -283,7 +283,7 @@ QWidget* FrmParam::page_limit_switches()
     }
     layout->addWidget(frame("NOT- AUS und Überwachung", signals_grid));
     connect(preset_button, &QPushButton::clicked, this, [this] {
-        dialog_.Command9_Click();
+        dialog_.press_switch_preset();
         refresh();
     });
     layout->addWidget(preset_button, 0, Qt::AlignLeft);

@@ -206,9 +206,9 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
 TEST_F(Started, OkWithAnInvalidValueStoresNothing)
 {
     m().path_planning[2].text = QStringLiteral("viele");
-    EXPECT_FALSE(rig.dialog.Command1_Click());
+    EXPECT_FALSE(rig.dialog.press_ok());
     EXPECT_EQ(rig.store.param_texts.planning_texts[2], QStringLiteral("3"));
-    rig.dialog.Command2_Click();
+    rig.dialog.press_cancel();
     EXPECT_EQ(m().path_planning[2].text, QStringLiteral("3"));
 }
 
@@ -220,14 +220,14 @@ TEST_F(Started, WhileAJobRunsChangesThatAffectItAreRefused)
     EXPECT_EQ(rig.dialog.process_param().result, ConversionResult::JobRefused);
     EXPECT_DOUBLE_EQ(rig.machine.manual_speed[0][0], before.manual_speed[0][0]);
     ASSERT_EQ(rig.user.messages.size(), 1u);
-    EXPECT_FALSE(rig.dialog.Command1_Click());
+    EXPECT_FALSE(rig.dialog.press_ok());
     EXPECT_EQ(rig.store.param_texts.speed_texts[1][0], QStringLiteral("25,00"));
 
     // A change the job does not use is taken, and the triggers are left
     // armed: no set-up command goes out during the job.
     m().write(m().manual_fast_speeds[0], QStringLiteral("25,00"));
     m().write(m().tool_names[3], QStringLiteral("Fräser 3mm"));
-    EXPECT_TRUE(rig.dialog.Command1_Click());
+    EXPECT_TRUE(rig.dialog.press_ok());
     EXPECT_EQ(rig.machine.tool_table[3].name, QStringLiteral("Fräser 3mm"));
     EXPECT_TRUE(rig.queue.messages.empty());
 }

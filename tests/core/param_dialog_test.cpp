@@ -49,7 +49,7 @@ TEST(ParamDialog, DefaultFileIsMissingThenWrittenThenRead)
 
         rig.dialog.model.write(rig.dialog.model.travel_per_revolution[1], QStringLiteral("4,000"));
         rig.dialog.model.write(rig.dialog.model.input_names[2], QStringLiteral("Kühlung"));
-        ASSERT_TRUE(rig.dialog.Command3_Click(path));
+        ASSERT_TRUE(rig.dialog.press_save_as_default(path));
         EXPECT_DOUBLE_EQ(rig.machine.steps_per_unit[1], 0.01); // applied as by "OK"
     }
     const QByteArray saved = file_bytes(path);
@@ -63,7 +63,7 @@ TEST(ParamDialog, DefaultFileIsMissingThenWrittenThenRead)
         EXPECT_DOUBLE_EQ(rig.machine.steps_per_unit[1], 0.01);
         EXPECT_EQ(rig.machine.port_config[0].input_names[2], QStringLiteral("Kühlung        "));
         const QString again = dir.filePath(QStringLiteral("again.par"));
-        ASSERT_TRUE(rig.dialog.Command3_Click(again));
+        ASSERT_TRUE(rig.dialog.press_save_as_default(again));
         EXPECT_TRUE(file_bytes(again) == saved);
     }
 }
@@ -86,7 +86,7 @@ TEST(ParamDialog, BrokenDefaultFileCountsAsMissing)
     // apply and the old file stays.
     rig.user.messages.clear();
     rig.dialog.model.write(rig.dialog.model.travel_per_revolution[0], QStringLiteral("4,000"));
-    EXPECT_FALSE(rig.dialog.Command3_Click(dir.filePath(QStringLiteral("fehlt/fraes_default.par"))));
+    EXPECT_FALSE(rig.dialog.press_save_as_default(dir.filePath(QStringLiteral("fehlt/fraes_default.par"))));
     ASSERT_EQ(rig.user.messages.size(), 1u);
     EXPECT_TRUE(rig.user.messages[0].text.contains(QStringLiteral("konnte nicht geschrieben werden")));
     EXPECT_DOUBLE_EQ(rig.machine.steps_per_unit[0], 0.01);
@@ -111,7 +111,7 @@ TEST(ParamDialog, StoredTextsComeBackAsTheBoxesTakeThem)
     p.coord_texts[6][2] = QStringLiteral("ja");
     p.coord_texts[3][1] = QStringLiteral("1/17mm"); // not an entry of the list
     p.tool_texts[1][7] = QStringLiteral("  9,99mm");
-    rig.dialog.Command2_Click();
+    rig.dialog.press_cancel();
     EXPECT_EQ(m.com_port.text(), QStringLiteral("COM3      "));
     EXPECT_EQ(m.reference_order.text(), QStringLiteral("ZYX"));
     EXPECT_EQ(m.limit_polarity[3].index, -1);
@@ -125,14 +125,14 @@ TEST(ParamDialog, PresetButtonWritesTheStoredSwitchValues)
     ParamRig rig;
     auto& m = rig.dialog.model;
     m.write(m.rapid_speeds[0], QStringLiteral("44,00")); // an unsaved change elsewhere
-    rig.dialog.Command9_Click();
+    rig.dialog.press_switch_preset();
     EXPECT_EQ(m.limit_monitored[4].value, 0);
     EXPECT_EQ(m.limit_monitored[5].value, 1);
     EXPECT_EQ(m.signal_monitored[0].value, 0);
     EXPECT_EQ(m.signal_monitored[1].value, 1);
     EXPECT_EQ(m.limit_polarity[0].text(), QStringLiteral("high"));
     EXPECT_NE(m.rapid_speeds[0].text, QStringLiteral("44,00"));
-    rig.dialog.Command2_Click();
+    rig.dialog.press_cancel();
     EXPECT_EQ(m.limit_monitored[4].value, 0);
 }
 
@@ -153,7 +153,7 @@ TEST(ParamDialog, IoPageKeepsEachPortAndCancelRestoresAll)
         m.write(m.input_scale, QStringLiteral("%1,5").arg(p));
     }
     m.open_port_list(io);
-    ASSERT_TRUE(rig.dialog.Command1_Click());
+    ASSERT_TRUE(rig.dialog.press_ok());
     for (int p : {1, 3, 0, 2}) {
         m.open_port_list(io);
         m.pick_port(p, io);
@@ -174,7 +174,7 @@ TEST(ParamDialog, IoPageKeepsEachPortAndCancelRestoresAll)
     m.open_port_list(io);
     m.pick_port(0, io);
     m.write(m.input_names[0], QStringLiteral("auch weg"));
-    rig.dialog.Command2_Click();
+    rig.dialog.press_cancel();
     EXPECT_EQ(m.input_names[0].text, QStringLiteral("Ein 0"));
     m.open_port_list(io);
     m.pick_port(2, io);
@@ -212,10 +212,10 @@ TEST(ParamDialog, SetAutarkSendsSixBlocksFromTheConfirmedState)
     rig.queue.messages.clear();
     auto& m = rig.dialog.model;
     m.write(m.travel_per_revolution[1], QStringLiteral("2,5"));
-    ASSERT_TRUE(rig.dialog.Command1_Click());
+    ASSERT_TRUE(rig.dialog.press_ok());
     rig.queue.messages.clear();
     m.write(m.travel_per_revolution[0], QStringLiteral("7")); // not confirmed: not sent
-    rig.dialog.Command12_Click();
+    rig.dialog.press_set_autark();
     const std::vector<SetupMessage> expected = {
         {41, bytes({0, 20})},
         {41, bytes({1, 30, 0, 25, 0, 30, 0})},
@@ -239,10 +239,10 @@ TEST(ParamDialog, SetAutarkSendsSixBlocksFromTheConfirmedState)
         SCOPED_TRACE(c.named);
         m.write(m.travel_per_revolution[0], QStringLiteral("3,000"));
         m.write(*c.field, QString::fromUtf8(c.text));
-        ASSERT_TRUE(rig.dialog.Command1_Click());
+        ASSERT_TRUE(rig.dialog.press_ok());
         rig.queue.messages.clear();
         rig.user.messages.clear();
-        rig.dialog.Command12_Click();
+        rig.dialog.press_set_autark();
         EXPECT_TRUE(rig.queue.messages.empty());
         ASSERT_EQ(rig.user.messages.size(), 1u);
         EXPECT_TRUE(rig.user.messages[0].text.contains(QString::fromUtf8(c.named)));
@@ -255,7 +255,7 @@ TEST(ParamDialog, SetAutarkSendsSixBlocksFromTheConfirmedState)
     rig.dialog.Form_Activate();
     EXPECT_EQ(m.autark_button.caption, QStringLiteral("OFFLINE"));
     EXPECT_FALSE(m.autark_button.enabled);
-    rig.dialog.Command12_Click();
+    rig.dialog.press_set_autark();
     EXPECT_TRUE(rig.user.messages.size() <= 1u);
 }
 

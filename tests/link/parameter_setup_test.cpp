@@ -51,9 +51,9 @@ TEST(ParameterSetup, ConversionAndSetAutarkReachTheController)
     ParamDialogModel& m = dialog.model;
     m.write(m.travel_per_revolution[1], QStringLiteral("2,5"));
     m.set_check(m.invert_direction[0], 1); // X inverted
-    ASSERT_TRUE(dialog.Command1_Click());
+    ASSERT_TRUE(dialog.press_ok());
     m.write(m.travel_per_revolution[0], QStringLiteral("7")); // typed, not confirmed
-    dialog.Command12_Click();
+    dialog.press_set_autark();
 
     ASSERT_TRUE(LinkRig::wait_until([&] { return frames_of(rig, "frame 41").size() == 6; }, 10000));
     EXPECT_EQ(frames_of(rig, "frame 41"),

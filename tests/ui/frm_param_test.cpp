@@ -168,7 +168,7 @@ TEST_F(Window, EnterFormatsOnlyItsOwnFieldWhereEnterApplies)
     EXPECT_TRUE(window->isHidden()); // Enter does not close the window
 
     // The total depth follows every keystroke of its row.
-    window->TabStrip1_Click(PAGE_WERKZEUGE);
+    window->select_page(PAGE_WERKZEUGE);
     retype(w(m().step_downs[0]), QStringLiteral("0,50"));
     retype(w(m().pass_counts[0]), QStringLiteral("4"));
     EXPECT_EQ(m().total_depths[0].caption, QStringLiteral("2,00mm"));
@@ -177,7 +177,7 @@ TEST_F(Window, EnterFormatsOnlyItsOwnFieldWhereEnterApplies)
 TEST_F(Window, PortListKeepsEachPortAndCancelRestoresEveryPage)
 {
     window->show();
-    window->TabStrip1_Click(PAGE_EIN_AUSGAENGE);
+    window->select_page(PAGE_EIN_AUSGAENGE);
     auto pick = [&](int port) {
         m().open_port_list(rig.store.io_page_texts); // what opening the list does
         window->io_port->setCurrentIndex(port);
@@ -189,8 +189,8 @@ TEST_F(Window, PortListKeepsEachPortAndCancelRestoresEveryPage)
         retype(w(m().output_names[7]), QStringLiteral("Aus %1").arg(p));
     }
     // Another page and back: the shown port and the others are kept.
-    window->TabStrip1_Click(PAGE_WERKZEUGE);
-    window->TabStrip1_Click(PAGE_EIN_AUSGAENGE);
+    window->select_page(PAGE_WERKZEUGE);
+    window->select_page(PAGE_EIN_AUSGAENGE);
     EXPECT_EQ(w(m().output_names[7])->text(), QStringLiteral("Aus 3"));
     pick(1);
     EXPECT_EQ(w(m().input_names[0])->text(), QStringLiteral("Pin 1"));
