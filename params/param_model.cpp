@@ -390,53 +390,32 @@ void ParamDialogModel::select_page(int page)
 
 void ParamDialogModel::store_io_page(IoPageTexts& io) const
 {
-    auto& e = io[static_cast<size_t>(shown_port())];
-    auto v = [](const CheckControl& c) { return QString::number(c.value); };
-    for (size_t j = 0; j < 8; ++j) {
-        e[j] = input_names[j].text;
-        e[8 + j] = v(input_logic[j]);
-        e[16 + j] = v(input_shown[j]);
-        e[24 + j] = output_names[j].text;
-        e[32 + j] = v(output_logic[j]);
-        e[40 + j] = v(output_manual[j]);
-        e[48 + j] = v(output_shown[j]);
+    auto& entries = io[static_cast<size_t>(shown_port())];
+    // Only read: the page table hands out the model's members as they are.
+    auto& self = const_cast<ParamDialogModel&>(*this);
+    for (const ParamControl& row : param_page_table(PAGE_EIN_AUSGAENGE).controls) {
+        if (row.stored.where != Stored::IoEntry)
+            continue;
+        const ControlGroup g = row.controls(self);
+        for (size_t e = 0; e < g.texts.size(); ++e)
+            entries[row.stored.item + e] = g.texts[e].text;
+        for (size_t e = 0; e < g.checks.size(); ++e)
+            entries[row.stored.item + e] = QString::number(g.checks[e].value);
     }
-    e[56] = input_scale_name.text;
-    e[57] = input_scale.text;
-    e[58] = input_scale_unit.text;
-    e[59] = v(input_scale_shown);
-    e[60] = v(input_whole_port);
-    e[61] = output_scale_name.text;
-    e[62] = output_scale.text;
-    e[63] = output_scale_unit.text;
-    e[64] = v(output_scale_manual);
-    e[65] = v(output_scale_shown);
-    e[66] = v(output_whole_port);
 }
 
 void ParamDialogModel::show_io_port(const IoPageTexts& io)
 {
-    const auto& e = io[static_cast<size_t>(shown_port())];
-    for (size_t j = 0; j < 8; ++j) {
-        write(input_names[j], e[j]);
-        set_check(input_logic[j], check_value_of(e[8 + j]));
-        set_check(input_shown[j], check_value_of(e[16 + j]));
-        write(output_names[j], e[24 + j]);
-        set_check(output_logic[j], check_value_of(e[32 + j]));
-        set_check(output_manual[j], check_value_of(e[40 + j]));
-        set_check(output_shown[j], check_value_of(e[48 + j]));
+    const auto& entries = io[static_cast<size_t>(shown_port())];
+    for (const ParamControl& row : param_page_table(PAGE_EIN_AUSGAENGE).controls) {
+        if (row.stored.where != Stored::IoEntry)
+            continue;
+        const ControlGroup g = row.controls(*this);
+        for (size_t e = 0; e < g.texts.size(); ++e)
+            write(g.texts[e], entries[row.stored.item + e]);
+        for (size_t e = 0; e < g.checks.size(); ++e)
+            set_check(g.checks[e], check_value_of(entries[row.stored.item + e]));
     }
-    write(input_scale_name, e[56]);
-    write(input_scale, e[57]);
-    write(input_scale_unit, e[58]);
-    set_check(input_scale_shown, check_value_of(e[59]));
-    set_check(input_whole_port, check_value_of(e[60]));
-    write(output_scale_name, e[61]);
-    write(output_scale, e[62]);
-    write(output_scale_unit, e[63]);
-    set_check(output_scale_manual, check_value_of(e[64]));
-    set_check(output_scale_shown, check_value_of(e[65]));
-    set_check(output_whole_port, check_value_of(e[66]));
 }
 
 void ParamDialogModel::pick_port(int index, const IoPageTexts& io)

@@ -47,11 +47,12 @@ enum class Stored : uint8_t {
     SignalHigh,    // signal_high[e]
     SignalName,    // signal_names[e]
     Planning,      // planning_texts[e]
+    IoEntry,       // the shown port's entry item + e of `io_page_texts`, check values as "0"/"1"
 };
 
 struct StoredSlot {
     Stored where = Stored::None;
-    uint8_t item = 0;
+    uint8_t item = 0; // up to IO_PAGE_ENTRIES
     uint8_t column = 0;
 };
 
