@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/drawing.h"
+#include "params/param_pages.h"
 #include "params/setup_commands.h"
 #include "params/zero_point.h"
 #include "platform/number_text.h"
@@ -176,7 +177,7 @@ void convert_placement(Reader& r, const ParamDialogModel& d, const DrawingExtent
 void convert_port(Reader& r, const ParamDialogModel& d, MachineState& m)
 {
     const QString text = d.com_port.text().trimmed();
-    const QString caption = QStringLiteral("COM - Schnittstelle");
+    const QString caption = caption_of(d, &d.com_port);
     if (text.isEmpty()) {
         m.com_port_number = 0;
         m.com_port_name.clear();

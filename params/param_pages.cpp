@@ -590,6 +590,30 @@ const ParamPageTable& param_page_table(ParamPage page)
     return PAGES[0];
 }
 
+const ParamControl* declaring_row(const ParamDialogModel& m, const void* control)
+{
+    auto& model = const_cast<ParamDialogModel&>(m); // only compared
+    auto holds = [control](auto span) {
+        for (auto& c : span)
+            if (static_cast<const void*>(&c) == control)
+                return true;
+        return false;
+    };
+    for (const ParamPageTable& page : PAGES)
+        for (const ParamControl& row : page.controls) {
+            const ControlGroup g = row.controls(model);
+            if (holds(g.texts) || holds(g.checks) || holds(g.lists) || holds(g.labels) || holds(g.colours))
+                return &row;
+        }
+    return nullptr;
+}
+
+QString caption_of(const ParamDialogModel& m, const void* control)
+{
+    const ParamControl* row = declaring_row(m, control);
+    return row && row->caption ? QString::fromUtf8(row->caption) : QString();
+}
+
 QString initial_value(const ParamControl& row, size_t e)
 {
     const QStringList parts = QString::fromUtf8(row.initial).split(QLatin1Char('|'));

@@ -100,6 +100,12 @@ struct ParamPageTable {
 std::span<const ParamPageTable> param_page_tables();
 const ParamPageTable& param_page_table(ParamPage page);
 
+// The row that declares a control (any element of it) of the model; null
+// for a control no table declares.
+const ParamControl* declaring_row(const ParamDialogModel& m, const void* control);
+// That row's caption as the page shows it; empty for none.
+QString caption_of(const ParamDialogModel& m, const void* control);
+
 // A row's start value for element e (see ParamControl::initial).
 QString initial_value(const ParamControl& row, size_t e);
 

@@ -160,9 +160,10 @@ QWidget* FrmParam::page_interface()
 QWidget* FrmParam::page_io()
 {
     ParamDialogModel& m = dialog_.model;
+    auto text = [&m](const void* control) { return caption_of(m, control); };
     auto* page = new QWidget;
     auto* outer = new QGridLayout(page);
-    auto* port_label = new QLabel(QStringLiteral("PORT"));
+    auto* port_label = new QLabel(text(&m.io_port));
     QFont big = port_label->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 4);
@@ -181,21 +182,22 @@ QWidget* FrmParam::page_io()
 
     auto* in = new QGridLayout;
     auto* out = new QGridLayout;
-    auto head = [&](QGridLayout* g, int col, const char* text, LabelControl* follows) {
-        QLabel* l = caption(text);
+    auto head = [&](QGridLayout* g, int col, const QString& head_text, LabelControl* follows) {
+        auto* l = new QLabel(head_text);
         if (follows)
             binder_->bind_state(l, *follows);
         g->addWidget(l, 0, col);
     };
-    head(in, 0, "PIN", &m.input_pin_heads);
-    head(in, 1, "Bezeichnung", &m.input_pin_heads);
-    head(in, 2, "Logik", nullptr);
-    head(in, 3, "im Fräsfenster", nullptr);
-    head(out, 0, "PIN", &m.output_pin_heads);
-    head(out, 1, "Bezeichnung", &m.output_pin_heads);
-    head(out, 2, "Logik", &m.output_pin_heads);
-    head(out, 3, "manuell schaltbar", nullptr);
-    head(out, 4, "im Fräsfenster", nullptr);
+    const QString pin = QStringLiteral("PIN");
+    head(in, 0, pin, &m.input_pin_heads);
+    head(in, 1, text(&m.input_names), &m.input_pin_heads);
+    head(in, 2, text(&m.input_logic), nullptr);
+    head(in, 3, text(&m.input_shown), nullptr);
+    head(out, 0, pin, &m.output_pin_heads);
+    head(out, 1, text(&m.output_names), &m.output_pin_heads);
+    head(out, 2, text(&m.output_logic), &m.output_pin_heads);
+    head(out, 3, text(&m.output_manual), nullptr);
+    head(out, 4, text(&m.output_shown), nullptr);
     for (size_t j = 0; j < 8; ++j) {
         const int r = static_cast<int>(j) + 1;
         QLabel* pin_in = new QLabel(QString::number(j));
@@ -212,10 +214,11 @@ QWidget* FrmParam::page_io()
         out->addWidget(binder_->bind(new QCheckBox, m.output_manual[j]), r, 3);
         out->addWidget(binder_->bind(new QCheckBox, m.output_shown[j]), r, 4);
     }
-    auto* whole_in = binder_->bind(new QCheckBox(QStringLiteral("kompletter Port ist Eingang")), m.input_whole_port);
+    auto* whole_in = binder_->bind(new QCheckBox(text(&m.input_whole_port)), m.input_whole_port);
     in->addWidget(whole_in, 9, 0, 1, 4);
+    const TextControl* input_scale_row[3] = {&m.input_scale_name, &m.input_scale, &m.input_scale_unit};
     for (int c = 0; c < 3; ++c) {
-        QLabel* l = caption(c == 0 ? "Bezeichnung" : c == 1 ? "Skalierung" : "Einheit");
+        auto* l = new QLabel(text(input_scale_row[c]));
         binder_->bind_state(l, m.input_scale_heads);
         in->addWidget(l, 10, c + 1);
     }
@@ -224,10 +227,11 @@ QWidget* FrmParam::page_io()
     in->addWidget(field(m.input_scale_unit), 11, 3);
     in->addWidget(binder_->bind(new QCheckBox, m.input_scale_shown), 11, 4);
 
-    auto* whole_out = binder_->bind(new QCheckBox(QStringLiteral("kompletter Port ist Ausgang")), m.output_whole_port);
+    auto* whole_out = binder_->bind(new QCheckBox(text(&m.output_whole_port)), m.output_whole_port);
     out->addWidget(whole_out, 9, 0, 1, 5);
+    const TextControl* output_scale_row[3] = {&m.output_scale_name, &m.output_scale, &m.output_scale_unit};
     for (int c = 0; c < 3; ++c) {
-        QLabel* l = caption(c == 0 ? "Bezeichnung" : c == 1 ? "Skalierung" : "Einheit");
+        auto* l = new QLabel(text(output_scale_row[c]));
         binder_->bind_state(l, m.output_scale_heads);
         out->addWidget(l, 10, c);
     }
@@ -241,19 +245,21 @@ QWidget* FrmParam::page_io()
     outer->addWidget(frame("Ausgänge", out), 1, 2);
     auto* g = new QVBoxLayout;
     g->addWidget(page);
-    return frame("Ein- und Ausgänge", g);
+    return frame(param_page_table(PAGE_EIN_AUSGAENGE).title, g);
 }
 
 QWidget* FrmParam::page_limit_switches()
 {
     ParamDialogModel& m = dialog_.model;
+    auto text = [&m](const void* control) { return caption_of(m, control); };
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
 
+    const QString connected = QStringLiteral("angeschlossen an");
     auto* limits = new QGridLayout;
-    const char* heads[] = {"Position", "angeschlossen an", "wenn ausgelöst, ist PIN", "überwachen"};
+    const QString heads[] = {QStringLiteral("Position"), connected, text(&m.limit_polarity), text(&m.limit_monitored)};
     for (int c = 0; c < 4; ++c)
-        limits->addWidget(caption(heads[c]), 0, c);
+        limits->addWidget(new QLabel(heads[c]), 0, c);
     const char* positions[6] = {"X-Achse links (-Ende)",  "X-Achse rechts (+Ende)", "Y-Achse vorn (-Ende)",
                                 "Y-Achse hinten (+Ende)", "Z-Achse unten (-Ende)",  "Z-Achse oben (+Ende)"};
     for (size_t i = 0; i < 6; ++i) {
@@ -263,12 +269,12 @@ QWidget* FrmParam::page_limit_switches()
         limits->addWidget(binder_->bind(new QComboBox, m.limit_polarity[i]), r, 2);
         limits->addWidget(binder_->bind(new QCheckBox, m.limit_monitored[i]), r, 3);
     }
-    layout->addWidget(frame("Endschalter", limits));
+    layout->addWidget(frame(param_page_table(PAGE_ENDSCHALTER).title, limits));
 
     auto* signals_grid = new QGridLayout;
-    const char* sheads[] = {"Bezeichnung", "angeschlossen an", "wenn ausgelöst, ist PIN", "überwachen"};
+    const QString sheads[] = {text(&m.signal_names), connected, text(&m.signal_polarity), text(&m.signal_monitored)};
     for (int c = 0; c < 4; ++c)
-        signals_grid->addWidget(caption(sheads[c]), 0, c);
+        signals_grid->addWidget(new QLabel(sheads[c]), 0, c);
     const char* pins[4] = {"PORT0 PIN6", "PORT0 PIN7", "PORT1 PIN6", "PORT1 PIN7"};
     for (size_t i = 0; i < 4; ++i) {
         const int r = static_cast<int>(i) + 1;
@@ -293,23 +299,22 @@ QWidget* FrmParam::page_limit_switches()
 QWidget* FrmParam::page_reference_switches()
 {
     ParamDialogModel& m = dialog_.model;
+    auto text = [&m](const void* control) { return caption_of(m, control); };
     auto* grid = new QGridLayout;
     const char* axes[3] = {"X", "Y", "Z"};
     for (size_t a = 0; a < 3; ++a) {
         auto* g = new QVBoxLayout;
-        g->addWidget(
-            binder_->bind(new QCheckBox(QStringLiteral("Endschalter ist Referenzschalter")), m.limit_is_reference[a]));
-        g->addWidget(caption("Position Referenzschalter"));
+        g->addWidget(binder_->bind(new QCheckBox(text(&m.limit_is_reference)), m.limit_is_reference[a]));
+        g->addWidget(new QLabel(text(&m.reference_end)));
         g->addWidget(binder_->bind(new QComboBox, m.reference_end[a]));
         const int col = static_cast<int>(a);
         grid->addWidget(frame(axes[a], g), 0, col);
-        grid->addWidget(binder_->bind(new QCheckBox(QStringLiteral("Referenzschalter verwenden")), m.use_reference[a]),
-                        1, col);
+        grid->addWidget(binder_->bind(new QCheckBox(text(&m.use_reference)), m.use_reference[a]), 1, col);
     }
-    grid->addWidget(caption("Reihenfolge Referenzfahrt"), 2, 0);
+    grid->addWidget(new QLabel(text(&m.reference_order)), 2, 0);
     grid->addWidget(binder_->bind(new QComboBox, m.reference_order), 2, 1);
     grid->setRowStretch(3, 1);
-    return frame("Referenzschalter", grid);
+    return frame(param_page_table(PAGE_REFERENZSCHALTER).title, grid);
 }
 
 QWidget* FrmParam::page_planning()
