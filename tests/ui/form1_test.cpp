@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, StartsWithoutDrawing)
     Form1 w(settings());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     EXPECT_FALSE(the_document().document_open.is_set());
-    EXPECT_EQ(the_editor().edit_mode, 1);
+    EXPECT_EQ(the_editor().edit_mode, EditMode::Startup);
     for (const char* name : {"mnuBearbeitenAlles", "mnuBearbeitenEinfügen", "mnuToolsTransformieren", "mnuToolsSpirale",
                              "mnuBearbeitenMehrfachKopieren", "mnuBearbeitenUndo"})
         EXPECT_FALSE(w.menu(QString::fromUtf8(name))->isEnabled()) << name;
