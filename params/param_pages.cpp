@@ -87,7 +87,7 @@ ControlGroup one(M& m)
 using S = Stored;
 
 // --- "Werkzeuge": the columns of the tool table, left to right.
-const ParamControl TOOLS[] = {
+const ParamControl kTools[] = {
     {.old_id = "Text1",
      .controls = all<&M::tool_names>,
      .caption = "Bezeichnung",
@@ -157,7 +157,7 @@ const ParamControl TOOLS[] = {
 };
 
 // --- "Maschine": a row per value, a column per axis.
-const ParamControl MACHINE[] = {
+const ParamControl kMachine[] = {
     {.old_id = "Text8",
      .controls = all<&M::axis_resolutions>,
      .caption = "Achsauflösung",
@@ -205,7 +205,7 @@ const ParamControl MACHINE[] = {
 };
 
 // --- "Geschwindigkeit"
-const ParamControl SPEEDS[] = {
+const ParamControl kSpeeds[] = {
     {.old_id = "Text11",
      .controls = all<&M::rapid_speeds>,
      .caption = "Eilgeschwindigkeit",
@@ -250,7 +250,7 @@ const ParamControl SPEEDS[] = {
 
 // --- "Koordinaten": the rows per axis, then the single values, then the
 // list boxes.
-const ParamControl COORDINATES[] = {
+const ParamControl kCoordinates[] = {
     {.old_id = "Text22",
      .controls = all<&M::machine_area_from>,
      .caption = "Maschinenbereich von",
@@ -332,7 +332,7 @@ const ParamControl COORDINATES[] = {
 };
 
 // --- "Schnittstelle"
-const ParamControl INTERFACE[] = {
+const ParamControl kInterface[] = {
     {.old_id = "Combo3",
      .controls = all<&M::com_port>,
      .caption = "COM - Schnittstelle",
@@ -346,7 +346,7 @@ ControlGroup no_controls(M&)
 }
 
 // --- "Makro": the page's frame holds the macro editor.
-const ParamControl MACRO[] = {
+const ParamControl kMacro[] = {
     {.old_id = "Frame18", .controls = no_controls, .caption = "Makro"},
     {.old_id = "Text18", .controls = all<&M::macro_parameter>, .caption = "Parameter...", .rule = &RULE_MACRO_PARAM},
 };
@@ -354,7 +354,7 @@ const ParamControl MACRO[] = {
 // --- "Ein- und Ausgänge": the shown port's controls, stored in the I/O
 // staging table (which the parameter texts are rebuilt from). The text fields
 // in the order Tab walks them.
-const ParamControl IO[] = {
+const ParamControl kIo[] = {
     {.old_id = "Combo8", .controls = all<&M::io_port>, .caption = "PORT", .initial = "Port 0|Port 1|Port 2|Port 3"},
     {.old_id = "Text27",
      .controls = all<&M::input_names>,
@@ -458,7 +458,7 @@ const ParamControl IO[] = {
 
 // --- "Endschalter": six limit switches; emergency stop, spindle signal and
 // two supervision inputs.
-const ParamControl LIMIT_SWITCHES[] = {
+const ParamControl kLimitSwitches[] = {
     {.old_id = "Check3",
      .controls = all<&M::limit_monitored>,
      .caption = "überwachen",
@@ -488,7 +488,7 @@ const ParamControl LIMIT_SWITCHES[] = {
 };
 
 // --- "Referenzschalter": a frame per axis.
-const ParamControl REFERENCE_SWITCHES[] = {
+const ParamControl kReferenceSwitches[] = {
     {.old_id = "Check12",
      .controls = all<&M::limit_is_reference>,
      .caption = "Endschalter ist Referenzschalter",
@@ -512,7 +512,7 @@ const ParamControl REFERENCE_SWITCHES[] = {
 };
 
 // --- "Bahnplanung"
-const ParamControl PLANNING[] = {
+const ParamControl kPlanning[] = {
     {.old_id = "Text25(0)",
      .controls = one<&M::path_planning, 0>,
      .caption = "Glättung",
@@ -562,32 +562,32 @@ const ParamControl PLANNING[] = {
      .stored = {S::Planning}},
 };
 
-const ParamPageTable PAGES[] = {
-    {PAGE_WERKZEUGE, "Werkzeugparameter", TabWalk::ByColumn, TOOLS},
-    {PAGE_MASCHINE, "Maschine", TabWalk::ByRow, MACHINE},
-    {PAGE_GESCHWINDIGKEIT, "Geschwindigkeit", TabWalk::ByRow, SPEEDS},
-    {PAGE_KOORDINATEN, "Koordinaten", TabWalk::ByRow, COORDINATES},
-    {PAGE_SCHNITTSTELLE, "Schnittstelle", TabWalk::None, INTERFACE},
-    {PAGE_MAKRO, "Makro", TabWalk::None, MACRO},
-    {PAGE_EIN_AUSGAENGE, "Ein- und Ausgänge", TabWalk::ByRow, IO},
-    {PAGE_ENDSCHALTER, "Endschalter", TabWalk::None, LIMIT_SWITCHES},
-    {PAGE_REFERENZSCHALTER, "Referenzschalter", TabWalk::None, REFERENCE_SWITCHES},
-    {PAGE_BAHNPLANUNG, "Bahnplanung", TabWalk::ByRow, PLANNING},
+const ParamPageTable kPages[] = {
+    {PAGE_WERKZEUGE, "Werkzeugparameter", TabWalk::ByColumn, kTools},
+    {PAGE_MASCHINE, "Maschine", TabWalk::ByRow, kMachine},
+    {PAGE_GESCHWINDIGKEIT, "Geschwindigkeit", TabWalk::ByRow, kSpeeds},
+    {PAGE_KOORDINATEN, "Koordinaten", TabWalk::ByRow, kCoordinates},
+    {PAGE_SCHNITTSTELLE, "Schnittstelle", TabWalk::None, kInterface},
+    {PAGE_MAKRO, "Makro", TabWalk::None, kMacro},
+    {PAGE_EIN_AUSGAENGE, "Ein- und Ausgänge", TabWalk::ByRow, kIo},
+    {PAGE_ENDSCHALTER, "Endschalter", TabWalk::None, kLimitSwitches},
+    {PAGE_REFERENZSCHALTER, "Referenzschalter", TabWalk::None, kReferenceSwitches},
+    {PAGE_BAHNPLANUNG, "Bahnplanung", TabWalk::ByRow, kPlanning},
 };
 
 } // namespace
 
 std::span<const ParamPageTable> param_page_tables()
 {
-    return PAGES;
+    return kPages;
 }
 
 const ParamPageTable& param_page_table(ParamPage page)
 {
-    for (const ParamPageTable& t : PAGES)
+    for (const ParamPageTable& t : kPages)
         if (t.page == page)
             return t;
-    return PAGES[0];
+    return kPages[0];
 }
 
 const ParamControl* declaring_row(const ParamDialogModel& m, const void* control)
@@ -599,7 +599,7 @@ const ParamControl* declaring_row(const ParamDialogModel& m, const void* control
                 return true;
         return false;
     };
-    for (const ParamPageTable& page : PAGES)
+    for (const ParamPageTable& page : kPages)
         for (const ParamControl& row : page.controls) {
             const ControlGroup g = row.controls(model);
             if (holds(g.texts) || holds(g.checks) || holds(g.lists) || holds(g.labels) || holds(g.colours))
