@@ -1,12 +1,4 @@
 // The program-wide milling window state.
 #include "controller/fraes_state.h"
 
-namespace korvida {
-
-FraesState& the_fraes()
-{
-    static FraesState state;
-    return state;
-}
-
-} // namespace korvida
+namespace korvida { } // namespace korvida

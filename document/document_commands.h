@@ -71,8 +71,6 @@ struct DocumentContext {
     ToolLayers& layers;
     EditorState& editor;
     Toolbars& toolbars;
-
-    static DocumentContext program();
 };
 
 inline constexpr int FILTER_HPGL = 1;

@@ -16,12 +16,6 @@
 
 namespace korvida {
 
-DrawingTargets program_drawing_targets()
-{
-    return DrawingTargets {the_drawing(),     the_vector_pool(),   the_undo_ring(),   the_selection_tree(),
-                           the_param_store(), the_machine_state(), the_tool_layers(), the_document()};
-}
-
 namespace {
 
 int32_t upper_bound_of(size_t size)

@@ -28,8 +28,6 @@ struct ModelHooks {
     std::function<void()> after_load;
 };
 
-ModelHooks& the_model_hooks();
-
 template <typename F, typename... Args>
 void call_hook(const F& hook, Args... args)
 {

@@ -25,24 +25,6 @@ void UndoRing::reset_new()
     undo_index = undo_count = redo_count = 0;
 }
 
-UndoRing& the_undo_ring()
-{
-    static UndoRing ring;
-    return ring;
-}
-
-ModelHooks& the_model_hooks()
-{
-    static ModelHooks hooks;
-    return hooks;
-}
-
-UndoContext program_undo_context()
-{
-    return UndoContext {the_drawing(),  the_vector_pool(),  the_undo_ring(),  the_machine_state(),
-                        the_document(), &the_tool_layers(), the_model_hooks()};
-}
-
 namespace {
 
 // Grows an array (keeping its contents) to upper bound 2 x i when its upper

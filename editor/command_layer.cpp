@@ -23,25 +23,6 @@ void CommandState::set_cursor(CanvasCursor c)
         changed();
 }
 
-CommandState& the_command_state()
-{
-    static CommandState state;
-    return state;
-}
-
-CommandHooks& the_command_hooks()
-{
-    static CommandHooks hooks;
-    return hooks;
-}
-
-CommandContext program_command_context(UserPort& user)
-{
-    return {the_document(),      the_drawing(),       the_vector_pool(),
-            the_tool_layers(),   the_editor(),        the_toolbars(),
-            the_command_state(), the_command_hooks(), user};
-}
-
 int32_t CommandContext::selected_count() const
 {
     int32_t n = 0;

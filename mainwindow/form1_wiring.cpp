@@ -64,12 +64,13 @@ void Form1::wire_subsystems(const Form1Settings& settings)
 
 void Form1::wire_canvas()
 {
-    install_program_links(the_canvas_hooks(), compensation_hooks());
+    install_program_links(program_.canvas_hooks, program_.compensation, program_.machine, program_.link,
+                          program_.radius_compensation());
     window_port_->on_redraw = [this] { redraw_canvas(); };
 
     // New and Open fit the view once they are done (the command layer's
     // after_document_start); undo and redo draw the drawing they restored.
-    ModelHooks& model = the_model_hooks();
+    ModelHooks& model = program_.model_hooks;
     wrap(model.after_restore, {}, [this] { canvas_->renderer().cv.compute_extents(); });
     wrap(model.refresh_after_undo, {}, [this] { redraw_canvas(); });
     // Whatever changed the document's state, the canvas shows it: the drawing,
@@ -81,7 +82,7 @@ void Form1::wire_canvas()
 void Form1::redraw_canvas()
 {
     CanvasRenderer& r = canvas_->renderer();
-    if (the_document().document_open.is_set()) {
+    if (program_.document.document_open.is_set()) {
         r.redraw_canvas(Flag16::no());
     } else {
         r.surface.set_background(canvas_colors::WHITE);
@@ -103,16 +104,18 @@ void Form1::zoom_to_fit()
 void Form1::wire_parameters(const Form1Settings& settings)
 {
     ConversionEnv env;
-    env.layers = &the_tool_layers();
-    env.drawing = &the_drawing();
-    env.queue = &the_link_setup_queue();
-    env.job_running = [] { return the_fraes().job_running.is_set(); };
+    env.layers = &program_.tool_layers;
+    env.drawing = &program_.drawing;
+    env.queue = &program_.link_setup;
+    env.job_running = [this] { return program_.fraes.job_running.is_set(); };
     env.user = user_;
     env.extents = [this] { return drawing_extents_of(canvas_->renderer().cv.view); };
-    env.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };
+    env.compute_radius_compensation = [this](int32_t slot) {
+        compute_radius_compensation(program_.radius_compensation(), slot);
+    };
     env.redraw = [this] { redraw_canvas(); };
-    param_dialog_ = std::make_unique<ParamDialog>(the_param_store(), the_machine_state(), the_tool_layers(),
-                                                  the_document(), std::move(env));
+    param_dialog_ = std::make_unique<ParamDialog>(program_.params, program_.machine, program_.tool_layers,
+                                                  program_.document, std::move(env));
     ParamDialog& dialog = *param_dialog_;
     dialog.refresh_tool_layer_buttons = [this] { update_tool_buttons_view(); };
 
@@ -127,13 +130,14 @@ void Form1::wire_parameters(const Form1Settings& settings)
         activateWindow();
         Picture1->setFocus();
     };
-    ParamStore& store = the_param_store();
-    frmMakro = new FrmMakro(*user_, store.macro_table, store.message_list, the_program().app_path, frmParam->Frame18);
+    ParamStore& store = program_.params;
+    frmMakro =
+        new FrmMakro(*user_, store.macro_table, store.message_list, program_.program.app_path, frmParam->Frame18);
     auto* macro_page = new QVBoxLayout(frmParam->Frame18);
     macro_page->setContentsMargins(0, 0, 0, 0);
     macro_page->addWidget(frmMakro);
     dialog.select_first_macro_entries = [this] {
-        frmMakro->set_pin_names(macro_pin_names(the_machine_state()));
+        frmMakro->set_pin_names(macro_pin_names(program_.machine));
         frmMakro->bring_to_front();
     };
 
@@ -141,16 +145,16 @@ void Form1::wire_parameters(const Form1Settings& settings)
     window_openers[QStringLiteral("frmParam")] = [this] { mnuParam_Click(); };
     window_openers[QStringLiteral("frmRampe")] = [this] { mnuRampe_Click(); };
 
-    ParamHooks& hooks = the_param_hooks();
+    ParamHooks& hooks = program_.param_hooks;
     dialog.install_hooks(hooks);
     hooks.verarbeite_makro = [this] {
-        const std::vector<MacroCompileError> errors = verarbeite_makro(the_param_store().macro_table);
+        const std::vector<MacroCompileError> errors = verarbeite_makro(program_.params.macro_table);
         if (!errors.empty())
             user_->message_box(macro_errors_text(errors), QStringLiteral("Makro"), QStringLiteral("OK"), QString());
     };
 
     // Start values, the tool table from the tool page, then the default file.
-    init_maschine_param(the_machine_state());
+    init_maschine_param(program_.machine);
     dialog.init_werkzeug_param();
     dialog.load_default_params(read_from);
     frmParam->refresh();
@@ -165,16 +169,16 @@ void Form1::wire_parameters(const Form1Settings& settings)
             ParamDialogModel& m = param_dialog_->model;
             m.Combo1.enabled = true;
             param_dialog_->process_param();
-            versatz_auf_param_np(the_machine_state());
+            versatz_auf_param_np(program_.machine);
             for (CheckControl& c : m.Check1)
                 m.set_check(c, 0);
             // The tool layers are off in a new drawing, whatever the
             // conversion took from the boxes just cleared.
-            the_tool_layers().tool_enabled.fill(Flag16::no());
+            program_.tool_layers.tool_enabled.fill(Flag16::no());
         },
         [this] {
             ParamDialogModel& m = param_dialog_->model;
-            place_new_drawing_on_machine_area(canvas_->renderer().cv, the_machine_state());
+            place_new_drawing_on_machine_area(canvas_->renderer().cv, program_.machine);
             m.set_list_text(m.Combo2, QStringLiteral("User defined"));
             frmParam->refresh();
         });
@@ -188,11 +192,11 @@ void Form1::wire_parameters(const Form1Settings& settings)
          {});
     wrap(hooks_.open_finish,
          [this] {
-             versatz_auf_param_np(the_machine_state());
+             versatz_auf_param_np(program_.machine);
              canvas_->renderer().cv.compute_extents();
              ParamDialogModel& m = param_dialog_->model;
              for (size_t i = 0; i < m.Check1.size(); ++i)
-                 m.set_check(m.Check1[i], the_tool_layers().tool_used[i + 1].is_set() ? 1 : 0);
+                 m.set_check(m.Check1[i], program_.tool_layers.tool_used[i + 1].is_set() ? 1 : 0);
              frmParam->refresh();
          },
          {});
@@ -202,13 +206,13 @@ void Form1::wire_parameters(const Form1Settings& settings)
 // the canvas once they have built a drawing.
 void Form1::wire_imports()
 {
-    ImportEnvironment& import = the_import_environment();
+    ImportEnvironment& import = program_.import_environment;
     import.zero_point_choice = [this] { return param_dialog_->model.Combo2.text();
 };
 // The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
 // stays locked until the next New or Open.
 import.lock_file_unit = [this] { ParamDialogModel& m = param_dialog_->model;
-the_machine_state().file_unit_factor = 1.0;
+program_.machine.file_unit_factor = 1.0;
 m.set_list_text(m.Combo1, QStringLiteral("1/40mm"));
 m.Combo1.enabled = false;
 frmParam->refresh();
@@ -227,7 +231,7 @@ if (refresh_object_manager)
 // connects them to the canvas).
 void Form1::wire_side_window_links()
 {
-    SideWindowHooks& h = the_side_window_hooks();
+    SideWindowHooks& h = program_.side_window_hooks;
     h.edit_tool_value = [this](int column, int entry, const QString& text) {
         edit_tool_value(*param_dialog_, column, entry, text);
         frmParam->refresh();
@@ -246,7 +250,7 @@ void Form1::mnuRampe_Click()
     // The editor keeps nothing when it is closed: each opening starts anew
     // from the default ramp file.
     if (!frmRampe) {
-        frmRampe = new FrmRampe(*user_, the_program().app_path, this);
+        frmRampe = new FrmRampe(*user_, program_.program.app_path, this);
         frmRampe->setAttribute(Qt::WA_DeleteOnClose);
     }
     frmRampe->show();
@@ -262,17 +266,17 @@ void Form1::unload_subsystems()
         frmParam->hide();
     if (frmRampe)
         frmRampe->close();
-    tarvo_release();
+    tarvo_release(program_.offset_library);
 }
 
 void Form1::unwire_subsystems()
 {
     // The hooks point into this window and its parameter dialog; the dialog's
     // window goes before the dialog it shows.
-    the_param_hooks() = ParamHooks {};
-    the_canvas_hooks() = CanvasHooks {};
-    compensation_hooks() = CompensationHooks {};
-    the_import_environment() = ImportEnvironment {};
+    program_.param_hooks = ParamHooks {};
+    program_.canvas_hooks = CanvasHooks {};
+    program_.compensation = CompensationHooks {};
+    program_.import_environment = ImportEnvironment {};
     delete frmRampe;
     delete frmParam;
     frmParam = nullptr;

@@ -45,8 +45,6 @@ struct DrawingModel {
 };
 
 // The program-wide drawing and vector pool. Tests make their own instances.
-DrawingModel& the_drawing();
-VectorPool& the_vector_pool();
 
 // How a writer chooses the slot and number of a new object.
 enum class SlotPolicy {

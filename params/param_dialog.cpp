@@ -62,6 +62,7 @@ void ParamDialog::init_werkzeug_param()
 
 void ParamDialog::install_hooks(ParamHooks& hooks)
 {
+    hooks_ = &hooks;
     hooks.update_param = [this] { update_param(); };
     hooks.process_param = [this] { process_param(); };
     hooks.berechne_param_np = [this] { berechne_param_np(); };
@@ -73,7 +74,7 @@ void ParamDialog::load_default_params(const QString& path)
         model.set_list_index(c, 0);
     for (auto& c : model.Combo9)
         model.set_list_index(c, 0);
-    ParamHooks hooks = the_param_hooks();
+    ParamHooks hooks = hooks_ ? *hooks_ : ParamHooks {};
     hooks.update_param = [this] { update_param(); };
     hooks.process_param = [this] { process_param(); };
     hooks.berechne_param_np = [this] { berechne_param_np(); };
@@ -104,7 +105,8 @@ ConversionOutcome ParamDialog::process_param()
 
 void ParamDialog::verarbeite_makro()
 {
-    run_hook(the_param_hooks().verarbeite_makro);
+    if (hooks_)
+        run_hook(hooks_->verarbeite_makro);
 }
 
 void ParamDialog::berechne_param_np()

@@ -47,7 +47,8 @@ public:
     void load_default_params(const QString& path);
 
     // Puts update_param, process_param and berechne_param_np into the hooks
-    // that reading a parameter block runs.
+    // that reading a parameter block runs; the dialog runs the others of
+    // them (verarbeite_makro) from there.
     void install_hooks(ParamHooks& hooks);
 
     // "OK": false when the values were not taken (the dialog stays open).
@@ -83,6 +84,7 @@ public:
     void text7_LostFocus(int index) { model.leave(model.Text7[static_cast<size_t>(index)]); }
 
 private:
+    ParamHooks* hooks_ = nullptr; // the hooks installed into; none: nothing runs
     bool apply();
     void tell(const QString& text, const QString& title);
 };

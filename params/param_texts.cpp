@@ -40,22 +40,4 @@ QString fit_fixed_text(const QString& text, int n)
     return text + QString(n - text.size(), QLatin1Char(' '));
 }
 
-ParamStore& the_param_store()
-{
-    static ParamStore store;
-    return store;
-}
-
-MachineState& the_machine_state()
-{
-    static MachineState state;
-    return state;
-}
-
-ParamHooks& the_param_hooks()
-{
-    static ParamHooks hooks;
-    return hooks;
-}
-
 } // namespace korvida

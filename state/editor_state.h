@@ -63,6 +63,4 @@ struct EditorState {
     void reset() { *this = EditorState {}; }
 };
 
-EditorState& the_editor();
-
 } // namespace korvida

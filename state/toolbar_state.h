@@ -129,6 +129,5 @@ struct Toolbars {
     ToolbarState toolbar_zeichnen = make_toolbar_zeichnen();
     ColorFlyout toolbar_colors;
 };
-Toolbars& the_toolbars();
 
 } // namespace korvida
