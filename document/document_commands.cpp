@@ -38,7 +38,7 @@ QString save_dialog_filter()
 
 void DocumentCommands::changed() const
 {
-    run(hooks_.state_changed);
+    notify(c_.changes, Change::Document);
 }
 
 bool DocumentCommands::save_prompt()

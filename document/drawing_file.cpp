@@ -356,7 +356,7 @@ void apply_content(DrawingFileContent& c, const DrawingTargets& dst, const Model
     dst.document.document_open = Flag16::yes();
     m.current_object = -1;
     call_hook(hooks.end_node_edit);
-    call_hook(hooks.fill_undo_list);
+    notify(hooks.changes, Change::Undo);
     if (!m.object_table.empty() && m.object_table[0].kind == KIND_DINISO)
         dst.document.diniso_document = Flag16::yes();
     call_hook(hooks.after_load);

@@ -115,7 +115,7 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
     if (target.drawing.last_object_index < 0) {
         // Nothing was read: an empty drawing, closed, every layer off.
         target.document.document_open = Flag16::no();
-        call_hook(env.refresh_windows);
+        notify(target.model_hooks.changes, Change::Document);
         return;
     }
 
@@ -148,8 +148,8 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
         m.zero_point[1] = zero->y;
     }
     call_hook(env.zoom_to_fit);
-    call_hook(env.refresh_windows);
-    call_hook(target.model_hooks.fill_undo_list);
+    notify(target.model_hooks.changes, Change::Document);
+    notify(target.model_hooks.changes, Change::Undo);
 }
 
 } // namespace korvida

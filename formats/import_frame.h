@@ -87,9 +87,6 @@ struct ImportEnvironment {
     // The DXF and DIN/ISO readers convert every coordinate themselves: the
     // file unit becomes "1/40mm" (factor 1.0) and its field is disabled.
     std::function<void()> lock_file_unit;
-    // The tool-layer buttons, the canvas colour and the side windows follow
-    // the new drawing (refresh_object_manager(-1), InitSelManager's tree view).
-    std::function<void()> refresh_windows;
     // zoom_to_fit: extents, fitted view, redraw.
     std::function<void()> zoom_to_fit;
     // The HPGL smoothing threshold ("Glättungsfaktor bei HPGL Dateien");
@@ -145,7 +142,8 @@ enum class ZeroPointStart { Unchanged, XYZero, ZZero };
 // Replaces the target's drawing with the imported one and runs the finish:
 // drawing order 0..last, tool layers, document flags, an empty undo ring
 // with Undo and Redo disabled, no current object, no saved selections,
-// reference points on the extents' corners, zero point, view, side windows.
+// reference points on the extents' corners, zero point, view; then it tells
+// that the document and the undo steps changed (the windows show them).
 // A drawing without objects leaves the target empty and closed. The extents
 // for the reference and zero points are the objects' unless the reader kept
 // its own. Tools the reader marked used switch their layers on even when no

@@ -48,7 +48,9 @@ Form1::Form1(Program& program, const Form1Settings& settings, QWidget* parent)
 Form1::~Form1()
 {
     // The drawing model's and the command layer's hooks point into this window.
+    subscriptions_.clear();
     program_.model_hooks = ModelHooks {};
+    program_.model_hooks.changes = &program_.changes;
     program_.side_window_hooks = SideWindowHooks {};
     program_.command_hooks = CommandHooks {};
     program_.command_state.changed = nullptr;
@@ -60,6 +62,11 @@ Form1::~Form1()
     t.toolbar_colors.changed = nullptr;
     unregister_blocked_window(this);
     unwire_subsystems();
+}
+
+void Form1::on_change(Change what, std::function<void()> listener)
+{
+    subscriptions_.push_back(program_.changes.subscribe(what, std::move(listener)));
 }
 
 void Form1::create_parts()

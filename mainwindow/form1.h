@@ -177,6 +177,9 @@ private:
     void create_side_windows();
     void wire_side_windows();
     void document_state_changed();
+    // Subscribes for the window's lifetime; listeners of one change run in
+    // the order the window subscribed them.
+    void on_change(Change what, std::function<void()> listener);
     void update_tool_buttons_view();
     void Command1_Click(int index);
 
@@ -188,6 +191,7 @@ private:
     int client_x_of_cursor(const QPointF& global) const;
 
     Program& program_;
+    std::vector<ChangeHub::Subscription> subscriptions_;
     // The canvas' drawing surface and renderer (the widget draws through them).
     std::unique_ptr<CanvasSurface> canvas_surface_;
     std::unique_ptr<CanvasRenderer> canvas_renderer_;

@@ -95,7 +95,7 @@ void Form1::wire_documents(const Form1Settings& settings)
     user_ = settings.user ? settings.user : window_port_.get();
     window_files_ = std::make_unique<DialogFilePort>(this);
     files_ = settings.files ? settings.files : window_files_.get();
-    hooks_.state_changed = [this] { document_state_changed(); };
+    on_change(Change::Document, [this] { document_state_changed(); });
     hooks_.write_drawing = [this](const QString& path) {
         return save_drawing_file(path, program_.drawing_targets(), *user_, program_.model_hooks);
     };
@@ -116,11 +116,6 @@ void Form1::wire_documents(const Form1Settings& settings)
     hooks_.import_din_iso = [this](const QString& path) {
         ImportTarget target = program_.import_target();
         return static_cast<int32_t>(import_din_iso(path, DinIsoUnits::from_options(program_.options), target, *user_));
-    };
-    hooks_.new_document = [this] {
-        program_.undo.reset_new();
-        program_.selections.init();
-        program_.machine.zero_point = {};
     };
 
     ModelHooks& model = program_.model_hooks;

@@ -57,22 +57,18 @@ void Form1::wire_side_windows()
         compute_radius_compensation(program_.radius_compensation(), slot);
     };
 
-    ModelHooks& model = program_.model_hooks;
-    model.fill_undo_list = [this] { frmUndoManager->fill_undo_list(); };
-    model.refresh_after_undo = [this] {
+    on_change(Change::Undo, [this] { frmUndoManager->fill_undo_list(); });
+    on_change(Change::View, [this] {
         program_.editor.property_bar_open = Flag16::no();
         refresh_object_manager(-1);
         Picture1->update();
-    };
-    // After New, Open and Save the lists show the document again.
-    auto state_changed = hooks_.state_changed;
-    hooks_.state_changed = [this, state_changed] {
-        if (state_changed)
-            state_changed();
+    });
+    // After New, Open, Save and an import the lists show the document again.
+    on_change(Change::Document, [this] {
         frmSelManager->show_tree();
         frmUndoManager->fill_undo_list();
         refresh_object_manager(-1);
-    };
+    });
 }
 
 } // namespace korvida

@@ -34,24 +34,6 @@
 
 namespace korvida {
 
-namespace {
-
-// Puts steps around a hook that another part of the window installed: before
-// it, then the hook itself, then after it. Either may be empty.
-void wrap(std::function<void()>& hook, std::function<void()> before, std::function<void()> after)
-{
-    hook = [inner = std::move(hook), before = std::move(before), after = std::move(after)] {
-        if (before)
-            before();
-        if (inner)
-            inner();
-        if (after)
-            after();
-    };
-}
-
-} // namespace
-
 void Form1::wire_subsystems(const Form1Settings& settings)
 {
     wire_canvas();
@@ -70,12 +52,11 @@ void Form1::wire_canvas()
 
     // New and Open fit the view once they are done (the command layer's
     // after_document_start); undo and redo draw the drawing they restored.
-    ModelHooks& model = program_.model_hooks;
-    wrap(model.after_restore, {}, [this] { canvas_->renderer().cv.compute_extents(); });
-    wrap(model.refresh_after_undo, {}, [this] { redraw_canvas(); });
+    on_change(Change::Selection, [this] { canvas_->renderer().cv.compute_extents(); });
+    on_change(Change::View, [this] { redraw_canvas(); });
     // Whatever changed the document's state, the canvas shows it: the drawing,
     // or the white of no document.
-    wrap(hooks_.state_changed, {}, [this] { redraw_canvas(); });
+    on_change(Change::Document, [this] { redraw_canvas(); });
     redraw_canvas();
 }
 
@@ -160,12 +141,11 @@ void Form1::wire_parameters(const Form1Settings& settings)
     frmParam->refresh();
     update_tool_buttons_view();
 
-    // New: the parameters apply and place the empty drawing on the machine
-    // area; the zero point is cleared by the hook this wraps, the view is
-    // fitted by the command layer afterwards.
-    wrap(
-        hooks_.new_document,
-        [this] {
+    // New: the parameters apply, the undo ring, the saved selections and the
+    // zero point start empty, and the empty drawing is placed on the machine
+    // area; the view is fitted by the command layer afterwards.
+    hooks_.new_document = [this] {
+        {
             ParamDialogModel& m = param_dialog_->model;
             m.Combo1.enabled = true;
             param_dialog_->process_param();
@@ -175,56 +155,47 @@ void Form1::wire_parameters(const Form1Settings& settings)
             // The tool layers are off in a new drawing, whatever the
             // conversion took from the boxes just cleared.
             program_.tool_layers.tool_enabled.fill(Flag16::no());
-        },
-        [this] {
-            ParamDialogModel& m = param_dialog_->model;
-            place_new_drawing_on_machine_area(canvas_->renderer().cv, program_.machine);
-            m.set_list_text(m.Combo2, QStringLiteral("User defined"));
-            frmParam->refresh();
-        });
+        }
+        program_.undo.reset_new();
+        program_.selections.init();
+        program_.machine.zero_point = {};
+        ParamDialogModel& m = param_dialog_->model;
+        place_new_drawing_on_machine_area(canvas_->renderer().cv, program_.machine);
+        m.set_list_text(m.Combo2, QStringLiteral("User defined"));
+        frmParam->refresh();
+    };
     // Open: the parameters apply before the reader, the drawing's offset and
     // the "aktiv" boxes follow what it read.
-    wrap(hooks_.open_prepare,
-         [this] {
-             param_dialog_->model.Combo1.enabled = true;
-             param_dialog_->process_param();
-         },
-         {});
-    wrap(hooks_.open_finish,
-         [this] {
-             versatz_auf_param_np(program_.machine);
-             canvas_->renderer().cv.compute_extents();
-             ParamDialogModel& m = param_dialog_->model;
-             for (size_t i = 0; i < m.Check1.size(); ++i)
-                 m.set_check(m.Check1[i], program_.tool_layers.tool_used[i + 1].is_set() ? 1 : 0);
-             frmParam->refresh();
-         },
-         {});
+    hooks_.open_prepare = [this] {
+        param_dialog_->model.Combo1.enabled = true;
+        param_dialog_->process_param();
+    };
+    hooks_.open_finish = [this] {
+        versatz_auf_param_np(program_.machine);
+        canvas_->renderer().cv.compute_extents();
+        ParamDialogModel& m = param_dialog_->model;
+        for (size_t i = 0; i < m.Check1.size(); ++i)
+            m.set_check(m.Check1[i], program_.tool_layers.tool_used[i + 1].is_set() ? 1 : 0);
+        frmParam->refresh();
+    };
 }
 
 // What the readers of exchange formats take from the parameter window and
 // the canvas once they have built a drawing.
 void Form1::wire_imports()
 {
-    ImportEnvironment& import = program_.import_environment;
-    import.zero_point_choice = [this] { return param_dialog_->model.Combo2.text();
-};
-// The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
-// stays locked until the next New or Open.
-import.lock_file_unit = [this] { ParamDialogModel& m = param_dialog_->model;
-program_.machine.file_unit_factor = 1.0;
-m.set_list_text(m.Combo1, QStringLiteral("1/40mm"));
-m.Combo1.enabled = false;
-frmParam->refresh();
-}; // namespace korvida
-import.zoom_to_fit = [this] { zoom_to_fit();
-}
-;
-import.refresh_windows = [this] { update_tool_buttons_view();
-if (refresh_object_manager)
-    refresh_object_manager(-1);
-}
-;
+    ImportEnvironment& env = program_.import_environment;
+    env.zero_point_choice = [this] { return param_dialog_->model.Combo2.text(); };
+    // The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
+    // stays locked until the next New or Open.
+    env.lock_file_unit = [this] {
+        ParamDialogModel& m = param_dialog_->model;
+        program_.machine.file_unit_factor = 1.0;
+        m.set_list_text(m.Combo1, QStringLiteral("1/40mm"));
+        m.Combo1.enabled = false;
+        frmParam->refresh();
+    };
+    env.zoom_to_fit = [this] { zoom_to_fit(); };
 }
 
 // What the side windows ask of the parameter window (the command layer
@@ -276,7 +247,9 @@ void Form1::unwire_subsystems()
     program_.param_hooks = ParamHooks {};
     program_.canvas_hooks = CanvasHooks {};
     program_.compensation = CompensationHooks {};
-    program_.import_environment = ImportEnvironment {};
+    ImportEnvironment fresh_import;
+    fresh_import.options = &program_.options;
+    program_.import_environment = fresh_import;
     delete frmRampe;
     delete frmParam;
     frmParam = nullptr;

@@ -12,6 +12,7 @@ Program::Program()
         link.queue_message(LinkMessage {code, payload});
     };
     link.set_document_flag(&document.document_open);
+    model_hooks.changes = &changes;
     import_environment.options = &options;
     compensation.arc_segment_length = [this] { return CompensationHooks::arc_segment_length_of(options); };
     compensation.hpgl_glatt = [this] { return options.hpgl_glatt; };
@@ -50,7 +51,7 @@ RadiusCompensation Program::radius_compensation()
 
 DocumentContext Program::document_context()
 {
-    return {document, drawing, pool, tool_layers, editor, toolbars};
+    return {document, drawing, pool, tool_layers, editor, toolbars, &changes};
 }
 
 } // namespace korvida

@@ -80,7 +80,9 @@ struct Program {
     OffsetLibrary offset_library;
     CompensationHooks compensation;
 
-    // What the subsystems ask of the windows.
+    // What changed, for the windows that subscribed; and what the
+    // subsystems ask of the windows.
+    ChangeHub changes;
     ModelHooks model_hooks;
     ParamHooks param_hooks;
     SideWindowHooks side_window_hooks;

@@ -71,7 +71,9 @@ TEST(UndoListTest, ClickJumpsToTheRowsState)
 {
     OwnedDrawing d;
     int fills = 0;
-    d.hooks.refresh_after_undo = [&] { ++fills; };
+    ChangeHub changes;
+    d.hooks.changes = &changes;
+    const ChangeHub::Subscription refreshes = changes.subscribe(Change::View, [&] { ++fills; });
     draw_lines(d, 4);
     auto ctx = d.undo_context();
 
