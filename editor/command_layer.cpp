@@ -1,4 +1,4 @@
-// The command layer's program-wide values and its context.
+// The command layer's values and its context.
 #include "editor/command_layer.h"
 
 namespace korvida {

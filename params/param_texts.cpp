@@ -1,5 +1,5 @@
-// The parameter data holders: program-wide instances, the I/O staging table's
-// rebuild and the messages list as the dialog starts.
+// The parameter data holders: the I/O staging table's rebuild and the
+// messages list as the dialog starts.
 #include "params/param_texts.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"

@@ -96,5 +96,4 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll().count("VERTEX"), 4);
     EXPECT_EQ(w.windowTitle(), files.next_save);
-    program.document.document_modified = Flag16::no();
 }

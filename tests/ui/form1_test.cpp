@@ -236,11 +236,11 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
         EXPECT_EQ(program.options.arc_segment_length, 8000.0);
     }
     // A new start reads what was written.
-    program.options = {};
     {
-        Form1 w(program, settings(&user));
+        const auto next_start = std::make_unique<Program>();
+        Form1 w(*next_start, settings(&user));
         EXPECT_EQ(w.frmOption->Text2->text(), QStringLiteral("2,5"));
-        EXPECT_EQ(program.options.arc_segment_length, 8000.0);
+        EXPECT_EQ(next_start->options.arc_segment_length, 8000.0);
     }
     // A file that cannot be written is reported.
     Form1Settings s = settings(&user);

@@ -42,13 +42,6 @@ struct ParamsInTheProgram : ::testing::Test {
     Form1Settings settings() { return test::program_settings(dir, user, nullptr); }
     QString par_path() const { return dir.filePath(QStringLiteral("fraes_default.par")); }
 
-    // What a new process starts with: nothing of the previous run.
-    void fresh_process()
-    {
-        program.params = ParamStore {};
-        program.machine = MachineState {};
-    }
-
     int said(const QString& text) const
     {
         int n = 0;
@@ -125,20 +118,21 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     }
     EXPECT_EQ(file_bytes(par_path()), saved);
 
-    fresh_process();
+    // The next start: a program of its own, nothing of the previous run.
+    const auto next_start = std::make_unique<Program>();
     user.messages.clear();
-    Form1 w(program, settings());
+    Form1 w(*next_start, settings());
     EXPECT_EQ(said(missing), 0);
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
-    const MachineState& m = program.machine;
+    const MachineState& m = next_start->machine;
     EXPECT_EQ(m.tool_table[0].name, QStringLiteral("Fräser 2mm"));
     EXPECT_DOUBLE_EQ(m.steps_per_unit[1], 3200.0 / 120000.0);
     EXPECT_EQ(w.frmParam->line_edit(w.frmParam->model().Text1[0])->text(), QStringLiteral("Fräser 2mm"));
-    const MacroCell& wait = program.params.macro_table.at(0, 2);
+    const MacroCell& wait = next_start->params.macro_table.at(0, 2);
     EXPECT_EQ(wait.text, QStringLiteral("Warten 500"));
     EXPECT_EQ(wait.code, 0);
     EXPECT_DOUBLE_EQ(wait.value, 500.0);
-    EXPECT_EQ(program.params.macro_table.at(1, 2).code, -1);
+    EXPECT_EQ(next_start->params.macro_table.at(1, 2).code, -1);
 
     w.menu(QStringLiteral("mnuParam"))->trigger();
     w.frmParam->Command3->click();
