@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 
+#include "canvas/tools/canvas_cursor.h"
 #include "model/drawing.h"
 #include "platform/user_port.h"
 #include "state/document_state.h"
@@ -22,8 +23,6 @@
 #include "state/toolbar_state.h"
 
 namespace korvida {
-
-enum class CanvasCursor : uint8_t { Default, Arrow, Cross, SizeAll, Magnify };
 
 // The input bars and frames of the main window whose visibility the commands
 // switch: Frame1 (reference-point buttons) and the bars Frame2 .. Frame13.

@@ -1,6 +1,7 @@
 // The command modes and their clean-up steps.
 #include "editor/command_modes.h"
 
+#include "editor/canvas_tools.h"
 #include "editor/enable_state.h"
 
 namespace korvida {
@@ -51,7 +52,7 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         run_hook(c.hooks.fill_tool_choice, "Combo4", static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 4);
         c.form.show_frame("Frame5", true);
-        c.editor.edit_mode = mode::LINE_BAR;
+        c.editor.edit_mode = EditMode::LineSelected;
         break;
     case KIND_CIRCLE: {
         // A shape index outside the table names no construct: no bar then.
@@ -65,7 +66,7 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         run_hook(c.hooks.fill_tool_choice, "Combo3", static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 3);
         c.form.show_frame("Frame4", true);
-        c.editor.edit_mode = mode::CIRCLE_BAR;
+        c.editor.edit_mode = EditMode::CircleSelected;
         break;
     }
     case KIND_RECT:
@@ -79,7 +80,7 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         run_hook(c.hooks.fill_tool_choice, "Combo5", static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 7);
         c.form.show_frame("Frame6", true);
-        c.editor.edit_mode = mode::RECT_BAR;
+        c.editor.edit_mode = EditMode::RectSelected;
         break;
     default:
         return;
@@ -90,7 +91,7 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
 // The corner pick of the radius and chamfer bar leaves its object current.
 void leave_corner_pick(CommandContext& c)
 {
-    if (c.editor.edit_mode != mode::CORNER)
+    if (c.editor.edit_mode != EditMode::CornerPick)
         return;
     if (c.model.current_object >= 0)
         run_hook(c.hooks.draw_object_normal, c.model.current_object);
@@ -154,7 +155,7 @@ void end_transform(CommandContext& c)
     c.form.set_cursor(CanvasCursor::Default);
     run_hook(c.hooks.draw_marker, 31, IntPoint {});
     hide_frames(c, {"Frame2"});
-    c.editor.edit_mode = mode::IDLE;
+    c.editor.edit_mode = EditMode::Idle;
 }
 
 void select_cad_tool(CommandContext& c, int n)
@@ -201,7 +202,8 @@ void enter_select_mode(CommandContext& c)
     if (DrawObject* o = c.current(); o && c.selected_count() == 1)
         open_bar_of_current(c, *o);
     c.form.set_cursor(CanvasCursor::Arrow);
-    c.editor.edit_mode = mode::SELECT;
+    EditorTools tools(c);
+    tools.stack().activate(tools.select());
     hide_frames(c, {"Frame1", "Frame5"});
 }
 
@@ -213,7 +215,8 @@ void enter_node_edit_mode(CommandContext& c)
     close_property_bar(c, false, false);
     leave_corner_pick(c);
     c.form.set_cursor(CanvasCursor::Arrow);
-    c.editor.edit_mode = mode::NODE_EDIT;
+    EditorTools tools(c);
+    tools.stack().activate(tools.node_edit());
     DrawObject* o = c.current();
     if (!o)
         return;
@@ -232,7 +235,7 @@ void enter_node_edit_mode(CommandContext& c)
 void enter_measure_mode(CommandContext& c)
 {
     c.form.set_cursor(CanvasCursor::Cross);
-    c.editor.edit_mode = mode::MEASURE;
+    c.editor.edit_mode = EditMode::MeasureFirst;
 }
 
 void enter_start_point_mode(CommandContext& c)
@@ -256,7 +259,7 @@ void enter_start_point_mode(CommandContext& c)
         }
     }
     c.form.set_cursor(CanvasCursor::Arrow);
-    c.editor.edit_mode = mode::START_POINT;
+    c.editor.edit_mode = EditMode::StartPoint;
 }
 
 void reverse_direction_tool(CommandContext& c)
@@ -277,7 +280,7 @@ void enter_lead_arc_mode(CommandContext& c, bool lead_in)
         const DrawObject& o = c.model.object_at(p);
         if (o.kind == KIND_DRILL && o.selected.raw == 255) {
             select_cad_tool(c, 1);
-            c.editor.edit_mode = mode::SELECT;
+            c.editor.edit_mode = EditMode::Select;
             return;
         }
     }
@@ -285,7 +288,7 @@ void enter_lead_arc_mode(CommandContext& c, bool lead_in)
     disable_cam_commands(c, Flag16::yes());
     c.form.set_cursor(CanvasCursor::Arrow);
     c.editor.lead_arc_is_lead_in = Flag16::from(lead_in);
-    c.editor.edit_mode = mode::LEAD_ARC;
+    c.editor.edit_mode = EditMode::LeadArcPick;
 }
 
 } // namespace
@@ -317,13 +320,13 @@ void enter_transform_mode(CommandContext& c)
     run_hook(c.hooks.draw_marker, 30, IntPoint {});
     run_hook(c.hooks.draw_marker, 31, IntPoint {});
     // A release of zero length ends the move the frame starts with.
-    e.edit_mode = mode::TRANSFORM_MOVE;
+    e.edit_mode = EditMode::TransformMove;
     run_hook(c.hooks.canvas_mouse_up, 1, 0, 0.0, 0.0);
     e.last_drag_point = {};
     c.form.check2 = false;
     c.form.check3 = false;
     c.form.show_frame("Frame2", true);
-    e.edit_mode = mode::TRANSFORM;
+    e.edit_mode = EditMode::TransformFrame;
     run_hook(c.hooks.draw_relative_point_marker);
 }
 
@@ -346,7 +349,7 @@ void enter_reference_point_mode(CommandContext& c)
     ToolbarState& t4 = c.toolbars.toolbar4;
     for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
         t4.set_enabled(QString::fromLatin1(key), false);
-    c.editor.edit_mode = mode::REFERENCE_POINT;
+    c.editor.edit_mode = EditMode::ReferencePoint;
     t4.set_pressed(QStringLiteral("referenzpunkte"), true);
     run_hook(c.hooks.redraw_canvas, Flag16::no());
 }
@@ -354,15 +357,15 @@ void enter_reference_point_mode(CommandContext& c)
 namespace {
 
 struct DrawToolRow {
-    int16_t edit_mode;
+    EditMode edit_mode;
     const char* combo; // the tool box filled; nullptr none
 };
 
 // Tool k of the flyout at index k - 1.
 const DrawToolRow DRAW_TOOLS[9] = {
-    {mode::CIRCLE_MR, "Combo3"},  {mode::ARC_DP, "Combo3"}, {mode::CIRCLE_ZPR, "Combo3"},
-    {mode::CIRCLE_TAN, "Combo3"}, {mode::LINE, "Combo4"},   {mode::POLYLINE, nullptr},
-    {mode::RECTANGLE, "Combo5"},  {mode::DRILL, "Combo9"},  {mode::TEXT, nullptr},
+    {EditMode::CircleCentre, "Combo3"},      {EditMode::ArcCentre, "Combo3"},  {EditMode::TwoPointFirst, "Combo3"},
+    {EditMode::TangentArcSegment, "Combo3"}, {EditMode::LineFirst, "Combo4"},  {EditMode::PolylineFirst, nullptr},
+    {EditMode::RectFirst, "Combo5"},         {EditMode::DrillPoint, "Combo9"}, {EditMode::TextBox, nullptr},
 };
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "editor/menu_commands.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/toolbar_icons.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/input_state.h"
 #include "sidelists/side_window_hooks.h"
@@ -35,27 +36,15 @@ namespace korvida {
 
 namespace {
 
-// Toolbar1's pictures: commands numbered, drawing tools by letter, tool
-// colours as coloured squares.
+// Toolbar1's pictures; the colour button shows its tool in the tool's
+// current colour.
 QIcon cad_icon(const ToolLayers& layers, int image)
 {
-    static const char* const DRAW_TOOLS[9] = {"MR", "DP", "ZP", "T", "L", "PL", "R", "B", "A"};
     if (image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10) {
-        const WinRgb c = layers.color_of(image - COLOR_TOOL_IMAGE_BASE);
-        return numbered_icon(image - COLOR_TOOL_IMAGE_BASE, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        const int tool = image - COLOR_TOOL_IMAGE_BASE;
+        return tool_icon(tool, [tool, &layers] { return layers.color_of(tool); });
     }
-    if (image > DRAW_TOOL_IMAGE_BASE && image <= DRAW_TOOL_IMAGE_BASE + 9) {
-        QPixmap pm(16, 16);
-        pm.fill(QColor(192, 192, 192));
-        QPainter p(&pm);
-        QFont f = p.font();
-        f.setPixelSize(8);
-        p.setFont(f);
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter,
-                   QString::fromLatin1(DRAW_TOOLS[image - DRAW_TOOL_IMAGE_BASE - 1]));
-        return QIcon(pm);
-    }
-    return numbered_icon(image);
+    return toolbar_icon(ImageList::Cad, image);
 }
 
 // The zoom-window cursor "magnify": a lens with its handle.
@@ -120,22 +109,26 @@ PixelRect pixel_rect(const QRect& r)
 void Form1::create_toolbars()
 {
     Toolbars& t = program_.toolbars;
-    Toolbar3 = new BoundToolbar(QStringLiteral("Toolbar3"), t.toolbar3, Qt::Horizontal, client);
+    Toolbar3 = new BoundToolbar(QStringLiteral("Toolbar3"), t.toolbar3, Qt::Horizontal, client,
+                                [](int n) { return toolbar_icon(ImageList::File, n); });
     Toolbar3->setGeometry(2, 4, Toolbar3->sizeHint().width(), 26);
     auto* fraes = new QToolButton(client);
     fraes->setObjectName(QStringLiteral("Btn_Fraes"));
     fraes->setToolTip(QStringLiteral("Fenster zum Fräsen öffnen"));
-    fraes->setIcon(numbered_icon(0, QColor(230, 230, 160)));
+    fraes->setIcon(milling_icon());
     fraes->setGeometry(350, 4, 25, 25);
     Btn_Fraes = fraes;
-    Toolbar4 = new BoundToolbar(QStringLiteral("Toolbar4"), t.toolbar4, Qt::Horizontal, client);
+    Toolbar4 = new BoundToolbar(QStringLiteral("Toolbar4"), t.toolbar4, Qt::Horizontal, client,
+                                [](int n) { return toolbar_icon(ImageList::View, n); });
     Toolbar4->setGeometry(384, 4, Toolbar4->sizeHint().width(), 26);
     Toolbar1 = new BoundToolbar(QStringLiteral("Toolbar1"), t.toolbar1, Qt::Vertical, client,
                                 [this](int image) { return cad_icon(program_.tool_layers, image); });
     Toolbar1->setGeometry(2, 34, 26, Toolbar1->sizeHint().height());
-    Toolbar_Snap = new BoundToolbar(QStringLiteral("Toolbar_Snap"), t.toolbar_snap, Qt::Vertical, client);
+    Toolbar_Snap = new BoundToolbar(QStringLiteral("Toolbar_Snap"), t.toolbar_snap, Qt::Vertical, client,
+                                    [](int n) { return toolbar_icon(ImageList::Snap, n); });
     Toolbar_Snap->setGeometry(2, Toolbar1->geometry().bottom() + 8, 26, Toolbar_Snap->sizeHint().height());
-    Toolbar_CAM = new BoundToolbar(QStringLiteral("Toolbar_CAM"), t.toolbar_cam, Qt::Vertical, client);
+    Toolbar_CAM = new BoundToolbar(QStringLiteral("Toolbar_CAM"), t.toolbar_cam, Qt::Vertical, client,
+                                   [](int n) { return toolbar_icon(ImageList::Cam, n); });
     Toolbar_CAM->resize(layout_.toolbar_cam.width, layout_.toolbar_cam.height);
 
     connect(Toolbar1, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar1_ButtonClick(*commands_, n); });
@@ -153,8 +146,8 @@ void Form1::create_toolbars()
 void Form1::create_command_parts()
 {
     Toolbars& t = program_.toolbars;
-    Toolbar_Zeichnen =
-        new BoundToolbar(QStringLiteral("Toolbar_Zeichnen"), t.toolbar_zeichnen, Qt::Horizontal, Picture1);
+    Toolbar_Zeichnen = new BoundToolbar(QStringLiteral("Toolbar_Zeichnen"), t.toolbar_zeichnen, Qt::Horizontal,
+                                        Picture1, [](int n) { return toolbar_icon(ImageList::Zeichnen, n); });
     Toolbar_Zeichnen->move(0, 256);
     Toolbar_Zeichnen->resize(Toolbar_Zeichnen->sizeHint());
     for (int i = 0; i < 10; ++i) {
@@ -375,15 +368,11 @@ void Form1::show_color_flyout()
     const ColorFlyout& f = program_.toolbars.toolbar_colors;
     for (size_t i = 0; i < Toolbar_colors.size(); ++i) {
         QPushButton* b = Toolbar_colors[i];
-        const WinRgb back = f.back_color[i];
-        const WinRgb mask = f.mask_color[i];
-        b->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3); border: 2px solid rgb(%4,%5,%6);")
-                             .arg(back & 0xFF)
-                             .arg((back >> 8) & 0xFF)
-                             .arg((back >> 16) & 0xFF)
-                             .arg(mask & 0xFF)
-                             .arg((mask >> 8) & 0xFF)
-                             .arg((mask >> 16) & 0xFF));
+        // The tool-layer buttons' picture: the part in the mask colour shows the tool's colour.
+        const QImage picture = tool_layer_picture(b->size(), b->devicePixelRatioF(), f.mask_color[i], f.back_color[i]);
+        b->setIcon(QIcon(QPixmap::fromImage(picture)));
+        b->setIconSize(b->size());
+        b->setStyleSheet(QStringLiteral("border: none; padding: 0px;"));
         b->setVisible(f.shown);
         if (f.shown)
             b->raise();

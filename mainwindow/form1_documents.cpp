@@ -128,7 +128,7 @@ void Form1::wire_documents(const Form1Settings& settings)
         program_.toolbars.toolbar3.set_enabled(QStringLiteral("redo"), on);
     };
     model.after_load = [this] {
-        program_.editor.edit_mode = 0;
+        program_.editor.edit_mode = EditMode::Idle;
         program_.editor.node_edit_active = Flag16::no();
         if (program_.document.diniso_document.is_set() && commands_) {
             lock_cad_toolbar(*commands_);

@@ -63,9 +63,9 @@ void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
         import_hpgl(path, target, *port);
         return int32_t {0};
     };
-    hooks.import_excellon = [&program](const QString& path) {
+    hooks.import_excellon = [port, &program](const QString& path) {
         ImportTarget target = program.import_target();
-        return static_cast<int32_t>(import_excellon(path, target));
+        return static_cast<int32_t>(import_excellon(path, target, *port));
     };
     if (QAction* a = window.menu(QStringLiteral("mnuExportDxf"))) {
         QObject::connect(a, &QAction::triggered, &window, [&window, &files, &user, &program] {

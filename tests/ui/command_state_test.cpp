@@ -178,13 +178,13 @@ TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
     // The transform button: pressed, mode 30, bar shown, object commands off.
     w.Toolbar1->action(5)->trigger();
     EXPECT_TRUE(w.Toolbar1->action(5)->isChecked());
-    EXPECT_EQ(program.editor.edit_mode, 30);
+    EXPECT_EQ(program.editor.edit_mode, EditMode::TransformFrame);
     EXPECT_TRUE(w.bars.at(QStringLiteral("Frame2"))->isVisibleTo(w.client));
     EXPECT_FALSE(w.menu(QStringLiteral("mnuToolsDelete"))->isEnabled());
     // Esc on the canvas ends it in selection.
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(w.Picture1, &esc);
-    EXPECT_EQ(program.editor.edit_mode, 3);
+    EXPECT_EQ(program.editor.edit_mode, EditMode::Select);
     EXPECT_TRUE(w.Toolbar1->action(1)->isChecked());
     EXPECT_FALSE(w.Toolbar1->action(5)->isChecked());
     EXPECT_FALSE(w.bars.at(QStringLiteral("Frame2"))->isVisibleTo(w.client));

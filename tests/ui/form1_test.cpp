@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, StartsWithoutDrawing)
     Form1 w(program, settings());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     EXPECT_FALSE(program.document.document_open.is_set());
-    EXPECT_EQ(program.editor.edit_mode, 1);
+    EXPECT_EQ(program.editor.edit_mode, EditMode::Startup);
     for (const char* name : {"mnuBearbeitenAlles", "mnuBearbeitenEinfügen", "mnuToolsTransformieren", "mnuToolsSpirale",
                              "mnuBearbeitenMehrfachKopieren", "mnuBearbeitenUndo"})
         EXPECT_FALSE(w.menu(QString::fromUtf8(name))->isEnabled()) << name;
