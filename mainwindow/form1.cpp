@@ -64,7 +64,7 @@ Form1::~Form1()
     unwire_subsystems();
 }
 
-void Form1::on_change(Change what, std::function<void()> listener)
+void Form1::on_change(Change what, ChangeHub::Listener listener)
 {
     subscriptions_.push_back(program_.changes.subscribe(what, std::move(listener)));
 }

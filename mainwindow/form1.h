@@ -179,7 +179,7 @@ private:
     void document_state_changed();
     // Subscribes for the window's lifetime; listeners of one change run in
     // the order the window subscribed them.
-    void on_change(Change what, std::function<void()> listener);
+    void on_change(Change what, ChangeHub::Listener listener);
     void update_tool_buttons_view();
     void Command1_Click(int index);
 

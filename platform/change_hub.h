@@ -21,6 +21,8 @@ enum class Change : uint8_t {
 
 class ChangeHub {
 public:
+    using Listener = std::function<void()>;
+
     // Ends its listener when it goes; move it into the subscriber's lifetime.
     class Subscription {
     public:
@@ -43,16 +45,16 @@ public:
     ChangeHub& operator=(const ChangeHub&) = delete;
 
     // Listeners of one change run in the order they subscribed.
-    [[nodiscard]] Subscription subscribe(Change what, std::function<void()> listener);
+    [[nodiscard]] Subscription subscribe(Change what, Listener listener);
     void notify(Change what) const;
 
 private:
-    struct Listener {
+    struct Entry {
         uint64_t id;
         Change what;
-        std::function<void()> run;
+        Listener run;
     };
-    std::vector<Listener> listeners_;
+    std::vector<Entry> listeners_;
     uint64_t next_id_ = 1;
 };
 
