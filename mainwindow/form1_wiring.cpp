@@ -17,7 +17,6 @@
 #include "edit/radius_compensation.h"
 #include "editor/program_links.h"
 #include "formats/import_frame.h"
-#include "params/macro_table.h"
 #include "params/param_block.h"
 #include "params/param_dialog.h"
 #include "params/param_hooks.h"
@@ -113,8 +112,8 @@ void Form1::wire_parameters(const Form1Settings& settings)
     };
     ParamStore& store = program_.params;
     frmMakro =
-        new FrmMakro(*user_, store.macro_table, store.message_list, program_.program.app_path, frmParam->Frame18);
-    auto* macro_page = new QVBoxLayout(frmParam->Frame18);
+        new FrmMakro(*user_, store.macro_table, store.message_list, program_.program.app_path, frmParam->macro_page);
+    auto* macro_page = new QVBoxLayout(frmParam->macro_page);
     macro_page->setContentsMargins(0, 0, 0, 0);
     macro_page->addWidget(frmMakro);
     dialog.select_first_macro_entries = [this] {
@@ -128,11 +127,6 @@ void Form1::wire_parameters(const Form1Settings& settings)
 
     ParamHooks& hooks = program_.param_hooks;
     dialog.install_hooks(hooks);
-    hooks.verarbeite_makro = [this] {
-        const std::vector<MacroCompileError> errors = verarbeite_makro(program_.params.macro_table);
-        if (!errors.empty())
-            user_->message_box(macro_errors_text(errors), QStringLiteral("Makro"), QStringLiteral("OK"), QString());
-    };
 
     // Start values, the tool table from the tool page, then the default file.
     init_maschine_param(program_.machine);
@@ -147,10 +141,10 @@ void Form1::wire_parameters(const Form1Settings& settings)
     hooks_.new_document = [this] {
         {
             ParamDialogModel& m = param_dialog_->model;
-            m.Combo1.enabled = true;
+            m.file_unit.enabled = true;
             param_dialog_->process_param();
             versatz_auf_param_np(program_.machine);
-            for (CheckControl& c : m.Check1)
+            for (CheckControl& c : m.tool_active)
                 m.set_check(c, 0);
             // The tool layers are off in a new drawing, whatever the
             // conversion took from the boxes just cleared.
@@ -161,21 +155,21 @@ void Form1::wire_parameters(const Form1Settings& settings)
         program_.machine.zero_point = {};
         ParamDialogModel& m = param_dialog_->model;
         place_new_drawing_on_machine_area(canvas_->renderer().cv, program_.machine);
-        m.set_list_text(m.Combo2, QStringLiteral("User defined"));
+        m.set_list_text(m.file_zero_point, QStringLiteral("User defined"));
         frmParam->refresh();
     };
     // Open: the parameters apply before the reader, the drawing's offset and
     // the "aktiv" boxes follow what it read.
     hooks_.open_prepare = [this] {
-        param_dialog_->model.Combo1.enabled = true;
+        param_dialog_->model.file_unit.enabled = true;
         param_dialog_->process_param();
     };
     hooks_.open_finish = [this] {
         versatz_auf_param_np(program_.machine);
         canvas_->renderer().cv.compute_extents();
         ParamDialogModel& m = param_dialog_->model;
-        for (size_t i = 0; i < m.Check1.size(); ++i)
-            m.set_check(m.Check1[i], program_.tool_layers.tool_used[i + 1].is_set() ? 1 : 0);
+        for (size_t i = 0; i < m.tool_active.size(); ++i)
+            m.set_check(m.tool_active[i], program_.tool_layers.tool_used[i + 1].is_set() ? 1 : 0);
         frmParam->refresh();
     };
 }
@@ -185,14 +179,14 @@ void Form1::wire_parameters(const Form1Settings& settings)
 void Form1::wire_imports()
 {
     ImportEnvironment& env = program_.import_environment;
-    env.zero_point_choice = [this] { return param_dialog_->model.Combo2.text(); };
+    env.zero_point_choice = [this] { return param_dialog_->model.file_zero_point.text(); };
     // The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
     // stays locked until the next New or Open.
     env.lock_file_unit = [this] {
         ParamDialogModel& m = param_dialog_->model;
         program_.machine.file_unit_factor = 1.0;
-        m.set_list_text(m.Combo1, QStringLiteral("1/40mm"));
-        m.Combo1.enabled = false;
+        m.set_list_text(m.file_unit, QStringLiteral("1/40mm"));
+        m.file_unit.enabled = false;
         frmParam->refresh();
     };
     env.zoom_to_fit = [this] { zoom_to_fit(); };
