@@ -77,6 +77,9 @@ public:
     virtual bool job_button_aborts() const { return false; }
     virtual bool job_button_enabled() const { return false; }
     virtual bool document_open() const;
+    // What the default document_open() reads: the document's open flag; none
+    // reads as closed.
+    const Flag16* document_open_flag = nullptr;
     // The alarm frame, credit display or message list changed.
     virtual void display_changed() { }
 };
@@ -85,8 +88,11 @@ class ControllerLink {
 public:
     // Reads steps per unit, drawing offset, backlash state, tool length and
     // the switch and signal set-up of `machine`; the controller's message
-    // texts are the parameter dialog's list `List4` unless a caller gives its own.
+    // texts are the parameter dialog's list `List4` the program gives, the
+    // list's built-in texts without one.
     ControllerLink(FraesState& fraes, MachineState& machine, const QStringList* message_texts = nullptr);
+    // The default hooks (no milling window) read the document's open flag here.
+    void set_document_flag(const Flag16* open) { default_hooks_.document_open_flag = open; }
 
     // --- wiring
     FraesState& fraes;
@@ -224,8 +230,5 @@ private:
     size_t rx_pos_ = 0; // framed part of rx_buffer, cut off when the framer ends
     MillingWindowHooks default_hooks_;
 };
-
-// The program's link.
-ControllerLink& the_link();
 
 } // namespace korvida

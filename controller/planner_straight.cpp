@@ -46,18 +46,6 @@ Lead choose_lead(const std::array<double, 3>& d, const std::array<double, 3>& sp
 
 } // namespace
 
-MotionPlanner& the_motion_planner()
-{
-    static MotionPlanner planner = [] {
-        MotionPlanner p;
-        p.queue_message = [](uint8_t code, const std::string& payload) {
-            the_link().queue_message(LinkMessage {code, payload});
-        };
-        return p;
-    }();
-    return planner;
-}
-
 // A time estimate plans every move without moving the machine, so its
 // reversals must not change the compensation the controller really holds:
 // it works on a copy taken when the estimate begins.

@@ -46,7 +46,14 @@ void MillingWindowHooks::stop_button(ControllerLink& link)
 
 bool MillingWindowHooks::document_open() const
 {
-    return the_document().document_open.is_set();
+    return document_open_flag && document_open_flag->is_set();
+}
+
+// The parameter dialog's built-in message texts, for a link given none.
+static const QStringList& builtin_message_texts()
+{
+    static const QStringList texts = ParamStore {}.message_list;
+    return texts;
 }
 
 namespace {
@@ -83,7 +90,7 @@ static double steady_seconds()
 
 ControllerLink::ControllerLink(FraesState& fraes_state, MachineState& machine_state, const QStringList* message_texts)
     : fraes(fraes_state), machine(machine_state),
-      controller_message_texts(message_texts ? message_texts : &the_param_store().message_list), hooks(&default_hooks_),
+      controller_message_texts(message_texts ? message_texts : &builtin_message_texts()), hooks(&default_hooks_),
       clock(steady_seconds)
 {
     pump = [] {
@@ -312,18 +319,6 @@ void ControllerLink::transmit_tick()
         append_request(cmd::command_credit);
         command_credit = -1;
     }
-}
-
-ControllerLink& the_link()
-{
-    static ControllerLink link(the_fraes(), the_machine_state());
-    return link;
-}
-
-ControllerQueue& the_link_setup_queue()
-{
-    static LinkSetupQueue queue(the_link());
-    return queue;
 }
 
 } // namespace korvida

@@ -38,11 +38,11 @@ namespace {
 
 // Toolbar1's pictures; the colour button shows its tool in the tool's
 // current colour.
-QIcon cad_icon(int image)
+QIcon cad_icon(const ToolLayers& layers, int image)
 {
     if (image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10) {
         const int tool = image - COLOR_TOOL_IMAGE_BASE;
-        return tool_icon(tool, [tool] { return the_tool_layers().color_of(tool); });
+        return tool_icon(tool, [tool, &layers] { return layers.color_of(tool); });
     }
     return toolbar_icon(ImageList::Cad, image);
 }
@@ -108,7 +108,7 @@ PixelRect pixel_rect(const QRect& r)
 
 void Form1::create_toolbars()
 {
-    Toolbars& t = the_toolbars();
+    Toolbars& t = program_.toolbars;
     Toolbar3 = new BoundToolbar(QStringLiteral("Toolbar3"), t.toolbar3, Qt::Horizontal, client,
                                 [](int n) { return toolbar_icon(ImageList::File, n); });
     Toolbar3->setGeometry(2, 4, Toolbar3->sizeHint().width(), 26);
@@ -121,7 +121,8 @@ void Form1::create_toolbars()
     Toolbar4 = new BoundToolbar(QStringLiteral("Toolbar4"), t.toolbar4, Qt::Horizontal, client,
                                 [](int n) { return toolbar_icon(ImageList::View, n); });
     Toolbar4->setGeometry(384, 4, Toolbar4->sizeHint().width(), 26);
-    Toolbar1 = new BoundToolbar(QStringLiteral("Toolbar1"), t.toolbar1, Qt::Vertical, client, cad_icon);
+    Toolbar1 = new BoundToolbar(QStringLiteral("Toolbar1"), t.toolbar1, Qt::Vertical, client,
+                                [this](int image) { return cad_icon(program_.tool_layers, image); });
     Toolbar1->setGeometry(2, 34, 26, Toolbar1->sizeHint().height());
     Toolbar_Snap = new BoundToolbar(QStringLiteral("Toolbar_Snap"), t.toolbar_snap, Qt::Vertical, client,
                                     [](int n) { return toolbar_icon(ImageList::Snap, n); });
@@ -144,7 +145,7 @@ void Form1::create_toolbars()
 
 void Form1::create_command_parts()
 {
-    Toolbars& t = the_toolbars();
+    Toolbars& t = program_.toolbars;
     Toolbar_Zeichnen = new BoundToolbar(QStringLiteral("Toolbar_Zeichnen"), t.toolbar_zeichnen, Qt::Horizontal,
                                         Picture1, [](int n) { return toolbar_icon(ImageList::Zeichnen, n); });
     Toolbar_Zeichnen->move(0, 256);
@@ -202,11 +203,11 @@ void Form1::Set_m_last(int x, int y)
 
 void Form1::wire_commands()
 {
-    commands_ = std::make_unique<CommandContext>(program_command_context(*user_));
+    commands_ = std::make_unique<CommandContext>(program_.command_context(*user_));
     CommandHooks& h = commands_->hooks;
     h = CommandHooks {};
     // The canvas: redraws, fits, the view plane and the drawing helpers.
-    CanvasRenderer& r = the_canvas_renderer();
+    CanvasRenderer& r = *canvas_renderer_;
     view_port_ = std::make_unique<RendererViewPort>(r);
     view_port_->shown = [this] {
         canvas_->sync_scroll_bars();
@@ -251,16 +252,16 @@ void Form1::wire_commands()
         const QPoint p = Picture1->mapFromGlobal(QCursor::pos());
         return IntPoint {p.x() - 1, p.y() - 1};
     };
-    h.perform_undo = [] {
-        UndoContext ctx = program_undo_context();
+    h.perform_undo = [this] {
+        UndoContext ctx = program_.undo_context();
         perform_undo(ctx, Flag16::no());
     };
-    h.perform_redo = [] {
-        UndoContext ctx = program_undo_context();
+    h.perform_redo = [this] {
+        UndoContext ctx = program_.undo_context();
         perform_redo(ctx, Flag16::no());
     };
-    h.record_undo_step = [](const QString& description) {
-        UndoContext ctx = program_undo_context();
+    h.record_undo_step = [this](const QString& description) {
+        UndoContext ctx = program_.undo_context();
         record_undo_step(ctx, UndoInfo {Flag16::yes(), Flag16::no(), Flag16::no(), description, 11});
     };
     h.new_document = [this] { mnuNeu_Click(); };
@@ -276,28 +277,30 @@ void Form1::wire_commands()
         else if (window == QLatin1String("frmAbout"))
             mnuAbout_Click();
         else if (window == QLatin1String("help"))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(the_program().help_file));
+            QDesktopServices::openUrl(QUrl::fromLocalFile(program_.program.help_file));
         else if (const auto it = window_openers.find(window); it != window_openers.end() && it->second)
             it->second();
     };
 
     // Edit operations and radius compensation that exist.
-    h.delete_selection = [] {
-        SelectionEditContext ctx = program_selection_edit_context();
+    h.delete_selection = [this] {
+        SelectionEditContext ctx = program_.selection_edit_context();
         delete_selection(ctx);
     };
-    h.set_tool_of_selection = [](int tool) {
-        SelectionEditContext ctx = program_selection_edit_context();
+    h.set_tool_of_selection = [this](int tool) {
+        SelectionEditContext ctx = program_.selection_edit_context();
         set_tool_of_selection(ctx, static_cast<int16_t>(tool));
     };
-    h.set_active_of_selection = [](Flag16 active) {
-        SelectionEditContext ctx = program_selection_edit_context();
+    h.set_active_of_selection = [this](Flag16 active) {
+        SelectionEditContext ctx = program_.selection_edit_context();
         set_active_of_selection(ctx, active);
     };
-    h.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };
+    h.compute_radius_compensation = [this](int32_t slot) {
+        compute_radius_compensation(program_.radius_compensation(), slot);
+    };
 
     // The side windows reach the command layer through their hooks.
-    SideWindowHooks& side = the_side_window_hooks();
+    SideWindowHooks& side = program_.side_window_hooks;
     side.enter_select_mode = [this] { enter_select_mode(*commands_); };
     side.update_edit_commands = [this] { update_edit_commands(*commands_); };
     side.update_cam_commands = [this] { update_cam_commands(*commands_); };
@@ -305,9 +308,9 @@ void Form1::wire_commands()
     side.redraw_canvas = [this](int16_t flag) { view_port_->redraw_canvas(Flag16 {flag}); };
     side.draw_object = [this](int32_t slot) { run_hook(commands_->hooks.draw_object_normal, slot); };
     side.end_construct_preview = [this] { close_property_bar(*commands_, true, false); };
-    side.compute_extents = [] { the_canvas_view().compute_extents(); };
+    side.compute_extents = [this] { program_.view.compute_extents(); };
     side.open_property_bar = [this] { run_hook(commands_->hooks.open_property_bar); };
-    side.view_3d_rebuild = [] { the_editor().view_3d_rebuild = 1; };
+    side.view_3d_rebuild = [this] { program_.editor.view_3d_rebuild = 1; };
 
     CommandState& form = commands_->form;
     form.changed = [this] { show_command_state(); };
@@ -348,7 +351,7 @@ void Form1::show_command_state()
         Command6[i]->setEnabled(form.command6_enabled[i]);
     }
     // The cursor label reflabel1(5) is one of the canvas' mark labels.
-    ReferenceLabel& label = the_canvas_renderer().overlay.reflabel1[5];
+    ReferenceLabel& label = canvas_renderer_->overlay.reflabel1[5];
     if (label.caption != form.cursor_label || label.visible != form.cursor_label_shown) {
         label.caption = form.cursor_label;
         label.visible = form.cursor_label_shown;
@@ -362,7 +365,7 @@ void Form1::show_command_state()
 
 void Form1::show_color_flyout()
 {
-    const ColorFlyout& f = the_toolbars().toolbar_colors;
+    const ColorFlyout& f = program_.toolbars.toolbar_colors;
     for (size_t i = 0; i < Toolbar_colors.size(); ++i) {
         QPushButton* b = Toolbar_colors[i];
         // The tool-layer buttons' picture: the part in the mask colour shows the tool's colour.
@@ -379,7 +382,7 @@ void Form1::show_color_flyout()
 void Form1::after_document_start()
 {
     CommandContext& c = *commands_;
-    the_canvas_view().view.view_plane = 0;
+    program_.view.view.view_plane = 0;
     run_hook(c.hooks.zoom_to_fit);
     // Open enables the CAD toolbar before it reads; a DIN/ISO program then
     // locks it again.

@@ -233,10 +233,4 @@ ToolbarState make_toolbar_zeichnen()
     return t;
 }
 
-Toolbars& the_toolbars()
-{
-    static Toolbars toolbars;
-    return toolbars;
-}
-
 } // namespace korvida

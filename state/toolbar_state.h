@@ -118,8 +118,7 @@ ToolbarState make_toolbar_zeichnen();
 inline constexpr int DRAW_TOOL_IMAGE_BASE = 11;
 inline constexpr int COLOR_TOOL_IMAGE_BASE = 20;
 
-// The program-wide toolbar states that rendering, snapping and the commands
-// read.
+// The toolbar states that rendering, snapping and the commands read.
 struct Toolbars {
     ToolbarState toolbar4 = make_toolbar4();
     ToolbarState toolbar_snap = make_toolbar_snap();
@@ -129,6 +128,5 @@ struct Toolbars {
     ToolbarState toolbar_zeichnen = make_toolbar_zeichnen();
     ColorFlyout toolbar_colors;
 };
-Toolbars& the_toolbars();
 
 } // namespace korvida
