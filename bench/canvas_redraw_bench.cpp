@@ -24,7 +24,7 @@ struct BenchCanvas : OwnCanvas {
 
     explicit BenchCanvas(int objects)
     {
-        document.document_open = Flag16::yes();
+        document.document_open = true;
         r.resize(W, H);
         uint32_t seed = 12345;
         auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
@@ -39,7 +39,7 @@ struct BenchCanvas : OwnCanvas {
             paths.push_back(p);
             add_path_object(env, p, static_cast<uint8_t>(1 + o % 10), KIND_POLYLINE);
         }
-        layers.update_tool_buttons(drawing, Flag16::yes());
+        layers.update_tool_buttons(drawing, true);
         machine.tool_position = {-1e9, -1e9, 0}; // the tool marker off the canvas
         r.zoom_to_fit();
     }
@@ -100,7 +100,7 @@ void BM_RedrawMillionPoints(benchmark::State& state)
     const double limit = best_seconds([&] { qpainter_polylines(c, image); });
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        c.r.redraw_canvas(Flag16::no());
+        c.r.redraw_canvas(false);
         benchmark::DoNotOptimize(c.surface.image().constBits());
     }
     state.counters["points"] = OBJECTS * POINTS;
@@ -110,12 +110,12 @@ void BM_RedrawMillionPoints(benchmark::State& state)
 void BM_RedrawAllObjectsOutsideTheView(benchmark::State& state)
 {
     BenchCanvas empty(0);
-    const double empty_redraw = best_seconds([&] { empty.r.redraw_canvas(Flag16::no()); }, 10);
+    const double empty_redraw = best_seconds([&] { empty.r.redraw_canvas(false); }, 10);
     BenchCanvas c(OBJECTS);
     c.cv.view.view_centre_x = 1500000000; // every object far left of the view
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
-        c.r.redraw_canvas(Flag16::no());
+        c.r.redraw_canvas(false);
     state.counters["ratio_to_empty_drawing"] = seconds_per_iteration(state, t0) / empty_redraw;
 }
 

@@ -53,15 +53,15 @@ DrawOptions CanvasView::make_draw_options(int32_t slot) const
     const bool lead_arcs = view_button("anbogen");
     DrawOptions r;
     r.kind = o->kind;
-    r.selected = Flag16::from(o->selected.raw == 255);
-    r.rapid = Flag16::from(o->feed == -1.0);
-    r.inactive = Flag16::from(o->active.raw != 255);
-    r.show_direction = Flag16::from(view_button("richtung"));
-    r.show_start = Flag16::from(view_button("startpunkte"));
-    r.show_lead_in = Flag16::from(o->lead_in_on.raw == 255 && lead_arcs);
-    r.show_lead_out = Flag16::from(o->lead_out_on.raw == 255 && lead_arcs);
-    r.show_paths = Flag16::from(view_button("fraeswege"));
-    r.marked = Flag16::from(o->marked.raw == 255);
+    r.selected = o->selected.raw == 255;
+    r.rapid = o->feed == -1.0;
+    r.inactive = o->active.raw != 255;
+    r.show_direction = view_button("richtung");
+    r.show_start = view_button("startpunkte");
+    r.show_lead_in = o->lead_in_on.raw == 255 && lead_arcs;
+    r.show_lead_out = o->lead_out_on.raw == 255 && lead_arcs;
+    r.show_paths = view_button("fraeswege");
+    r.marked = o->marked.raw == 255;
     r.contour_index = -1;
     return r;
 }
@@ -171,9 +171,9 @@ void CanvasView::compute_extents()
                 w.extent_max_y = std::max(w.extent_max_y, v.y);
             }
         };
-        if (r.show_lead_in.is_set())
+        if (r.show_lead_in)
             widen(o->lead_in_chain, o->lead_in_count);
-        if (r.show_lead_out.is_set())
+        if (r.show_lead_out)
             widen(o->lead_out_chain, o->lead_out_count);
     }
 }
@@ -183,7 +183,7 @@ void CanvasView::build_segment_list()
     auto& list = segments.segment_list;
     list.assign(2, PickSegment {});
     segments.segment_count = 0;
-    if (env.document.diniso_document.is_set())
+    if (env.document.diniso_document)
         return;
     const DrawingModel& d = env.drawing;
     int32_t n = 0;
@@ -212,9 +212,9 @@ void CanvasView::build_segment_list()
             for (size_t j = 0; j + 1 < v.size(); ++j)
                 add(v[j], v[j + 1], slot);
         };
-        if (r.show_lead_in.is_set())
+        if (r.show_lead_in)
             arc(o->lead_in_chain, o->lead_in_count);
-        if (r.show_lead_out.is_set())
+        if (r.show_lead_out)
             arc(o->lead_out_chain, o->lead_out_count);
     }
     segments.segment_count = n;

@@ -21,19 +21,19 @@
 
 namespace korvida {
 
-// How draw_object paints one object. 16-bit flags, -1 = yes.
+// How draw_object paints one object.
 struct DrawOptions {
     int16_t kind = 0;
-    Flag16 erase;
-    Flag16 selected;
-    Flag16 rapid;
-    Flag16 inactive;
-    Flag16 show_direction;
-    Flag16 show_start;
-    Flag16 show_lead_in;
-    Flag16 show_lead_out;
-    Flag16 show_paths;
-    Flag16 marked;
+    bool erase = false;
+    bool selected = false;
+    bool rapid = false;
+    bool inactive = false;
+    bool show_direction = false;
+    bool show_start = false;
+    bool show_lead_in = false;
+    bool show_lead_out = false;
+    bool show_paths = false;
+    bool marked = false;
     int32_t contour_index = 0; // the compensated contour drawn in red; -1 none
 };
 
@@ -106,7 +106,7 @@ public:
     SelectionFrame selection_frame;
 
     // Whether a drawing is open; whether a view toolbar button is pressed.
-    bool document_open() const { return env.document.document_open.is_set(); }
+    bool document_open() const { return env.document.document_open; }
     bool view_button(const char* key) const;
     bool snap_button(const char* key) const;
     bool layer_on(int tool) const { return env.layers.layer_on(tool); }
@@ -134,7 +134,7 @@ public:
     IntPoint plain_model_point(IntPoint pixel) const;
     // Collects the snap points (flag -1: anew) and rebuilds the index of those
     // on the canvas.
-    void build_snap_points(Flag16 collect);
+    void build_snap_points(bool collect);
     int32_t screen_to_model_length(int32_t n);
 
     // The frame of the selected objects (draw_marker code 30's computation).

@@ -47,7 +47,7 @@ void build_demo_drawing(CanvasEnv& env)
 {
     env.drawing.reset_new();
     env.pool.init_vector_pool(1);
-    env.document.document_open = Flag16::yes();
+    env.document.document_open = true;
     MachineInputs& m = env.machine;
     const double steps = m.steps_per_unit[0] * MM;
     m.machine_area = {{{0.0, 300 * steps}, {0.0, 200 * steps}, {-100 * steps, 0.0}}};
@@ -101,7 +101,7 @@ void build_demo_drawing(CanvasEnv& env)
     const int32_t off = add_path_object(env, {{150 * MM, 100 * MM}, {290 * MM, 100 * MM}}, 6, KIND_LINE);
     env.drawing.object_table[static_cast<size_t>(off)].active = ByteFlag::no();
 
-    env.layers.update_tool_buttons(env.drawing, Flag16::yes());
+    env.layers.update_tool_buttons(env.drawing, true);
 }
 
 } // namespace korvida

@@ -17,7 +17,7 @@ IntPoint CanvasView::plain_model_point(IntPoint pixel) const
 IntPoint CanvasView::snap_point(IntPoint pixel)
 {
     const IntPoint plain = plain_model_point(pixel);
-    if (env.toolbars.toolbar_snap.pressed(1) || env.editor.move_in_snap.raw != -1)
+    if (env.toolbars.toolbar_snap.pressed(1) || !env.editor.move_in_snap)
         return plain;
     const int64_t cx = static_cast<int64_t>(std::floor(pixel.x / static_cast<double>(SNAP_CELL)));
     const int64_t cy = static_cast<int64_t>(std::floor(pixel.y / static_cast<double>(SNAP_CELL)));
@@ -69,11 +69,11 @@ IntPoint CanvasView::snap_point(IntPoint pixel)
     return found ? result : plain;
 }
 
-void CanvasView::build_snap_points(Flag16 collect)
+void CanvasView::build_snap_points(bool collect)
 {
     if (env.hooks.collect_snap_points) {
         env.hooks.collect_snap_points(collect, snap.snap_points);
-    } else if (collect.is_set()) {
+    } else if (collect) {
         snap.snap_points.clear();
         collect_drawing_snap_points(*this, snap.snap_points);
     }

@@ -132,10 +132,10 @@ void ViewState::fit_extents(double w, double h)
     set_page_steps(w, h, true);
     const int16_t hpos = hscroll_for(ph);
     const int16_t vpos = vscroll_for(pv);
-    scroll_guard = Flag16::yes();
+    scroll_guard = true;
     vscroll1.position = vpos;
     hscroll2.position = hpos;
-    scroll_guard = Flag16::no();
+    scroll_guard = false;
 }
 
 void ViewState::init_from_extents(double w, double h)
@@ -154,10 +154,10 @@ void ViewState::init_from_extents(double w, double h)
     if (!(view_scale >= 1.0))
         view_scale = 1.0;
     scroll_factor_x = scroll_factor_y = SCROLL_FACTOR;
-    scroll_guard = Flag16::yes();
+    scroll_guard = true;
     hscroll2.position = 0;
     vscroll1.position = 0;
-    scroll_guard = Flag16::no();
+    scroll_guard = false;
     set_page_steps(w, h, false);
     scroll_to_view(w, h);
 }

@@ -43,7 +43,7 @@ struct ViewState {
     int32_t view_centre_z = 0;
     double scroll_factor_x = 0.0;
     double scroll_factor_y = 0.0;
-    Flag16 scroll_guard;
+    bool scroll_guard = false;
     ScrollBarModel hscroll2; // HScroll2
     ScrollBarModel vscroll1; // VScroll1
     int32_t extent_min_x = 0, extent_min_y = 0, extent_min_z = 0;

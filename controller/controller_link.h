@@ -47,11 +47,11 @@ struct MessageRing {
 struct LinkState {
     std::string rx_buffer;       // received bytes not yet framed
     uint8_t expected_length = 0; // length of the frame at the front; 0 = not read
-    Flag16 framer_busy;
+    bool framer_busy = false;
     int32_t tick_count = 0;      // transmit steps since the last periodic credit check
-    Flag16 set_mode;             // hand terminal in set mode
-    Flag16 limit_latched;        // a limit-switch stop is shown and not lifted
-    Flag16 key_armed;            // a mode key was received; the next point key acts
+    bool set_mode = false;       // hand terminal in set mode
+    bool limit_latched = false;  // a limit-switch stop is shown and not lifted
+    bool key_armed = false;      // a mode key was received; the next point key acts
     double last_report_time = 0; // time of the last credit display update
     int32_t last_report_free = 0;
 };
@@ -79,7 +79,7 @@ public:
     virtual bool document_open() const;
     // What the default document_open() reads: the document's open flag; none
     // reads as closed.
-    const Flag16* document_open_flag = nullptr;
+    const bool* document_open_flag = nullptr;
     // The alarm frame, credit display or message list changed.
     virtual void display_changed() { }
 };
@@ -92,7 +92,7 @@ public:
     // list's built-in texts without one.
     ControllerLink(FraesState& fraes, MachineState& machine, const QStringList* message_texts = nullptr);
     // The default hooks (no milling window) read the document's open flag here.
-    void set_document_flag(const Flag16* open) { default_hooks_.document_open_flag = open; }
+    void set_document_flag(const bool* open) { default_hooks_.document_open_flag = open; }
 
     // --- wiring
     FraesState& fraes;
@@ -132,10 +132,10 @@ public:
     double tool_position[3] = {0, 0, 0};
     uint8_t input_ports[9] = {};
     uint8_t output_ports[9] = {};
-    Flag16 controller_ack;
-    Flag16 emergency_latched;
+    bool controller_ack = false;
+    bool emergency_latched = false;
     // The machine waits' spindle check is armed (set by the job's waits).
-    Flag16 spindle_check_armed;
+    bool spindle_check_armed = false;
     AlarmFrame alarm;
     CreditDisplay credit_display;
     std::vector<ShownMessage> shown_messages; // List3

@@ -33,7 +33,7 @@ void ControllerLink::dispatch(const LinkMessage& m)
         break;
     case msg::moving:
         if (n >= 1) {
-            fraes.fahrflag = Flag16::from(byte(0) == 1);
+            fraes.fahrflag = byte(0) == 1;
             ++moving_reported_;
         }
         break;
@@ -66,13 +66,13 @@ void ControllerLink::dispatch(const LinkMessage& m)
         if (acks_received_ < acks_expected_)
             ++acks_received_;
         if (acks_received_ >= acks_expected_)
-            controller_ack = Flag16::yes();
+            controller_ack = true;
         break;
     case 60:
-        if (fraes.job_running.is_set())
+        if (fraes.job_running)
             hooks->abort_job(*this);
-        fraes.fraes_abbruch = Flag16::yes();
-        fraes.endschalter_aktiv = Flag16::yes();
+        fraes.fraes_abbruch = true;
+        fraes.endschalter_aktiv = true;
         queue_message(command(cmd::rearm_trigger, std::string(1, '\0')));
         break;
     case 61:
@@ -82,9 +82,9 @@ void ControllerLink::dispatch(const LinkMessage& m)
         break;
     case msg::presence:
         if (m.payload == guard_bytes(presence_answer)) {
-            if (!fraes.controller_aktive.is_set())
+            if (!fraes.controller_aktive)
                 last_alive_ = clock();
-            fraes.controller_aktive = Flag16::yes();
+            fraes.controller_aktive = true;
         }
         break;
     case msg::alive:

@@ -67,17 +67,17 @@ void ControllerLink::on_hand_terminal_key(uint8_t code)
     switch (action->key) {
     case Key::SetModeOn:
     case Key::SetModeOff:
-        s.set_mode = Flag16::from(action->key == Key::SetModeOn);
-        s.key_armed = Flag16::yes();
+        s.set_mode = action->key == Key::SetModeOn;
+        s.key_armed = true;
         break;
     case Key::Point:
-        if (!s.key_armed.is_set())
+        if (!s.key_armed)
             break;
-        if (s.set_mode.is_set())
+        if (s.set_mode)
             hooks->set_point(action->point, action->index);
         else
             hooks->approach_point(action->point, action->index);
-        s.key_armed = Flag16::no();
+        s.key_armed = false;
         break;
     case Key::Distance:
         hooks->select_jog_distance(action->index);
@@ -96,7 +96,7 @@ void ControllerLink::on_hand_terminal_key(uint8_t code)
         break;
     case Key::Stop:
         if (hooks->document_open() && hooks->job_button_aborts() && hooks->job_button_enabled())
-            fraes.tastatur_press_stop_flag = Flag16::yes();
+            fraes.tastatur_press_stop_flag = true;
         else
             hooks->stop_button(*this);
         break;
@@ -104,8 +104,8 @@ void ControllerLink::on_hand_terminal_key(uint8_t code)
         if (!hooks->document_open())
             break;
         if (!hooks->job_button_aborts() && hooks->job_button_enabled())
-            fraes.tastatur_press_start_flag = Flag16::yes();
-        fraes.warte_OK = Flag16::yes();
+            fraes.tastatur_press_start_flag = true;
+        fraes.warte_OK = true;
         break;
     }
 }

@@ -11,7 +11,7 @@ class LinkSetupQueue : public ControllerQueue {
 public:
     explicit LinkSetupQueue(ControllerLink& link) : link_(link) { }
     void queue_message(const SetupMessage& m) override { link_.queue_message(LinkMessage {m.code, m.payload}); }
-    bool controller_aktive() const override { return link_.fraes.controller_aktive.is_set(); }
+    bool controller_aktive() const override { return link_.fraes.controller_aktive; }
 
 private:
     ControllerLink& link_;

@@ -112,10 +112,10 @@ bool MillingConnection::connect_controller()
     upload.upload_row = 0;
     pause(connect_pause_s);
     port.start_writer();
-    link.fraes.controller_aktive = Flag16::no();
+    link.fraes.controller_aktive = false;
     connect_ticks = 0;
     connect_timer_.start();
-    while (!link.fraes.controller_aktive.is_set()) {
+    while (!link.fraes.controller_aktive) {
         if (exit_requested()) {
             connect_timer_.stop();
             return false;
@@ -189,10 +189,10 @@ void MillingConnection::read_job_options()
 bool MillingConnection::stop_machine(double timeout_s)
 {
     FraesState& fraes = link.fraes;
-    if (!fraes.controller_aktive.is_set() || !port.is_open())
+    if (!fraes.controller_aktive || !port.is_open())
         return true;
-    if (fraes.job_running.is_set())
-        fraes.fraes_abbruch = Flag16::yes();
+    if (fraes.job_running)
+        fraes.fraes_abbruch = true;
     // The stop goes to the line first, before anything still waiting for the
     // port: the queues may hold seconds of records. An upload still running
     // is given up. No new poll is asked meanwhile.
@@ -214,7 +214,7 @@ bool MillingConnection::stop_machine(double timeout_s)
     qint64 last_ask = -1000;
     while (t.elapsed() < timeout_s * 1000) {
         // Only an answer to a request made after the stop tells standstill.
-        if (link.moving_reported() > asked_before && !fraes.fahrflag.is_set())
+        if (link.moving_reported() > asked_before && !fraes.fahrflag)
             return true;
         // One poll at a time, asked again when its answer is overdue.
         if (link.command_queue.count == 0 && t.elapsed() - last_ask >= 100) {
@@ -222,7 +222,7 @@ bool MillingConnection::stop_machine(double timeout_s)
             last_ask = t.elapsed();
         }
         link.pump();
-        if (!port.is_open() || !fraes.controller_aktive.is_set())
+        if (!port.is_open() || !fraes.controller_aktive)
             return false;
     }
     return false;

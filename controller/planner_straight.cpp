@@ -74,7 +74,7 @@ void MotionPlanner::keep_backlash(const BacklashState& state)
 
 MoveResult MotionPlanner::refuse(const QString& why)
 {
-    fraes.fraes_abbruch = Flag16::yes();
+    fraes.fraes_abbruch = true;
     if (user_port)
         user_port->message_box(why, QStringLiteral("Bahnplanung"), QStringLiteral("OK"), QString());
     return {MoveResult::Status::Refused, 0, why};

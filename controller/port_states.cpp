@@ -12,12 +12,12 @@ namespace {
 bool triggered(const LimitSwitchConfig& c, int i, bool pin)
 {
     const auto k = static_cast<size_t>(i);
-    return c.monitored[k].is_set() && pin == c.active_high[k].is_set();
+    return c.monitored[k] && pin == c.active_high[k];
 }
 bool triggered(const SignalConfig& c, int i, bool pin)
 {
     const auto k = static_cast<size_t>(i);
-    return c.monitored[k].is_set() && pin == c.active_high[k].is_set();
+    return c.monitored[k] && pin == c.active_high[k];
 }
 
 const char16_t* const limit_texts[6] = {
@@ -36,7 +36,7 @@ void ControllerLink::on_port_message(uint8_t port, uint8_t value)
 void ControllerLink::evaluate_ports()
 {
     const uint8_t p0 = input_ports[0];
-    const bool simulated = fraes.simulationsflag.is_set();
+    const bool simulated = fraes.simulationsflag;
     const auto show = [&](const QString& text, const QString& caption) {
         alarm.label16 = text;
         alarm.command5_caption = caption;
@@ -48,25 +48,25 @@ void ControllerLink::evaluate_ports()
     const bool emergency = triggered(machine.signal_config, 0, p0 & 0x40);
     if (emergency) {
         show(QStringLiteral("NOT-AUS ausgelöst!"), ok);
-        if (fraes.job_running.is_set())
+        if (fraes.job_running)
             hooks->abort_job(*this);
         hooks->stop_button(*this);
-        emergency_latched = Flag16::yes();
+        emergency_latched = true;
     }
-    const bool spindle_watch = !simulated && fraes.job_running.is_set() && spindle_check_armed.is_set();
+    const bool spindle_watch = !simulated && fraes.job_running && spindle_check_armed;
     if (spindle_watch && triggered(machine.signal_config, 1, p0 & 0x80)) {
         show(QStringLiteral("Spindelsignal fehlt!"), ok);
-        if (fraes.job_running.is_set())
+        if (fraes.job_running)
             hooks->abort_job(*this);
     }
     if (!simulated && triggered(machine.signal_config, 2, input_ports[2] & 0x40)) {
         show(machine.signal_config.names[0] + QStringLiteral(" fehlt!"), ok);
-        if (fraes.job_running.is_set())
+        if (fraes.job_running)
             hooks->abort_job(*this);
     }
     if (spindle_watch && triggered(machine.signal_config, 3, input_ports[3] & 0x80)) {
         show(machine.signal_config.names[1] + QStringLiteral(" fehlt!"), ok);
-        if (fraes.job_running.is_set())
+        if (fraes.job_running)
             hooks->abort_job(*this);
     }
 
@@ -75,28 +75,28 @@ void ControllerLink::evaluate_ports()
         if (triggered(machine.limit_switch_config, i, p0 & (1 << i)))
             hits |= 1 << i;
 
-    if (hits != 0 && !fraes.referenzfahrt_flag.is_set() && !link_state.limit_latched.is_set()) {
+    if (hits != 0 && !fraes.referenzfahrt_flag && !link_state.limit_latched) {
         for (int i = 0; i < 6; ++i) {
             if (!(hits & (1 << i)))
                 continue;
-            fraes.fraes_abbruch = Flag16::yes();
-            fraes.endschalter_aktiv = Flag16::yes();
-            link_state.limit_latched = Flag16::yes();
+            fraes.fraes_abbruch = true;
+            fraes.endschalter_aktiv = true;
+            link_state.limit_latched = true;
             show(QString::fromUtf16(limit_texts[i]), QStringLiteral("Freifahren"));
         }
         // A limit switch ends a running job, as the emergency stop does.
-        if (fraes.job_running.is_set())
+        if (fraes.job_running)
             hooks->abort_job(*this);
     }
     // The emergency stop fires the limit trigger too (message 60); its stop is
     // not lifted, nor its alarm hidden, while the button is still pressed.
-    if (hits == 0 && !emergency && fraes.endschalter_aktiv.is_set()) {
-        fraes.endschalter_aktiv = Flag16::no();
+    if (hits == 0 && !emergency && fraes.endschalter_aktiv) {
+        fraes.endschalter_aktiv = false;
         // Releasing the switch lifts the stop, but never the abort of a job
         // that is still winding down: that job would carry on.
-        if (!fraes.job_running.is_set())
-            fraes.fraes_abbruch = Flag16::no();
-        link_state.limit_latched = Flag16::no();
+        if (!fraes.job_running)
+            fraes.fraes_abbruch = false;
+        link_state.limit_latched = false;
         alarm.frame11_visible = false;
         hooks->display_changed();
         queue_message(command(cmd::end_limit_stop));

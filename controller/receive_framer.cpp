@@ -77,8 +77,8 @@ void ControllerLink::receive_bytes(std::string_view chunk)
 {
     std::string& buf = link_state.rx_buffer;
     buf.append(chunk);
-    const bool nested = link_state.framer_busy.is_set();
-    link_state.framer_busy = Flag16::yes();
+    const bool nested = link_state.framer_busy;
+    link_state.framer_busy = true;
 
     LinkMessage m;
     while (cut_frame(&m)) {
@@ -115,7 +115,7 @@ void ControllerLink::receive_bytes(std::string_view chunk)
         frames_in_step_ = 0;
     }
     link_state.expected_length = buf.empty() ? 0 : static_cast<uint8_t>(static_cast<uint8_t>(buf[0]) >> 4);
-    link_state.framer_busy = Flag16::no();
+    link_state.framer_busy = false;
 }
 
 } // namespace korvida

@@ -35,7 +35,7 @@ void MessageRing::clear()
 
 void MillingWindowHooks::abort_job(ControllerLink& link)
 {
-    link.fraes.fraes_abbruch = Flag16::yes();
+    link.fraes.fraes_abbruch = true;
     link.queue_message(command(cmd::stop));
 }
 
@@ -46,7 +46,7 @@ void MillingWindowHooks::stop_button(ControllerLink& link)
 
 bool MillingWindowHooks::document_open() const
 {
-    return document_open_flag && document_open_flag->is_set();
+    return document_open_flag && *document_open_flag;
 }
 
 // The parameter dialog's built-in message texts, for a link given none.
@@ -156,9 +156,9 @@ void ControllerLink::wait_while(const std::function<bool()>& full, bool data)
     while (full()) {
         if (exit_requested && exit_requested())
             return;
-        if (!fraes.controller_aktive.is_set())
+        if (!fraes.controller_aktive)
             return;
-        if (data && fraes.fraes_abbruch.is_set())
+        if (data && fraes.fraes_abbruch)
             return;
         pump();
     }
@@ -166,18 +166,18 @@ void ControllerLink::wait_while(const std::function<bool()>& full, bool data)
 
 void ControllerLink::queue_message(const LinkMessage& message)
 {
-    if (!fraes.controller_aktive.is_set())
+    if (!fraes.controller_aktive)
         return;
     const auto ring_full = [](const MessageRing& r) { return r.count >= MessageRing::capacity; };
     if (message.code == 0) {
-        if (fraes.fraes_abbruch.is_set()) {
+        if (fraes.fraes_abbruch) {
             data_queue.clear();
             return;
         }
         // A full ring is never overwritten: wait for room, or drop when the
         // wait ends without it.
         wait_while([&] { return ring_full(data_queue); }, true);
-        if (ring_full(data_queue) || fraes.fraes_abbruch.is_set() || !fraes.controller_aktive.is_set())
+        if (ring_full(data_queue) || fraes.fraes_abbruch || !fraes.controller_aktive)
             return;
         data_queue.push(message, ++messages_queued_);
         wait_while([&] { return data_queue.count > 800; }, true);
@@ -188,7 +188,7 @@ void ControllerLink::queue_message(const LinkMessage& message)
     if (message.code == cmd::stop)
         data_queue.clear();
     wait_while([&] { return ring_full(command_queue); }, false);
-    if (ring_full(command_queue) || !fraes.controller_aktive.is_set())
+    if (ring_full(command_queue) || !fraes.controller_aktive)
         return;
     command_queue.push(message, ++messages_queued_);
     if (!only_asks(message.code))
@@ -203,7 +203,7 @@ void ControllerLink::queue_message(const LinkMessage& message)
 bool ControllerLink::link_watch()
 {
     const double now = clock();
-    if (!fraes.controller_aktive.is_set()) {
+    if (!fraes.controller_aktive) {
         last_alive_ = last_watch_ = -1;
         return true;
     }
@@ -231,7 +231,7 @@ void ControllerLink::discard_queues()
 
 void ControllerLink::reset_session()
 {
-    fraes.controller_aktive = Flag16::no();
+    fraes.controller_aktive = false;
     discard_queues();
     data_credit = 0;
     command_credit = 0;
@@ -246,10 +246,10 @@ void ControllerLink::reset_session()
 
 void ControllerLink::report_link_lost()
 {
-    if (!fraes.controller_aktive.is_set())
+    if (!fraes.controller_aktive)
         return;
     // Abort first, while the stop command can still be queued.
-    if (fraes.job_running.is_set())
+    if (fraes.job_running)
         hooks->abort_job(*this);
     reset_session();
     // Nothing more goes to the line until the window connects again; a
@@ -284,7 +284,7 @@ void ControllerLink::transmit_tick()
     }
 
     if (data_queue.count > 0 && data_credit > 0) {
-        if (fraes.fraes_abbruch.is_set()) {
+        if (fraes.fraes_abbruch) {
             data_queue.clear();
         } else if (unconfirmed_bytes() < backlog_limit && data_may_go()) {
             append(data_queue.front().payload);

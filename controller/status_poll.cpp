@@ -88,7 +88,7 @@ void StatusPoll::show_positions()
 void StatusPoll::run_job_clock()
 {
     const double now = hooks.seconds_of_day ? hooks.seconds_of_day() : 0.0;
-    if (fraes.werkzeugwechselflag.is_set())
+    if (fraes.werkzeugwechselflag)
         job_elapsed_s = round_to_int32(now - fraes.mess_fraeszeit);
     else
         fraes.mess_fraeszeit = round_to_int32(now - job_elapsed_s);

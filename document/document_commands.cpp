@@ -43,7 +43,7 @@ void DocumentCommands::changed() const
 
 bool DocumentCommands::save_prompt()
 {
-    if (!c_.document.document_modified.is_set())
+    if (!c_.document.document_modified)
         return true;
     const int answer = user_.message_box3(QStringLiteral("Soll die geänderte Datei gespeichert werden?"),
                                           QStringLiteral("Datei noch nicht gespeichert"), QStringLiteral("Speichern"),
@@ -69,7 +69,7 @@ SaveResult DocumentCommands::save_drawing(const QString& name)
     c_.document.document_name = path;
     if (name.isEmpty())
         caption_ = path;
-    c_.document.document_modified = Flag16::no();
+    c_.document.document_modified = false;
     changed();
     return SaveResult::Saved;
 }
@@ -92,25 +92,25 @@ bool DocumentCommands::new_document()
 {
     if (!save_prompt())
         return false;
-    c_.editor.firstdraw = Flag16::no();
+    c_.editor.firstdraw = false;
     run(hooks_.close_3d_view);
-    c_.document.diniso_document = Flag16::no();
+    c_.document.diniso_document = false;
     c_.document.document_name.clear();
     caption_ = QStringLiteral("Neu");
     c_.editor.clipboard_count = 0;
-    c_.editor.mousedrawfirst = Flag16::no();
+    c_.editor.mousedrawfirst = false;
     reset_common_view_buttons();
     enable_editing();
 
     c_.pool.init_vector_pool(1);
     c_.model.reset_new();
     c_.layers.reset_new();
-    c_.document.document_open = Flag16::yes();
-    c_.editor.node_edit_active = Flag16::no();
-    c_.editor.property_bar_open = Flag16::no();
-    c_.editor.noselect = Flag16::no();
+    c_.document.document_open = true;
+    c_.editor.node_edit_active = false;
+    c_.editor.property_bar_open = false;
+    c_.editor.noselect = false;
     run(hooks_.new_document);
-    c_.document.document_modified = Flag16::no();
+    c_.document.document_modified = false;
     changed();
     return true;
 }
@@ -158,15 +158,15 @@ bool DocumentCommands::open_document()
     const int32_t circles_before = c_.model.circle_shape_last;
     const int32_t rects_before = c_.model.rect_shape_last;
     const bool raster_before = c_.toolbars.toolbar4.pressed(QStringLiteral("raster"));
-    c_.editor.firstdraw = Flag16::no();
+    c_.editor.firstdraw = false;
     c_.document.document_name.clear();
     run(hooks_.close_3d_view);
     c_.model.circle_shape_last = 0;
     c_.model.rect_shape_last = 0;
-    c_.document.document_open = Flag16::no();
+    c_.document.document_open = false;
     c_.toolbars.toolbar4.set_pressed(QStringLiteral("raster"), true);
     run(hooks_.open_prepare);
-    c_.document.diniso_document = Flag16::no();
+    c_.document.diniso_document = false;
 
     if (dialog_.filter_index == FILTER_DRAWING)
         c_.document.document_name = path;
@@ -191,26 +191,26 @@ bool DocumentCommands::open_document()
     run(hooks_.open_finish);
     caption_ = path;
     c_.editor.clipboard_count = 0;
-    c_.editor.firstdraw = Flag16::no();
-    c_.editor.noselect = Flag16::no();
+    c_.editor.firstdraw = false;
+    c_.editor.noselect = false;
     reset_common_view_buttons();
-    if (!c_.document.diniso_document.is_set())
+    if (!c_.document.diniso_document)
         enable_editing();
-    c_.document.document_modified = Flag16::no();
+    c_.document.document_modified = false;
     changed();
     return true;
 }
 
 bool DocumentCommands::save_document()
 {
-    if (!c_.document.document_open.is_set())
+    if (!c_.document.document_open)
         return false;
     return save_drawing(c_.document.document_name) == SaveResult::Saved;
 }
 
 bool DocumentCommands::save_document_as()
 {
-    if (!c_.document.document_open.is_set())
+    if (!c_.document.document_open)
         return false;
     return save_drawing(QString()) == SaveResult::Saved;
 }

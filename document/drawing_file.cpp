@@ -377,16 +377,16 @@ void apply_content(DrawingFileContent& c, const DrawingTargets& dst, const Model
         if (o.kind == KIND_LINE && o.vector_count > 3)
             o.kind = KIND_CONTOUR;
     }
-    dst.tool_layers.tool_used.fill(Flag16::no());
-    dst.tool_layers.tool_enabled.fill(Flag16::no());
-    dst.tool_layers.update_tool_buttons(m, Flag16::yes());
+    dst.tool_layers.tool_used.fill(false);
+    dst.tool_layers.tool_enabled.fill(false);
+    dst.tool_layers.update_tool_buttons(m, true);
 
-    dst.document.document_open = Flag16::yes();
+    dst.document.document_open = true;
     m.current_object = -1;
     call_hook(hooks.end_node_edit);
     notify(hooks.changes, Change::Undo);
     if (!m.object_table.empty() && m.object_table[0].kind == KIND_DINISO)
-        dst.document.diniso_document = Flag16::yes();
+        dst.document.diniso_document = true;
     call_hook(hooks.after_load);
 }
 
@@ -435,7 +435,7 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
         show(user, QString::fromUtf8(SAVE_FAILED_TEXT) + QLatin1Char('\n') + path, QString::fromUtf8(SAVE_TITLE));
         return false;
     }
-    src.document.document_modified = Flag16::no();
+    src.document.document_modified = false;
     return true;
 }
 

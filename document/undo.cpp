@@ -81,7 +81,7 @@ int16_t step_forward(int16_t index)
 void record_undo_step(UndoContext& ctx, const UndoInfo& info)
 {
     DrawingModel& m = ctx.model;
-    ctx.document.document_modified = Flag16::yes();
+    ctx.document.document_modified = true;
     call_hook(ctx.hooks.enable_undo, true);
     call_hook(ctx.hooks.enable_redo, false);
     ctx.ring.redo_count = 0;
@@ -235,13 +235,13 @@ void restore_slot(UndoContext& ctx, const UndoStep& s)
 void after_restore(UndoContext& ctx)
 {
     if (ctx.tool_layers)
-        ctx.tool_layers->update_tool_buttons(ctx.model, Flag16::no());
+        ctx.tool_layers->update_tool_buttons(ctx.model, false);
     notify(ctx.hooks.changes, Change::Selection);
 }
 
-void refresh(UndoContext& ctx, Flag16 quiet)
+void refresh(UndoContext& ctx, bool quiet)
 {
-    if (quiet.raw == -1)
+    if (quiet)
         return;
     notify(ctx.hooks.changes, Change::Undo);
     notify(ctx.hooks.changes, Change::View);
@@ -256,7 +256,7 @@ const UndoStep* slot_at(const UndoRing& ring, int16_t index)
 
 } // namespace
 
-void perform_undo(UndoContext& ctx, Flag16 quiet)
+void perform_undo(UndoContext& ctx, bool quiet)
 {
     UndoRing& r = ctx.ring;
     // Fewer than two slots cannot hold a command's before and after.
@@ -278,7 +278,7 @@ void perform_undo(UndoContext& ctx, Flag16 quiet)
     refresh(ctx, quiet);
 }
 
-void perform_redo(UndoContext& ctx, Flag16 quiet)
+void perform_redo(UndoContext& ctx, bool quiet)
 {
     UndoRing& r = ctx.ring;
     if (r.redo_count <= 0)

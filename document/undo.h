@@ -107,7 +107,7 @@ void record_undo_step(UndoContext& ctx, const UndoInfo& info);
 
 // Undo the newest command / redo the newest undone one. quiet -1 skips the
 // refresh of the windows. Nothing changes when there is nothing to undo/redo.
-void perform_undo(UndoContext& ctx, Flag16 quiet);
-void perform_redo(UndoContext& ctx, Flag16 quiet);
+void perform_undo(UndoContext& ctx, bool quiet);
+void perform_redo(UndoContext& ctx, bool quiet);
 
 } // namespace korvida

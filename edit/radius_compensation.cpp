@@ -32,7 +32,7 @@ double distance(IntPoint a, IntPoint b)
 bool clockwise(std::vector<PathVector> points, int32_t first, int32_t last)
 {
     points.push_back(PathVector {});
-    return is_clockwise(points, first, last + 1).is_set();
+    return is_clockwise(points, first, last + 1);
 }
 
 // Frees the directory chain and the point chains it names; offset_count 0.
@@ -147,7 +147,7 @@ bool starts_right_of_object(const std::vector<PathVector>& path, const std::vect
         const IntPoint a = xy(chain[j]), b = xy(chain[j + 1]);
         if (a == b)
             continue;
-        const double dist = std::fabs(point_segment_distance(a, b, f, Flag16::yes()));
+        const double dist = std::fabs(point_segment_distance(a, b, f, true));
         if (best < 0 || dist < best_distance) {
             best = static_cast<int32_t>(j);
             best_distance = dist;

@@ -50,20 +50,19 @@ void set_tool_of_selection(SelectionEditContext& ctx, int16_t n)
                 m.rect_shapes[shape].tool = tool;
         }
     });
-    ctx.layers.update_tool_buttons(m, Flag16::no());
+    ctx.layers.update_tool_buttons(m, false);
     refresh_after(ctx);
 }
 
-void set_active_of_selection(SelectionEditContext& ctx, Flag16 flag)
+void set_active_of_selection(SelectionEditContext& ctx, bool flag)
 {
-    const QString text =
-        flag.is_set() ? QStringLiteral("Objekt aktiv setzen") : QStringLiteral("Objekt inaktiv setzen");
+    const QString text = flag ? QStringLiteral("Objekt aktiv setzen") : QStringLiteral("Objekt inaktiv setzen");
     DrawingModel& m = ctx.undo.model;
     command(ctx, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), text, 9}, [&] {
         for (int32_t p = 0; p <= m.last_object_index; ++p) {
             DrawObject& o = m.object_at(p);
-            if (o.selected.is_set() && o.active.is_set() != flag.is_set()) {
-                o.active = ByteFlag::from(flag.is_set());
+            if (o.selected.is_set() && o.active.is_set() != flag) {
+                o.active = ByteFlag::from(flag);
                 call_hook(ctx.hooks.draw_object, m.slot_at(p));
             }
         }
@@ -76,7 +75,7 @@ void delete_selection(SelectionEditContext& ctx)
     DrawingModel& m = ctx.undo.model;
     if (m.current_object == -1)
         return;
-    if (ctx.editor.node_edit_active.is_set()) {
+    if (ctx.editor.node_edit_active) {
         call_hook(ctx.hooks.delete_selected_nodes);
         return;
     }
@@ -87,7 +86,7 @@ void delete_selection(SelectionEditContext& ctx)
     command(ctx, UndoInfo {Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Objekt löschen"), 9},
             [&] { delete_objects(m, slot_list); });
     m.current_object = -1;
-    ctx.layers.update_tool_buttons(m, Flag16::no());
+    ctx.layers.update_tool_buttons(m, false);
     // The removed objects still carry their selected flag here.
     validate_tree_view(ctx.selections, m);
     call_hook(ctx.hooks.selections_changed);

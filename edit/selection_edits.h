@@ -26,7 +26,7 @@ void set_tool_of_selection(SelectionEditContext& ctx, int16_t n);
 
 // flag -1: active, 0: inactive; undo step "Objekt aktiv setzen" or
 // "Objekt inaktiv setzen".
-void set_active_of_selection(SelectionEditContext& ctx, Flag16 flag);
+void set_active_of_selection(SelectionEditContext& ctx, bool flag);
 
 // Deletes the selected objects (their slots and records stay) with the undo
 // step "Objekt löschen"; in node editing the nodes go instead. Nothing while

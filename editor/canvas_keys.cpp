@@ -23,7 +23,7 @@ void zoom_by_key(CanvasInput in, bool closer)
         return;
     const double s = in.view->view_scale();
     in.view->set_view_scale(closer ? std::max(s * 0.5, MIN_VIEW_SCALE) : std::min(s / 0.5, KEY_MAX_VIEW_SCALE));
-    in.view->redraw_canvas(Flag16::no());
+    in.view->redraw_canvas(false);
 }
 
 } // namespace
@@ -33,11 +33,11 @@ void Picture1_KeyDown(CanvasInput in, int key)
     CommandContext& c = in.c;
     switch (key) {
     case vk::CTRL:
-        if (!c.form.ctrl_held.is_set()) {
+        if (!c.form.ctrl_held) {
             EditorTools tools(c);
             if (CanvasTool* t = tools.active())
                 t->key_down(key);
-            c.form.ctrl_held = Flag16::yes();
+            c.form.ctrl_held = true;
         }
         break;
     case vk::ADD:
@@ -76,19 +76,19 @@ void move_in_milling_order(CommandContext& c)
 void Picture1_KeyUp(CanvasInput in, int key)
 {
     CommandContext& c = in.c;
-    if (!c.document.document_open.is_set()) {
+    if (!c.document.document_open) {
         if (key == vk::CTRL)
-            c.form.ctrl_held = Flag16::no();
+            c.form.ctrl_held = false;
         return;
     }
     switch (key) {
     case vk::CTRL:
-        if (c.form.ctrl_held.is_set()) {
+        if (c.form.ctrl_held) {
             EditorTools tools(c);
             if (CanvasTool* t = tools.active())
                 t->key_up(key);
         }
-        c.form.ctrl_held = Flag16::no();
+        c.form.ctrl_held = false;
         focus(c);
         break;
     case vk::ESCAPE:
@@ -130,11 +130,11 @@ void Picture1_DblClick(CanvasInput in)
 {
     CommandContext& c = in.c;
     EditorState& e = c.editor;
-    e.move_in_snap = Flag16::no();
+    e.move_in_snap = false;
     DrawObject* o = c.current();
-    if (!o || !c.document.document_open.is_set() || o->kind == KIND_DRILL)
+    if (!o || !c.document.document_open || o->kind == KIND_DRILL)
         return;
-    if (!e.node_edit_active.is_set()) {
+    if (!e.node_edit_active) {
         reissue_press(c);
         return;
     }
@@ -145,15 +145,15 @@ void Picture1_DblClick(CanvasInput in)
 void MouseWheel(CanvasInput in, int rotation, int px, int py)
 {
     CommandState& f = in.c.form;
-    if (f.wheel_busy.is_set())
+    if (f.wheel_busy)
         return;
-    f.wheel_busy = Flag16::yes();
+    f.wheel_busy = true;
     struct Release {
         CommandState& f;
-        ~Release() { f.wheel_busy = Flag16::no(); }
+        ~Release() { f.wheel_busy = false; }
     } release {f};
     CanvasViewPort* v = in.view;
-    if (!in.c.document.document_open.is_set() || !v)
+    if (!in.c.document.document_open || !v)
         return;
     const IntPoint a = v->snap_point({px, py});
     if (rotation > 0)
@@ -170,13 +170,13 @@ void MouseWheel(CanvasInput in, int rotation, int px, int py)
     const double vv =
         round_half_even(-(v->canvas_height() / 2 * s + (v->view_min_y() + dy) - centre.y) / v->scroll_factor_y());
     v->set_scroll_positions(saturate_to_int32(h), saturate_to_int32(vv));
-    v->redraw_canvas(Flag16::no());
+    v->redraw_canvas(false);
 }
 
 void scroll_bar_changed(CanvasInput in)
 {
     if (in.view && !in.view->scroll_guard())
-        in.view->redraw_canvas(Flag16::no());
+        in.view->redraw_canvas(false);
 }
 
 } // namespace korvida

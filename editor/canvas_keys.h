@@ -35,7 +35,7 @@ public:
     // under scroll_guard, so the bars' change events do not redraw.
     virtual void set_scroll_positions(int32_t h, int32_t v) = 0;
     virtual bool scroll_guard() const = 0;
-    virtual void redraw_canvas(Flag16 skip_preview) = 0;
+    virtual void redraw_canvas(bool skip_preview) = 0;
 };
 
 struct CanvasInput {

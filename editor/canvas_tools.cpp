@@ -18,7 +18,7 @@ void CommandToolHost::record_undo_step(const QString& description)
     run_hook(c_.hooks.record_undo_step, description);
 }
 
-void CommandToolHost::draw_node_markers(int32_t slot, Flag16 erase)
+void CommandToolHost::draw_node_markers(int32_t slot, bool erase)
 {
     run_hook(c_.hooks.draw_node_markers, slot, erase);
 }

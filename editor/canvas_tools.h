@@ -23,7 +23,7 @@ public:
     IntPoint snap_point(IntPoint pixel) override;
     int32_t screen_to_model_length(int32_t pixels) override;
     void record_undo_step(const QString& description) override;
-    void draw_node_markers(int32_t slot, Flag16 erase) override;
+    void draw_node_markers(int32_t slot, bool erase) override;
     void build_segment_list() override;
     void set_cursor(CanvasCursor cursor) override;
     void synthetic_release(int shift) override;

@@ -58,9 +58,9 @@ struct CommandState {
     QString text27 = QStringLiteral("0");
     QString text10 = QStringLiteral("0");
 
-    Flag16 ctrl_held;    // -1 while Ctrl is held on the canvas
-    Flag16 wheel_busy;   // -1 while a wheel zoom runs
-    IntPoint last_mouse; // Set_m_last: the main window's last mouse position
+    bool ctrl_held = false;  // while Ctrl is held on the canvas
+    bool wheel_busy = false; // while a wheel zoom runs
+    IntPoint last_mouse;     // Set_m_last: the main window's last mouse position
 
     bool frame_shown(const char* name) const;
     void show_frame(const char* name, bool shown);
@@ -75,13 +75,13 @@ struct CommandState {
 // calls. Each empty hook does nothing (a query gives the value in brackets).
 struct CommandHooks {
     // Canvas view and rendering.
-    std::function<void(Flag16 skip_preview)> redraw_canvas;
+    std::function<void(bool skip_preview)> redraw_canvas;
     std::function<void()> repaint_canvas; // refresh what was drawn
     std::function<void()> zoom_to_fit;
     std::function<void(int32_t slot)> draw_object_normal; // make_draw_options + draw_object
     std::function<void(int32_t slot)> draw_object_pass;   // the same with the pass flag set
     std::function<void(int32_t slot)> draw_start_marker;
-    std::function<void(int32_t slot, Flag16 erase)> draw_node_markers;
+    std::function<void(int32_t slot, bool erase)> draw_node_markers;
     std::function<void(int code, IntPoint pixel)> draw_marker;
     // The white ring at the transform bar's relative point (Text27, Text10).
     std::function<void()> draw_relative_point_marker;
@@ -93,11 +93,11 @@ struct CommandHooks {
     std::function<void()> focus_canvas;
 
     // Canvas interaction and drawing tools.
-    std::function<void(int kind, Flag16 flag)> draw_construct_preview;
+    std::function<void(int kind, bool flag)> draw_construct_preview;
     std::function<void()> draw_mode_preview;
     std::function<void(int kind)> show_construct_values;
     std::function<void()> open_property_bar;
-    std::function<void(Flag16 collect)> build_snap_points;
+    std::function<void(bool collect)> build_snap_points;
     std::function<void(int button, int shift, double x, double y)> canvas_mouse_down;
     std::function<void(int button, int shift, double x, double y)> canvas_mouse_up;
     std::function<IntPoint()> cursor_on_canvas; // the cursor in canvas pixels ({0, 0})
@@ -115,7 +115,7 @@ struct CommandHooks {
     std::function<void()> copy_selection;
     std::function<void()> paste_clipboard;
     std::function<void(int tool)> set_tool_of_selection;
-    std::function<void(Flag16 active)> set_active_of_selection;
+    std::function<void(bool active)> set_active_of_selection;
     std::function<void()> remove_lead_arcs;
     std::function<void()> split_at_intersections;
     std::function<void()> split_at_nodes;

@@ -48,7 +48,7 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         run_hook(c.hooks.draw_object_pass, slot);
         if (!load_edit_points(c, o))
             return;
-        run_hook(c.hooks.draw_construct_preview, 5, Flag16::yes());
+        run_hook(c.hooks.draw_construct_preview, 5, true);
         run_hook(c.hooks.fill_tool_choice, "Combo4", static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 4);
         c.form.show_frame("Frame5", true);
@@ -60,9 +60,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
             return;
         run_hook(c.hooks.draw_object_pass, slot);
         c.editor.construct_ellipse = c.model.circle_shapes[static_cast<size_t>(o.shape_index)];
-        c.editor.ellipse_edit_flag = c.editor.construct_ellipse.edit_flag;
+        c.editor.ellipse_edit_flag = c.editor.construct_ellipse.edit_flag.is_set();
         c.editor.construct_ellipse.tool = o.tool;
-        run_hook(c.hooks.draw_construct_preview, 3, Flag16::yes());
+        run_hook(c.hooks.draw_construct_preview, 3, true);
         run_hook(c.hooks.fill_tool_choice, "Combo3", static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 3);
         c.form.show_frame("Frame4", true);
@@ -74,9 +74,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
             return;
         run_hook(c.hooks.draw_object_pass, slot);
         c.editor.construct_rect = c.model.rect_shapes[static_cast<size_t>(o.shape_index)];
-        c.editor.rect_edit_flag = c.editor.construct_rect.edit_flag;
+        c.editor.rect_edit_flag = c.editor.construct_rect.edit_flag.is_set();
         c.editor.construct_rect.tool = o.tool;
-        run_hook(c.hooks.draw_construct_preview, 7, Flag16::yes());
+        run_hook(c.hooks.draw_construct_preview, 7, true);
         run_hook(c.hooks.fill_tool_choice, "Combo5", static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 7);
         c.form.show_frame("Frame6", true);
@@ -85,7 +85,7 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
     default:
         return;
     }
-    c.editor.property_bar_open = Flag16::yes();
+    c.editor.property_bar_open = true;
 }
 
 // The corner pick of the radius and chamfer bar leaves its object current.
@@ -123,12 +123,12 @@ bool load_edit_points(CommandContext& c, const DrawObject& o)
 
 void close_property_bar(CommandContext& c, bool redraw, bool start_marker)
 {
-    if (!c.editor.property_bar_open.is_set())
+    if (!c.editor.property_bar_open)
         return;
     const DrawObject* o = c.current();
     if (o && preview_kind(*o) != 0)
-        run_hook(c.hooks.draw_construct_preview, preview_kind(*o), Flag16::yes());
-    c.editor.property_bar_open = Flag16::no();
+        run_hook(c.hooks.draw_construct_preview, preview_kind(*o), true);
+    c.editor.property_bar_open = false;
     if (redraw && o) {
         run_hook(c.hooks.draw_object_normal, c.model.current_object);
         if (start_marker)
@@ -138,14 +138,14 @@ void close_property_bar(CommandContext& c, bool redraw, bool start_marker)
 
 void end_node_edit(CommandContext& c, bool redraw)
 {
-    if (!c.editor.node_edit_active.is_set())
+    if (!c.editor.node_edit_active)
         return;
     if (c.model.current_object >= 0) {
-        run_hook(c.hooks.draw_node_markers, c.model.current_object, Flag16::yes());
+        run_hook(c.hooks.draw_node_markers, c.model.current_object, true);
         if (redraw)
             run_hook(c.hooks.draw_object_normal, c.model.current_object);
     }
-    c.editor.node_edit_active = Flag16::no();
+    c.editor.node_edit_active = false;
 }
 
 void end_transform(CommandContext& c)
@@ -165,7 +165,7 @@ void select_cad_tool(CommandContext& c, int n)
     c.toolbars.toolbar4.set_pressed(LUPE, false);
     c.toolbars.toolbar4.set_pressed(VERSCHIEBEN, false);
     c.toolbars.toolbar1.release_range(1, 9);
-    if (n > 0 && c.document.document_open.is_set())
+    if (n > 0 && c.document.document_open)
         c.toolbars.toolbar1.set_pressed(n, true);
     if (n != 1 && n != 2) {
         close_property_bar(c, true, true);
@@ -175,7 +175,7 @@ void select_cad_tool(CommandContext& c, int n)
 
 void select_cam_tool(CommandContext& c, int n)
 {
-    if (c.document.diniso_document.is_set()) {
+    if (c.document.diniso_document) {
         release_cad_buttons(c);
         return;
     }
@@ -183,7 +183,7 @@ void select_cam_tool(CommandContext& c, int n)
     end_transform(c);
     c.toolbars.toolbar4.set_pressed(LUPE, false);
     c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count() - 1);
-    if (n > 0 && c.document.document_open.is_set())
+    if (n > 0 && c.document.document_open)
         c.toolbars.toolbar_cam.set_pressed(n, true);
     close_property_bar(c, true, true);
     end_node_edit(c, true);
@@ -191,7 +191,7 @@ void select_cam_tool(CommandContext& c, int n)
 
 void enter_select_mode(CommandContext& c)
 {
-    if (!c.document.document_open.is_set())
+    if (!c.document.document_open)
         return;
     c.toolbars.toolbar1.release_range(1, c.toolbars.toolbar1.count());
     c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count());
@@ -209,7 +209,7 @@ void enter_select_mode(CommandContext& c)
 
 void enter_node_edit_mode(CommandContext& c)
 {
-    if (!c.document.document_open.is_set() || c.document.diniso_document.is_set())
+    if (!c.document.document_open || c.document.diniso_document)
         return;
     hide_frames(c, {"Frame1", "Frame4", "Frame5", "Frame6", "Frame8", "Frame10"});
     close_property_bar(c, false, false);
@@ -228,8 +228,8 @@ void enter_node_edit_mode(CommandContext& c)
         return;
     // One flag per node, none selected yet.
     c.editor.node_selected.assign(static_cast<size_t>(std::max(o->vector_count, 2)), 0);
-    run_hook(c.hooks.draw_node_markers, c.model.current_object, Flag16::no());
-    c.editor.node_edit_active = Flag16::yes();
+    run_hook(c.hooks.draw_node_markers, c.model.current_object, false);
+    c.editor.node_edit_active = true;
 }
 
 void enter_measure_mode(CommandContext& c)
@@ -244,8 +244,8 @@ void enter_start_point_mode(CommandContext& c)
     const DrawObject* o = c.current();
     if (!o)
         return;
-    disable_object_commands(c, Flag16::yes());
-    disable_cam_commands(c, Flag16::yes());
+    disable_object_commands(c, true);
+    disable_cam_commands(c, true);
     if (o->selected.raw == 255 && (o->lead_in_on.raw == 255 || o->lead_out_on.raw == 255)) {
         const int answer = c.user.message_box(
             QStringLiteral("Das Objekt besitzt einen An- oder Abfahrbogen. Durch diese Aktion werden die Bögen "
@@ -269,7 +269,7 @@ void reverse_direction_tool(CommandContext& c)
     c.form.set_cursor(CanvasCursor::Arrow);
     run_hook(c.hooks.reverse_direction, c.model.current_object);
     c.toolbars.toolbar4.set_pressed(QStringLiteral("richtung"), true);
-    run_hook(c.hooks.redraw_canvas, Flag16::no());
+    run_hook(c.hooks.redraw_canvas, false);
 }
 
 namespace {
@@ -284,10 +284,10 @@ void enter_lead_arc_mode(CommandContext& c, bool lead_in)
             return;
         }
     }
-    disable_object_commands(c, Flag16::yes());
-    disable_cam_commands(c, Flag16::yes());
+    disable_object_commands(c, true);
+    disable_cam_commands(c, true);
     c.form.set_cursor(CanvasCursor::Arrow);
-    c.editor.lead_arc_is_lead_in = Flag16::from(lead_in);
+    c.editor.lead_arc_is_lead_in = lead_in;
     c.editor.edit_mode = EditMode::LeadArcPick;
 }
 
@@ -304,8 +304,8 @@ void enter_lead_out_mode(CommandContext& c)
 
 void enter_transform_mode(CommandContext& c)
 {
-    disable_object_commands(c, Flag16::yes());
-    disable_cam_commands(c, Flag16::yes());
+    disable_object_commands(c, true);
+    disable_cam_commands(c, true);
     if (in_transform(c.editor.edit_mode))
         return;
     if (c.form.combo1_index < 0)
@@ -337,10 +337,10 @@ void delete_command(CommandContext& c)
 
 void enter_reference_point_mode(CommandContext& c)
 {
-    disable_object_commands(c, Flag16::yes());
-    disable_cam_commands(c, Flag16::yes());
+    disable_object_commands(c, true);
+    disable_cam_commands(c, true);
     c.form.set_cursor(CanvasCursor::Arrow);
-    if (!c.document.document_open.is_set())
+    if (!c.document.document_open)
         return;
     const bool xy = c.view_plane() == 0;
     for (int i = 1; i <= 4; ++i)
@@ -351,7 +351,7 @@ void enter_reference_point_mode(CommandContext& c)
         t4.set_enabled(QString::fromLatin1(key), false);
     c.editor.edit_mode = EditMode::ReferencePoint;
     t4.set_pressed(QStringLiteral("referenzpunkte"), true);
-    run_hook(c.hooks.redraw_canvas, Flag16::no());
+    run_hook(c.hooks.redraw_canvas, false);
 }
 
 namespace {
@@ -374,10 +374,10 @@ void enter_draw_mode(CommandContext& c)
 {
     hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8"});
     close_property_bar(c, true, false);
-    if (c.editor.node_edit_active.is_set()) {
+    if (c.editor.node_edit_active) {
         if (c.model.current_object >= 0)
-            run_hook(c.hooks.draw_node_markers, c.model.current_object, Flag16::yes());
-        c.editor.node_edit_active = Flag16::no();
+            run_hook(c.hooks.draw_node_markers, c.model.current_object, true);
+        c.editor.node_edit_active = false;
         c.editor.node_selected.assign(2, 0);
     }
     deselect_others_and_redraw(c, -1);
@@ -390,10 +390,10 @@ void enter_draw_mode(CommandContext& c)
     update_edit_commands(c);
     update_cam_commands(c);
     c.toolbars.toolbar_zeichnen.set_shown(false);
-    c.editor.ellipse_edit_flag = Flag16::no();
+    c.editor.ellipse_edit_flag = false;
     c.form.set_cursor(CanvasCursor::Cross);
-    run_hook(c.hooks.build_snap_points, Flag16::yes());
-    c.editor.node_edit_active = Flag16::no();
+    run_hook(c.hooks.build_snap_points, true);
+    c.editor.node_edit_active = false;
     for (int k = 1; k <= 9; ++k) {
         const bool chosen =
             c.toolbars.toolbar_zeichnen.pressed(k) || c.toolbars.toolbar1.image(13) == DRAW_TOOL_IMAGE_BASE + k;

@@ -19,7 +19,7 @@ const QString EINFUEGEN = QStringLiteral("mnuBearbeitenEinfügen");
 
 bool diniso(const CommandContext& c)
 {
-    return c.document.diniso_document.is_set();
+    return c.document.diniso_document;
 }
 
 template <size_t N>
@@ -63,7 +63,7 @@ SelectionFacts selection_facts(const CommandContext& c)
 bool node_split_possible(const CommandContext& c)
 {
     const DrawObject* o = c.current();
-    if (!c.editor.node_edit_active.is_set() || !o)
+    if (!c.editor.node_edit_active || !o)
         return false;
     // The flags may be fewer than the object's points (a node list that was
     // not grown with the object); those beyond it count as not selected.
@@ -118,7 +118,7 @@ void set_selection_free_rows(CommandContext& c, bool with_buttons)
 
 } // namespace
 
-void enable_object_commands(CommandContext& c, Flag16)
+void enable_object_commands(CommandContext& c, bool)
 {
     if (diniso(c)) {
         c.toolbars.toolbar1.set_enabled(10, true);
@@ -132,19 +132,19 @@ void enable_object_commands(CommandContext& c, Flag16)
     set_entries(c, CAM_ENTRIES, true);
 }
 
-void disable_object_commands(CommandContext& c, Flag16 all_commands)
+void disable_object_commands(CommandContext& c, bool all_commands)
 {
     if (diniso(c))
         return;
     set_cad(c, {4, 5, 6, 11, 13, 14}, false);
-    if (all_commands.is_set())
+    if (all_commands)
         set_cad(c, {1, 2, 7, 8, 9, 10}, false);
     set_entries(c, EDIT_ENTRIES, false);
     set_entries(c, OBJECT_ENTRIES, false);
     set_entries(c, CAM_ENTRIES, false);
 }
 
-void enable_cam_commands(CommandContext& c, Flag16)
+void enable_cam_commands(CommandContext& c, bool)
 {
     if (diniso(c))
         return;
@@ -153,7 +153,7 @@ void enable_cam_commands(CommandContext& c, Flag16)
     set_entries(c, CAM_ENTRIES, true);
 }
 
-void disable_cam_commands(CommandContext& c, Flag16)
+void disable_cam_commands(CommandContext& c, bool)
 {
     if (diniso(c))
         return;
@@ -204,7 +204,7 @@ void update_edit_commands(CommandContext& c)
     const bool close = o && !o->closed.is_set();
     set_cad(c, {10}, close);
     set_entry(c, "mnuBearbeitenSchliessen", close);
-    set_entry(c, "mnuToolsSpirale", o && o->kind == KIND_CIRCLE && c.editor.property_bar_open.is_set());
+    set_entry(c, "mnuToolsSpirale", o && o->kind == KIND_CIRCLE && c.editor.property_bar_open);
 }
 
 void update_cam_commands(CommandContext& c)

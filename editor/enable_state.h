@@ -10,10 +10,10 @@
 namespace korvida {
 
 // Every caller passes -1 for all_commands.
-void enable_object_commands(CommandContext& c, Flag16 all_commands);
-void disable_object_commands(CommandContext& c, Flag16 all_commands);
-void enable_cam_commands(CommandContext& c, Flag16 ignored);
-void disable_cam_commands(CommandContext& c, Flag16 ignored);
+void enable_object_commands(CommandContext& c, bool all_commands);
+void disable_object_commands(CommandContext& c, bool all_commands);
+void enable_cam_commands(CommandContext& c, bool ignored);
+void disable_cam_commands(CommandContext& c, bool ignored);
 
 // From the selection: the edit commands with the compensation marks, and the
 // CAM commands.

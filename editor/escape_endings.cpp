@@ -24,15 +24,15 @@ using EscapeBlock = ModeBlock<EscapeKey>;
 void cam_ending(CommandContext& c)
 {
     run_hook(c.hooks.open_property_bar);
-    run_hook(c.hooks.redraw_canvas, Flag16::no());
+    run_hook(c.hooks.redraw_canvas, false);
     release_cam_buttons(c);
     c.toolbars.toolbar1.set_pressed(1, true);
 }
 
 void enable_commands(CommandContext& c)
 {
-    enable_object_commands(c, Flag16::yes());
-    enable_cam_commands(c, Flag16::yes());
+    enable_object_commands(c, true);
+    enable_cam_commands(c, true);
 }
 
 bool left_down(const CommandContext& c)
@@ -43,14 +43,14 @@ bool left_down(const CommandContext& c)
 // A shape with its grips or bar: its preview off, deselected, no current object.
 void drop_shape_edit(CommandContext& c, int preview_kind)
 {
-    run_hook(c.hooks.draw_construct_preview, preview_kind, Flag16::yes());
+    run_hook(c.hooks.draw_construct_preview, preview_kind, true);
     if (DrawObject* o = c.current()) {
         o->selected = ByteFlag::no();
         run_hook(c.hooks.draw_object_normal, c.model.current_object);
     }
     c.model.current_object = -1;
     c.editor.edit_mode = EditMode::Idle;
-    c.editor.property_bar_open = Flag16::no();
+    c.editor.property_bar_open = false;
     run_hook(c.hooks.refresh_object_manager, 0);
 }
 
@@ -89,7 +89,7 @@ const EscapeBlock COMMON_ENDING[] = {
          hide_frames(c, {c.editor.edit_mode == EditMode::GridCopyCentre ? "Frame3" : "Frame7"});
          c.editor.edit_mode = EditMode::Select;
          run_hook(c.hooks.open_property_bar);
-         run_hook(c.hooks.redraw_canvas, Flag16::no());
+         run_hook(c.hooks.redraw_canvas, false);
      }},
     {"corner pick", [](EditMode m, const EscapeKey&) { return m == EditMode::CornerPick; },
      [](const EscapeKey& k) {
@@ -100,7 +100,7 @@ const EscapeBlock COMMON_ENDING[] = {
              run_hook(c.hooks.repaint_canvas);
          }
          c.model.current_object = -1;
-         c.editor.noselect = Flag16::no();
+         c.editor.noselect = false;
          enter_select_mode(c);
          update_edit_commands(c);
          update_cam_commands(c);

@@ -31,14 +31,14 @@ bool selection_blocked(EditMode m)
 // Steps 2 and 3 before the selection changes: node display and property bar off.
 void tidy_before_selection(CommandContext& c)
 {
-    if (c.editor.node_edit_active.is_set()) {
+    if (c.editor.node_edit_active) {
         if (c.model.current_object >= 0) {
-            run_hook(c.hooks.draw_node_markers, c.model.current_object, Flag16::yes());
+            run_hook(c.hooks.draw_node_markers, c.model.current_object, true);
             run_hook(c.hooks.draw_object_normal, c.model.current_object);
         }
-        c.editor.node_edit_active = Flag16::no();
+        c.editor.node_edit_active = false;
     }
-    if (c.editor.property_bar_open.is_set()) {
+    if (c.editor.property_bar_open) {
         if (const DrawObject* o = c.current()) {
             int kind = 0;
             switch (o->kind) {
@@ -59,9 +59,9 @@ void tidy_before_selection(CommandContext& c)
                 break;
             }
             if (kind != 0)
-                run_hook(c.hooks.draw_construct_preview, kind, Flag16::yes());
+                run_hook(c.hooks.draw_construct_preview, kind, true);
         }
-        c.editor.property_bar_open = Flag16::no();
+        c.editor.property_bar_open = false;
     }
 }
 
@@ -70,7 +70,7 @@ void after_selection(CommandContext& c)
     update_edit_commands(c);
     update_cam_commands(c);
     run_hook(c.hooks.refresh_object_manager, 0);
-    run_hook(c.hooks.redraw_canvas, Flag16::no());
+    run_hook(c.hooks.redraw_canvas, false);
 }
 
 template <typename Change>
@@ -131,9 +131,9 @@ const std::map<QString, Command>& command_table()
             {QStringLiteral("mnuToolsAnbogen"), [](CommandContext& c) { cad_then(c, 6, enter_lead_in_mode); }},
             {QStringLiteral("mnuToolsAbbogen"), [](CommandContext& c) { cad_then(c, 7, enter_lead_out_mode); }},
             {QStringLiteral("mnuBearbeitenAktivieren"),
-             [](CommandContext& c) { run_hook(c.hooks.set_active_of_selection, Flag16::yes()); }},
+             [](CommandContext& c) { run_hook(c.hooks.set_active_of_selection, true); }},
             {QStringLiteral("mnuBearbeitenDeaktivieren"),
-             [](CommandContext& c) { run_hook(c.hooks.set_active_of_selection, Flag16::no()); }},
+             [](CommandContext& c) { run_hook(c.hooks.set_active_of_selection, false); }},
             {QStringLiteral("mnuBearbeitenRadiusKeine"),
              [](CommandContext& c) { set_radius_compensation(c, COMP_NONE); }},
             {QStringLiteral("mnuBearbeitenRadiusInnen"),
@@ -156,7 +156,7 @@ const std::map<QString, Command>& command_table()
             {QStringLiteral("mnuOption"), [](CommandContext& c) { open_window(c, "frmOption"); }},
             {QStringLiteral("mnuOptimize"),
              [](CommandContext& c) {
-                 if (c.document.document_open.is_set())
+                 if (c.document.document_open)
                      open_window(c, "frmOptimize");
              }},
             {QStringLiteral("mnuMotortest"), [](CommandContext& c) { open_window(c, "frmMotortest"); }},
@@ -168,7 +168,7 @@ const std::map<QString, Command>& command_table()
             {QStringLiteral("mnuAnsicht_YZ"), [](CommandContext& c) { choose_view_plane(c, 2); }},
             {QStringLiteral("mnuAnsicht_3D"),
              [](CommandContext& c) {
-                 if (!c.document.document_open.is_set())
+                 if (!c.document.document_open)
                      return;
                  run_hook(c.hooks.build_3d_scene);
                  run_hook(c.hooks.open_3d_view);
@@ -268,7 +268,7 @@ void set_radius_compensation(CommandContext& c, uint8_t side)
     // The compensation is stored with the drawing: changing it is a change
     // that must be saved.
     if (changed)
-        c.document.document_modified = Flag16::yes();
+        c.document.document_modified = true;
     if (!failed.isEmpty()) {
         const QString head = failed.size() == 1 ? QStringLiteral("Radiuskorrektur bei Objekt ")
                                                 : QStringLiteral("Radiuskorrektur bei Objekten ");
@@ -276,7 +276,7 @@ void set_radius_compensation(CommandContext& c, uint8_t side)
                                QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!"),
                            QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"), QStringLiteral("Abbrechen"));
     }
-    run_hook(c.hooks.redraw_canvas, Flag16::no());
+    run_hook(c.hooks.redraw_canvas, false);
 }
 
 void choose_view_plane(CommandContext& c, int plane)
@@ -311,7 +311,7 @@ void open_input_bar(CommandContext& c, const char* frame)
 
 void open_milling_window(CommandContext& c)
 {
-    c.program.exit_flag = Flag16::no();
+    c.program.exit_flag = false;
     open_window(c, "Fraes");
 }
 

@@ -106,8 +106,8 @@ void Toolbar_Snap_ButtonClick(CommandContext& c, int number)
     if (number < 1 || number > t.count() || !t.enabled(number))
         return;
     t.click(number);
-    run_hook(c.hooks.redraw_canvas, Flag16::yes());
-    run_hook(c.hooks.build_snap_points, Flag16::yes());
+    run_hook(c.hooks.redraw_canvas, true);
+    run_hook(c.hooks.build_snap_points, true);
     if (number != 1) {
         t.set_pressed(1, false);
     } else {
@@ -175,11 +175,11 @@ void view_plane_button(CommandContext& c, int plane)
         c.form.menus.set_checked(QString::fromLatin1(ENTRIES[i]), i == plane);
     // Editing and the CAM commands are offered in the XY view only.
     if (plane == 0) {
-        enable_object_commands(c, Flag16::yes());
-        enable_cam_commands(c, Flag16::yes());
+        enable_object_commands(c, true);
+        enable_cam_commands(c, true);
     } else {
-        disable_object_commands(c, Flag16::yes());
-        disable_cam_commands(c, Flag16::yes());
+        disable_object_commands(c, true);
+        disable_cam_commands(c, true);
     }
     run_hook(c.hooks.zoom_to_fit);
 }
@@ -189,7 +189,7 @@ void view_plane_button(CommandContext& c, int plane)
 void Toolbar4_ButtonClick(CommandContext& c, int number)
 {
     ToolbarState& t4 = c.toolbars.toolbar4;
-    if (!c.document.document_open.is_set() || number < 1 || number > t4.count() || !t4.enabled(number))
+    if (!c.document.document_open || number < 1 || number > t4.count() || !t4.enabled(number))
         return;
     t4.click(number);
     const QString key = t4.button(number).key;
@@ -211,7 +211,7 @@ void Toolbar4_ButtonClick(CommandContext& c, int number)
         run_hook(c.hooks.zoom_to_fit);
     } else if (!key.isEmpty()) {
         // The display switches and line widths: the drawing reads them.
-        run_hook(c.hooks.redraw_canvas, Flag16::no());
+        run_hook(c.hooks.redraw_canvas, false);
     }
 }
 

@@ -118,14 +118,14 @@ void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centr
     const int32_t n = static_cast<int32_t>(std::clamp(wanted, 1.0, double(limits_.max_object_entries)));
     const double step = sweep / n;
 
-    if (diniso_last_motion != 1 || diniso_tool_changed.is_set() || diniso_feed_changed.is_set()) {
+    if (diniso_last_motion != 1 || diniso_tool_changed || diniso_feed_changed) {
         if (diniso_point_count > 0)
             finish_diniso_object();
         start_object(diniso_tool);
         diniso_object_tool = diniso_tool;
         diniso_object_feed = feed;
-        diniso_tool_changed = Flag16::no();
-        diniso_feed_changed = Flag16::no();
+        diniso_tool_changed = false;
+        diniso_feed_changed = false;
     }
 
     const double normal0 = diniso_position[static_cast<size_t>(pn)];
@@ -149,7 +149,7 @@ void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centr
     append(closing);
     diniso_position = target;
     diniso_last_motion = 1;
-    diniso_no_motion_yet = Flag16::no();
+    diniso_no_motion_yet = false;
 }
 
 } // namespace korvida::diniso

@@ -55,7 +55,7 @@ public:
     void arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius, int plane,
                   double feed);
     void select_tool(double value);
-    void feed_changed() { diniso_feed_changed = Flag16::yes(); }
+    void feed_changed() { diniso_feed_changed = true; }
     // The end of the program: the open object is stored.
     void end_program();
 
@@ -82,9 +82,9 @@ private:
     int32_t diniso_tool = 1;
     int32_t diniso_object_tool = 1;
     double diniso_object_feed = -1.0;
-    Flag16 diniso_tool_changed;
-    Flag16 diniso_feed_changed;
-    Flag16 diniso_no_motion_yet = Flag16::yes();
+    bool diniso_tool_changed = false;
+    bool diniso_feed_changed = false;
+    bool diniso_no_motion_yet = true;
 };
 
 } // namespace korvida::diniso

@@ -94,19 +94,19 @@ void PathBuilder::rapid_move(const Vec3& target)
         ++skipped_moves;
         return;
     }
-    if (diniso_last_motion == 0 && !diniso_tool_changed.is_set()) {
+    if (diniso_last_motion == 0 && !diniso_tool_changed) {
         append(p);
     } else {
         if (diniso_point_count > 0)
             finish_diniso_object();
         diniso_object_feed = -1.0;
-        diniso_tool_changed = Flag16::no();
+        diniso_tool_changed = false;
         start_object(diniso_tool);
         append(p);
     }
     diniso_position = target;
     diniso_last_motion = 0;
-    diniso_no_motion_yet = Flag16::no();
+    diniso_no_motion_yet = false;
 }
 
 void PathBuilder::linear_move(const Vec3& target, double feed)
@@ -118,21 +118,21 @@ void PathBuilder::linear_move(const Vec3& target, double feed)
         ++skipped_moves;
         return;
     }
-    if (diniso_last_motion == 1 && !diniso_tool_changed.is_set() && !diniso_feed_changed.is_set()) {
+    if (diniso_last_motion == 1 && !diniso_tool_changed && !diniso_feed_changed) {
         append(p);
     } else {
         if (diniso_point_count > 0)
             finish_diniso_object();
         diniso_object_tool = diniso_tool;
         diniso_object_feed = feed;
-        diniso_tool_changed = Flag16::no();
-        diniso_feed_changed = Flag16::no();
+        diniso_tool_changed = false;
+        diniso_feed_changed = false;
         start_object(diniso_tool);
         append(p);
     }
     diniso_position = target;
     diniso_last_motion = 1;
-    diniso_no_motion_yet = Flag16::no();
+    diniso_no_motion_yet = false;
 }
 
 void PathBuilder::select_tool(double value)
@@ -141,8 +141,8 @@ void PathBuilder::select_tool(double value)
         return;
     const double v = std::clamp(value, 1.0, 10.0);
     diniso_tool = static_cast<int32_t>(round_half_even(v));
-    diniso_tool_changed = Flag16::yes();
-    if (diniso_no_motion_yet.is_set())
+    diniso_tool_changed = true;
+    if (diniso_no_motion_yet)
         diniso_object_tool = diniso_tool;
 }
 

@@ -116,10 +116,10 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
     target.layers.reset_new();
     reset_undo(target.undo, target.drawing.last_object_index, target.model_hooks);
     target.selections.init();
-    target.document.diniso_document = Flag16::from(diniso_document);
+    target.document.diniso_document = diniso_document;
     if (target.drawing.last_object_index < 0) {
         // Nothing was read: an empty drawing, closed, every layer off.
-        target.document.document_open = Flag16::no();
+        target.document.document_open = false;
         notify(target.model_hooks.changes, Change::Document);
         return;
     }
@@ -130,14 +130,14 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
     s.extent_min_y = e.min_y;
     s.extent_max_x = e.max_x;
     s.extent_max_y = e.max_y;
-    target.layers.update_tool_buttons(target.drawing, Flag16::yes());
+    target.layers.update_tool_buttons(target.drawing, true);
     for (size_t t = 1; t <= 10; ++t) {
         if (!marked[t])
             continue;
-        target.layers.tool_used[t] = target.layers.tool_enabled[t] = Flag16::yes();
+        target.layers.tool_used[t] = target.layers.tool_enabled[t] = true;
         target.layers.tool_layer_checks[t - 1] = 1;
     }
-    target.document.document_open = Flag16::yes();
+    target.document.document_open = true;
 
     MachineState& m = target.machine;
     m.ref_points = {double(e.min_x), double(e.max_x), double(e.max_x), double(e.min_x),

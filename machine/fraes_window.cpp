@@ -134,11 +134,11 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
     link_hooks_ = std::move(link_hooks);
     hooks_before_ = link.hooks;
     link.hooks = link_hooks_.get();
-    link.exit_requested = [this] { return program_.program.exit_flag.is_set(); };
+    link.exit_requested = [this] { return program_.program.exit_flag; };
     StatusPollHooks& hooks = connection_->poll.hooks;
     hooks.window_visible = [this] { return isVisible(); };
-    hooks.document_open = [this] { return program_.document.document_open.is_set(); };
-    hooks.redraw_busy = [this] { return canvas_.redraw_running.is_set(); };
+    hooks.document_open = [this] { return program_.document.document_open; };
+    hooks.redraw_busy = [this] { return canvas_.redraw_running; };
     hooks.draw_tool_marker = [this](int16_t mode) { draw_tool_marker(mode); };
     hooks.draw_machine_trace = [this] {
         program_.machine_inputs.executed_record_count = program_.link.executed_record_count;
@@ -152,7 +152,7 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
     exit_watch_ = new QTimer(this);
     exit_watch_->setInterval(100);
     connect(exit_watch_, &QTimer::timeout, this, [this] {
-        if (program_.program.exit_flag.is_set())
+        if (program_.program.exit_flag)
             close();
     });
     if (owner)
@@ -285,7 +285,7 @@ void Fraes::show_link_display()
 
 bool Fraes::Form_Load()
 {
-    program_.program.exit_flag = Flag16::no();
+    program_.program.exit_flag = false;
     exit_watch_->start();
     loading_ = true;
     const bool connected = connection_->load();
@@ -297,7 +297,7 @@ bool Fraes::Form_Load()
     }
     loaded_ = true;
     show_link_display();
-    const bool document = program_.document.document_open.is_set();
+    const bool document = program_.document.document_open;
     Command14->setEnabled(document);
     Command7->setEnabled(document);
     for (size_t i = 0; i < 3; ++i)
@@ -319,8 +319,7 @@ void Fraes::upload_finished()
     // already put it there (drawing it again would wipe it out); each poll
     // then moves it.
     CanvasRenderer& canvas = canvas_;
-    if (program_.document.document_open.is_set() && !canvas.redraw_running.is_set() &&
-        !canvas.overlay.tool_marker_shown.is_set())
+    if (program_.document.document_open && !canvas.redraw_running && !canvas.overlay.tool_marker_shown)
         draw_tool_marker(1);
 }
 
@@ -349,7 +348,7 @@ void Fraes::show_display()
 
 void Fraes::Form_Activate()
 {
-    const bool document = program_.document.document_open.is_set();
+    const bool document = program_.document.document_open;
     Command14->setEnabled(document);
     Command7->setEnabled(document);
     if (document) {
@@ -371,13 +370,13 @@ void Fraes::changeEvent(QEvent* event)
 void Fraes::keyPressEvent(QKeyEvent* event)
 {
     if (event->text() == QStringLiteral(" "))
-        program_.fraes.warte_OK = Flag16::yes();
+        program_.fraes.warte_OK = true;
     QWidget::keyPressEvent(event);
 }
 
 bool Fraes::ask_abort_job(const QString& text)
 {
-    if (!program_.fraes.job_running.is_set())
+    if (!program_.fraes.job_running)
         return true;
     return user_->message_box(text, kTitle, QStringLiteral("Ja"), QStringLiteral("Nein")) == 1;
 }
@@ -402,7 +401,7 @@ void Fraes::closeEvent(QCloseEvent* event)
         return;
     }
     if (!closing_) {
-        if (!program_.program.exit_flag.is_set() &&
+        if (!program_.program.exit_flag &&
             !ask_abort_job(QStringLiteral("Ein Fräsjob läuft. Job abbrechen und Fenster schließen?"))) {
             event->ignore();
             return;

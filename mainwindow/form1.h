@@ -144,8 +144,8 @@ public:
     FrmMakro* frmMakro = nullptr; // the page "Makro" of frmParam
     QPointer<FrmRampe> frmRampe;
 
-    Flag16 resize_flag;
-    Flag16 tabstrip_verschieben; // -1 while the splitter is dragged
+    bool resize_flag = false;
+    bool tabstrip_verschieben = false; // while the splitter is dragged
 
 protected:
     void closeEvent(QCloseEvent* event) override;

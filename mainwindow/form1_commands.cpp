@@ -214,7 +214,7 @@ void Form1::wire_commands()
         canvas_->refresh();
     };
     canvas_view = view_port_.get();
-    h.redraw_canvas = [this](Flag16 skip_preview) { view_port_->redraw_canvas(skip_preview); };
+    h.redraw_canvas = [this](bool skip_preview) { view_port_->redraw_canvas(skip_preview); };
     h.repaint_canvas = [this] { canvas_->refresh(); };
     h.zoom_to_fit = [this, &r] {
         r.zoom_to_fit();
@@ -226,15 +226,15 @@ void Form1::wire_commands()
     };
     h.draw_object_pass = [&r](int32_t slot) {
         DrawOptions o = r.make_draw_options(slot);
-        o.erase = Flag16::yes(); // the pass flag: no direction marks
+        o.erase = true; // the pass flag: no direction marks
         r.draw_object(slot, o);
     };
-    h.draw_node_markers = [&r](int32_t slot, Flag16 erase) { r.draw_node_markers(slot, erase); };
+    h.draw_node_markers = [&r](int32_t slot, bool erase) { r.draw_node_markers(slot, erase); };
     h.draw_marker = [&r](int code, IntPoint at) { r.draw_marker(static_cast<uint8_t>(code), at); };
     h.build_segment_list = [&r] { r.cv.build_segment_list(); };
     h.snap_point = [&r](IntPoint px) { return r.cv.snap_point(px); };
     h.screen_to_model_length = [&r](int32_t n) { return r.cv.screen_to_model_length(n); };
-    h.build_snap_points = [&r](Flag16 collect) { r.cv.build_snap_points(collect); };
+    h.build_snap_points = [&r](bool collect) { r.cv.build_snap_points(collect); };
     h.focus_canvas = [this] {
         Picture1->setFocus();
         Picture1->update();
@@ -246,19 +246,19 @@ void Form1::wire_commands()
             refresh_object_manager(flag);
     };
     h.save_selection = [this] { frmSelManager->SaveSelection(); };
-    h.left_button_down = [] { return mouse_button_down(1, Flag16::no()).is_set(); };
-    h.right_button_down = [] { return mouse_button_down(2, Flag16::no()).is_set(); };
+    h.left_button_down = [] { return mouse_button_down(1, false); };
+    h.right_button_down = [] { return mouse_button_down(2, false); };
     h.cursor_on_canvas = [this] {
         const QPoint p = Picture1->mapFromGlobal(QCursor::pos());
         return IntPoint {p.x() - 1, p.y() - 1};
     };
     h.perform_undo = [this] {
         UndoContext ctx = program_.undo_context();
-        perform_undo(ctx, Flag16::no());
+        perform_undo(ctx, false);
     };
     h.perform_redo = [this] {
         UndoContext ctx = program_.undo_context();
-        perform_redo(ctx, Flag16::no());
+        perform_redo(ctx, false);
     };
     h.record_undo_step = [this](const QString& description) {
         UndoContext ctx = program_.undo_context();
@@ -291,7 +291,7 @@ void Form1::wire_commands()
         SelectionEditContext ctx = program_.selection_edit_context();
         set_tool_of_selection(ctx, static_cast<int16_t>(tool));
     };
-    h.set_active_of_selection = [this](Flag16 active) {
+    h.set_active_of_selection = [this](bool active) {
         SelectionEditContext ctx = program_.selection_edit_context();
         set_active_of_selection(ctx, active);
     };
@@ -305,7 +305,7 @@ void Form1::wire_commands()
     side.update_edit_commands = [this] { update_edit_commands(*commands_); };
     side.update_cam_commands = [this] { update_cam_commands(*commands_); };
     side.press_select_tool = [this] { commands_->toolbars.toolbar1.set_pressed(1, true); };
-    side.redraw_canvas = [this](int16_t flag) { view_port_->redraw_canvas(Flag16 {flag}); };
+    side.redraw_canvas = [this](int16_t flag) { view_port_->redraw_canvas(flag != 0); };
     side.draw_object = [this](int32_t slot) { run_hook(commands_->hooks.draw_object_normal, slot); };
     side.end_construct_preview = [this] { close_property_bar(*commands_, true, false); };
     side.compute_extents = [this] { program_.view.compute_extents(); };
@@ -324,8 +324,8 @@ void Form1::wire_commands()
     Picture1->setMouseTracking(true);
 
     // No drawing yet: the object and CAM commands are off.
-    disable_object_commands(*commands_, Flag16::yes());
-    disable_cam_commands(*commands_, Flag16::yes());
+    disable_object_commands(*commands_, true);
+    disable_cam_commands(*commands_, true);
     show_command_state();
 }
 
@@ -387,14 +387,14 @@ void Form1::after_document_start()
     // Open enables the CAD toolbar before it reads; a DIN/ISO program then
     // locks it again.
     enable_cad_toolbar(c);
-    if (c.document.diniso_document.is_set()) {
+    if (c.document.diniso_document) {
         lock_cad_toolbar(c);
         lock_cam_toolbar(c);
         return;
     }
     c.form.menus.set_enabled(QStringLiteral("mnuBearbeitenAlles"), true);
-    enable_object_commands(c, Flag16::yes());
-    enable_cam_commands(c, Flag16::yes());
+    enable_object_commands(c, true);
+    enable_cam_commands(c, true);
     update_edit_commands(c);
     update_cam_commands(c);
     release_cad_buttons(c);

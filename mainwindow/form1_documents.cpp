@@ -129,8 +129,8 @@ void Form1::wire_documents(const Form1Settings& settings)
     };
     model.after_load = [this] {
         program_.editor.edit_mode = EditMode::Idle;
-        program_.editor.node_edit_active = Flag16::no();
-        if (program_.document.diniso_document.is_set() && commands_) {
+        program_.editor.node_edit_active = false;
+        if (program_.document.diniso_document && commands_) {
             lock_cad_toolbar(*commands_);
             lock_cam_toolbar(*commands_);
         }
@@ -146,9 +146,9 @@ void Form1::document_state_changed()
     setWindowTitle(documents_->caption());
     update_tool_buttons_view();
     QPalette pal = Picture1->palette();
-    pal.setColor(QPalette::Window, doc.document_open.is_set() ? QColor(187, 187, 187) : QColor(255, 255, 255));
+    pal.setColor(QPalette::Window, doc.document_open ? QColor(187, 187, 187) : QColor(255, 255, 255));
     Picture1->setPalette(pal);
-    if (doc.document_open.is_set() && !doc.diniso_document.is_set())
+    if (doc.document_open && !doc.diniso_document)
         program_.command_state.menus.set_enabled(QStringLiteral("mnuBearbeitenAlles"), true);
     Picture1->update();
 }

@@ -68,10 +68,10 @@ void Form1::Form_Resize()
         bar->setGeometry(0, 2, 890, 32);
     for (QFrame* l : Line2)
         l->setGeometry(0, l->y(), static_cast<int>(layout_.W * 15), 1);
-    if (program_.document.document_open.is_set())
+    if (program_.document.document_open)
         Picture1->update();
-    resize_flag = Flag16::yes();
-    if (program_.document.document_open.is_set() && refresh_object_manager)
+    resize_flag = true;
+    if (program_.document.document_open && refresh_object_manager)
         refresh_object_manager(-1);
 }
 
@@ -95,13 +95,13 @@ bool Form1::splitter_event(QEvent* event)
     case QEvent::MouseButtonPress: {
         const int x = client_x_of_cursor(static_cast<QMouseEvent*>(event)->globalPosition());
         if (layout_.on_splitter(x))
-            tabstrip_verschieben = Flag16::yes();
+            tabstrip_verschieben = true;
         return true;
     }
     case QEvent::MouseMove: {
         const int x = client_x_of_cursor(static_cast<QMouseEvent*>(event)->globalPosition());
         Frame11->setCursor(layout_.on_splitter(x) ? Qt::SizeHorCursor : Qt::ArrowCursor);
-        if (!tabstrip_verschieben.is_set() || !layout_.splitter_allowed(x))
+        if (!tabstrip_verschieben || !layout_.splitter_allowed(x))
             return true;
         program_.options.manager_posx = x;
         MoveManagerwindos(x);
@@ -111,7 +111,7 @@ bool Form1::splitter_event(QEvent* event)
         // Every press on the frame ends with the options written, the
         // splitter's place among them.
         frmOption->SaveOptions();
-        tabstrip_verschieben = Flag16::no();
+        tabstrip_verschieben = false;
         Frame11->setCursor(Qt::ArrowCursor);
         Picture1->update();
         return true;
@@ -133,9 +133,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == client && event->type() == QEvent::MouseButtonPress)
-        resize_flag = Flag16::no();
-    if (watched == client && event->type() == QEvent::MouseButtonRelease && resize_flag.is_set() &&
-        program_.document.document_open.is_set() && refresh_object_manager)
+        resize_flag = false;
+    if (watched == client && event->type() == QEvent::MouseButtonRelease && resize_flag &&
+        program_.document.document_open && refresh_object_manager)
         refresh_object_manager(-1);
     return QMainWindow::eventFilter(watched, event);
 }

@@ -50,16 +50,14 @@ void Form1::wire_side_windows()
     h.update_tool_buttons_view = [this] { update_tool_buttons_view(); };
     h.redraw_canvas = [this](int16_t) { Picture1->update(); };
     h.document_changed = [this] { setWindowTitle(documents_->caption()); };
-    h.object_list_source = [this] {
-        return object_list_source(program_.machine, program_.options.ignore_speed.is_set());
-    };
+    h.object_list_source = [this] { return object_list_source(program_.machine, program_.options.ignore_speed); };
     h.compute_radius_compensation = [this](int32_t slot) {
         compute_radius_compensation(program_.radius_compensation(), slot);
     };
 
     on_change(Change::Undo, [this] { frmUndoManager->fill_undo_list(); });
     on_change(Change::View, [this] {
-        program_.editor.property_bar_open = Flag16::no();
+        program_.editor.property_bar_open = false;
         refresh_object_manager(-1);
         Picture1->update();
     });

@@ -71,7 +71,7 @@ void Form1::Form_Load(const Form1Settings& settings)
     client->setMinimumSize(MIN_OUTER_WIDTH - NONCLIENT_WIDTH, MIN_OUTER_HEIGHT - NONCLIENT_HEIGHT);
     move(84, 111); // 1260, 1665 twips
 
-    program.exit_flag = Flag16::no();
+    program.exit_flag = false;
     program_.drawing.reset_startup();
     program_.pool.init_vector_pool(1);
     program_.tool_layers.reset_startup();
@@ -139,7 +139,7 @@ void Form1::closeEvent(QCloseEvent* event)
 void Form1::Form_Unload()
 {
     unloaded_ = true;
-    program_.program.exit_flag = Flag16::yes();
+    program_.program.exit_flag = true;
     if (frmOption)
         frmOption->hide();
     for (SideWindow* w : std::initializer_list<SideWindow*> {frmSelManager, frmUndoManager, frmObjManager})

@@ -62,8 +62,8 @@ void Form1::wire_canvas()
 void Form1::redraw_canvas()
 {
     CanvasRenderer& r = canvas_->renderer();
-    if (program_.document.document_open.is_set()) {
-        r.redraw_canvas(Flag16::no());
+    if (program_.document.document_open) {
+        r.redraw_canvas(false);
     } else {
         r.surface.set_background(canvas_colors::WHITE);
         r.surface.clear();
@@ -87,7 +87,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
     env.layers = &program_.tool_layers;
     env.drawing = &program_.drawing;
     env.queue = &program_.link_setup;
-    env.job_running = [this] { return program_.fraes.job_running.is_set(); };
+    env.job_running = [this] { return program_.fraes.job_running; };
     env.user = user_;
     env.extents = [this] { return drawing_extents_of(canvas_->renderer().cv.view); };
     env.compute_radius_compensation = [this](int32_t slot) {
@@ -148,7 +148,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
                 m.set_check(c, 0);
             // The tool layers are off in a new drawing, whatever the
             // conversion took from the boxes just cleared.
-            program_.tool_layers.tool_enabled.fill(Flag16::no());
+            program_.tool_layers.tool_enabled.fill(false);
         }
         program_.undo.reset_new();
         program_.selections.init();
@@ -169,7 +169,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
         canvas_->renderer().cv.compute_extents();
         ParamDialogModel& m = param_dialog_->model;
         for (size_t i = 0; i < m.tool_active.size(); ++i)
-            m.set_check(m.tool_active[i], program_.tool_layers.tool_used[i + 1].is_set() ? 1 : 0);
+            m.set_check(m.tool_active[i], program_.tool_layers.tool_used[i + 1] ? 1 : 0);
         frmParam->refresh();
     };
 }

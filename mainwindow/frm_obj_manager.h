@@ -52,8 +52,8 @@ public:
 
     double scroll_scale = 1;
     int32_t last_obj = 0;
-    Flag16 shift_pressed;
-    Flag16 strg_pressed;
+    bool shift_pressed = false;
+    bool strg_pressed = false;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -71,7 +71,7 @@ private:
     void open_editor();
     void ExtLV1_ComboEditDone(const QString& new_text);
     void ExtLV1_TextEditDone(const QString& new_text);
-    void ExtLV1_ComboTextTyped(const QString& text, Flag16* refuse);
+    void ExtLV1_ComboTextTyped(const QString& text, bool* refuse);
     void ExtLV1_EditClosed();
     void ExtLV1_ListKeyDown(int key_code);
     void ExtLV1_ListKeyUp(int key_code);

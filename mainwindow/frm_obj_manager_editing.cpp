@@ -27,44 +27,44 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
     EditorState& ed = ctx_.editor;
     DrawingModel& m = ctx_.model;
     const SideWindowHooks& h = ctx_.hooks;
-    ed.noselect = Flag16::from(command_under_way(ed.edit_mode));
+    ed.noselect = command_under_way(ed.edit_mode);
     if (shape_just_made(ed.edit_mode)) {
-        ed.noselect = Flag16::no();
+        ed.noselect = false;
         m.current_object = -1;
         call_hook(h.enter_select_mode);
         call_hook(h.update_edit_commands);
         call_hook(h.update_cam_commands);
     }
-    if (ed.noselect.is_set()) {
+    if (ed.noselect) {
         ExtLV1->set_row_highlight(item, false);
         ExtLV1->setFocus();
         return;
     }
-    if (key_down(VK_LEFT).is_set() || key_down(VK_RIGHT).is_set())
+    if (key_down(VK_LEFT) || key_down(VK_RIGHT))
         return;
-    if (ed.property_bar_open.is_set() && m.current_object != -1) {
+    if (ed.property_bar_open && m.current_object != -1) {
         call_hook(h.end_construct_preview);
-        ed.property_bar_open = Flag16::no();
+        ed.property_bar_open = false;
     }
     const ObjectPage page = current_page();
-    shift_pressed = Flag16::from(ExtLV1->click_modifiers & Qt::ShiftModifier);
-    strg_pressed = Flag16::from(ExtLV1->click_modifiers & Qt::ControlModifier);
+    shift_pressed = ExtLV1->click_modifiers & Qt::ShiftModifier;
+    strg_pressed = ExtLV1->click_modifiers & Qt::ControlModifier;
     const int32_t c = ExtLV1->row_text(item).toInt();
     if (button == 1) {
         std::vector<int32_t> slot_list;
         for (int i = 1; i <= ExtLV1->row_count(); ++i)
             slot_list.push_back(slot_of_row_key(ExtLV1->row_key(i)));
-        click_object_rows(m, slot_list, page.first_row, c, shift_pressed.is_set(), strg_pressed.is_set(), last_obj);
+        click_object_rows(m, slot_list, page.first_row, c, shift_pressed, strg_pressed, last_obj);
         colour_rows();
         ExtLV1->clearSelection();
         repaint_list();
         if (edit_request == -1)
             open_editor();
-        if (ExtLV1->EditColumn == COL_ACTIVE && ExtLV1->IconHit.is_set()) {
+        if (ExtLV1->EditColumn == COL_ACTIVE && ExtLV1->IconHit) {
             const bool on = ExtLV1->cell_icon(item, COL_ACTIVE) == QLatin1String("on");
             ExtLV1->set_cell_icon(item, COL_ACTIVE, on ? QStringLiteral("off") : QStringLiteral("on"));
             SelectionEditContext edits = ctx_.edits();
-            set_active_of_selection(edits, Flag16::from(!on));
+            set_active_of_selection(edits, !on);
             ExtLV1->setFocus();
         }
     }
@@ -138,11 +138,11 @@ void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)
         }
     } else if (column == COL_SIDE) {
         ExtLV1->set_cell_text(ExtLV1->SelectedItem, column, new_text);
-        const Flag16 before = ctx_.document.document_modified;
+        const bool before = ctx_.document.document_modified;
         failed = apply_side_edit(ctx_.model, ctx_.document, new_text, ctx_.hooks.compute_radius_compensation);
         changed = !(before == ctx_.document.document_modified);
     } else if (column == COL_FEED) {
-        const Flag16 before = ctx_.document.document_modified;
+        const bool before = ctx_.document.document_modified;
         apply_feed_edit(ctx_.model, ctx_.document, new_text);
         changed = !(before == ctx_.document.document_modified);
     }
@@ -168,12 +168,12 @@ void FrmObjManager::ExtLV1_TextEditDone(const QString& new_text)
     refresh_object_manager(-1);
 }
 
-void FrmObjManager::ExtLV1_ComboTextTyped(const QString& text, Flag16* refuse)
+void FrmObjManager::ExtLV1_ComboTextTyped(const QString& text, bool* refuse)
 {
     if (ExtLV1->EditColumn == COL_FEED)
         ExtLV1->set_cell_text(ExtLV1->SelectedItem, COL_FEED, text);
     else if (refuse)
-        *refuse = Flag16::yes();
+        *refuse = true;
 }
 
 void FrmObjManager::ExtLV1_EditClosed()

@@ -90,14 +90,14 @@ void FrmSelManager::TreeView1_NodeClick(size_t index)
 {
     EditorState& ed = ctx_.editor;
     const SideWindowHooks& h = ctx_.hooks;
-    ed.noselect = Flag16::no();
+    ed.noselect = false;
     if (shape_just_made(ed.edit_mode)) {
         ctx_.model.current_object = -1;
         call_hook(h.enter_select_mode);
         call_hook(h.update_edit_commands);
         call_hook(h.update_cam_commands);
     } else if (command_under_way(ed.edit_mode)) {
-        ed.noselect = Flag16::yes();
+        ed.noselect = true;
         TreeView1->clearSelection();
         return;
     }

@@ -18,7 +18,7 @@ ToolLayerButton::ToolLayerButton(int index, QWidget* parent) : QAbstractButton(p
 void ToolLayerButton::show_state(const ToolLayers& layers)
 {
     const int tool = index_ + 1;
-    const bool used = layers.tool_used[static_cast<size_t>(tool)].is_set();
+    const bool used = layers.tool_used[static_cast<size_t>(tool)];
     setEnabled(used);
     back_ = used ? layers.color_of(tool) : win_rgb(160, 160, 160);
     mask_ = layers.layer_on(tool) ? win_rgb(207, 207, 207) : win_rgb(192, 192, 192);

@@ -156,10 +156,10 @@ ContainerStatus expand_container(std::string_view file, std::string& raw, const 
     return stream.status();
 }
 
-Flag16 path_exists(const QString& path)
+bool path_exists(const QString& path)
 {
     // Paths here carry no drive letters; the path is tested as given.
-    return Flag16::from(!path.isEmpty() && QFileInfo::exists(path));
+    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 } // namespace korvida

@@ -94,6 +94,6 @@ private:
 };
 
 // Yes when a file or folder of that name exists.
-Flag16 path_exists(const QString& path);
+bool path_exists(const QString& path);
 
 } // namespace korvida

@@ -54,7 +54,7 @@ double vertex_angle(IntPoint p, IntPoint q, IntPoint r)
     return a;
 }
 
-Flag16 segment_intersection(IntPoint a1, IntPoint a2, IntPoint b1, IntPoint b2, DPoint& out, Flag16 include_ends)
+bool segment_intersection(IntPoint a1, IntPoint a2, IntPoint b1, IntPoint b2, DPoint& out, bool include_ends)
 {
     const double A1 = static_cast<double>(a2.y) - a1.y, B1 = static_cast<double>(a1.x) - a2.x;
     const double C1 = A1 * a1.x + B1 * a1.y;
@@ -62,26 +62,26 @@ Flag16 segment_intersection(IntPoint a1, IntPoint a2, IntPoint b1, IntPoint b2, 
     const double C2 = A2 * b1.x + B2 * b1.y;
     const double det = A1 * B2 - B1 * A2;
     if (det == 0.0)
-        return Flag16::no();
+        return false;
     const double x = (B2 * C1 - B1 * C2) / det;
     const double y = (A1 * C2 - A2 * C1) / det;
     out = {x, y};
     if (!within(x, a1.x, a2.x) || !within(y, a1.y, a2.y) || !within(x, b1.x, b2.x) || !within(y, b1.y, b2.y))
-        return Flag16::no();
+        return false;
     if (include_ends)
-        return Flag16::yes();
+        return true;
     const IntPoint ends[4] = {a1, a2, b1, b2};
     const IntPoint rounded {ceil_to_long(x), ceil_to_long(y)};
     for (const IntPoint& e : ends) {
         if (rounded == e)
-            return Flag16::no();
+            return false;
         if (std::fabs(x - e.x) < 3.0 && std::fabs(y - e.y) < 3.0)
-            return Flag16::no();
+            return false;
     }
-    return Flag16::yes();
+    return true;
 }
 
-double point_segment_distance(IntPoint a, IntPoint b, IntPoint p, Flag16 clamp_to_ends)
+double point_segment_distance(IntPoint a, IntPoint b, IntPoint p, bool clamp_to_ends)
 {
     if (a == b)
         return 0.0;
@@ -94,7 +94,7 @@ double point_segment_distance(IntPoint a, IntPoint b, IntPoint p, Flag16 clamp_t
     return line_distance(a, b, p);
 }
 
-IntPoint segment_foot_point(IntPoint a, IntPoint b, IntPoint p, Flag16 clamp_to_ends)
+IntPoint segment_foot_point(IntPoint a, IntPoint b, IntPoint p, bool clamp_to_ends)
 {
     if (a == b)
         return p;
@@ -104,32 +104,32 @@ IntPoint segment_foot_point(IntPoint a, IntPoint b, IntPoint p, Flag16 clamp_to_
         if (beyond(p, b, a))
             return b;
     }
-    const double d = point_segment_distance(a, b, p, Flag16::no());
+    const double d = point_segment_distance(a, b, p, false);
     const double theta = vector_angle(static_cast<double>(b.y) - a.y, static_cast<double>(b.x) - a.x);
     return {saturate_to_int32(p.x + round_half_even(d * std::sin(theta))),
             saturate_to_int32(p.y - round_half_even(d * std::cos(theta)))};
 }
 
-Flag16 segment_hit_test(IntPoint a, IntPoint b, IntPoint p, int32_t tolerance)
+bool segment_hit_test(IntPoint a, IntPoint b, IntPoint p, int32_t tolerance)
 {
     if (a == b)
-        return Flag16::no();
+        return false;
     const double tol = tolerance;
     if (a.x != b.x) {
         if (p.x < std::min(a.x, b.x) - tol || p.x > std::max(a.x, b.x) + tol)
-            return Flag16::no();
+            return false;
     }
     if (a.y != b.y) {
         if (p.y < std::min(a.y, b.y) - tol || p.y > std::max(a.y, b.y) + tol)
-            return Flag16::no();
+            return false;
     }
-    return Flag16::from(std::fabs(line_distance(a, b, p)) <= tol);
+    return std::fabs(line_distance(a, b, p)) <= tol;
 }
 
-Flag16 is_clockwise(std::span<const PathVector> v, int32_t f, int32_t e)
+bool is_clockwise(std::span<const PathVector> v, int32_t f, int32_t e)
 {
     if (v.empty())
-        return Flag16::no();
+        return false;
     const auto ub = static_cast<int32_t>(v.size()) - 1;
     if (e > ub)
         e = ub;
@@ -141,7 +141,7 @@ Flag16 is_clockwise(std::span<const PathVector> v, int32_t f, int32_t e)
         const PathVector& n = v[static_cast<size_t>(i) + 1];
         s += (c.x / 1000.0) * (n.y / 1000.0) - (n.x / 1000.0) * (c.y / 1000.0);
     }
-    return Flag16::from(s < 0.0);
+    return s < 0.0;
 }
 
 int32_t ceil_to_long(double x)

@@ -19,21 +19,21 @@ struct DPoint {
 // Whether segments a1-a2 and b1-b2 cross. The out point is written whenever
 // the lines are not parallel. Without include_ends, crossings at or within
 // 3 units of an end point do not count.
-Flag16 segment_intersection(IntPoint a1, IntPoint a2, IntPoint b1, IntPoint b2, DPoint& out, Flag16 include_ends);
+bool segment_intersection(IntPoint a1, IntPoint a2, IntPoint b1, IntPoint b2, DPoint& out, bool include_ends);
 
 // Signed distance of p from segment a-b: positive to the left of a->b.
 // With clamp_to_ends, a point beyond an end gets its distance to that end.
-double point_segment_distance(IntPoint a, IntPoint b, IntPoint p, Flag16 clamp_to_ends);
+double point_segment_distance(IntPoint a, IntPoint b, IntPoint p, bool clamp_to_ends);
 
 // Foot point of p on segment a-b (halves to even); a zero-length segment gives p.
-IntPoint segment_foot_point(IntPoint a, IntPoint b, IntPoint p, Flag16 clamp_to_ends);
+IntPoint segment_foot_point(IntPoint a, IntPoint b, IntPoint p, bool clamp_to_ends);
 
 // Hit test of p against segment a-b: within tol of the line and inside the
 // segment's box grown by tol.
-Flag16 segment_hit_test(IntPoint a, IntPoint b, IntPoint p, int32_t tolerance);
+bool segment_hit_test(IntPoint a, IntPoint b, IntPoint p, int32_t tolerance);
 
 // Orientation of the points f .. e-1 (e is clamped to the last entry).
-Flag16 is_clockwise(std::span<const PathVector> v, int32_t f, int32_t e);
+bool is_clockwise(std::span<const PathVector> v, int32_t f, int32_t e);
 
 int32_t ceil_to_long(double x);
 int32_t floor_to_long(double x);

@@ -47,11 +47,11 @@ int32_t VectorPool::alloc_vector_chain(int32_t n)
     return head;
 }
 
-Flag16 VectorPool::free_vector_chain(int32_t head)
+bool VectorPool::free_vector_chain(int32_t head)
 {
     const int32_t ub = upper_bound();
     if (head < 0 || head > ub)
-        return Flag16::no();
+        return false;
     int32_t a = head;
     bool broken = false;
     while (vector_links_[static_cast<size_t>(a)] != -1 && a < ub) {
@@ -71,7 +71,7 @@ Flag16 VectorPool::free_vector_chain(int32_t head)
         mark_free(a);
     }
     vector_free_hint_ = next_free(0);
-    return broken ? Flag16::no() : Flag16::yes();
+    return !broken;
 }
 
 namespace {

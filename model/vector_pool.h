@@ -37,9 +37,9 @@ public:
     // Head slot of a new chain of n linked free slots; -1 when n < 1.
     int32_t alloc_vector_chain(int32_t n);
 
-    // Frees a chain: yes, or no for a head beyond the pool or a broken chain
+    // Frees a chain: true, or false for a head beyond the pool or a broken chain
     // (after freeing the slots walked so far).
-    Flag16 free_vector_chain(int32_t head);
+    bool free_vector_chain(int32_t head);
 
     // Copy min(n, array size) records into / out of a chain. Result: records
     // copied; -1 for a broken chain (records already copied stay copied);

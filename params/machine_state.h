@@ -30,24 +30,24 @@ struct ToolEntry {
 
 // One 8-bit I/O port of the controller, pins 0..7.
 struct PortConfig {
-    std::array<QString, 8> input_names;   // 15 characters each
-    std::array<Flag16, 8> input_logic {}; // -1: "LOW = EIN"
-    std::array<Flag16, 8> input_shown {}; // "im Fräsfenster"
-    Flag16 input_whole_port;              // "kompletter Port ist Eingang"
-    QString input_scale_name;             // 15 characters
+    std::array<QString, 8> input_names; // 15 characters each
+    std::array<bool, 8> input_logic {}; // true: "LOW = EIN"
+    std::array<bool, 8> input_shown {}; // "im Fräsfenster"
+    bool input_whole_port = false;      // "kompletter Port ist Eingang"
+    QString input_scale_name;           // 15 characters
     double input_scale_factor = 0;
     QString input_scale_unit; // 8 characters
-    Flag16 input_scale_shown;
-    std::array<QString, 8> output_names;   // 15 characters each
-    std::array<Flag16, 8> output_logic {}; // -1: "EIN = LOW"
-    std::array<Flag16, 8> output_shown {};
-    std::array<Flag16, 8> output_manual {}; // "manuell schaltbar"
-    Flag16 output_whole_port;               // "kompletter Port ist Ausgang"
-    QString output_scale_name;              // 15 characters
+    bool input_scale_shown = false;
+    std::array<QString, 8> output_names; // 15 characters each
+    std::array<bool, 8> output_logic {}; // true: "EIN = LOW"
+    std::array<bool, 8> output_shown {};
+    std::array<bool, 8> output_manual {}; // "manuell schaltbar"
+    bool output_whole_port = false;       // "kompletter Port ist Ausgang"
+    QString output_scale_name;            // 15 characters
     double output_scale_factor = 0;
     QString output_scale_unit; // 8 characters
-    Flag16 output_scale_manual;
-    Flag16 output_scale_shown;
+    bool output_scale_manual = false;
+    bool output_scale_shown = false;
 };
 
 // The page "Bahnplanung".
@@ -64,9 +64,9 @@ struct PathPlanning {
 
 // Six limit switches: 0 X-, 1 X+, 2 Y-, 3 Y+, 4 Z-, 5 Z+ (port 0 pins 0..5).
 struct LimitSwitchConfig {
-    std::array<Flag16, 6> monitored {};
-    std::array<Flag16, 6> active_high {};
-    void set(int i, Flag16 monitor, Flag16 high)
+    std::array<bool, 6> monitored {};
+    std::array<bool, 6> active_high {};
+    void set(int i, bool monitor, bool high)
     {
         monitored[static_cast<std::size_t>(i)] = monitor;
         active_high[static_cast<std::size_t>(i)] = high;
@@ -76,10 +76,10 @@ struct LimitSwitchConfig {
 
 // 0 "NOT- AUS", 1 "Spindelsignal", 2 and 3 the supervision inputs.
 struct SignalConfig {
-    std::array<Flag16, 4> monitored {};
-    std::array<Flag16, 4> active_high {};
+    std::array<bool, 4> monitored {};
+    std::array<bool, 4> active_high {};
     std::array<QString, 2> names {QStringLiteral("Überwachung 1"), QStringLiteral("Überwachung 2")};
-    void set(int i, Flag16 monitor, Flag16 high)
+    void set(int i, bool monitor, bool high)
     {
         monitored[static_cast<std::size_t>(i)] = monitor;
         active_high[static_cast<std::size_t>(i)] = high;
@@ -89,9 +89,9 @@ struct SignalConfig {
 
 // Reference switches per axis.
 struct RefSwitchConfig {
-    std::array<Flag16, 3> use_switch {};
-    std::array<Flag16, 3> separate_switch {}; // -1: a switch of its own
-    std::array<Flag16, 3> at_plus_end {};
+    std::array<bool, 3> use_switch {};
+    std::array<bool, 3> separate_switch {}; // true: a switch of its own
+    std::array<bool, 3> at_plus_end {};
     uint8_t axis_order = 0; // 0 "XYZ" .. 5 "ZYX"
     friend bool operator==(const RefSwitchConfig&, const RefSwitchConfig&) = default;
 };

@@ -124,11 +124,11 @@ void write_macro_cell(std::string& out, const MacroCell& c)
 
 } // namespace
 
-void write_param_block(std::string& out, Flag16 flag, const ParamStore& params, const MachineState& machine)
+void write_param_block(std::string& out, bool flag, const ParamStore& params, const MachineState& machine)
 {
     ParamTexts p = params.param_texts; // the item walk takes references
     Writer w {out};
-    const bool full = !flag.is_set();
+    const bool full = !flag;
     tool_items(w, p, PARAM_LAYOUT_CURRENT);
     if (full)
         machine_items(w, p);
@@ -156,7 +156,7 @@ void write_param_block(std::string& out, Flag16 flag, const ParamStore& params, 
         w.real(v);
 }
 
-bool parse_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamBlock& block)
+bool parse_param_block(ByteReader& in, bool flag, int32_t layout, ParamBlock& block)
 {
     if (layout != PARAM_LAYOUT_OLD && layout != PARAM_LAYOUT_CURRENT) {
         in.fail();
@@ -164,7 +164,7 @@ bool parse_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamBlock& 
     }
     Reader r {in};
     ParamTexts& p = block.param_texts;
-    const bool full = !flag.is_set();
+    const bool full = !flag;
     tool_items(r, p, layout);
     if (full)
         machine_items(r, p);
@@ -200,7 +200,7 @@ bool parse_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamBlock& 
     return in.ok();
 }
 
-void apply_param_block(const ParamBlock& block, Flag16 flag, int32_t layout, ParamStore& params, MachineState& machine,
+void apply_param_block(const ParamBlock& block, bool flag, int32_t layout, ParamStore& params, MachineState& machine,
                        const ParamHooks& hooks)
 {
     ParamTexts& p = params.param_texts;
@@ -216,7 +216,7 @@ void apply_param_block(const ParamBlock& block, Flag16 flag, int32_t layout, Par
     p.tool_active = b.tool_active;
     p.tool_box_colors = b.tool_box_colors;
     p.speed_texts = b.speed_texts;
-    if (!flag.is_set()) {
+    if (!flag) {
         const auto tools = p.tool_texts;
         const auto active = p.tool_active;
         const auto colours = p.tool_box_colors;
@@ -241,7 +241,7 @@ void apply_param_block(const ParamBlock& block, Flag16 flag, int32_t layout, Par
         machine.park_position = block.park_position;
 }
 
-bool read_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamStore& params, MachineState& machine,
+bool read_param_block(ByteReader& in, bool flag, int32_t layout, ParamStore& params, MachineState& machine,
                       const ParamHooks& hooks)
 {
     auto block = std::make_unique<ParamBlock>();

@@ -22,8 +22,8 @@ namespace korvida {
 class ByteReader;
 
 // Variants of the block.
-inline constexpr Flag16 PARAM_FULL_BLOCK = Flag16::no();      // the default parameter file
-inline constexpr Flag16 PARAM_DRAWING_SUBSET = Flag16::yes(); // inside a drawing file
+inline constexpr bool PARAM_FULL_BLOCK = false;    // the default parameter file
+inline constexpr bool PARAM_DRAWING_SUBSET = true; // inside a drawing file
 
 // Layouts the reader understands: 1 current; 0 drawing files of version 0
 // (9 fields per tool, no park position).
@@ -45,22 +45,22 @@ struct ParamBlock {
 };
 
 // Appends the block of the given variant.
-void write_param_block(std::string& out, Flag16 flag, const ParamStore& params, const MachineState& machine);
+void write_param_block(std::string& out, bool flag, const ParamStore& params, const MachineState& machine);
 
 // Parses a block of the given variant and layout; false when it is cut short
 // or holds impossible lengths (the reader then stands on a failed state).
-bool parse_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamBlock& block);
+bool parse_param_block(ByteReader& in, bool flag, int32_t layout, ParamBlock& block);
 
 // Puts a parsed block in place, in the reader's order: the stored texts (the
 // drawing subset only its four members; layout 0 keeps tool field 9), the
 // I/O staging table rebuilt, update_param, process_param, verarbeite_makro;
 // drawing offset and zero point, berechne_param_np; reference points; in
 // layout 1 the park position.
-void apply_param_block(const ParamBlock& block, Flag16 flag, int32_t layout, ParamStore& params, MachineState& machine,
+void apply_param_block(const ParamBlock& block, bool flag, int32_t layout, ParamStore& params, MachineState& machine,
                        const ParamHooks& hooks);
 
 // parse_param_block, then apply_param_block when it succeeded.
-bool read_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamStore& params, MachineState& machine,
+bool read_param_block(ByteReader& in, bool flag, int32_t layout, ParamStore& params, MachineState& machine,
                       const ParamHooks& hooks);
 
 // The default parameter file: the full block, layout 1. Writing goes to a

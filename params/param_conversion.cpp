@@ -75,13 +75,13 @@ private:
     QString error_;
 };
 
-Flag16 checked(const CheckControl& c)
+bool checked(const CheckControl& c)
 {
-    return Flag16::from(c.value != 0);
+    return c.value != 0;
 }
-Flag16 is_one(const CheckControl& c)
+bool is_one(const CheckControl& c)
 {
-    return Flag16::from(c.value == 1);
+    return c.value == 1;
 }
 
 void convert_tools(Reader& r, const ParamDialogModel& d, MachineState& m)
@@ -251,9 +251,9 @@ void convert_ports(const ParamDialogModel& d, const IoPageTexts& io, MachineStat
     v.output_scale_manual = checked(d.output_scale_manual);
     v.output_scale_shown = checked(d.output_scale_shown);
 
-    auto flag = [](const QString& text, Flag16& target) {
+    auto flag = [](const QString& text, bool& target) {
         if (const auto n = parse_number(text))
-            target = Flag16::from(*n != 0);
+            target = *n != 0;
     };
     auto factor = [](const QString& text, double& target) {
         if (const auto n = parse_number(text))
@@ -289,18 +289,18 @@ void convert_switches(const ParamDialogModel& d, MachineState& m)
 {
     for (size_t i = 0; i < 6; ++i) {
         m.limit_switch_config.monitored[i] = is_one(d.limit_monitored[i]);
-        m.limit_switch_config.active_high[i] = Flag16::from(d.limit_polarity[i].index == 0);
+        m.limit_switch_config.active_high[i] = d.limit_polarity[i].index == 0;
     }
     for (size_t i = 0; i < 4; ++i) {
         m.signal_config.monitored[i] = is_one(d.signal_monitored[i]);
-        m.signal_config.active_high[i] = Flag16::from(d.signal_polarity[i].index == 0);
+        m.signal_config.active_high[i] = d.signal_polarity[i].index == 0;
     }
     for (size_t i = 0; i < 2; ++i)
         m.signal_config.names[i] = d.signal_names[i].text;
     for (size_t a = 0; a < 3; ++a) {
         m.ref_switch_config.use_switch[a] = is_one(d.use_reference[a]);
-        m.ref_switch_config.separate_switch[a] = Flag16::from(d.limit_is_reference[a].value != 1);
-        m.ref_switch_config.at_plus_end[a] = Flag16::from(d.reference_end[a].text() != QLatin1String("- Ende"));
+        m.ref_switch_config.separate_switch[a] = d.limit_is_reference[a].value != 1;
+        m.ref_switch_config.at_plus_end[a] = d.reference_end[a].text() != QLatin1String("- Ende");
     }
     static const char* const ORDERS[6] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
     const QString order = d.reference_order.text().left(3);
@@ -409,7 +409,7 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
     if (env.layers) {
         for (size_t i = 0; i < 10; ++i) {
             env.layers->tool_colors[i] = static_cast<WinRgb>(dialog.tool_colours[i]);
-            env.layers->tool_enabled[i + 1] = Flag16::from(dialog.tool_active[i].value != 0);
+            env.layers->tool_enabled[i + 1] = dialog.tool_active[i].value != 0;
         }
         env.layers->draw_tool = 1;
     }

@@ -57,7 +57,7 @@ void ParamDialog::init_werkzeug_param()
         t.colour = model.tool_colours[i];
         layers.tool_colors[i] = static_cast<WinRgb>(model.tool_colours[i]);
         t.passes = parse_whole_number(model.pass_counts[i].text, 16).value_or(0);
-        layers.tool_enabled[i + 1] = Flag16::from(model.tool_active[i].value != 0);
+        layers.tool_enabled[i + 1] = model.tool_active[i].value != 0;
     }
 }
 
@@ -133,7 +133,7 @@ bool ParamDialog::press_ok()
 {
     if (!apply())
         return false;
-    if (document.document_open.is_set()) {
+    if (document.document_open) {
         if (env.redraw)
             env.redraw();
         else if (env.user)
@@ -193,10 +193,10 @@ void ParamDialog::set_tool_colour(int i, int32_t rgb)
 
 void ParamDialog::Form_Activate()
 {
-    if (document.document_open.is_set()) {
+    if (document.document_open) {
         for (size_t i = 0; i < 10; ++i) {
             model.tool_colours[i] = static_cast<int32_t>(layers.tool_colors[i]);
-            const bool used = layers.tool_used[i + 1].is_set();
+            const bool used = layers.tool_used[i + 1];
             for (TextControl* c :
                  {&model.tool_names[i], &model.plunge_speeds[i], &model.feed_speeds[i], &model.retract_speeds[i],
                   &model.first_depths[i], &model.step_downs[i], &model.pass_counts[i]})

@@ -32,9 +32,9 @@ uint8_t arming_mask(const MachineState& m)
 {
     int mask = 0;
     for (int i = 0; i < 6; ++i)
-        if (m.limit_switch_config.monitored[static_cast<size_t>(i)] == Flag16::yes())
+        if (m.limit_switch_config.monitored[static_cast<size_t>(i)])
             mask |= 1 << i;
-    if (m.signal_config.monitored[0] == Flag16::yes())
+    if (m.signal_config.monitored[0])
         mask |= 64;
     return static_cast<uint8_t>(mask);
 }
@@ -96,9 +96,9 @@ AutarkBlocks autark_blocks(const MachineState& m, const QString& acceleration_te
     int monitored = 0, low = 0;
     for (int i = 0; i < 6; ++i) {
         const auto k = static_cast<size_t>(i);
-        if (m.limit_switch_config.monitored[k] == Flag16::yes())
+        if (m.limit_switch_config.monitored[k])
             monitored |= 1 << i;
-        if (m.limit_switch_config.active_high[k] == Flag16::no())
+        if (!m.limit_switch_config.active_high[k])
             low |= 1 << i;
     }
     r.messages.push_back({CMD_AUTARK_BLOCK, bytes({5, monitored, low})});

@@ -118,7 +118,7 @@ bool apply_feed_edit(DrawingModel& model, DocumentState& document, const QString
         changed = true;
     }
     if (changed)
-        document.document_modified = Flag16::yes();
+        document.document_modified = true;
     return true;
 }
 
@@ -147,7 +147,7 @@ std::vector<int32_t> apply_side_edit(DrawingModel& model, DocumentState& documen
             failed.push_back(slot);
     }
     if (changed)
-        document.document_modified = Flag16::yes();
+        document.document_modified = true;
     return failed;
 }
 

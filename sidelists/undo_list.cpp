@@ -34,11 +34,11 @@ int undo_to_row(UndoContext& ctx, int row)
     if (target > ctx.ring.undo_count) {
         const int n = (target - ctx.ring.undo_count) / 2;
         for (int i = 0; i < n && ctx.ring.redo_count > 0; ++i, ++calls)
-            perform_redo(ctx, calls == 0 ? Flag16::no() : Flag16::yes());
+            perform_redo(ctx, calls != 0);
     } else if (row >= 1) {
         const int n = (ctx.ring.undo_count - target) / 2;
         for (int i = 0; i < n && ctx.ring.undo_count >= 2; ++i, ++calls)
-            perform_undo(ctx, calls == 0 ? Flag16::no() : Flag16::yes());
+            perform_undo(ctx, calls != 0);
     }
     return calls;
 }

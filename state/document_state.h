@@ -10,10 +10,10 @@
 namespace korvida {
 
 struct DocumentState {
-    Flag16 document_open;     // -1 after New or Open
-    QString document_name;    // full path; "Neu" caption while unnamed
-    Flag16 document_modified; // -1 = unsaved changes
-    Flag16 diniso_document;   // -1 = the drawing was read from a DIN/ISO program
+    bool document_open = false;     // after New or Open
+    QString document_name;          // full path; "Neu" caption while unnamed
+    bool document_modified = false; // unsaved changes
+    bool diniso_document = false;   // the drawing was read from a DIN/ISO program
 
     void reset() { *this = DocumentState {}; }
 };

@@ -19,12 +19,12 @@ struct EditorState {
     // The stages of tools interrupted by the active one (a zoom window inside
     // a line), oldest first; the canvas' tool stack hands back to them.
     std::vector<EditMode> suspended_modes;
-    Flag16 node_edit_active;                // -1 while the current object's nodes are shown
-    Flag16 property_bar_open;               // -1 while one object's input bar is open
+    bool node_edit_active = false;  // while the current object's nodes are shown
+    bool property_bar_open = false; // while one object's input bar is open
     int32_t clipboard_count = 0;
-    Flag16 firstdraw;
-    Flag16 mousedrawfirst;
-    Flag16 noselect;
+    bool firstdraw = false;
+    bool mousedrawfirst = false;
+    bool noselect = false;
 
     // The points of the line under construction, or the nodes of the current
     // object in node editing (indexes 0..edit_points_last), and one selected
@@ -35,12 +35,12 @@ struct EditorState {
     int16_t construct_line_tool = 1;
     CircleShape construct_ellipse;
     RectShape construct_rect;
-    Flag16 ellipse_edit_flag;
-    Flag16 rect_edit_flag;
+    bool ellipse_edit_flag = false;
+    bool rect_edit_flag = false;
 
-    Flag16 lead_arc_is_lead_in;          // -1: the pending arc pick builds a lead-in arc
-    Flag16 move_in_snap = Flag16::yes(); // -1 lets snapping act
-    Flag16 first_trans;                  // -1: the next move of a transform drag starts a step
+    bool lead_arc_is_lead_in = false; // the pending arc pick builds a lead-in arc
+    bool move_in_snap = true;         // lets snapping act
+    bool first_trans = false;         // the next move of a transform drag starts a step
 
     // The transform's working values, cleared when its frame opens.
     double scalex_sicher = 1.0;
@@ -56,9 +56,9 @@ struct EditorState {
     // What the canvas keeps while it draws: a pressed button, the node under
     // the cursor and a node drag, the snap marker's pixel and the 3-D view's
     // pending rebuild (1 scene, 2 workpiece box).
-    Flag16 mousedown_flag;
+    bool mousedown_flag = false;
     int32_t current_node = 0;
-    Flag16 vertex_hit;
+    bool vertex_hit = false;
     IntPoint node_drag_offset;
     IntPoint mouse_pixel;
     IntPoint cursor_pixel;

@@ -60,8 +60,7 @@ double segment_units(int32_t n)
 void load_options(const PrivateProfile& file, OptionValues& v, OptionFields& fields)
 {
     v.hpgl_glatt = whole_or(get(file, HPGL, QStringLiteral("Glättungsfaktor"), "1"), 1);
-    v.ignore_speed =
-        Flag16::from(get(file, DINISO, QStringLiteral("Geschw. ignorieren"), "ja") == QStringLiteral("ja"));
+    v.ignore_speed = get(file, DINISO, QStringLiteral("Geschw. ignorieren"), "ja") == QStringLiteral("ja");
     v.speed_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit Vorschub"), "0"), 0);
     v.speed_factor = real_or(get(file, DINISO, QStringLiteral("Benutzer Vorschub"), "1"), 1.0);
     v.scale_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit"), "0"), 0);
@@ -82,7 +81,7 @@ void load_options(const PrivateProfile& file, OptionValues& v, OptionFields& fie
     v.manager_posx = whole_or(get(file, INTERN, QStringLiteral("manager_x"), "833"), 833);
 
     fields.text1 = QString::number(v.hpgl_glatt);
-    fields.check1 = v.ignore_speed.is_set();
+    fields.check1 = v.ignore_speed;
     fields.text2 = number_qtext(v.grid_size / 40.0 / 1000.0);
     fields.text3 = number_qtext(v.arc_segment_length / 40.0 / 1000.0 * 100.0);
     fields.text4 = number_qtext(v.speed_factor);
@@ -107,7 +106,7 @@ std::optional<QString> take_option_fields(const OptionFields& f, OptionValues& v
 
     OptionValues v = values;
     v.hpgl_glatt = saturate_to_int32(round_half_even(real(f.text1)));
-    v.ignore_speed = Flag16::from(f.check1);
+    v.ignore_speed = f.check1;
     v.grid_size = *grid;
     v.arc_segment_length = segment_units(*n);
     if (f.option1 >= 0 && f.option1 <= 3)
@@ -122,7 +121,7 @@ std::optional<QString> take_option_fields(const OptionFields& f, OptionValues& v
 
 void write_options(const OptionValues& v, PrivateProfile& file)
 {
-    const auto yes_no = [](Flag16 f) { return f.is_set() ? QStringLiteral("ja") : QStringLiteral("nein"); };
+    const auto yes_no = [](bool f) { return f ? QStringLiteral("ja") : QStringLiteral("nein"); };
     file.set_value(HPGL, QStringLiteral("Glättungsfaktor"), QString::number(v.hpgl_glatt));
     file.set_value(DINISO, QStringLiteral("Geschw. ignorieren"), yes_no(v.ignore_speed));
     file.set_value(DINISO, QStringLiteral("Einheit Vorschub"), QString::number(v.speed_mode));

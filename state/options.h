@@ -15,7 +15,7 @@ namespace korvida {
 
 struct OptionValues {
     int32_t hpgl_glatt = 0;          // HPGL smoothing threshold, 1/40 mm; 0 = off
-    Flag16 ignore_speed;             // -1: feeds of DIN/ISO files are ignored
+    bool ignore_speed = false;       // feeds of DIN/ISO files are ignored
     int32_t grid_size = 0;           // snap grid spacing, model units
     int32_t speed_mode = 0;          // DIN/ISO feed unit: 0 inch/min, 1 mm/min, 2 mm/s, 3 user factor
     double speed_factor = 0.0;       // user factor to mm/s

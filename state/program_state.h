@@ -9,9 +9,9 @@
 namespace korvida {
 
 struct ProgramState {
-    // -1 from the first step of the shut-down on: the wait loops and timers of
+    // Set from the first step of the shut-down on: the wait loops and timers of
     // the milling window and of the controller link end when they see it.
-    Flag16 exit_flag;
+    bool exit_flag = false;
     QString app_path;       // the program's folder
     QString last_file_path; // app_path with "/*.plt"
     QString help_file;      // the help file next to the program

@@ -14,29 +14,29 @@ void ToolLayers::reset_startup()
 
 void ToolLayers::reset_new()
 {
-    tool_used.fill(Flag16::no());
-    tool_enabled.fill(Flag16::no());
+    tool_used.fill(false);
+    tool_enabled.fill(false);
     tool_layer_checks.fill(0);
 }
 
-void ToolLayers::update_tool_buttons(const DrawingModel& model, Flag16 flag)
+void ToolLayers::update_tool_buttons(const DrawingModel& model, bool flag)
 {
     const auto was_used = tool_used;
     const auto was_on = tool_enabled;
-    tool_used.fill(Flag16::no());
-    tool_enabled.fill(Flag16::no());
+    tool_used.fill(false);
+    tool_enabled.fill(false);
     for (int32_t p = 0; p <= model.last_object_index; ++p) {
         const int t = model.object_at(p).tool;
         if (t < 1 || t > 10)
             continue;
         const auto i = static_cast<size_t>(t);
-        tool_used[i] = Flag16::yes();
-        const bool keep_on = was_used[i].is_set() == was_on[i].is_set(); // new in use, or in use and on
-        if (flag.is_set() || keep_on)
-            tool_enabled[i] = Flag16::yes();
+        tool_used[i] = true;
+        const bool keep_on = was_used[i] == was_on[i]; // new in use, or in use and on
+        if (flag || keep_on)
+            tool_enabled[i] = true;
     }
     for (size_t t = 1; t <= 10; ++t)
-        tool_layer_checks[t - 1] = tool_enabled[t].is_set() ? 1 : 0;
+        tool_layer_checks[t - 1] = tool_enabled[t] ? 1 : 0;
 }
 
 bool ToolLayers::toggle_layer(int t)
@@ -44,9 +44,9 @@ bool ToolLayers::toggle_layer(int t)
     if (t < 1 || t > 10)
         return false;
     const auto i = static_cast<size_t>(t);
-    tool_enabled[i] = Flag16::from(!tool_enabled[i].is_set());
-    tool_layer_checks[i - 1] = tool_enabled[i].is_set() ? 1 : 0;
-    return tool_enabled[i].is_set();
+    tool_enabled[i] = !tool_enabled[i];
+    tool_layer_checks[i - 1] = tool_enabled[i] ? 1 : 0;
+    return tool_enabled[i];
 }
 
 } // namespace korvida
@@ -69,10 +69,10 @@ bool click_tool_layer(int index, ToolLayers& layers, DrawingModel& model, Editor
         o.selected = ByteFlag::no();
         if (model.slot_at(p) != model.current_object)
             continue;
-        if (editor.node_edit_active.is_set())
-            editor.node_edit_active = Flag16::no();
-        if (editor.property_bar_open.is_set())
-            editor.property_bar_open = Flag16::no();
+        if (editor.node_edit_active)
+            editor.node_edit_active = false;
+        if (editor.property_bar_open)
+            editor.property_bar_open = false;
         model.current_object = -1;
         editor.edit_mode = EditMode::Select;
         dropped_current = true;

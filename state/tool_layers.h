@@ -13,9 +13,9 @@
 namespace korvida {
 
 struct ToolLayers {
-    std::array<Flag16, 11> tool_used {};    // indexes 1..10
-    std::array<Flag16, 11> tool_enabled {}; // indexes 1..10
-    std::array<WinRgb, 10> tool_colors {};  // tool 1 at index 0
+    std::array<bool, 11> tool_used {};     // indexes 1..10
+    std::array<bool, 11> tool_enabled {};  // indexes 1..10
+    std::array<WinRgb, 10> tool_colors {}; // tool 1 at index 0
     int32_t draw_tool = 1;
     std::array<uint8_t, 11> tool_layer_checks {}; // tool 1 at index 0; 1 = checked
 
@@ -25,16 +25,16 @@ struct ToolLayers {
     // New: tools unused and off; colours stay.
     void reset_new();
 
-    // Recomputes tool_used and tool_enabled from the drawing. flag -1 (a
-    // drawing file was just read): every tool in use is switched on. flag 0:
+    // Recomputes tool_used and tool_enabled from the drawing. flag true (a
+    // drawing file was just read): every tool in use is switched on. flag false:
     // a tool coming into use is switched on, one staying in use keeps its
     // switch, one going out of use is switched off.
-    void update_tool_buttons(const DrawingModel& model, Flag16 flag);
+    void update_tool_buttons(const DrawingModel& model, bool flag);
 
     // Toggles the layer of tool t (1..10); returns the new state.
     bool toggle_layer(int t);
 
-    bool layer_on(int t) const { return t >= 1 && t <= 10 && tool_enabled[static_cast<size_t>(t)].is_set(); }
+    bool layer_on(int t) const { return t >= 1 && t <= 10 && tool_enabled[static_cast<size_t>(t)]; }
     WinRgb color_of(int t) const { return tool_colors[static_cast<size_t>(t >= 1 && t <= 10 ? t - 1 : 0)]; }
 };
 

@@ -14,13 +14,13 @@ void CanvasRenderer::resize(int width, int height)
     cv.view.canvas_height = static_cast<float>(surface.height());
 }
 
-void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
+void CanvasRenderer::redraw_canvas(bool skip_preview)
 {
     if (!cv.document_open())
         return;
     if (!redraw_busy_) {
         redraw_busy_ = true;
-        redraw_running = Flag16::yes();
+        redraw_running = true;
         cv.refresh_machine_inputs();
         ViewState& view = cv.view;
         EditorState& ed = cv.env.editor;
@@ -48,14 +48,14 @@ void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
                     continue;
                 surface.set_width(cv.line_width(*o, false));
                 const bool current = slot == d.current_object;
-                if (ed.node_edit_active.raw == -1 && current) {
+                if (ed.node_edit_active && current) {
                     cv.read_object_vectors(*o, vectors_);
                     ed.edit_points_last = static_cast<int32_t>(vectors_.size()) - 2;
                     ed.edit_points.assign(vectors_.size() > 1 ? vectors_.size() - 1 : 0, IntPoint {});
                     for (size_t i = 1; i < vectors_.size(); ++i)
                         ed.edit_points[i - 1] = {vectors_[i].x, vectors_[i].y};
-                    draw_node_markers(slot, Flag16::no());
-                } else if (ed.property_bar_open.raw == -1 && current) {
+                    draw_node_markers(slot, false);
+                } else if (ed.property_bar_open && current) {
                     using enum EditMode;
                     const EditMode m = ed.edit_mode;
                     const bool grip_mode = is_circle_grip(m) || is_rect_grip(m) || m == DrillDrag;
@@ -64,9 +64,9 @@ void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
                         m == DrillSelected || m == TwoPointMade || m == LineSelected || m == CircleSelected;
                     const bool kind_ok =
                         o->kind == KIND_LINE || o->kind == KIND_CIRCLE || o->kind == KIND_RECT || o->kind == KIND_DRILL;
-                    if (((grip_mode && !ed.mousedown_flag.is_set()) || shown_mode) && kind_ok &&
+                    if (((grip_mode && !ed.mousedown_flag) || shown_mode) && kind_ok &&
                         cv.env.hooks.draw_construct_preview)
-                        cv.env.hooks.draw_construct_preview(o->kind, Flag16::yes());
+                        cv.env.hooks.draw_construct_preview(o->kind, true);
                 } else {
                     DrawOptions r = cv.make_draw_options(slot);
                     draw_object(slot, r);
@@ -95,12 +95,12 @@ void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
             }
         }
 
-        if (!skip_preview.is_set() && cv.env.hooks.draw_mode_preview)
+        if (!skip_preview && cv.env.hooks.draw_mode_preview)
             cv.env.hooks.draw_mode_preview();
         if (cv.env.hooks.read_cursor_pixel)
             if (const auto c = cv.env.hooks.read_cursor_pixel())
                 ed.cursor_pixel = *c;
-        draw_snap_marker(ed.cursor_pixel, Flag16::yes(), Flag16::no());
+        draw_snap_marker(ed.cursor_pixel, true, false);
 
         const bool marks = cv.view_button("referenzpunkte");
         if (marks) {
@@ -122,17 +122,17 @@ void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
             overlay.reflabel1[i].visible = marks;
         draw_grid(2);
         draw_tool_marker(1);
-        redraw_running = Flag16::no();
+        redraw_running = false;
         redraw_busy_ = false;
     }
-    cv.build_snap_points(Flag16::yes());
+    cv.build_snap_points(true);
 }
 
 void CanvasRenderer::zoom_to_fit()
 {
     cv.compute_extents();
     cv.view.fit_extents(surface.width(), surface.height());
-    redraw_canvas(Flag16::no());
+    redraw_canvas(false);
 }
 
 void CanvasRenderer::init_view_from_extents()
@@ -140,13 +140,13 @@ void CanvasRenderer::init_view_from_extents()
     if (!cv.document_open())
         return;
     cv.view.init_from_extents(surface.width(), surface.height());
-    redraw_canvas(Flag16::no());
+    redraw_canvas(false);
 }
 
 void CanvasRenderer::scroll_bar_changed()
 {
-    if (!cv.view.scroll_guard.is_set())
-        redraw_canvas(Flag16::no());
+    if (!cv.view.scroll_guard)
+        redraw_canvas(false);
 }
 
 } // namespace korvida

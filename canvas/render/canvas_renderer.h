@@ -41,9 +41,9 @@ struct ReferenceLabel {
 
 // What the overlay routines remember between calls.
 struct OverlayState {
-    Flag16 snap_marker_shown;
+    bool snap_marker_shown = false;
     IntPoint snap_marker_pos;
-    Flag16 tool_marker_shown;
+    bool tool_marker_shown = false;
     IntPoint tool_marker_pos;
     int16_t trace_segment_counter = 0;
     std::array<IntPoint, 5> frame_pixels {};
@@ -64,8 +64,8 @@ struct DragPreviewParams {
     double angle = 0.0;
     double scale_x = 0.0;
     double scale_y = 0.0;
-    Flag16 mirror_y;
-    Flag16 mirror_x;
+    bool mirror_y = false;
+    bool mirror_x = false;
 };
 
 class CanvasRenderer {
@@ -76,12 +76,12 @@ public:
     CanvasSurface& surface;
     OverlayState overlay;
     DragPreviewParams drag_params;
-    Flag16 redraw_running;
+    bool redraw_running = false;
 
     // The canvas took a new size (the picture's resize event).
     void resize(int width, int height);
 
-    void redraw_canvas(Flag16 skip_preview);
+    void redraw_canvas(bool skip_preview);
     void zoom_to_fit();
     void init_view_from_extents();
     // A scroll bar moved by the user: redraw unless code is writing it.
@@ -93,16 +93,16 @@ public:
     void draw_grid(int16_t pass);
     void draw_machine_area();
 
-    void draw_snap_marker(IntPoint pixel, Flag16 forget, Flag16 toggle_only);
+    void draw_snap_marker(IntPoint pixel, bool forget, bool toggle_only);
     void draw_marker(uint8_t code, const IntPoint& point);
-    void draw_node_markers(int32_t object, Flag16 erase);
-    Flag16 pixel_probe(IntPoint point, WinRgb colour, int32_t n) const;
+    void draw_node_markers(int32_t object, bool erase);
+    bool pixel_probe(IntPoint point, WinRgb colour, int32_t n) const;
     void draw_tool_marker(int16_t mode);
     void draw_machine_trace();
     // A tool's preview (see ToolPreview); drawn twice, it is gone again.
     void draw_tool_preview(const ToolPreview& preview);
     void draw_drag_preview(int32_t object, int32_t mode, const IntPoint& offset, const IntPoint& centre, double angle,
-                           double scale_x, double scale_y, Flag16 mirror_y, Flag16 mirror_x, const Flag16& reuse);
+                           double scale_x, double scale_y, bool mirror_y, bool mirror_x, bool reuse);
 
 private:
     bool redraw_busy_ = false;

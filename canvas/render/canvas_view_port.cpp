@@ -18,15 +18,15 @@ void RendererViewPort::set_scroll_positions(int32_t h, int32_t v)
 {
     ViewState& view = r_.cv.view;
     // The bars' change events must not redraw while code writes them.
-    view.scroll_guard = Flag16::yes();
+    view.scroll_guard = true;
     view.hscroll2.position = clamped(h, view.hscroll2);
     view.vscroll1.position = clamped(v, view.vscroll1);
     if (shown)
         shown();
-    view.scroll_guard = Flag16::no();
+    view.scroll_guard = false;
 }
 
-void RendererViewPort::redraw_canvas(Flag16 skip_preview)
+void RendererViewPort::redraw_canvas(bool skip_preview)
 {
     r_.redraw_canvas(skip_preview);
     if (shown)

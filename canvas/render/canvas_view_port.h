@@ -24,8 +24,8 @@ public:
     double scroll_factor_x() const override { return r_.cv.view.scroll_factor_x; }
     double scroll_factor_y() const override { return r_.cv.view.scroll_factor_y; }
     void set_scroll_positions(int32_t h, int32_t v) override;
-    bool scroll_guard() const override { return r_.cv.view.scroll_guard.is_set(); }
-    void redraw_canvas(Flag16 skip_preview) override;
+    bool scroll_guard() const override { return r_.cv.view.scroll_guard; }
+    void redraw_canvas(bool skip_preview) override;
 
     // The widget shows the new bars' positions and what the redraw drew.
     std::function<void()> shown;

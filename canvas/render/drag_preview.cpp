@@ -14,8 +14,8 @@ IntPoint CanvasRenderer::preview_transform(const PathVector& v) const
     const DragPreviewParams& k = drag_params;
     const double bx = static_cast<double>(k.centre.x) + k.offset.x;
     const double by = static_cast<double>(k.centre.y) + k.offset.y;
-    const double u = k.mirror_x.raw != -1 ? v.x - bx : bx - v.x;
-    const double w = k.mirror_y.raw == -1 ? v.y - by : by - v.y;
+    const double u = !k.mirror_x ? v.x - bx : bx - v.x;
+    const double w = k.mirror_y ? v.y - by : by - v.y;
     const double u1 = round_half_even(u * k.scale_x);
     const double v1 = round_half_even(w * k.scale_y);
     const double phi = -k.angle * PI / 180.0;
@@ -24,10 +24,10 @@ IntPoint CanvasRenderer::preview_transform(const PathVector& v) const
 }
 
 void CanvasRenderer::draw_drag_preview(int32_t object, int32_t mode, const IntPoint& offset, const IntPoint& centre,
-                                       double angle, double scale_x, double scale_y, Flag16 mirror_y, Flag16 mirror_x,
-                                       const Flag16& reuse)
+                                       double angle, double scale_x, double scale_y, bool mirror_y, bool mirror_x,
+                                       bool reuse)
 {
-    if (reuse.raw == 0)
+    if (!reuse)
         drag_params = {object, mode, offset, centre, angle, scale_x, scale_y, mirror_y, mirror_x};
     const DrawObject* o = cv.object(drag_params.object);
     if (!o)

@@ -12,7 +12,7 @@ void CanvasRenderer::draw_tool_marker(int16_t mode)
 {
     cv.env.editor.view_3d_rebuild = 2;
     if (mode == 0)
-        overlay.tool_marker_shown = Flag16::no();
+        overlay.tool_marker_shown = false;
     const IntPoint t = cv.view.model_to_screen(cv.tool_point());
     const RasterOp saved_rop = surface.rop();
     const int saved_width = surface.width_of_pen();
@@ -24,17 +24,17 @@ void CanvasRenderer::draw_tool_marker(int16_t mode)
     auto marker = [&](IntPoint p) { surface.circle({p.x, p.y}, 5); };
     switch (mode) {
     case 1:
-        overlay.tool_marker_shown = Flag16::yes();
+        overlay.tool_marker_shown = true;
         marker(t);
         break;
     case 2:
-        if (overlay.tool_marker_shown.is_set() && !(t == overlay.tool_marker_pos)) {
+        if (overlay.tool_marker_shown && !(t == overlay.tool_marker_pos)) {
             marker(overlay.tool_marker_pos);
             marker(t);
         }
         break;
     case 3:
-        if (overlay.tool_marker_shown.is_set()) {
+        if (overlay.tool_marker_shown) {
             marker(overlay.tool_marker_pos);
             surface.set_rop(saved_rop);
             surface.set_width(saved_width);
@@ -42,7 +42,7 @@ void CanvasRenderer::draw_tool_marker(int16_t mode)
         }
         break;
     case 4:
-        if (overlay.tool_marker_shown.is_set())
+        if (overlay.tool_marker_shown)
             marker(t);
         break;
     default:

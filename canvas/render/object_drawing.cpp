@@ -88,11 +88,10 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
         return;
     const DrawObject& o = *op;
     const EditMode mode = cv.env.editor.edit_mode;
-    if (mode >= EditMode::TransformFrame && mode <= EditMode::TransformScale3 && o.selected.is_set() &&
-        !r.erase.is_set())
+    if (mode >= EditMode::TransformFrame && mode <= EditMode::TransformScale3 && o.selected.is_set() && !r.erase)
         return; // the transform's drag preview shows it
-    if (r.erase.is_set())
-        r.show_direction = Flag16::no();
+    if (r.erase)
+        r.show_direction = false;
 
     ViewState& view = cv.view;
     const IntPoint lo = view.project(o.min_x, o.min_y, o.min_z);
@@ -106,7 +105,7 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
         return; // no points (or a broken chain): nothing to draw
     surface.set_width(cv.line_width(o, true));
 
-    const bool selected = r.selected.is_set();
+    const bool selected = r.selected;
     const bool layer = cv.layer_on(o.tool);
     const bool drill = r.kind == KIND_DRILL;
     const WinRgb tool_colour = cv.env.layers.color_of(o.tool);
@@ -117,18 +116,17 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
     surface.move_to(p1.x, p1.y);
     IntPoint last = p1;
 
-    const bool segment_mode =
-        drill || (layer && r.show_direction.is_set() && !r.show_lead_in.is_set() && !r.inactive.is_set());
+    const bool segment_mode = drill || (layer && r.show_direction && !r.show_lead_in && !r.inactive);
     if (segment_mode) {
         for (int32_t i = 2; i <= count - 1; ++i) {
             const IntPoint p = pixel_of(vectors_[static_cast<size_t>(i)]);
-            if (r.erase.is_set()) {
+            if (r.erase) {
                 surface.set_rop(RasterOp::CopyPen);
                 if (drill) {
                     surface.set_color(BACKGROUND);
                     cross(p, s);
                 }
-            } else if (r.inactive.is_set()) {
+            } else if (r.inactive) {
                 surface.set_rop(RasterOp::CopyPen);
                 if (drill) {
                     const int w0 = surface.width_of_pen();
@@ -141,7 +139,7 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
                 }
             } else if (layer) {
                 surface.set_rop(RasterOp::CopyPen);
-                if (!r.rapid.is_set()) {
+                if (!r.rapid) {
                     if (drill) {
                         surface.set_color(selected ? YELLOW : tool_colour);
                         cross(p, s);
@@ -175,20 +173,20 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
             surface.set_style(PenStyle::Dotted);
             surface.set_width(1);
         };
-        if (r.erase.is_set()) {
+        if (r.erase) {
             surface.set_color(BACKGROUND);
-        } else if (r.inactive.is_set()) {
+        } else if (r.inactive) {
             dotted();
             surface.set_color(selected ? YELLOW : DARK_GREY);
         } else if (!layer) {
             surface.set_color(MID_GREY);
-        } else if (r.rapid.is_set()) {
+        } else if (r.rapid) {
             dotted();
             surface.set_color(selected ? YELLOW : MAGENTA);
         } else if (!selected) {
-            surface.set_color(r.marked.is_set() ? WHITE : tool_colour);
+            surface.set_color(r.marked ? WHITE : tool_colour);
         } else {
-            surface.set_color(r.marked.is_set() ? LIGHT_YELLOW : YELLOW);
+            surface.set_color(r.marked ? LIGHT_YELLOW : YELLOW);
         }
         draw_polyline_runs(polyline_points_.size());
         surface.set_width(w0);
@@ -197,15 +195,15 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
     }
 
     draw_object_arcs(o, r);
-    if (r.show_paths.is_set())
+    if (r.show_paths)
         draw_milling_paths(slot, r);
     // The compensation hook may have changed the table: read the record anew.
     const DrawObject* again = cv.object(slot);
     if (!again)
         return;
-    if (r.show_start.is_set() && cv.view_button("startpunkte"))
-        draw_start_mark(*again, r.show_lead_in.is_set());
-    if (r.erase.is_set()) {
+    if (r.show_start && cv.view_button("startpunkte"))
+        draw_start_mark(*again, r.show_lead_in);
+    if (r.erase) {
         surface.set_rop(RasterOp::CopyPen);
         surface.set_color(BACKGROUND);
         surface.circle({last_converted_.x, last_converted_.y}, 3);
@@ -214,24 +212,24 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
 
 void CanvasRenderer::draw_object_arcs(const DrawObject& o, const DrawOptions& r)
 {
-    const bool selected = r.selected.is_set();
+    const bool selected = r.selected;
     const bool layer = cv.layer_on(o.tool);
     const WinRgb tool_colour = cv.env.layers.color_of(o.tool);
     // One pen per line of an arc, by the object's state.
     auto arc_pen = [&](WinRgb normal) {
         const int w0 = surface.width_of_pen();
         surface.set_style(PenStyle::Solid);
-        if (r.erase.is_set()) {
+        if (r.erase) {
             surface.set_rop(RasterOp::CopyPen);
             surface.set_color(BACKGROUND);
-        } else if (r.inactive.is_set()) {
+        } else if (r.inactive) {
             surface.set_rop(RasterOp::CopyPen);
             surface.set_style(PenStyle::Dotted);
             surface.set_width(1);
             surface.set_color(selected ? YELLOW : DARK_GREY);
         } else if (layer) {
             surface.set_rop(RasterOp::CopyPen);
-            if (r.rapid.is_set()) {
+            if (r.rapid) {
                 surface.set_style(PenStyle::Dotted);
                 surface.set_width(1);
                 surface.set_color(selected ? YELLOW : MAGENTA);
@@ -250,7 +248,7 @@ void CanvasRenderer::draw_object_arcs(const DrawObject& o, const DrawOptions& r)
         surface.set_width(w0);
     };
 
-    if (r.show_lead_in.is_set() && o.lead_in_on.raw == 255) {
+    if (r.show_lead_in && o.lead_in_on.raw == 255) {
         cv.read_points(o.lead_in_chain, o.lead_in_count, arc_);
         const auto k = static_cast<int32_t>(arc_.size());
         Fade fade(tool_colour, selected, k - 2, k < 3);
@@ -260,13 +258,13 @@ void CanvasRenderer::draw_object_arcs(const DrawObject& o, const DrawOptions& r)
         }
         for (int32_t i = 0; i < k; ++i) {
             const WinRgb plain = selected ? YELLOW : tool_colour;
-            const int w0 = arc_pen(r.show_direction.is_set() ? fade.color() : plain);
+            const int w0 = arc_pen(r.show_direction ? fade.color() : plain);
             line_and_restore(pixel_of(arc_[static_cast<size_t>(i)]), w0);
             if (i - 1 < k - 2)
                 fade.step();
         }
     }
-    if (r.show_lead_out.is_set() && o.lead_out_on.raw == 255) {
+    if (r.show_lead_out && o.lead_out_on.raw == 255) {
         cv.read_points(o.lead_out_chain, o.lead_out_count, arc_);
         if (!arc_.empty()) {
             const IntPoint start = pixel_of(arc_[0]);
@@ -288,7 +286,7 @@ void CanvasRenderer::draw_milling_paths(int32_t slot, const DrawOptions& r)
     }
     if (!o || o->offset_count <= 0)
         return;
-    const bool selected = r.selected.is_set();
+    const bool selected = r.selected;
     const bool layer = cv.layer_on(o->tool);
     std::vector<PathVector> directory;
     cv.read_points(o->offset_chain, o->offset_count, directory);
@@ -302,14 +300,14 @@ void CanvasRenderer::draw_milling_paths(int32_t slot, const DrawOptions& r)
         for (size_t i = 1; i < arc_.size(); ++i) {
             const int w0 = surface.width_of_pen();
             surface.set_rop(RasterOp::CopyPen);
-            if (r.erase.is_set()) {
+            if (r.erase) {
                 surface.set_color(BACKGROUND);
-            } else if (r.inactive.is_set()) {
+            } else if (r.inactive) {
                 surface.set_style(PenStyle::Dotted);
                 surface.set_width(1);
                 surface.set_color(selected ? YELLOW : DARK_GREY);
             } else if (layer) {
-                if (r.rapid.is_set()) {
+                if (r.rapid) {
                     surface.set_style(PenStyle::Dotted);
                     surface.set_width(1);
                     surface.set_color(selected ? YELLOW : MAGENTA);

@@ -21,7 +21,7 @@ constexpr WinRgb NODE_CENTRE_CLEARED = win_rgb(255, 255, 0);
 
 } // namespace
 
-void CanvasRenderer::draw_snap_marker(IntPoint pixel, Flag16 forget, Flag16 toggle_only)
+void CanvasRenderer::draw_snap_marker(IntPoint pixel, bool forget, bool toggle_only)
 {
     auto ring = [&](IntPoint q) {
         surface.set_rop(RasterOp::NotXorPen);
@@ -29,17 +29,17 @@ void CanvasRenderer::draw_snap_marker(IntPoint pixel, Flag16 forget, Flag16 togg
         surface.set_color(SNAP_RING_PEN);
         surface.circle({q.x, q.y}, 3);
     };
-    if (forget.raw == -1)
-        overlay.snap_marker_shown = Flag16::no();
-    if (toggle_only.raw == -1) {
+    if (forget)
+        overlay.snap_marker_shown = false;
+    if (toggle_only) {
         ring(overlay.snap_marker_pos);
         return;
     }
-    if (cv.env.toolbars.toolbar_snap.pressed(1) || cv.env.editor.move_in_snap.raw != -1)
+    if (cv.env.toolbars.toolbar_snap.pressed(1) || !cv.env.editor.move_in_snap)
         return;
-    if (overlay.snap_marker_shown.is_set())
+    if (overlay.snap_marker_shown)
         ring(overlay.snap_marker_pos);
-    overlay.snap_marker_shown = Flag16::yes();
+    overlay.snap_marker_shown = true;
     const IntPoint q = cv.view.model_to_screen(cv.snap_point(pixel));
     ring(q);
     overlay.snap_marker_pos = q;
@@ -57,7 +57,7 @@ void CanvasRenderer::draw_marker(uint8_t code, const IntPoint& point)
         draw_selection_frame();
         return;
     }
-    cv.env.editor.vertex_hit = Flag16::no();
+    cv.env.editor.vertex_hit = false;
     const double scale = cv.view.view_scale;
     if (cv.view_button("liniehaar"))
         surface.set_width(1);
@@ -139,7 +139,7 @@ void CanvasRenderer::draw_selection_frame()
     surface.line({cx - 4, cy + 4}, {cx - 4, cy - 4});
 }
 
-Flag16 CanvasRenderer::pixel_probe(IntPoint point, WinRgb colour, int32_t n) const
+bool CanvasRenderer::pixel_probe(IntPoint point, WinRgb colour, int32_t n) const
 {
     const double half = n / 2.0;
     for (int32_t i = 0; i <= n; ++i)
@@ -147,9 +147,9 @@ Flag16 CanvasRenderer::pixel_probe(IntPoint point, WinRgb colour, int32_t n) con
             const int64_t x = round_to_int32(point.x + i - half);
             const int64_t y = round_to_int32(point.y + j - half);
             if (surface.pixel(x, y) == (colour & 0xFFFFFFu))
-                return Flag16::yes();
+                return true;
         }
-    return Flag16::no();
+    return false;
 }
 
 void CanvasRenderer::node_square(IntPoint n, WinRgb centre)
@@ -161,7 +161,7 @@ void CanvasRenderer::node_square(IntPoint n, WinRgb centre)
     surface.set_rop(RasterOp::NotXorPen);
 }
 
-void CanvasRenderer::draw_node_markers(int32_t slot, Flag16 erase)
+void CanvasRenderer::draw_node_markers(int32_t slot, bool erase)
 {
     if (slot < 0)
         return;
@@ -191,12 +191,12 @@ void CanvasRenderer::draw_node_markers(int32_t slot, Flag16 erase)
     surface.move_to(n[0].x, n[0].y);
     surface.set_rop(RasterOp::NotXorPen);
     surface.set_width(1);
-    if (!erase.is_set()) {
+    if (!erase) {
         path();
         for (const bool sel : {true, false}) {
             surface.set_color(sel ? NODE_LINE_PEN : NODE_PEN);
             for (size_t i = 0; i < n.size(); ++i)
-                if (is_selected(i) == sel && !pixel_probe(n[i], NODE_MARK, 6).is_set())
+                if (is_selected(i) == sel && !pixel_probe(n[i], NODE_MARK, 6))
                     node_square(n[i], NODE_MARK);
         }
         return;

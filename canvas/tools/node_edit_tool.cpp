@@ -63,30 +63,30 @@ void NodeEditTool::double_click(const PointerEvent& ev)
     const int32_t last = std::min<int32_t>(e.edit_points_last, static_cast<int32_t>(e.edit_points.size()) - 1);
     int32_t hit = -1;
     for (int32_t i = 0; i < last && hit < 0; ++i)
-        if (segment_hit_test(e.edit_points[static_cast<size_t>(i)], e.edit_points[static_cast<size_t>(i) + 1], click, t)
-                .is_set())
+        if (segment_hit_test(e.edit_points[static_cast<size_t>(i)], e.edit_points[static_cast<size_t>(i) + 1], click,
+                             t))
             hit = i;
     if (hit < 0) {
-        e.move_in_snap = Flag16::yes();
+        e.move_in_snap = true;
         return;
     }
     host.record_undo_step(QStringLiteral("Knoten setzen"));
     const IntPoint node =
         foot_point(e.edit_points[static_cast<size_t>(hit)], e.edit_points[static_cast<size_t>(hit) + 1], click);
-    host.draw_node_markers(env_.model.current_object, Flag16::yes());
+    host.draw_node_markers(env_.model.current_object, true);
     e.edit_points.resize(static_cast<size_t>(last) + 1);
     e.edit_points.insert(e.edit_points.begin() + hit + 1, node);
     e.edit_points_last = last + 1;
     // The selection flags follow their nodes: the new node is not selected.
     e.node_selected.resize(std::max(e.node_selected.size(), static_cast<size_t>(last) + 1), 0);
     e.node_selected.insert(e.node_selected.begin() + hit + 1, 0);
-    host.draw_node_markers(env_.model.current_object, Flag16::no());
+    host.draw_node_markers(env_.model.current_object, false);
     write_nodes(*o);
     host.build_segment_list();
     host.set_cursor(CanvasCursor::Arrow);
     e.edit_mode = EditMode::NodeEdit;
     host.record_undo_step(QStringLiteral("Knoten setzen"));
-    e.move_in_snap = Flag16::yes();
+    e.move_in_snap = true;
 }
 
 } // namespace korvida

@@ -23,7 +23,7 @@ public:
     // The model length of a number of pixels at the current zoom.
     virtual int32_t screen_to_model_length(int32_t pixels) = 0;
     virtual void record_undo_step(const QString& description) = 0;
-    virtual void draw_node_markers(int32_t slot, Flag16 erase) = 0;
+    virtual void draw_node_markers(int32_t slot, bool erase) = 0;
     virtual void build_segment_list() = 0;
     virtual void set_cursor(CanvasCursor cursor) = 0;
     // Runs the canvas release handler as if the left button came up at (0, 0)

@@ -14,7 +14,7 @@ bool TransformTool::rebase(int key, bool key_down)
     env_.host.synthetic_release(PointerEvent::kDragGoesOn);
     e.edit_mode = kept;
     if (key_down)
-        e.first_trans = Flag16::yes();
+        e.first_trans = true;
     return true;
 }
 

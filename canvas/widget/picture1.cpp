@@ -94,7 +94,7 @@ void Picture1::paintEvent(QPaintEvent*)
 void Picture1::resizeEvent(QResizeEvent* event)
 {
     renderer_.resize(std::max(event->size().width(), 1), std::max(event->size().height(), 1));
-    renderer_.redraw_canvas(Flag16::no());
+    renderer_.redraw_canvas(false);
     refresh();
 }
 

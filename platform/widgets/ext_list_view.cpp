@@ -45,9 +45,9 @@ public:
             });
             ExtListView* view = view_;
             QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [view, box](const QString& t) {
-                Flag16 refuse;
+                bool refuse = false;
                 emit view->ComboTextTyped(t, &refuse);
-                if (refuse.is_set())
+                if (refuse)
                     box->lineEdit()->setText(box->property("accepted").toString());
                 else
                     box->setProperty("accepted", t);
@@ -296,7 +296,7 @@ bool ExtListView::click_cell(QMouseEvent* event)
     const QTableWidgetItem* it = item(at.row(), at.column());
     const QRect r = visualRect(at);
     const bool has_icon = it && !it->icon().isNull();
-    IconHit = Flag16::from(has_icon && event->position().x() < r.left() + iconSize().width() + 8);
+    IconHit = has_icon && event->position().x() < r.left() + iconSize().width() + 8;
     return true;
 }
 

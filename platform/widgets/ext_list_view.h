@@ -50,7 +50,7 @@ public:
     // Editing. EditColumn and SelectedItem name the cell last clicked.
     int EditColumn = 0;
     int SelectedItem = 0;
-    Flag16 IconHit;
+    bool IconHit = false;
     Qt::KeyboardModifiers click_modifiers; // Shift and Ctrl at the last click
     void ComboClear() { combo_items_.clear(); }
     void ComboAddItem(const QString& text) { combo_items_ << text; }
@@ -64,8 +64,8 @@ signals:
     void CellClick(int item, int button, int edit_request);
     void TextEditDone(const QString& new_text);
     void ComboEditDone(const QString& new_text);
-    // A handler sets *refuse to -1 to refuse the typed text.
-    void ComboTextTyped(const QString& text, Flag16* refuse);
+    // A handler sets *refuse to true to refuse the typed text.
+    void ComboTextTyped(const QString& text, bool* refuse);
     void EditClosed();
     void ListKeyDown(int key_code);
     void ListKeyUp(int key_code);

@@ -127,24 +127,24 @@ bool InputState::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-Flag16 key_down(int key)
+bool key_down(int key)
 {
-    return Flag16::from(InputState::install().keys.contains(key));
+    return InputState::install().keys.contains(key);
 }
 
-Flag16 mouse_button_down(int button, Flag16 honour_swap)
+bool mouse_button_down(int button, bool honour_swap)
 {
     (void)honour_swap;
     if (button != 1 && button != 2 && button != 4)
-        return Flag16::no();
-    return Flag16::from(InputState::install().buttons.contains(button));
+        return false;
+    return InputState::install().buttons.contains(button);
 }
 
-Flag16 form_is_loaded(const QWidget* window)
+bool form_is_loaded(const QWidget* window)
 {
     if (!window)
-        return Flag16::no();
-    return Flag16::from(QApplication::allWidgets().contains(const_cast<QWidget*>(window)));
+        return false;
+    return QApplication::allWidgets().contains(const_cast<QWidget*>(window));
 }
 
 } // namespace korvida

@@ -28,17 +28,17 @@ public:
 // Control, Alt, arrows, Return, Delete, Space, F1..F12); 0 for others.
 int virtual_key_of(int qt_key);
 
-// -1 while the key (a virtual-key code: 27 Escape, 16 Shift, 17 Control,
-// 18 Alt, 37 and 39 the left and right arrows ...) is held, else 0.
-Flag16 key_down(int key);
+// True while the key (a virtual-key code: 27 Escape, 16 Shift, 17 Control,
+// 18 Alt, 37 and 39 the left and right arrows ...) is held.
+bool key_down(int key);
 
-// -1 while the mouse button (1 left, 2 right, 4 middle) is held, else 0.
+// True while the mouse button (1 left, 2 right, 4 middle) is held.
 // The buttons are the logical ones: the window system has already applied a
 // swap, so honour_swap changes nothing. Another button number is no valid
-// question and gives 0.
-Flag16 mouse_button_down(int button, Flag16 honour_swap);
+// question and gives false.
+bool mouse_button_down(int button, bool honour_swap);
 
-// -1 when the window exists and is one of the program's loaded windows.
-Flag16 form_is_loaded(const QWidget* window);
+// True when the window exists and is one of the program's loaded windows.
+bool form_is_loaded(const QWidget* window);
 
 } // namespace korvida

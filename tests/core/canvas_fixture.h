@@ -15,7 +15,7 @@ struct CanvasFixture : OwnCanvas {
         r.resize(w, h);
         surface.set_background(canvas_colors::BACKGROUND);
         surface.clear();
-        document.document_open = Flag16::yes();
+        document.document_open = true;
         set_view(100.0, 0, 0);
     }
     // A fixed view without scroll bars: scale and the model point at the
@@ -30,7 +30,7 @@ struct CanvasFixture : OwnCanvas {
     int32_t add(const std::vector<IntPoint>& pts, uint8_t tool = 1, uint8_t kind = KIND_POLYLINE)
     {
         const int32_t slot = add_path_object(env, pts, tool, kind);
-        layers.update_tool_buttons(drawing, Flag16::yes());
+        layers.update_tool_buttons(drawing, true);
         return slot;
     }
     DrawObject& obj(int32_t slot) { return drawing.object_table[static_cast<size_t>(slot)]; }

@@ -29,7 +29,7 @@ struct CanvasKeys : CommandFixture {
         v.view_centre_z = 500000;
         v.hscroll2.position = 0;
         v.vscroll1.position = 0;
-        canvas.r.redraw_canvas(Flag16::no());
+        canvas.r.redraw_canvas(false);
     }
     IntPoint model_at(IntPoint px) const { return canvas.cv.plain_model_point(px); }
 };
@@ -49,8 +49,8 @@ TEST_F(CanvasKeys, WheelZoomKeepsThePointUnderTheCursor)
                 // Within one scroll step: the bars hold whole steps only.
                 EXPECT_LE(std::abs(after.x - before.x), SCROLL_FACTOR);
                 EXPECT_LE(std::abs(after.y - before.y), SCROLL_FACTOR);
-                EXPECT_FALSE(form.wheel_busy.is_set());
-                EXPECT_FALSE(canvas.cv.view.scroll_guard.is_set());
+                EXPECT_FALSE(form.wheel_busy);
+                EXPECT_FALSE(canvas.cv.view.scroll_guard);
             }
 }
 
@@ -83,11 +83,11 @@ TEST_F(CanvasKeys, ZoomLimitsOfWheelAndKeys)
     EXPECT_LE(std::abs(model_at({200, 150}).y - centre.y), 2000);
 
     // No drawing: the wheel does nothing.
-    document.document_open = Flag16::no();
+    document.document_open = false;
     scrolled_view(0, 2000.0);
     MouseWheel(in, 120, 10, 10);
     EXPECT_DOUBLE_EQ(canvas.cv.view.view_scale, 2000.0);
-    EXPECT_FALSE(form.wheel_busy.is_set());
+    EXPECT_FALSE(form.wheel_busy);
 }
 
 TEST_F(CanvasKeys, ScrollBarsRedrawUnlessCodeWritesThem)
@@ -97,7 +97,7 @@ TEST_F(CanvasKeys, ScrollBarsRedrawUnlessCodeWritesThem)
     canvas.cv.view.hscroll2.position = 100; // the user moved the bar
     scroll_bar_changed(in);
     EXPECT_EQ(canvas.cv.view.view_min_x, before + static_cast<int32_t>(100 * SCROLL_FACTOR));
-    canvas.cv.view.scroll_guard = Flag16::yes();
+    canvas.cv.view.scroll_guard = true;
     canvas.cv.view.hscroll2.position = 0;
     scroll_bar_changed(in);
     EXPECT_EQ(canvas.cv.view.view_min_x, before + static_cast<int32_t>(100 * SCROLL_FACTOR));
@@ -111,10 +111,10 @@ TEST_F(CanvasKeys, KeysActByMode)
     Picture1_KeyDown(in, vk::CTRL);
     EXPECT_EQ(log.count(QStringLiteral("up 1 255")), 1);
     EXPECT_EQ(editor.edit_mode, EditMode::TransformMove);
-    EXPECT_TRUE(editor.first_trans.is_set());
+    EXPECT_TRUE(editor.first_trans);
     Picture1_KeyUp(in, vk::CTRL);
     EXPECT_EQ(log.count(QStringLiteral("up 1 255")), 2);
-    EXPECT_FALSE(form.ctrl_held.is_set());
+    EXPECT_FALSE(form.ctrl_held);
 
     // Outside a drag Ctrl only follows the key.
     log.clear();
@@ -134,11 +134,11 @@ TEST_F(CanvasKeys, KeysActByMode)
 
     // No drawing: a released Ctrl still clears the flag, nothing else acts.
     log.clear();
-    document.document_open = Flag16::no();
+    document.document_open = false;
     Picture1_KeyDown(in, vk::CTRL);
     Picture1_KeyUp(in, vk::CTRL);
     Picture1_KeyUp(in, vk::DELETE_KEY);
-    EXPECT_FALSE(form.ctrl_held.is_set());
+    EXPECT_FALSE(form.ctrl_held);
     EXPECT_TRUE(log.isEmpty());
 }
 
@@ -203,7 +203,7 @@ TEST_F(NodeInsertion, DoubleClickOnASegmentInsertsOneNodeWithItsFlag)
         EXPECT_EQ(chain[4], (PathVector {CODE_FOLLOWING, 40000, 40000, 0}));
         EXPECT_EQ(f.log.count(QStringLiteral("undo Knoten setzen")), 2);
         EXPECT_EQ(f.editor.edit_mode, EditMode::NodeEdit);
-        EXPECT_TRUE(f.editor.move_in_snap.is_set());
+        EXPECT_TRUE(f.editor.move_in_snap);
     }
 }
 
@@ -213,14 +213,14 @@ TEST_F(NodeInsertion, DoubleClickAwayFromNodesOrOutsideNodeEditing)
     Picture1_DblClick(in());
     EXPECT_EQ(editor.edit_points_last, 2);
     EXPECT_EQ(log.count(QStringLiteral("undo Knoten setzen")), 0);
-    EXPECT_TRUE(editor.move_in_snap.is_set());
+    EXPECT_TRUE(editor.move_in_snap);
 
     // Outside node editing the second press goes to the press handler.
-    editor.node_edit_active = Flag16::no();
+    editor.node_edit_active = false;
     left_held = true;
     Picture1_DblClick(in());
     EXPECT_TRUE(called(QStringLiteral("down 1")));
-    EXPECT_FALSE(editor.move_in_snap.is_set());
+    EXPECT_FALSE(editor.move_in_snap);
 
     // No current object: nothing.
     log.clear();

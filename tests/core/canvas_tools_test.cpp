@@ -20,7 +20,7 @@ struct RecordingHost : ToolHost {
     IntPoint snap_point(IntPoint p) override { return {p.x * 100, p.y * 100}; }
     int32_t screen_to_model_length(int32_t pixels) override { return pixels * 100; }
     void record_undo_step(const QString& d) override { log << QStringLiteral("undo ") + d; }
-    void draw_node_markers(int32_t, Flag16) override { }
+    void draw_node_markers(int32_t, bool) override { }
     void build_segment_list() override { log << QStringLiteral("segments"); }
     void set_cursor(CanvasCursor) override { }
     void synthetic_release(int) override { }

@@ -31,13 +31,13 @@ struct CommandWorld {
 
     CommandWorld()
     {
-        document.document_open = Flag16::yes();
+        document.document_open = true;
         editor.edit_mode = EditMode::Select;
         for (int t = 1; t <= 10; ++t)
-            layers.tool_enabled[static_cast<size_t>(t)] = Flag16::yes();
-        hooks.draw_construct_preview = [this](int k, Flag16) { note(QStringLiteral("preview %1").arg(k)); };
-        hooks.draw_node_markers = [this](int32_t, Flag16 erase) {
-            note(erase.is_set() ? QStringLiteral("nodes off") : QStringLiteral("nodes on"));
+            layers.tool_enabled[static_cast<size_t>(t)] = true;
+        hooks.draw_construct_preview = [this](int k, bool) { note(QStringLiteral("preview %1").arg(k)); };
+        hooks.draw_node_markers = [this](int32_t, bool erase) {
+            note(erase ? QStringLiteral("nodes off") : QStringLiteral("nodes on"));
         };
         hooks.draw_marker = [this](int code, IntPoint) { note(QStringLiteral("marker %1").arg(code)); };
         hooks.canvas_mouse_up = [this](int b, int s, double, double) {

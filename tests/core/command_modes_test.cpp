@@ -25,14 +25,14 @@ struct ModesWorld : CommandWorld {
         circle = add({{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 4000, 0, 0}}, KIND_CIRCLE);
         obj(circle).shape_index = add_circle_shape(model, CircleShape {});
         select(circle);
-        editor.property_bar_open = Flag16::yes();
+        editor.property_bar_open = true;
         form.show_frame("Frame4", true);
         editor.edit_mode = EditMode::CircleSelected;
     }
     void node_editing()
     {
         select(add_line());
-        editor.node_edit_active = Flag16::yes();
+        editor.node_edit_active = true;
         editor.edit_mode = EditMode::NodeEdit;
     }
     void transform_open()
@@ -86,8 +86,8 @@ TEST_F(CommandModes, EachSwitchTidiesWhatThePreviousCommandLeft)
         (f.*k.setup)();
         k.command(f.c);
         EXPECT_EQ(f.editor.edit_mode, k.mode_after);
-        EXPECT_EQ(f.editor.property_bar_open.is_set(), k.bar_still_open);
-        EXPECT_EQ(f.editor.node_edit_active.is_set(), k.nodes_still_shown);
+        EXPECT_EQ(f.editor.property_bar_open, k.bar_still_open);
+        EXPECT_EQ(f.editor.node_edit_active, k.nodes_still_shown);
         if (*k.erased)
             EXPECT_TRUE(f.called(QString::fromLatin1(k.erased))) << f.log.join(QStringLiteral(", ")).toStdString();
         else
@@ -116,7 +116,7 @@ TEST_F(CommandModes, ViewModesReleaseTheCadButtonsAndEndInSelection)
     EXPECT_FALSE(toolbars.toolbar4.pressed(lupe));
 
     // No drawing: the view toolbar does nothing at all.
-    document.document_open = Flag16::no();
+    document.document_open = false;
     Toolbar4_ButtonClick(c, lupe);
     EXPECT_FALSE(toolbars.toolbar4.pressed(lupe));
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
@@ -125,17 +125,17 @@ TEST_F(CommandModes, ViewModesReleaseTheCadButtonsAndEndInSelection)
 TEST_F(CommandModes, SelectModeOpensTheBarOfOneSelectedShape)
 {
     circle_bar_open();
-    editor.property_bar_open = Flag16::no();
+    editor.property_bar_open = false;
     enter_select_mode(c);
     // A single circle keeps its bar in selection mode; a line's bar ends hidden.
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
-    EXPECT_TRUE(editor.property_bar_open.is_set());
+    EXPECT_TRUE(editor.property_bar_open);
     EXPECT_TRUE(form.frame_shown("Frame4"));
 
     ModesWorld f;
     f.select(f.add_line());
     enter_select_mode(f.c);
-    EXPECT_TRUE(f.editor.property_bar_open.is_set());
+    EXPECT_TRUE(f.editor.property_bar_open);
     EXPECT_FALSE(f.form.frame_shown("Frame5"));
     EXPECT_EQ(f.editor.edit_points_last, 1);
     EXPECT_EQ(f.editor.edit_points[1], (IntPoint {40000, 0}));
@@ -145,11 +145,11 @@ TEST_F(CommandModes, CamPicksDisableTheCommandsAndRefuseDrillHoles)
 {
     const int32_t line = add_line();
     select(line);
-    enable_object_commands(c, Flag16::yes());
-    enable_cam_commands(c, Flag16::yes());
+    enable_object_commands(c, true);
+    enable_cam_commands(c, true);
     Toolbar_CAM_ButtonClick(c, 3);
     EXPECT_EQ(editor.edit_mode, EditMode::LeadArcPick);
-    EXPECT_TRUE(editor.lead_arc_is_lead_in.is_set());
+    EXPECT_TRUE(editor.lead_arc_is_lead_in);
     EXPECT_TRUE(toolbars.toolbar_cam.pressed(3));
     EXPECT_FALSE(toolbars.toolbar_cam.enabled(1));
     EXPECT_FALSE(toolbars.toolbar1.enabled(1));
@@ -235,8 +235,7 @@ TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
         ModesWorld f;
         const int32_t s = f.add_line();
         f.select(s);
-        f.editor.property_bar_open =
-            Flag16::from(k.mode == EditMode::CircleSelected || k.mode == EditMode::RectSelected);
+        f.editor.property_bar_open = k.mode == EditMode::CircleSelected || k.mode == EditMode::RectSelected;
         f.form.show_frame("Frame1", k.mode == EditMode::ReferencePoint);
         f.form.show_frame("Frame2", in_transform(k.mode));
         f.form.show_frame("Frame3", k.mode == EditMode::GridCopyCentre);
@@ -252,7 +251,7 @@ TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
         if (k.mode == EditMode::CircleSelected && !k.left_held) {
             EXPECT_EQ(f.model.current_object, -1);
             EXPECT_FALSE(f.obj(s).selected.is_set());
-            EXPECT_FALSE(f.editor.property_bar_open.is_set());
+            EXPECT_FALSE(f.editor.property_bar_open);
         }
     }
 }
@@ -275,12 +274,12 @@ TEST_F(CommandModes, CommandsOnTheCurrentObjectDoNothingWithoutOne)
 {
     add_line();
     model.current_object = -1;
-    document.diniso_document = Flag16::yes();
-    enable_object_commands(c, Flag16::yes());
+    document.diniso_document = true;
+    enable_object_commands(c, true);
     ASSERT_TRUE(toolbars.toolbar1.enabled(10));
     Toolbar1_ButtonClick(c, 10);
     run_menu_command(c, QStringLiteral("mnuBearbeitenSchliessen"));
-    document.diniso_document = Flag16::no();
+    document.diniso_document = false;
     enter_start_point_mode(c);
     reverse_direction_tool(c);
     EXPECT_FALSE(log.filter(QStringLiteral("close")).size() + log.filter(QStringLiteral("reverse")).size() > 0)

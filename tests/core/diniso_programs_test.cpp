@@ -92,7 +92,7 @@ TEST(DinIsoPrograms, EndlessProgramsEndAndKeepWhatWasRead)
         EXPECT_EQ(b.port.messages[0].title, QStringLiteral("DinIso-Datei laden"));
         // What was read up to there is a whole drawing.
         EXPECT_GE(b.count(), 1);
-        EXPECT_TRUE(b.document.document_open.is_set());
+        EXPECT_TRUE(b.document.document_open);
         EXPECT_TRUE(b.model_ok());
     }
 }

@@ -98,7 +98,7 @@ TEST(DinIsoReader, MovesBecomeObjectsAndEntries)
         DinIsoBench b;
         b.run_program(c.program);
         expect_objects(b, c.want, c.program);
-        EXPECT_TRUE(b.document.diniso_document.is_set());
+        EXPECT_TRUE(b.document.diniso_document);
     }
 }
 
@@ -140,8 +140,8 @@ TEST(DinIsoReader, TheDrawingIsADinIsoDocument)
     bool file_unit_locked = false;
     b.environment.lock_file_unit = [&] { file_unit_locked = true; };
     b.run_program("G0 X10 Y10\nG1 Z-1\nG1 X20\n");
-    EXPECT_TRUE(b.document.diniso_document.is_set());
-    EXPECT_TRUE(b.document.document_open.is_set());
+    EXPECT_TRUE(b.document.diniso_document);
+    EXPECT_TRUE(b.document.document_open);
     EXPECT_TRUE(file_unit_locked);
     EXPECT_EQ(b.machine.zero_point, (std::array<double, 3> {0.0, 0.0, 0.0}));
     EXPECT_EQ(b.drawing.draw_order[0], 0);
@@ -159,6 +159,6 @@ TEST(DinIsoReader, TheDrawingIsADinIsoDocument)
     DinIsoBench e;
     e.run_program("(nothing)\nM30\n");
     EXPECT_EQ(e.drawing.last_object_index, -1);
-    EXPECT_FALSE(e.document.document_open.is_set());
-    EXPECT_TRUE(e.document.diniso_document.is_set());
+    EXPECT_FALSE(e.document.document_open);
+    EXPECT_TRUE(e.document.diniso_document);
 }

@@ -62,7 +62,7 @@ struct DocumentCommandsTest : ::testing::Test {
         hooks.load_drawing = [this](const QString& path) {
             read << path;
             if (load_result == 0)
-                document.document_open = Flag16::yes();
+                document.document_open = true;
             return load_result;
         };
         hooks.import_dxf = [this](const QString& path) {
@@ -86,7 +86,7 @@ struct DocumentCommandsTest : ::testing::Test {
         ASSERT_TRUE(commands.new_document());
         append_object(model, pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 40000, 0, 0}}, 2, KIND_LINE,
                       SlotPolicy::DrawingTool);
-        document.document_modified = Flag16::yes();
+        document.document_modified = true;
     }
 };
 
@@ -96,8 +96,8 @@ TEST_F(DocumentCommandsTest, NewStartsAnUnchangedUnnamedDrawing)
 {
     EXPECT_TRUE(commands.new_document());
     EXPECT_TRUE(user.messages.empty()); // nothing to save, nothing asked
-    EXPECT_TRUE(document.document_open.is_set());
-    EXPECT_FALSE(document.document_modified.is_set());
+    EXPECT_TRUE(document.document_open);
+    EXPECT_FALSE(document.document_modified);
     EXPECT_EQ(commands.caption(), QStringLiteral("Neu"));
     EXPECT_EQ(editor.edit_mode, EditMode::Idle);
     EXPECT_TRUE(toolbars.toolbar4.pressed(QStringLiteral("raster")));
@@ -114,7 +114,7 @@ TEST_F(DocumentCommandsTest, SavePromptAnswers)
     EXPECT_EQ(user.messages[0].title, QStringLiteral("Datei noch nicht gespeichert"));
     EXPECT_EQ(user.messages[0].caption3, QStringLiteral("Abbrechen"));
     EXPECT_EQ(model.object_count(), 1);
-    EXPECT_TRUE(document.document_modified.is_set());
+    EXPECT_TRUE(document.document_modified);
 
     // Speichern, then the save dialog cancelled: stops too.
     user.message_answers = {1};
@@ -129,7 +129,7 @@ TEST_F(DocumentCommandsTest, SavePromptAnswers)
     EXPECT_FALSE(commands.new_document());
     EXPECT_EQ(written.size(), 1);
     EXPECT_EQ(model.object_count(), 1);
-    EXPECT_TRUE(document.document_modified.is_set());
+    EXPECT_TRUE(document.document_modified);
     EXPECT_TRUE(document.document_name.isEmpty());
 
     // Speichern that writes: goes on.
@@ -157,14 +157,14 @@ TEST_F(DocumentCommandsTest, OpenChecksTheFileBeforeGivingUpTheDrawing)
     EXPECT_FALSE(commands.open_document());
     EXPECT_EQ(files.filter_shown, FILTER_DRAWING); // the drawing file type first
     EXPECT_EQ(document.document_name, QStringLiteral("alt.fdt"));
-    EXPECT_TRUE(document.document_open.is_set());
+    EXPECT_TRUE(document.document_open);
 
     // A file that is not there: reported, the drawing stays open and whole.
     files.next_open = dir.filePath(QStringLiteral("fehlt.fdt"));
     user.message_answers = {2, 1};
     EXPECT_FALSE(commands.open_document());
     EXPECT_TRUE(user.messages.back().text.contains(QStringLiteral("fehlt.fdt")));
-    EXPECT_TRUE(document.document_open.is_set());
+    EXPECT_TRUE(document.document_open);
     EXPECT_EQ(model.object_count(), 1);
     EXPECT_TRUE(read.isEmpty());
 
@@ -174,9 +174,9 @@ TEST_F(DocumentCommandsTest, OpenChecksTheFileBeforeGivingUpTheDrawing)
     user.message_answers = {2};
     EXPECT_FALSE(commands.open_document());
     EXPECT_EQ(read.size(), 1);
-    EXPECT_TRUE(document.document_open.is_set());
+    EXPECT_TRUE(document.document_open);
     EXPECT_EQ(document.document_name, QStringLiteral("alt.fdt"));
-    EXPECT_TRUE(document.document_modified.is_set());
+    EXPECT_TRUE(document.document_modified);
 
     // A file type without a reader yet: reported the same way.
     files.next_open = existing_file("a.plt");
@@ -192,7 +192,7 @@ TEST_F(DocumentCommandsTest, OpenNamesDrawingFilesOnly)
     EXPECT_TRUE(commands.open_document());
     EXPECT_EQ(document.document_name, files.next_open);
     EXPECT_EQ(commands.caption(), files.next_open);
-    EXPECT_FALSE(document.document_modified.is_set());
+    EXPECT_FALSE(document.document_modified);
     // Save writes back under that name without asking.
     EXPECT_TRUE(commands.save_document());
     EXPECT_EQ(files.saves, 0);
@@ -204,7 +204,7 @@ TEST_F(DocumentCommandsTest, OpenNamesDrawingFilesOnly)
     files.next_open = existing_file("teil.dxf");
     files.open_filter = FILTER_DXF;
     EXPECT_FALSE(commands.open_document());
-    EXPECT_TRUE(document.document_open.is_set());
+    EXPECT_TRUE(document.document_open);
     EXPECT_EQ(document.document_name, fdt);
     EXPECT_EQ(commands.caption(), fdt);
 }

@@ -68,9 +68,9 @@ TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
     ASSERT_FALSE(a.model.is_live(1)); // a dead slot
     const std::string raw = write_drawing_stream(a.targets());
     ScriptedUserPort user;
-    a.document.document_modified = Flag16::yes();
+    a.document.document_modified = true;
     ASSERT_TRUE(save_drawing_file(files.path("a.fdt"), a.targets(), user, a.hooks));
-    EXPECT_EQ(a.document.document_modified, Flag16::no());
+    EXPECT_EQ(a.document.document_modified, false);
     EXPECT_EQ(raw.substr(raw.size() - TRAILER_SIZE), "krvdav1             ");
 
     OwnedDrawing b;
@@ -86,21 +86,21 @@ TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(b.model.circle_shape_last, static_cast<int32_t>(b.model.circle_shapes.size()));
     EXPECT_EQ(b.model.rect_shape_last, static_cast<int32_t>(b.model.rect_shapes.size()));
     EXPECT_EQ(b.model.current_object, -1);
-    EXPECT_EQ(b.document.document_open, Flag16::yes());
+    EXPECT_EQ(b.document.document_open, true);
     EXPECT_TRUE(undo_enabled);
     EXPECT_EQ(b.selections.nodes, a.selections.nodes);
     EXPECT_EQ(b.selections.key, 1);
     EXPECT_EQ(b.params->param_texts.tool_texts[0][0], QStringLiteral("Fräser 3mm"));
     EXPECT_EQ(b.machine.park_position, a.machine.park_position);
-    EXPECT_TRUE(b.tool_layers.tool_enabled[6].is_set()); // every tool in use is switched on
+    EXPECT_TRUE(b.tool_layers.tool_enabled[6]); // every tool in use is switched on
 
     // The history survives: undo on the loaded drawing does what it does on
     // the original.
     auto ca = a.undo_context();
     auto cb = b.undo_context();
     for (int k = 0; k < 3; ++k) {
-        perform_undo(ca, Flag16::yes());
-        perform_undo(cb, Flag16::yes());
+        perform_undo(ca, true);
+        perform_undo(cb, true);
     }
     EXPECT_EQ(write_drawing_stream(b.targets()), write_drawing_stream(a.targets()));
     EXPECT_TRUE(check_model(b.model, b.pool).empty());
@@ -500,12 +500,12 @@ TEST(DrawingFile, FailedSaveKeepsThePreviousFile)
     OwnedDrawing d;
     samples::make_sample(d);
     ScriptedUserPort user;
-    d.document.document_modified = Flag16::yes();
+    d.document.document_modified = true;
     EXPECT_FALSE(save_drawing_file(files.path("no/such/folder/x.fdt"), d.targets(), user, d.hooks));
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].title, QStringLiteral("Datei speichern"));
     EXPECT_TRUE(user.messages[0].text.startsWith(QStringLiteral("Die Datei konnte nicht gespeichert werden:")));
-    EXPECT_EQ(d.document.document_modified, Flag16::yes());
+    EXPECT_EQ(d.document.document_modified, true);
 
     // A write that fails half way (here: past the process's file size limit)
     // leaves the file written before untouched.
@@ -515,7 +515,7 @@ TEST(DrawingFile, FailedSaveKeepsThePreviousFile)
     for (int k = 0; k < 2000; ++k)
         append_object(d.model, d.pool, samples::line(k * 7919 % 100003, k * 104729 % 1000003, 5, 5), 1, KIND_LINE,
                       SlotPolicy::DrawingTool);
-    d.document.document_modified = Flag16::yes();
+    d.document.document_modified = true;
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -526,7 +526,7 @@ TEST(DrawingFile, FailedSaveKeepsThePreviousFile)
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(saved);
     EXPECT_EQ(read_all(target), previous);
-    EXPECT_EQ(d.document.document_modified, Flag16::yes());
+    EXPECT_EQ(d.document.document_modified, true);
     EXPECT_EQ(QDir(files.dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("d.fdt")}); // no leftovers
 }
 

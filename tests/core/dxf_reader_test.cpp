@@ -185,10 +185,10 @@ TEST(DxfReader, OtherEntitiesAndSectionsArePassedOver)
     EXPECT_EQ(b.object(0).kind, KIND_CIRCLE);
 
     ImportBench only_text;
-    only_text.document.document_open = Flag16::yes();
+    only_text.document.document_open = true;
     ASSERT_EQ(only_text.run(entities("0;TEXT;1;hallo;10;0;20;0")), 0);
     EXPECT_EQ(only_text.count(), 0);
-    EXPECT_EQ(only_text.document.document_open, Flag16::no());
+    EXPECT_EQ(only_text.document.document_open, false);
     EXPECT_TRUE(only_text.port.messages.empty());
 }
 
@@ -227,7 +227,7 @@ TEST(DxfReader, UnreadableFileLeavesTheDrawingOpen)
         ASSERT_EQ(b.count(), 1);
         EXPECT_EQ(b.chain(0), chain);
         EXPECT_EQ(b.drawing.object_table.size(), before.object_table.size());
-        EXPECT_EQ(b.document.document_open, Flag16::yes());
+        EXPECT_EQ(b.document.document_open, true);
         EXPECT_TRUE(b.layers.layer_on(4));
         EXPECT_EQ(b.machine.zero_point, (std::array<double, 3> {1, 2, 3}));
         EXPECT_EQ(b.owned.undo.undo_count, 4);
@@ -246,7 +246,7 @@ TEST(ImportFrame, FinishOfAnImport)
 {
     ImportBench b;
     b.drawing.current_object = 0;
-    b.layers.tool_enabled[7] = Flag16::yes();
+    b.layers.tool_enabled[7] = true;
     b.environment.zero_point_choice = [] { return QStringLiteral("Zentrum"); };
     // One drawing unit = 1/40 mm = 1000 model units.
     const std::string text = entities(line(0, 1, 1, 3, 3) + ";" + line(2, 1, 4, 1, 2));
@@ -258,7 +258,7 @@ TEST(ImportFrame, FinishOfAnImport)
     EXPECT_EQ(b.object(1).number, 1);
     EXPECT_TRUE(b.layers.layer_on(2) && b.layers.layer_on(3));
     EXPECT_FALSE(b.layers.layer_on(7));
-    EXPECT_EQ(b.document.document_open, Flag16::yes());
+    EXPECT_EQ(b.document.document_open, true);
     EXPECT_EQ(b.machine.ref_points, (std::array<double, 8> {0, 4000, 4000, 0, 3000, 3000, 1000, 1000}));
     EXPECT_EQ(b.machine.zero_point, (std::array<double, 3> {2000, 2000, 0}));
     EXPECT_EQ(b.owned.undo.undo_ring.size(), 22u);

@@ -142,7 +142,7 @@ TEST(ExcellonReader, ToolLayersAndFinish)
     EXPECT_TRUE(b.layers.layer_on(10));
     EXPECT_FALSE(b.layers.layer_on(2));
     EXPECT_EQ(b.machine.zero_point, (Axis3 {5.0, 6.0, 7.0}));
-    EXPECT_EQ(b.document.document_open, Flag16::yes());
+    EXPECT_EQ(b.document.document_open, true);
     // A coordinate given for one axis only: the reference points stay inside
     // the drawing.
     ImportBench x;

@@ -8,8 +8,8 @@
 using namespace korvida;
 
 namespace {
-const Flag16 YES = Flag16::yes();
-const Flag16 NO = Flag16::no();
+const bool YES = true;
+const bool NO = false;
 } // namespace
 
 TEST(Geometry, VectorAngleTable)
@@ -51,16 +51,16 @@ TEST(Geometry, SegmentIntersectionTable)
     };
     for (const Case& c : cases) {
         DPoint out;
-        EXPECT_EQ(segment_intersection(c.a1, c.a2, c.b1, c.b2, out, Flag16::from(c.include_ends)).raw, c.expect)
+        EXPECT_EQ(segment_intersection(c.a1, c.a2, c.b1, c.b2, out, c.include_ends), c.expect != 0)
             << c.b1.x << "," << c.b1.y;
     }
     // Crossing 2 units from an end point in x but 5 in y counts.
     DPoint out;
-    EXPECT_EQ(segment_intersection({0, 0}, {0, 100}, {-10, 5}, {10, 5}, out, NO).raw, -1);
-    EXPECT_EQ(segment_intersection({0, 0}, {0, 100}, {-10, 2}, {10, 2}, out, NO).raw, 0);
+    EXPECT_EQ(segment_intersection({0, 0}, {0, 100}, {-10, 5}, {10, 5}, out, NO), true);
+    EXPECT_EQ(segment_intersection({0, 0}, {0, 100}, {-10, 2}, {10, 2}, out, NO), false);
     // Parallel: no crossing, out point untouched.
     out = {123, 456};
-    EXPECT_EQ(segment_intersection({0, 0}, {10, 0}, {0, 5}, {10, 5}, out, YES).raw, 0);
+    EXPECT_EQ(segment_intersection({0, 0}, {10, 0}, {0, 5}, {10, 5}, out, YES), false);
     EXPECT_EQ(out.x, 123);
     EXPECT_EQ(out.y, 456);
 }
@@ -83,11 +83,11 @@ TEST(Geometry, DistanceFootAndHit)
     EXPECT_EQ(segment_foot_point({0, 0}, {100, 0}, {-30, 40}, NO), (IntPoint {-30, 0}));
     EXPECT_EQ(segment_foot_point({7, 7}, {7, 7}, {1, 2}, NO), (IntPoint {1, 2}));
 
-    EXPECT_EQ(segment_hit_test({0, 0}, {100, 0}, {104, 3}, 5).raw, -1); // just past the end
-    EXPECT_EQ(segment_hit_test({0, 0}, {100, 0}, {106, 0}, 5).raw, 0);
-    EXPECT_EQ(segment_hit_test({0, 0}, {100, 0}, {50, 6}, 5).raw, 0);
-    EXPECT_EQ(segment_hit_test({0, 0}, {0, 100}, {3, 50}, 5).raw, -1);
-    EXPECT_EQ(segment_hit_test({0, 0}, {0, 0}, {0, 0}, 5).raw, 0);
+    EXPECT_EQ(segment_hit_test({0, 0}, {100, 0}, {104, 3}, 5), true); // just past the end
+    EXPECT_EQ(segment_hit_test({0, 0}, {100, 0}, {106, 0}, 5), false);
+    EXPECT_EQ(segment_hit_test({0, 0}, {100, 0}, {50, 6}, 5), false);
+    EXPECT_EQ(segment_hit_test({0, 0}, {0, 100}, {3, 50}, 5), true);
+    EXPECT_EQ(segment_hit_test({0, 0}, {0, 0}, {0, 0}, 5), false);
 }
 
 TEST(Geometry, OrientationAndRounding)
@@ -95,9 +95,9 @@ TEST(Geometry, OrientationAndRounding)
     const std::vector<PathVector> cw = {
         {1, 0, 0, 0}, {2, 0, 1000, 0}, {2, 1000, 1000, 0}, {2, 1000, 0, 0}, {2, 0, 0, 0}};
     std::vector<PathVector> ccw(cw.rbegin(), cw.rend());
-    EXPECT_EQ(is_clockwise(cw, 0, 5).raw, -1);
-    EXPECT_EQ(is_clockwise(ccw, 0, 5).raw, 0);
-    EXPECT_EQ(is_clockwise(cw, 0, 1).raw, 0); // degenerate: counter-clockwise
+    EXPECT_EQ(is_clockwise(cw, 0, 5), true);
+    EXPECT_EQ(is_clockwise(ccw, 0, 5), false);
+    EXPECT_EQ(is_clockwise(cw, 0, 1), false); // degenerate: counter-clockwise
 
     EXPECT_EQ(ceil_to_long(2.1), 3);
     EXPECT_EQ(ceil_to_long(-2.9), -2);

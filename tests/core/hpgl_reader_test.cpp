@@ -209,13 +209,13 @@ TEST(HpglReader, FinishOfTheDrawing)
     EXPECT_EQ(b.machine.zero_point[0], 2000.0);
     EXPECT_EQ(b.machine.zero_point[1], 2000.0);
     EXPECT_EQ(b.machine.zero_point[2], 0.0);
-    EXPECT_EQ(b.document.document_open, Flag16::yes());
+    EXPECT_EQ(b.document.document_open, true);
 
     // Nothing drawn: an empty, closed drawing; the last pen switches nothing on.
     ImportBench e;
     read(e, "SP3;PU1,1;");
     EXPECT_EQ(e.count(), 0);
-    EXPECT_EQ(e.document.document_open, Flag16::no());
+    EXPECT_EQ(e.document.document_open, false);
     EXPECT_FALSE(e.layers.layer_on(3));
 }
 

@@ -59,7 +59,7 @@ struct LinkFixture {
             link.data_queue.clear();
         };
         link.last_keepalive_sent = now;
-        fraes.controller_aktive = Flag16::yes();
+        fraes.controller_aktive = true;
     }
 
     // A controller message as it arrives on the line.

@@ -13,7 +13,7 @@ namespace {
 void monitor_limits(LinkFixture& f, bool high)
 {
     for (int i = 0; i < 6; ++i)
-        f.machine.limit_switch_config.set(i, Flag16::yes(), Flag16::from(high));
+        f.machine.limit_switch_config.set(i, true, high);
 }
 
 void port(LinkFixture& f, int p, int value)
@@ -26,16 +26,16 @@ void port(LinkFixture& f, int p, int value)
 TEST(LinkPorts, EmergencyStopAbortsAndStopsOnEveryReport)
 {
     LinkFixture f;
-    f.machine.signal_config.set(0, Flag16::yes(), Flag16::yes());
-    f.fraes.job_running = Flag16::yes();
+    f.machine.signal_config.set(0, true, true);
+    f.fraes.job_running = true;
     port(f, 0, 0x40);
     EXPECT_EQ(f.link.alarm.label16, QStringLiteral("NOT-AUS ausgelöst!"));
     EXPECT_EQ(f.link.alarm.command5_caption, QStringLiteral("OK"));
     EXPECT_TRUE(f.link.alarm.frame11_visible);
     EXPECT_EQ(f.hooks.aborts, 1);
     EXPECT_EQ(f.hooks.stops, 1);
-    EXPECT_TRUE(f.link.emergency_latched.is_set());
-    EXPECT_TRUE(f.fraes.fraes_abbruch.is_set());
+    EXPECT_TRUE(f.link.emergency_latched);
+    EXPECT_TRUE(f.fraes.fraes_abbruch);
     // A report of port 1 re-evaluates the stored port 0.
     port(f, 1, 0);
     EXPECT_EQ(f.hooks.aborts, 2);
@@ -50,12 +50,12 @@ TEST(LinkPorts, LimitSwitchStopAndItsRelease)
     for (const bool job : {false, true}) {
         LinkFixture f;
         monitor_limits(f, true);
-        f.fraes.job_running = Flag16::from(job);
+        f.fraes.job_running = job;
         port(f, 0, 0x21);
         EXPECT_EQ(f.link.alarm.label16, QStringLiteral("Endschalter +Z angefahren"));
         EXPECT_EQ(f.link.alarm.command5_caption, QStringLiteral("Freifahren"));
-        EXPECT_TRUE(f.fraes.fraes_abbruch.is_set());
-        EXPECT_TRUE(f.fraes.endschalter_aktiv.is_set());
+        EXPECT_TRUE(f.fraes.fraes_abbruch);
+        EXPECT_TRUE(f.fraes.endschalter_aktiv);
         EXPECT_EQ(f.hooks.aborts, job ? 1 : 0);
         port(f, 0, 0x01); // latched: no new label
         EXPECT_EQ(f.link.alarm.label16, QStringLiteral("Endschalter +Z angefahren"));
@@ -63,9 +63,9 @@ TEST(LinkPorts, LimitSwitchStopAndItsRelease)
         port(f, 0, 0);
         port(f, 0, 0);
         EXPECT_FALSE(f.link.alarm.frame11_visible);
-        EXPECT_FALSE(f.fraes.endschalter_aktiv.is_set());
-        EXPECT_FALSE(f.link.link_state.limit_latched.is_set());
-        EXPECT_EQ(f.fraes.fraes_abbruch.is_set(), job);
+        EXPECT_FALSE(f.fraes.endschalter_aktiv);
+        EXPECT_FALSE(f.link.link_state.limit_latched);
+        EXPECT_EQ(f.fraes.fraes_abbruch, job);
         const std::vector<uint8_t> codes = f.queued_codes();
         EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 1);
     }
@@ -87,32 +87,32 @@ TEST(LinkPorts, SwitchCases)
     for (const Case& c : cases) {
         LinkFixture f;
         monitor_limits(f, c.high);
-        f.fraes.referenzfahrt_flag = Flag16::from(c.reference_run);
+        f.fraes.referenzfahrt_flag = c.reference_run;
         port(f, c.port, c.value);
         EXPECT_EQ(f.link.alarm.label16, c.label) << c.name;
-        EXPECT_EQ(f.fraes.endschalter_aktiv.is_set(), !c.reference_run) << c.name;
+        EXPECT_EQ(f.fraes.endschalter_aktiv, !c.reference_run) << c.name;
         EXPECT_EQ(f.link.input_ports[0], c.value) << c.name;
     }
     // Trigger 60 during a reference run; released switch lifts the stop.
     LinkFixture f;
     monitor_limits(f, true);
-    f.fraes.referenzfahrt_flag = Flag16::yes();
+    f.fraes.referenzfahrt_flag = true;
     f.receive(60);
-    EXPECT_TRUE(f.fraes.endschalter_aktiv.is_set());
+    EXPECT_TRUE(f.fraes.endschalter_aktiv);
     port(f, 0, 0);
-    EXPECT_FALSE(f.fraes.endschalter_aktiv.is_set());
+    EXPECT_FALSE(f.fraes.endschalter_aktiv);
     EXPECT_EQ(f.queued_codes(), (std::vector<uint8_t> {cmd::rearm_trigger, cmd::end_limit_stop}));
 }
 
 TEST(LinkPorts, MonitoredInputsNameTheSignal)
 {
     LinkFixture f;
-    f.machine.signal_config.set(2, Flag16::yes(), Flag16::no());
-    f.fraes.job_running = Flag16::yes();
+    f.machine.signal_config.set(2, true, false);
+    f.fraes.job_running = true;
     port(f, 2, 0x00); // pin 6 low and "low" chosen
     EXPECT_EQ(f.link.alarm.label16, QStringLiteral("Überwachung 1 fehlt!"));
     EXPECT_EQ(f.hooks.aborts, 1);
-    f.fraes.simulationsflag = Flag16::yes();
+    f.fraes.simulationsflag = true;
     f.link.alarm = {};
     port(f, 2, 0x00);
     EXPECT_FALSE(f.link.alarm.frame11_visible);
@@ -134,12 +134,12 @@ TEST(LinkKeys, HandTerminal)
               (std::vector<std::string> {"approach zero3", "set R1", "distance 2", "jog up 0", "jog up 0", "Langsam"}));
     // START with a drawing: starts a job and confirms a waiting prompt.
     f.receive(142);
-    EXPECT_TRUE(f.fraes.tastatur_press_start_flag.is_set());
-    EXPECT_TRUE(f.fraes.warte_OK.is_set());
+    EXPECT_TRUE(f.fraes.tastatur_press_start_flag);
+    EXPECT_TRUE(f.fraes.warte_OK);
     // STOP during a job goes through the stop-key timer, else stops at once.
     f.hooks.job_aborts = true;
     f.receive(136);
-    EXPECT_TRUE(f.fraes.tastatur_press_stop_flag.is_set());
+    EXPECT_TRUE(f.fraes.tastatur_press_stop_flag);
     f.hooks.document = false;
     f.receive(136);
     EXPECT_EQ(f.queued_codes(), std::vector<uint8_t> {cmd::stop});

@@ -74,9 +74,9 @@ TEST(LinkReceive, AnswersArrivingWhileAHandlerWaitsAreDelivered)
     f.receive(61);
     EXPECT_LT(pumps, 1000);
     EXPECT_EQ(f.link.executed_record_count, 5);
-    EXPECT_TRUE(f.link.link_state.key_armed.is_set());
+    EXPECT_TRUE(f.link.link_state.key_armed);
     EXPECT_TRUE(f.link.link_state.rx_buffer.empty());
-    EXPECT_FALSE(f.link.link_state.framer_busy.is_set());
+    EXPECT_FALSE(f.link.link_state.framer_busy);
 }
 
 TEST(LinkReceive, NoiseNeverPressesAKey)
@@ -86,14 +86,14 @@ TEST(LinkReceive, NoiseNeverPressesAKey)
     f.hooks.job_enabled = true;
     // A START key right after noise is refused; stop is taken.
     f.link.receive_bytes(bytes({0x13, 0x2F, 142}));
-    EXPECT_FALSE(f.fraes.tastatur_press_start_flag.is_set());
+    EXPECT_FALSE(f.fraes.tastatur_press_start_flag);
     EXPECT_EQ(f.link.keys_refused(), 1);
     f.link.receive_bytes(bytes({0x13, 0x2F, 136}));
     EXPECT_EQ(f.hooks.stops, 1);
     // Once in step (here: the alive answer), keys act again.
     f.receive(msg::alive, guard_bytes(alive_answer));
     f.receive(142);
-    EXPECT_TRUE(f.fraes.tastatur_press_start_flag.is_set());
+    EXPECT_TRUE(f.fraes.tastatur_press_start_flag);
 
     // A long random stream in random chunks: no key press, no start, no crash.
     LinkFixture g;
@@ -106,8 +106,8 @@ TEST(LinkReceive, NoiseNeverPressesAKey)
         g.link.receive_bytes(std::string_view(noise).substr(pos, n));
         pos += n;
     }
-    EXPECT_FALSE(g.fraes.tastatur_press_start_flag.is_set());
-    EXPECT_FALSE(g.fraes.warte_OK.is_set());
+    EXPECT_FALSE(g.fraes.tastatur_press_start_flag);
+    EXPECT_FALSE(g.fraes.warte_OK);
     for (const std::string& a : g.hooks.actions)
         EXPECT_TRUE(a.rfind("jog up", 0) == 0 || a == "Schnell" || a == "Langsam") << a;
     EXPECT_GT(g.link.bytes_skipped(), 100000);
@@ -125,17 +125,17 @@ TEST(LinkDispatch, PositionsFlagsAndPresence)
     f.receive(6, long_to_bytes(500));
     EXPECT_EQ(f.link.machine_position[0], 0);
 
-    f.fraes.fahrflag = Flag16::yes();
+    f.fraes.fahrflag = true;
     f.receive(msg::moving, bytes({2}));
-    EXPECT_FALSE(f.fraes.fahrflag.is_set());
+    EXPECT_FALSE(f.fraes.fahrflag);
     f.receive(msg::moving, bytes({1}));
-    EXPECT_TRUE(f.fraes.fahrflag.is_set());
+    EXPECT_TRUE(f.fraes.fahrflag);
 
-    f.fraes.controller_aktive = Flag16::no();
+    f.fraes.controller_aktive = false;
     f.receive(msg::presence, bytes({0x4B, 0x57}));
-    EXPECT_FALSE(f.fraes.controller_aktive.is_set());
+    EXPECT_FALSE(f.fraes.controller_aktive);
     f.receive(msg::presence, guard_bytes(presence_answer));
-    EXPECT_TRUE(f.fraes.controller_aktive.is_set());
+    EXPECT_TRUE(f.fraes.controller_aktive);
 
     f.receive(61);
     ASSERT_EQ(f.link.command_queue.count, 1);

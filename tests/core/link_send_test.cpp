@@ -12,7 +12,7 @@ using korvida::test::record13;
 TEST(LinkSend, NothingIsQueuedWithoutController)
 {
     LinkFixture f;
-    f.fraes.controller_aktive = Flag16::no();
+    f.fraes.controller_aktive = false;
     f.link.queue_message(record13());
     f.link.queue_message(command(cmd::stop));
     EXPECT_EQ(f.link.data_queue.count, 0);
@@ -106,14 +106,14 @@ TEST(LinkSend, AbortDiscardsRecordsAndStopPurgesThem)
     f.link.data_credit = 100;
     f.link.queue_message(record13());
     f.link.queue_message(record13());
-    f.fraes.fraes_abbruch = Flag16::yes();
+    f.fraes.fraes_abbruch = true;
     f.link.queue_message(record13());
     EXPECT_EQ(f.link.data_queue.count, 0);
     f.link.transmit_tick();
     EXPECT_EQ(f.link.records_sent(), 0);
 
     // A stop also drops the motion still queued here, abort flag or not.
-    f.fraes.fraes_abbruch = Flag16::no();
+    f.fraes.fraes_abbruch = false;
     f.link.queue_message(record13());
     f.link.queue_message(record13());
     f.link.queue_message(command(cmd::stop));
@@ -197,23 +197,23 @@ TEST(LinkSend, AcknowledgementsAreCountedPerCommand)
     f.receive(61); // trigger of slot 1: the dispatcher re-arms it (36, expects 55)
     ASSERT_EQ(f.queued_codes(), std::vector<uint8_t> {cmd::rearm_trigger});
     // A tool-length measurement now waits for its own step's answer.
-    f.link.controller_ack = Flag16::no();
+    f.link.controller_ack = false;
     f.link.queue_message(command(cmd::switch_step, bytes({1})));
     f.receive(msg::ack); // answers the dispatcher's 36
-    EXPECT_FALSE(f.link.controller_ack.is_set());
+    EXPECT_FALSE(f.link.controller_ack);
     f.receive(msg::ack);
-    EXPECT_TRUE(f.link.controller_ack.is_set());
+    EXPECT_TRUE(f.link.controller_ack);
     // A stray acknowledgement is not saved up for the next wait.
     f.receive(msg::ack);
-    f.link.controller_ack = Flag16::no();
+    f.link.controller_ack = false;
     f.link.queue_message(command(cmd::rearm_trigger, bytes({0})));
-    EXPECT_FALSE(f.link.controller_ack.is_set());
+    EXPECT_FALSE(f.link.controller_ack);
 }
 
 TEST(LinkSend, SilentControllerIsDetected)
 {
     LinkFixture f;
-    f.fraes.job_running = Flag16::yes();
+    f.fraes.job_running = true;
     const auto run = [&](double seconds, bool answer) {
         for (double t = 0; t < seconds; t += 0.01) {
             f.now += 0.01;
@@ -223,21 +223,21 @@ TEST(LinkSend, SilentControllerIsDetected)
         }
     };
     run(5.0, true);
-    EXPECT_TRUE(f.fraes.controller_aktive.is_set());
+    EXPECT_TRUE(f.fraes.controller_aktive);
     EXPECT_TRUE(f.user.messages.empty());
 
     // The program itself stood still for 3 s (a loaded machine): the answers
     // wait unread on the port, that is no silence of the controller.
     f.now += 3.0;
     run(0.5, true);
-    EXPECT_TRUE(f.fraes.controller_aktive.is_set());
+    EXPECT_TRUE(f.fraes.controller_aktive);
     EXPECT_TRUE(f.user.messages.empty());
 
     f.link.queue_message(record13());
     run(2.1, false);
-    EXPECT_FALSE(f.fraes.controller_aktive.is_set());
+    EXPECT_FALSE(f.fraes.controller_aktive);
     EXPECT_EQ(f.hooks.aborts, 1);
-    EXPECT_TRUE(f.fraes.fraes_abbruch.is_set());
+    EXPECT_TRUE(f.fraes.fraes_abbruch);
     EXPECT_EQ(f.link.data_queue.count, 0);
     ASSERT_EQ(f.user.messages.size(), 1u);
     EXPECT_EQ(f.user.messages[0].text, QStringLiteral("Verbindung zum Controller unterbrochen!"));

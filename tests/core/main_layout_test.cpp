@@ -61,7 +61,7 @@ TEST(ToolLayers, SwitchingALayerDeselectsOnlyItsObjects)
     const int32_t a = append_object(model, pool, pts, 2, KIND_LINE, SlotPolicy::DrawingTool);
     const int32_t b = append_object(model, pool, pts, 2, KIND_LINE, SlotPolicy::DrawingTool);
     const int32_t c = append_object(model, pool, pts, 1, KIND_LINE, SlotPolicy::DrawingTool);
-    layers.update_tool_buttons(model, Flag16::no());
+    layers.update_tool_buttons(model, false);
     for (int32_t s : {a, b, c})
         model.object_table[static_cast<size_t>(s)].selected = ByteFlag::yes();
     model.current_object = c;
@@ -73,11 +73,11 @@ TEST(ToolLayers, SwitchingALayerDeselectsOnlyItsObjects)
     // Switching on deselects as well; a current object of the tool is dropped.
     model.object_table[static_cast<size_t>(b)].selected = ByteFlag::yes();
     model.current_object = b;
-    editor.node_edit_active = Flag16::yes();
+    editor.node_edit_active = true;
     EXPECT_TRUE(click_tool_layer(1, layers, model, editor));
     EXPECT_TRUE(layers.layer_on(2));
     EXPECT_EQ(model.current_object, -1);
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
-    EXPECT_FALSE(editor.node_edit_active.is_set());
+    EXPECT_FALSE(editor.node_edit_active);
     EXPECT_EQ(layers.tool_layer_checks[1], 1);
 }

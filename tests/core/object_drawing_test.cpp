@@ -14,7 +14,7 @@ namespace {
 void draw(CanvasFixture& f, int32_t slot, bool erase = false)
 {
     DrawOptions r = f.cv.make_draw_options(slot);
-    r.erase = Flag16::from(erase);
+    r.erase = erase;
     f.r.draw_object(slot, r);
 }
 
@@ -39,7 +39,7 @@ TEST(ObjectDrawing, VisibleWindowIsTestedOnTheBoundingBox)
     draw(f, touching);
     EXPECT_EQ(f.px(0, 100), f.layers.color_of(1));
     EXPECT_EQ(f.cv.make_draw_options(-1).kind, 0);
-    EXPECT_FALSE(f.cv.make_draw_options(-1).show_paths.is_set());
+    EXPECT_FALSE(f.cv.make_draw_options(-1).show_paths);
 }
 
 TEST(ObjectDrawing, DrawThenEraseLeavesTheBackground)

@@ -107,7 +107,7 @@ TEST(ObjectEditingTest, TypedFeeds)
         EXPECT_DOUBLE_EQ(object(w.d, 1).feed, c.feed);
         EXPECT_DOUBLE_EQ(object(w.d, 2).feed, c.feed);
         EXPECT_DOUBLE_EQ(object(w.d, 3).feed, 0); // not selected
-        EXPECT_EQ(w.d.document.document_modified.is_set(), c.accepted);
+        EXPECT_EQ(w.d.document.document_modified, c.accepted);
     }
     EXPECT_EQ(format_feed_text(QStringLiteral("12")), QStringLiteral("12,00"));
     EXPECT_EQ(format_feed_text(QStringLiteral("7.25")), QStringLiteral("7,25"));
@@ -125,7 +125,7 @@ TEST(ObjectEditingTest, SideEditReportsObjectsThatCannotBeCompensated)
     const auto failed = apply_side_edit(w.d.model, w.d.document, QStringLiteral("Aussen (rechts)"), compute);
     EXPECT_EQ(failed, (std::vector<int32_t> {4, 6}));
     EXPECT_EQ(object(w.d, 2).radius_comp, COMP_OUTSIDE);
-    EXPECT_TRUE(w.d.document.document_modified.is_set());
+    EXPECT_TRUE(w.d.document.document_modified);
     EXPECT_EQ(side_failure_message(failed),
               QStringLiteral("Radiuskorrektur bei Objekten 4, 6 nicht möglich - setze auf Mittelpunktbahn!"));
     EXPECT_EQ(side_failure_message({4}),
@@ -136,7 +136,7 @@ TEST(ObjectEditingTest, SideEditReportsObjectsThatCannotBeCompensated)
     v.select({1});
     EXPECT_TRUE(apply_side_edit(v.d.model, v.d.document, QStringLiteral("Quer"), {}).empty());
     EXPECT_EQ(object(v.d, 1).radius_comp, COMP_NONE);
-    EXPECT_FALSE(v.d.document.document_modified.is_set());
+    EXPECT_FALSE(v.d.document.document_modified);
 }
 
 TEST(ObjectEditingTest, ModesThatBlockSideWindowClicks)
@@ -161,21 +161,21 @@ TEST(SelectionEditsTest, ToolAndActiveRecordUndoStepsThatRestore)
     EXPECT_EQ(object(w.d, 1).tool, 10);
     EXPECT_EQ(object(w.d, 2).tool, 10);
     EXPECT_EQ(object(w.d, 3).tool, 1);
-    EXPECT_TRUE(w.d.tool_layers.tool_used[10].is_set());
+    EXPECT_TRUE(w.d.tool_layers.tool_used[10]);
     EXPECT_EQ(w.d.undo.undo_ring[0].info.description, QStringLiteral("Werkzeug ändern"));
     EXPECT_EQ(w.d.undo.undo_ring[0].info.icon, 8);
 
-    set_active_of_selection(ctx, Flag16::no());
+    set_active_of_selection(ctx, false);
     EXPECT_FALSE(object(w.d, 1).active.is_set());
     EXPECT_EQ(w.d.undo.undo_ring[2].info.description, QStringLiteral("Objekt inaktiv setzen"));
     EXPECT_EQ(w.refills, 2);
-    EXPECT_TRUE(w.d.document.document_modified.is_set());
+    EXPECT_TRUE(w.d.document.document_modified);
 
-    perform_undo(ctx.undo, Flag16::yes());
+    perform_undo(ctx.undo, true);
     EXPECT_TRUE(object(w.d, 1).active.is_set());
-    perform_undo(ctx.undo, Flag16::yes());
+    perform_undo(ctx.undo, true);
     EXPECT_EQ(object(w.d, 1).tool, 1);
-    perform_redo(ctx.undo, Flag16::yes());
+    perform_redo(ctx.undo, true);
     EXPECT_EQ(object(w.d, 2).tool, 10);
 }
 
@@ -203,7 +203,7 @@ TEST(SelectionEditsTest, DeleteTakesObjectsAndTheirSavedNodesOut)
     EXPECT_EQ(w.d.selections.nodes[1].key, QStringLiteral("5child1rt"));
     EXPECT_EQ(w.d.undo.undo_ring[0].info.description, QStringLiteral("Objekt löschen"));
 
-    perform_undo(ctx.undo, Flag16::yes());
+    perform_undo(ctx.undo, true);
     EXPECT_TRUE(w.d.model.is_live(3));
     EXPECT_EQ(w.d.selections.nodes.size(), 2u); // undo brings no node back
 }

@@ -27,7 +27,7 @@ TEST(Options, DefaultsAndTheFirstWrite)
 {
     const Loaded l = load("");
     EXPECT_EQ(l.values.hpgl_glatt, 1);
-    EXPECT_TRUE(l.values.ignore_speed.is_set());
+    EXPECT_TRUE(l.values.ignore_speed);
     EXPECT_EQ(l.values.grid_size, 400000);
     EXPECT_EQ(l.values.arc_segment_length, 4000.0);
     EXPECT_EQ(l.values.manager_posx, 833);
@@ -46,7 +46,7 @@ TEST(Options, ValuesFromTheFile)
 {
     const Loaded l = load("[DIN-ISO]\r\nGeschw. ignorieren=Ja\r\nEinheit Vorschub=7\r\nBenutzer Vorschub=2,5\r\n"
                           "[Kreisauflösung]\r\nSegmentlänge=10,4\r\n[Fangraster]\r\nRaster-Abstand=1,5\r\n");
-    EXPECT_FALSE(l.values.ignore_speed.is_set()); // only "ja" means yes
+    EXPECT_FALSE(l.values.ignore_speed); // only "ja" means yes
     EXPECT_EQ(l.values.speed_mode, 7);
     EXPECT_EQ(l.fields.option1, 1); // shown as mm/min, kept until confirmed
     EXPECT_EQ(l.values.speed_factor, 2.5);
@@ -92,7 +92,7 @@ TEST(Options, WrittenFileReadsBackTheSameValues)
     EXPECT_EQ(back.values.grid_size, 100000);
     EXPECT_EQ(back.values.arc_segment_length, 10000.0);
     EXPECT_EQ(back.values.speed_factor, 0.5);
-    EXPECT_FALSE(back.values.ignore_speed.is_set());
+    EXPECT_FALSE(back.values.ignore_speed);
     EXPECT_EQ(back.values.scale_mode, 3);
     EXPECT_EQ(back.values.manager_posx, 700);
     EXPECT_EQ(back.values.versatz_x, QStringLiteral("1,25"));

@@ -30,7 +30,7 @@ TEST(Overlays, DrawnTwiceLeaveTheImageUnchanged)
     for (const double scale : {1.0, 2000.0, 12000.0, 30000.0}) {
         DemoCanvas f;
         f.cv.view.view_scale = scale;
-        f.r.redraw_canvas(Flag16::no());
+        f.r.redraw_canvas(false);
         // A small selected triangle in the middle of the view, whatever the scale.
         auto model = [&](double px, double py) {
             const RealPoint m = f.cv.view.screen_to_model({px, py});
@@ -40,7 +40,7 @@ TEST(Overlays, DrawnTwiceLeaveTheImageUnchanged)
         f.obj(tri).selected = ByteFlag::yes();
         const IntPoint centre = model(320, 240);
         f.machine.tool_position = {static_cast<double>(centre.x), static_cast<double>(centre.y), 0.0};
-        f.r.redraw_canvas(Flag16::no());
+        f.r.redraw_canvas(false);
         const QImage before = f.image();
         auto twice = [&](const char* what, auto&& draw) {
             draw();
@@ -58,9 +58,9 @@ TEST(Overlays, DrawnTwiceLeaveTheImageUnchanged)
         twice("drag preview", [&] {
             f.r.draw_drag_preview(tri, 0,
                                   IntPoint {static_cast<int32_t>(10 * scale), static_cast<int32_t>(-20 * scale)},
-                                  centre, 30.0, 1.5, -0.5, Flag16::no(), Flag16::yes(), Flag16::no());
+                                  centre, 30.0, 1.5, -0.5, false, true, false);
         });
-        twice("snap ring", [&] { f.r.draw_snap_marker({0, 0}, Flag16::no(), Flag16::yes()); });
+        twice("snap ring", [&] { f.r.draw_snap_marker({0, 0}, false, true); });
         twice("tool marker", [&] { f.r.draw_tool_marker(3); }); // 3 lifts, the second 3 puts it back
     }
 }
@@ -75,18 +75,18 @@ TEST(Overlays, NodeMarkersComeOffWhereTheirCentresLieOnTheBackground)
     const int32_t s = f.add({{0, 0}, {1, 1}});
     f.editor.node_selected = {0, 1, 0, 1, 0, 0, 0, 0};
     f.editor.node_drag_offset = {300, -200};
-    f.r.draw_node_markers(s, Flag16::no());
+    f.r.draw_node_markers(s, false);
     EXPECT_EQ(f.px(10, 190), win_rgb(254, 255, 0)) << "the square's centre carries the mark";
-    f.r.draw_node_markers(s, Flag16::yes());
+    f.r.draw_node_markers(s, true);
     EXPECT_EQ(f.image(), blank);
 
     // One node: no polyline, one square, and it comes off again.
     f.editor.edit_points_last = 0;
-    f.r.draw_node_markers(s, Flag16::no());
+    f.r.draw_node_markers(s, false);
     EXPECT_NE(f.image(), blank);
-    f.r.draw_node_markers(s, Flag16::yes());
+    f.r.draw_node_markers(s, true);
     EXPECT_EQ(f.image(), blank);
-    f.r.draw_node_markers(-1, Flag16::no());
+    f.r.draw_node_markers(-1, false);
     EXPECT_EQ(f.image(), blank);
 }
 

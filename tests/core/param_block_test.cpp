@@ -68,7 +68,7 @@ void fill(ParamStore& s, MachineState& m)
     m.park_position = {10.0, 20.0, 30.0};
 }
 
-std::string block_of(Flag16 flag, const ParamStore& s, const MachineState& m)
+std::string block_of(bool flag, const ParamStore& s, const MachineState& m)
 {
     std::string out;
     write_param_block(out, flag, s, m);

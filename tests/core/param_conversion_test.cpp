@@ -60,13 +60,12 @@ TEST_F(Started, DesignValuesGiveTheHandComputedMachineState)
     EXPECT_TRUE(s.tool_table[10].name.isEmpty());
     EXPECT_EQ(s.tool_table[10].feed_speed, 0);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(s.limit_switch_config.monitored[i], Flag16::from(i < 5)) << i;
-        EXPECT_EQ(s.limit_switch_config.active_high[i], Flag16::yes()) << i;
+        EXPECT_EQ(s.limit_switch_config.monitored[i], i < 5) << i;
+        EXPECT_EQ(s.limit_switch_config.active_high[i], true) << i;
     }
-    EXPECT_EQ(s.signal_config.monitored,
-              (std::array<Flag16, 4> {Flag16::yes(), Flag16::yes(), Flag16::no(), Flag16::no()}));
-    EXPECT_EQ(s.ref_switch_config.separate_switch, (std::array<Flag16, 3> {}));
-    EXPECT_EQ(rig.layers.tool_enabled[1], Flag16::yes());
+    EXPECT_EQ(s.signal_config.monitored, (std::array<bool, 4> {true, true, false, false}));
+    EXPECT_EQ(s.ref_switch_config.separate_switch, (std::array<bool, 3> {}));
+    EXPECT_EQ(rig.layers.tool_enabled[1], true);
 }
 
 TEST_F(Started, VariantsGiveTheHandComputedValues)
@@ -97,7 +96,7 @@ TEST_F(Started, VariantsGiveTheHandComputedValues)
     EXPECT_EQ(s.path_planning.smoothing, 10);
     EXPECT_DOUBLE_EQ(s.path_planning.distance, 1000);
     EXPECT_EQ(s.ref_switch_config.axis_order, 5);
-    EXPECT_EQ(s.limit_switch_config.active_high[2], Flag16::no());
+    EXPECT_EQ(s.limit_switch_config.active_high[2], false);
     // The applied backlash keeps its sign and takes the new size.
     EXPECT_DOUBLE_EQ(s.backlash_state[0], -s.backlash_steps[0]);
     EXPECT_DOUBLE_EQ(s.backlash_state[1], 0);
@@ -138,10 +137,10 @@ TEST_F(Started, MessageStreamOfAConversion)
 
     // Arming masks.
     MachineState s;
-    s.signal_config.monitored[0] = Flag16::yes();
+    s.signal_config.monitored[0] = true;
     EXPECT_EQ(arming_mask(s), 64);
-    s.limit_switch_config.monitored.fill(Flag16::yes());
-    s.signal_config.monitored[0] = Flag16::no();
+    s.limit_switch_config.monitored.fill(true);
+    s.signal_config.monitored[0] = false;
     EXPECT_EQ(arming_mask(s), 63);
 
     // Without a controller the same values change and nothing is queued.

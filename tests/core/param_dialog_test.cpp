@@ -167,7 +167,7 @@ TEST(ParamDialog, IoPageKeepsEachPortAndCancelRestoresAll)
     }
     EXPECT_EQ(rig.machine.port_config[3].input_names[3], QStringLiteral("Ein 3          "));
     EXPECT_DOUBLE_EQ(rig.machine.port_config[1].input_scale_factor, 1.5);
-    EXPECT_EQ(rig.machine.port_config[2].input_whole_port, Flag16::yes());
+    EXPECT_EQ(rig.machine.port_config[2].input_whole_port, true);
 
     // Unsaved edits on two ports, then "Abbrechen".
     m.write(m.input_names[2], QStringLiteral("weg"));
@@ -273,8 +273,8 @@ TEST(ParamDialog, ActivationListsPortsAndShowsThePortInUse)
     EXPECT_EQ(m.com_port.index, 1);
 
     // With a drawing open, rows of unused tools are off but for the diameter.
-    rig.document.document_open = Flag16::yes();
-    rig.layers.tool_used[2] = Flag16::yes();
+    rig.document.document_open = true;
+    rig.layers.tool_used[2] = true;
     rig.dialog.Form_Activate();
     EXPECT_TRUE(m.feed_speeds[1].enabled);
     EXPECT_FALSE(m.feed_speeds[0].enabled);

@@ -48,7 +48,7 @@ TEST(PickSegments, ADinIsoProgramNeverLeavesTheReplacedDrawingsSegments)
     ASSERT_EQ(f.cv.segments.segment_count, 6);
     // A DIN/ISO program replaces the drawing with one of a single object.
     f.drawing.reset_new();
-    f.document.diniso_document = Flag16::yes();
+    f.document.diniso_document = true;
     f.add({{0, 0}, {5, 5}}, 1, KIND_DINISO);
     f.cv.compute_extents();
     EXPECT_EQ(f.cv.segments.segment_count, 0);

@@ -224,11 +224,11 @@ TEST(StraightMove, EdgeCasesOfTheMovePlanner)
         rig.planner->machine.backlash_steps = {20, 0, 0};
         double x = 0;
         for (const Move& m : moves) {
-            rig.planner->fraes.simulationsflag = Flag16::from(m.estimate);
+            rig.planner->fraes.simulationsflag = m.estimate;
             rig.planner->vector_fahren(x, 0, 0, x + m.dx, 0, 0, 4000);
             x += m.dx;
         }
-        rig.planner->fraes.simulationsflag = Flag16::no();
+        rig.planner->fraes.simulationsflag = false;
     };
     for (const Case& c : cases) {
         Rig rig, reference;
@@ -250,7 +250,7 @@ TEST(StraightMove, EdgeCasesOfTheMovePlanner)
 TEST(StraightMove, TimeOnlyPlanningSendsNothing)
 {
     Rig sent, estimated;
-    estimated.planner->fraes.simulationsflag = Flag16::yes();
+    estimated.planner->fraes.simulationsflag = true;
     for (Rig* rig : {&sent, &estimated}) {
         rig->move(100.7, 0, 0);
         rig->move(-200000, 3000, 10);
@@ -269,7 +269,7 @@ TEST(StraightMove, TimeEstimateLeavesTheHeldBacklashAlone)
     rig.planner->machine.backlash_steps = {20, 0, 0};
     rig.move(500, 0, 0);
     const BacklashState before {rig.planner->backlash_direction, rig.machine.backlash_state};
-    rig.planner->fraes.simulationsflag = Flag16::yes();
+    rig.planner->fraes.simulationsflag = true;
     const double t0 = rig.planner->fraes.fraeszeit;
     rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
     rig.planner->vector_fahren(0, 0, 0, 0.4, 0, 0, 4000);
@@ -277,7 +277,7 @@ TEST(StraightMove, TimeEstimateLeavesTheHeldBacklashAlone)
     EXPECT_EQ(rig.planner->step_remainder[0], 0.0);
     EXPECT_EQ(rig.planner->machine.backlash_state, before.backlash_state);
     EXPECT_EQ(rig.planner->backlash_direction, before.backlash_direction);
-    rig.planner->fraes.simulationsflag = Flag16::no();
+    rig.planner->fraes.simulationsflag = false;
     rig.records.clear();
     rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
     ASSERT_EQ(rig.records.size(), 1u);
@@ -307,7 +307,7 @@ TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
         const MoveResult res = rig.planner->vector_fahren(0, 0, 0, c.x1, 0, 0, c.feed);
         EXPECT_EQ(res.status, MoveResult::Status::Refused) << c.what;
         EXPECT_TRUE(rig.records.empty()) << c.what;
-        EXPECT_TRUE(rig.fraes.fraes_abbruch.is_set()) << c.what;
+        EXPECT_TRUE(rig.fraes.fraes_abbruch) << c.what;
         EXPECT_EQ(rig.user.messages.size(), 1u) << c.what;
         EXPECT_EQ(rig.planner->step_remainder[0], 0.25) << c.what;
         EXPECT_EQ(rig.planner->fraes.fraeszeit, 0) << c.what;

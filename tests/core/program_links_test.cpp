@@ -26,7 +26,7 @@ struct LinkedCanvas : CanvasFixture {
         init_maschine_param(state);
         hooks.read_machine_inputs = [this](MachineInputs& in) { fill_machine_inputs(state, in); };
         press("maschinenbereich");
-        document.document_open = Flag16::yes();
+        document.document_open = true;
     }
     // Columns of the canvas' middle row drawn in the machine area's colour.
     std::vector<int> frame_columns() const
@@ -72,7 +72,7 @@ TEST(ProgramLinks, TheCanvasDrawsTheMachineStateAsItStandsAtEachRedraw)
 
     // A conversion writes a wider area; nobody copies it to the canvas.
     f.state.machine_area[0][1] = 110 * MM * spu;
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     const std::vector<int> after = f.frame_columns();
 
     ASSERT_GE(after.size(), 2u);

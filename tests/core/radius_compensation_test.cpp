@@ -182,8 +182,7 @@ TEST(RadiusCompensation, OpenObjectsRunFromBesideTheFirstToBesideTheLastPoint)
         for (const PathVector& v : p) {
             double best = INFINITY;
             for (size_t j = 0; j + 1 < c.pts.size(); ++j)
-                best = std::min(best,
-                                std::fabs(point_segment_distance(c.pts[j], c.pts[j + 1], {v.x, v.y}, Flag16::yes())));
+                best = std::min(best, std::fabs(point_segment_distance(c.pts[j], c.pts[j + 1], {v.x, v.y}, true)));
             EXPECT_NEAR(best, MM, 2.0) << v.x << "," << v.y;
         }
     }

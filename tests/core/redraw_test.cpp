@@ -18,7 +18,7 @@ struct RedrawCanvas : CanvasFixture {
     {
         cv.view.view_scale = 100.0;
         cv.view.scroll_factor_x = cv.view.scroll_factor_y = SCROLL_FACTOR;
-        hooks.collect_snap_points = [this](Flag16, std::vector<IntPoint>&) { ++collects; };
+        hooks.collect_snap_points = [this](bool, std::vector<IntPoint>&) { ++collects; };
         hooks.draw_mode_preview = [this] { ++previews; };
         // The tool marker's pen is 1.5 mm wide: keep it off this small canvas.
         machine.tool_position = {-1e8, -1e8, 0};
@@ -30,24 +30,24 @@ struct RedrawCanvas : CanvasFixture {
 TEST(Redraw, NothingWithoutADocumentAndANestedRedrawOnlyRebuildsTheSnapIndex)
 {
     RedrawCanvas f;
-    f.document.document_open = Flag16::no();
+    f.document.document_open = false;
     f.surface.set_pixel(5, 5, RED);
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     EXPECT_EQ(f.px(5, 5), RED);
     EXPECT_EQ(f.collects, 0);
 
-    f.document.document_open = Flag16::yes();
+    f.document.document_open = true;
     f.hooks.draw_mode_preview = [&] {
         ++f.previews;
-        EXPECT_TRUE(f.r.redraw_running.is_set());
-        f.r.redraw_canvas(Flag16::no()); // from a message handled inside the redraw
+        EXPECT_TRUE(f.r.redraw_running);
+        f.r.redraw_canvas(false); // from a message handled inside the redraw
     };
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     EXPECT_EQ(f.previews, 1);
     EXPECT_EQ(f.collects, 2);
     EXPECT_EQ(f.px(5, 5), BACKGROUND);
-    EXPECT_FALSE(f.r.redraw_running.is_set());
-    f.r.redraw_canvas(Flag16::yes());
+    EXPECT_FALSE(f.r.redraw_running);
+    f.r.redraw_canvas(true);
     EXPECT_EQ(f.previews, 1) << "the preview is left out";
 }
 
@@ -57,34 +57,34 @@ TEST(Redraw, SelectedObjectsLieOnTopAndNodeEditingShowsNodesOnly)
     const int32_t a = f.add({{-10000, 0}, {10000, 0}}, 1);
     const int32_t b = f.add({{-14000, 0}, {10000, 0}}, 2); // reaches 40 px further left
     f.obj(a).selected = ByteFlag::yes();
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     EXPECT_EQ(f.px(150, 100), YELLOW);
     EXPECT_EQ(f.cv.view.view_min_x, -15000);
     EXPECT_EQ(f.cv.view.view_max_y, 10000);
 
     f.drawing.current_object = b;
-    f.editor.node_edit_active = Flag16::yes();
+    f.editor.node_edit_active = true;
     f.obj(a).selected = ByteFlag::no();
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     EXPECT_EQ(f.editor.edit_points_last, 1);
     ASSERT_EQ(f.editor.edit_points.size(), 2u);
     EXPECT_EQ(f.editor.edit_points[1], (IntPoint {10000, 0}));
     EXPECT_EQ(f.px(20, 100), win_rgb(255, 255, 0)) << "the node polyline, not tool 2's colour";
 
     // An open input bar shows the object as its construct only in its modes.
-    f.editor.node_edit_active = Flag16::no();
-    f.editor.property_bar_open = Flag16::yes();
+    f.editor.node_edit_active = false;
+    f.editor.property_bar_open = true;
     std::vector<int> constructs;
-    f.hooks.draw_construct_preview = [&](int kind, Flag16) { constructs.push_back(kind); };
+    f.hooks.draw_construct_preview = [&](int kind, bool) { constructs.push_back(kind); };
     f.obj(b).kind = KIND_LINE;
     f.editor.edit_mode = EditMode::Select;
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     EXPECT_EQ(f.px(20, 100), BACKGROUND);
     f.editor.edit_mode = EditMode::LineSelected;
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     f.editor.edit_mode = EditMode::CircleGripTop;
-    f.editor.mousedown_flag = Flag16::yes(); // a grip being dragged
-    f.r.redraw_canvas(Flag16::no());
+    f.editor.mousedown_flag = true; // a grip being dragged
+    f.r.redraw_canvas(false);
     EXPECT_EQ(constructs, std::vector<int> {KIND_LINE});
 }
 
@@ -101,13 +101,13 @@ TEST(Redraw, ReferenceMarksSitAtTheLowestZInSideViews)
     f.machine.reference_points_y[0] = 3000;
     f.cv.view.extent_min_z = -4000;
     f.cv.view.view_plane = 1;
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     const ReferenceLabel& r1 = f.r.overlay.reflabel1[1];
     EXPECT_TRUE(r1.visible);
     EXPECT_EQ(r1.left, 150 + 20 + 10);
     EXPECT_EQ(r1.top, 100 + 40);
     f.press("referenzpunkte", false);
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     EXPECT_FALSE(f.r.overlay.reflabel1[1].visible);
 }
 
@@ -116,7 +116,7 @@ TEST(Grid, PitchMajorLinesAndRulers)
     RedrawCanvas f;
     f.press("raster");
     f.cv.view.view_scale = 1000.0; // pitch 4000 units (0.1 mm) = 4 px; major lines every 40 px
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     const WinRgb major = win_rgb(170, 170, 170);
     EXPECT_EQ(f.px(150, 50), win_rgb(120, 120, 120)) << "the vertical axis through the zero point";
     EXPECT_EQ(f.px(190, 50), major);
@@ -131,7 +131,7 @@ TEST(Grid, PitchMajorLinesAndRulers)
     g.press("raster");
     g.cv.view.view_scale = 1000.0;
     g.machine.zero_point = {4.0e8, 0, 0};
-    g.r.redraw_canvas(Flag16::no());
+    g.r.redraw_canvas(false);
     int majors = 0;
     for (int x = 0; x < 300; ++x)
         majors += g.px(x, 50) == major ? 1 : 0;
@@ -144,13 +144,13 @@ TEST(MachineArea, FollowsThePlaneAndTheOffset)
     f.press("maschinenbereich");
     f.machine.steps_per_unit = {0.01, 0.01, 0.01};
     f.machine.machine_area = {{{-50, 50}, {-30, 30}, {-80, 0}}}; // x ±5000, y ±3000, z -8000 .. 0
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     const WinRgb frame = win_rgb(50, 50, 50);
     EXPECT_EQ(f.px(100, 100), frame);
     EXPECT_EQ(f.px(150, 70), frame);
     f.cv.view.view_plane = 1;
     f.machine.drawing_offset = {1000, 0, 0};
-    f.r.redraw_canvas(Flag16::no());
+    f.r.redraw_canvas(false);
     EXPECT_EQ(f.px(110, 150), frame);
     EXPECT_EQ(f.px(150, 180), frame);
 }
@@ -199,22 +199,20 @@ TEST(DragPreview, TransformAndDrillCross)
     CanvasFixture f(400, 300);
     f.set_view(1.0, -200, -150);
     const int32_t s = f.add({{10, 0}, {10, 0}}, 1, KIND_DRILL);
-    f.r.draw_drag_preview(s, 1, IntPoint {0, 0}, IntPoint {0, 0}, 90.0, 2.0, -2.0, Flag16::no(), Flag16::no(),
-                          Flag16::no());
+    f.r.draw_drag_preview(s, 1, IntPoint {0, 0}, IntPoint {0, 0}, 90.0, 2.0, -2.0, false, false, false);
     // 10 units right of the centre lands 20 units above it: pixel (200, 130).
     EXPECT_EQ(f.px(200, 130), YELLOW);
     EXPECT_EQ(f.px(201, 131), YELLOW);
     const QImage once = f.image();
     // reuse ignores every other argument.
-    f.r.draw_drag_preview(-5, 0, IntPoint {9, 9}, IntPoint {9, 9}, 0.0, 1.0, 1.0, Flag16::yes(), Flag16::yes(),
-                          Flag16::yes());
+    f.r.draw_drag_preview(-5, 0, IntPoint {9, 9}, IntPoint {9, 9}, 0.0, 1.0, 1.0, true, true, true);
     EXPECT_EQ(f.image(), once);
 
     CanvasFixture g(400, 300);
     g.set_view(500.0, 0, 0);
     const IntPoint c {100000, 75000};
     const int32_t d = g.add({c, c}, 1, KIND_DRILL);
-    g.r.draw_drag_preview(d, 1, IntPoint {}, c, 0.0, 1.0, -1.0, Flag16::no(), Flag16::no(), Flag16::no());
+    g.r.draw_drag_preview(d, 1, IntPoint {}, c, 0.0, 1.0, -1.0, false, false, false);
     EXPECT_EQ(g.px(200 + 79, 150 + 79), YELLOW);
     EXPECT_EQ(g.px(200 + 80, 150 + 80), BACKGROUND);
 }

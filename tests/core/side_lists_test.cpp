@@ -39,7 +39,7 @@ TEST(UndoListTest, RowsFollowTheRing)
     EXPECT_EQ(ghosted(rows), 0);
 
     auto ctx = d.undo_context();
-    perform_undo(ctx, Flag16::yes());
+    perform_undo(ctx, true);
     rows = *undo_list_rows(d.undo);
     EXPECT_EQ(rows.size(), 4u);
     EXPECT_TRUE(rows[3].ghosted);
@@ -142,7 +142,7 @@ TEST(SelectionManagerTest, NodesOfRemovedObjectsNeverSelectAReusedSlot)
 
     // Undo takes the newest line (slot 2) out; the next line drawn reuses its slot.
     auto ctx = d.undo_context();
-    perform_undo(ctx, Flag16::yes());
+    perform_undo(ctx, true);
     EXPECT_FALSE(d.model.is_live(2));
     // A click before the prune passes over the dead slot.
     select_saved_node(d.selections, 0, d.model);

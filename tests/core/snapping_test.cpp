@@ -18,14 +18,14 @@ struct SnapCanvas : CanvasFixture {
     std::vector<IntPoint> points;
     SnapCanvas()
     {
-        hooks.collect_snap_points = [this](Flag16, std::vector<IntPoint>& out) { out = points; };
+        hooks.collect_snap_points = [this](bool, std::vector<IntPoint>& out) { out = points; };
         snap_press("kein", false);
         options.grid_size = 1000000;
     }
     IntPoint snap(std::vector<IntPoint> pts, IntPoint pixel)
     {
         points = std::move(pts);
-        cv.build_snap_points(Flag16::yes());
+        cv.build_snap_points(true);
         return cv.snap_point(pixel);
     }
 };
@@ -96,10 +96,10 @@ TEST(Snapping, OffSwitchesAndOffCanvasPoints)
     f.snap_press("kein");
     EXPECT_EQ(f.cv.snap_point({100, 100}), plain);
     f.snap_press("kein", false);
-    f.editor.move_in_snap = Flag16::no();
+    f.editor.move_in_snap = false;
     EXPECT_EQ(f.cv.snap_point({100, 100}), plain);
     const QImage before = f.image();
-    f.r.draw_snap_marker({100, 100}, Flag16::no(), Flag16::no());
+    f.r.draw_snap_marker({100, 100}, false, false);
     EXPECT_EQ(f.image(), before);
 
     // A point scrolled off the canvas is not indexed until the next build.
@@ -120,7 +120,7 @@ TEST(Snapping, AnIndexRebuiltDuringTheSearchIsNotReadFurther)
     f.hooks.process_pending_messages = [&] {
         if (++calls == 1) {
             f.points.clear(); // a redraw from a message shrinks the index
-            f.cv.build_snap_points(Flag16::yes());
+            f.cv.build_snap_points(true);
         }
     };
     EXPECT_EQ(f.snap(many, {200, 200}), model_at(200, 200));

@@ -115,7 +115,7 @@ TEST_F(ToolbarMenuCommands, ColourFlyoutChoosesTheToolOfNewObjects)
 TEST_F(ToolbarMenuCommands, SelectAllAndInvertLeaveSwitchedOffLayersAlone)
 {
     const int32_t a = add_line(), b = add_closed(3), d = add_line(200000);
-    layers.tool_enabled[3] = Flag16::no();
+    layers.tool_enabled[3] = false;
     editor.edit_mode = EditMode::TransformFrame;
     select_all(c); // a transform is in progress
     EXPECT_FALSE(obj(a).selected.is_set());
@@ -127,7 +127,7 @@ TEST_F(ToolbarMenuCommands, SelectAllAndInvertLeaveSwitchedOffLayersAlone)
     invert_selection(c);
     EXPECT_FALSE(obj(a).selected.is_set() || obj(b).selected.is_set() || obj(d).selected.is_set());
     EXPECT_EQ(model.current_object, d);
-    EXPECT_FALSE(document.document_modified.is_set());
+    EXPECT_FALSE(document.document_modified);
 }
 
 TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
@@ -153,7 +153,7 @@ TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
     EXPECT_FALSE(form.menus.checked(QStringLiteral("mnuBearbeitenRadiusKeine")));
     EXPECT_EQ(obj(a).radius_comp, COMP_OUTSIDE);
     // The change is part of the drawing: it must be saved.
-    EXPECT_TRUE(document.document_modified.is_set());
+    EXPECT_TRUE(document.document_modified);
 
     obj(d).selected = ByteFlag::no();
     run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusInnen"));
@@ -169,7 +169,7 @@ TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
     CommandWorld f;
     f.add_closed();
     run_menu_command(f.c, QStringLiteral("mnuBearbeitenRadiusInnen"));
-    EXPECT_FALSE(f.document.document_modified.is_set());
+    EXPECT_FALSE(f.document.document_modified);
 }
 
 TEST_F(ToolbarMenuCommands, ViewPlanesOfferEditingInTheXyViewOnly)
@@ -177,8 +177,8 @@ TEST_F(ToolbarMenuCommands, ViewPlanesOfferEditingInTheXyViewOnly)
     int plane = 0;
     hooks.view_plane = [&plane] { return plane; };
     hooks.set_view_plane = [&plane](int p) { plane = p; };
-    enable_object_commands(c, Flag16::yes());
-    enable_cam_commands(c, Flag16::yes());
+    enable_object_commands(c, true);
+    enable_cam_commands(c, true);
     Toolbar4_ButtonClick(c, toolbars.toolbar4.number_of(QStringLiteral("yz")));
     EXPECT_EQ(plane, 2);
     EXPECT_TRUE(form.menus.checked(QStringLiteral("mnuAnsicht_YZ")));
@@ -193,7 +193,7 @@ TEST_F(ToolbarMenuCommands, ViewPlanesOfferEditingInTheXyViewOnly)
 
 TEST_F(ToolbarMenuCommands, LocksKeepSelectionMeasuringAndReferenceButtons)
 {
-    document.diniso_document = Flag16::yes();
+    document.diniso_document = true;
     lock_cad_toolbar(c);
     lock_cam_toolbar(c);
     for (int n = 1; n <= 16; ++n)

@@ -73,12 +73,12 @@ struct World {
     void undo()
     {
         auto c = ctx();
-        perform_undo(c, Flag16::no());
+        perform_undo(c, false);
     }
     void redo()
     {
         auto c = ctx();
-        perform_redo(c, Flag16::no());
+        perform_redo(c, false);
     }
     DrawObject& object(int32_t slot) { return model.object_table[static_cast<size_t>(slot)]; }
     int restored() const { return static_cast<int>(machine.zero_point[0]); }
@@ -107,7 +107,7 @@ TEST(Undo, ThreeCommandsUndoUndoRedo)
         w.draw(k * 1000);
     w.expect_counters(6, 6, 0);
     EXPECT_TRUE(w.undo_on);
-    EXPECT_EQ(w.document.document_modified, Flag16::yes());
+    EXPECT_EQ(w.document.document_modified, true);
 
     w.undo();
     EXPECT_EQ(w.restored(), 4);

@@ -195,7 +195,7 @@ TEST(VectorPool, RandomOperationsMatchTheLinearScan)
             chains.emplace_back(h, n);
         } else if (kind < 8) {
             const size_t k = rng() % chains.size();
-            ASSERT_EQ(pool.free_vector_chain(chains[k].first).raw, ref.free_chain(chains[k].first)) << "op " << op;
+            ASSERT_EQ(pool.free_vector_chain(chains[k].first), ref.free_chain(chains[k].first) != 0) << "op " << op;
             chains.erase(chains.begin() + static_cast<std::ptrdiff_t>(k));
         } else {
             const auto& [h, n] = chains[rng() % chains.size()];

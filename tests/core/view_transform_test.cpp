@@ -114,7 +114,7 @@ TEST(ViewFit, ScrollBarWritesByCodeDoNotRedrawTwice)
     int previews = 0;
     f.hooks.draw_mode_preview = [&] {
         ++previews;
-        if (f.cv.view.scroll_guard.is_set())
+        if (f.cv.view.scroll_guard)
             f.r.scroll_bar_changed();
     };
     f.r.zoom_to_fit();

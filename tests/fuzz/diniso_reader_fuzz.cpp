@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     limits.max_object_entries = 5000;
     std::string text(reinterpret_cast<const char*>(data), size);
     import_din_iso_text(text, QStringLiteral("fuzz.iso"), units, target, rig.port, limits);
-    if (!check_model(rig.owned.model, rig.owned.pool).empty() || !rig.owned.document.diniso_document.is_set())
+    if (!check_model(rig.owned.model, rig.owned.pool).empty() || !rig.owned.document.diniso_document)
         std::abort();
     return 0;
 }

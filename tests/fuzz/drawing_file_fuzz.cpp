@@ -24,9 +24,9 @@ void use(DrawingFileContent& c)
         __builtin_trap(); // the reader let a broken drawing through
     auto ctx = d.undo_context();
     for (int k = 0; k < 12; ++k)
-        perform_undo(ctx, Flag16::yes());
+        perform_undo(ctx, true);
     for (int k = 0; k < 12; ++k)
-        perform_redo(ctx, Flag16::yes());
+        perform_redo(ctx, true);
     const std::string again = write_drawing_stream(d.targets());
     auto back = std::make_unique<DrawingFileContent>();
     read_drawing_stream(again, *back);

@@ -35,15 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fraes.bytes_to_send.clear();
     };
     const uint8_t setup = data[0], switches = data[1];
-    fraes.controller_aktive = Flag16::from(setup & 1);
-    fraes.job_running = Flag16::from(setup & 2);
-    fraes.referenzfahrt_flag = Flag16::from(setup & 4);
-    fraes.simulationsflag = Flag16::from(setup & 8);
-    link.spindle_check_armed = Flag16::from(setup & 16);
+    fraes.controller_aktive = (setup & 1) != 0;
+    fraes.job_running = (setup & 2) != 0;
+    fraes.referenzfahrt_flag = (setup & 4) != 0;
+    fraes.simulationsflag = (setup & 8) != 0;
+    link.spindle_check_armed = (setup & 16) != 0;
     for (int i = 0; i < 6; ++i)
-        machine.limit_switch_config.set(i, Flag16::from(switches & (1 << i)), Flag16::from(setup & 32));
+        machine.limit_switch_config.set(i, (switches & (1 << i)) != 0, (setup & 32) != 0);
     for (int i = 0; i < 4; ++i)
-        machine.signal_config.set(i, Flag16::from(switches & 64), Flag16::from(switches & 128));
+        machine.signal_config.set(i, (switches & 64) != 0, (switches & 128) != 0);
     machine.steps_per_unit.fill((setup & 64) ? 0.04 : 0);
 
     const std::string_view stream(reinterpret_cast<const char*>(data) + 3, size - 3);

@@ -35,9 +35,9 @@ struct Rig : LinkRig {
     explicit Rig(SimOptions o) : LinkRig(o)
     {
         link.hooks = &hooks;
-        machine.signal_config.set(0, Flag16::yes(), Flag16::yes());
+        machine.signal_config.set(0, true, true);
         for (int i = 0; i < 6; ++i)
-            machine.limit_switch_config.set(i, Flag16::yes(), Flag16::yes());
+            machine.limit_switch_config.set(i, true, true);
     }
     void start()
     {
@@ -48,11 +48,11 @@ struct Rig : LinkRig {
         link.queue_message(trigger_mask_command(0, 0x7F));
         link.queue_message(command(cmd::rearm_trigger, std::string(1, '\0')));
         link.queue_message(command(cmd::limit_monitoring, std::string(1, '\1')));
-        ASSERT_TRUE(wait_until([&] { return link.controller_ack.is_set(); }, 10000));
+        ASSERT_TRUE(wait_until([&] { return link.controller_ack; }, 10000));
     }
     void begin_job()
     {
-        fraes.job_running = Flag16::yes();
+        fraes.job_running = true;
         hooks.running_job = true;
     }
 };
@@ -76,10 +76,10 @@ TEST(LinkFaults, EmergencyStopEndsTheJobAndNoRecordFollows)
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.buffered() > 50; }, 20000));
 
     rig.sim.set_input_pin(0, 6, true);
-    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.emergency_latched.is_set(); }, 10000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.emergency_latched; }, 10000));
     EXPECT_EQ(rig.link.alarm.label16, QStringLiteral("NOT-AUS ausgelöst!"));
     EXPECT_TRUE(rig.link.alarm.frame11_visible);
-    EXPECT_TRUE(rig.fraes.fraes_abbruch.is_set());
+    EXPECT_TRUE(rig.fraes.fraes_abbruch);
     EXPECT_GE(rig.hooks.aborts, 1);
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::stop) >= 1; }, 10000));
     // The job's planner goes on queueing for a while: all of it is discarded.
@@ -110,8 +110,8 @@ TEST(LinkFaults, LimitSwitchEndsTheJobAndItsReleaseKeepsTheAbort)
     rig.sim.set_input_pin(0, 1, false);
     ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.link.alarm.frame11_visible; }, 10000));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::end_limit_stop) >= 2; }, 10000));
-    EXPECT_FALSE(rig.fraes.endschalter_aktiv.is_set());
-    EXPECT_TRUE(rig.fraes.fraes_abbruch.is_set()); // the job still has to wind down
+    EXPECT_FALSE(rig.fraes.endschalter_aktiv);
+    EXPECT_TRUE(rig.fraes.fraes_abbruch); // the job still has to wind down
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }
 
@@ -120,16 +120,16 @@ TEST(LinkFaults, HandTerminalKeysReachTheFlags)
     Rig rig(SimOptions {});
     rig.start();
     rig.sim.press_key(142); // START, no job running
-    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.fraes.tastatur_press_start_flag.is_set(); }, 10000));
-    EXPECT_TRUE(rig.fraes.warte_OK.is_set());
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.fraes.tastatur_press_start_flag; }, 10000));
+    EXPECT_TRUE(rig.fraes.warte_OK);
     rig.sim.press_key(123);
     rig.sim.press_key(132);
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.hooks.jog_presses == 1; }, 10000));
-    EXPECT_TRUE(rig.link.link_state.set_mode.is_set());
-    EXPECT_TRUE(rig.link.link_state.key_armed.is_set());
+    EXPECT_TRUE(rig.link.link_state.set_mode);
+    EXPECT_TRUE(rig.link.link_state.key_armed);
     rig.begin_job();
     rig.sim.press_key(136); // STOP during a job: the stop-key timer aborts it
-    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.fraes.tastatur_press_stop_flag.is_set(); }, 10000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.fraes.tastatur_press_stop_flag; }, 10000));
 }
 
 TEST(LinkFaults, SilentControllerIsDetectedInBoundedTime)
@@ -140,9 +140,9 @@ TEST(LinkFaults, SilentControllerIsDetectedInBoundedTime)
     QElapsedTimer t;
     t.start();
     rig.sim.set_silent(true);
-    ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.fraes.controller_aktive.is_set(); }, 15000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.fraes.controller_aktive; }, 15000));
     EXPECT_GE(t.elapsed(), rig.link.link_timeout * 1000 * 0.9);
-    EXPECT_TRUE(rig.fraes.fraes_abbruch.is_set());
+    EXPECT_TRUE(rig.fraes.fraes_abbruch);
     EXPECT_EQ(rig.hooks.aborts, 1);
     ASSERT_EQ(rig.user.messages.size(), 1u);
     EXPECT_EQ(rig.user.messages[0].text, QStringLiteral("Verbindung zum Controller unterbrochen!"));
@@ -164,7 +164,7 @@ TEST(LinkFaults, PulledPlugIsReported)
     Rig rig(SimOptions {});
     rig.start();
     rig.sim.disconnect_line();
-    ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.fraes.controller_aktive.is_set(); }, 15000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.fraes.controller_aktive; }, 15000));
     EXPECT_EQ(rig.user.messages.size(), 1u);
 }
 
@@ -191,17 +191,17 @@ TEST(LinkFaults, GarbledAndDroppedBytesNeverPressAKey)
     }
     rig.sim.set_drop(0, 1);
     EXPECT_GT(rig.link.bytes_skipped(), 0);
-    EXPECT_FALSE(rig.fraes.tastatur_press_start_flag.is_set());
-    EXPECT_FALSE(rig.fraes.warte_OK.is_set());
+    EXPECT_FALSE(rig.fraes.tastatur_press_start_flag);
+    EXPECT_FALSE(rig.fraes.warte_OK);
     EXPECT_EQ(rig.hooks.jog_presses, 0);
 
     // The link is in step again: positions and keys arrive.
     rig.link.queue_message(command(cmd::set_position_x, long_to_bytes(1234)));
     rig.link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.machine_position[0] == 1234; }, 10000))
-        << "link lost: " << !rig.fraes.controller_aktive.is_set();
+        << "link lost: " << !rig.fraes.controller_aktive;
     rig.sim.press_key(142);
-    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.fraes.tastatur_press_start_flag.is_set(); }, 10000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.fraes.tastatur_press_start_flag; }, 10000));
 }
 
 // On the slow line the stop must not wait behind the queued stream: only the

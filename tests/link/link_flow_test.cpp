@@ -59,7 +59,7 @@ TEST(LinkFlow, HundredThousandRecordsAtLineRateWithoutViolation)
             rig.link.queue_message(short_record(static_cast<uint8_t>(1 + i % 200)));
             lead_steps += 1 + i % 200;
         }
-        ASSERT_TRUE(rig.fraes.controller_aktive.is_set()) << "link lost after " << i << " records";
+        ASSERT_TRUE(rig.fraes.controller_aktive) << "link lost after " << i << " records";
     }
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.records_executed() == records; }, 400000))
         << rig.sim.records_executed();

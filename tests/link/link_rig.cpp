@@ -32,7 +32,7 @@ bool LinkRig::connect(QString* error, int timeout_ms)
     if (!sim.open(error) || !port.open(sim.slave_path(), error))
         return false;
     port.start_writer();
-    if (!wait_until([&] { return fraes.controller_aktive.is_set(); }, timeout_ms)) {
+    if (!wait_until([&] { return fraes.controller_aktive; }, timeout_ms)) {
         if (error)
             *error = QStringLiteral("Kann Controller nicht finden!");
         return false;

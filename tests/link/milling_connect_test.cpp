@@ -77,7 +77,7 @@ TEST(MillingConnect, NoControllerOrAWrongPresenceIsNotFound)
         ASSERT_EQ(rig.user.messages.size(), 1u);
         EXPECT_EQ(rig.user.messages[0].text, QStringLiteral("Kann Controller nicht finden!"));
         EXPECT_FALSE(rig.conn->port.is_open());
-        EXPECT_FALSE(rig.fraes.controller_aktive.is_set());
+        EXPECT_FALSE(rig.fraes.controller_aktive);
     }
 }
 
@@ -174,13 +174,13 @@ TEST(MillingConnect, StopOnCloseWaitsForStandstill)
     ASSERT_TRUE(rig.conn->load());
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) > 0; }, 30000));
     rig.sim.move_axis(1, 1000000, 1000);
-    rig.fraes.job_running = Flag16::yes();
+    rig.fraes.job_running = true;
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.moving(); }, 1000));
     // Standstill reported within the bound (the window's 3 s; a loaded test
     // machine gets more).
     EXPECT_TRUE(rig.conn->stop_machine(10.0));
     EXPECT_FALSE(rig.sim.moving());
-    EXPECT_TRUE(rig.fraes.fraes_abbruch.is_set());
+    EXPECT_TRUE(rig.fraes.fraes_abbruch);
     rig.conn->close();
     EXPECT_FALSE(rig.conn->port.is_open());
 }

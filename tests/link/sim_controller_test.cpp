@@ -52,7 +52,7 @@ TEST(SimulatedController, CatchesEachWrongLineSetting)
         EXPECT_EQ(rig.sim.keepalive_times().size(), 0u) << c.what; // nothing of it understood
         // Neither does the program hear the controller.
         LinkRig::wait_until([] { return false; }, 600);
-        EXPECT_FALSE(rig.fraes.controller_aktive.is_set()) << c.what;
+        EXPECT_FALSE(rig.fraes.controller_aktive) << c.what;
     }
 }
 

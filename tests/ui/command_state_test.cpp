@@ -136,8 +136,8 @@ TEST_F(CommandStateTest, EnableAndCheckStateBySelection)
             // A DIN/ISO program as Open and its reader leave it: the CAD
             // toolbar enabled before reading, then locked.
             enable_cad_toolbar(w.commands());
-            program.document.document_open = Flag16::yes();
-            program.document.diniso_document = Flag16::yes();
+            program.document.document_open = true;
+            program.document.diniso_document = true;
             two_objects(program);
             lock_cad_toolbar(w.commands());
             lock_cam_toolbar(w.commands());
@@ -154,7 +154,7 @@ TEST_F(CommandStateTest, EnableAndCheckStateBySelection)
             }
         }
         // What the canvas runs after a pick.
-        enable_object_commands(w.commands(), Flag16::yes());
+        enable_object_commands(w.commands(), true);
         update_edit_commands(w.commands());
         update_cam_commands(w.commands());
         for (const Row& row : ROWS) {

@@ -77,7 +77,7 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
         EXPECT_EQ(program.drawing.object_count(), c.objects) << c.name;
         EXPECT_EQ(program.drawing.object_at(0).tool, c.tool) << c.name;
         EXPECT_EQ(w.windowTitle(), files.next_open);
-        EXPECT_TRUE(program.document.document_open.is_set());
+        EXPECT_TRUE(program.document.document_open);
     }
 
     // The export's dialog cancelled: nothing is written, the caption stays.

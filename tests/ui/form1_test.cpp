@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, StartsWithoutDrawing)
 {
     Form1 w(program, settings());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
-    EXPECT_FALSE(program.document.document_open.is_set());
+    EXPECT_FALSE(program.document.document_open);
     EXPECT_EQ(program.editor.edit_mode, EditMode::Startup);
     for (const char* name : {"mnuBearbeitenAlles", "mnuBearbeitenEinfügen", "mnuToolsTransformieren", "mnuToolsSpirale",
                              "mnuBearbeitenMehrfachKopieren", "mnuBearbeitenUndo"})
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     append_object(program.drawing, program.pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
                   SlotPolicy::DrawingTool);
-    program.document.document_modified = Flag16::yes();
+    program.document.document_modified = true;
 
     // New asks with three answers; "Abbrechen" keeps the drawing.
     QStringList captions;
@@ -190,14 +190,14 @@ TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
               QStringList({QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen")}));
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(program.drawing.object_count(), 1);
-    EXPECT_TRUE(program.document.document_modified.is_set());
+    EXPECT_TRUE(program.document.document_modified);
 
     // Save As writes a file; the title follows the document's name.
     files.next_save = dir.filePath(QStringLiteral("teil.fdt"));
     w.mnuSpeichernAls_Click();
     EXPECT_EQ(program.document.document_name, files.next_save);
     EXPECT_EQ(w.windowTitle(), files.next_save);
-    EXPECT_FALSE(program.document.document_modified.is_set());
+    EXPECT_FALSE(program.document.document_modified);
 
     // New, then Open reads the file back.
     w.mnuNeu_Click();
@@ -210,13 +210,13 @@ TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
     EXPECT_EQ(program.document.document_name, files.next_save);
 
     // Closing with unsaved changes and "Abbrechen" keeps the program running.
-    program.document.document_modified = Flag16::yes();
+    program.document.document_modified = true;
     when_waiting([](MessageBoxDialog* box) { box->CancelButton->click(); });
     EXPECT_FALSE(w.close());
-    EXPECT_FALSE(program.program.exit_flag.is_set());
+    EXPECT_FALSE(program.program.exit_flag);
     when_waiting([](MessageBoxDialog* box) { box->MiddleButton->click(); });
     EXPECT_TRUE(w.close());
-    EXPECT_TRUE(program.program.exit_flag.is_set());
+    EXPECT_TRUE(program.program.exit_flag);
 }
 
 TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)

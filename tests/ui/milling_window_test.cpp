@@ -146,7 +146,7 @@ struct MillingWindowInTheProgram : ::testing::Test {
     void TearDown() override
     {
         if (Fraes* w = milling_window()) {
-            program.fraes.job_running = Flag16::no();
+            program.fraes.job_running = false;
             w->close();
             window_gone();
         }
@@ -200,7 +200,7 @@ TEST_F(MillingWindowInTheProgram, ShowsTheMovingAxisAndItsToolMarkerThenStopsThe
     EXPECT_TRUE(sim->ramp_complete());
 
     CanvasRenderer& canvas = main->canvas()->renderer();
-    ASSERT_TRUE(canvas.overlay.tool_marker_shown.is_set());
+    ASSERT_TRUE(canvas.overlay.tool_marker_shown);
     const IntPoint marker_before = canvas.overlay.tool_marker_pos;
     main->canvas()->refresh();
     const QImage before = canvas.surface.image().copy();
@@ -266,7 +266,7 @@ TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
     ControllerLink& link = program.link;
     // What the job's start does: the executed count and the clock from zero.
     link.queue_message(command(cmd::reset_executed_count, long_to_bytes(0)));
-    fraes.werkzeugwechselflag = Flag16::yes();
+    fraes.werkzeugwechselflag = true;
     fraes.mess_fraeszeit = 1;
     MotionPlanner& planner = program.planner;
     const std::array<double, 3> trace_from = planner.trace.trace_position;
@@ -315,8 +315,8 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     MachineState& machine = program.machine;
     const LimitSwitchConfig limits = machine.limit_switch_config;
     const SignalConfig saved_signals = machine.signal_config;
-    machine.signal_config.set(0, Flag16::yes(), Flag16::yes());
-    machine.limit_switch_config.set(1, Flag16::yes(), Flag16::yes());
+    machine.signal_config.set(0, true, true);
+    machine.limit_switch_config.set(1, true, true);
     const auto alarm_shows = [&](const QString& text, const QString& button) {
         return wait_until(
             [&] { return w->Frame11->isVisible() && w->Label16->text() == text && w->Command5->text() == button; },
@@ -325,15 +325,15 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
 
     sim->set_input_pin(0, 6, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("NOT-AUS ausgelöst!"), QStringLiteral("OK")));
-    EXPECT_TRUE(program.link.emergency_latched.is_set());
+    EXPECT_TRUE(program.link.emergency_latched);
     sim->set_input_pin(0, 6, false);
-    program.link.emergency_latched = Flag16::no(); // the operator's confirmation
+    program.link.emergency_latched = false; // the operator's confirmation
 
     sim->set_input_pin(0, 1, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("Endschalter +X angefahren"), QStringLiteral("Freifahren")));
     sim->set_input_pin(0, 1, false);
     EXPECT_TRUE(wait_until([&] { return !w->Frame11->isVisible(); }, 10000));
-    EXPECT_FALSE(program.fraes.endschalter_aktiv.is_set());
+    EXPECT_FALSE(program.fraes.endschalter_aktiv);
 
     machine.limit_switch_config = limits;
     machine.signal_config = saved_signals;
@@ -345,7 +345,7 @@ TEST_F(MillingWindowInTheProgram, ClosingWhileAJobRunsAsksFirst)
     Fraes* w = open_connected();
     ASSERT_TRUE(w);
     sim->move_axis(0, 100000000, 2000);
-    program.fraes.job_running = Flag16::yes();
+    program.fraes.job_running = true;
 
     // "Nein": the window stays and the machine goes on.
     boxes.second = true;
@@ -363,7 +363,7 @@ TEST_F(MillingWindowInTheProgram, ClosingWhileAJobRunsAsksFirst)
     EXPECT_EQ(boxes.texts[1], QStringLiteral("Ein Fräsjob läuft. Job abbrechen und Programm beenden?"));
     EXPECT_TRUE(window_gone());
     EXPECT_FALSE(sim->moving());
-    EXPECT_TRUE(program.fraes.fraes_abbruch.is_set());
+    EXPECT_TRUE(program.fraes.fraes_abbruch);
 }
 
 // No controller, or one whose presence answer is wrong: the user is told and
@@ -380,7 +380,7 @@ TEST_F(MillingWindowInTheProgram, NoControllerFoundClosesTheWindow)
         EXPECT_EQ(press_milling_button(), nullptr);
         EXPECT_TRUE(window_gone());
         EXPECT_EQ(boxes.texts, QStringList {QStringLiteral("Kann Controller nicht finden!")});
-        EXPECT_FALSE(program.fraes.controller_aktive.is_set());
+        EXPECT_FALSE(program.fraes.controller_aktive);
         main.reset();
         sim.reset();
     }

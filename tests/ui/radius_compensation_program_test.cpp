@@ -119,7 +119,7 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     EXPECT_EQ(user.messages[0].caption2, QStringLiteral("Abbrechen"));
     EXPECT_EQ(program_object(program, 2).radius_comp, COMP_NONE);
     EXPECT_EQ(program_object(program, 2).offset_count, 0);
-    EXPECT_TRUE(program.document.document_modified.is_set());
+    EXPECT_TRUE(program.document.document_modified);
 
     // The square: one loop d inside; the line: d to its left, start to end.
     EXPECT_EQ(program_object(program, 0).radius_comp, COMP_INSIDE);

@@ -170,7 +170,7 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
     FrmParam& p = *w.frmParam;
     const MachineState before = program.machine;
 
-    program.fraes.job_running = Flag16::yes();
+    program.fraes.job_running = true;
     retype(p.line_edit(p.model().manual_fast_speeds[0]), QStringLiteral("40"));
     retype(p.line_edit(p.model().axis_resolutions[2]), QStringLiteral("800"));
     p.ok_button->click();
@@ -184,7 +184,7 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
     EXPECT_FALSE(QFile::exists(par_path()));
 
     // Once the job has ended the same values are taken.
-    program.fraes.job_running = Flag16::no();
+    program.fraes.job_running = false;
     p.ok_button->click();
     EXPECT_FALSE(p.isVisible());
     EXPECT_DOUBLE_EQ(program.machine.manual_speed[0][0], 40.0 * 40000);
@@ -201,7 +201,7 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
     EXPECT_FALSE(p.autark_button->isEnabled());
 
     // A controller has announced itself.
-    program.fraes.controller_aktive = Flag16::yes();
+    program.fraes.controller_aktive = true;
     activate(&p);
     EXPECT_EQ(p.autark_button->text(), QStringLiteral("SET AUTARK"));
     ASSERT_TRUE(p.autark_button->isEnabled());

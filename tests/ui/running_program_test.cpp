@@ -119,7 +119,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     ASSERT_EQ(tool_pixels(shown(w.Picture1)), 0);
     ASSERT_GE(program.undo.undo_count, 2);
     UndoContext undo = program.undo_context();
-    perform_undo(undo, Flag16::no());
+    perform_undo(undo, false);
     EXPECT_GT(tool_pixels(shown(w.Picture1)), 50);
 
     // The parameter window from its menu, with the macro page on its page.
@@ -142,7 +142,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
 
     // Closing unloads the windows it opened.
     EXPECT_TRUE(w.close());
-    EXPECT_TRUE(program.program.exit_flag.is_set());
+    EXPECT_TRUE(program.program.exit_flag);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.frmRampe);
     EXPECT_FALSE(w.frmParam->isVisible());
@@ -170,7 +170,7 @@ TEST_F(RunningProgram, NodeEditingMarksTheCurrentObjectsNodesOnTheCanvas)
     ASSERT_GE(c.model.current_object, 0);
     enter_select_mode(c);
     enter_node_edit_mode(c);
-    ASSERT_TRUE(c.editor.node_edit_active.is_set());
+    ASSERT_TRUE(c.editor.node_edit_active);
     // Each node's square has the marker colour in its centre pixel.
     CanvasRenderer& r = w.canvas()->renderer();
     const auto marked_nodes = [&] {
@@ -184,6 +184,6 @@ TEST_F(RunningProgram, NodeEditingMarksTheCurrentObjectsNodesOnTheCanvas)
     EXPECT_GE(c.editor.edit_points_last, 2);
     EXPECT_GE(marked_nodes(), 2);
     // A full redraw in node editing marks them again.
-    r.redraw_canvas(Flag16::no());
+    r.redraw_canvas(false);
     EXPECT_GE(marked_nodes(), 2);
 }

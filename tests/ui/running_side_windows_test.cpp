@@ -164,7 +164,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     start(30);
     ExtListView* l = list();
     const int32_t slot = slot_of_row(1);
-    program.document.document_modified = Flag16::no();
+    program.document.document_modified = false;
 
     // Feed: typed with a point; then letters, which are refused.
     double_click(l->viewport(), cell(1, COL_FEED));
@@ -174,7 +174,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     key(combo->lineEdit(), Qt::Key_Return);
     settle();
     EXPECT_DOUBLE_EQ(object(slot).feed, 500);
-    EXPECT_TRUE(program.document.document_modified.is_set());
+    EXPECT_TRUE(program.document.document_modified);
     EXPECT_EQ(l->cell_text(1, COL_FEED), QStringLiteral("12,5 mm/s"));
     double_click(l->viewport(), cell(1, COL_FEED));
     combo = qobject_cast<QComboBox*>(l->ComboControl());
@@ -185,7 +185,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     EXPECT_DOUBLE_EQ(object(slot).feed, 500);
 
     // Side: marks the drawing modified, records no step.
-    program.document.document_modified = Flag16::no();
+    program.document.document_modified = false;
     const int16_t undo_count = program.undo.undo_count;
     double_click(l->viewport(), cell(1, COL_SIDE));
     combo = qobject_cast<QComboBox*>(l->ComboControl());
@@ -193,14 +193,14 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     combo->setCurrentIndex(1);
     emit combo->activated(1);
     settle();
-    EXPECT_TRUE(program.document.document_modified.is_set());
+    EXPECT_TRUE(program.document.document_modified);
     EXPECT_EQ(program.undo.undo_count, undo_count);
 
     // Tool: its undo step; the menu's Undo gives the old tool back. The
     // file names only tool 1, so tools 2..10 share the empty name: the
     // chosen entry counts, not the first entry of its name.
     const uint8_t old_tool = object(slot).tool;
-    program.document.document_modified = Flag16::no();
+    program.document.document_modified = false;
     double_click(l->viewport(), cell(1, COL_TOOL));
     combo = qobject_cast<QComboBox*>(l->ComboControl());
     ASSERT_NE(combo, nullptr);
@@ -208,7 +208,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     emit combo->activated(6);
     settle();
     EXPECT_EQ(object(slot).tool, 7);
-    EXPECT_TRUE(program.document.document_modified.is_set());
+    EXPECT_TRUE(program.document.document_modified);
     trigger("mnuBearbeitenUndo");
     EXPECT_EQ(object(slot).tool, old_tool);
     EXPECT_EQ(l->cell_text(1, COL_TOOL), tool_name(old_tool));
@@ -295,7 +295,7 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
 
     // Saved, a new drawing, the file opened again: both selections are back.
     w->mnuSpeichern_Click();
-    EXPECT_FALSE(program.document.document_modified.is_set());
+    EXPECT_FALSE(program.document.document_modified);
     w->mnuNeu_Click();
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     w->mnuOeffnen_Click();

@@ -154,7 +154,7 @@ TEST(ObjectManagerWindowTest, EditorsChangeTheSelectedObjects)
     settle();
     const int32_t first = r.slot_of_row(1);
     EXPECT_DOUBLE_EQ(object(r.d, first).feed, 500);
-    EXPECT_TRUE(r.d.document.document_modified.is_set());
+    EXPECT_TRUE(r.d.document.document_modified);
     EXPECT_EQ(r.document_changes, 1);
     EXPECT_EQ(l->cell_text(1, COL_FEED), QStringLiteral("12,5 mm/s"));
 
@@ -198,7 +198,7 @@ TEST(ObjectManagerWindowTest, EditorsChangeTheSelectedObjects)
     EXPECT_FALSE(object(r.d, first).active.is_set());
     EXPECT_EQ(l->cell_text(row, COL_ACTIVE), QStringLiteral("inaktiv"));
     auto ctx = r.d.undo_context();
-    perform_undo(ctx, Flag16::yes());
+    perform_undo(ctx, true);
     EXPECT_TRUE(object(r.d, first).active.is_set());
 
     // Del deletes the selection.
@@ -213,7 +213,7 @@ TEST(ObjectManagerWindowTest, ClicksWhileACommandRunsSelectNothing)
     r.editor.edit_mode = EditMode::CircleCentre; // a circle under construction
     click(r.list()->viewport(), r.cell(2, COL_NUMBER));
     EXPECT_EQ(r.d.model.current_object, -1);
-    EXPECT_TRUE(r.editor.noselect.is_set());
+    EXPECT_TRUE(r.editor.noselect);
     int select_modes = 0;
     r.hooks.enter_select_mode = [&] { ++select_modes; };
     r.editor.edit_mode = EditMode::CircleMade; // a circle was just made

@@ -56,7 +56,7 @@ protected:
                 r.cv.view.view_scale /= 1.5;
             if (e->key() == Qt::Key_Minus)
                 r.cv.view.view_scale *= 1.5;
-            r.redraw_canvas(Flag16::no());
+            r.redraw_canvas(false);
         }
         picture_->sync_scroll_bars();
         picture_->refresh();

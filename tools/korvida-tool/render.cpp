@@ -95,8 +95,8 @@ int render(const Args& args)
             machine.reference_points_x[r] = content.params.ref_points[r];
             machine.reference_points_y[r] = content.params.ref_points[r + 4];
         }
-        canvas.document.document_open = Flag16::yes();
-        canvas.layers.update_tool_buttons(drawing, Flag16::yes());
+        canvas.document.document_open = true;
+        canvas.layers.update_tool_buttons(drawing, true);
     }
     for (const QString& key : buttons.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (toolbars.toolbar4.number_of(key) == 0) {
@@ -114,7 +114,7 @@ int render(const Args& args)
     renderer.zoom_to_fit();
     if (scale) {
         view.view.view_scale = *scale;
-        renderer.redraw_canvas(Flag16::no());
+        renderer.redraw_canvas(false);
     }
     if (!surface.image().save(QString::fromStdString(*output), "PNG")) {
         std::fprintf(stderr, "korvida-tool render: cannot write %s\n", output->c_str());
