@@ -225,12 +225,12 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
     {
         Form1 w(settings(&user));
         OptionDialog& o = *w.frmOption;
-        o.Text2->setText(QStringLiteral("2.5")); // the point becomes the comma
-        EXPECT_EQ(o.Text2->text(), QStringLiteral("2,5"));
-        o.Text3->setText(QStringLiteral("0"));
+        o.grid_spacing_field->setText(QStringLiteral("2.5")); // the point becomes the comma
+        EXPECT_EQ(o.grid_spacing_field->text(), QStringLiteral("2,5"));
+        o.arc_segment_field->setText(QStringLiteral("0"));
         EXPECT_FALSE(o.SaveOptions()); // a segment length of 0 is refused
         EXPECT_TRUE(user.messages.back().text.contains(QStringLiteral("Segmentlänge")));
-        o.Text3->setText(QStringLiteral("20"));
+        o.arc_segment_field->setText(QStringLiteral("20"));
         ASSERT_TRUE(o.SaveOptions());
         EXPECT_EQ(the_options().grid_size, 100000);
         EXPECT_EQ(the_options().arc_segment_length, 8000.0);
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
     the_options() = {};
     {
         Form1 w(settings(&user));
-        EXPECT_EQ(w.frmOption->Text2->text(), QStringLiteral("2,5"));
+        EXPECT_EQ(w.frmOption->grid_spacing_field->text(), QStringLiteral("2,5"));
         EXPECT_EQ(the_options().arc_segment_length, 8000.0);
     }
     // A file that cannot be written is reported.
@@ -259,5 +259,5 @@ TEST_F(MainWindowTest, AboutWindow)
     ASSERT_TRUE(w.frmAbout);
     EXPECT_EQ(w.frmAbout->windowTitle(), QStringLiteral("Korvida"));
     EXPECT_TRUE(w.frmAbout->Version->text().startsWith(QStringLiteral("Version ")));
-    EXPECT_EQ(w.frmAbout->Label1->text(), QStringLiteral("21.01.2011"));
+    EXPECT_EQ(w.frmAbout->release_date->text(), QStringLiteral("21.01.2011"));
 }
