@@ -81,7 +81,7 @@ struct SideWindowsOfTheProgram : ::testing::Test {
         the_link().tool_position[0] = the_link().tool_position[1] = 0;
     }
 
-    ExtListView* list() const { return w->frmObjManager->ExtLV1; }
+    ExtListView* list() const { return w->frmObjManager->object_list; }
     QPoint cell(int row, int column) const
     {
         return list()->visualRect(list()->model()->index(row - 1, column)).center();
@@ -249,7 +249,7 @@ TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
     w->TabStrip1_Click(2);
     ASSERT_TRUE(w->frmUndoManager->isVisible());
     EXPECT_FALSE(w->frmObjManager->isVisible());
-    QTreeWidget* steps = w->frmUndoManager->ListView1;
+    QTreeWidget* steps = w->frmUndoManager->undo_list;
     const int16_t count = the_undo_ring().undo_count;
     ASSERT_GE(count, 4);
     ASSERT_EQ(steps->topLevelItemCount(), 1 + count / 2);
@@ -284,7 +284,7 @@ TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
 TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSelectByAClick)
 {
     start(30);
-    QTreeWidget* tree = w->frmSelManager->TreeView1;
+    QTreeWidget* tree = w->frmSelManager->selection_tree;
     ASSERT_EQ(tree->topLevelItemCount(), 1); // the file's "Auswahl 0"
 
     // Rows 1..3 selected in the list, then "Auswahl speichern".

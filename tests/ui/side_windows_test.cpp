@@ -85,7 +85,7 @@ struct ListRig {
         w->show();
         w->refresh_object_manager(-1);
     }
-    ExtListView* list() { return w->ExtLV1; }
+    ExtListView* list() { return w->object_list; }
     QPoint cell(int row, int column) { return list()->visualRect(list()->model()->index(row - 1, column)).center(); }
     int32_t slot_of_row(int row) { return list()->row_key(row).chopped(1).toInt(); }
     bool yellow(int row) { return list()->row_color(row) == QColor(255, 255, 0); }
@@ -238,7 +238,7 @@ TEST(UndoManagerWindowTest, ListAndJumps)
         draw_polyline(d, line(i * 100, 0, 50, 0), 1, KIND_LINE);
     command(d, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Objekt löschen"), 9}, [] {});
     w.fill_undo_list();
-    QTreeWidget* list = w.ListView1;
+    QTreeWidget* list = w.undo_list;
     ASSERT_EQ(list->topLevelItemCount(), 5);
     EXPECT_TRUE(list->topLevelItem(0)->text(1).isEmpty());
     EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("Zeichenobjekt anlegen/bearbeiten"));
@@ -285,7 +285,7 @@ TEST(SelManagerWindowTest, SavedSelectionsSelectAgainAndDeleteWithTheirObjects)
     object(d, 1).selected = ByteFlag::no();
     object(d, 3).selected = ByteFlag::no();
 
-    QTreeWidget* tree = w.TreeView1;
+    QTreeWidget* tree = w.selection_tree;
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Auswahl 0"));
     ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);
