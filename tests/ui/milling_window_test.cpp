@@ -64,7 +64,7 @@ struct BoxAnswerer {
             MessageBoxDialog* box = waiting_message_box();
             if (!box || !box->isVisible())
                 return;
-            texts << box->Label1->text();
+            texts << box->message_text->text();
             (second ? box->CancelButton : box->OKButton)->click();
         });
         timer.start();
@@ -198,9 +198,9 @@ TEST_F(MillingWindowInTheProgram, ShowsTheMovingAxisAndItsToolMarkerThenStopsThe
     Fraes* w = open_connected();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Fräsen"));
-    EXPECT_TRUE(w->Frame1->isVisible());
+    EXPECT_TRUE(w->jog_frame->isVisible());
     EXPECT_TRUE(main->menu(QStringLiteral("mnuMotortest"))->isEnabled());
-    EXPECT_TRUE(w->Command14->isEnabled()); // a drawing is open
+    EXPECT_TRUE(w->start_button->isEnabled()); // a drawing is open
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(sim->ramp_complete());
 
@@ -290,7 +290,7 @@ TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
         },
         60000))
         << "trace drawn to " << planner.trace.trace_read_index << " of " << planner.trace.trace_write_index;
-    EXPECT_NE(w->Label20->text().indexOf(QStringLiteral("Aktuell:   ")), -1);
+    EXPECT_NE(w->job_clock->text().indexOf(QStringLiteral("Aktuell:   ")), -1);
     // The drawn trace went the planned way, and it is on the canvas.
     const auto& to = planner.trace.trace_position;
     EXPECT_NEAR(to[0] - trace_from[0], 200 * mm, 0.1 * mm);
@@ -324,7 +324,10 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     machine.limit_switch_config.set(1, Flag16::yes(), Flag16::yes());
     const auto alarm_shows = [&](const QString& text, const QString& button) {
         return wait_until(
-            [&] { return w->Frame11->isVisible() && w->Label16->text() == text && w->Command5->text() == button; },
+            [&] {
+                return w->alarm_frame->isVisible() && w->alarm_text->text() == text &&
+                    w->alarm_button->text() == button;
+            },
             10000);
     };
 
@@ -337,7 +340,7 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     sim->set_input_pin(0, 1, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("Endschalter +X angefahren"), QStringLiteral("Freifahren")));
     sim->set_input_pin(0, 1, false);
-    EXPECT_TRUE(wait_until([&] { return !w->Frame11->isVisible(); }, 10000));
+    EXPECT_TRUE(wait_until([&] { return !w->alarm_frame->isVisible(); }, 10000));
     EXPECT_FALSE(the_fraes().endschalter_aktiv.is_set());
 
     machine.limit_switch_config = limits;
