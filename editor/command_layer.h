@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 
+#include "editor/program_windows.h"
 #include "model/drawing.h"
 #include "platform/user_port.h"
 #include "state/document_state.h"
@@ -140,10 +141,8 @@ struct CommandHooks {
     std::function<void(const QString& description)> record_undo_step; // vectors changed, icon 11
     std::function<void()> export_dxf;
 
-    // Windows opened from the menus and toolbars, by their names ("frmParam",
-    // "frmRampe", "frmOption", "frmOptimize", "frmMotortest", "frmFahrePkt",
-    // "frmJustage", "frmAntasten", "frmAbout", "Fraes", "Form3D", "help").
-    std::function<void(const char* window)> open_window;
+    // Windows opened from the menus and toolbars.
+    std::function<void(ProgramWindow window)> open_window;
     std::function<void()> build_3d_scene;
     std::function<void()> open_3d_view;
     std::function<void()> new_document;

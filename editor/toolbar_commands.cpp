@@ -167,10 +167,10 @@ void view_mode_button(CommandContext& c, const QString& key, CanvasCursor cursor
 
 void view_plane_button(CommandContext& c, int plane)
 {
-    static const char* const ENTRIES[3] = {"mnuAnsicht_XY", "mnuAnsicht_XZ", "mnuAnsicht_YZ"};
+    static const MenuItem ENTRIES[3] = {MenuItem::ViewPlaneXY, MenuItem::ViewPlaneXZ, MenuItem::ViewPlaneYZ};
     run_hook(c.hooks.set_view_plane, plane);
     for (int i = 0; i < 3; ++i)
-        c.form.menus.set_checked(QString::fromLatin1(ENTRIES[i]), i == plane);
+        c.form.menus.set_checked(ENTRIES[i], i == plane);
     // Editing and the CAM commands are offered in the XY view only.
     if (plane == 0) {
         enable_object_commands(c, Flag16::yes());
@@ -196,7 +196,7 @@ void Toolbar4_ButtonClick(CommandContext& c, int number)
     } else if (key == QLatin1String("verschieben")) {
         view_mode_button(c, key, CanvasCursor::SizeAll, mode::PAN);
     } else if (key == QLatin1String("ansicht3d")) {
-        run_hook(c.hooks.open_window, "Form3D");
+        run_hook(c.hooks.open_window, ProgramWindow::View3D);
         run_hook(c.hooks.build_3d_scene);
         run_hook(c.hooks.open_3d_view);
     } else if (key == QLatin1String("xy")) {

@@ -15,7 +15,7 @@
 
 #include "canvas/canvas_view.h"
 #include "canvas/render/canvas_renderer.h"
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
 #include "platform/program_files.h"
@@ -331,7 +331,7 @@ void Fraes::draw_tool_marker(int16_t mode)
     the_canvas_renderer().draw_tool_marker(mode);
     if (mode == 4 || mode == 1)
         if (QWidget* main = parentWidget())
-            if (auto* canvas = main->findChild<Picture1*>())
+            if (auto* canvas = main->findChild<CanvasWidget*>())
                 canvas->refresh();
 }
 

@@ -98,7 +98,7 @@ private:
     std::function<void()> upload_done_;
 };
 
-// The main window's milling button (`Btn_Fraes`): shows the milling window,
+// The main window's milling button: shows the milling window,
 // or brings the one already open to the front.
 Fraes* open_fraes_window(QWidget* owner, const FraesSettings& settings = {});
 // The milling window now open, or null.

@@ -123,11 +123,11 @@ void Form1::wire_documents(const Form1Settings& settings)
 
     ModelHooks& model = the_model_hooks();
     model.enable_undo = [](bool on) {
-        the_command_state().menus.set_enabled(QStringLiteral("mnuBearbeitenUndo"), on);
+        the_command_state().menus.set_enabled(MenuItem::EditUndo, on);
         the_toolbars().toolbar3.set_enabled(QStringLiteral("undo"), on);
     };
     model.enable_redo = [](bool on) {
-        the_command_state().menus.set_enabled(QStringLiteral("mnuBearbeitenRedo"), on);
+        the_command_state().menus.set_enabled(MenuItem::EditRedo, on);
         the_toolbars().toolbar3.set_enabled(QStringLiteral("redo"), on);
     };
     model.after_load = [this] {
@@ -148,12 +148,12 @@ void Form1::document_state_changed()
     const DocumentState& doc = the_document();
     setWindowTitle(documents_->caption());
     update_tool_buttons_view();
-    QPalette pal = Picture1->palette();
+    QPalette pal = canvas_area->palette();
     pal.setColor(QPalette::Window, doc.document_open.is_set() ? QColor(187, 187, 187) : QColor(255, 255, 255));
-    Picture1->setPalette(pal);
+    canvas_area->setPalette(pal);
     if (doc.document_open.is_set() && !doc.diniso_document.is_set())
-        the_command_state().menus.set_enabled(QStringLiteral("mnuBearbeitenAlles"), true);
-    Picture1->update();
+        the_command_state().menus.set_enabled(MenuItem::EditSelectAll, true);
+    canvas_area->update();
 }
 
 void Form1::mnuNeu_Click()

@@ -56,7 +56,7 @@ private:
 void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
 {
     DocumentHooks& hooks = window.document_hooks();
-    auto port = std::make_shared<ProgressBarPort>(user, window.ProgressBar1);
+    auto port = std::make_shared<ProgressBarPort>(user, window.progress_bar);
     hooks.import_hpgl = [port](const QString& path) {
         ImportTarget target {the_drawing(), the_vector_pool()};
         import_hpgl(path, target, *port);
@@ -66,7 +66,7 @@ void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
         ImportTarget target {the_drawing(), the_vector_pool()};
         return static_cast<int32_t>(import_excellon(path, target));
     };
-    if (QAction* a = window.menu(QStringLiteral("mnuExportDxf"))) {
+    if (QAction* a = window.menu(MenuItem::FileExportDxf)) {
         QObject::connect(a, &QAction::triggered, &window, [&window, &files, &user] {
             const QString path = export_dxf(files, user, the_drawing(), the_vector_pool());
             if (!path.isEmpty())

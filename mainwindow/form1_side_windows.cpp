@@ -48,7 +48,7 @@ void Form1::wire_side_windows()
     h.selections_changed = [this] { frmSelManager->show_tree(); };
     h.reset_last_obj = [this] { frmObjManager->last_obj = 0; };
     h.update_tool_buttons_view = [this] { update_tool_buttons_view(); };
-    h.redraw_canvas = [this](int16_t) { Picture1->update(); };
+    h.redraw_canvas = [this](int16_t) { canvas_area->update(); };
     h.document_changed = [this] { setWindowTitle(documents_->caption()); };
     h.object_list_source = [] { return object_list_source(the_machine_state(), the_options().ignore_speed.is_set()); };
     h.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };
@@ -58,7 +58,7 @@ void Form1::wire_side_windows()
     model.refresh_after_undo = [this] {
         the_editor().property_bar_open = Flag16::no();
         refresh_object_manager(-1);
-        Picture1->update();
+        canvas_area->update();
     };
     // After New, Open and Save the lists show the document again.
     auto state_changed = hooks_.state_changed;

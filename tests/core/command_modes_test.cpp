@@ -278,7 +278,7 @@ TEST_F(CommandModes, CommandsOnTheCurrentObjectDoNothingWithoutOne)
     enable_object_commands(c, Flag16::yes());
     ASSERT_TRUE(toolbars.toolbar1.enabled(10));
     Toolbar1_ButtonClick(c, 10);
-    run_menu_command(c, QStringLiteral("mnuBearbeitenSchliessen"));
+    run_menu_command(c, MenuItem::EditClose);
     document.diniso_document = Flag16::no();
     enter_start_point_mode(c);
     reverse_direction_tool(c);

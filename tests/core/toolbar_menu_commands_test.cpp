@@ -141,7 +141,7 @@ TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
         if (slot == b || slot == d)
             obj(slot).radius_comp = COMP_NONE;
     };
-    run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusAussen"));
+    run_menu_command(c, MenuItem::EditCompensationOutside);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].text,
               QStringLiteral("Radiuskorrektur bei Objekten %1, %2 nicht möglich - setze auf "
@@ -149,26 +149,26 @@ TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
                   .arg(b)
                   .arg(d));
     EXPECT_EQ(user.messages[0].title, QStringLiteral("Radiuskorrektur"));
-    EXPECT_TRUE(form.menus.checked(QStringLiteral("mnuBearbeitenRadiusAussen")));
-    EXPECT_FALSE(form.menus.checked(QStringLiteral("mnuBearbeitenRadiusKeine")));
+    EXPECT_TRUE(form.menus.checked(MenuItem::EditCompensationOutside));
+    EXPECT_FALSE(form.menus.checked(MenuItem::EditCompensationNone));
     EXPECT_EQ(obj(a).radius_comp, COMP_OUTSIDE);
     // The change is part of the drawing: it must be saved.
     EXPECT_TRUE(document.document_modified.is_set());
 
     obj(d).selected = ByteFlag::no();
-    run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusInnen"));
+    run_menu_command(c, MenuItem::EditCompensationInside);
     ASSERT_EQ(user.messages.size(), 2u);
     EXPECT_EQ(user.messages[1].text,
               QStringLiteral("Radiuskorrektur bei Objekt %1 nicht möglich - setze auf "
                              "Mittelpunktbahn!")
                   .arg(b));
-    run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusKeine"));
+    run_menu_command(c, MenuItem::EditCompensationNone);
     EXPECT_EQ(user.messages.size(), 2u);
 
     // Nothing selected: nothing changed, nothing to save.
     CommandWorld f;
     f.add_closed();
-    run_menu_command(f.c, QStringLiteral("mnuBearbeitenRadiusInnen"));
+    run_menu_command(f.c, MenuItem::EditCompensationInside);
     EXPECT_FALSE(f.document.document_modified.is_set());
 }
 
@@ -181,8 +181,8 @@ TEST_F(ToolbarMenuCommands, ViewPlanesOfferEditingInTheXyViewOnly)
     enable_cam_commands(c, Flag16::yes());
     Toolbar4_ButtonClick(c, toolbars.toolbar4.number_of(QStringLiteral("yz")));
     EXPECT_EQ(plane, 2);
-    EXPECT_TRUE(form.menus.checked(QStringLiteral("mnuAnsicht_YZ")));
-    EXPECT_FALSE(form.menus.checked(QStringLiteral("mnuAnsicht_XY")));
+    EXPECT_TRUE(form.menus.checked(MenuItem::ViewPlaneYZ));
+    EXPECT_FALSE(form.menus.checked(MenuItem::ViewPlaneXY));
     EXPECT_FALSE(toolbars.toolbar1.enabled(1));
     EXPECT_FALSE(toolbars.toolbar_cam.enabled(1));
     Toolbar4_ButtonClick(c, toolbars.toolbar4.number_of(QStringLiteral("xy")));

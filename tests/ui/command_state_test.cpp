@@ -57,7 +57,7 @@ const char* const SCENARIO_NAMES[SCENARIOS] = {"nothing", "one line", "one close
 
 // '1' enabled / checked, '0' not; one character per scenario in the order above.
 struct Row {
-    const char* control; // "T1:n" Toolbar1 button, "CAM:n" Toolbar_CAM button, "C:" check mark, else a menu entry
+    const char* control; // "T1:n" cad_toolbar button, "CAM:n" cam_toolbar button, "C:" check mark, else a menu entry
     const char* expected;
 };
 
@@ -111,16 +111,16 @@ const Row ROWS[] = {
 bool shown_state(Form1& w, const QString& control)
 {
     if (control.startsWith(QStringLiteral("T1:")))
-        return w.Toolbar1->action(control.mid(3).toInt())->isEnabled();
+        return w.cad_toolbar->action(control.mid(3).toInt())->isEnabled();
     if (control.startsWith(QStringLiteral("CAM:"))) {
         // The hidden "Radiuskorrektur" button: its enabled flag is kept all the same.
         const int n = control.mid(4).toInt();
-        QAction* a = w.Toolbar_CAM->action(n);
+        QAction* a = w.cam_toolbar->action(n);
         return a->isVisible() ? a->isEnabled() : the_toolbars().toolbar_cam.enabled(n);
     }
     if (control.startsWith(QStringLiteral("C:")))
-        return w.menu(control.mid(2))->isChecked();
-    return w.menu(control)->isEnabled();
+        return w.menu(*menu_item_named(control.mid(2)))->isChecked();
+    return w.menu(*menu_item_named(control))->isEnabled();
 }
 
 } // namespace
@@ -174,26 +174,26 @@ TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
     update_edit_commands(w.commands());
     update_cam_commands(w.commands());
     // The transform button: pressed, mode 30, bar shown, object commands off.
-    w.Toolbar1->action(5)->trigger();
-    EXPECT_TRUE(w.Toolbar1->action(5)->isChecked());
+    w.cad_toolbar->action(5)->trigger();
+    EXPECT_TRUE(w.cad_toolbar->action(5)->isChecked());
     EXPECT_EQ(the_editor().edit_mode, 30);
     EXPECT_TRUE(w.bars.at(QStringLiteral("Frame2"))->isVisibleTo(w.client));
-    EXPECT_FALSE(w.menu(QStringLiteral("mnuToolsDelete"))->isEnabled());
+    EXPECT_FALSE(w.menu(MenuItem::EditDelete)->isEnabled());
     // Esc on the canvas ends it in selection.
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(w.Picture1, &esc);
+    QCoreApplication::sendEvent(w.canvas_area, &esc);
     EXPECT_EQ(the_editor().edit_mode, 3);
-    EXPECT_TRUE(w.Toolbar1->action(1)->isChecked());
-    EXPECT_FALSE(w.Toolbar1->action(5)->isChecked());
+    EXPECT_TRUE(w.cad_toolbar->action(1)->isChecked());
+    EXPECT_FALSE(w.cad_toolbar->action(5)->isChecked());
     EXPECT_FALSE(w.bars.at(QStringLiteral("Frame2"))->isVisibleTo(w.client));
-    EXPECT_TRUE(w.menu(QStringLiteral("mnuToolsDelete"))->isEnabled());
+    EXPECT_TRUE(w.menu(MenuItem::EditDelete)->isEnabled());
 
     // The view menu's plane: only its entry checked, its button pressed.
-    w.menu(QStringLiteral("mnuAnsicht_XZ"))->trigger();
-    EXPECT_TRUE(w.menu(QStringLiteral("mnuAnsicht_XZ"))->isChecked());
-    EXPECT_FALSE(w.menu(QStringLiteral("mnuAnsicht_XY"))->isChecked());
+    w.menu(MenuItem::ViewPlaneXZ)->trigger();
+    EXPECT_TRUE(w.menu(MenuItem::ViewPlaneXZ)->isChecked());
+    EXPECT_FALSE(w.menu(MenuItem::ViewPlaneXY)->isChecked());
     const int xz = the_toolbars().toolbar4.number_of(QStringLiteral("xz"));
-    EXPECT_TRUE(w.Toolbar4->action(xz)->isChecked());
+    EXPECT_TRUE(w.view_toolbar->action(xz)->isChecked());
     the_drawing().reset_startup();
 }
 
@@ -205,9 +205,9 @@ TEST_F(CommandStateTest, EveryMenuEntryIsWiredWithItsShortcut)
         const bool submenu = i + 1 < table.size() && table[i + 1].depth > e.depth;
         if (e.depth == 0 || submenu || QLatin1String(e.caption) == QLatin1String("-"))
             continue;
-        EXPECT_TRUE(menu_has_command(QString::fromUtf8(e.name))) << e.name;
+        EXPECT_TRUE(menu_has_command(e.item)) << e.old_id;
     }
     Form1 w(settings());
-    EXPECT_EQ(w.menu(QStringLiteral("mnuToolsStartpunk"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    EXPECT_TRUE(w.menu(QStringLiteral("mnuSpeichern"))->shortcut().isEmpty());
+    EXPECT_EQ(w.menu(MenuItem::EditStartPoint)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_TRUE(w.menu(MenuItem::FileSave)->shortcut().isEmpty());
 }

@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 #include "controller/command_catalogue.h"
 #include "controller/controller_link.h"
 #include "controller/motion_planner.h"
@@ -116,7 +116,7 @@ struct MillingWindowInTheProgram : ::testing::Test {
     // The user presses the milling button.
     Fraes* press_milling_button()
     {
-        qobject_cast<QAbstractButton*>(main->Btn_Fraes)->click();
+        qobject_cast<QAbstractButton*>(main->milling_button)->click();
         return milling_window();
     }
     // The window is connected and its upload through; the connect's stops
@@ -199,7 +199,7 @@ TEST_F(MillingWindowInTheProgram, ShowsTheMovingAxisAndItsToolMarkerThenStopsThe
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Fräsen"));
     EXPECT_TRUE(w->jog_frame->isVisible());
-    EXPECT_TRUE(main->menu(QStringLiteral("mnuMotortest"))->isEnabled());
+    EXPECT_TRUE(main->menu(MenuItem::ExtrasMotorTest)->isEnabled());
     EXPECT_TRUE(w->start_button->isEnabled()); // a drawing is open
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(sim->ramp_complete());

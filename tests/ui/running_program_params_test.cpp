@@ -109,7 +109,7 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
         EXPECT_DOUBLE_EQ(the_machine_state().steps_per_unit[0], 1600.0 / 120000.0);
 
         // A tool name, an axis resolution and a macro line, through the windows.
-        w.menu(QStringLiteral("mnuParam"))->trigger();
+        w.menu(MenuItem::SettingsParameters)->trigger();
         FrmParam& p = *w.frmParam;
         retype(p.line_edit(p.model().Text1[0]), QStringLiteral("Fräser 2mm"));
         retype(p.line_edit(p.model().Text8[1]), QStringLiteral("3200"));
@@ -146,7 +146,7 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     EXPECT_DOUBLE_EQ(wait.value, 500.0);
     EXPECT_EQ(the_param_store().macro_table.at(1, 2).code, -1);
 
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     w.frmParam->Command3->click();
     EXPECT_TRUE(file_bytes(par_path()) == saved) << "a second save is byte-identical";
     EXPECT_TRUE(user.messages.empty());
@@ -156,7 +156,7 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
 {
     Form1 w(settings());
     user.messages.clear();
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     FrmParam& p = *w.frmParam;
     const MachineState before = the_machine_state();
 
@@ -184,7 +184,7 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
 TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
 {
     Form1 w(settings());
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     FrmParam& p = *w.frmParam;
     activate(&p);
     EXPECT_EQ(p.Command12->text(), QStringLiteral("OFFLINE"));
@@ -206,7 +206,7 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
     EXPECT_EQ(setup.back().code, 40);
     the_link().command_queue.clear();
 
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     retype(p.line_edit(p.model().Text9[0]), QStringLiteral("7")); // not confirmed
     p.Command12->click();
     const std::vector<std::string> expected = {
@@ -242,7 +242,7 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
 
     // A macro line on the page is compiled by "OK"; a line that does not
     // compile is reported by event and line and leaves no codes behind.
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     activate(w.frmParam);
     FrmMakro& page = *w.frmMakro;
     EXPECT_EQ(page.event_list()->currentRow(), 0);
@@ -259,7 +259,7 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
     EXPECT_TRUE(user.messages.empty());
 
     the_param_store().macro_table.at(1, 3).text = QStringLiteral("Springe 5");
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     w.frmParam->Command1->click();
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("\"Jobende\", Zeile 2")))
@@ -268,7 +268,7 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
 
     // The ramp editor: a moved bar changes its fixed point, "Berechne Rampe"
     // the table and the diagram.
-    w.menu(QStringLiteral("mnuRampe"))->trigger();
+    w.menu(MenuItem::SettingsRamp)->trigger();
     ASSERT_TRUE(w.frmRampe);
     FrmRampe& ramp = *w.frmRampe;
     const auto table_before = ramp.model().ramp.step_frequencies;

@@ -106,12 +106,12 @@ TEST(ObjectManagerWindowTest, PagesOfAThousandObjectsAndTheSelectionBothWays)
     EXPECT_EQ(l->cell_text(1, COL_TOOL), QStringLiteral("Fräser 1"));
     EXPECT_EQ(l->cell_text(1, COL_FEED), QStringLiteral("20 mm/s"));
     EXPECT_EQ(l->cell_icon(1, COL_ACTIVE), QStringLiteral("on"));
-    EXPECT_TRUE(r.w->FlatScrollBar1->isVisible());
-    EXPECT_EQ(r.w->FlatScrollBar1->maximum(), 999 - (rows - 1));
-    EXPECT_EQ(l->width() + r.w->FlatScrollBar1->width(), r.w->width());
+    EXPECT_TRUE(r.w->page_scroll->isVisible());
+    EXPECT_EQ(r.w->page_scroll->maximum(), 999 - (rows - 1));
+    EXPECT_EQ(l->width() + r.w->page_scroll->width(), r.w->width());
 
     // The bar pages: rows 500.. of the tool-grouped order (tool 2 begins at 334).
-    r.w->FlatScrollBar1->setValue(500);
+    r.w->page_scroll->setValue(500);
     EXPECT_EQ(l->row_text(1), QStringLiteral("500"));
     EXPECT_EQ(r.slot_of_row(1), (500 - 334) * 3 + 1);
 
@@ -136,14 +136,14 @@ TEST(ObjectManagerWindowTest, PagesOfAThousandObjectsAndTheSelectionBothWays)
     object(r.d, r.slot_of_row(rows)).selected = ByteFlag::yes();
     r.w->refresh_object_manager(0);
     key(l, Qt::Key_Down);
-    EXPECT_EQ(r.w->FlatScrollBar1->value(), 500 + r.w->FlatScrollBar1->pageStep());
+    EXPECT_EQ(r.w->page_scroll->value(), 500 + r.w->page_scroll->pageStep());
 }
 
 TEST(ObjectManagerWindowTest, EditorsChangeTheSelectedObjects)
 {
     ListRig r(6);
     ExtListView* l = r.list();
-    EXPECT_TRUE(r.w->FlatScrollBar1->isHidden());
+    EXPECT_TRUE(r.w->page_scroll->isHidden());
 
     // Feed: typed with a comma, committed with Enter.
     double_click(l->viewport(), r.cell(1, COL_FEED));

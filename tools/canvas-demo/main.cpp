@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "canvas/demo_drawing.h"
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 
 using namespace korvida;
 
@@ -17,7 +17,7 @@ namespace {
 
 class DemoWindow : public QWidget {
 public:
-    DemoWindow() : picture_(new Picture1(the_canvas_renderer(), this))
+    DemoWindow() : picture_(new CanvasWidget(the_canvas_renderer(), this))
     {
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(0, 0, 0, 0);
@@ -31,7 +31,7 @@ public:
         picture_->setFocus();
         resize(1000, 700);
     }
-    Picture1* picture() { return picture_; }
+    CanvasWidget* picture() { return picture_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
@@ -60,7 +60,7 @@ protected:
     }
 
 private:
-    Picture1* picture_;
+    CanvasWidget* picture_;
 };
 
 } // namespace
