@@ -96,17 +96,17 @@ void general_ending(CommandContext& c)
     case mode::RELATIVE_POINT:
         c.editor.edit_mode = mode::TRANSFORM;
         c.form.maus_label_shown = false;
-        c.form.show_frame("Frame2", true);
+        c.form.show_frame(InputBar::Transform, true);
         break;
     case mode::GRID_COPY:
     case mode::CIRCLE_COPY:
-        hide_frames(c, {c.editor.edit_mode == mode::GRID_COPY ? "Frame3" : "Frame7"});
+        hide_frames(c, {c.editor.edit_mode == mode::GRID_COPY ? InputBar::GridCopy : InputBar::CircleCopy});
         c.editor.edit_mode = mode::SELECT;
         run_hook(c.hooks.open_property_bar);
         run_hook(c.hooks.redraw_canvas, Flag16::no());
         break;
     case mode::CORNER:
-        hide_frames(c, {"Frame10"});
+        hide_frames(c, {InputBar::Corner});
         if (c.model.current_object != -1) {
             run_hook(c.hooks.draw_object_normal, c.model.current_object);
             run_hook(c.hooks.repaint_canvas);
@@ -132,7 +132,7 @@ void escape_command(CommandContext& c)
     if (m == mode::REFERENCE_POINT) {
         c.editor.edit_mode = mode::IDLE;
         c.form.cursor_label_shown = false;
-        c.form.show_frame("Frame1", false);
+        c.form.show_frame(InputBar::ReferencePoints, false);
         enable_commands(c);
         for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
             c.toolbars.toolbar4.set_enabled(QString::fromLatin1(key), true);
@@ -166,7 +166,7 @@ void escape_command(CommandContext& c)
         select_cad_tool(c, 1);
         c.editor.edit_mode = mode::SELECT;
         enable_commands(c);
-        hide_frames(c, {"Frame2"});
+        hide_frames(c, {InputBar::Transform});
         cam_ending(c);
     } else {
         general_ending(c);

@@ -1,6 +1,8 @@
 // The command modes and their clean-up steps.
 #include "editor/command_modes.h"
 
+#include <optional>
+
 #include "editor/enable_state.h"
 
 namespace korvida {
@@ -48,9 +50,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         if (!load_edit_points(c, o))
             return;
         run_hook(c.hooks.draw_construct_preview, 5, Flag16::yes());
-        run_hook(c.hooks.fill_tool_choice, "Combo4", static_cast<int>(o.tool));
+        run_hook(c.hooks.fill_tool_choice, InputBar::Line, static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 4);
-        c.form.show_frame("Frame5", true);
+        c.form.show_frame(InputBar::Line, true);
         c.editor.edit_mode = mode::LINE_BAR;
         break;
     case KIND_CIRCLE: {
@@ -62,9 +64,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         c.editor.ellipse_edit_flag = c.editor.construct_ellipse.edit_flag;
         c.editor.construct_ellipse.tool = o.tool;
         run_hook(c.hooks.draw_construct_preview, 3, Flag16::yes());
-        run_hook(c.hooks.fill_tool_choice, "Combo3", static_cast<int>(o.tool));
+        run_hook(c.hooks.fill_tool_choice, InputBar::Circle, static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 3);
-        c.form.show_frame("Frame4", true);
+        c.form.show_frame(InputBar::Circle, true);
         c.editor.edit_mode = mode::CIRCLE_BAR;
         break;
     }
@@ -76,9 +78,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         c.editor.rect_edit_flag = c.editor.construct_rect.edit_flag;
         c.editor.construct_rect.tool = o.tool;
         run_hook(c.hooks.draw_construct_preview, 7, Flag16::yes());
-        run_hook(c.hooks.fill_tool_choice, "Combo5", static_cast<int>(o.tool));
+        run_hook(c.hooks.fill_tool_choice, InputBar::Rectangle, static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 7);
-        c.form.show_frame("Frame6", true);
+        c.form.show_frame(InputBar::Rectangle, true);
         c.editor.edit_mode = mode::RECT_BAR;
         break;
     default:
@@ -100,11 +102,11 @@ void leave_corner_pick(CommandContext& c)
 
 } // namespace
 
-void hide_frames(CommandContext& c, std::initializer_list<const char*> names)
+void hide_frames(CommandContext& c, std::initializer_list<InputBar> bars)
 {
-    for (const char* n : names)
-        if (c.form.frame_shown(n))
-            c.form.show_frame(n, false);
+    for (InputBar bar : bars)
+        if (c.form.frame_shown(bar))
+            c.form.show_frame(bar, false);
 }
 
 bool load_edit_points(CommandContext& c, const DrawObject& o)
@@ -153,13 +155,13 @@ void end_transform(CommandContext& c)
         return;
     c.form.set_cursor(CanvasCursor::Default);
     run_hook(c.hooks.draw_marker, 31, IntPoint {});
-    hide_frames(c, {"Frame2"});
+    hide_frames(c, {InputBar::Transform});
     c.editor.edit_mode = mode::IDLE;
 }
 
 void select_cad_tool(CommandContext& c, int n)
 {
-    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     end_transform(c);
     c.toolbars.toolbar4.set_pressed(LUPE, false);
     c.toolbars.toolbar4.set_pressed(VERSCHIEBEN, false);
@@ -178,7 +180,7 @@ void select_cam_tool(CommandContext& c, int n)
         release_cad_buttons(c);
         return;
     }
-    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     end_transform(c);
     c.toolbars.toolbar4.set_pressed(LUPE, false);
     c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count() - 1);
@@ -195,21 +197,23 @@ void enter_select_mode(CommandContext& c)
     c.toolbars.toolbar1.release_range(1, c.toolbars.toolbar1.count());
     c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count());
     c.toolbars.toolbar1.set_pressed(1, true);
-    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8", "Frame10"});
+    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner});
     end_node_edit(c, true);
     leave_corner_pick(c);
     if (DrawObject* o = c.current(); o && c.selected_count() == 1)
         open_bar_of_current(c, *o);
     c.form.set_cursor(CanvasCursor::Arrow);
     c.editor.edit_mode = mode::SELECT;
-    hide_frames(c, {"Frame1", "Frame5"});
+    hide_frames(c, {InputBar::ReferencePoints, InputBar::Line});
 }
 
 void enter_node_edit_mode(CommandContext& c)
 {
     if (!c.document.document_open.is_set() || c.document.diniso_document.is_set())
         return;
-    hide_frames(c, {"Frame1", "Frame4", "Frame5", "Frame6", "Frame8", "Frame10"});
+    hide_frames(c,
+                {InputBar::ReferencePoints, InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill,
+                 InputBar::Corner});
     close_property_bar(c, false, false);
     leave_corner_pick(c);
     c.form.set_cursor(CanvasCursor::Arrow);
@@ -322,7 +326,7 @@ void enter_transform_mode(CommandContext& c)
     e.last_drag_point = {};
     c.form.check2 = false;
     c.form.check3 = false;
-    c.form.show_frame("Frame2", true);
+    c.form.show_frame(InputBar::Transform, true);
     e.edit_mode = mode::TRANSFORM;
     run_hook(c.hooks.draw_relative_point_marker);
 }
@@ -341,8 +345,8 @@ void enter_reference_point_mode(CommandContext& c)
         return;
     const bool xy = c.view_plane() == 0;
     for (int i = 1; i <= 4; ++i)
-        c.form.command6_enabled[static_cast<size_t>(i)] = xy;
-    c.form.show_frame("Frame1", true);
+        c.form.reference_button_enabled[static_cast<size_t>(i)] = xy;
+    c.form.show_frame(InputBar::ReferencePoints, true);
     ToolbarState& t4 = c.toolbars.toolbar4;
     for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
         t4.set_enabled(QString::fromLatin1(key), false);
@@ -355,21 +359,21 @@ namespace {
 
 struct DrawToolRow {
     int16_t edit_mode;
-    const char* combo; // the tool box filled; nullptr none
+    std::optional<InputBar> tool_choice; // the bar whose tool box is filled
 };
 
 // Tool k of the flyout at index k - 1.
 const DrawToolRow DRAW_TOOLS[9] = {
-    {mode::CIRCLE_MR, "Combo3"},  {mode::ARC_DP, "Combo3"}, {mode::CIRCLE_ZPR, "Combo3"},
-    {mode::CIRCLE_TAN, "Combo3"}, {mode::LINE, "Combo4"},   {mode::POLYLINE, nullptr},
-    {mode::RECTANGLE, "Combo5"},  {mode::DRILL, "Combo9"},  {mode::TEXT, nullptr},
+    {mode::CIRCLE_MR, InputBar::Circle},    {mode::ARC_DP, InputBar::Circle}, {mode::CIRCLE_ZPR, InputBar::Circle},
+    {mode::CIRCLE_TAN, InputBar::Circle},   {mode::LINE, InputBar::Line},     {mode::POLYLINE, std::nullopt},
+    {mode::RECTANGLE, InputBar::Rectangle}, {mode::DRILL, InputBar::Drill},   {mode::TEXT, std::nullopt},
 };
 
 } // namespace
 
 void enter_draw_mode(CommandContext& c)
 {
-    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     close_property_bar(c, true, false);
     if (c.editor.node_edit_active.is_set()) {
         if (c.model.current_object >= 0)
@@ -401,10 +405,10 @@ void enter_draw_mode(CommandContext& c)
             c.editor.edit_points_last = 0;
         if (k == 7 && c.form.combo7_index < 0)
             c.form.combo7_index = 0;
-        if (row.combo)
-            run_hook(c.hooks.fill_tool_choice, row.combo, static_cast<int>(c.layers.draw_tool));
+        if (row.tool_choice)
+            run_hook(c.hooks.fill_tool_choice, *row.tool_choice, static_cast<int>(c.layers.draw_tool));
         if (k == 8)
-            hide_frames(c, {"Frame8"});
+            hide_frames(c, {InputBar::Drill});
         c.editor.edit_mode = row.edit_mode;
     }
 }

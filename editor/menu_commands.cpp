@@ -108,12 +108,12 @@ const std::map<MenuItem, Command>& command_table()
             {MenuItem::EditCut, [](CommandContext& c) { run_hook(c.hooks.cut_selection); }},
             {MenuItem::EditCopy, [](CommandContext& c) { run_hook(c.hooks.copy_selection); }},
             {MenuItem::EditPaste, [](CommandContext& c) { run_hook(c.hooks.paste_clipboard); }},
-            {MenuItem::EditMultiCopyGrid, [](CommandContext& c) { open_input_bar(c, "Frame3"); }},
-            {MenuItem::EditMultiCopyCircle, [](CommandContext& c) { open_input_bar(c, "Frame7"); }},
-            {MenuItem::EditMultiCopyContour, [](CommandContext& c) { open_input_bar(c, "Frame9"); }},
-            {MenuItem::EditRadiusOrChamfer, [](CommandContext& c) { open_input_bar(c, "Frame10"); }},
-            {MenuItem::EditContour, [](CommandContext& c) { open_input_bar(c, "Frame12"); }},
-            {MenuItem::EditSpiral, [](CommandContext& c) { open_input_bar(c, "Frame13"); }},
+            {MenuItem::EditMultiCopyGrid, [](CommandContext& c) { open_input_bar(c, InputBar::GridCopy); }},
+            {MenuItem::EditMultiCopyCircle, [](CommandContext& c) { open_input_bar(c, InputBar::CircleCopy); }},
+            {MenuItem::EditMultiCopyContour, [](CommandContext& c) { open_input_bar(c, InputBar::ContourCopy); }},
+            {MenuItem::EditRadiusOrChamfer, [](CommandContext& c) { open_input_bar(c, InputBar::Corner); }},
+            {MenuItem::EditContour, [](CommandContext& c) { open_input_bar(c, InputBar::ContourOffset); }},
+            {MenuItem::EditSpiral, [](CommandContext& c) { open_input_bar(c, InputBar::Spiral); }},
             {MenuItem::EditDelete, delete_command},
             {MenuItem::EditTransform, [](CommandContext& c) { cad_then(c, 3, enter_transform_mode); }},
             {MenuItem::EditStartPoint, [](CommandContext& c) { cad_then(c, 4, enter_start_point_mode); }},
@@ -185,15 +185,16 @@ const std::map<MenuItem, Command>& command_table()
 }
 
 struct BarRow {
-    const char* frame;
+    InputBar bar;
     int16_t edit_mode; // 0: the bar sets none
 };
 
 // The bars the menu opens. What each bar shows and does, and which commands
 // it locks while open, is the bar's own (bar_opened).
 const BarRow BARS[] = {
-    {"Frame3", mode::GRID_COPY}, {"Frame7", mode::CIRCLE_COPY},     {"Frame9", mode::CONTOUR_COPY},
-    {"Frame10", mode::CORNER},   {"Frame12", mode::CONTOUR_OFFSET}, {"Frame13", 0},
+    {InputBar::GridCopy, mode::GRID_COPY},           {InputBar::CircleCopy, mode::CIRCLE_COPY},
+    {InputBar::ContourCopy, mode::CONTOUR_COPY},     {InputBar::Corner, mode::CORNER},
+    {InputBar::ContourOffset, mode::CONTOUR_OFFSET}, {InputBar::Spiral, 0},
 };
 
 } // namespace
@@ -278,21 +279,21 @@ void choose_view_plane(CommandContext& c, int plane)
     run_hook(c.hooks.zoom_to_fit);
 }
 
-void open_input_bar(CommandContext& c, const char* frame)
+void open_input_bar(CommandContext& c, InputBar bar)
 {
     const BarRow* row = nullptr;
     for (const BarRow& r : BARS)
-        if (QLatin1String(r.frame) == QLatin1String(frame))
+        if (r.bar == bar)
             row = &r;
     if (!row)
         return;
-    for (const char* f : FRAME_NAMES)
-        if (QLatin1String(f) != QLatin1String("Frame1") && QLatin1String(f) != QLatin1String(frame))
-            hide_frames(c, {f});
-    c.form.show_frame(frame, true);
+    for (const InputBarEntry& e : INPUT_BARS)
+        if (e.bar != InputBar::ReferencePoints && e.bar != bar)
+            hide_frames(c, {e.bar});
+    c.form.show_frame(bar, true);
     if (row->edit_mode != 0)
         c.editor.edit_mode = row->edit_mode;
-    run_hook(c.hooks.bar_opened, frame);
+    run_hook(c.hooks.bar_opened, bar);
 }
 
 void open_milling_window(CommandContext& c)
@@ -307,12 +308,12 @@ void choose_reference_point(CommandContext& c, int index)
     if (index < 0 || index >= REFERENCE_BUTTONS)
         return;
     for (int i = 0; i <= 4; ++i)
-        c.form.command6_bold[static_cast<size_t>(i)] = i == index;
+        c.form.reference_button_bold[static_cast<size_t>(i)] = i == index;
     c.form.reference_point_choice = static_cast<int16_t>(index);
     c.form.cursor_label = QString::fromLatin1(CAPTIONS[index]);
     c.form.cursor_label_shown = true;
     run_hook(c.hooks.focus_canvas);
-    c.form.show_frame("Frame1", false);
+    c.form.show_frame(InputBar::ReferencePoints, false);
 }
 
 } // namespace korvida

@@ -23,7 +23,7 @@ void choose_view_plane(CommandContext& c, int plane);
 
 // The bars the menu opens (mnuToolsRadius_Click, mnuToolsKontur_Click ...):
 // the other bars are hidden, this one shown, and its mode set.
-void open_input_bar(CommandContext& c, const char* frame);
+void open_input_bar(CommandContext& c, InputBar bar);
 
 // The milling button: the milling window.
 void open_milling_window(CommandContext& c);

@@ -36,7 +36,7 @@ void Toolbar1_ButtonClick(CommandContext& c, int number)
         enter_transform_mode(c);
         break;
     case 6:
-        open_input_bar(c, "Frame10");
+        open_input_bar(c, InputBar::Corner);
         break;
     case 7:
         then_select(c.hooks.split_at_intersections);
@@ -56,7 +56,7 @@ void Toolbar1_ButtonClick(CommandContext& c, int number)
         update_edit_commands(c);
         break;
     case 11:
-        open_input_bar(c, "Frame12");
+        open_input_bar(c, InputBar::ContourOffset);
         break;
     case 13:
         enter_draw_mode(c);

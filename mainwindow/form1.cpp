@@ -108,14 +108,15 @@ void Form1::create_parts()
     create_side_windows();
 
     // The input bars lie over the top row while one is open.
-    for (const char* name : {"Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Frame7", "Frame8", "Frame9", "Frame10",
-                             "Frame12", "Frame13"}) {
+    for (const InputBarEntry& e : INPUT_BARS) {
+        if (e.bar == InputBar::ReferencePoints)
+            continue; // the frame of the reference-point buttons, made with the CAM toolbar
         auto* bar = new QFrame(client);
-        bar->setObjectName(QString::fromLatin1(name));
+        bar->setObjectName(QString::fromLatin1(e.old_id));
         bar->setFrameShape(QFrame::StyledPanel);
         bar->setAutoFillBackground(true);
         bar->hide();
-        bars[bar->objectName()] = bar;
+        bars[e.bar] = bar;
     }
     canvas_area->installEventFilter(this);
     client->installEventFilter(this);

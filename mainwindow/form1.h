@@ -127,7 +127,7 @@ public:
     std::array<QPushButton*, 7> reference_buttons {};       // Command6(0..6)
     QWidget* milling_button = nullptr;                      // Btn_Fraes "Fraes"
     std::array<ToolLayerButton*, 10> tool_layer_buttons {}; // Command1(0..9)
-    std::map<QString, QFrame*> bars;                        // Frame2 .. Frame13, by old id
+    std::map<InputBar, QFrame*> bars;                       // Frame2 .. Frame13: the input bars
     std::array<QFrame*, 2> separator_lines {};              // Line2(0..1) under the toolbars
     FrmObjManager* frmObjManager = nullptr;
     FrmUndoManager* frmUndoManager = nullptr;

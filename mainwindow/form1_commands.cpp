@@ -167,7 +167,7 @@ void Form1::create_command_parts()
     t.toolbar_colors.changed = [this] { show_color_flyout(); };
 
     reference_frame = new QFrame(client);
-    reference_frame->setObjectName(QStringLiteral("Frame1"));
+    reference_frame->setObjectName(QString::fromLatin1(INPUT_BARS[0].old_id));
     reference_frame->setFrameShape(QFrame::StyledPanel);
     reference_frame->setAutoFillBackground(true);
     static const char* const CAPTIONS[7] = {"NP", "R1", "R2", "R3", "R4", "NPx", "NPy"};
@@ -335,14 +335,13 @@ void Form1::wire_commands()
 void Form1::show_command_state()
 {
     const CommandState& form = commands_->form;
-    for (const char* name : FRAME_NAMES) {
-        const bool shown = form.frame_shown(name);
-        QWidget* w =
-            QLatin1String(name) == QLatin1String("Frame1") ? reference_frame : bars.at(QString::fromLatin1(name));
+    for (const InputBarEntry& e : INPUT_BARS) {
+        const bool shown = form.frame_shown(e.bar);
+        QWidget* w = e.bar == InputBar::ReferencePoints ? reference_frame : bars.at(e.bar);
         if (w->isVisibleTo(client) != shown)
             w->setVisible(shown);
     }
-    if (form.frame_shown("Frame1")) {
+    if (form.frame_shown(InputBar::ReferencePoints)) {
         // Under the CAM toolbar's reference button, at the canvas' right edge.
         const QRect b7 = cam_toolbar->button_rect(7).translated(cam_toolbar->pos());
         reference_frame->move(canvas_area->x() + canvas_area->width() - reference_frame->width() - 30, b7.top() + 10);
@@ -350,9 +349,9 @@ void Form1::show_command_state()
     }
     for (size_t i = 0; i < reference_buttons.size(); ++i) {
         QFont f = reference_buttons[i]->font();
-        f.setBold(form.command6_bold[i]);
+        f.setBold(form.reference_button_bold[i]);
         reference_buttons[i]->setFont(f);
-        reference_buttons[i]->setEnabled(form.command6_enabled[i]);
+        reference_buttons[i]->setEnabled(form.reference_button_enabled[i]);
     }
     // The cursor label reflabel1(5) is one of the canvas' mark labels.
     ReferenceLabel& label = the_canvas_renderer().overlay.reflabel1[5];

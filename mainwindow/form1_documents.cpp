@@ -163,7 +163,7 @@ void Form1::mnuNeu_Click()
     // A new drawing has no undo steps.
     call_hook(the_model_hooks().enable_undo, false);
     call_hook(the_model_hooks().enable_redo, false);
-    hide_frames(*commands_, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    hide_frames(*commands_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     after_document_start();
 }
 

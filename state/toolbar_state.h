@@ -113,7 +113,7 @@ ToolbarState make_toolbar_cam();
 ToolbarState make_toolbar3();
 ToolbarState make_toolbar_zeichnen();
 
-// Images of Toolbar1 that carry state: button 13 shows the chosen drawing tool
+// Images of the CAD toolbar that carry state: button 13 shows the chosen drawing tool
 // k as image 11 + k, button 14 the chosen tool t as image 20 + t.
 inline constexpr int DRAW_TOOL_IMAGE_BASE = 11;
 inline constexpr int COLOR_TOOL_IMAGE_BASE = 20;

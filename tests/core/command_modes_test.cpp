@@ -26,7 +26,7 @@ struct ModesWorld : CommandWorld {
         obj(circle).shape_index = add_circle_shape(model, CircleShape {});
         select(circle);
         editor.property_bar_open = Flag16::yes();
-        form.show_frame("Frame4", true);
+        form.show_frame(InputBar::Circle, true);
         editor.edit_mode = mode::CIRCLE_BAR;
     }
     void node_editing()
@@ -38,7 +38,7 @@ struct ModesWorld : CommandWorld {
     void transform_open()
     {
         select(add_line());
-        form.show_frame("Frame2", true);
+        form.show_frame(InputBar::Transform, true);
         form.set_cursor(CanvasCursor::SizeAll);
         editor.edit_mode = mode::TRANSFORM;
     }
@@ -92,9 +92,9 @@ TEST_F(CommandModes, EachSwitchTidiesWhatThePreviousCommandLeft)
             EXPECT_TRUE(f.called(QString::fromLatin1(k.erased))) << f.log.join(QStringLiteral(", ")).toStdString();
         else
             EXPECT_FALSE(f.log.contains(QStringLiteral("preview 3")) || f.log.contains(QStringLiteral("nodes off")));
-        EXPECT_FALSE(f.form.frame_shown("Frame4"));
-        EXPECT_FALSE(f.form.frame_shown("Frame5"));
-        EXPECT_EQ(f.form.frame_shown("Frame2"), k.mode_after == mode::TRANSFORM);
+        EXPECT_FALSE(f.form.frame_shown(InputBar::Circle));
+        EXPECT_FALSE(f.form.frame_shown(InputBar::Line));
+        EXPECT_EQ(f.form.frame_shown(InputBar::Transform), k.mode_after == mode::TRANSFORM);
         EXPECT_EQ(f.form.canvas_cursor, k.cursor);
         for (int n = 1; n <= 9; ++n)
             EXPECT_EQ(f.toolbars.toolbar1.pressed(n), n == k.pressed_cad_button) << "button " << n;
@@ -130,13 +130,13 @@ TEST_F(CommandModes, SelectModeOpensTheBarOfOneSelectedShape)
     // A single circle keeps its bar in selection mode; a line's bar ends hidden.
     EXPECT_EQ(editor.edit_mode, mode::SELECT);
     EXPECT_TRUE(editor.property_bar_open.is_set());
-    EXPECT_TRUE(form.frame_shown("Frame4"));
+    EXPECT_TRUE(form.frame_shown(InputBar::Circle));
 
     ModesWorld f;
     f.select(f.add_line());
     enter_select_mode(f.c);
     EXPECT_TRUE(f.editor.property_bar_open.is_set());
-    EXPECT_FALSE(f.form.frame_shown("Frame5"));
+    EXPECT_FALSE(f.form.frame_shown(InputBar::Line));
     EXPECT_EQ(f.editor.edit_points_last, 1);
     EXPECT_EQ(f.editor.edit_points[1], (IntPoint {40000, 0}));
 }
@@ -187,10 +187,10 @@ TEST_F(CommandModes, ReferencePointPickShowsTheButtonsOfThePlane)
     hooks.view_plane = [&plane] { return plane; };
     Toolbar_CAM_ButtonClick(c, 7);
     EXPECT_EQ(editor.edit_mode, mode::REFERENCE_POINT);
-    EXPECT_TRUE(form.frame_shown("Frame1"));
+    EXPECT_TRUE(form.frame_shown(InputBar::ReferencePoints));
     EXPECT_TRUE(toolbars.toolbar_cam.pressed(7));
-    EXPECT_FALSE(form.command6_enabled[2]); // "R2" only in the XY view
-    EXPECT_TRUE(form.command6_enabled[5]);
+    EXPECT_FALSE(form.reference_button_enabled[2]); // "R2" only in the XY view
+    EXPECT_TRUE(form.reference_button_enabled[5]);
     EXPECT_FALSE(toolbars.toolbar4.enabled(QStringLiteral("xy")));
     EXPECT_TRUE(toolbars.toolbar4.pressed(QStringLiteral("referenzpunkte")));
 
@@ -198,10 +198,10 @@ TEST_F(CommandModes, ReferencePointPickShowsTheButtonsOfThePlane)
     EXPECT_EQ(form.reference_point_choice, 2);
     EXPECT_EQ(form.cursor_label, QStringLiteral("R2"));
     EXPECT_TRUE(form.cursor_label_shown);
-    EXPECT_FALSE(form.frame_shown("Frame1"));
-    EXPECT_TRUE(form.command6_bold[2]);
-    EXPECT_FALSE(form.command6_bold[0]);
-    EXPECT_TRUE(form.command6_bold[5] && form.command6_bold[6]);
+    EXPECT_FALSE(form.frame_shown(InputBar::ReferencePoints));
+    EXPECT_TRUE(form.reference_button_bold[2]);
+    EXPECT_FALSE(form.reference_button_bold[0]);
+    EXPECT_TRUE(form.reference_button_bold[5] && form.reference_button_bold[6]);
 }
 
 TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
@@ -236,18 +236,18 @@ TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
         const int32_t s = f.add_line();
         f.select(s);
         f.editor.property_bar_open = Flag16::from(k.mode == mode::CIRCLE_BAR || k.mode == mode::RECT_BAR);
-        f.form.show_frame("Frame1", k.mode == mode::REFERENCE_POINT);
-        f.form.show_frame("Frame2", k.mode >= 30 && k.mode <= 41);
-        f.form.show_frame("Frame3", k.mode == mode::GRID_COPY);
+        f.form.show_frame(InputBar::ReferencePoints, k.mode == mode::REFERENCE_POINT);
+        f.form.show_frame(InputBar::Transform, k.mode >= 30 && k.mode <= 41);
+        f.form.show_frame(InputBar::GridCopy, k.mode == mode::GRID_COPY);
         f.editor.edit_mode = k.mode;
         f.left_held = k.left_held;
         Picture1_KeyUp({f.c, nullptr}, vk::ESCAPE);
         EXPECT_EQ(f.editor.edit_mode, k.mode_after);
         EXPECT_EQ(f.toolbars.toolbar1.pressed(1), k.button1_pressed);
         EXPECT_EQ(f.called(QStringLiteral("focus")), k.focus);
-        EXPECT_FALSE(f.form.frame_shown("Frame1"));
-        EXPECT_EQ(f.form.frame_shown("Frame2"), k.mode_after >= 30 && k.mode_after <= 41);
-        EXPECT_FALSE(f.form.frame_shown("Frame3"));
+        EXPECT_FALSE(f.form.frame_shown(InputBar::ReferencePoints));
+        EXPECT_EQ(f.form.frame_shown(InputBar::Transform), k.mode_after >= 30 && k.mode_after <= 41);
+        EXPECT_FALSE(f.form.frame_shown(InputBar::GridCopy));
         if (k.mode == mode::CIRCLE_BAR && !k.left_held) {
             EXPECT_EQ(f.model.current_object, -1);
             EXPECT_FALSE(f.obj(s).selected.is_set());

@@ -177,7 +177,7 @@ TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
     w.cad_toolbar->action(5)->trigger();
     EXPECT_TRUE(w.cad_toolbar->action(5)->isChecked());
     EXPECT_EQ(the_editor().edit_mode, 30);
-    EXPECT_TRUE(w.bars.at(QStringLiteral("Frame2"))->isVisibleTo(w.client));
+    EXPECT_TRUE(w.bars.at(InputBar::Transform)->isVisibleTo(w.client));
     EXPECT_FALSE(w.menu(MenuItem::EditDelete)->isEnabled());
     // Esc on the canvas ends it in selection.
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
@@ -185,7 +185,7 @@ TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
     EXPECT_EQ(the_editor().edit_mode, 3);
     EXPECT_TRUE(w.cad_toolbar->action(1)->isChecked());
     EXPECT_FALSE(w.cad_toolbar->action(5)->isChecked());
-    EXPECT_FALSE(w.bars.at(QStringLiteral("Frame2"))->isVisibleTo(w.client));
+    EXPECT_FALSE(w.bars.at(InputBar::Transform)->isVisibleTo(w.client));
     EXPECT_TRUE(w.menu(MenuItem::EditDelete)->isEnabled());
 
     // The view menu's plane: only its entry checked, its button pressed.
