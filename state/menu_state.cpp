@@ -17,9 +17,9 @@ constexpr MenuEntry MENU[] = {
     {MenuItem::EditMenu, 0, "mnuBearbeiten", "Bearbeiten", "", 0},
     {MenuItem::EditUndo, 1, "mnuBearbeitenUndo", "Rückgängig", "", MENU_DISABLED},
     {MenuItem::EditRedo, 1, "mnuBearbeitenRedo", "Wiederholen", "", MENU_DISABLED},
-    {MenuItem::EditSeparator1, 1, "tr", "-", "", 0},
+    {MenuItem::EditSeparatorBeforeSaveSelection, 1, "tr", "-", "", 0},
     {MenuItem::EditSaveSelection, 1, "mnuBearbeitenSpeichern", "Auswahl speichern", "", 0},
-    {MenuItem::EditSeparator2, 1, "tren", "-", "", 0},
+    {MenuItem::EditSeparatorBeforeSelectAll, 1, "tren", "-", "", 0},
     {MenuItem::EditSelectAll, 1, "mnuBearbeitenAlles", "Alles auswählen", "Ctrl+A", 0},
     {MenuItem::EditInvertSelection, 1, "mnuBearbeitenUmkehren", "Auswahl umkehren", "", 0},
     {MenuItem::EditCut, 1, "mnuBearbeitenAuschneiden", "Ausschneiden", "Ctrl+X", 0},
@@ -29,11 +29,11 @@ constexpr MenuEntry MENU[] = {
     {MenuItem::EditMultiCopyGrid, 2, "mnuBearbeitenMehrfachKopierenNutzen", "Nutzen XY", "", 0},
     {MenuItem::EditMultiCopyCircle, 2, "mnuBearbeitenMehrfachKopierenKreis", "Anordnung Kreis", "", 0},
     {MenuItem::EditMultiCopyContour, 2, "mnuBearbeitenMehrfachKopierenKontur", "auf Kontur", "", 0},
-    {MenuItem::EditSeparator3, 1, "trenn", "-", "", 0},
+    {MenuItem::EditSeparatorBeforeRadiusOrChamfer, 1, "trenn", "-", "", 0},
     {MenuItem::EditRadiusOrChamfer, 1, "mnuToolsRadius", "Radius oder Fase", "", 0},
     {MenuItem::EditContour, 1, "mnuToolsKontur", "Kontur", "", 0},
     {MenuItem::EditSpiral, 1, "mnuToolsSpirale", "Spirale", "", 0},
-    {MenuItem::EditSeparator4, 1, "trennn", "-", "", 0},
+    {MenuItem::EditSeparatorBeforeDelete, 1, "trennn", "-", "", 0},
     {MenuItem::EditDelete, 1, "mnuToolsDelete", "Löschen", "", 0},
     {MenuItem::EditTransform, 1, "mnuToolsTransformieren", "Transformieren", "Ctrl+T", 0},
     {MenuItem::EditStartPoint, 1, "mnuToolsStartpunk", "Startpunkt setzen", "Ctrl+S", 0},
@@ -60,7 +60,7 @@ constexpr MenuEntry MENU[] = {
     {MenuItem::EditCompensationInside, 3, "mnuBearbeitenRadiusInnen", "Innen (links)", "", 0},
     {MenuItem::EditCompensationOutside, 3, "mnuBearbeitenRadiusAussen", "Aussen (rechts)", "", 0},
     {MenuItem::EditRemoveLeadArcs, 1, "mnuBearbeitenRmvAnbogen", "An- und Abbogen entfernen", "", 0},
-    {MenuItem::EditSeparator5, 1, "trennnn", "-", "", 0},
+    {MenuItem::EditSeparatorBeforeSplit, 1, "trennnn", "-", "", 0},
     {MenuItem::EditSplit, 1, "mnuBearbeitenTrennen", "Objekt auftrennen", "", 0},
     {MenuItem::EditSplitAtNodes, 1, "mnuBearbeitenTrennenKnoten", "an Knoten auftrennen", "", 0},
     {MenuItem::EditJoin, 1, "mnuBearbeitenZusammen", "Objekte zusammenfügen", "", 0},
@@ -79,9 +79,9 @@ constexpr MenuEntry MENU[] = {
     {MenuItem::ViewPlaneXY, 1, "mnuAnsicht_XY", "XY-Ebene", "", MENU_CHECKED},
     {MenuItem::ViewPlaneXZ, 1, "mnuAnsicht_XZ", "XZ-Ebene", "", 0},
     {MenuItem::ViewPlaneYZ, 1, "mnuAnsicht_YZ", "YZ-Ebene", "", 0},
-    {MenuItem::ViewSeparator1, 1, "trennstrich", "-", "", 0},
+    {MenuItem::ViewSeparatorBefore3D, 1, "trennstrich", "-", "", 0},
     {MenuItem::View3D, 1, "mnuAnsicht_3D", "3D-Ansicht", "", 0},
-    {MenuItem::ViewSeparator2, 1, "trenn2", "-", "", 0},
+    {MenuItem::ViewSeparatorBeforeToolsPanel, 1, "trenn2", "-", "", 0},
     {MenuItem::ViewToolsPanel, 1, "mnutoolsLeiste", "Tools-Leiste", "", MENU_CHECKED},
     {MenuItem::InfoMenu, 0, "Info", "Info", "", 0},
     {MenuItem::InfoAbout, 1, "mnuAbout", "Über Korvida", "", 0},
@@ -109,14 +109,6 @@ std::span<const MenuEntry> menu_table()
 const MenuEntry& menu_entry(MenuItem item)
 {
     return MENU[static_cast<size_t>(item)];
-}
-
-std::optional<MenuItem> menu_item_named(const QString& old_id)
-{
-    for (const MenuEntry& e : MENU)
-        if (old_id == QString::fromUtf8(e.old_id))
-            return e.item;
-    return std::nullopt;
 }
 
 bool menu_checkable(MenuItem item)

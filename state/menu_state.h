@@ -5,18 +5,17 @@
 // the flags.
 #pragma once
 
-#include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 
 namespace korvida {
 
 // Every entry of the menu bar, in the bar's order: the menus themselves
-// (`...Menu`), their entries and the separators, numbered within their menu.
+// (`...Menu`), their entries, and the separators, named by the entry they
+// stand before.
 enum class MenuItem : uint8_t {
     FileMenu,
     FileNew,
@@ -28,9 +27,9 @@ enum class MenuItem : uint8_t {
     EditMenu,
     EditUndo,
     EditRedo,
-    EditSeparator1,
+    EditSeparatorBeforeSaveSelection,
     EditSaveSelection,
-    EditSeparator2,
+    EditSeparatorBeforeSelectAll,
     EditSelectAll,
     EditInvertSelection,
     EditCut,
@@ -40,11 +39,11 @@ enum class MenuItem : uint8_t {
     EditMultiCopyGrid,
     EditMultiCopyCircle,
     EditMultiCopyContour,
-    EditSeparator3,
+    EditSeparatorBeforeRadiusOrChamfer,
     EditRadiusOrChamfer,
     EditContour,
     EditSpiral,
-    EditSeparator4,
+    EditSeparatorBeforeDelete,
     EditDelete,
     EditTransform,
     EditStartPoint,
@@ -71,7 +70,7 @@ enum class MenuItem : uint8_t {
     EditCompensationInside,
     EditCompensationOutside,
     EditRemoveLeadArcs,
-    EditSeparator5,
+    EditSeparatorBeforeSplit,
     EditSplit,
     EditSplitAtNodes,
     EditJoin,
@@ -90,9 +89,9 @@ enum class MenuItem : uint8_t {
     ViewPlaneXY,
     ViewPlaneXZ,
     ViewPlaneYZ,
-    ViewSeparator1,
+    ViewSeparatorBefore3D,
     View3D,
-    ViewSeparator2,
+    ViewSeparatorBeforeToolsPanel,
     ViewToolsPanel,
     InfoMenu,
     InfoAbout,
@@ -115,10 +114,6 @@ struct MenuEntry {
 // The whole menu bar in its order; entry i is MenuItem i.
 std::span<const MenuEntry> menu_table();
 const MenuEntry& menu_entry(MenuItem item);
-
-// The entry of an old id, for names that come from outside the program's code
-// (test scripts); nothing for an unknown name.
-std::optional<MenuItem> menu_item_named(const QString& old_id);
 
 // Whether an entry can carry a check mark at all.
 bool menu_checkable(MenuItem item);

@@ -1,4 +1,4 @@
-// The canvas widget (old control id `Picture1`): shows the canvas surface's image as it is,
+// The canvas widget: shows the canvas surface's image as it is,
 // keeps the surface at its own size, and carries the labels of the zero and
 // reference marks. It holds no drawing state of its own: everything it shows
 // is drawn on the surface by the renderer.
