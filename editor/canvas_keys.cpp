@@ -46,7 +46,7 @@ void cam_ending(CommandContext& c)
     run_hook(c.hooks.open_property_bar);
     run_hook(c.hooks.redraw_canvas, Flag16::no());
     release_cam_buttons(c);
-    c.toolbars.toolbar1.set_pressed(1, true);
+    c.toolbars.cad.set_pressed(1, true);
 }
 
 void enable_commands(CommandContext& c)
@@ -135,7 +135,7 @@ void escape_command(CommandContext& c)
         c.form.show_frame(InputBar::ReferencePoints, false);
         enable_commands(c);
         for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
-            c.toolbars.toolbar4.set_enabled(QString::fromLatin1(key), true);
+            c.toolbars.view.set_enabled(QString::fromLatin1(key), true);
         general_ending(c);
     } else if (m == mode::START_POINT) {
         run_hook(c.hooks.draw_marker, 3, at);
@@ -148,7 +148,7 @@ void escape_command(CommandContext& c)
         run_hook(c.hooks.draw_marker, 1, at);
         c.editor.edit_mode = mode::IDLE;
         release_cam_buttons(c);
-        c.toolbars.toolbar1.set_pressed(1, true);
+        c.toolbars.cad.set_pressed(1, true);
         general_ending(c);
     } else if (m == mode::LEAD_ARC) {
         enable_commands(c);

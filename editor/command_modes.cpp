@@ -163,11 +163,11 @@ void select_cad_tool(CommandContext& c, int n)
 {
     hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     end_transform(c);
-    c.toolbars.toolbar4.set_pressed(LUPE, false);
-    c.toolbars.toolbar4.set_pressed(VERSCHIEBEN, false);
-    c.toolbars.toolbar1.release_range(1, 9);
+    c.toolbars.view.set_pressed(LUPE, false);
+    c.toolbars.view.set_pressed(VERSCHIEBEN, false);
+    c.toolbars.cad.release_range(1, 9);
     if (n > 0 && c.document.document_open.is_set())
-        c.toolbars.toolbar1.set_pressed(n, true);
+        c.toolbars.cad.set_pressed(n, true);
     if (n != 1 && n != 2) {
         close_property_bar(c, true, true);
         end_node_edit(c, true);
@@ -182,10 +182,10 @@ void select_cam_tool(CommandContext& c, int n)
     }
     hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     end_transform(c);
-    c.toolbars.toolbar4.set_pressed(LUPE, false);
-    c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count() - 1);
+    c.toolbars.view.set_pressed(LUPE, false);
+    c.toolbars.cam.release_range(1, c.toolbars.cam.count() - 1);
     if (n > 0 && c.document.document_open.is_set())
-        c.toolbars.toolbar_cam.set_pressed(n, true);
+        c.toolbars.cam.set_pressed(n, true);
     close_property_bar(c, true, true);
     end_node_edit(c, true);
 }
@@ -194,9 +194,9 @@ void enter_select_mode(CommandContext& c)
 {
     if (!c.document.document_open.is_set())
         return;
-    c.toolbars.toolbar1.release_range(1, c.toolbars.toolbar1.count());
-    c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count());
-    c.toolbars.toolbar1.set_pressed(1, true);
+    c.toolbars.cad.release_range(1, c.toolbars.cad.count());
+    c.toolbars.cam.release_range(1, c.toolbars.cam.count());
+    c.toolbars.cad.set_pressed(1, true);
     hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner});
     end_node_edit(c, true);
     leave_corner_pick(c);
@@ -253,7 +253,7 @@ void enter_start_point_mode(CommandContext& c)
                            "entfernt! Trotzdem fortfahren?"),
             QStringLiteral("Setzen des Startpunktes"), QStringLiteral("Ja"), QStringLiteral("Nein"));
         if (answer != 1) {
-            c.toolbars.toolbar1.set_pressed(4, false);
+            c.toolbars.cad.set_pressed(4, false);
             update_edit_commands(c);
             update_cam_commands(c);
             return;
@@ -269,7 +269,7 @@ void reverse_direction_tool(CommandContext& c)
         return;
     c.form.set_cursor(CanvasCursor::Arrow);
     run_hook(c.hooks.reverse_direction, c.model.current_object);
-    c.toolbars.toolbar4.set_pressed(QStringLiteral("richtung"), true);
+    c.toolbars.view.set_pressed(QStringLiteral("richtung"), true);
     run_hook(c.hooks.redraw_canvas, Flag16::no());
 }
 
@@ -347,7 +347,7 @@ void enter_reference_point_mode(CommandContext& c)
     for (int i = 1; i <= 4; ++i)
         c.form.reference_button_enabled[static_cast<size_t>(i)] = xy;
     c.form.show_frame(InputBar::ReferencePoints, true);
-    ToolbarState& t4 = c.toolbars.toolbar4;
+    ToolbarState& t4 = c.toolbars.view;
     for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
         t4.set_enabled(QString::fromLatin1(key), false);
     c.editor.edit_mode = mode::REFERENCE_POINT;
@@ -384,20 +384,19 @@ void enter_draw_mode(CommandContext& c)
     deselect_others_and_redraw(c, -1);
     c.model.current_object = -1;
     run_hook(c.hooks.repaint_canvas);
-    const int tool = c.toolbars.toolbar1.image(14) - COLOR_TOOL_IMAGE_BASE;
+    const int tool = c.toolbars.cad.image(14) - COLOR_TOOL_IMAGE_BASE;
     if (tool >= 1 && tool <= 10)
         c.layers.draw_tool = tool;
     run_hook(c.hooks.refresh_object_manager, 0);
     update_edit_commands(c);
     update_cam_commands(c);
-    c.toolbars.toolbar_zeichnen.set_shown(false);
+    c.toolbars.draw_tools.set_shown(false);
     c.editor.ellipse_edit_flag = Flag16::no();
     c.form.set_cursor(CanvasCursor::Cross);
     run_hook(c.hooks.build_snap_points, Flag16::yes());
     c.editor.node_edit_active = Flag16::no();
     for (int k = 1; k <= 9; ++k) {
-        const bool chosen =
-            c.toolbars.toolbar_zeichnen.pressed(k) || c.toolbars.toolbar1.image(13) == DRAW_TOOL_IMAGE_BASE + k;
+        const bool chosen = c.toolbars.draw_tools.pressed(k) || c.toolbars.cad.image(13) == DRAW_TOOL_IMAGE_BASE + k;
         if (!chosen)
             continue;
         const DrawToolRow& row = DRAW_TOOLS[k - 1];
@@ -415,17 +414,17 @@ void enter_draw_mode(CommandContext& c)
 
 void release_cad_buttons(CommandContext& c)
 {
-    c.toolbars.toolbar1.release_range(1, c.toolbars.toolbar1.count());
+    c.toolbars.cad.release_range(1, c.toolbars.cad.count());
 }
 
 void release_cam_buttons(CommandContext& c)
 {
-    c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count() - 1);
+    c.toolbars.cam.release_range(1, c.toolbars.cam.count() - 1);
 }
 
 void enable_cad_toolbar(CommandContext& c)
 {
-    c.toolbars.toolbar1.set_enabled_range(1, c.toolbars.toolbar1.count() - 1, true);
+    c.toolbars.cad.set_enabled_range(1, c.toolbars.cad.count() - 1, true);
 }
 
 } // namespace korvida

@@ -35,7 +35,7 @@ void set_entry(CommandContext& c, MenuItem item, bool on)
 void set_cad(CommandContext& c, std::initializer_list<int> numbers, bool on)
 {
     for (int n : numbers)
-        c.toolbars.toolbar1.set_enabled(n, on);
+        c.toolbars.cad.set_enabled(n, on);
 }
 
 // The selection facts the rules read.
@@ -108,8 +108,8 @@ void set_selection_free_rows(CommandContext& c, bool with_buttons)
     const bool node_split = node_split_possible(c);
     set_entry(c, MenuItem::EditSplitAtNodes, node_split);
     if (with_buttons) {
-        c.toolbars.toolbar1.set_enabled(6, objects_exist);
-        c.toolbars.toolbar1.set_enabled(9, node_split);
+        c.toolbars.cad.set_enabled(6, objects_exist);
+        c.toolbars.cad.set_enabled(9, node_split);
     }
     set_radius_marks(c);
 }
@@ -119,7 +119,7 @@ void set_selection_free_rows(CommandContext& c, bool with_buttons)
 void enable_object_commands(CommandContext& c, Flag16)
 {
     if (diniso(c)) {
-        c.toolbars.toolbar1.set_enabled(10, true);
+        c.toolbars.cad.set_enabled(10, true);
         return;
     }
     set_cad(c, {1, 2, 4, 5, 6, 11, 13, 14}, true);
@@ -146,8 +146,8 @@ void enable_cam_commands(CommandContext& c, Flag16)
 {
     if (diniso(c))
         return;
-    c.toolbars.toolbar_cam.set_enabled_range(1, 5, true);
-    c.toolbars.toolbar_cam.set_enabled(7, true);
+    c.toolbars.cam.set_enabled_range(1, 5, true);
+    c.toolbars.cam.set_enabled(7, true);
     set_entries(c, CAM_ENTRIES, true);
 }
 
@@ -155,7 +155,7 @@ void disable_cam_commands(CommandContext& c, Flag16)
 {
     if (diniso(c))
         return;
-    c.toolbars.toolbar_cam.set_enabled_range(1, 5, false);
+    c.toolbars.cam.set_enabled_range(1, 5, false);
     set_entries(c, CAM_ENTRIES, false);
 }
 
@@ -173,7 +173,7 @@ void update_edit_commands(CommandContext& c)
     // Steps 2 to 4.
     set_selection_free_rows(c, true);
     set_entry(c, MenuItem::EditClose, false);
-    c.toolbars.toolbar1.set_enabled(10, false);
+    c.toolbars.cad.set_enabled(10, false);
 
     // Step 5 by the selection.
     const SelectionFacts f = selection_facts(c);
@@ -209,24 +209,24 @@ void update_cam_commands(CommandContext& c)
 {
     if (diniso(c))
         return;
-    c.toolbars.toolbar_cam.set_enabled_range(1, 5, false);
+    c.toolbars.cam.set_enabled_range(1, 5, false);
     set_entries(c, CAM_ENTRIES, false);
     set_selection_free_rows(c, false);
     const SelectionFacts f = selection_facts(c);
     if (f.count >= 1 && !f.drill) {
-        c.toolbars.toolbar_cam.set_enabled_range(1, 5, true);
+        c.toolbars.cam.set_enabled_range(1, 5, true);
         set_entries(c, CAM_ENTRIES, true);
     }
 }
 
 void lock_cad_toolbar(CommandContext& c)
 {
-    c.toolbars.toolbar1.set_enabled_range(2, c.toolbars.toolbar1.count() - 1, false);
+    c.toolbars.cad.set_enabled_range(2, c.toolbars.cad.count() - 1, false);
 }
 
 void lock_cam_toolbar(CommandContext& c)
 {
-    c.toolbars.toolbar_cam.set_enabled_range(1, c.toolbars.toolbar_cam.count() - 2, false);
+    c.toolbars.cam.set_enabled_range(1, c.toolbars.cam.count() - 2, false);
 }
 
 } // namespace korvida

@@ -35,9 +35,9 @@ struct MainLayout {
     PixelRect canvas {29, 32, 720, 594};
     PixelRect hscroll {29, 626, 719, SCROLL_WIDTH};
     PixelRect vscroll {749, 32, SCROLL_WIDTH, 592};
-    PixelRect tabstrip {795, 32, 175, 521};
-    PixelRect frame11 {795, 48, 177, 505};
-    PixelRect toolbar_cam {769, 40, 25, 136};
+    PixelRect side_tabs {795, 32, 175, 521};
+    PixelRect side_panel {795, 48, 177, 505};
+    PixelRect cam_toolbar {769, 40, 25, 136};
 
     // Form_Resize for an outer size W x H (the caller keeps the minimum).
     void resize(double outer_width, double outer_height);
@@ -47,7 +47,7 @@ struct MainLayout {
     bool move_splitter(int x);
     bool splitter_allowed(int x) const { return x > canvas.left + 200 && W - x >= 190; }
     // Whether a press at client x lies in the splitter's 4-pixel band.
-    bool on_splitter(int x) const { return x - frame11.left < 4; }
+    bool on_splitter(int x) const { return x - side_panel.left < 4; }
     // The "Tools-Leiste" menu: shows or hides the side panel.
     void set_panel_shown(bool shown);
 

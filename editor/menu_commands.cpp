@@ -274,7 +274,7 @@ void choose_view_plane(CommandContext& c, int plane)
         return;
     for (int i = 0; i < 3; ++i)
         c.form.menus.set_checked(ENTRIES[i], i == plane);
-    c.toolbars.toolbar4.set_pressed(QString::fromLatin1(KEYS[plane]), true);
+    c.toolbars.view.set_pressed(QString::fromLatin1(KEYS[plane]), true);
     run_hook(c.hooks.set_view_plane, plane);
     run_hook(c.hooks.zoom_to_fit);
 }

@@ -52,10 +52,9 @@ Form1::~Form1()
     the_command_state().changed = nullptr;
     the_command_state().menus.changed = nullptr;
     Toolbars& t = the_toolbars();
-    for (ToolbarState* s :
-         {&t.toolbar1, &t.toolbar_cam, &t.toolbar_snap, &t.toolbar3, &t.toolbar4, &t.toolbar_zeichnen})
+    for (ToolbarState* s : {&t.cad, &t.cam, &t.snap, &t.file, &t.view, &t.draw_tools})
         s->changed = nullptr;
-    t.toolbar_colors.changed = nullptr;
+    t.colour_flyout.changed = nullptr;
     unregister_blocked_window(this);
     unwire_subsystems();
 }

@@ -120,7 +120,7 @@ PixelRect pixel_rect(const QRect& r)
 void Form1::create_toolbars()
 {
     Toolbars& t = the_toolbars();
-    file_toolbar = new BoundToolbar(QStringLiteral("file_toolbar"), t.toolbar3, Qt::Horizontal, client);
+    file_toolbar = new BoundToolbar(QStringLiteral("file_toolbar"), t.file, Qt::Horizontal, client);
     file_toolbar->setGeometry(2, 4, file_toolbar->sizeHint().width(), 26);
     auto* fraes = new QToolButton(client);
     fraes->setObjectName(QStringLiteral("milling_button"));
@@ -128,14 +128,14 @@ void Form1::create_toolbars()
     fraes->setIcon(numbered_icon(0, QColor(230, 230, 160)));
     fraes->setGeometry(350, 4, 25, 25);
     milling_button = fraes;
-    view_toolbar = new BoundToolbar(QStringLiteral("view_toolbar"), t.toolbar4, Qt::Horizontal, client);
+    view_toolbar = new BoundToolbar(QStringLiteral("view_toolbar"), t.view, Qt::Horizontal, client);
     view_toolbar->setGeometry(384, 4, view_toolbar->sizeHint().width(), 26);
-    cad_toolbar = new BoundToolbar(QStringLiteral("cad_toolbar"), t.toolbar1, Qt::Vertical, client, cad_icon);
+    cad_toolbar = new BoundToolbar(QStringLiteral("cad_toolbar"), t.cad, Qt::Vertical, client, cad_icon);
     cad_toolbar->setGeometry(2, 34, 26, cad_toolbar->sizeHint().height());
-    snap_toolbar = new BoundToolbar(QStringLiteral("snap_toolbar"), t.toolbar_snap, Qt::Vertical, client);
+    snap_toolbar = new BoundToolbar(QStringLiteral("snap_toolbar"), t.snap, Qt::Vertical, client);
     snap_toolbar->setGeometry(2, cad_toolbar->geometry().bottom() + 8, 26, snap_toolbar->sizeHint().height());
-    cam_toolbar = new BoundToolbar(QStringLiteral("cam_toolbar"), t.toolbar_cam, Qt::Vertical, client);
-    cam_toolbar->resize(layout_.toolbar_cam.width, layout_.toolbar_cam.height);
+    cam_toolbar = new BoundToolbar(QStringLiteral("cam_toolbar"), t.cam, Qt::Vertical, client);
+    cam_toolbar->resize(layout_.cam_toolbar.width, layout_.cam_toolbar.height);
 
     connect(cad_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar1_ButtonClick(*commands_, n); });
     connect(cam_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar_CAM_ButtonClick(*commands_, n); });
@@ -152,8 +152,7 @@ void Form1::create_toolbars()
 void Form1::create_command_parts()
 {
     Toolbars& t = the_toolbars();
-    draw_tool_flyout =
-        new BoundToolbar(QStringLiteral("draw_tool_flyout"), t.toolbar_zeichnen, Qt::Horizontal, canvas_area);
+    draw_tool_flyout = new BoundToolbar(QStringLiteral("draw_tool_flyout"), t.draw_tools, Qt::Horizontal, canvas_area);
     draw_tool_flyout->move(0, 256);
     draw_tool_flyout->resize(draw_tool_flyout->sizeHint());
     for (int i = 0; i < 10; ++i) {
@@ -164,7 +163,7 @@ void Form1::create_command_parts()
         b->hide();
         colour_flyout[static_cast<size_t>(i)] = b;
     }
-    t.toolbar_colors.changed = [this] { show_color_flyout(); };
+    t.colour_flyout.changed = [this] { show_color_flyout(); };
 
     reference_frame = new QFrame(client);
     reference_frame->setObjectName(QString::fromLatin1(INPUT_BARS[0].old_id));
@@ -307,7 +306,7 @@ void Form1::wire_commands()
     side.enter_select_mode = [this] { enter_select_mode(*commands_); };
     side.update_edit_commands = [this] { update_edit_commands(*commands_); };
     side.update_cam_commands = [this] { update_cam_commands(*commands_); };
-    side.press_select_tool = [this] { commands_->toolbars.toolbar1.set_pressed(1, true); };
+    side.press_select_tool = [this] { commands_->toolbars.cad.set_pressed(1, true); };
     side.redraw_canvas = [this](int16_t flag) { view_port_->redraw_canvas(Flag16 {flag}); };
     side.draw_object = [this](int32_t slot) { run_hook(commands_->hooks.draw_object_normal, slot); };
     side.end_construct_preview = [this] { close_property_bar(*commands_, true, false); };
@@ -368,7 +367,7 @@ void Form1::show_command_state()
 
 void Form1::show_color_flyout()
 {
-    const ColorFlyout& f = the_toolbars().toolbar_colors;
+    const ColorFlyout& f = the_toolbars().colour_flyout;
     for (size_t i = 0; i < colour_flyout.size(); ++i) {
         QPushButton* b = colour_flyout[i];
         const WinRgb back = f.back_color[i];

@@ -124,11 +124,11 @@ void Form1::wire_documents(const Form1Settings& settings)
     ModelHooks& model = the_model_hooks();
     model.enable_undo = [](bool on) {
         the_command_state().menus.set_enabled(MenuItem::EditUndo, on);
-        the_toolbars().toolbar3.set_enabled(QStringLiteral("undo"), on);
+        the_toolbars().file.set_enabled(QStringLiteral("undo"), on);
     };
     model.enable_redo = [](bool on) {
         the_command_state().menus.set_enabled(MenuItem::EditRedo, on);
-        the_toolbars().toolbar3.set_enabled(QStringLiteral("redo"), on);
+        the_toolbars().file.set_enabled(QStringLiteral("redo"), on);
     };
     model.after_load = [this] {
         the_editor().edit_mode = 0;

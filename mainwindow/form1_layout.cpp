@@ -34,10 +34,10 @@ void Form1::apply_layout()
     place(horizontal_scroll, layout_.hscroll);
     place(vertical_scroll, layout_.vscroll);
     place(side_tabs,
-          {layout_.tabstrip.left, layout_.tabstrip.top, layout_.tabstrip.width,
-           layout_.frame11.top - layout_.tabstrip.top + 2});
-    place(side_panel, layout_.frame11);
-    place(cam_toolbar, layout_.toolbar_cam);
+          {layout_.side_tabs.left, layout_.side_tabs.top, layout_.side_tabs.width,
+           layout_.side_panel.top - layout_.side_tabs.top + 2});
+    place(side_panel, layout_.side_panel);
+    place(cam_toolbar, layout_.cam_toolbar);
     side_tabs->setVisible(layout_.panel_shown);
     side_panel->setVisible(layout_.panel_shown);
     dock_side_windows();

@@ -137,7 +137,7 @@ bool shown_state(Form1& w, const Row& row)
     case Shown::CamButton: {
         // The hidden "Radiuskorrektur" button: its enabled flag is kept all the same.
         QAction* a = w.cam_toolbar->action(row.button);
-        return a->isVisible() ? a->isEnabled() : the_toolbars().toolbar_cam.enabled(row.button);
+        return a->isVisible() ? a->isEnabled() : the_toolbars().cam.enabled(row.button);
     }
     case Shown::MenuEnabled:
         return w.menu(row.menu)->isEnabled();
@@ -232,7 +232,7 @@ TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
     w.menu(MenuItem::ViewPlaneXZ)->trigger();
     EXPECT_TRUE(w.menu(MenuItem::ViewPlaneXZ)->isChecked());
     EXPECT_FALSE(w.menu(MenuItem::ViewPlaneXY)->isChecked());
-    const int xz = the_toolbars().toolbar4.number_of(QStringLiteral("xz"));
+    const int xz = the_toolbars().view.number_of(QStringLiteral("xz"));
     EXPECT_TRUE(w.view_toolbar->action(xz)->isChecked());
     the_drawing().reset_startup();
 }

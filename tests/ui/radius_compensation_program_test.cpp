@@ -143,10 +143,10 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     const int objects = pixels_of(w.canvas_area, TOOL_GREEN);
     EXPECT_GT(objects, 500);
     const int black = pixels_of(w.canvas_area, win_rgb(0, 0, 0)); // the rulers' text
-    const int fraeswege = the_toolbars().toolbar4.number_of(QStringLiteral("fraeswege"));
+    const int fraeswege = the_toolbars().view.number_of(QStringLiteral("fraeswege"));
     ASSERT_GT(fraeswege, 0);
     w.view_toolbar->action(fraeswege)->trigger();
-    ASSERT_TRUE(the_toolbars().toolbar4.pressed(fraeswege));
+    ASSERT_TRUE(the_toolbars().view.pressed(fraeswege));
     EXPECT_GT(pixels_of(w.canvas_area, win_rgb(0, 0, 0)), black + objects * 3 / 4);
     EXPECT_GT(pixels_of(w.canvas_area, TOOL_GREEN), objects * 9 / 10);
 

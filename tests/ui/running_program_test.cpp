@@ -92,7 +92,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     // keep it out of the colours counted here.
     the_link().tool_position[0] = the_link().tool_position[1] = -1e12;
     // New: the grid and the machine area on the canvas' grey.
-    the_toolbars().toolbar4.set_pressed(QStringLiteral("maschinenbereich"), true);
+    the_toolbars().view.set_pressed(QStringLiteral("maschinenbereich"), true);
     w.mnuNeu_Click();
     const QImage fresh = shown(w.canvas_area);
     EXPECT_GT(pixels_of(fresh, win_rgb(187, 187, 187)), fresh.width() * fresh.height() / 2);

@@ -41,7 +41,7 @@ protected:
             {Qt::Key_D, "richtung"},      {Qt::Key_A, "anbogen"},          {Qt::Key_F, "fraeswege"},
             {Qt::Key_P, "referenzpunkte"}};
         CanvasRenderer& r = picture_->renderer();
-        ToolbarState& t4 = r.cv.env.toolbars.toolbar4;
+        ToolbarState& t4 = r.cv.env.toolbars.view;
         for (const auto& [key, name] : buttons)
             if (e->key() == key)
                 t4.click(t4.number_of(QString::fromLatin1(name)));
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     CanvasView& view = the_canvas_view();
     build_demo_drawing(view.env);
     for (const char* key : {"raster", "maschinenbereich", "startpunkte", "anbogen", "liniehaar"})
-        view.env.toolbars.toolbar4.set_pressed(QString::fromLatin1(key), true);
+        view.env.toolbars.view.set_pressed(QString::fromLatin1(key), true);
     DemoWindow w;
     w.show();
     QTimer::singleShot(0, [&w] {
