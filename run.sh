@@ -7,5 +7,5 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/korvida-ccache}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DKORVIDA_TESTS=OFF -DKORVIDA_BENCH=OFF >/dev/null
-cmake --build build --target korvida korvida-tool
+cmake --build build --target korvida korvida-tool korvida_default_files
 exec build/korvida "$@"

@@ -90,7 +90,7 @@ void DocumentCommands::reset_common_view_buttons()
 
 void DocumentCommands::enable_editing()
 {
-    c_.editor.edit_mode = 0;
+    c_.editor.edit_mode = EditMode::Idle;
 }
 
 bool DocumentCommands::new_document()

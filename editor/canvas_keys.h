@@ -4,22 +4,10 @@
 // click inserts a node in node editing, and the wheel zooms about the cursor.
 #pragma once
 
+#include "canvas/tools/virtual_keys.h"
 #include "editor/command_layer.h"
 
 namespace korvida {
-
-// Virtual-key codes of the keys the canvas handles.
-namespace vk {
-inline constexpr int CTRL = 17;
-inline constexpr int ESCAPE = 27;
-inline constexpr int SPACE = 32;
-inline constexpr int DELETE_KEY = 46;
-inline constexpr int A = 65;
-inline constexpr int ADD = 107;
-inline constexpr int SUBTRACT = 109;
-inline constexpr int OEM_PLUS = 187;
-inline constexpr int OEM_MINUS = 189;
-} // namespace vk
 
 inline constexpr double MIN_VIEW_SCALE = 1.0;
 inline constexpr double KEY_MAX_VIEW_SCALE = 1000000.0;
@@ -64,7 +52,7 @@ void MouseWheel(CanvasInput in, int rotation, int px, int py);
 // The change event of the canvas' horizontal or vertical scroll bar.
 void scroll_bar_changed(CanvasInput in);
 
-// The Esc ending of the command in progress (by edit_mode).
+// The Esc ending of the command in progress, by edit_mode (escape_endings.cpp).
 void escape_command(CommandContext& c);
 
 } // namespace korvida

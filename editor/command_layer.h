@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 
+#include "canvas/tools/canvas_cursor.h"
 #include "editor/program_windows.h"
 #include "model/drawing.h"
 #include "platform/user_port.h"
@@ -23,8 +24,6 @@
 #include "state/toolbar_state.h"
 
 namespace korvida {
-
-enum class CanvasCursor : uint8_t { Default, Arrow, Cross, SizeAll, Magnify };
 
 // The frame of the reference-point buttons and the input bars of the main
 // window, whose visibility the commands switch; in the order the commands

@@ -1,6 +1,7 @@
 // The command modes and their clean-up steps.
 #include "editor/command_modes.h"
 
+#include "editor/canvas_tools.h"
 #include <optional>
 
 #include "editor/enable_state.h"
@@ -53,7 +54,7 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         run_hook(c.hooks.fill_tool_choice, InputBar::Line, static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 4);
         c.form.show_frame(InputBar::Line, true);
-        c.editor.edit_mode = mode::LINE_BAR;
+        c.editor.edit_mode = EditMode::LineSelected;
         break;
     case KIND_CIRCLE: {
         // A shape index outside the table names no construct: no bar then.
@@ -67,7 +68,7 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         run_hook(c.hooks.fill_tool_choice, InputBar::Circle, static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 3);
         c.form.show_frame(InputBar::Circle, true);
-        c.editor.edit_mode = mode::CIRCLE_BAR;
+        c.editor.edit_mode = EditMode::CircleSelected;
         break;
     }
     case KIND_RECT:
@@ -81,7 +82,7 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         run_hook(c.hooks.fill_tool_choice, InputBar::Rectangle, static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 7);
         c.form.show_frame(InputBar::Rectangle, true);
-        c.editor.edit_mode = mode::RECT_BAR;
+        c.editor.edit_mode = EditMode::RectSelected;
         break;
     default:
         return;
@@ -92,7 +93,7 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
 // The corner pick of the radius and chamfer bar leaves its object current.
 void leave_corner_pick(CommandContext& c)
 {
-    if (c.editor.edit_mode != mode::CORNER)
+    if (c.editor.edit_mode != EditMode::CornerPick)
         return;
     if (c.model.current_object >= 0)
         run_hook(c.hooks.draw_object_normal, c.model.current_object);
@@ -156,7 +157,7 @@ void end_transform(CommandContext& c)
     c.form.set_cursor(CanvasCursor::Default);
     run_hook(c.hooks.draw_marker, 31, IntPoint {});
     hide_frames(c, {InputBar::Transform});
-    c.editor.edit_mode = mode::IDLE;
+    c.editor.edit_mode = EditMode::Idle;
 }
 
 void select_cad_tool(CommandContext& c, int n)
@@ -203,7 +204,8 @@ void enter_select_mode(CommandContext& c)
     if (DrawObject* o = c.current(); o && c.selected_count() == 1)
         open_bar_of_current(c, *o);
     c.form.set_cursor(CanvasCursor::Arrow);
-    c.editor.edit_mode = mode::SELECT;
+    EditorTools tools(c);
+    tools.stack().activate(tools.select());
     hide_frames(c, {InputBar::ReferencePoints, InputBar::Line});
 }
 
@@ -217,7 +219,8 @@ void enter_node_edit_mode(CommandContext& c)
     close_property_bar(c, false, false);
     leave_corner_pick(c);
     c.form.set_cursor(CanvasCursor::Arrow);
-    c.editor.edit_mode = mode::NODE_EDIT;
+    EditorTools tools(c);
+    tools.stack().activate(tools.node_edit());
     DrawObject* o = c.current();
     if (!o)
         return;
@@ -236,7 +239,7 @@ void enter_node_edit_mode(CommandContext& c)
 void enter_measure_mode(CommandContext& c)
 {
     c.form.set_cursor(CanvasCursor::Cross);
-    c.editor.edit_mode = mode::MEASURE;
+    c.editor.edit_mode = EditMode::MeasureFirst;
 }
 
 void enter_start_point_mode(CommandContext& c)
@@ -260,7 +263,7 @@ void enter_start_point_mode(CommandContext& c)
         }
     }
     c.form.set_cursor(CanvasCursor::Arrow);
-    c.editor.edit_mode = mode::START_POINT;
+    c.editor.edit_mode = EditMode::StartPoint;
 }
 
 void reverse_direction_tool(CommandContext& c)
@@ -281,7 +284,7 @@ void enter_lead_arc_mode(CommandContext& c, bool lead_in)
         const DrawObject& o = c.model.object_at(p);
         if (o.kind == KIND_DRILL && o.selected.raw == 255) {
             select_cad_tool(c, 1);
-            c.editor.edit_mode = mode::SELECT;
+            c.editor.edit_mode = EditMode::Select;
             return;
         }
     }
@@ -289,7 +292,7 @@ void enter_lead_arc_mode(CommandContext& c, bool lead_in)
     disable_cam_commands(c, Flag16::yes());
     c.form.set_cursor(CanvasCursor::Arrow);
     c.editor.lead_arc_is_lead_in = Flag16::from(lead_in);
-    c.editor.edit_mode = mode::LEAD_ARC;
+    c.editor.edit_mode = EditMode::LeadArcPick;
 }
 
 } // namespace
@@ -321,13 +324,13 @@ void enter_transform_mode(CommandContext& c)
     run_hook(c.hooks.draw_marker, 30, IntPoint {});
     run_hook(c.hooks.draw_marker, 31, IntPoint {});
     // A release of zero length ends the move the frame starts with.
-    e.edit_mode = mode::TRANSFORM_MOVE;
+    e.edit_mode = EditMode::TransformMove;
     run_hook(c.hooks.canvas_mouse_up, 1, 0, 0.0, 0.0);
     e.last_drag_point = {};
     c.form.check2 = false;
     c.form.check3 = false;
     c.form.show_frame(InputBar::Transform, true);
-    e.edit_mode = mode::TRANSFORM;
+    e.edit_mode = EditMode::TransformFrame;
     run_hook(c.hooks.draw_relative_point_marker);
 }
 
@@ -350,7 +353,7 @@ void enter_reference_point_mode(CommandContext& c)
     ToolbarState& t4 = c.toolbars.view;
     for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
         t4.set_enabled(QString::fromLatin1(key), false);
-    c.editor.edit_mode = mode::REFERENCE_POINT;
+    c.editor.edit_mode = EditMode::ReferencePoint;
     t4.set_pressed(QStringLiteral("referenzpunkte"), true);
     run_hook(c.hooks.redraw_canvas, Flag16::no());
 }
@@ -358,15 +361,17 @@ void enter_reference_point_mode(CommandContext& c)
 namespace {
 
 struct DrawToolRow {
-    int16_t edit_mode;
+    EditMode edit_mode;
     std::optional<InputBar> tool_choice; // the bar whose tool box is filled
 };
 
 // Tool k of the flyout at index k - 1.
 const DrawToolRow DRAW_TOOLS[9] = {
-    {mode::CIRCLE_MR, InputBar::Circle},    {mode::ARC_DP, InputBar::Circle}, {mode::CIRCLE_ZPR, InputBar::Circle},
-    {mode::CIRCLE_TAN, InputBar::Circle},   {mode::LINE, InputBar::Line},     {mode::POLYLINE, std::nullopt},
-    {mode::RECTANGLE, InputBar::Rectangle}, {mode::DRILL, InputBar::Drill},   {mode::TEXT, std::nullopt},
+    {EditMode::CircleCentre, InputBar::Circle},  {EditMode::ArcCentre, InputBar::Circle},
+    {EditMode::TwoPointFirst, InputBar::Circle}, {EditMode::TangentArcSegment, InputBar::Circle},
+    {EditMode::LineFirst, InputBar::Line},       {EditMode::PolylineFirst, std::nullopt},
+    {EditMode::RectFirst, InputBar::Rectangle},  {EditMode::DrillPoint, InputBar::Drill},
+    {EditMode::TextBox, std::nullopt},
 };
 
 } // namespace

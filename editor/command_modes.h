@@ -10,46 +10,6 @@
 
 namespace korvida {
 
-// edit_mode values the command layer sets or tests.
-namespace mode {
-inline constexpr int16_t IDLE = 0;
-inline constexpr int16_t ZOOM_WINDOW = 2;
-inline constexpr int16_t SELECT = 3;
-inline constexpr int16_t START_POINT = 4;
-inline constexpr int16_t DIRECTION_PICK = 6;
-inline constexpr int16_t LEAD_ARC = 8;
-inline constexpr int16_t REFERENCE_POINT = 20;
-inline constexpr int16_t TRANSFORM = 30;
-inline constexpr int16_t TRANSFORM_MOVE = 31;
-inline constexpr int16_t TRANSFORM_LAST = 41;
-inline constexpr int16_t CIRCLE_MR = 100;
-inline constexpr int16_t ARC_DP = 117;
-inline constexpr int16_t CIRCLE_TAN = 126;
-inline constexpr int16_t LINE = 132;
-inline constexpr int16_t RECTANGLE = 138;
-inline constexpr int16_t RECT_BAR = 149;
-inline constexpr int16_t POLYLINE = 150;
-inline constexpr int16_t DRILL = 155;
-inline constexpr int16_t CIRCLE_ZPR = 160;
-inline constexpr int16_t MEASURE = 168;
-inline constexpr int16_t RELATIVE_POINT = 171;
-inline constexpr int16_t GRID_COPY = 172;
-inline constexpr int16_t CIRCLE_COPY = 173;
-inline constexpr int16_t CONTOUR_COPY = 174;
-inline constexpr int16_t CORNER = 176;
-inline constexpr int16_t TEXT = 177;
-inline constexpr int16_t CONTOUR_OFFSET = 179;
-inline constexpr int16_t PAN = 181;
-inline constexpr int16_t NODE_EDIT = 1000;
-inline constexpr int16_t LINE_BAR = 1201;
-inline constexpr int16_t CIRCLE_BAR = 1202;
-} // namespace mode
-
-inline bool in_transform(int16_t m)
-{
-    return m >= mode::TRANSFORM && m <= mode::TRANSFORM_LAST;
-}
-
 void select_cad_tool(CommandContext& c, int n);
 void select_cam_tool(CommandContext& c, int n);
 void enter_select_mode(CommandContext& c);

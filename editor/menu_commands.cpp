@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
@@ -14,11 +15,17 @@ namespace {
 
 // Modes in which select all and invert selection do nothing: a drawing tool,
 // a pick or a transform is in progress.
-bool selection_blocked(int16_t m)
+bool selection_blocked(EditMode m)
 {
-    static const int16_t BLOCKED[] = {2,   4,   8,   9,   20,  100, 116, 117, 125, 126, 127, 128, 131, 132, 137,
-                                      148, 150, 151, 154, 155, 158, 160, 165, 171, 172, 173, 174, 175, 176, 179};
-    return (m >= 30 && m <= 36) || std::find(std::begin(BLOCKED), std::end(BLOCKED), m) != std::end(BLOCKED);
+    using enum EditMode;
+    static const EditMode BLOCKED[] = {
+        ZoomWindow,     StartPoint,       LeadArcPick,      LeadArcShape,      ReferencePoint,   CircleCentre,
+        CircleMade,     ArcCentre,        ArcMade,          TangentArcSegment, TangentArcPicked, TangentArcFollow,
+        TangentArcMade, LineFirst,        LineMade,         RectMade,          PolylineFirst,    PolylineSecond,
+        PolylineEnded,  DrillPoint,       DrillMade,        TwoPointFirst,     TwoPointMade,     RelativePoint,
+        GridCopyCentre, CircleCopyCentre, ContourCopyGuide, CornerPick,        ContourOffset};
+    return (m >= TransformFrame && m <= TransformRotateZone) ||
+        std::find(std::begin(BLOCKED), std::end(BLOCKED), m) != std::end(BLOCKED);
 }
 
 // Steps 2 and 3 before the selection changes: node display and property bar off.
@@ -186,15 +193,15 @@ const std::map<MenuItem, Command>& command_table()
 
 struct BarRow {
     InputBar bar;
-    int16_t edit_mode; // 0: the bar sets none
+    std::optional<EditMode> edit_mode; // none: the bar leaves the mode as it is
 };
 
 // The bars the menu opens. What each bar shows and does, and which commands
 // it locks while open, is the bar's own (bar_opened).
 const BarRow BARS[] = {
-    {InputBar::GridCopy, mode::GRID_COPY},           {InputBar::CircleCopy, mode::CIRCLE_COPY},
-    {InputBar::ContourCopy, mode::CONTOUR_COPY},     {InputBar::Corner, mode::CORNER},
-    {InputBar::ContourOffset, mode::CONTOUR_OFFSET}, {InputBar::Spiral, 0},
+    {InputBar::GridCopy, EditMode::GridCopyCentre},      {InputBar::CircleCopy, EditMode::CircleCopyCentre},
+    {InputBar::ContourCopy, EditMode::ContourCopyGuide}, {InputBar::Corner, EditMode::CornerPick},
+    {InputBar::ContourOffset, EditMode::ContourOffset},  {InputBar::Spiral, std::nullopt},
 };
 
 } // namespace
@@ -291,8 +298,8 @@ void open_input_bar(CommandContext& c, InputBar bar)
         if (e.bar != InputBar::ReferencePoints && e.bar != bar)
             hide_frames(c, {e.bar});
     c.form.show_frame(bar, true);
-    if (row->edit_mode != 0)
-        c.editor.edit_mode = row->edit_mode;
+    if (row->edit_mode)
+        c.editor.edit_mode = *row->edit_mode;
     run_hook(c.hooks.bar_opened, bar);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "editor/canvas_tools.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "editor/menu_commands.h"
@@ -149,17 +150,18 @@ void Toolbar3_ButtonClick(CommandContext& c, int number)
 namespace {
 
 // "lupe" and "verschieben": a mode of the canvas while pressed.
-void view_mode_button(CommandContext& c, const QString& key, CanvasCursor cursor, int16_t edit_mode)
+void view_mode_button(CommandContext& c, const QString& key, CanvasCursor cursor, CanvasTool& (EditorTools::*tool)())
 {
     ToolbarState& t4 = c.toolbars.view;
     if (t4.pressed(key)) {
         c.form.set_cursor(cursor);
-        c.editor.edit_mode = edit_mode;
+        EditorTools tools(c);
+        tools.stack().activate((tools.*tool)());
         select_cad_tool(c, 0);
         t4.set_pressed(key, true);
     } else {
         c.form.set_cursor(CanvasCursor::Default);
-        c.editor.edit_mode = mode::IDLE;
+        c.editor.edit_mode = EditMode::Idle;
         select_cad_tool(c, 1);
         enter_select_mode(c);
     }
@@ -192,9 +194,9 @@ void Toolbar4_ButtonClick(CommandContext& c, int number)
     t4.click(number);
     const QString key = t4.button(number).key;
     if (key == QLatin1String("lupe")) {
-        view_mode_button(c, key, CanvasCursor::Magnify, mode::ZOOM_WINDOW);
+        view_mode_button(c, key, CanvasCursor::Magnify, &EditorTools::zoom_window);
     } else if (key == QLatin1String("verschieben")) {
-        view_mode_button(c, key, CanvasCursor::SizeAll, mode::PAN);
+        view_mode_button(c, key, CanvasCursor::SizeAll, &EditorTools::pan);
     } else if (key == QLatin1String("ansicht3d")) {
         run_hook(c.hooks.open_window, ProgramWindow::View3D);
         run_hook(c.hooks.build_3d_scene);

@@ -26,6 +26,7 @@
 #include "editor/menu_commands.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/toolbar_icons.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/input_state.h"
 #include "sidelists/side_window_hooks.h"
@@ -35,27 +36,15 @@ namespace korvida {
 
 namespace {
 
-// cad_toolbar's pictures: commands numbered, drawing tools by letter, tool
-// colours as coloured squares.
+// The CAD toolbar's pictures; the colour button shows its tool in the tool's
+// current colour.
 QIcon cad_icon(int image)
 {
-    static const char* const DRAW_TOOLS[9] = {"MR", "DP", "ZP", "T", "L", "PL", "R", "B", "A"};
     if (image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10) {
-        const WinRgb c = the_tool_layers().color_of(image - COLOR_TOOL_IMAGE_BASE);
-        return numbered_icon(image - COLOR_TOOL_IMAGE_BASE, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        const int tool = image - COLOR_TOOL_IMAGE_BASE;
+        return tool_icon(tool, [tool] { return the_tool_layers().color_of(tool); });
     }
-    if (image > DRAW_TOOL_IMAGE_BASE && image <= DRAW_TOOL_IMAGE_BASE + 9) {
-        QPixmap pm(16, 16);
-        pm.fill(QColor(192, 192, 192));
-        QPainter p(&pm);
-        QFont f = p.font();
-        f.setPixelSize(8);
-        p.setFont(f);
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter,
-                   QString::fromLatin1(DRAW_TOOLS[image - DRAW_TOOL_IMAGE_BASE - 1]));
-        return QIcon(pm);
-    }
-    return numbered_icon(image);
+    return toolbar_icon(ImageList::Cad, image);
 }
 
 // The zoom-window cursor "magnify": a lens with its handle.
@@ -120,21 +109,25 @@ PixelRect pixel_rect(const QRect& r)
 void Form1::create_toolbars()
 {
     Toolbars& t = the_toolbars();
-    file_toolbar = new BoundToolbar(QStringLiteral("file_toolbar"), t.file, Qt::Horizontal, client);
+    file_toolbar = new BoundToolbar(QStringLiteral("file_toolbar"), t.file, Qt::Horizontal, client,
+                                    [](int n) { return toolbar_icon(ImageList::File, n); });
     file_toolbar->setGeometry(2, 4, file_toolbar->sizeHint().width(), 26);
     auto* fraes = new QToolButton(client);
     fraes->setObjectName(QStringLiteral("milling_button"));
     fraes->setToolTip(QStringLiteral("Fenster zum Fräsen öffnen"));
-    fraes->setIcon(numbered_icon(0, QColor(230, 230, 160)));
+    fraes->setIcon(milling_icon());
     fraes->setGeometry(350, 4, 25, 25);
     milling_button = fraes;
-    view_toolbar = new BoundToolbar(QStringLiteral("view_toolbar"), t.view, Qt::Horizontal, client);
+    view_toolbar = new BoundToolbar(QStringLiteral("view_toolbar"), t.view, Qt::Horizontal, client,
+                                    [](int n) { return toolbar_icon(ImageList::View, n); });
     view_toolbar->setGeometry(384, 4, view_toolbar->sizeHint().width(), 26);
     cad_toolbar = new BoundToolbar(QStringLiteral("cad_toolbar"), t.cad, Qt::Vertical, client, cad_icon);
     cad_toolbar->setGeometry(2, 34, 26, cad_toolbar->sizeHint().height());
-    snap_toolbar = new BoundToolbar(QStringLiteral("snap_toolbar"), t.snap, Qt::Vertical, client);
+    snap_toolbar = new BoundToolbar(QStringLiteral("snap_toolbar"), t.snap, Qt::Vertical, client,
+                                    [](int n) { return toolbar_icon(ImageList::Snap, n); });
     snap_toolbar->setGeometry(2, cad_toolbar->geometry().bottom() + 8, 26, snap_toolbar->sizeHint().height());
-    cam_toolbar = new BoundToolbar(QStringLiteral("cam_toolbar"), t.cam, Qt::Vertical, client);
+    cam_toolbar = new BoundToolbar(QStringLiteral("cam_toolbar"), t.cam, Qt::Vertical, client,
+                                   [](int n) { return toolbar_icon(ImageList::Cam, n); });
     cam_toolbar->resize(layout_.cam_toolbar.width, layout_.cam_toolbar.height);
 
     connect(cad_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar1_ButtonClick(*commands_, n); });
@@ -152,7 +145,8 @@ void Form1::create_toolbars()
 void Form1::create_command_parts()
 {
     Toolbars& t = the_toolbars();
-    draw_tool_flyout = new BoundToolbar(QStringLiteral("draw_tool_flyout"), t.draw_tools, Qt::Horizontal, canvas_area);
+    draw_tool_flyout = new BoundToolbar(QStringLiteral("draw_tool_flyout"), t.draw_tools, Qt::Horizontal, canvas_area,
+                                        [](int n) { return toolbar_icon(ImageList::Zeichnen, n); });
     draw_tool_flyout->move(0, 256);
     draw_tool_flyout->resize(draw_tool_flyout->sizeHint());
     for (int i = 0; i < 10; ++i) {
@@ -172,7 +166,7 @@ void Form1::create_command_parts()
     static const char* const CAPTIONS[7] = {"NP", "R1", "R2", "R3", "R4", "NPx", "NPy"};
     for (int i = 0; i < 7; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(CAPTIONS[i]), reference_frame);
-        b->setObjectName(QStringLiteral("Command6_%1").arg(i));
+        b->setObjectName(QStringLiteral("reference_button_%1").arg(i));
         b->setGeometry(2 + 34 * i, 2, 33, 22);
         connect(b, &QPushButton::clicked, this, [this, i] { choose_reference_point(*commands_, i); });
         reference_buttons[static_cast<size_t>(i)] = b;
@@ -190,7 +184,7 @@ FlyoutGeometry Form1::flyout_geometry() const
     g.button13_height = b13.height();
     g.button14_top = b14.top();
     g.button14_height = b14.height();
-    // The flyouts lie on the canvas; the drag is measured in cad_toolbar's pixels.
+    // The flyouts lie on the canvas; the drag is measured in the CAD toolbar's pixels.
     const QPoint origin = cad_toolbar->mapFromGlobal(canvas_area->mapToGlobal(QPoint(0, 0)));
     QRect z = draw_tool_flyout->geometry().translated(origin);
     g.zeichnen = pixel_rect(z);
@@ -370,15 +364,11 @@ void Form1::show_color_flyout()
     const ColorFlyout& f = the_toolbars().colour_flyout;
     for (size_t i = 0; i < colour_flyout.size(); ++i) {
         QPushButton* b = colour_flyout[i];
-        const WinRgb back = f.back_color[i];
-        const WinRgb mask = f.mask_color[i];
-        b->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3); border: 2px solid rgb(%4,%5,%6);")
-                             .arg(back & 0xFF)
-                             .arg((back >> 8) & 0xFF)
-                             .arg((back >> 16) & 0xFF)
-                             .arg(mask & 0xFF)
-                             .arg((mask >> 8) & 0xFF)
-                             .arg((mask >> 16) & 0xFF));
+        // The tool-layer buttons' picture: the part in the mask colour shows the tool's colour.
+        const QImage picture = tool_layer_picture(b->size(), b->devicePixelRatioF(), f.mask_color[i], f.back_color[i]);
+        b->setIcon(QIcon(QPixmap::fromImage(picture)));
+        b->setIconSize(b->size());
+        b->setStyleSheet(QStringLiteral("border: none; padding: 0px;"));
         b->setVisible(f.shown);
         if (f.shown)
             b->raise();
@@ -445,7 +435,7 @@ bool Form1::command_event(QObject* watched, QEvent* event)
             return false;
         }
     }
-    // Press, drag and release over cad_toolbar's draw-tool and colour buttons.
+    // Press, drag and release over the CAD toolbar's draw-tool and colour buttons.
     if (cad_toolbar && (watched == cad_toolbar->button_widget(13) || watched == cad_toolbar->button_widget(14))) {
         const auto type = event->type();
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)

@@ -131,7 +131,7 @@ void Form1::wire_documents(const Form1Settings& settings)
         the_toolbars().file.set_enabled(QStringLiteral("redo"), on);
     };
     model.after_load = [this] {
-        the_editor().edit_mode = 0;
+        the_editor().edit_mode = EditMode::Idle;
         the_editor().node_edit_active = Flag16::no();
         if (the_document().diniso_document.is_set() && commands_) {
             lock_cad_toolbar(*commands_);

@@ -80,8 +80,8 @@ void FrmUndoManager::ListView1_ItemClick(int r)
     if (r < 1)
         return;
     EditorState& ed = ctx_.editor;
-    if (ed.edit_mode != 3 && ed.edit_mode != 1000) {
-        ed.edit_mode = 3;
+    if (ed.edit_mode != EditMode::Select && ed.edit_mode != EditMode::NodeEdit) {
+        ed.edit_mode = EditMode::Select;
         call_hook(ctx_.hooks.press_select_tool);
     }
     UndoContext undo = ctx_.undo();

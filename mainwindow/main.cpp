@@ -8,6 +8,8 @@
 #include "mainwindow/about_window.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/milling_button.h"
+#include "mainwindow/qt_german.h"
+#include "mainwindow/toolbar_icons.h"
 #include "params/windows/frm_param.h"
 #include "platform/widgets/msgbox2.h"
 
@@ -49,14 +51,15 @@ int main(int argc, char** argv)
     // The window system shows "Neu — Korvida": the caption is the document,
     // the display name says which program it is.
     QApplication::setApplicationDisplayName(QStringLiteral("Korvida"));
+    korvida::install_qt_german(app);
 
     // --quit-after MS closes the program after MS milliseconds; used by the
     // start-up checks that run the program without a person in front of it.
     // --screenshot DIR [FILE] saves the main window at start (main.png),
     // after New (new.png), after opening the drawing file FILE (open.png),
     // with the parameter window (param.png, its page "Makro" makro.png) and
-    // the about window (about.png)
-    // in DIR and ends (developer use).
+    // the about window (about.png) and every toolbar picture side by side
+    // (icons.png) in DIR and ends (developer use).
     // In both runs nobody answers message boxes: each is answered with its
     // first button, and the first is saved as message.png in screenshot runs.
     const QStringList args = QApplication::arguments();
@@ -92,7 +95,10 @@ int main(int argc, char** argv)
                 w->grab().save(dir.filePath(QString::fromLatin1(name)));
         };
         std::vector<std::function<void()>> steps = {
-            [=, &window] { save(&window, "main.png"); },
+            [=, &window] {
+                save(&window, "main.png");
+                korvida::icon_sheet().save(dir.filePath(QStringLiteral("icons.png")));
+            },
             [=, &window] {
                 window.mnuNeu_Click();
                 save(&window, "new.png");

@@ -1,28 +1,11 @@
 // Tool-layer buttons: their look from the tool tables and their picture.
 #include "mainwindow/tool_layer_buttons.h"
 
-#include <QImage>
 #include <QPainter>
 
+#include "mainwindow/toolbar_icons.h"
+
 namespace korvida {
-
-namespace {
-
-// The button picture: a rim in RGB(192,192,192) around a lamp in
-// RGB(207,207,207), on a dark outline.
-QImage layer_picture(QSize size)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(QColor(64, 64, 64));
-    const QRect rim = img.rect().adjusted(1, 1, -1, -1);
-    const QRect lamp = img.rect().adjusted(4, 5, -4, -5);
-    for (int y = rim.top(); y <= rim.bottom(); ++y)
-        for (int x = rim.left(); x <= rim.right(); ++x)
-            img.setPixel(x, y, lamp.contains(x, y) ? qRgb(207, 207, 207) : qRgb(192, 192, 192));
-    return img;
-}
-
-} // namespace
 
 ToolLayerButton::ToolLayerButton(int index, QWidget* parent) : QAbstractButton(parent), index_(index)
 {
@@ -44,15 +27,8 @@ void ToolLayerButton::show_state(const ToolLayers& layers)
 
 void ToolLayerButton::paintEvent(QPaintEvent*)
 {
-    QImage img = layer_picture(size());
-    const QRgb mask = win_rgb_to_argb(mask_);
-    const QRgb back = win_rgb_to_argb(back_);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) == mask)
-                img.setPixel(x, y, back);
     QPainter p(this);
-    p.drawImage(0, 0, img);
+    p.drawImage(rect(), tool_layer_picture(size(), devicePixelRatioF(), mask_, back_));
     if (isDown())
         p.fillRect(rect(), QColor(0, 0, 0, 60));
 }

@@ -41,8 +41,8 @@ private:
     std::vector<int> images_;       // the image each action shows
 };
 
-// A plain square picture with a short text, for image lists whose pictures
-// are only numbered.
+// The picture of an image number that has no drawing: a plain square with the
+// number, so that a button never goes blank.
 QIcon numbered_icon(int image, const QColor& back = QColor(192, 192, 192));
 
 } // namespace korvida

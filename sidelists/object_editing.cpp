@@ -10,46 +10,49 @@
 
 namespace korvida {
 
-bool shape_just_made(int16_t m)
+bool shape_just_made(EditMode m)
 {
+    using enum EditMode;
     switch (m) {
-    case 116:
-    case 125:
-    case 131:
-    case 137:
-    case 148:
-    case 154:
-    case 158:
-    case 165:
+    case CircleMade:
+    case ArcMade:
+    case TangentArcMade:
+    case LineMade:
+    case RectMade:
+    case PolylineEnded:
+    case DrillMade:
+    case TwoPointMade:
         return true;
     default:
         return false;
     }
 }
 
-bool command_under_way(int16_t m)
+bool command_under_way(EditMode m)
 {
+    using enum EditMode;
     if (shape_just_made(m))
         return true;
     switch (m) {
-    case 2:
-    case 4:
-    case 8:
-    case 9:
-    case 20:
-    case 100:
-    case 117:
-    case 126:
-    case 127:
-    case 128:
-    case 132:
-    case 150:
-    case 151:
-    case 155:
-    case 160:
+    case ZoomWindow:
+    case StartPoint:
+    case LeadArcPick:
+    case LeadArcShape:
+    case ReferencePoint:
+    case CircleCentre:
+    case ArcCentre:
+    case TangentArcSegment:
+    case TangentArcPicked:
+    case TangentArcFollow:
+    case LineFirst:
+    case PolylineFirst:
+    case PolylineSecond:
+    case DrillPoint:
+    case TwoPointFirst:
         return true;
     default:
-        return (m >= 30 && m <= 36) || (m >= 171 && m <= 176) || (m >= 179 && m <= 181);
+        return (m >= TransformFrame && m <= TransformRotateZone) || (m >= RelativePoint && m <= CornerPick) ||
+            (m >= ContourOffset && m <= Pan);
     }
 }
 

@@ -12,15 +12,16 @@
 
 #include "model/drawing.h"
 #include "state/document_state.h"
+#include "state/edit_mode.h"
 
 namespace korvida {
 
 // Editor modes in which a command is under way on the canvas: a click in a
 // side window selects nothing then.
-bool command_under_way(int16_t edit_mode);
+bool command_under_way(EditMode edit_mode);
 // Modes right after a shape was made, its input bar open: a click in a side
 // window ends the mode and then selects.
-bool shape_just_made(int16_t edit_mode);
+bool shape_just_made(EditMode edit_mode);
 
 // A left click on the row with number `clicked` (the anchor `last_obj`, the
 // page's first row `first_row`, `page_slots` the slot_list of the page's list

@@ -10,11 +10,15 @@
 
 #include "model/records.h"
 #include "platform/flags.h"
+#include "state/edit_mode.h"
 
 namespace korvida {
 
 struct EditorState {
-    int16_t edit_mode = 1;    // 1: start-up, no document yet; 0 after New and Open
+    EditMode edit_mode = EditMode::Startup; // Idle after New and Open
+    // The stages of tools interrupted by the active one (a zoom window inside
+    // a line), oldest first; the canvas' tool stack hands back to them.
+    std::vector<EditMode> suspended_modes;
     Flag16 node_edit_active;  // -1 while the current object's nodes are shown
     Flag16 property_bar_open; // -1 while one object's input bar is open
     int32_t clipboard_count = 0;

@@ -80,7 +80,7 @@ bool click_tool_layer(int index, ToolLayers& layers, DrawingModel& model, Editor
         if (editor.property_bar_open.is_set())
             editor.property_bar_open = Flag16::no();
         model.current_object = -1;
-        editor.edit_mode = 3;
+        editor.edit_mode = EditMode::Select;
         dropped_current = true;
     }
     return dropped_current;

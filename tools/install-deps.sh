@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache clang libclang-rt-14-dev
-  qt6-base-dev qt6-serialport-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-translations-l10n libqt6opengl6-dev libgl-dev
   zlib1g-dev libpolyclipping-dev libfreetype-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth python3

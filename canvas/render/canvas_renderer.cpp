@@ -56,10 +56,12 @@ void CanvasRenderer::redraw_canvas(Flag16 skip_preview)
                         ed.edit_points[i - 1] = {vectors_[i].x, vectors_[i].y};
                     draw_node_markers(slot, Flag16::no());
                 } else if (ed.property_bar_open.raw == -1 && current) {
-                    const int32_t m = ed.edit_mode;
-                    const bool grip_mode = (m >= 105 && m <= 115) || (m >= 143 && m <= 147) || m == 157;
-                    const bool shown_mode = m == 116 || m == 125 || m == 131 || m == 137 || m == 148 || m == 149 ||
-                        m == 154 || m == 158 || m == 159 || m == 165 || m == 1201 || m == 1202;
+                    using enum EditMode;
+                    const EditMode m = ed.edit_mode;
+                    const bool grip_mode = is_circle_grip(m) || is_rect_grip(m) || m == DrillDrag;
+                    const bool shown_mode = m == CircleMade || m == ArcMade || m == TangentArcMade || m == LineMade ||
+                        m == RectMade || m == RectSelected || m == PolylineEnded || m == DrillMade ||
+                        m == DrillSelected || m == TwoPointMade || m == LineSelected || m == CircleSelected;
                     const bool kind_ok =
                         o->kind == KIND_LINE || o->kind == KIND_CIRCLE || o->kind == KIND_RECT || o->kind == KIND_DRILL;
                     if (((grip_mode && !ed.mousedown_flag.is_set()) || shown_mode) && kind_ok &&

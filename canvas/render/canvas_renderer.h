@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas/canvas_view.h"
+#include "canvas/tools/tool_preview.h"
 #include "platform/surface/canvas_surface.h"
 
 namespace korvida {
@@ -98,6 +99,8 @@ public:
     Flag16 pixel_probe(IntPoint point, WinRgb colour, int32_t n) const;
     void draw_tool_marker(int16_t mode);
     void draw_machine_trace();
+    // A tool's preview (see ToolPreview); drawn twice, it is gone again.
+    void draw_tool_preview(const ToolPreview& preview);
     void draw_drag_preview(int32_t object, int32_t mode, const IntPoint& offset, const IntPoint& centre, double angle,
                            double scale_x, double scale_y, Flag16 mirror_y, Flag16 mirror_x, const Flag16& reuse);
 

@@ -87,8 +87,9 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
     if (!op)
         return;
     const DrawObject& o = *op;
-    const int32_t mode = cv.env.editor.edit_mode;
-    if (mode >= 30 && mode <= 39 && o.selected.is_set() && !r.erase.is_set())
+    const EditMode mode = cv.env.editor.edit_mode;
+    if (mode >= EditMode::TransformFrame && mode <= EditMode::TransformScale3 && o.selected.is_set() &&
+        !r.erase.is_set())
         return; // the transform's drag preview shows it
     if (r.erase.is_set())
         r.show_direction = Flag16::no();

@@ -26,7 +26,7 @@ struct OwnCanvas {
     // An open document's editor, and the options' default snap grid of 10 mm.
     OwnCanvas()
     {
-        editor.edit_mode = 0;
+        editor.edit_mode = EditMode::Idle;
         options.grid_size = 400000;
     }
     // The parts hold references to each other.

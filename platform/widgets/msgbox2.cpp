@@ -28,14 +28,16 @@ std::vector<MessageBoxDialog*>& waiting_boxes()
 }
 
 // Disables the registered windows for the life of one box and gives each the
-// enabled state it had before.
+// enabled state it had before. That state is the window's own switch, not
+// isEnabled(): a window inside (or above) the main window reports disabled as
+// soon as the main window is off, and restoring that would leave it off.
 class BlockedWindows {
 public:
     BlockedWindows()
     {
         for (const auto& w : blocked_windows())
             if (w) {
-                saved_.emplace_back(w, w->isEnabled());
+                saved_.emplace_back(w, !w->testAttribute(Qt::WA_ForceDisabled));
                 w->setEnabled(false);
             }
     }

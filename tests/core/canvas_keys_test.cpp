@@ -106,11 +106,11 @@ TEST_F(CanvasKeys, ScrollBarsRedrawUnlessCodeWritesThem)
 TEST_F(CanvasKeys, KeysActByMode)
 {
     // Ctrl during a move drag closes the step once, however long it is held.
-    editor.edit_mode = mode::TRANSFORM_MOVE;
+    editor.edit_mode = EditMode::TransformMove;
     Picture1_KeyDown(in, vk::CTRL);
     Picture1_KeyDown(in, vk::CTRL);
     EXPECT_EQ(log.count(QStringLiteral("up 1 255")), 1);
-    EXPECT_EQ(editor.edit_mode, mode::TRANSFORM_MOVE);
+    EXPECT_EQ(editor.edit_mode, EditMode::TransformMove);
     EXPECT_TRUE(editor.first_trans.is_set());
     Picture1_KeyUp(in, vk::CTRL);
     EXPECT_EQ(log.count(QStringLiteral("up 1 255")), 2);
@@ -118,7 +118,7 @@ TEST_F(CanvasKeys, KeysActByMode)
 
     // Outside a drag Ctrl only follows the key.
     log.clear();
-    editor.edit_mode = mode::SELECT;
+    editor.edit_mode = EditMode::Select;
     Picture1_KeyDown(in, vk::CTRL);
     Picture1_KeyUp(in, vk::CTRL);
     EXPECT_FALSE(log.contains(QStringLiteral("up 1 255")));
@@ -202,7 +202,7 @@ TEST_F(NodeInsertion, DoubleClickOnASegmentInsertsOneNodeWithItsFlag)
         EXPECT_EQ(chain[2], (PathVector {CODE_FOLLOWING, 20000, 0, 0}));
         EXPECT_EQ(chain[4], (PathVector {CODE_FOLLOWING, 40000, 40000, 0}));
         EXPECT_EQ(f.log.count(QStringLiteral("undo Knoten setzen")), 2);
-        EXPECT_EQ(f.editor.edit_mode, mode::NODE_EDIT);
+        EXPECT_EQ(f.editor.edit_mode, EditMode::NodeEdit);
         EXPECT_TRUE(f.editor.move_in_snap.is_set());
     }
 }

@@ -31,7 +31,7 @@ struct CommandWorld {
     CommandWorld()
     {
         document.document_open = Flag16::yes();
-        editor.edit_mode = 3;
+        editor.edit_mode = EditMode::Select;
         for (int t = 1; t <= 10; ++t)
             layers.tool_enabled[static_cast<size_t>(t)] = Flag16::yes();
         hooks.draw_construct_preview = [this](int k, Flag16) { note(QStringLiteral("preview %1").arg(k)); };

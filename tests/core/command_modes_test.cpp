@@ -27,20 +27,20 @@ struct ModesWorld : CommandWorld {
         select(circle);
         editor.property_bar_open = Flag16::yes();
         form.show_frame(InputBar::Circle, true);
-        editor.edit_mode = mode::CIRCLE_BAR;
+        editor.edit_mode = EditMode::CircleSelected;
     }
     void node_editing()
     {
         select(add_line());
         editor.node_edit_active = Flag16::yes();
-        editor.edit_mode = mode::NODE_EDIT;
+        editor.edit_mode = EditMode::NodeEdit;
     }
     void transform_open()
     {
         select(add_line());
         form.show_frame(InputBar::Transform, true);
         form.set_cursor(CanvasCursor::SizeAll);
-        editor.edit_mode = mode::TRANSFORM;
+        editor.edit_mode = EditMode::TransformFrame;
     }
 };
 
@@ -52,33 +52,33 @@ TEST_F(CommandModes, EachSwitchTidiesWhatThePreviousCommandLeft)
         const char* name;
         void (ModesWorld::*setup)();
         std::function<void(CommandContext&)> command;
-        int16_t mode_after;
+        EditMode mode_after;
         bool bar_still_open, nodes_still_shown;
         const char* erased; // the hook call that took the old command's drawing off; "" none
         CanvasCursor cursor;
         int pressed_cad_button; // 0: none of 1..9
     };
     const Case cases[] = {
-        {"draw tool over a circle's bar", &ModesWorld::circle_bar_open, enter_draw_mode, mode::CIRCLE_MR, false, false,
-         "preview 3", CanvasCursor::Cross, 0},
+        {"draw tool over a circle's bar", &ModesWorld::circle_bar_open, enter_draw_mode, EditMode::CircleCentre, false,
+         false, "preview 3", CanvasCursor::Cross, 0},
         {"button 1 keeps the bar", &ModesWorld::circle_bar_open, [](CommandContext& c) { select_cad_tool(c, 1); },
-         mode::CIRCLE_BAR, true, false, "", CanvasCursor::Arrow, 1},
+         EditMode::CircleSelected, true, false, "", CanvasCursor::Arrow, 1},
         {"transform button closes the bar", &ModesWorld::circle_bar_open,
-         [](CommandContext& c) { Toolbar1_ButtonClick(c, 5); }, mode::TRANSFORM, false, false, "preview 3",
+         [](CommandContext& c) { Toolbar1_ButtonClick(c, 5); }, EditMode::TransformFrame, false, false, "preview 3",
          CanvasCursor::SizeAll, 5},
         {"transform button ends node editing", &ModesWorld::node_editing,
-         [](CommandContext& c) { Toolbar1_ButtonClick(c, 5); }, mode::TRANSFORM, false, false, "nodes off",
+         [](CommandContext& c) { Toolbar1_ButtonClick(c, 5); }, EditMode::TransformFrame, false, false, "nodes off",
          CanvasCursor::SizeAll, 5},
         {"node button keeps node editing", &ModesWorld::node_editing, [](CommandContext& c) { select_cad_tool(c, 2); },
-         mode::NODE_EDIT, false, true, "", CanvasCursor::Arrow, 2},
+         EditMode::NodeEdit, false, true, "", CanvasCursor::Arrow, 2},
         {"any button ends the transform", &ModesWorld::transform_open, [](CommandContext& c) { select_cad_tool(c, 1); },
-         mode::IDLE, false, false, "marker 31", CanvasCursor::Default, 1},
+         EditMode::Idle, false, false, "marker 31", CanvasCursor::Default, 1},
         // The one selected line gets its construct loaded, its bar stays hidden.
         {"selection button after the transform", &ModesWorld::transform_open,
-         [](CommandContext& c) { Toolbar1_ButtonClick(c, 1); }, mode::SELECT, true, false, "marker 31",
+         [](CommandContext& c) { Toolbar1_ButtonClick(c, 1); }, EditMode::Select, true, false, "marker 31",
          CanvasCursor::Arrow, 1},
         {"measuring", &ModesWorld::transform_open, [](CommandContext& c) { Toolbar1_ButtonClick(c, 16); },
-         mode::MEASURE, false, false, "marker 31", CanvasCursor::Cross, 0},
+         EditMode::MeasureFirst, false, false, "marker 31", CanvasCursor::Cross, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -94,7 +94,7 @@ TEST_F(CommandModes, EachSwitchTidiesWhatThePreviousCommandLeft)
             EXPECT_FALSE(f.log.contains(QStringLiteral("preview 3")) || f.log.contains(QStringLiteral("nodes off")));
         EXPECT_FALSE(f.form.frame_shown(InputBar::Circle));
         EXPECT_FALSE(f.form.frame_shown(InputBar::Line));
-        EXPECT_EQ(f.form.frame_shown(InputBar::Transform), k.mode_after == mode::TRANSFORM);
+        EXPECT_EQ(f.form.frame_shown(InputBar::Transform), k.mode_after == EditMode::TransformFrame);
         EXPECT_EQ(f.form.canvas_cursor, k.cursor);
         for (int n = 1; n <= 9; ++n)
             EXPECT_EQ(f.toolbars.cad.pressed(n), n == k.pressed_cad_button) << "button " << n;
@@ -106,12 +106,12 @@ TEST_F(CommandModes, ViewModesReleaseTheCadButtonsAndEndInSelection)
     toolbars.cad.set_pressed(5, true);
     const int lupe = toolbars.view.number_of(QStringLiteral("lupe"));
     Toolbar4_ButtonClick(c, lupe);
-    EXPECT_EQ(editor.edit_mode, mode::ZOOM_WINDOW);
+    EXPECT_EQ(editor.edit_mode, EditMode::ZoomWindow);
     EXPECT_EQ(form.canvas_cursor, CanvasCursor::Magnify);
     EXPECT_TRUE(toolbars.view.pressed(lupe));
     EXPECT_FALSE(toolbars.cad.pressed(5));
     Toolbar4_ButtonClick(c, lupe);
-    EXPECT_EQ(editor.edit_mode, mode::SELECT);
+    EXPECT_EQ(editor.edit_mode, EditMode::Select);
     EXPECT_TRUE(toolbars.cad.pressed(1));
     EXPECT_FALSE(toolbars.view.pressed(lupe));
 
@@ -119,7 +119,7 @@ TEST_F(CommandModes, ViewModesReleaseTheCadButtonsAndEndInSelection)
     document.document_open = Flag16::no();
     Toolbar4_ButtonClick(c, lupe);
     EXPECT_FALSE(toolbars.view.pressed(lupe));
-    EXPECT_EQ(editor.edit_mode, mode::SELECT);
+    EXPECT_EQ(editor.edit_mode, EditMode::Select);
 }
 
 TEST_F(CommandModes, SelectModeOpensTheBarOfOneSelectedShape)
@@ -128,7 +128,7 @@ TEST_F(CommandModes, SelectModeOpensTheBarOfOneSelectedShape)
     editor.property_bar_open = Flag16::no();
     enter_select_mode(c);
     // A single circle keeps its bar in selection mode; a line's bar ends hidden.
-    EXPECT_EQ(editor.edit_mode, mode::SELECT);
+    EXPECT_EQ(editor.edit_mode, EditMode::Select);
     EXPECT_TRUE(editor.property_bar_open.is_set());
     EXPECT_TRUE(form.frame_shown(InputBar::Circle));
 
@@ -148,7 +148,7 @@ TEST_F(CommandModes, CamPicksDisableTheCommandsAndRefuseDrillHoles)
     enable_object_commands(c, Flag16::yes());
     enable_cam_commands(c, Flag16::yes());
     Toolbar_CAM_ButtonClick(c, 3);
-    EXPECT_EQ(editor.edit_mode, mode::LEAD_ARC);
+    EXPECT_EQ(editor.edit_mode, EditMode::LeadArcPick);
     EXPECT_TRUE(editor.lead_arc_is_lead_in.is_set());
     EXPECT_TRUE(toolbars.cam.pressed(3));
     EXPECT_FALSE(toolbars.cam.enabled(1));
@@ -158,7 +158,7 @@ TEST_F(CommandModes, CamPicksDisableTheCommandsAndRefuseDrillHoles)
     ModesWorld f;
     f.select(f.add({{CODE_FIRST, 0, 0, 0}, {CODE_DRILL_SECOND, 0, 0, -4000}}, KIND_DRILL));
     enter_lead_out_mode(f.c);
-    EXPECT_EQ(f.editor.edit_mode, mode::SELECT);
+    EXPECT_EQ(f.editor.edit_mode, EditMode::Select);
 }
 
 TEST_F(CommandModes, StartPointOnAnObjectWithLeadArcsAsksFirst)
@@ -167,18 +167,18 @@ TEST_F(CommandModes, StartPointOnAnObjectWithLeadArcsAsksFirst)
     select(line);
     obj(line).lead_in_on = ByteFlag::yes();
     toolbars.cad.set_pressed(4, true);
-    editor.edit_mode = mode::SELECT;
+    editor.edit_mode = EditMode::Select;
     user.message_answers = {2}; // "Nein"
     enter_start_point_mode(c);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].title, QStringLiteral("Setzen des Startpunktes"));
-    EXPECT_EQ(editor.edit_mode, mode::SELECT);
+    EXPECT_EQ(editor.edit_mode, EditMode::Select);
     EXPECT_FALSE(toolbars.cad.pressed(4));
     EXPECT_TRUE(toolbars.cam.enabled(1)); // the selection's commands again
 
     user.message_answers = {1};
     enter_start_point_mode(c);
-    EXPECT_EQ(editor.edit_mode, mode::START_POINT);
+    EXPECT_EQ(editor.edit_mode, EditMode::StartPoint);
 }
 
 TEST_F(CommandModes, ReferencePointPickShowsTheButtonsOfThePlane)
@@ -186,7 +186,7 @@ TEST_F(CommandModes, ReferencePointPickShowsTheButtonsOfThePlane)
     int plane = 1;
     hooks.view_plane = [&plane] { return plane; };
     Toolbar_CAM_ButtonClick(c, 7);
-    EXPECT_EQ(editor.edit_mode, mode::REFERENCE_POINT);
+    EXPECT_EQ(editor.edit_mode, EditMode::ReferencePoint);
     EXPECT_TRUE(form.frame_shown(InputBar::ReferencePoints));
     EXPECT_TRUE(toolbars.cam.pressed(7));
     EXPECT_FALSE(form.reference_button_enabled[2]); // "R2" only in the XY view
@@ -207,38 +207,39 @@ TEST_F(CommandModes, ReferencePointPickShowsTheButtonsOfThePlane)
 TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
 {
     struct Case {
-        int16_t mode;
+        EditMode mode;
         bool left_held;
-        int16_t mode_after;
+        EditMode mode_after;
         bool button1_pressed;
         bool focus;
     };
     const Case cases[] = {
-        {mode::REFERENCE_POINT, false, mode::SELECT, true, true},
-        {mode::START_POINT, false, mode::IDLE, true, false},
-        {mode::LEAD_ARC, false, mode::IDLE, true, false},
-        {9, false, mode::IDLE, true, false},
-        {mode::TRANSFORM, false, mode::SELECT, true, false},
-        {36, false, mode::SELECT, true, false},
-        {mode::TRANSFORM_LAST, false, mode::TRANSFORM_LAST, false, true}, // a rotation drag goes on
-        {mode::RELATIVE_POINT, false, mode::TRANSFORM, false, true},
-        {mode::CIRCLE_BAR, false, mode::SELECT, true, true},
-        {mode::CIRCLE_BAR, true, mode::CIRCLE_BAR, false, true}, // the circle is being dragged
-        {mode::RECT_BAR, false, mode::SELECT, true, true},
-        {mode::GRID_COPY, false, mode::SELECT, false, true},
-        {mode::CORNER, false, mode::SELECT, true, true},
-        {mode::CONTOUR_COPY, false, mode::CONTOUR_COPY, false, true},
-        {mode::IDLE, false, mode::SELECT, true, true},
+        {EditMode::ReferencePoint, false, EditMode::Select, true, true},
+        {EditMode::StartPoint, false, EditMode::Idle, true, false},
+        {EditMode::LeadArcPick, false, EditMode::Idle, true, false},
+        {EditMode::LeadArcShape, false, EditMode::Idle, true, false},
+        {EditMode::TransformFrame, false, EditMode::Select, true, false},
+        {EditMode::TransformRotateZone, false, EditMode::Select, true, false},
+        {EditMode::TransformRotate, false, EditMode::TransformRotate, false, true}, // a rotation drag goes on
+        {EditMode::RelativePoint, false, EditMode::TransformFrame, false, true},
+        {EditMode::CircleSelected, false, EditMode::Select, true, true},
+        {EditMode::CircleSelected, true, EditMode::CircleSelected, false, true}, // the circle is being dragged
+        {EditMode::RectSelected, false, EditMode::Select, true, true},
+        {EditMode::GridCopyCentre, false, EditMode::Select, false, true},
+        {EditMode::CornerPick, false, EditMode::Select, true, true},
+        {EditMode::ContourCopyGuide, false, EditMode::ContourCopyGuide, false, true},
+        {EditMode::Idle, false, EditMode::Select, true, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.mode);
+        SCOPED_TRACE(edit_mode_code(k.mode));
         ModesWorld f;
         const int32_t s = f.add_line();
         f.select(s);
-        f.editor.property_bar_open = Flag16::from(k.mode == mode::CIRCLE_BAR || k.mode == mode::RECT_BAR);
-        f.form.show_frame(InputBar::ReferencePoints, k.mode == mode::REFERENCE_POINT);
-        f.form.show_frame(InputBar::Transform, k.mode >= 30 && k.mode <= 41);
-        f.form.show_frame(InputBar::GridCopy, k.mode == mode::GRID_COPY);
+        f.editor.property_bar_open =
+            Flag16::from(k.mode == EditMode::CircleSelected || k.mode == EditMode::RectSelected);
+        f.form.show_frame(InputBar::ReferencePoints, k.mode == EditMode::ReferencePoint);
+        f.form.show_frame(InputBar::Transform, in_transform(k.mode));
+        f.form.show_frame(InputBar::GridCopy, k.mode == EditMode::GridCopyCentre);
         f.editor.edit_mode = k.mode;
         f.left_held = k.left_held;
         Picture1_KeyUp({f.c, nullptr}, vk::ESCAPE);
@@ -246,9 +247,9 @@ TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
         EXPECT_EQ(f.toolbars.cad.pressed(1), k.button1_pressed);
         EXPECT_EQ(f.called(QStringLiteral("focus")), k.focus);
         EXPECT_FALSE(f.form.frame_shown(InputBar::ReferencePoints));
-        EXPECT_EQ(f.form.frame_shown(InputBar::Transform), k.mode_after >= 30 && k.mode_after <= 41);
+        EXPECT_EQ(f.form.frame_shown(InputBar::Transform), in_transform(k.mode_after));
         EXPECT_FALSE(f.form.frame_shown(InputBar::GridCopy));
-        if (k.mode == mode::CIRCLE_BAR && !k.left_held) {
+        if (k.mode == EditMode::CircleSelected && !k.left_held) {
             EXPECT_EQ(f.model.current_object, -1);
             EXPECT_FALSE(f.obj(s).selected.is_set());
             EXPECT_FALSE(f.editor.property_bar_open.is_set());
@@ -284,7 +285,7 @@ TEST_F(CommandModes, CommandsOnTheCurrentObjectDoNothingWithoutOne)
     reverse_direction_tool(c);
     EXPECT_FALSE(log.filter(QStringLiteral("close")).size() + log.filter(QStringLiteral("reverse")).size() > 0)
         << log.join(QStringLiteral(", ")).toStdString();
-    EXPECT_NE(editor.edit_mode, mode::START_POINT);
+    EXPECT_NE(editor.edit_mode, EditMode::StartPoint);
 
     select(0);
     Toolbar1_ButtonClick(c, 10);
@@ -294,17 +295,17 @@ TEST_F(CommandModes, CommandsOnTheCurrentObjectDoNothingWithoutOne)
 TEST_F(CommandModes, DrawToolComesFromTheFlyoutOrButton13sImage)
 {
     enter_draw_mode(c);
-    EXPECT_EQ(editor.edit_mode, mode::CIRCLE_MR); // image 12 at start
+    EXPECT_EQ(editor.edit_mode, EditMode::CircleCentre); // image 12 at start
     toolbars.cad.set_image(13, DRAW_TOOL_IMAGE_BASE + 7);
     toolbars.cad.set_image(14, COLOR_TOOL_IMAGE_BASE + 4);
     enter_draw_mode(c);
-    EXPECT_EQ(editor.edit_mode, mode::RECTANGLE);
+    EXPECT_EQ(editor.edit_mode, EditMode::RectFirst);
     EXPECT_EQ(form.combo7_index, 0);
     EXPECT_EQ(layers.draw_tool, 4);
     // Flyout button and image both chosen: the later row wins.
     toolbars.draw_tools.set_pressed(9, true);
     enter_draw_mode(c);
-    EXPECT_EQ(editor.edit_mode, mode::TEXT);
+    EXPECT_EQ(editor.edit_mode, EditMode::TextBox);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(DocumentCommandsTest, NewStartsAnUnchangedUnnamedDrawing)
     EXPECT_TRUE(document.document_open.is_set());
     EXPECT_FALSE(document.document_modified.is_set());
     EXPECT_EQ(commands.caption(), QStringLiteral("Neu"));
-    EXPECT_EQ(editor.edit_mode, 0);
+    EXPECT_EQ(editor.edit_mode, EditMode::Idle);
     EXPECT_TRUE(toolbars.view.pressed(QStringLiteral("raster")));
     EXPECT_TRUE(toolbars.view.pressed(QStringLiteral("xy")));
 }

@@ -77,7 +77,7 @@ TEST(ToolLayers, SwitchingALayerDeselectsOnlyItsObjects)
     EXPECT_TRUE(click_tool_layer(1, layers, model, editor));
     EXPECT_TRUE(layers.layer_on(2));
     EXPECT_EQ(model.current_object, -1);
-    EXPECT_EQ(editor.edit_mode, 3);
+    EXPECT_EQ(editor.edit_mode, EditMode::Select);
     EXPECT_FALSE(editor.node_edit_active.is_set());
     EXPECT_EQ(layers.tool_layer_checks[1], 1);
 }

@@ -81,14 +81,14 @@ TEST(ObjectDrawing, TransformModesLeaveTheSelectionToThePreviewButStillErase)
     draw(f, s);
     const QImage drawn = f.image();
     EXPECT_NE(drawn, blank);
-    f.editor.edit_mode = 31;
+    f.editor.edit_mode = EditMode::TransformMove;
     f.surface.clear();
     draw(f, s);
     EXPECT_EQ(f.image(), blank);
     // Erasing works whatever the mode.
-    f.editor.edit_mode = 0;
+    f.editor.edit_mode = EditMode::Idle;
     draw(f, s);
-    f.editor.edit_mode = 35;
+    f.editor.edit_mode = EditMode::TransformCorner4;
     draw(f, s, true);
     EXPECT_EQ(f.image(), blank);
 }

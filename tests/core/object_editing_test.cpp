@@ -141,12 +141,15 @@ TEST(ObjectEditingTest, SideEditReportsObjectsThatCannotBeCompensated)
 
 TEST(ObjectEditingTest, ModesThatBlockSideWindowClicks)
 {
+    // The modes by their codes, as the side windows' callers store them.
+    const auto under_way = [](int16_t m) { return command_under_way(static_cast<EditMode>(m)); };
+    const auto just_made = [](int16_t m) { return shape_just_made(static_cast<EditMode>(m)); };
     for (int16_t m : {2, 4, 8, 9, 20, 30, 36, 100, 117, 126, 128, 132, 150, 151, 155, 160, 171, 176, 179, 181})
-        EXPECT_TRUE(command_under_way(m) && !shape_just_made(m)) << m;
+        EXPECT_TRUE(under_way(m) && !just_made(m)) << m;
     for (int16_t m : {116, 125, 131, 137, 148, 154, 158, 165})
-        EXPECT_TRUE(command_under_way(m) && shape_just_made(m)) << m;
+        EXPECT_TRUE(under_way(m) && just_made(m)) << m;
     for (int16_t m : {0, 1, 3, 37, 170, 177, 1000})
-        EXPECT_FALSE(command_under_way(m)) << m;
+        EXPECT_FALSE(under_way(m)) << m;
 }
 
 TEST(SelectionEditsTest, ToolAndActiveRecordUndoStepsThatRestore)

@@ -77,12 +77,12 @@ TEST(Redraw, SelectedObjectsLieOnTopAndNodeEditingShowsNodesOnly)
     std::vector<int> constructs;
     f.hooks.draw_construct_preview = [&](int kind, Flag16) { constructs.push_back(kind); };
     f.obj(b).kind = KIND_LINE;
-    f.editor.edit_mode = 3;
+    f.editor.edit_mode = EditMode::Select;
     f.r.redraw_canvas(Flag16::no());
     EXPECT_EQ(f.px(20, 100), BACKGROUND);
-    f.editor.edit_mode = 1201;
+    f.editor.edit_mode = EditMode::LineSelected;
     f.r.redraw_canvas(Flag16::no());
-    f.editor.edit_mode = 106;
+    f.editor.edit_mode = EditMode::CircleGripTop;
     f.editor.mousedown_flag = Flag16::yes(); // a grip being dragged
     f.r.redraw_canvas(Flag16::no());
     EXPECT_EQ(constructs, std::vector<int> {KIND_LINE});

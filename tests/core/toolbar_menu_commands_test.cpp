@@ -46,7 +46,7 @@ TEST_F(ToolbarMenuCommands, SnapButtonsKeepOneChoiceAlwaysPressed)
     }
 }
 
-// The CAD toolbar with button 13 at 100..122 and 14 at 124..146; the flyouts on the
+// Toolbar1 with button 13 at 100..122 and 14 at 124..146; the flyouts on the
 // canvas to the right, nine and ten buttons of 20 pixels from x 30.
 FlyoutGeometry geometry()
 {
@@ -70,7 +70,7 @@ TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
     Toolbar1_ButtonClick(c, 13);
     Toolbar1_MouseUp(c, g, 10, 110);
     EXPECT_EQ(form.toolbar_mode, 1);
-    EXPECT_EQ(editor.edit_mode, mode::CIRCLE_MR);
+    EXPECT_EQ(editor.edit_mode, EditMode::CircleCentre);
     // A drag to the fifth flyout button ("Linie") and release there.
     Toolbar1_MouseDown(c, g, 10, 110);
     Toolbar1_MouseMove(c, g, 120, 110, true);
@@ -80,14 +80,14 @@ TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
     EXPECT_FALSE(toolbars.draw_tools.shown());
     EXPECT_EQ(toolbars.cad.image(13), DRAW_TOOL_IMAGE_BASE + 5);
     EXPECT_TRUE(toolbars.cad.pressed(13));
-    EXPECT_EQ(editor.edit_mode, mode::LINE);
+    EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
     EXPECT_EQ(form.toolbar_mode, 0);
     // Released outside the band: the tool button 13 showed starts again.
     Toolbar1_MouseDown(c, g, 10, 110);
     Toolbar1_MouseMove(c, g, 120, 300, true);
     Toolbar1_MouseUp(c, g, 120, 300);
     EXPECT_EQ(toolbars.cad.image(13), DRAW_TOOL_IMAGE_BASE + 5);
-    EXPECT_EQ(editor.edit_mode, mode::LINE);
+    EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
 }
 
 TEST_F(ToolbarMenuCommands, ColourFlyoutChoosesTheToolOfNewObjects)
@@ -116,10 +116,10 @@ TEST_F(ToolbarMenuCommands, SelectAllAndInvertLeaveSwitchedOffLayersAlone)
 {
     const int32_t a = add_line(), b = add_closed(3), d = add_line(200000);
     layers.tool_enabled[3] = Flag16::no();
-    editor.edit_mode = mode::TRANSFORM;
+    editor.edit_mode = EditMode::TransformFrame;
     select_all(c); // a transform is in progress
     EXPECT_FALSE(obj(a).selected.is_set());
-    editor.edit_mode = mode::SELECT;
+    editor.edit_mode = EditMode::Select;
     select_all(c);
     EXPECT_TRUE(obj(a).selected.is_set() && obj(d).selected.is_set());
     EXPECT_FALSE(obj(b).selected.is_set());

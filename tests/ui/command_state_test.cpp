@@ -216,13 +216,13 @@ TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
     // The transform button: pressed, mode 30, bar shown, object commands off.
     w.cad_toolbar->action(5)->trigger();
     EXPECT_TRUE(w.cad_toolbar->action(5)->isChecked());
-    EXPECT_EQ(the_editor().edit_mode, 30);
+    EXPECT_EQ(the_editor().edit_mode, EditMode::TransformFrame);
     EXPECT_TRUE(w.bars.at(InputBar::Transform)->isVisibleTo(w.client));
     EXPECT_FALSE(w.menu(MenuItem::EditDelete)->isEnabled());
     // Esc on the canvas ends it in selection.
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(w.canvas_area, &esc);
-    EXPECT_EQ(the_editor().edit_mode, 3);
+    EXPECT_EQ(the_editor().edit_mode, EditMode::Select);
     EXPECT_TRUE(w.cad_toolbar->action(1)->isChecked());
     EXPECT_FALSE(w.cad_toolbar->action(5)->isChecked());
     EXPECT_FALSE(w.bars.at(InputBar::Transform)->isVisibleTo(w.client));

@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, StartsWithoutDrawing)
     Form1 w(settings());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     EXPECT_FALSE(the_document().document_open.is_set());
-    EXPECT_EQ(the_editor().edit_mode, 1);
+    EXPECT_EQ(the_editor().edit_mode, EditMode::Startup);
     for (MenuItem item : {MenuItem::EditSelectAll, MenuItem::EditPaste, MenuItem::EditTransform, MenuItem::EditSpiral,
                           MenuItem::EditMultiCopyMenu, MenuItem::EditUndo})
         EXPECT_FALSE(w.menu(item)->isEnabled()) << menu_entry(item).old_id;

@@ -83,3 +83,39 @@ TEST(MsgBox2, HoldsOffWindowsAndGivesBackTheirState)
     unregister_blocked_window(&main_window);
     unregister_blocked_window(&off_window);
 }
+
+// The side windows dock inside the main window and the milling window is a
+// window of its own above it; both register after the main window. While the
+// main window is off they report disabled too, yet each must get back the
+// state it had before the box, and take clicks again.
+TEST(MsgBox2, WindowsInsideTheMainWindowTakeClicksAgainAfterABox)
+{
+    QWidget main_window;
+    auto* side_window = new QWidget(&main_window);
+    auto* milling_window = new QWidget(&main_window, Qt::Window);
+    auto* off_side_window = new QWidget(&main_window);
+    off_side_window->setEnabled(false);
+    auto* side_button = new QPushButton(QStringLiteral("Objekt"), side_window);
+    auto* banner_ok = new QPushButton(QStringLiteral("OK"), milling_window);
+    main_window.show();
+    milling_window->show();
+    for (QWidget* w : {&main_window, side_window, milling_window, off_side_window})
+        register_blocked_window(w);
+
+    when_waiting([](MessageBoxDialog* box) { box->OKButton->click(); });
+    EXPECT_EQ(MsgBox2(QStringLiteral("Die Datei bleibt unverändert."), QStringLiteral("t"), QStringLiteral("OK"),
+                      QString(), &main_window),
+              1);
+
+    EXPECT_TRUE(side_window->isEnabled());
+    EXPECT_TRUE(milling_window->isEnabled());
+    EXPECT_FALSE(off_side_window->isEnabled());
+    int clicks = 0;
+    QObject::connect(side_button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(banner_ok, &QPushButton::clicked, [&] { ++clicks; });
+    side_button->click();
+    banner_ok->click();
+    EXPECT_EQ(clicks, 2);
+    for (QWidget* w : {&main_window, side_window, milling_window, off_side_window})
+        unregister_blocked_window(w);
+}

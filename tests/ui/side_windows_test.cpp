@@ -62,7 +62,7 @@ struct ListRig {
         for (int i = 0; i < n; ++i)
             append_object(d.model, d.pool, line(i * 100, 0, 50, 0), static_cast<uint8_t>(1 + i % 3), KIND_LINE,
                           SlotPolicy::Reader);
-        editor.edit_mode = 3;
+        editor.edit_mode = EditMode::Select;
         hooks.object_list_source = [] {
             ObjectListSource s;
             for (int t = 0; t < 10; ++t) {
@@ -210,13 +210,13 @@ TEST(ObjectManagerWindowTest, EditorsChangeTheSelectedObjects)
 TEST(ObjectManagerWindowTest, ClicksWhileACommandRunsSelectNothing)
 {
     ListRig r(4);
-    r.editor.edit_mode = 100; // a circle under construction
+    r.editor.edit_mode = EditMode::CircleCentre; // a circle under construction
     click(r.list()->viewport(), r.cell(2, COL_NUMBER));
     EXPECT_EQ(r.d.model.current_object, -1);
     EXPECT_TRUE(r.editor.noselect.is_set());
     int select_modes = 0;
     r.hooks.enter_select_mode = [&] { ++select_modes; };
-    r.editor.edit_mode = 116; // a circle was just made
+    r.editor.edit_mode = EditMode::CircleMade; // a circle was just made
     click(r.list()->viewport(), r.cell(2, COL_NUMBER));
     EXPECT_EQ(select_modes, 1);
     EXPECT_EQ(r.d.model.current_object, r.slot_of_row(2));
@@ -226,7 +226,7 @@ TEST(UndoManagerWindowTest, ListAndJumps)
 {
     OwnedDrawing d;
     EditorState editor;
-    editor.edit_mode = 100;
+    editor.edit_mode = EditMode::CircleCentre;
     SideWindowHooks hooks;
     int pressed = 0, refills = 0;
     hooks.press_select_tool = [&] { ++pressed; };
@@ -248,7 +248,7 @@ TEST(UndoManagerWindowTest, ListAndJumps)
     // A click on row 2 undoes three commands; the editor goes to selecting.
     click(list->viewport(), list->visualItemRect(list->topLevelItem(1)).center());
     EXPECT_EQ(d.model.last_object_index, 0);
-    EXPECT_EQ(editor.edit_mode, 3);
+    EXPECT_EQ(editor.edit_mode, EditMode::Select);
     EXPECT_EQ(pressed, 1);
     EXPECT_GE(refills, 1);
     ASSERT_EQ(list->topLevelItemCount(), 5);
@@ -263,7 +263,7 @@ TEST(SelManagerWindowTest, SavedSelectionsSelectAgainAndDeleteWithTheirObjects)
 {
     OwnedDrawing d;
     EditorState editor;
-    editor.edit_mode = 3;
+    editor.edit_mode = EditMode::Select;
     SideWindowHooks hooks;
     int updates = 0;
     hooks.refresh_object_manager = [&](int16_t m) { updates += m == 0; };

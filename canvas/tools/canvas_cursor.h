@@ -1,0 +1,11 @@
+// The cursor shapes the canvas shows; the commands and the tools choose one,
+// the canvas widget maps it to the platform's cursor.
+#pragma once
+
+#include <cstdint>
+
+namespace korvida {
+
+enum class CanvasCursor : uint8_t { Default, Arrow, Cross, SizeAll, Magnify };
+
+} // namespace korvida

@@ -1,0 +1,33 @@
+// The transform frame around the selection: hover over its grips, the move,
+// scale and rotation drags. Holding Ctrl during a drag closes the step done
+// so far and goes on from there; the drag's synthetic release does that.
+#pragma once
+
+#include "canvas/tools/canvas_tool.h"
+#include "canvas/tools/tool_host.h"
+#include "canvas/tools/virtual_keys.h"
+
+namespace korvida {
+
+class TransformTool : public CanvasTool {
+public:
+    explicit TransformTool(ToolEnv env) : env_(env) { }
+
+    std::span<const EditMode> stages() const override { return kStages; }
+    // Ctrl down and up during a drag re-base it. The canvas calls these on
+    // the change of the key's state only.
+    bool key_down(int key) override;
+    bool key_up(int key) override;
+
+private:
+    static constexpr EditMode kStages[] = {
+        EditMode::TransformFrame,      EditMode::TransformMove,    EditMode::TransformCorner1,
+        EditMode::TransformCorner2,    EditMode::TransformCorner3, EditMode::TransformCorner4,
+        EditMode::TransformRotateZone, EditMode::TransformScale1,  EditMode::TransformScale2,
+        EditMode::TransformScale3,     EditMode::TransformScale4,  EditMode::TransformRotate};
+    ToolEnv env_;
+
+    bool rebase(int key, bool key_down);
+};
+
+} // namespace korvida

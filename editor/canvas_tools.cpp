@@ -1,0 +1,54 @@
+// The command layer's set of canvas tools and their host.
+#include "editor/canvas_tools.h"
+
+namespace korvida {
+
+IntPoint CommandToolHost::snap_point(IntPoint pixel)
+{
+    return c_.hooks.snap_point ? c_.hooks.snap_point(pixel) : pixel;
+}
+
+int32_t CommandToolHost::screen_to_model_length(int32_t pixels)
+{
+    return c_.hooks.screen_to_model_length ? c_.hooks.screen_to_model_length(pixels) : pixels;
+}
+
+void CommandToolHost::record_undo_step(const QString& description)
+{
+    run_hook(c_.hooks.record_undo_step, description);
+}
+
+void CommandToolHost::draw_node_markers(int32_t slot, Flag16 erase)
+{
+    run_hook(c_.hooks.draw_node_markers, slot, erase);
+}
+
+void CommandToolHost::build_segment_list()
+{
+    run_hook(c_.hooks.build_segment_list);
+}
+
+void CommandToolHost::set_cursor(CanvasCursor cursor)
+{
+    c_.form.set_cursor(cursor);
+}
+
+void CommandToolHost::synthetic_release(int shift)
+{
+    run_hook(c_.hooks.canvas_mouse_up, PointerEvent::kLeft, shift, 0.0, 0.0);
+}
+
+EditorTools::EditorTools(CommandContext& c)
+    : mode_(c.editor.edit_mode), host_(c), env_ {c.editor, c.model, c.pool, host_}, transform_(env_),
+      node_edit_(env_), tools_ {&select_, &zoom_window_, &pan_, &transform_, &node_edit_}, stack_(c.editor, tools_)
+{ }
+
+ToolPreview EditorTools::preview() const
+{
+    ToolPreview out;
+    if (const CanvasTool* t = active())
+        t->preview(out);
+    return out;
+}
+
+} // namespace korvida

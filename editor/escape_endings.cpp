@@ -1,0 +1,192 @@
+// The Esc key on the canvas ends the command in progress by its mode: the
+// active tool first, then the command endings. Those are ordered tables of
+// (mode test, block): the first picks the one ending of the modes that have
+// their own; the common ending after it is a chain in which a block that
+// changes `edit_mode` hands on to the rows below it (a dropped shape bar
+// leaves the idle mode, whose row then returns to object selection).
+#include "canvas/tools/mode_chain.h"
+#include "editor/canvas_keys.h"
+#include "editor/canvas_tools.h"
+#include "editor/command_modes.h"
+#include "editor/enable_state.h"
+
+namespace korvida {
+
+namespace {
+
+struct EscapeKey {
+    CommandContext& c;
+    IntPoint at; // the cursor's last canvas pixel: feedback is taken off there
+};
+
+using EscapeBlock = ModeBlock<EscapeKey>;
+
+void cam_ending(CommandContext& c)
+{
+    run_hook(c.hooks.open_property_bar);
+    run_hook(c.hooks.redraw_canvas, Flag16::no());
+    release_cam_buttons(c);
+    c.toolbars.cad.set_pressed(1, true);
+}
+
+void enable_commands(CommandContext& c)
+{
+    enable_object_commands(c, Flag16::yes());
+    enable_cam_commands(c, Flag16::yes());
+}
+
+bool left_down(const CommandContext& c)
+{
+    return c.hooks.left_button_down && c.hooks.left_button_down();
+}
+
+// A shape with its grips or bar: its preview off, deselected, no current object.
+void drop_shape_edit(CommandContext& c, int preview_kind)
+{
+    run_hook(c.hooks.draw_construct_preview, preview_kind, Flag16::yes());
+    if (DrawObject* o = c.current()) {
+        o->selected = ByteFlag::no();
+        run_hook(c.hooks.draw_object_normal, c.model.current_object);
+    }
+    c.model.current_object = -1;
+    c.editor.edit_mode = EditMode::Idle;
+    c.editor.property_bar_open = Flag16::no();
+    run_hook(c.hooks.refresh_object_manager, 0);
+}
+
+// The common ending, in order.
+const EscapeBlock COMMON_ENDING[] = {
+    {"circle bar or grip",
+     [](EditMode m, const EscapeKey& k) {
+         return (is_circle_grip(m) || m == EditMode::CircleSelected) && !left_down(k.c);
+     },
+     [](const EscapeKey& k) { drop_shape_edit(k.c, 3); }},
+    {"line bar", [](EditMode m, const EscapeKey& k) { return m == EditMode::LineSelected && !left_down(k.c); },
+     [](const EscapeKey& k) { drop_shape_edit(k.c, 5); }},
+    {"rectangle bar or grip",
+     [](EditMode m, const EscapeKey& k) { return (is_rect_grip(m) || m == EditMode::RectSelected) && !left_down(k.c); },
+     [](const EscapeKey& k) { drop_shape_edit(k.c, 7); }},
+    {"idle: object selection", [](EditMode m, const EscapeKey&) { return m == EditMode::Idle; },
+     [](const EscapeKey& k) {
+         CommandContext& c = k.c;
+         c.form.set_cursor(CanvasCursor::Arrow);
+         select_cad_tool(c, 1);
+         c.editor.edit_mode = EditMode::Select;
+         update_edit_commands(c);
+         update_cam_commands(c);
+     }},
+    {"relative point: back to the frame", [](EditMode m, const EscapeKey&) { return m == EditMode::RelativePoint; },
+     [](const EscapeKey& k) {
+         CommandContext& c = k.c;
+         c.editor.edit_mode = EditMode::TransformFrame;
+         c.form.maus_label_shown = false;
+         c.form.show_frame(InputBar::Transform, true);
+     }},
+    {"copy bar's centre pick",
+     [](EditMode m, const EscapeKey&) { return m == EditMode::GridCopyCentre || m == EditMode::CircleCopyCentre; },
+     [](const EscapeKey& k) {
+         CommandContext& c = k.c;
+         hide_frames(c, {c.editor.edit_mode == EditMode::GridCopyCentre ? InputBar::GridCopy : InputBar::CircleCopy});
+         c.editor.edit_mode = EditMode::Select;
+         run_hook(c.hooks.open_property_bar);
+         run_hook(c.hooks.redraw_canvas, Flag16::no());
+     }},
+    {"corner pick", [](EditMode m, const EscapeKey&) { return m == EditMode::CornerPick; },
+     [](const EscapeKey& k) {
+         CommandContext& c = k.c;
+         hide_frames(c, {InputBar::Corner});
+         if (c.model.current_object != -1) {
+             run_hook(c.hooks.draw_object_normal, c.model.current_object);
+             run_hook(c.hooks.repaint_canvas);
+         }
+         c.model.current_object = -1;
+         c.editor.noselect = Flag16::no();
+         enter_select_mode(c);
+         update_edit_commands(c);
+         update_cam_commands(c);
+     }},
+};
+
+void common_ending(const EscapeKey& k)
+{
+    run_mode_chain<EscapeKey>(COMMON_ENDING, k.c.editor.edit_mode, k);
+    run_hook(k.c.hooks.focus_canvas);
+}
+
+// The modes with an ending of their own; exactly one row runs.
+const EscapeBlock OWN_ENDING[] = {
+    {"reference point", [](EditMode m, const EscapeKey&) { return m == EditMode::ReferencePoint; },
+     [](const EscapeKey& k) {
+         CommandContext& c = k.c;
+         c.editor.edit_mode = EditMode::Idle;
+         c.form.cursor_label_shown = false;
+         c.form.show_frame(InputBar::ReferencePoints, false);
+         enable_commands(c);
+         for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
+             c.toolbars.view.set_enabled(QString::fromLatin1(key), true);
+         common_ending(k);
+     }},
+    {"start point", [](EditMode m, const EscapeKey&) { return m == EditMode::StartPoint; },
+     [](const EscapeKey& k) {
+         CommandContext& c = k.c;
+         run_hook(c.hooks.draw_marker, 3, k.at);
+         run_hook(c.hooks.draw_marker, 1, k.at);
+         c.editor.edit_mode = EditMode::Idle;
+         enable_commands(c);
+         cam_ending(c);
+     }},
+    {"direction pick", [](EditMode m, const EscapeKey&) { return m == EditMode::DirectionPick; },
+     [](const EscapeKey& k) {
+         CommandContext& c = k.c;
+         // The direction pick's feedback is taken off where the cursor was.
+         run_hook(c.hooks.draw_marker, 1, k.at);
+         c.editor.edit_mode = EditMode::Idle;
+         release_cam_buttons(c);
+         c.toolbars.cad.set_pressed(1, true);
+         common_ending(k);
+     }},
+    {"lead arc: object pick", [](EditMode m, const EscapeKey&) { return m == EditMode::LeadArcPick; },
+     [](const EscapeKey& k) {
+         enable_commands(k.c);
+         k.c.editor.edit_mode = EditMode::Idle;
+         cam_ending(k.c);
+     }},
+    {"lead arc: shaping",
+     [](EditMode m, const EscapeKey&) { return m == EditMode::LeadArcShape || m == EditMode::LeadArcRightHeld; },
+     [](const EscapeKey& k) {
+         CommandContext& c = k.c;
+         run_hook(c.hooks.draw_marker, 50, k.at);
+         run_hook(c.hooks.draw_marker, 4, k.at);
+         run_hook(c.hooks.draw_marker, 50, k.at);
+         c.editor.edit_mode = EditMode::Idle;
+         enable_commands(c);
+         cam_ending(c);
+     }},
+    // A rotation drag is not ended by Esc: it falls to the common ending.
+    {"transform frame and drags",
+     [](EditMode m, const EscapeKey&) { return m >= EditMode::TransformFrame && m <= EditMode::TransformScale4; },
+     [](const EscapeKey& k) {
+         CommandContext& c = k.c;
+         c.form.set_cursor(CanvasCursor::Arrow);
+         select_cad_tool(c, 1);
+         c.editor.edit_mode = EditMode::Select;
+         enable_commands(c);
+         hide_frames(c, {InputBar::Transform});
+         cam_ending(c);
+     }},
+};
+
+} // namespace
+
+void escape_command(CommandContext& c)
+{
+    // A tool that ends its own step on Esc (a drawing tool between its
+    // points) takes the key before the command endings.
+    if (EditorTools tools(c); tools.active() && tools.active()->escape())
+        return;
+    const EscapeKey k {c, c.editor.last_mouse_pixel};
+    if (!run_first_block<EscapeKey>(OWN_ENDING, c.editor.edit_mode, k))
+        common_ending(k);
+}
+
+} // namespace korvida
