@@ -31,18 +31,31 @@ int32_t upper_bound_of(size_t size)
 
 } // namespace
 
-std::string write_drawing_stream(const DrawingTargets& src)
+namespace {
+
+size_t stream_size_estimate(const DrawingTargets& src)
 {
     const DrawingModel& m = src.model;
     size_t size = 1024 + src.pool.vector_pool().size() * 20 + m.object_table.size() * OBJECT_RECORD_SIZE +
         m.draw_order.size() * 4;
     for (const UndoStep& s : src.undo.undo_ring)
-        size += MIN_UNDO_STEP_SIZE + 40 + s.snapshots.size() * (OBJECT_RECORD_SIZE + 4) + s.order.size() * 4 +
-            s.rects.size() * RECT_RECORD_SIZE + s.circles.size() * CIRCLE_RECORD_SIZE;
-    std::string out;
-    out.reserve(size);
+        size += MIN_UNDO_STEP_SIZE + 40 + (s.snapshots.size() + size_t(s.unheld_snapshots)) * (OBJECT_RECORD_SIZE + 4) +
+            (s.order.size() + size_t(s.unheld_order)) * 4 + s.rects.size() * RECT_RECORD_SIZE +
+            s.circles.size() * CIRCLE_RECORD_SIZE;
+    return size;
+}
+
+// Writes the raw stream into `out`, handing it to `drain` after every
+// section and undo step: a caller that packs what is complete and drops it
+// never holds the whole stream (an imported drawing's undo ring is 21
+// drawings' worth of zeros).
+template <typename Drain>
+void write_stream(const DrawingTargets& src, std::string& out, Drain drain)
+{
+    const DrawingModel& m = src.model;
     write_param_block(out, PARAM_DRAWING_SUBSET, src.params, src.machine);
     src.pool.save_vector_pool(out);
+    drain(out);
 
     put_i32(out, m.last_object_index);
     put_i32(out, upper_bound_of(m.object_table.size()));
@@ -51,15 +64,21 @@ std::string write_drawing_stream(const DrawingTargets& src)
     put_i32(out, upper_bound_of(m.draw_order.size()));
     for (int32_t s : m.draw_order)
         put_i32(out, s);
+    drain(out);
 
     const UndoRing& r = src.undo;
     put_i16(out, r.undo_index);
     put_i16(out, r.undo_count);
     put_i16(out, r.redo_count);
     put_i32(out, upper_bound_of(r.undo_ring.size()));
-    put_i32(out, r.undo_ring.empty() ? -1 : upper_bound_of(r.undo_ring[0].snapshots.size()));
-    for (const UndoStep& s : r.undo_ring)
+    put_i32(out,
+            r.undo_ring.empty() ? -1
+                                : upper_bound_of(r.undo_ring[0].snapshots.size() +
+                                                 static_cast<size_t>(r.undo_ring[0].unheld_snapshots)));
+    for (const UndoStep& s : r.undo_ring) {
         put_undo_step(out, s);
+        drain(out);
+    }
 
     put_i32(out, upper_bound_of(m.circle_shapes.size()));
     put_i32(out, upper_bound_of(m.rect_shapes.size()));
@@ -74,6 +93,15 @@ std::string write_drawing_stream(const DrawingTargets& src)
     trailer += std::to_string(DRAWING_FILE_VERSION);
     trailer.resize(TRAILER_SIZE, ' ');
     out += trailer;
+}
+
+} // namespace
+
+std::string write_drawing_stream(const DrawingTargets& src)
+{
+    std::string out;
+    out.reserve(stream_size_estimate(src));
+    write_stream(src, out, [](std::string&) {});
     return out;
 }
 
@@ -373,10 +401,27 @@ void apply_content(DrawingFileContent& c, const DrawingTargets& dst, const Model
 bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort& user, const ModelHooks& hooks)
 {
     call_hook(hooks.close_3d_view);
-    const std::string raw = write_drawing_stream(src);
+    // The stream is packed as it is written, whole chunks at a time: the
+    // container is the same as of the whole stream at once.
+    const auto total = static_cast<int64_t>(stream_size_estimate(src));
+    const ContainerProgress progress = progress_to(user);
+    int64_t packed_raw = 0;
     std::string packed;
-    packed.reserve(raw.size() / 4 + 64);
-    const ContainerStatus status = compress_stream(raw, packed, progress_to(user));
+    ContainerStatus status = ContainerStatus::Ok;
+    auto pack = [&](std::string& raw, bool last) {
+        const size_t n = last ? raw.size() : raw.size() / CHUNK_RAW_SIZE * CHUNK_RAW_SIZE;
+        if (n == 0 || status != ContainerStatus::Ok)
+            return;
+        status = compress_stream(std::string_view(raw.data(), n), packed, [&](int64_t done, int64_t) {
+            if (progress)
+                progress(std::min(packed_raw + done, total), total);
+        });
+        packed_raw += static_cast<int64_t>(n);
+        raw.erase(0, n);
+    };
+    std::string raw;
+    write_stream(src, raw, [&](std::string& out) { pack(out, false); });
+    pack(raw, true);
     if (status != ContainerStatus::Ok) {
         user.progress(0, 0);
         show(user, container_message(status), QString::fromLatin1(CONTAINER_ERROR_TITLE));

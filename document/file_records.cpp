@@ -1,6 +1,7 @@
 // Encoding of the drawing file's records.
 #include "document/file_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/stream_text.h"
@@ -225,17 +226,35 @@ namespace {
 // 32-bit element count and a 32-bit lower bound (0), then the elements; an
 // array without elements is the dimension count 0 alone.
 template <typename T, typename Put>
-void put_array(std::string& out, const std::vector<T>& v, Put put)
+void put_array(std::string& out, const std::vector<T>& v, Put put, int32_t unheld = 0, size_t element_size = 0)
 {
-    if (v.empty()) {
+    const size_t zeros = static_cast<size_t>(std::max(unheld, 0));
+    if (v.empty() && zeros == 0) {
         put_i16(out, 0);
         return;
     }
     put_i16(out, 1);
-    put_i32(out, static_cast<int32_t>(v.size()));
+    put_i32(out, static_cast<int32_t>(v.size() + zeros));
     put_i32(out, 0);
     for (const T& e : v)
         put(e);
+    // An unheld entry is a zero record: all its bytes are zero.
+    out.append(zeros * element_size, '\0');
+}
+
+// Zero entries at the end of an array, past its first `valid` ones, go back
+// to being unheld.
+template <typename T, typename IsZero>
+int32_t drop_zero_tail(std::vector<T>& v, int32_t valid, IsZero is_zero)
+{
+    const size_t keep = static_cast<size_t>(std::max(valid, 0));
+    size_t n = v.size();
+    while (n > keep && is_zero(v[n - 1]))
+        --n;
+    const auto dropped = static_cast<int32_t>(v.size() - n);
+    v.resize(n);
+    v.shrink_to_fit();
+    return dropped;
 }
 
 template <typename T, typename Get>
@@ -264,11 +283,15 @@ bool get_array(ByteReader& in, std::vector<T>& v, size_t element_size, Get get)
 
 void put_undo_step(std::string& out, const UndoStep& s)
 {
-    put_array(out, s.snapshots, [&](const ObjectSnapshot& k) {
-        put_object(out, k.object);
-        put_i32(out, k.slot);
-    });
-    put_array(out, s.order, [&](int32_t v) { put_i32(out, v); });
+    put_array(
+        out, s.snapshots,
+        [&](const ObjectSnapshot& k) {
+            put_object(out, k.object);
+            put_i32(out, k.slot);
+        },
+        s.unheld_snapshots, OBJECT_RECORD_SIZE + 4);
+    put_array(
+        out, s.order, [&](int32_t v) { put_i32(out, v); }, s.unheld_order, 4);
     put_array(out, s.rects, [&](const RectShape& r) { put_rect(out, r); });
     put_array(out, s.circles, [&](const CircleShape& c) { put_circle(out, c); });
     for (int32_t v : {s.rect_count, s.circle_count, s.last_snapshot, s.current_object, s.last_object_index})
@@ -318,7 +341,24 @@ bool get_undo_step(ByteReader& in, UndoStep& s, int version)
         v = in.i32();
     for (int32_t& v : s.ref_y)
         v = in.i32();
-    return in.ok();
+    if (!in.ok())
+        return false;
+    // A slot sized by a large drawing is mostly zeros; they need no memory.
+    const std::string zero_snapshot = [] {
+        std::string z;
+        put_object(z, ObjectSnapshot {}.object);
+        put_i32(z, 0);
+        return z;
+    }();
+    std::string bytes;
+    s.unheld_snapshots = drop_zero_tail(s.snapshots, s.last_snapshot + 1, [&](const ObjectSnapshot& k) {
+        bytes.clear();
+        put_object(bytes, k.object);
+        put_i32(bytes, k.slot);
+        return bytes == zero_snapshot;
+    });
+    s.unheld_order = drop_zero_tail(s.order, s.last_object_index + 1, [](int32_t v) { return v == 0; });
+    return true;
 }
 
 } // namespace korvida

@@ -25,6 +25,17 @@ void UndoRing::reset_new()
     undo_index = undo_count = redo_count = 0;
 }
 
+void UndoRing::reset_import(int32_t last_object_index)
+{
+    reset_new();
+    for (int s = 0; s <= 20; ++s) {
+        UndoStep& step = undo_ring[static_cast<size_t>(s)];
+        step.snapshots.assign(1, ObjectSnapshot {});
+        step.order.assign(1, 0);
+        step.unheld_snapshots = step.unheld_order = std::max(last_object_index, 0);
+    }
+}
+
 UndoRing& the_undo_ring()
 {
     static UndoRing ring;
@@ -98,6 +109,9 @@ void record_undo_step(UndoContext& ctx, const UndoInfo& info)
     if (static_cast<size_t>(ctx.ring.undo_index) >= ctx.ring.undo_ring.size())
         ctx.ring.undo_ring.resize(static_cast<size_t>(ctx.ring.undo_index) + 1);
     UndoStep& s = ctx.ring.undo_ring[static_cast<size_t>(ctx.ring.undo_index)];
+    s.snapshots.resize(s.snapshots.size() + static_cast<size_t>(std::max(s.unheld_snapshots, 0)));
+    s.order.resize(s.order.size() + static_cast<size_t>(std::max(s.unheld_order, 0)));
+    s.unheld_snapshots = s.unheld_order = 0;
 
     const MachineState& ms = ctx.machine;
     s.zero_x = round_to_int32(ms.zero_point[0]);

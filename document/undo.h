@@ -31,9 +31,18 @@ struct UndoInfo {
 
 // One saved object. Chain heads are private copies where the step's flags say
 // so; every other head is the live object's and is never read through here.
+// An entry nothing was recorded into is all zero, tool included (a new
+// drawing object's tool is 1).
 struct ObjectSnapshot {
-    DrawObject object;
+    DrawObject object = zero_object();
     int32_t slot = 0;
+
+    static DrawObject zero_object()
+    {
+        DrawObject o;
+        o.tool = 0;
+        return o;
+    }
 };
 
 // One slot of the ring. Arrays are held with size = upper bound + 1; an empty
@@ -41,6 +50,12 @@ struct ObjectSnapshot {
 struct UndoStep {
     std::vector<ObjectSnapshot> snapshots; // 0..last_snapshot valid
     std::vector<int32_t> order;            // copy of draw_order, 0..last_object_index valid
+    // Zero entries that the two arrays have after what they hold, always past
+    // their valid entries: a slot is sized by the drawing after an import
+    // (and so in the drawing file) without 21 drawings' worth of zeros in
+    // memory. Recording into the slot makes them real first.
+    int32_t unheld_snapshots = 0;
+    int32_t unheld_order = 0;
     std::vector<RectShape> rects;
     std::vector<CircleShape> circles;
     int32_t rect_count = 0;
@@ -69,6 +84,9 @@ struct UndoRing {
     // New and the readers: slots 0..21; 0..20 with snapshots and order of upper
     // bound 1, slot 21 with empty arrays; counters 0.
     void reset_new();
+    // A reader's drawing of last_object_index + 1 objects: as reset_new, but
+    // the arrays of slots 0..20 have the upper bound last_object_index.
+    void reset_import(int32_t last_object_index);
 };
 
 UndoRing& the_undo_ring();

@@ -22,8 +22,8 @@ void clean_text(std::string& text);
 // and control bytes go). Returns the position after its LF, or the length.
 size_t read_diniso_line(std::string_view text, size_t start, std::string& line);
 
-// The number run at `start` ("0".."9", "-", "=", ",", "."; "=" skipped, "."
-// and "," the decimal separator, later signs and separators end it). Returns
+// The number run at `start` ("0".."9", "-", "+", "=", ",", "."; "=" skipped,
+// "." and "," the decimal separator, later signs and separators end it). Returns
 // the position after the run, or npos for an empty run (value 0).
 size_t read_diniso_number(std::string_view line, size_t start, double& value);
 

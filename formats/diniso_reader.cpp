@@ -78,6 +78,7 @@ public:
 
     bool too_deep = false;
     bool too_long = false;
+    bool too_many_labels = false;
 
 private:
     // Returns false when the program ends with this line.
@@ -145,8 +146,12 @@ void Program::label_prepass()
         read_diniso_number(line_, l == std::string::npos ? 0 : l + 1, number);
         if (number != 0.0) {
             // A second label line before an end line takes the same entry.
+            // The table is full after 101 subprograms; the rest can't be
+            // called, which the user is told.
             if (label_fill_ <= TABLE_LAST)
                 labels_[static_cast<size_t>(label_fill_)] = Label {round_to_int32(number), read_pos_};
+            else
+                too_many_labels = true;
         } else if (label_fill_ <= TABLE_LAST) {
             ++label_fill_;
         }
@@ -390,8 +395,14 @@ DinIsoReport import_din_iso_text(std::string& text, const QString& name, const D
     target.state.import_pos = 0;
     target.state.import_tool = 0;
 
-    const DinIsoReport report {path.skipped_moves, program.too_deep, program.too_long};
+    const DinIsoReport report {path.skipped_moves, program.too_deep, program.too_long, program.too_many_labels};
     const QString shown = file_name(name);
+    if (report.too_many_labels)
+        tell(port,
+             QStringLiteral("Die Datei \"%1\" enthält mehr als %2 Unterprogramme. Aufrufe der übrigen wurden "
+                            "übergangen.")
+                 .arg(shown)
+                 .arg(diniso::TABLE_LAST + 1));
     if (report.too_deep)
         tell(port,
              QStringLiteral("Die Unterprogramme der Datei \"%1\" sind tiefer als 100 Ebenen verschachtelt. "

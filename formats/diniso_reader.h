@@ -52,9 +52,10 @@ DinIsoReaderState& the_diniso_reader_state();
 
 // What one reading found beside the drawing.
 struct DinIsoReport {
-    int32_t skipped_moves = 0; // targets outside the drawing area
-    bool too_deep = false;     // subprograms nested deeper than 100
-    bool too_long = false;     // a limit of DinIsoLimits was reached
+    int32_t skipped_moves = 0;    // targets outside the drawing area
+    bool too_deep = false;        // subprograms nested deeper than 100
+    bool too_long = false;        // a limit of DinIsoLimits was reached
+    bool too_many_labels = false; // subprograms beyond the 101 the label table holds
 };
 
 // Reads the file and replaces the target's drawing with its path. Always 0:

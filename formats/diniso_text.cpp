@@ -84,7 +84,7 @@ bool is_digit(char c)
 }
 bool in_number_run(char c)
 {
-    return is_digit(c) || c == '-' || c == '=' || c == ',' || c == '.';
+    return is_digit(c) || c == '-' || c == '+' || c == '=' || c == ',' || c == '.';
 }
 
 } // namespace
@@ -100,6 +100,7 @@ size_t read_diniso_number(std::string_view line, size_t start, double& value)
     // The run read as "," decimal text: "=" dropped, "." taken as ",", an
     // optional sign, whole digits, then the fraction after the first
     // separator; anything else ends the value (1.2.3 gives 1.2, 5-3 gives 5).
+    // A leading "+" is a sign, as controllers read X+10.5.
     // "0", the digits and one point fit in the run's length + 1 bytes: the
     // buffer on the stack holds every number a post-processor writes.
     char small[64];
@@ -118,7 +119,7 @@ size_t read_diniso_number(std::string_view line, size_t start, double& value)
         return i < end ? line[i] : '\0';
     };
     const bool negative = peek() == '-';
-    if (negative)
+    if (negative || peek() == '+')
         ++i;
     while (is_digit(peek()))
         plain[length++] = line[i++];

@@ -49,16 +49,22 @@ void Reader::circle_entity(std::span<const DxfPair> pairs)
             break;
         }
     }
+    const Facing side = facing(pairs);
+    if (side == Facing::Other) {
+        ++skipped_off_plane;
+        return;
+    }
+    const double mirror = side == Facing::Down ? -1.0 : 1.0;
     EntityPath path;
-    const IntPoint centre = path.model_point(x * f_ * 1000.0, y * f_ * 1000.0);
+    const IntPoint centre = path.model_point(mirror * x * f_ * 1000.0, y * f_ * 1000.0);
     const int32_t n = chord_count(360.0, largest_step(r, segment_length_) * DEGREES);
     if (!(r > 0.0) || n <= 0)
         path.valid = false;
-    // Traced clockwise from the top point.
+    // Traced clockwise from the top point (counter-clockwise when mirrored).
     auto point = [&](double t) {
-        path.add(std::sin(t * RADIANS) * r + centre.x, std::cos(t * RADIANS) * r + centre.y);
+        path.add(mirror * std::sin(t * RADIANS) * r + centre.x, std::cos(t * RADIANS) * r + centre.y);
     };
-    path.first = path.model_point(std::sin(0.0) * r + centre.x, std::cos(0.0) * r + centre.y);
+    path.first = path.model_point(mirror * std::sin(0.0) * r + centre.x, std::cos(0.0) * r + centre.y);
     if (path.valid) {
         const double s = std::fabs(360.0 / n);
         double t = s;
@@ -100,12 +106,21 @@ void Reader::arc_entity(std::span<const DxfPair> pairs)
             break;
         }
     }
+    const Facing side = facing(pairs);
+    if (side == Facing::Other) {
+        ++skipped_off_plane;
+        return;
+    }
+    // A mirrored arc keeps the file's order of its points: from its start
+    // angle to its end, which in the drawing runs clockwise.
+    const double mirror = side == Facing::Down ? -1.0 : 1.0;
     EntityPath path;
-    const IntPoint centre = path.model_point(x * f_ * 1000.0, y * f_ * 1000.0);
+    const IntPoint centre = path.model_point(mirror * x * f_ * 1000.0, y * f_ * 1000.0);
     auto point = [&](double t) {
-        path.add(-std::sin((t - 90.0) * RADIANS) * r + centre.x, std::cos((t - 90.0) * RADIANS) * r + centre.y);
+        path.add(-mirror * std::sin((t - 90.0) * RADIANS) * r + centre.x,
+                 std::cos((t - 90.0) * RADIANS) * r + centre.y);
     };
-    path.first = path.model_point(-std::sin((a0 - 90.0) * RADIANS) * r + centre.x,
+    path.first = path.model_point(-mirror * std::sin((a0 - 90.0) * RADIANS) * r + centre.x,
                                   std::cos((a0 - 90.0) * RADIANS) * r + centre.y);
     // The start moves back by whole turns until it lies before the end.
     if (a0 > a1)
@@ -129,8 +144,10 @@ void Reader::arc_entity(std::span<const DxfPair> pairs)
     CircleShape shape;
     shape.centre = centre;
     shape.radius_a = shape.radius_b = round_to_int32(r);
-    shape.start_angle = a0;
-    shape.end_angle = a1;
+    // The record's arc runs counter-clockwise: mirrored, from the mirror of
+    // the end angle to the mirror of the start angle.
+    shape.start_angle = side == Facing::Down ? 180.0 - a1 : a0;
+    shape.end_angle = side == Facing::Down ? 180.0 - a0 : a1;
     add_entity(path, final_tool(tool), KIND_CIRCLE, &shape);
 }
 

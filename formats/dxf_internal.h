@@ -70,7 +70,8 @@ public:
     uint8_t import_tool() const { return import_tool_; }
 
     ImportedDrawing imported;
-    int32_t skipped = 0; // entities left out as degenerate or out of range
+    int32_t skipped = 0;           // entities left out as degenerate or out of range
+    int32_t skipped_off_plane = 0; // entities whose plane is not the drawing's (extrusion neither +z nor -z)
 
 private:
     double f_;
@@ -98,6 +99,12 @@ private:
     void add_entity(const EntityPath& path, int32_t tool, int32_t kind, const CircleShape* shape = nullptr);
     void store_pending_object();
     void append(IntPoint p, int32_t code = CODE_FOLLOWING);
+
+    // Which way an entity's own plane faces, by its extrusion direction (210,
+    // 220, 230; +z when absent). Along -z the entity is mirrored: by the
+    // arbitrary-axis rule its x axis is the drawing's -x, its y the same.
+    enum class Facing { Up, Down, Other };
+    Facing facing(std::span<const DxfPair> pairs) const;
 
     double real(const DxfPair& p) const;
     int32_t whole(const DxfPair& p) const;

@@ -27,7 +27,8 @@ int32_t chord_count(double span, double step)
 
 // LWPOLYLINE: each 10 starts a vertex, 20 and 42 belong to the last one;
 // widths (40, 41, 43), vertex ids (91) and the count (90) are values of
-// their own codes and change nothing.
+// their own codes and change nothing. Vertices lie in the entity's own
+// plane (its extrusion direction).
 void Reader::lwpolyline_entity(std::span<const DxfPair> pairs)
 {
     int32_t tool = 256;
@@ -56,10 +57,21 @@ void Reader::lwpolyline_entity(std::span<const DxfPair> pairs)
             break;
         }
     }
+    const Facing side = facing(pairs);
+    if (side == Facing::Other) {
+        ++skipped_off_plane;
+        return;
+    }
     if (vertices.empty()) {
         ++skipped;
         return;
     }
+    // Mirrored: x turns round, and with it the sense of every bulge.
+    if (side == Facing::Down)
+        for (Vertex& v : vertices) {
+            v.x = -v.x;
+            v.bulge = -v.bulge;
+        }
     if (closed)
         vertices.push_back(Vertex {vertices[0].x, vertices[0].y, 0.0});
     write_vertices(vertices, false, tool);

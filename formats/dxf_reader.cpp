@@ -2,6 +2,7 @@
 // pending object with its joining and storing, and the LINE entity.
 #include "formats/dxf_reader.h"
 
+#include <QStringList>
 #include <cmath>
 #include <vector>
 
@@ -206,12 +207,19 @@ int import_dxf_text(std::string_view text, const QString& name, double unit_fact
     finish_import(std::move(reader.imported), target, ZeroPointStart::XYZero);
     target.state.import_pos = 0;
     target.state.import_tool = reader.import_tool();
+    QStringList skipped;
     if (reader.skipped > 0)
-        port.message_box(QStringLiteral("%1 Element(e) der Datei \"%2\" ohne Ausdehnung oder außerhalb des "
-                                        "Zeichenbereichs wurden übersprungen.")
-                             .arg(reader.skipped)
-                             .arg(shown),
-                         MESSAGE_TITLE, QStringLiteral("OK"), QString());
+        skipped << QStringLiteral("%1 Element(e) der Datei \"%2\" ohne Ausdehnung oder außerhalb des "
+                                  "Zeichenbereichs wurden übersprungen.")
+                       .arg(reader.skipped)
+                       .arg(shown);
+    if (reader.skipped_off_plane > 0)
+        skipped << QStringLiteral("%1 Element(e) der Datei \"%2\" liegen nicht in der XY-Ebene (Extrusionsrichtung "
+                                  "weder +Z noch -Z) und wurden übersprungen.")
+                       .arg(reader.skipped_off_plane)
+                       .arg(shown);
+    if (!skipped.isEmpty())
+        port.message_box(skipped.join(QLatin1Char('\n')), MESSAGE_TITLE, QStringLiteral("OK"), QString());
     return 0;
 }
 
@@ -268,6 +276,19 @@ int32_t Reader::whole(const DxfPair& p) const
     if (!v)
         throw BadValue {p.line, std::string(p.value)};
     return *v;
+}
+
+Reader::Facing Reader::facing(std::span<const DxfPair> pairs) const
+{
+    double n[3] = {0.0, 0.0, 1.0};
+    for (const DxfPair& p : pairs)
+        if (p.code == 210 || p.code == 220 || p.code == 230)
+            n[(p.code - 210) / 10] = real(p);
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    // Written directions carry rounding noise; anything more is a tilt.
+    if (!(length > 0.0) || std::fabs(n[0]) > 1e-9 * length || std::fabs(n[1]) > 1e-9 * length)
+        return Facing::Other;
+    return n[2] > 0.0 ? Facing::Up : Facing::Down;
 }
 
 // Colours 1..8 are the tools 1..8; every higher colour (also 256, by layer)

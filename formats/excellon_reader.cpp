@@ -99,10 +99,73 @@ std::optional<DrillZeroFormat> header_zero_format(std::string_view text)
     return std::nullopt;
 }
 
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "a:b" at the start of `s` (one digit each): the digits before and after
+// the decimal point.
+std::optional<int> digit_pair(std::string_view s)
+{
+    if (s.size() < 3 || !is_digit(s[0]) || s[1] != ':' || !is_digit(s[2]))
+        return std::nullopt;
+    return (s[0] - '0') + (s[2] - '0');
+}
+
+// How many digits a whole number has when none are left out, where the file
+// says: a "FORMAT=2:4" or "FORMAT={3:3/ ...}" remark of the header, or the
+// pattern after the zeros of a METRIC or INCH line ("INCH,LZ,00.0000").
+std::optional<int> stated_digits(std::string_view text)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string u = upper_text(text.substr(pos, end - pos));
+        pos = end + 1;
+        if (const size_t f = u.find("FORMAT"); f != std::string::npos) {
+            size_t i = f + 6;
+            while (i < u.size() && (u[i] == ' ' || u[i] == '=' || u[i] == '{'))
+                ++i;
+            if (const std::optional<int> n = digit_pair(std::string_view(u).substr(i)))
+                return n;
+        }
+        if (u.starts_with("METRIC,") || u.starts_with("INCH,")) {
+            const size_t comma = u.find(',', u.find(',') + 1);
+            if (comma == std::string::npos)
+                continue;
+            int whole = 0, fraction = 0;
+            bool point = false;
+            size_t i = comma + 1;
+            for (; i < u.size() && (u[i] == '0' || (u[i] == '.' && !point)); ++i) {
+                if (u[i] == '.')
+                    point = true;
+                else
+                    ++(point ? fraction : whole);
+            }
+            if (point && whole > 0 && fraction > 0)
+                return whole + fraction;
+        }
+    }
+    return std::nullopt;
+}
+
+// A number made of zeros alone (an offset of zero, say) reads the same in
+// every zero format: it tells nothing about them.
+bool only_zeros(std::string_view number)
+{
+    if (!number.empty() && (number.front() == '-' || number.front() == '+'))
+        number.remove_prefix(1);
+    return !number.empty() && number.find_first_not_of('0') == std::string_view::npos;
+}
+
 // The guess from the numbers: the first that has more than one byte and
-// starts with "0" (leading zeros kept) or ends with "0" (trailing zeros
-// kept) decides; the start wins when both hold. A number runs to the next
-// line end, T, X or Y; comments are passed over.
+// ends with "0" (trailing zeros kept: as written) or starts with "0"
+// (leading zeros kept, trailing ones left out) decides, in that order: a
+// number with both, such as 0100, has all its digits. A number runs to the
+// next line end, T, X or Y; comments are passed over.
 DrillZeroFormat guessed_zero_format(std::string_view text)
 {
     size_t i = 0;
@@ -124,11 +187,13 @@ DrillZeroFormat guessed_zero_format(std::string_view text)
             ++end;
         }
         const std::string_view number = text.substr(i, end - i);
-        if (number.size() > 1 && number.front() == '0')
-            return DrillZeroFormat::TrailingOmitted;
-        if (number.size() > 1 && number.back() == '0')
-            return DrillZeroFormat::AsWritten;
         i = end;
+        if (number.size() <= 1 || only_zeros(number))
+            continue;
+        if (number.back() == '0')
+            return DrillZeroFormat::AsWritten;
+        if (number.front() == '0')
+            return DrillZeroFormat::TrailingOmitted;
     }
     return DrillZeroFormat::AsWritten;
 }
@@ -137,14 +202,15 @@ enum class DrillUnit { FileUnits, Millimetre, Inch };
 
 class ExcellonReader {
 public:
-    ExcellonReader(DrillZeroFormat format, double file_unit_factor)
-        : format_(format), file_unit_factor_(file_unit_factor > 0.0 ? file_unit_factor : 1.0)
+    ExcellonReader(DrillZeroFormat format, int digits, double file_unit_factor)
+        : format_(format), digits_(digits), file_unit_factor_(file_unit_factor > 0.0 ? file_unit_factor : 1.0)
     { }
 
     void read_line(const std::string& line)
     {
         note_unit(line);
         bool hole = false;
+        std::optional<int32_t> x = current_x_, y = current_y_;
         size_t j = 0;
         while (j < line.size()) {
             if (is_word(static_cast<unsigned char>(line[j]), 'T')) {
@@ -154,24 +220,33 @@ public:
                     imported.tool_used[static_cast<size_t>(current_tool_)] = true;
             }
             if (j < line.size() && is_word(static_cast<unsigned char>(line[j]), 'X')) {
-                current_x_ = coordinate(number_text(line, j));
+                x = coordinate(number_text(line, j));
                 hole = true;
             }
             if (j < line.size() && is_word(static_cast<unsigned char>(line[j]), 'Y')) {
-                current_y_ = coordinate(number_text(line, j));
+                y = coordinate(number_text(line, j));
                 hole = true;
             }
             if (j < line.size() && !ends_number(static_cast<unsigned char>(line[j])))
                 ++j;
         }
-        if (hole)
+        // A hole with a coordinate beyond the drawing's range is skipped;
+        // the coordinates of the line are not taken.
+        if (hole && x && y) {
+            current_x_ = *x;
+            current_y_ = *y;
             make_hole();
+        } else if (hole) {
+            ++skipped_holes;
+        }
     }
 
     ImportedDrawing imported;
+    int32_t skipped_holes = 0;
 
 private:
     DrillZeroFormat format_;
+    int digits_;              // digits of a whole number with none left out
     double file_unit_factor_; // 1/40 mm per file unit
     DrillUnit unit_ = DrillUnit::FileUnits;
     int32_t current_tool_ = 0;
@@ -197,19 +272,52 @@ private:
         return line.substr(start, j - start);
     }
 
-    int32_t coordinate(const std::string& number) const
+    // Model units, or nothing beyond the drawing's 32-bit range.
+    std::optional<int32_t> coordinate(const std::string& number) const
     {
         if (number.find('.') != std::string::npos)
             return decimal_coordinate(number);
-        const int32_t whole = CByteString(number).CLng();
-        double v = whole;
+        const WholeNumber w = whole_number(number);
+        double v = w.value;
         if (format_ == DrillZeroFormat::TrailingOmitted)
-            v = round_half_even(whole * std::pow(10.0, 5.0 - static_cast<double>(number.size())));
-        return saturate_to_int32(v * 1000.0);
+            v = round_half_even(w.value * std::pow(10.0, double(digits_ - w.digits)));
+        return model_value(v * 1000.0);
+    }
+
+    // A whole number as CLng reads it (blanks, then "-" with an optional
+    // "+" after it, or "+", then the digits up to the first other byte), but
+    // not held at 32 bits: a long number is out of range, not a wrong one.
+    // A sign is no digit.
+    struct WholeNumber {
+        double value = 0.0;
+        int digits = 0;
+    };
+    static WholeNumber whole_number(std::string_view number)
+    {
+        size_t i = std::min(number.find_first_not_of(" \t"), number.size());
+        const bool negative = i < number.size() && number[i] == '-';
+        if (negative)
+            ++i;
+        if (i < number.size() && number[i] == '+')
+            ++i;
+        WholeNumber w;
+        for (; i < number.size() && is_digit(number[i]); ++i, ++w.digits)
+            w.value = w.value * 10.0 + (number[i] - '0');
+        if (negative)
+            w.value = -w.value;
+        return w;
+    }
+
+    static std::optional<int32_t> model_value(double v)
+    {
+        const double r = round_half_even(v);
+        if (!(std::fabs(r) <= 2147483647.0))
+            return std::nullopt;
+        return static_cast<int32_t>(r);
     }
 
     // "12.5": a number, not the digits 125 nor the whole 12.
-    int32_t decimal_coordinate(std::string number) const
+    std::optional<int32_t> decimal_coordinate(std::string number) const
     {
         std::replace(number.begin(), number.end(), '.', ',');
         double v = CByteString(std::move(number)).CDbl();
@@ -217,7 +325,7 @@ private:
             v *= 40.0 / file_unit_factor_;
         else if (unit_ == DrillUnit::Inch)
             v *= 25.4 * 40.0 / file_unit_factor_;
-        return round_to_int32(v * 1000.0);
+        return model_value(v * 1000.0);
     }
 
     // Holes before the first T word (or after T0) take tool 1.
@@ -241,24 +349,31 @@ DrillZeroFormat drill_zero_format(std::string_view text)
     return guessed_zero_format(text);
 }
 
-int import_excellon_text(std::string_view text, ImportTarget& target)
+int import_excellon_text(std::string_view text, ImportTarget& target, UserPort& port, const QString& name)
 {
-    ExcellonReader reader(drill_zero_format(text), target.machine.file_unit_factor);
+    ExcellonReader reader(drill_zero_format(text), stated_digits(text).value_or(5), target.machine.file_unit_factor);
     DrillLines lines(text);
     std::string line;
     while (lines.read_drill_line(line))
         reader.read_line(line);
+    const int32_t skipped = reader.skipped_holes;
     finish_import(std::move(reader.imported), target, ZeroPointStart::Unchanged);
+    if (skipped > 0)
+        port.message_box(QStringLiteral("%1 Bohrung(en) der Datei \"%2\" außerhalb des Zeichenbereichs wurden "
+                                        "übersprungen.")
+                             .arg(skipped)
+                             .arg(name.section(QLatin1Char('/'), -1)),
+                         QStringLiteral("Excellon-Datei laden"), QStringLiteral("OK"), QString());
     return 0;
 }
 
-int import_excellon(const QString& path, ImportTarget& target)
+int import_excellon(const QString& path, ImportTarget& target, UserPort& port)
 {
     ExcellonReaderState& state = the_excellon_reader_state();
     // A file that can't be read is read as empty, never as the file before.
     if (!state.drill_text.Load(path, 1))
         state.drill_text.Empty();
-    return import_excellon_text(state.drill_text.view(), target);
+    return import_excellon_text(state.drill_text.view(), target, port, path);
 }
 
 } // namespace korvida

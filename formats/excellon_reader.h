@@ -11,6 +11,7 @@
 
 #include "formats/import_frame.h"
 #include "platform/byte_string.h"
+#include "platform/user_port.h"
 
 namespace korvida {
 
@@ -25,13 +26,17 @@ ExcellonReaderState& the_excellon_reader_state();
 enum class DrillZeroFormat { TrailingOmitted = 1, AsWritten = 2 };
 
 // The zero format of a drill file: from its header ("METRIC,LZ", "INCH,TZ")
-// where it says, else guessed from the first coordinate that starts or ends
-// with "0"; as written when nothing decides.
+// where it says, else guessed from the first coordinate that ends or starts
+// with "0" (numbers of zeros alone decide nothing); as written when nothing
+// decides. With leading zeros kept, a whole number is read as having all
+// its digits (five unless the header gives a format such as 2:4; a sign is
+// no digit).
 DrillZeroFormat drill_zero_format(std::string_view text);
 
 // Replaces the target's drawing with the file's holes; returns 0. A file
-// without coordinates leaves an empty, closed drawing.
-int import_excellon(const QString& path, ImportTarget& target);
-int import_excellon_text(std::string_view text, ImportTarget& target);
+// without coordinates leaves an empty, closed drawing. Holes beyond the
+// drawing's range are skipped, and the port tells the user how many.
+int import_excellon(const QString& path, ImportTarget& target, UserPort& port);
+int import_excellon_text(std::string_view text, ImportTarget& target, UserPort& port, const QString& name = QString());
 
 } // namespace korvida

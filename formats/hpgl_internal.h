@@ -37,6 +37,7 @@ public:
     Extents extents() const;
 
     ImportedDrawing imported;
+    int32_t skipped_moves = 0; // moves to points outside the drawing's range
 
 private:
     std::string_view text_;
@@ -95,7 +96,7 @@ private:
     // Paths and geometry (hpgl_moves.cpp).
     void hpgl_initialize();
     void hpgl_plot_pairs(bool relative);
-    void hpgl_move(int kind, IntPoint p);
+    bool hpgl_move(int kind, IntPoint p); // false when the point was out of range
     void flush_path();
     void take_in(int64_t x, int64_t y);
     void hpgl_circle();

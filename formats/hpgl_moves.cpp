@@ -74,8 +74,8 @@ void HpglReader::hpgl_plot_pairs(bool relative)
         if (hpgl_read_integer(x) != Read::Number || hpgl_read_integer(y) != Read::Number)
             return;
         const IntPoint p = relative ? sum(hpgl_position, x, y) : IntPoint {x, y};
-        hpgl_move(hpgl_pen_down ? 2 : 1, p);
-        hpgl_position = p;
+        if (hpgl_move(hpgl_pen_down ? 2 : 1, p))
+            hpgl_position = p;
     }
 }
 
@@ -95,8 +95,22 @@ void HpglReader::append_point(int32_t code, int64_t x, int64_t y)
         PathVector {code, saturated(x * 1000), saturated(y * 1000), 0};
 }
 
-// kind 1 pen up, 2 pen down, 100 end of file.
-void HpglReader::hpgl_move(int kind, IntPoint p)
+namespace {
+
+// Whether a point in plotter units has a model coordinate (times 1000) in
+// the drawing's 32-bit range.
+bool fits_model(IntPoint q)
+{
+    constexpr int32_t most = INT32_MAX / 1000;
+    return q.x >= -most && q.x <= most && q.y >= -most && q.y <= most;
+}
+
+} // namespace
+
+// kind 1 pen up, 2 pen down, 100 end of file. A move to a point outside the
+// drawing's range is skipped and counted, and the pen stays where it was,
+// as the other readers skip what they cannot place.
+bool HpglReader::hpgl_move(int kind, IntPoint p)
 {
     if (imported.object_count() == 0 && hpgl_point_count == 0)
         hpgl_last_point.pen_taken = false;
@@ -105,17 +119,25 @@ void HpglReader::hpgl_move(int kind, IntPoint p)
         hpgl_last_point.pen = hpgl_pen;
     }
     const IntPoint q = hpgl_scaling ? hpgl_user_to_plotter(p) : p;
+    if (kind != 100 && !fits_model(q)) {
+        ++skipped_moves;
+        return false;
+    }
     if (kind == 1) {
         hpgl_pen_lifted = true;
         hpgl_last_point.x = q.x;
         hpgl_last_point.y = q.y;
-        return;
+        return true;
     }
     if (kind == 2) {
         // The first path of a file may be drawn without a pen-up move before
         // it: it starts where the pen stands.
         if (!hpgl_pen_lifted && hpgl_point_count == 0) {
             const IntPoint here = hpgl_scaling ? hpgl_user_to_plotter(hpgl_position) : hpgl_position;
+            if (!fits_model(here)) {
+                ++skipped_moves;
+                return false;
+            }
             hpgl_last_point.x = here.x;
             hpgl_last_point.y = here.y;
             hpgl_pen_lifted = true;
@@ -136,7 +158,7 @@ void HpglReader::hpgl_move(int kind, IntPoint p)
         hpgl_pen_lifted = false;
         hpgl_last_point.x = q.x;
         hpgl_last_point.y = q.y;
-        return;
+        return true;
     }
     // End of file: the last path, and the pen selected last counts as used.
     if (hpgl_point_count >= 1)
@@ -144,6 +166,7 @@ void HpglReader::hpgl_move(int kind, IntPoint p)
     hpgl_point_count = 0;
     if (hpgl_pen >= 1 && imported.object_count() > 0)
         imported.tool_used[pen_tool(hpgl_pen)] = true;
+    return true;
 }
 
 // The path takes the tool of the pen it was started with (its header), also
@@ -286,11 +309,8 @@ void HpglReader::hpgl_arc(bool relative)
 void HpglReader::hpgl_arc_point(double cx, double cy, double radius, double angle)
 {
     const IntPoint p {round_to_int32(radius * std::cos(angle) + cx), round_to_int32(radius * std::sin(angle) + cy)};
-    if (hpgl_pen_down)
-        hpgl_move(2, p);
-    else if (!(p == hpgl_position))
-        hpgl_move(1, p);
-    hpgl_position = p;
+    if (hpgl_pen_down ? hpgl_move(2, p) : p == hpgl_position || hpgl_move(1, p))
+        hpgl_position = p;
 }
 
 } // namespace korvida::hpgl

@@ -313,15 +313,22 @@ void HpglReader::cmd_sm()
 
 } // namespace hpgl
 
-void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port)
+void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port, const QString& name)
 {
     hpgl::HpglReader reader(text, target.environment.smoothing_threshold());
     reader.run(port);
     const bool any = reader.imported.object_count() > 0;
     const Extents extents = reader.extents();
+    const int32_t skipped = reader.skipped_moves;
     finish_import(std::move(reader.imported), target, ZeroPointStart::ZZero,
                   any ? std::optional<Extents>(extents) : std::nullopt);
     target.state.import_pos = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
+    if (skipped > 0)
+        port.message_box(QStringLiteral("%1 Bewegung(en) der Datei \"%2\" außerhalb des Zeichenbereichs wurden "
+                                        "übersprungen.")
+                             .arg(skipped)
+                             .arg(name.section(QLatin1Char('/'), -1)),
+                         QStringLiteral("HPGL-Datei laden"), QStringLiteral("OK"), QString());
 }
 
 void import_hpgl(const QString& path, ImportTarget& target, UserPort& port)
@@ -331,7 +338,7 @@ void import_hpgl(const QString& path, ImportTarget& target, UserPort& port)
     // same as a file without a pen-down move.
     if (!state.hpgl_text.Load(path, 1))
         state.hpgl_text.Empty();
-    import_hpgl_text(state.hpgl_text.view(), target, port);
+    import_hpgl_text(state.hpgl_text.view(), target, port, path);
     state.hpgl_text.Empty();
 }
 

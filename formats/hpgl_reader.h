@@ -20,10 +20,12 @@ struct HpglReaderState {
 HpglReaderState& the_hpgl_reader_state();
 
 // Replaces the target's drawing with the file's paths. A file without a
-// pen-down move leaves an empty, closed drawing. Progress goes to the port.
+// pen-down move leaves an empty, closed drawing. Progress goes to the port,
+// and so does a message when moves outside the drawing's range were skipped.
 void import_hpgl(const QString& path, ImportTarget& target, UserPort& port);
 
-// The reading itself, of text already in memory.
-void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port);
+// The reading itself, of text already in memory; `name` is the file the
+// message names.
+void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port, const QString& name = QString());
 
 } // namespace korvida

@@ -85,7 +85,9 @@ void take_tables(ImportedDrawing& imported, DrawingModel& drawing, VectorPool& p
     DrawingModel& from = imported.drawing;
     const int32_t last = from.last_object_index;
     drawing.object_table = std::move(from.object_table);
-    drawing.draw_order.assign(static_cast<size_t>(std::max(last, 0)) + 1, 0);
+    // Slots 0..last in file order; a drawing without objects keeps the fresh
+    // table's order (slots 0..1), as New leaves it.
+    drawing.draw_order = last < 0 ? std::move(from.draw_order) : std::vector<int32_t>(static_cast<size_t>(last) + 1);
     for (int32_t i = 0; i <= last; ++i)
         drawing.draw_order[static_cast<size_t>(i)] = i;
     drawing.last_object_index = last;
@@ -101,12 +103,15 @@ void take_tables(ImportedDrawing& imported, DrawingModel& drawing, VectorPool& p
 
 namespace {
 
-// An empty ring. Its slots' arrays start small and grow as steps are
-// recorded: sized for every object up front, 21 slots of snapshots would
-// take more memory than the drawing itself.
-void reset_undo(UndoRing& undo, const ModelHooks& hooks)
+// An empty ring whose slots' arrays are sized by the drawing; their zeros
+// are not held in memory (21 slots of snapshots would take more than the
+// drawing itself). A drawing without objects gets the ring of New.
+void reset_undo(UndoRing& undo, int32_t last_object_index, const ModelHooks& hooks)
 {
-    undo.reset_new();
+    if (last_object_index >= 0)
+        undo.reset_import(last_object_index);
+    else
+        undo.reset_new();
     call_hook(hooks.enable_undo, false);
     call_hook(hooks.enable_redo, false);
 }
@@ -120,7 +125,7 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
     const std::array<bool, 11> marked = imported.tool_used;
     take_tables(imported, target.drawing, target.pool);
     target.layers.reset_new();
-    reset_undo(target.undo, target.model_hooks);
+    reset_undo(target.undo, target.drawing.last_object_index, target.model_hooks);
     target.selections.init();
     target.document.diniso_document = Flag16::from(diniso_document);
     if (target.drawing.last_object_index < 0) {

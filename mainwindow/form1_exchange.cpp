@@ -62,9 +62,9 @@ void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
         import_hpgl(path, target, *port);
         return int32_t {0};
     };
-    hooks.import_excellon = [](const QString& path) {
+    hooks.import_excellon = [port](const QString& path) {
         ImportTarget target {the_drawing(), the_vector_pool()};
-        return static_cast<int32_t>(import_excellon(path, target));
+        return static_cast<int32_t>(import_excellon(path, target, *port));
     };
     if (QAction* a = window.menu(MenuItem::FileExportDxf)) {
         QObject::connect(a, &QAction::triggered, &window, [&window, &files, &user] {

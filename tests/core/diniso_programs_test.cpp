@@ -32,11 +32,15 @@ std::vector<double> xs(const DinIsoBench& b)
 TEST(DinIsoPrograms, SubprogramsRunWhereTheyAreCalled)
 {
     struct Case {
-        const char* program;
+        std::string program;
         std::vector<double> xs;
+        bool too_many_labels = false;
     };
     const Case cases[] = {
         {"L5\nM30\nG98 L5\nG1 X10\nG98 L0\n", {10}},
+        // 102 subprograms: the table holds 101, the last can't be called and
+        // the user is told.
+        {test::fixture_program("many_labels.nc"), {1, 101}, true},
         {"G1 X1\nL5\nL5\nM30\nG98 L5\nG91 G1 X10\nG90\nG98 L0\n", {1, 11, 21}},
         {"N10 L5\nM30\nG98 L5\nG1 X7\nG98 L0\n", {7}},
         {"G1 X1\nG1 X2 L5\nM30\nG98 L5\nG1 X7\nG98 L0\n", {1, 2}}, // a move line calls nothing
@@ -51,7 +55,10 @@ TEST(DinIsoPrograms, SubprogramsRunWhereTheyAreCalled)
         b.run_program(c.program);
         EXPECT_EQ(xs(b), c.xs) << c.program;
         EXPECT_FALSE(b.report.too_deep || b.report.too_long) << c.program;
-        EXPECT_TRUE(b.port.messages.empty()) << c.program;
+        EXPECT_EQ(b.report.too_many_labels, c.too_many_labels) << c.program;
+        ASSERT_EQ(b.port.messages.size(), c.too_many_labels ? 1u : 0u) << c.program;
+        if (c.too_many_labels)
+            EXPECT_TRUE(b.port.messages[0].text.contains(QStringLiteral("mehr als 101 Unterprogramme")));
     }
 }
 

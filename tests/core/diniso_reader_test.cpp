@@ -55,6 +55,7 @@ TEST(DinIsoReader, MovesBecomeObjectsAndEntries)
         std::vector<ObjectWant> want;
     };
     // Digit runs of any length; tabs, CR, control and high bytes vanish from a line.
+    const std::string plus_signs = test::fixture_program("plus_signs.nc");
     const std::string long_runs =
         "G1 X" + std::string(80, '0') + "12.5" + std::string(70, '0') + "\tY\x01" + "3\xe4" + "0\r\n";
     const Case cases[] = {
@@ -88,6 +89,10 @@ TEST(DinIsoReader, MovesBecomeObjectsAndEntries)
         {"F600\nG1 X10\nG1 X20 F-1\n", {{1, false, 400.0, {H(1), P(1, 10, 0), P(2, 20, 0)}}}},
         {"G0 X10 F900\nG1 X20\n",
          {{1, true, -1.0, {H(1), P(1, 10, 0)}}, {1, false, 600.0, {H(1), P(1, 10, 0), P(2, 20, 0)}}}},
+        // A leading "+" is a sign, as controllers read it.
+        {plus_signs.c_str(),
+         {{1, false, F300, {H(1), P(1, 10.5, 0), P(2, 10.5, 5), P(2, 0, 5)}},
+          {1, true, -1.0, {H(1), P(1, 0, 5), P(2, 0, 5, 5)}}}},
     };
     for (const Case& c : cases) {
         DinIsoBench b;

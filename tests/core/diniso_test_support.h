@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,13 @@
 #include "tests/core/dxf_test_support.h"
 
 namespace korvida::test {
+
+// The text of a program of tests/fixtures/diniso.
+inline std::string fixture_program(const char* name)
+{
+    std::ifstream in(std::string(KORVIDA_FIXTURES "/diniso/") + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 inline DinIsoUnits millimetres()
 {

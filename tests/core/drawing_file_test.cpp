@@ -13,11 +13,13 @@
 
 #include "document/drawing_samples.h"
 #include "document/file_records.h"
+#include "formats/excellon_reader.h"
 #include "model/check_model.h"
 #include "model/container.h"
 #include "model/stream_text.h"
 #include "platform/byte_io.h"
 #include "platform/user_port.h"
+#include "tests/core/dxf_test_support.h"
 
 using namespace korvida;
 using samples::OwnedDrawing;
@@ -102,6 +104,75 @@ TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
     }
     EXPECT_EQ(write_drawing_stream(b.targets()), write_drawing_stream(a.targets()));
     EXPECT_TRUE(check_model(b.model, b.pool).empty());
+}
+
+// An imported drawing as the file holds it: the drawing order of the new
+// table (slots 0..1 when nothing was read), and an undo ring whose slots
+// 0..20 have snapshots and order arrays of one entry per object (as New's
+// when nothing was read), every entry zero: tool 0 too. Reading such a file
+// back and saving it again gives the same bytes.
+TEST(DrawingFile, ImportedDrawingsAsTheFileHoldsThem)
+{
+    struct Case {
+        const char* name;
+        const char* drill_file;
+        int32_t order_upper_bound;
+        int32_t array_upper_bound;
+    };
+    const Case cases[] = {
+        {"three holes", "T1\nX1Y1\nX2Y2\nX3Y3\n", 2, 2},
+        {"one hole", "T1\nX1Y1\n", 0, 0},
+        {"nothing read", "M48\n%\nM30\n", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ImportBench b;
+        ImportTarget t = b.target();
+        import_excellon_text(c.drill_file, t, b.port);
+        const std::string raw = write_drawing_stream(b.owned.targets());
+        DrawingFileContent content;
+        ASSERT_EQ(read_drawing_stream(raw, content), StreamStatus::Ok);
+
+        ByteReader order(std::string_view(raw).substr(content.section_start[3]));
+        EXPECT_EQ(order.i32(), c.order_upper_bound);
+        ByteReader in(std::string_view(raw).substr(content.section_start[4]));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(in.i16(), 0); // undo counters
+        EXPECT_EQ(in.i32(), 21);
+        EXPECT_EQ(in.i32(), c.array_upper_bound);
+        for (int slot = 0; slot <= 21; ++slot) {
+            SCOPED_TRACE(slot);
+            const int32_t n = slot == 21 ? 0 : c.array_upper_bound + 1;
+            if (n == 0) {
+                EXPECT_EQ(in.i16(), 0);
+                EXPECT_EQ(in.i16(), 0);
+            } else {
+                EXPECT_EQ(in.i16(), 1);
+                EXPECT_EQ(in.i32(), n);
+                EXPECT_EQ(in.i32(), 0);
+                const std::string_view snapshots = in.bytes(static_cast<size_t>(n) * (OBJECT_RECORD_SIZE + 4));
+                EXPECT_EQ(snapshots.find_first_not_of('\0'), std::string_view::npos);
+                EXPECT_EQ(in.i16(), 1);
+                EXPECT_EQ(in.i32(), n);
+                EXPECT_EQ(in.i32(), 0);
+                const std::string_view entries = in.bytes(static_cast<size_t>(n) * 4);
+                EXPECT_EQ(entries.find_first_not_of('\0'), std::string_view::npos);
+            }
+            in.i16(); // rects
+            in.i16(); // circles
+            in.bytes(5 * 4 + 3 * 2);
+            in.bytes(static_cast<size_t>(static_cast<uint16_t>(in.i16())));
+            in.bytes(4 + 11 * 4);
+        }
+        ASSERT_TRUE(in.ok());
+
+        Files files;
+        ScriptedUserPort user;
+        ASSERT_TRUE(save_drawing_file(files.path("i.fdt"), b.owned.targets(), user, b.owned.hooks));
+        OwnedDrawing again;
+        ASSERT_TRUE(load(again, files.path("i.fdt"), user));
+        EXPECT_EQ(write_drawing_stream(again.targets()), raw);
+    }
 }
 
 namespace {

@@ -161,6 +161,31 @@ TEST(DxfCurves, Arcs)
     EXPECT_LE(longest_chord(j), 400000.0);
     EXPECT_LE(distance(j[2], j[3]), 4001.0);
     EXPECT_EQ(j.back(), pt(0, 400000));
+
+    // Written with the extrusion direction -z, as mirrored geometry is: x
+    // turns round (an arc about (10, 0) lies about (-10, 0)), the points keep
+    // the file's order; a tilted plane is skipped with a message.
+    ImportBench mirrored;
+    ASSERT_EQ(mirrored.run_file(QStringLiteral(KORVIDA_FIXTURES "/dxf/mirrored_arcs.dxf")), 0);
+    ASSERT_EQ(mirrored.count(), 3);
+    const std::vector<PathVector> m = mirrored.chain(0);
+    EXPECT_EQ(m[1], pt(-15 * MM, 0, CODE_FIRST));
+    EXPECT_EQ(m.back(), pt(-10 * MM, 5 * MM));
+    EXPECT_GT(m[2].y, 0);
+    EXPECT_GT(m[2].x, -15 * MM);
+    EXPECT_EQ(mirrored.shape(0).centre, (IntPoint {-10 * MM, 0}));
+    EXPECT_EQ(mirrored.shape(0).start_angle, 90.0);
+    EXPECT_EQ(mirrored.shape(0).end_angle, 180.0);
+    EXPECT_NEAR(mirrored.object(1).min_x, -22 * MM, 40); // the circle about (-20, 0)
+    EXPECT_NEAR(mirrored.object(1).max_x, -18 * MM, 40);
+    EXPECT_EQ(mirrored.chain(2)[1], pt(0, 0, CODE_FIRST)); // the bulge runs through (-5, -5)
+    EXPECT_EQ(mirrored.chain(2).back(), pt(-10 * MM, 0));
+    EXPECT_NEAR(mirrored.object(2).min_y, -5 * MM, 10);
+    EXPECT_EQ(mirrored.object(2).max_y, 0);
+    ASSERT_EQ(mirrored.port.messages.size(), 1u);
+    EXPECT_TRUE(mirrored.port.messages[0].text.startsWith(QStringLiteral("1 Element(e)")));
+    EXPECT_TRUE(mirrored.port.messages[0].text.contains(QStringLiteral("nicht in der XY-Ebene")));
+    EXPECT_TRUE(mirrored.model_ok());
 }
 
 TEST(DxfCurves, Ellipses)

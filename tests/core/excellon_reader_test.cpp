@@ -3,6 +3,9 @@
 // stop or fool the reader.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "formats/excellon_reader.h"
 #include "tests/core/dxf_test_support.h"
 
@@ -16,11 +19,17 @@ struct Hole {
     int32_t x, y; // model units
 };
 
+std::string fixture_text(const char* name)
+{
+    std::ifstream in(std::string(KORVIDA_FIXTURES "/excellon/") + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::vector<Hole> read(ImportBench& b, std::string_view text, double file_unit_factor = 1.0)
 {
     b.machine.file_unit_factor = file_unit_factor;
     ImportTarget t = b.target();
-    EXPECT_EQ(import_excellon_text(text, t), 0);
+    EXPECT_EQ(import_excellon_text(text, t, b.port), 0);
     EXPECT_TRUE(b.model_ok()) << text;
     std::vector<Hole> holes;
     for (int p = 0; p < b.count(); ++p) {
@@ -56,14 +65,15 @@ TEST(ExcellonReader, HolesToolsAndNumbers)
         std::string text;
         std::vector<Hole> expected;
         double factor = 1.0;
+        size_t messages = 0;
     };
     const std::vector<Case> cases = {
         {"tools carry over",
          "T1\r\nX100Y200\r\nY300\r\nT12\r\nX400\r\n",
          {{1, 100 * K, 200 * K}, {1, 100 * K, 300 * K}, {10, 400 * K, 300 * K}}},
         {"trailing zeros left out",
-         "X0100\nX01\nX0125\nY-0125\n",
-         {{1, 1000 * K, 0}, {1, 1000 * K, 0}, {1, 1250 * K, 0}, {1, 1250 * K, -125 * K}}},
+         "X01\nX0100\nX0125\nY-0125\n",
+         {{1, 1000 * K, 0}, {1, 1000 * K, 0}, {1, 1250 * K, 0}, {1, 1250 * K, -1250 * K}}},
         {"as written", "X100\nX0125\n", {{1, 100 * K, 0}, {1, 125 * K, 0}}},
         {"nothing decides", "X5\nY1234\nX77\n", {{1, 5 * K, 0}, {1, 5 * K, 1234 * K}, {1, 77 * K, 1234 * K}}},
         {"five digits rounded", "X0\nX123456\nX01\n", {{1, 0, 0}, {1, 12346 * K, 0}, {1, 1000 * K, 0}}},
@@ -84,19 +94,36 @@ TEST(ExcellonReader, HolesToolsAndNumbers)
          {{10, 665 * K, 23500 * K}}},
         {"LZ in the header wins over the guess", "METRIC,LZ\nX120Y35\n", {{1, 12000 * K, 35000 * K}}},
         {"holes after T0 take tool 1", "T0\nX1Y1\n", {{1, 1 * K, 1 * K}}},
+        {"a number with leading and trailing zeros has all its digits",
+         "X0100\nX01\n",
+         {{1, 100 * K, 0}, {1, 1 * K, 0}}},
+        {"an offset of zeros decides nothing",
+         fixture_text("zero_offset_g93.drl"),
+         {{1, 0, 0}, {1, 1500 * K, 2500 * K}, {1, 12345 * K, 23450 * K}, {1, 800 * K, -1250 * K}}},
+        // 2:4 inch with leading zeros: six digits, in 1/10 mil.
+        {"digits from the header, signs no digits",
+         fixture_text("inch_lz_2_4.drl"),
+         {{1, 12500 * K, -7500 * K}, {1, 2500 * K, -12500 * K}, {1, -10000 * K, 10000 * K}}},
+        {"digits from an INCH line's pattern", "INCH,LZ,00.0000\nX0125Y-01\n", {{1, 12500 * K, -10000 * K}}},
+        {"beyond the drawing's range", fixture_text("out_of_range.drl"), {{1, 1 * K, 1 * K}}, 1.0, 1},
+        {"a long number with leading zeros", "METRIC,LZ\nX012345678901234Y1\n", {{1, 1235 * K, 10000 * K}}},
+        {"numbers beyond 32 bits are not held at their end", "X99999999999Y1\nX2Y2\n", {{1, 2 * K, 2 * K}}, 1.0, 1},
         {"no coordinates", "M48\nT1C0.5\n%\nM30\n", {}},
     };
     for (const Case& c : cases) {
         ImportBench b;
         EXPECT_EQ(show(read(b, c.text, c.factor)), show(c.expected)) << c.name;
+        ASSERT_EQ(b.port.messages.size(), c.messages) << c.name;
+        if (c.messages > 0)
+            EXPECT_TRUE(b.port.messages[0].text.startsWith(QStringLiteral("1 Bohrung(en)"))) << c.name;
     }
 }
 
 // The zero format of LF-only files is the same as of CR LF files.
 TEST(ExcellonReader, ZeroFormatDoesNotDependOnLineEnds)
 {
-    EXPECT_EQ(drill_zero_format("X0100\r\n"), DrillZeroFormat::TrailingOmitted);
-    EXPECT_EQ(drill_zero_format("X0100\n"), DrillZeroFormat::TrailingOmitted);
+    EXPECT_EQ(drill_zero_format("X0125\r\n"), DrillZeroFormat::TrailingOmitted);
+    EXPECT_EQ(drill_zero_format("X0125\n"), DrillZeroFormat::TrailingOmitted);
     EXPECT_EQ(drill_zero_format("X1230\nY0\n"), DrillZeroFormat::AsWritten);
     EXPECT_EQ(drill_zero_format("X123\nY01\n"), DrillZeroFormat::TrailingOmitted);
     EXPECT_EQ(drill_zero_format("INCH,LZ\nX100\n"), DrillZeroFormat::TrailingOmitted);

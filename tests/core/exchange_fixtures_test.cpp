@@ -104,7 +104,7 @@ TEST(ExchangeFixtures, DrillFilesGiveTheHolesGerbvReads)
         ImportBench b;
         b.machine.file_unit_factor = c.file_unit_factor;
         ImportTarget t = b.target();
-        EXPECT_EQ(import_excellon(fixture("excellon/") + QString::fromLatin1(c.file), t), 0);
+        EXPECT_EQ(import_excellon(fixture("excellon/") + QString::fromLatin1(c.file), t, b.port), 0);
         EXPECT_TRUE(b.model_ok());
         std::vector<Point> expected = reference_holes(c.reference), got;
         ASSERT_FALSE(expected.empty()) << c.reference;
@@ -122,6 +122,6 @@ TEST(ExchangeFixtures, DrillFilesGiveTheHolesGerbvReads)
     // A routed file is read to its end: every line with coordinates a hole.
     ImportBench routed;
     ImportTarget t = routed.target();
-    import_excellon(fixture("excellon/jj1_routed.drl"), t);
+    import_excellon(fixture("excellon/jj1_routed.drl"), t, routed.port);
     EXPECT_EQ(routed.count(), 10);
 }

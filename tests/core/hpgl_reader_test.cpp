@@ -44,6 +44,12 @@ std::vector<Path> read(ImportBench& b, std::string_view text, int32_t glatt = 0)
     return paths;
 }
 
+std::string fixture_text(const char* name)
+{
+    QFile f(QStringLiteral(KORVIDA_FIXTURES "/hpgl/") + QString::fromLatin1(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
 std::string show(const std::vector<Path>& paths)
 {
     std::string s;
@@ -65,6 +71,7 @@ TEST(HpglReader, PathsPensAndCommands)
         std::string text;
         std::vector<Path> expected;
         int32_t glatt = 0;
+        size_t messages = 0;
     };
     const std::vector<Case> cases = {
         {"square",
@@ -106,10 +113,18 @@ TEST(HpglReader, PathsPensAndCommands)
         {"degenerate scaling window",
          "SC0,0,0,0;SP1;PU0,0;PD10,10;IP5,5,5,5;PD20,20;",
          {{1, false, {{521, 603}, {531, 613}, {25, 25}}}}},
+        // A point whose model value leaves the 32-bit range is skipped with
+        // a message; the pen stays where it was.
+        {"beyond the drawing's range",
+         fixture_text("out_of_range.plt"),
+         {{1, false, {{0, 0}, {100, 0}, {100, 100}}}},
+         0,
+         1},
     };
     for (const Case& c : cases) {
         ImportBench b;
         EXPECT_EQ(show(read(b, c.text, c.glatt)), show(c.expected)) << c.name;
+        EXPECT_EQ(b.port.messages.size(), c.messages) << c.name;
     }
 }
 
@@ -147,17 +162,23 @@ TEST(HpglReader, ChordAnglesAndSweepsAreBounded)
     EXPECT_EQ(paths[0].points.back(), (IntPoint {100, 0}));
 }
 
-// Coordinates whose model value leaves the 32-bit range are held at its end.
-TEST(HpglReader, HugeCoordinatesSaturate)
+// Moves to points whose model value leaves the 32-bit range are skipped and
+// counted in one message; numbers beyond 32 bits and relative moves that
+// would run past them never wrap into the drawing.
+TEST(HpglReader, HugeCoordinatesAreSkipped)
 {
     ImportBench b;
-    read(b, "SP1;PU0,0;PD99999999999,5;PR;PD2147483647,0;");
+    read(b, "SP1;PU0,0;PD99999999999,5;PD10,5;PR;PD2147483647,0;PD-5,0;");
     ASSERT_EQ(b.count(), 1);
     const std::vector<PathVector> chain = b.chain(0);
-    ASSERT_EQ(chain.size(), 4u);
-    EXPECT_EQ(chain[2].x, INT32_MAX);
-    EXPECT_EQ(chain[2].y, 5000);
-    EXPECT_EQ(chain[3].x, INT32_MAX);
+    EXPECT_EQ(chain,
+              (std::vector<PathVector> {{CODE_HEADER, 1, 0, 0},
+                                        {CODE_FIRST, 0, 0, 0},
+                                        {CODE_FOLLOWING, 10000, 5000, 0},
+                                        {CODE_FOLLOWING, 5000, 5000, 0}}));
+    ASSERT_EQ(b.port.messages.size(), 1u);
+    EXPECT_TRUE(b.port.messages[0].text.startsWith(QStringLiteral("2 Bewegung(en) der Datei")));
+    EXPECT_EQ(b.port.messages[0].title, QStringLiteral("HPGL-Datei laden"));
 }
 
 // Printer-language wrapping around the plot: a job-language header with

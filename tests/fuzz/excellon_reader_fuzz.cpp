@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     test::ImportRig rig;
     rig.owned.machine.file_unit_factor = size > 0 && (data[0] & 2) ? 0.04 : 1.0;
     ImportTarget target = rig.target();
-    import_excellon_text(std::string_view(reinterpret_cast<const char*>(data), size), target);
+    import_excellon_text(std::string_view(reinterpret_cast<const char*>(data), size), target, rig.port);
     if (!rig.sound())
         std::abort();
     return 0;

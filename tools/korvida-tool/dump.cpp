@@ -71,9 +71,9 @@ void print_ring(const UndoRing& r, const char* title)
         std::printf("  slot %zu: \"%s\" icon %d flags %d %d %d, last_snapshot %d of %zu, order %d of %zu,"
                     " current %d, circles %d of %zu, rects %d of %zu, zero %d %d %d, refs",
                     k, u8(s.info.description).c_str(), s.info.icon, s.info.copy_vectors.raw, s.info.copy_lead_in.raw,
-                    s.info.copy_lead_out.raw, s.last_snapshot, s.snapshots.size(), s.last_object_index, s.order.size(),
-                    s.current_object, s.circle_count, s.circles.size(), s.rect_count, s.rects.size(), s.zero_x,
-                    s.zero_y, s.zero_z);
+                    s.info.copy_lead_out.raw, s.last_snapshot, s.snapshots.size() + size_t(s.unheld_snapshots),
+                    s.last_object_index, s.order.size() + size_t(s.unheld_order), s.current_object, s.circle_count,
+                    s.circles.size(), s.rect_count, s.rects.size(), s.zero_x, s.zero_y, s.zero_z);
         for (size_t i = 0; i < 4; ++i)
             std::printf(" (%d %d)", s.ref_x[i], s.ref_y[i]);
         std::printf("\n");

@@ -89,7 +89,7 @@ inline int read_input_file(const QString& path, const ImportOptions& o, samples:
     if (format == "hpgl")
         import_hpgl(path, target, port);
     else if (format == "excellon")
-        result = import_excellon(path, target);
+        result = import_excellon(path, target, port);
     else if (format == "dxf")
         result = import_dxf(path, o.unit, target, port);
     else if (format == "diniso")
