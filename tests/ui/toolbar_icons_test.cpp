@@ -61,12 +61,12 @@ struct Table {
 TEST(ToolbarIcons, EveryImageOfTheToolbarTablesIsDrawn)
 {
     const Table tables[] = {
-        {"Toolbar1", make_cad_toolbar(), ImageList::Cad},
-        {"Toolbar_Snap", make_snap_toolbar(), ImageList::Snap},
-        {"Toolbar_CAM", make_cam_toolbar(), ImageList::Cam},
-        {"Toolbar3", make_file_toolbar(), ImageList::File},
-        {"Toolbar4", make_view_toolbar(), ImageList::View},
-        {"Toolbar_Zeichnen", make_draw_tool_flyout(), ImageList::Zeichnen},
+        {"CAD toolbar", make_cad_toolbar(), ImageList::Cad},
+        {"snap toolbar", make_snap_toolbar(), ImageList::Snap},
+        {"CAM toolbar", make_cam_toolbar(), ImageList::Cam},
+        {"file toolbar", make_file_toolbar(), ImageList::File},
+        {"view toolbar", make_view_toolbar(), ImageList::View},
+        {"draw-tool flyout", make_draw_tool_flyout(), ImageList::Zeichnen},
     };
     for (const Table& t : tables) {
         QSet<QString> files;
