@@ -88,13 +88,16 @@ struct CommandState {
     bool cursor_label_shown = false;
     bool maus_label_shown = false; // MausLabel of the relative-point pick
 
-    // Controls of the transform and rectangle bars that the modes set.
-    int combo1_index = -1; // -1 = shows no entry
-    int combo7_index = -1;
-    bool check2 = false;
-    bool check3 = false;
-    QString text27 = QStringLiteral("0");
-    QString text10 = QStringLiteral("0");
+    // Controls of the transform and rectangle bars that the modes set: value,
+    // old control id. A corner choice is -1 while it shows no entry, else
+    // 0 "Mittelpunkt", 1 "oben links", 2 "oben rechts", 3 "unten links",
+    // 4 "unten rechts".
+    int transform_reference_corner = -1;            // Combo1
+    int rect_reference_corner = -1;                 // Combo7
+    bool transform_mirror_y = false;                // Check2
+    bool transform_mirror_x = false;                // Check3
+    QString relative_point_x = QStringLiteral("0"); // Text27
+    QString relative_point_y = QStringLiteral("0"); // Text10
 
     Flag16 ctrl_held;    // -1 while Ctrl is held on the canvas
     Flag16 wheel_busy;   // -1 while a wheel zoom runs

@@ -312,8 +312,8 @@ void enter_transform_mode(CommandContext& c)
     disable_cam_commands(c, Flag16::yes());
     if (in_transform(c.editor.edit_mode))
         return;
-    if (c.form.combo1_index < 0)
-        c.form.combo1_index = 0; // "Mittelpunkt"
+    if (c.form.transform_reference_corner < 0)
+        c.form.transform_reference_corner = 0; // "Mittelpunkt"
     c.form.set_cursor(CanvasCursor::SizeAll);
     EditorState& e = c.editor;
     e.move_offset = {};
@@ -327,8 +327,8 @@ void enter_transform_mode(CommandContext& c)
     e.edit_mode = EditMode::TransformMove;
     run_hook(c.hooks.canvas_mouse_up, 1, 0, 0.0, 0.0);
     e.last_drag_point = {};
-    c.form.check2 = false;
-    c.form.check3 = false;
+    c.form.transform_mirror_y = false;
+    c.form.transform_mirror_x = false;
     c.form.show_frame(InputBar::Transform, true);
     e.edit_mode = EditMode::TransformFrame;
     run_hook(c.hooks.draw_relative_point_marker);
@@ -407,8 +407,8 @@ void enter_draw_mode(CommandContext& c)
         const DrawToolRow& row = DRAW_TOOLS[k - 1];
         if (k == 6)
             c.editor.edit_points_last = 0;
-        if (k == 7 && c.form.combo7_index < 0)
-            c.form.combo7_index = 0;
+        if (k == 7 && c.form.rect_reference_corner < 0)
+            c.form.rect_reference_corner = 0;
         if (row.tool_choice)
             run_hook(c.hooks.fill_tool_choice, *row.tool_choice, static_cast<int>(c.layers.draw_tool));
         if (k == 8)

@@ -300,7 +300,7 @@ TEST_F(CommandModes, DrawToolComesFromTheFlyoutOrButton13sImage)
     toolbars.cad.set_image(14, COLOR_TOOL_IMAGE_BASE + 4);
     enter_draw_mode(c);
     EXPECT_EQ(editor.edit_mode, EditMode::RectFirst);
-    EXPECT_EQ(form.combo7_index, 0);
+    EXPECT_EQ(form.rect_reference_corner, 0);
     EXPECT_EQ(layers.draw_tool, 4);
     // Flyout button and image both chosen: the later row wins.
     toolbars.draw_tools.set_pressed(9, true);
