@@ -17,7 +17,6 @@
 #include "edit/radius_compensation.h"
 #include "editor/program_links.h"
 #include "formats/import_frame.h"
-#include "params/macro_table.h"
 #include "params/param_block.h"
 #include "params/param_dialog.h"
 #include "params/param_hooks.h"
@@ -128,8 +127,9 @@ void Form1::wire_parameters(const Form1Settings& settings)
         canvas_area->setFocus();
     };
     ParamStore& store = the_param_store();
-    frmMakro = new FrmMakro(*user_, store.macro_table, store.message_list, the_program().app_path, frmParam->Frame18);
-    auto* macro_page = new QVBoxLayout(frmParam->Frame18);
+    frmMakro =
+        new FrmMakro(*user_, store.macro_table, store.message_list, the_program().app_path, frmParam->macro_page);
+    auto* macro_page = new QVBoxLayout(frmParam->macro_page);
     macro_page->setContentsMargins(0, 0, 0, 0);
     macro_page->addWidget(frmMakro);
     dialog.select_first_macro_entries = [this] {
@@ -143,11 +143,6 @@ void Form1::wire_parameters(const Form1Settings& settings)
 
     ParamHooks& hooks = the_param_hooks();
     dialog.install_hooks(hooks);
-    hooks.verarbeite_makro = [this] {
-        const std::vector<MacroCompileError> errors = verarbeite_makro(the_param_store().macro_table);
-        if (!errors.empty())
-            user_->message_box(macro_errors_text(errors), QStringLiteral("Makro"), QStringLiteral("OK"), QString());
-    };
 
     // Start values, the tool table from the tool page, then the default file.
     init_maschine_param(the_machine_state());
@@ -163,10 +158,10 @@ void Form1::wire_parameters(const Form1Settings& settings)
         hooks_.new_document,
         [this] {
             ParamDialogModel& m = param_dialog_->model;
-            m.Combo1.enabled = true;
+            m.file_unit.enabled = true;
             param_dialog_->process_param();
             versatz_auf_param_np(the_machine_state());
-            for (CheckControl& c : m.Check1)
+            for (CheckControl& c : m.tool_active)
                 m.set_check(c, 0);
             // The tool layers are off in a new drawing, whatever the
             // conversion took from the boxes just cleared.
@@ -175,14 +170,14 @@ void Form1::wire_parameters(const Form1Settings& settings)
         [this] {
             ParamDialogModel& m = param_dialog_->model;
             place_new_drawing_on_machine_area(canvas_->renderer().cv, the_machine_state());
-            m.set_list_text(m.Combo2, QStringLiteral("User defined"));
+            m.set_list_text(m.file_zero_point, QStringLiteral("User defined"));
             frmParam->refresh();
         });
     // Open: the parameters apply before the reader, the drawing's offset and
     // the "aktiv" boxes follow what it read.
     wrap(hooks_.open_prepare,
          [this] {
-             param_dialog_->model.Combo1.enabled = true;
+             param_dialog_->model.file_unit.enabled = true;
              param_dialog_->process_param();
          },
          {});
@@ -191,8 +186,8 @@ void Form1::wire_parameters(const Form1Settings& settings)
              versatz_auf_param_np(the_machine_state());
              canvas_->renderer().cv.compute_extents();
              ParamDialogModel& m = param_dialog_->model;
-             for (size_t i = 0; i < m.Check1.size(); ++i)
-                 m.set_check(m.Check1[i], the_tool_layers().tool_used[i + 1].is_set() ? 1 : 0);
+             for (size_t i = 0; i < m.tool_active.size(); ++i)
+                 m.set_check(m.tool_active[i], the_tool_layers().tool_used[i + 1].is_set() ? 1 : 0);
              frmParam->refresh();
          },
          {});
@@ -203,14 +198,14 @@ void Form1::wire_parameters(const Form1Settings& settings)
 void Form1::wire_imports()
 {
     ImportEnvironment& import = the_import_environment();
-    import.zero_point_choice = [this] { return param_dialog_->model.Combo2.text();
+    import.zero_point_choice = [this] { return param_dialog_->model.file_zero_point.text();
 };
 // The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
 // stays locked until the next New or Open.
 import.lock_file_unit = [this] { ParamDialogModel& m = param_dialog_->model;
 the_machine_state().file_unit_factor = 1.0;
-m.set_list_text(m.Combo1, QStringLiteral("1/40mm"));
-m.Combo1.enabled = false;
+m.set_list_text(m.file_unit, QStringLiteral("1/40mm"));
+m.file_unit.enabled = false;
 frmParam->refresh();
 }; // namespace korvida
 import.zoom_to_fit = [this] { zoom_to_fit();

@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         steps.push_back([&window] { window.mnuParam_Click(); });
         steps.push_back([=, &window] {
             save(window.frmParam, "param.png");
-            window.frmParam->TabStrip1_Click(korvida::PAGE_MAKRO);
+            window.frmParam->select_page(korvida::PAGE_MAKRO);
         });
         steps.push_back([=, &window] { save(window.frmParam, "makro.png"); });
         steps.push_back([&window] { window.mnuAbout_Click(); });

@@ -27,7 +27,7 @@ bool write_builtin_default_params(const QString& path)
     dialog.init_werkzeug_param();
     // No file at the path taken: the start-up falls back to the built-in values.
     dialog.load_default_params(path + QStringLiteral(".missing"));
-    return dialog.Command3_Click(path);
+    return dialog.press_save_as_default(path);
 }
 
 } // namespace korvida

@@ -24,8 +24,8 @@ struct MacroPinNames {
 
 // Which of the value controls a command shows.
 struct MacroFieldLayout {
-    bool pin_list_shown = false;   // Combo11 and its label "Port/Pin Bezeichnung"
-    bool value_shown = true;       // Text18
+    bool pin_list_shown = false;   // the pin list and its label "Port/Pin Bezeichnung"
+    bool value_shown = true;       // the value field
     bool value_label_shown = true; // "Parameter..."
     bool unit_shown = true;
     QString unit; // "ms (0 - 65535)", "mm" or empty
@@ -37,7 +37,7 @@ public:
 
     MacroPinNames pin_names;
 
-    // List1 "Makro ausführen bei....": shows the lines of event e, up to the
+    // The event list "Makro ausführen bei....": shows the lines of event e, up to the
     // first empty one; the last line is selected.
     void choose_event(int e);
     int event() const { return event_; }
@@ -45,14 +45,14 @@ public:
     int selected_line() const { return selected_; }
     void select_line(int r) { selected_ = (r >= 0 && r < lines_.size()) ? r : -1; }
 
-    // List3 "Befehle...": the command's name into Text19, the pin list and the
-    // field layout for it.
+    // The command list "Befehle...": the command's name into the command
+    // field, the pin list and the field layout for it.
     void choose_command(int c);
     int command() const { return command_; }
     const QString& command_text() const { return command_text_; }
     const QStringList& pin_entries() const { return pin_entries_; }
     int pin_entry = -1; // chosen entry of the pin list
-    QString value_text; // Text18, whole numbers only
+    QString value_text; // the value field, whole numbers only
     const MacroFieldLayout& layout() const { return layout_; }
 
     // The line the chosen command and fields make; empty when the value

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/drawing.h"
+#include "params/param_pages.h"
 #include "params/setup_commands.h"
 #include "params/zero_point.h"
 #include "platform/number_text.h"
@@ -87,46 +88,46 @@ void convert_tools(Reader& r, const ParamDialogModel& d, MachineState& m)
 {
     for (size_t i = 0; i < 10; ++i) {
         ToolEntry& t = m.tool_table[i];
-        t.name = d.Text1[i].text;
-        t.colour = d.Picture1[i];
-        t.active = static_cast<uint8_t>(d.Check1[i].value);
-        t.plunge_speed = r.number(d.Text2[i]) * UNITS_PER_MM;
-        t.feed_speed = r.number(d.Text3[i]) * UNITS_PER_MM;
-        t.retract_speed = r.number(d.Text4[i]) * UNITS_PER_MM;
-        t.first_depth = r.number(d.Text5[i]) * UNITS_PER_MM;
-        t.step_down = r.number(d.Text6[i]) * UNITS_PER_MM;
-        t.diameter = r.number(d.Text80[i]) * UNITS_PER_MM;
-        t.passes = r.whole(d.Text7[i], 16);
+        t.name = d.tool_names[i].text;
+        t.colour = d.tool_colours[i];
+        t.active = static_cast<uint8_t>(d.tool_active[i].value);
+        t.plunge_speed = r.number(d.plunge_speeds[i]) * UNITS_PER_MM;
+        t.feed_speed = r.number(d.feed_speeds[i]) * UNITS_PER_MM;
+        t.retract_speed = r.number(d.retract_speeds[i]) * UNITS_PER_MM;
+        t.first_depth = r.number(d.first_depths[i]) * UNITS_PER_MM;
+        t.step_down = r.number(d.step_downs[i]) * UNITS_PER_MM;
+        t.diameter = r.number(d.tool_diameters[i]) * UNITS_PER_MM;
+        t.passes = r.whole(d.pass_counts[i], 16);
     }
 }
 
 void convert_axes(Reader& r, const ParamDialogModel& d, MachineState& m)
 {
     for (size_t a = 0; a < 3; ++a)
-        m.axis_scale[a] = r.number(d.Text16[a]);
-    m.safety_height = r.units(d.Text17[0]);
-    m.chipbreak_retract = r.units(d.Text17[1]);
+        m.axis_scale[a] = r.number(d.axis_scale[a]);
+    m.safety_height = r.units(d.safety_height);
+    m.chipbreak_retract = r.units(d.chipbreak_retract);
 
-    const double rx = r.number(d.Text11[0]), ry = r.number(d.Text11[1]);
+    const double rx = r.number(d.rapid_speeds[0]), ry = r.number(d.rapid_speeds[1]);
     m.rapid_speed[0] = (ry < rx ? ry : rx) * UNITS_PER_MM;
-    m.rapid_speed[1] = r.number(d.Text11[2]) * UNITS_PER_MM;
+    m.rapid_speed[1] = r.number(d.rapid_speeds[2]) * UNITS_PER_MM;
     for (size_t a = 0; a < 3; ++a) {
-        m.manual_speed[0][a] = r.number(d.Text12[a]) * UNITS_PER_MM;
-        m.manual_speed[1][a] = r.number(d.Text13[a]) * UNITS_PER_MM;
-        m.ref_speed[0][a] = r.number(d.Text20[a]) * UNITS_PER_MM;
-        m.ref_speed[1][a] = r.number(d.Text21[a]) * UNITS_PER_MM;
+        m.manual_speed[0][a] = r.number(d.manual_fast_speeds[a]) * UNITS_PER_MM;
+        m.manual_speed[1][a] = r.number(d.manual_slow_speeds[a]) * UNITS_PER_MM;
+        m.ref_speed[0][a] = r.number(d.reference_speeds_1[a]) * UNITS_PER_MM;
+        m.ref_speed[1][a] = r.number(d.reference_speeds_2[a]) * UNITS_PER_MM;
     }
 
     // Steps per revolution and mm per revolution must both be above 0: the
     // steps per unit divide here and in every length of the machine area.
     for (size_t a = 0; a < 3; ++a) {
-        m.steps_per_revolution[a] = r.positive(d.Text8[a]);
-        m.mm_per_revolution[a] = r.positive(d.Text9[a]);
+        m.steps_per_revolution[a] = r.positive(d.axis_resolutions[a]);
+        m.mm_per_revolution[a] = r.positive(d.travel_per_revolution[a]);
         if (!r.ok())
             return;
         m.steps_per_unit[a] = m.steps_per_revolution[a] / (m.mm_per_revolution[a] * UNITS_PER_MM);
-        m.machine_area[a][0] = r.number(d.Text22[a]) * UNITS_PER_MM * m.steps_per_unit[a];
-        m.machine_area[a][1] = r.number(d.Text23[a]) * UNITS_PER_MM * m.steps_per_unit[a];
+        m.machine_area[a][0] = r.number(d.machine_area_from[a]) * UNITS_PER_MM * m.steps_per_unit[a];
+        m.machine_area[a][1] = r.number(d.machine_area_to[a]) * UNITS_PER_MM * m.steps_per_unit[a];
     }
     double longest = 0;
     for (size_t a = 0; a < 3; ++a) {
@@ -136,19 +137,19 @@ void convert_axes(Reader& r, const ParamDialogModel& d, MachineState& m)
             longest = length;
     }
     if (!Reader::fits32(longest))
-        r.fail(d.Text23[0]);
+        r.fail(d.machine_area_to[0]);
     m.max_travel_units = r.ok() ? static_cast<int32_t>(longest) : 0;
 
     for (size_t a = 0; a < 3; ++a)
-        m.direction_flags[a] = d.Check2[a].value == 0 ? 1 : 0;
+        m.direction_flags[a] = d.invert_direction[a].value == 0 ? 1 : 0;
 }
 
 void convert_placement(Reader& r, const ParamDialogModel& d, const DrawingExtents& e, MachineState& m)
 {
-    if (const double f = file_unit_factor_of(d.Combo1.text()); f != 0)
+    if (const double f = file_unit_factor_of(d.file_unit.text()); f != 0)
         m.file_unit_factor = f;
 
-    const QString zero = d.Combo2.text();
+    const QString zero = d.file_zero_point.text();
     auto set_zero = [&](double x, double y, double z) { m.zero_point = {x, y, z}; };
     if (zero == QLatin1String("Links oben"))
         set_zero(e.min_x, e.max_y, e.min_z);
@@ -165,8 +166,8 @@ void convert_placement(Reader& r, const ParamDialogModel& d, const DrawingExtent
         set_zero(0, 0, 0);
 
     for (size_t a = 0; a < 3; ++a) {
-        m.workpiece_zero[a] = r.number(d.Text14[a]) * UNITS_PER_MM;
-        m.park_position[a] = r.number(d.Text15[a]) * UNITS_PER_MM;
+        m.workpiece_zero[a] = r.number(d.workpiece_zero[a]) * UNITS_PER_MM;
+        m.park_position[a] = r.number(d.park_position[a]) * UNITS_PER_MM;
     }
 }
 
@@ -175,8 +176,8 @@ void convert_placement(Reader& r, const ParamDialogModel& d, const DrawingExtent
 // rather than cut.
 void convert_port(Reader& r, const ParamDialogModel& d, MachineState& m)
 {
-    const QString text = d.Combo3.text().trimmed();
-    const QString caption = QStringLiteral("COM - Schnittstelle");
+    const QString text = d.com_port.text().trimmed();
+    const QString caption = caption_of(d, &d.com_port);
     if (text.isEmpty()) {
         m.com_port_number = 0;
         m.com_port_name.clear();
@@ -202,7 +203,7 @@ void convert_port(Reader& r, const ParamDialogModel& d, MachineState& m)
 void convert_backlash_and_planning(Reader& r, const ParamDialogModel& d, MachineState& m)
 {
     for (size_t a = 0; a < 3; ++a)
-        m.backlash_steps[a] = r.number(d.Text24[a]) * UNITS_PER_MM * m.steps_per_unit[a];
+        m.backlash_steps[a] = r.number(d.backlash[a]) * UNITS_PER_MM * m.steps_per_unit[a];
     for (size_t a = 0; a < 3; ++a) {
         double& s = m.backlash_state[a];
         if (s < 0)
@@ -212,15 +213,15 @@ void convert_backlash_and_planning(Reader& r, const ParamDialogModel& d, Machine
     }
 
     PathPlanning& p = m.path_planning;
-    const int64_t smoothing = (100 - static_cast<int64_t>(r.whole(d.Text25[0], 32))) * 10;
+    const int64_t smoothing = (100 - static_cast<int64_t>(r.whole(d.path_planning[0], 32))) * 10;
     if (!Reader::fits32(static_cast<double>(smoothing)))
-        r.fail(d.Text25[0]);
+        r.fail(d.path_planning[0]);
     p.smoothing = static_cast<int32_t>(r.ok() ? smoothing : 0);
-    p.start_stop_speed = r.whole(d.Text25[1], 32);
-    p.segments = static_cast<int16_t>(r.whole(d.Text25[2], 16));
-    p.distance = static_cast<double>(r.whole(d.Text25[3], 32)) / 10.0 * 1000.0;
-    p.angle = r.number(d.Text25[4]);
-    p.const_speed = r.whole(d.Text25[5], 32);
+    p.start_stop_speed = r.whole(d.path_planning[1], 32);
+    p.segments = static_cast<int16_t>(r.whole(d.path_planning[2], 16));
+    p.distance = static_cast<double>(r.whole(d.path_planning[3], 32)) / 10.0 * 1000.0;
+    p.angle = r.number(d.path_planning[4]);
+    p.const_speed = r.whole(d.path_planning[5], 32);
 }
 
 // Each value of the ports that does not convert keeps what it held.
@@ -228,27 +229,27 @@ void convert_ports(const ParamDialogModel& d, const IoPageTexts& io, MachineStat
 {
     PortConfig& v = m.port_config[static_cast<size_t>(d.shown_port())];
     for (size_t j = 0; j < 8; ++j) {
-        v.input_names[j] = fit_fixed_text(d.Text27[j].text, 15);
-        v.input_logic[j] = checked(d.Check5[j]);
-        v.input_shown[j] = checked(d.Check4[j]);
-        v.output_names[j] = fit_fixed_text(d.Text28[j].text, 15);
-        v.output_logic[j] = checked(d.Check7[j]);
-        v.output_manual[j] = checked(d.Check8[j]);
-        v.output_shown[j] = checked(d.Check10[j]);
+        v.input_names[j] = fit_fixed_text(d.input_names[j].text, 15);
+        v.input_logic[j] = checked(d.input_logic[j]);
+        v.input_shown[j] = checked(d.input_shown[j]);
+        v.output_names[j] = fit_fixed_text(d.output_names[j].text, 15);
+        v.output_logic[j] = checked(d.output_logic[j]);
+        v.output_manual[j] = checked(d.output_manual[j]);
+        v.output_shown[j] = checked(d.output_shown[j]);
     }
-    v.input_whole_port = checked(d.Check11);
-    v.input_scale_name = fit_fixed_text(d.Text29.text, 15);
-    if (const auto f = parse_number(d.Text30.text))
+    v.input_whole_port = checked(d.input_whole_port);
+    v.input_scale_name = fit_fixed_text(d.input_scale_name.text, 15);
+    if (const auto f = parse_number(d.input_scale.text))
         v.input_scale_factor = *f;
-    v.input_scale_unit = fit_fixed_text(d.Text31.text, 8);
-    v.input_scale_shown = checked(d.Check13);
-    v.output_whole_port = checked(d.Check14);
-    v.output_scale_name = fit_fixed_text(d.Text32.text, 15);
-    if (const auto f = parse_number(d.Text33.text))
+    v.input_scale_unit = fit_fixed_text(d.input_scale_unit.text, 8);
+    v.input_scale_shown = checked(d.input_scale_shown);
+    v.output_whole_port = checked(d.output_whole_port);
+    v.output_scale_name = fit_fixed_text(d.output_scale_name.text, 15);
+    if (const auto f = parse_number(d.output_scale.text))
         v.output_scale_factor = *f;
-    v.output_scale_unit = fit_fixed_text(d.Text34.text, 8);
-    v.output_scale_manual = checked(d.Check16);
-    v.output_scale_shown = checked(d.Check15);
+    v.output_scale_unit = fit_fixed_text(d.output_scale_unit.text, 8);
+    v.output_scale_manual = checked(d.output_scale_manual);
+    v.output_scale_shown = checked(d.output_scale_shown);
 
     auto flag = [](const QString& text, Flag16& target) {
         if (const auto n = parse_number(text))
@@ -287,22 +288,22 @@ void convert_ports(const ParamDialogModel& d, const IoPageTexts& io, MachineStat
 void convert_switches(const ParamDialogModel& d, MachineState& m)
 {
     for (size_t i = 0; i < 6; ++i) {
-        m.limit_switch_config.monitored[i] = is_one(d.Check3[i]);
-        m.limit_switch_config.active_high[i] = Flag16::from(d.Combo4[i].index == 0);
+        m.limit_switch_config.monitored[i] = is_one(d.limit_monitored[i]);
+        m.limit_switch_config.active_high[i] = Flag16::from(d.limit_polarity[i].index == 0);
     }
     for (size_t i = 0; i < 4; ++i) {
-        m.signal_config.monitored[i] = is_one(d.Check6[i]);
-        m.signal_config.active_high[i] = Flag16::from(d.Combo9[i].index == 0);
+        m.signal_config.monitored[i] = is_one(d.signal_monitored[i]);
+        m.signal_config.active_high[i] = Flag16::from(d.signal_polarity[i].index == 0);
     }
     for (size_t i = 0; i < 2; ++i)
-        m.signal_config.names[i] = d.Text35[i].text;
+        m.signal_config.names[i] = d.signal_names[i].text;
     for (size_t a = 0; a < 3; ++a) {
-        m.ref_switch_config.use_switch[a] = is_one(d.Check9[a]);
-        m.ref_switch_config.separate_switch[a] = Flag16::from(d.Check12[a].value != 1);
-        m.ref_switch_config.at_plus_end[a] = Flag16::from(d.Combo7[a].text() != QLatin1String("- Ende"));
+        m.ref_switch_config.use_switch[a] = is_one(d.use_reference[a]);
+        m.ref_switch_config.separate_switch[a] = Flag16::from(d.limit_is_reference[a].value != 1);
+        m.ref_switch_config.at_plus_end[a] = Flag16::from(d.reference_end[a].text() != QLatin1String("- Ende"));
     }
     static const char* const ORDERS[6] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
-    const QString order = d.Combo10.text().left(3);
+    const QString order = d.reference_order.text().left(3);
     for (uint8_t k = 0; k < 6; ++k)
         if (order == QLatin1String(ORDERS[k]))
             m.ref_switch_config.axis_order = k;
@@ -407,8 +408,8 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
     machine = *next;
     if (env.layers) {
         for (size_t i = 0; i < 10; ++i) {
-            env.layers->tool_colors[i] = static_cast<WinRgb>(dialog.Picture1[i]);
-            env.layers->tool_enabled[i + 1] = Flag16::from(dialog.Check1[i].value != 0);
+            env.layers->tool_colors[i] = static_cast<WinRgb>(dialog.tool_colours[i]);
+            env.layers->tool_enabled[i + 1] = Flag16::from(dialog.tool_active[i].value != 0);
         }
         env.layers->draw_tool = 1;
     }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include "params/macro_table.h"
 #include "params/param_block.h"
 #include "params/param_hooks.h"
 #include "params/param_sync.h"
@@ -36,7 +37,7 @@ ParamDialog::ParamDialog(ParamStore& store_, MachineState& machine_, ToolLayers&
 {
     model.machine = &machine;
     for (size_t i = 0; i < 10; ++i)
-        model.Picture1[i] = static_cast<int32_t>(layers.tool_colors[i]);
+        model.tool_colours[i] = static_cast<int32_t>(layers.tool_colors[i]);
     if (!env.layers)
         env.layers = &layers;
 }
@@ -51,12 +52,12 @@ void ParamDialog::init_werkzeug_param()
 {
     for (size_t i = 0; i < 10; ++i) {
         ToolEntry& t = machine.tool_table[i];
-        t.name = model.Text1[i].text;
-        model.Picture1[i] = static_cast<int32_t>(layers.tool_colors[i]);
-        t.colour = model.Picture1[i];
-        layers.tool_colors[i] = static_cast<WinRgb>(model.Picture1[i]);
-        t.passes = parse_whole_number(model.Text7[i].text, 16).value_or(0);
-        layers.tool_enabled[i + 1] = Flag16::from(model.Check1[i].value != 0);
+        t.name = model.tool_names[i].text;
+        model.tool_colours[i] = static_cast<int32_t>(layers.tool_colors[i]);
+        t.colour = model.tool_colours[i];
+        layers.tool_colors[i] = static_cast<WinRgb>(model.tool_colours[i]);
+        t.passes = parse_whole_number(model.pass_counts[i].text, 16).value_or(0);
+        layers.tool_enabled[i + 1] = Flag16::from(model.tool_active[i].value != 0);
     }
 }
 
@@ -64,19 +65,18 @@ void ParamDialog::install_hooks(ParamHooks& hooks)
 {
     hooks.update_param = [this] { update_param(); };
     hooks.process_param = [this] { process_param(); };
+    hooks.verarbeite_makro = [this] { verarbeite_makro(); };
     hooks.berechne_param_np = [this] { berechne_param_np(); };
 }
 
 void ParamDialog::load_default_params(const QString& path)
 {
-    for (auto& c : model.Combo4)
+    for (auto& c : model.limit_polarity)
         model.set_list_index(c, 0);
-    for (auto& c : model.Combo9)
+    for (auto& c : model.signal_polarity)
         model.set_list_index(c, 0);
     ParamHooks hooks = the_param_hooks();
-    hooks.update_param = [this] { update_param(); };
-    hooks.process_param = [this] { process_param(); };
-    hooks.berechne_param_np = [this] { berechne_param_np(); };
+    install_hooks(hooks);
     if (QFileInfo::exists(path) && read_param_file(path, store, machine, hooks))
         return;
     tell(QStringLiteral("Keine Default Datei vorhanden!"), QStringLiteral("Korvida"));
@@ -102,9 +102,14 @@ ConversionOutcome ParamDialog::process_param()
     return korvida::process_param(model, store.io_page_texts, machine, env);
 }
 
+// The dialog's own macro table, so that a dialog with a store of its own
+// (the developer tool's) compiles the same cells the program's does: an empty
+// cell becomes code -1 before any file is written.
 void ParamDialog::verarbeite_makro()
 {
-    run_hook(the_param_hooks().verarbeite_makro);
+    const std::vector<MacroCompileError> errors = korvida::verarbeite_makro(store.macro_table);
+    if (!errors.empty())
+        tell(macro_errors_text(errors), QStringLiteral("Makro"));
 }
 
 void ParamDialog::berechne_param_np()
@@ -124,7 +129,7 @@ bool ParamDialog::apply()
     return true;
 }
 
-bool ParamDialog::Command1_Click()
+bool ParamDialog::press_ok()
 {
     if (!apply())
         return false;
@@ -137,12 +142,12 @@ bool ParamDialog::Command1_Click()
     return true;
 }
 
-void ParamDialog::Command2_Click()
+void ParamDialog::press_cancel()
 {
     update_param();
 }
 
-bool ParamDialog::Command3_Click(const QString& path)
+bool ParamDialog::press_save_as_default(const QString& path)
 {
     if (!apply())
         return false;
@@ -153,7 +158,7 @@ bool ParamDialog::Command3_Click(const QString& path)
     return false;
 }
 
-void ParamDialog::Command9_Click()
+void ParamDialog::press_switch_preset()
 {
     ParamTexts& p = store.param_texts;
     for (size_t i = 0; i < 6; ++i) {
@@ -165,11 +170,11 @@ void ParamDialog::Command9_Click()
     update_param();
 }
 
-void ParamDialog::Command12_Click()
+void ParamDialog::press_set_autark()
 {
     if (!env.queue || !env.queue->controller_aktive())
         return;
-    const AutarkBlocks blocks = autark_blocks(machine, model.Text36.text);
+    const AutarkBlocks blocks = autark_blocks(machine, model.autark_acceleration.text);
     if (!blocks.error.isEmpty()) {
         tell(blocks.error, QStringLiteral("SET AUTARK"));
         return;
@@ -182,7 +187,7 @@ void ParamDialog::set_tool_colour(int i, int32_t rgb)
 {
     if (i < 0 || i >= 10)
         return;
-    model.Picture1[static_cast<size_t>(i)] = rgb;
+    model.tool_colours[static_cast<size_t>(i)] = rgb;
     layers.tool_colors[static_cast<size_t>(i)] = static_cast<WinRgb>(rgb);
 }
 
@@ -190,27 +195,28 @@ void ParamDialog::Form_Activate()
 {
     if (document.document_open.is_set()) {
         for (size_t i = 0; i < 10; ++i) {
-            model.Picture1[i] = static_cast<int32_t>(layers.tool_colors[i]);
+            model.tool_colours[i] = static_cast<int32_t>(layers.tool_colors[i]);
             const bool used = layers.tool_used[i + 1].is_set();
-            for (TextControl* c : {&model.Text1[i], &model.Text2[i], &model.Text3[i], &model.Text4[i], &model.Text5[i],
-                                   &model.Text6[i], &model.Text7[i]})
+            for (TextControl* c :
+                 {&model.tool_names[i], &model.plunge_speeds[i], &model.feed_speeds[i], &model.retract_speeds[i],
+                  &model.first_depths[i], &model.step_downs[i], &model.pass_counts[i]})
                 c->enabled = used;
-            model.Check1[i].enabled = used;
-            model.Label1[i].enabled = used;
+            model.tool_active[i].enabled = used;
+            model.total_depths[i].enabled = used;
         }
     }
     if (select_first_macro_entries)
         select_first_macro_entries();
 
-    model.Combo3.entries = list_ports ? list_ports() : QStringList {};
+    model.com_port.entries = list_ports ? list_ports() : QStringList {};
     // The port in use, whether or not it was found.
-    model.set_list_text(model.Combo3,
+    model.set_list_text(model.com_port,
                         machine.com_port_name.isEmpty() ? QStringLiteral("COM%1").arg(machine.com_port_number)
                                                         : machine.com_port_name);
 
     const bool online = env.queue && env.queue->controller_aktive();
-    model.Command12.caption = online ? QStringLiteral("SET AUTARK") : QStringLiteral("OFFLINE");
-    model.Command12.enabled = online;
+    model.autark_button.caption = online ? QStringLiteral("SET AUTARK") : QStringLiteral("OFFLINE");
+    model.autark_button.enabled = online;
 }
 
 } // namespace korvida

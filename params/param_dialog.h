@@ -46,23 +46,23 @@ public:
     // says "Keine Default Datei vorhanden!" and takes the dialog's values.
     void load_default_params(const QString& path);
 
-    // Puts update_param, process_param and berechne_param_np into the hooks
-    // that reading a parameter block runs.
+    // Puts update_param, process_param, verarbeite_makro and berechne_param_np
+    // into the hooks that reading a parameter block runs.
     void install_hooks(ParamHooks& hooks);
 
     // "OK": false when the values were not taken (the dialog stays open).
-    bool Command1_Click();
+    bool press_ok();
     // "Abbrechen": every page back to the stored texts.
-    void Command2_Click();
+    void press_cancel();
     // "Save as Default": applies as "OK" does and writes the file; false
     // when the values were not taken or the file could not be written.
-    bool Command3_Click(const QString& path);
+    bool press_save_as_default(const QString& path);
     // "Standard Tovo-Maschinen": the preset switch values into the stored
     // texts and every page.
-    void Command9_Click();
+    void press_switch_preset();
     // "SET AUTARK": the six blocks, or a message naming the value that does
     // not fit, in which case nothing is sent.
-    void Command12_Click();
+    void press_set_autark();
     // A new colour of tool i's box, in effect at once.
     void set_tool_colour(int i, int32_t rgb);
 
@@ -77,10 +77,10 @@ public:
     void berechne_param_np();
 
     // Leave formats the object side window runs after writing a tool value.
-    void Text3_LostFocus(int index) { model.leave(model.Text3[static_cast<size_t>(index)]); }
-    void text5_LostFocus(int index) { model.leave(model.Text5[static_cast<size_t>(index)]); }
-    void text6_LostFocus(int index) { model.leave(model.Text6[static_cast<size_t>(index)]); }
-    void text7_LostFocus(int index) { model.leave(model.Text7[static_cast<size_t>(index)]); }
+    void Text3_LostFocus(int index) { model.leave(model.feed_speeds[static_cast<size_t>(index)]); }
+    void text5_LostFocus(int index) { model.leave(model.first_depths[static_cast<size_t>(index)]); }
+    void text6_LostFocus(int index) { model.leave(model.step_downs[static_cast<size_t>(index)]); }
+    void text7_LostFocus(int index) { model.leave(model.pass_counts[static_cast<size_t>(index)]); }
 
 private:
     bool apply();

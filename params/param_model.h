@@ -42,78 +42,75 @@ public:
     ParamDialogModel(const ParamDialogModel&) = delete;
     ParamDialogModel& operator=(const ParamDialogModel&) = delete;
 
-    // --- page "Werkzeuge": row i is tool i + 1
-    Texts<10> Text1;                     // "Bezeichnung"
-    std::array<int32_t, 10> Picture1 {}; // "Farbe": Windows RGB
-    Checks<10> Check1;                   // "aktiv"
-    Texts<10> Text80;                    // "Durchmesser"
-    Texts<10> Text2, Text3, Text4;       // "Einstechen", "Vorschub", "Ausziehen"
-    Texts<10> Text5, Text6, Text7;       // "1.Tiefe", "Zustellung", "Anzahl"
-    std::array<LabelControl, 10> Label1; // "Tiefe gesamt"
+    // The controls of the ten pages. Each is declared, with its caption,
+    // start value, check rule and stored place, in the page tables of
+    // param_pages.cpp; the comments here only say what a member holds.
 
-    // --- page "Maschine": axis a = 0 X, 1 Y, 2 Z
-    Texts<3> Text8;     // "Achsauflösung"
-    Texts<3> Text9;     // "Weg pro Umdrehung"
-    Texts<3> Text24;    // "Umkehrspiel"
-    Texts<3> Text10;    // "Maximale Geschwindigkeit"
-    Checks<3> Check2;   // "Fahrtrichtung invertieren"
-    TextControl Text36; // "Beschleunigung AUTARK"
-    LabelControl Label81;
+    // --- "Werkzeuge": element i is tool i + 1
+    Texts<10> tool_names;
+    std::array<int32_t, 10> tool_colours {}; // Windows RGB
+    Checks<10> tool_active;
+    Texts<10> tool_diameters;
+    Texts<10> plunge_speeds, feed_speeds, retract_speeds;
+    Texts<10> first_depths, step_downs, pass_counts;
+    std::array<LabelControl, 10> total_depths; // first depth + step-down x passes
 
-    // --- page "Geschwindigkeit"
-    Texts<3> Text11, Text12, Text13, Text20, Text21;
+    // --- "Maschine": element a is axis a (0 X, 1 Y, 2 Z)
+    Texts<3> axis_resolutions, travel_per_revolution, backlash, max_speeds;
+    Checks<3> invert_direction;
+    TextControl autark_acceleration; // the stand-alone acceleration
+    LabelControl autark_readout;     // its top frequency and X speed
 
-    // --- page "Koordinaten"
-    Texts<3> Text22, Text23, Text14, Text15, Text16;
-    Texts<2> Text17;    // "Sicherheitsabstand", "Strecke Ausziehen bei Spanbrechen"
-    ListControl Combo1; // "Maßeinheit in Datei"
-    ListControl Combo2; // "Nullpunkt in Datei"
-    ListControl Combo5; // "Position nach Jobende"
-    ListControl Combo6; // "Werkzeugwechsel": always "nein"
+    // --- "Geschwindigkeit"
+    Texts<3> rapid_speeds, manual_fast_speeds, manual_slow_speeds, reference_speeds_1, reference_speeds_2;
 
-    // --- page "Schnittstelle"
-    ListControl Combo3; // "COM - Schnittstelle", editable
+    // --- "Koordinaten"
+    Texts<3> machine_area_from, machine_area_to, workpiece_zero, park_position, axis_scale;
+    TextControl safety_height, chipbreak_retract;
+    ListControl file_unit, file_zero_point, position_after_job;
+    ListControl tool_change; // held at "nein"
 
-    // --- page "Endschalter"
-    Checks<6> Check3; // limit switches "überwachen"
-    Lists<6> Combo4;  // "wenn ausgelöst, ist PIN": "high", "low"
-    Checks<4> Check6; // "NOT- AUS", "Spindelsignal", supervision inputs
-    Lists<4> Combo9;
-    Texts<2> Text35; // names of the supervision inputs
+    // --- "Schnittstelle"
+    ListControl com_port; // editable: any port name of this system
 
-    // --- page "Referenzschalter"
-    Checks<3> Check12;   // "Endschalter ist Referenzschalter"
-    Lists<3> Combo7;     // "Position Referenzschalter"
-    Checks<3> Check9;    // "Referenzschalter verwenden"
-    ListControl Combo10; // "Reihenfolge Referenzfahrt"
+    // --- "Endschalter": six limit switches, then emergency stop, spindle
+    // signal and two supervision inputs
+    Checks<6> limit_monitored;
+    Lists<6> limit_polarity; // "high", "low"
+    Checks<4> signal_monitored;
+    Lists<4> signal_polarity;
+    Texts<2> signal_names; // of the supervision inputs
 
-    // --- page "Bahnplanung"
-    Texts<6> Text25;
+    // --- "Referenzschalter"
+    Checks<3> limit_is_reference, use_reference;
+    Lists<3> reference_end;
+    ListControl reference_order;
 
-    // --- page "Ein- und Ausgänge"
-    ListControl Combo8;   // "PORT"
-    Texts<8> Text27;      // input names
-    Checks<8> Check5;     // input logic
-    Checks<8> Check4;     // input "im Fräsfenster"
-    CheckControl Check11; // "kompletter Port ist Eingang"
-    TextControl Text29, Text30, Text31;
-    CheckControl Check13;
-    Texts<8> Text28;      // output names
-    Checks<8> Check7;     // output logic
-    Checks<8> Check8;     // "manuell schaltbar"
-    Checks<8> Check10;    // "im Fräsfenster"
-    CheckControl Check14; // "kompletter Port ist Ausgang"
-    TextControl Text32, Text33, Text34;
-    CheckControl Check16, Check15;
+    // --- "Bahnplanung": smoothing, start/stop speed, segments, distance,
+    // angle, constant speed
+    Texts<6> path_planning;
+
+    // --- "Ein- und Ausgänge": the shown port's pins and whole-port rows
+    ListControl io_port;
+    Texts<8> input_names;
+    Checks<8> input_logic, input_shown;
+    CheckControl input_whole_port;
+    TextControl input_scale_name, input_scale, input_scale_unit;
+    CheckControl input_scale_shown;
+    Texts<8> output_names;
+    Checks<8> output_logic, output_manual, output_shown;
+    CheckControl output_whole_port;
+    TextControl output_scale_name, output_scale, output_scale_unit;
+    CheckControl output_scale_manual, output_scale_shown;
     // Heads that follow the whole-port boxes: "PIN", "0".."7", "Bezeichnung"
     // (and "Logik" on the output side), and the whole-port row's heads.
     LabelControl input_pin_heads, input_scale_heads, output_pin_heads, output_scale_heads;
 
-    // --- page "Makro": the macro parameter "Parameter..."
-    TextControl Text18;
+    // --- "Makro": the macro command's value
+    TextControl macro_parameter;
 
     // --- buttons and pages
-    LabelControl Command12 {QStringLiteral("NOT CONNECT"), true, true};
+    LabelControl autark_button {QStringLiteral("NOT CONNECT"), true, true};
     int selected_page = PAGE_WERKZEUGE;
 
     // The stand-alone acceleration's read-out uses the X axis' steps per
@@ -121,8 +118,8 @@ public:
     const MachineState* machine = nullptr;
 
     // The input-scaling field's own state, and the beeps it asked for.
-    QString text30_last_valid;
-    bool text30_busy = false;
+    QString input_scale_last_valid;
+    bool input_scale_busy = false;
     int beep_count = 0;
 
     // --- what the user does
@@ -131,7 +128,7 @@ public:
     void press_enter(TextControl& c);
     void click(CheckControl& c);            // toggles, then the box's handler
     void choose(ListControl& c, int index); // picks an entry
-    void TabStrip1_Click(int page);
+    void select_page(int page);
 
     // --- what the program does; each runs the control's handler as a user
     // change would
@@ -141,7 +138,7 @@ public:
     void set_list_index(ListControl& c, int index);
 
     // The I/O page's port: the shown controls to and from io_page_texts.
-    int shown_port() const { return Combo8.index < 0 ? 0 : Combo8.index; }
+    int shown_port() const { return io_port.index < 0 ? 0 : io_port.index; }
     void store_io_page(IoPageTexts& io) const;
     void show_io_port(const IoPageTexts& io);
     // Opening the port list stores the shown port; picking one shows it.

@@ -87,8 +87,8 @@ struct ParamStore {
     ParamTexts param_texts;
     IoPageTexts io_page_texts;
     MacroTable macro_table;
-    // The messages list `List4` ("Meldungen..."): each entry its number, ": "
-    // and its text.
+    // The messages list ("Meldungen..."): each entry its number, ": " and
+    // its text.
     QStringList message_list = default_message_list();
 
     static QStringList default_message_list();

@@ -11,9 +11,9 @@ void edit_tool_value(ParamDialog& dialog, int column, int entry, const QString& 
     if (entry < 0 || entry > 9)
         return;
     ParamDialogModel& m = dialog.model;
-    Texts<10>* fields = column == COL_FIRST_DEPTH ? &m.Text5
-        : column == COL_STEP_DOWN                 ? &m.Text6
-        : column == COL_PASSES                    ? &m.Text7
+    Texts<10>* fields = column == COL_FIRST_DEPTH ? &m.first_depths
+        : column == COL_STEP_DOWN                 ? &m.step_downs
+        : column == COL_PASSES                    ? &m.pass_counts
                                                   : nullptr;
     if (!fields)
         return;

@@ -12,8 +12,9 @@ namespace korvida {
 
 class ParamDialog;
 
-// column 6 "1.Tiefe" (Text5), 7 "Zust." (Text6), 8 "Anzahl" (Text7); entry
-// 0..9 is tool 1..10. A text the field refuses leaves the tool's value.
+// Column 6 "1.Tiefe" (first_depths), 7 "Zust." (step_downs), 8 "Anzahl"
+// (pass_counts); entry 0..9 is tool 1..10. A text the field refuses leaves
+// the tool's value.
 void edit_tool_value(ParamDialog& dialog, int column, int entry, const QString& text);
 
 // What the object list shows of the machine state's tool table.

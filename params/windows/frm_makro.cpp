@@ -30,6 +30,42 @@ QString ask_file(QWidget* owner, const QString& title, const QString& filter, co
                 : QFileDialog::getOpenFileName(owner, title, start, filter);
 }
 
+// Where the page's controls stand in its grid, with their ids in the old
+// window layout.
+enum class Part {
+    EventList,
+    LineList,
+    CommandList,
+    CommandField,
+    ValueCaption,
+    ValueField,
+    UnitLabel,
+    PinCaption,
+    PinList,
+    MessageList,
+    NewMessageField,
+};
+struct PlacedPart {
+    Part part;
+    const char* old_id;
+    int row, column, rows, columns;
+};
+const PlacedPart kParts[] = {
+    {Part::EventList, "List1", 1, 0, 6, 1},         {Part::LineList, "List2", 1, 1, 6, 1},
+    {Part::CommandList, "List3", 1, 2, 6, 1},       {Part::CommandField, "Text19", 1, 3, 1, 1},
+    {Part::ValueCaption, "Label40", 2, 3, 1, 1},    {Part::ValueField, "Text18", 3, 3, 1, 1},
+    {Part::UnitLabel, "Label35", 3, 4, 1, 1},       {Part::PinCaption, "Label45", 4, 3, 1, 1},
+    {Part::PinList, "Combo11", 5, 3, 1, 2},         {Part::MessageList, "List4", 9, 0, 3, 2},
+    {Part::NewMessageField, "Text26", 10, 2, 1, 2},
+};
+
+void place(QGridLayout* grid, QWidget* w, Part p)
+{
+    for (const PlacedPart& placed : kParts)
+        if (placed.part == p)
+            grid->addWidget(w, placed.row, placed.column, placed.rows, placed.columns);
+}
+
 } // namespace
 
 FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QString folder, QWidget* parent,
@@ -44,34 +80,35 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
     auto* grid = new QGridLayout(this);
     auto caption = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
 
-    list1_ = new QListWidget(this);
-    list1_->addItems(macro_event_names());
-    list2_ = new QListWidget(this);
-    list3_ = new QListWidget(this);
-    list3_->addItems(macro_command_names());
+    event_list_ = new QListWidget(this);
+    event_list_->addItems(macro_event_names());
+    line_list_ = new QListWidget(this);
+    command_list_ = new QListWidget(this);
+    command_list_->addItems(macro_command_names());
     grid->addWidget(caption("Makro ausführen bei...."), 0, 0);
-    grid->addWidget(list1_, 1, 0, 6, 1);
+    place(grid, event_list_, Part::EventList);
     grid->addWidget(caption("Aktuelles Makro..."), 0, 1);
-    grid->addWidget(list2_, 1, 1, 6, 1);
+    place(grid, line_list_, Part::LineList);
     grid->addWidget(caption("Befehle..."), 0, 2);
-    grid->addWidget(list3_, 1, 2, 6, 1);
+    place(grid, command_list_, Part::CommandList);
 
-    text19_ = new QLineEdit(this);
-    text19_->setReadOnly(true);
-    text18_ = new QLineEdit(this);
+    command_field_ = new QLineEdit(this);
+    command_field_->setReadOnly(true);
+    value_field_ = new QLineEdit(this);
     // The value field keeps whole numbers only.
-    text18_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), text18_));
-    label40_ = caption("Parameter...");
-    label35_ = new QLabel(this);
-    label45_ = caption("Eingang");
-    combo11_ = new QComboBox(this);
+    value_field_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), value_field_));
+    value_caption_ = caption("Parameter...");
+    unit_label_ = new QLabel(this);
+    pin_caption_ = caption("Eingang");
+    pin_list_ = new QComboBox(this);
     grid->addWidget(caption("neuer Makrobefehl..."), 0, 3);
-    grid->addWidget(text19_, 1, 3);
-    grid->addWidget(label40_, 2, 3);
-    grid->addWidget(text18_, 3, 3);
-    grid->addWidget(label35_, 3, 4);
-    grid->addWidget(label45_, 4, 3);
-    grid->addWidget(combo11_, 5, 3, 1, 2);
+    place(grid, command_field_, Part::CommandField);
+    place(grid, value_caption_, Part::ValueCaption);
+    place(grid, value_field_, Part::ValueField);
+    place(grid, unit_label_, Part::UnitLabel);
+    place(grid, pin_caption_, Part::PinCaption);
+    place(grid, pin_list_, Part::PinList);
 
     const char* captions[] = {"Einfügen",        "Ersetzen", "Löschen", "Makro laden",
                               "Makro speichern", "Einfügen", "Löschen"};
@@ -82,26 +119,26 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
         line_buttons->addWidget(buttons_[i]);
     grid->addLayout(line_buttons, 7, 0, 1, 5);
 
-    list4_ = new QListWidget(this);
-    list4_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    text26_ = new QLineEdit(this);
+    message_list_ = new QListWidget(this);
+    message_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    new_message_field_ = new QLineEdit(this);
     grid->addWidget(caption("Meldungen..."), 8, 0);
-    grid->addWidget(list4_, 9, 0, 3, 2);
+    place(grid, message_list_, Part::MessageList);
     grid->addWidget(caption("neue Meldung..."), 9, 2);
-    grid->addWidget(text26_, 10, 2, 1, 2);
+    place(grid, new_message_field_, Part::NewMessageField);
     grid->addWidget(buttons_[AddMessage], 11, 2);
     grid->addWidget(buttons_[DeleteMessages], 11, 3);
 
-    connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(event_list_, &QListWidget::currentRowChanged, this, [this](int row) {
         model_.choose_event(row);
         show_lines();
     });
-    connect(list2_, &QListWidget::currentRowChanged, this, [this](int row) { model_.select_line(row); });
-    connect(list3_, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(line_list_, &QListWidget::currentRowChanged, this, [this](int row) { model_.select_line(row); });
+    connect(command_list_, &QListWidget::currentRowChanged, this, [this](int row) {
         model_.choose_command(row);
         show_command();
     });
-    connect(combo11_, &QComboBox::currentIndexChanged, this, [this](int i) { model_.pin_entry = i; });
+    connect(pin_list_, &QComboBox::currentIndexChanged, this, [this](int i) { model_.pin_entry = i; });
 
     // Button table: what each one does with the model.
     const std::pair<Button, std::function<void()>> actions[] = {
@@ -111,14 +148,14 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
              const QString refused = model_.insert();
              if (!refused.isEmpty())
                  user_.message_box(refused, kTitle, QStringLiteral("OK"), QString());
-             text18_->setText(model_.value_text);
+             value_field_->setText(model_.value_text);
              show_lines();
          }},
         {Replace,
          [this] {
              take_fields();
              model_.replace();
-             text18_->setText(model_.value_text);
+             value_field_->setText(model_.value_text);
              show_lines();
          }},
         {Delete,
@@ -130,14 +167,14 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
         {Save, [this] { save_file(); }},
         {AddMessage,
          [this] {
-             model_.add_message(text26_->text());
+             model_.add_message(new_message_field_->text());
              show_messages();
          }},
         {DeleteMessages,
          [this] {
              std::vector<int> rows;
-             for (const QListWidgetItem* item : list4_->selectedItems())
-                 rows.push_back(list4_->row(item));
+             for (const QListWidgetItem* item : message_list_->selectedItems())
+                 rows.push_back(message_list_->row(item));
              model_.delete_messages(rows);
              show_messages();
          }},
@@ -151,10 +188,10 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
 
 void FrmMakro::bring_to_front()
 {
-    list1_->setCurrentRow(-1);
-    list1_->setCurrentRow(0);
-    list3_->setCurrentRow(-1);
-    list3_->setCurrentRow(0);
+    event_list_->setCurrentRow(-1);
+    event_list_->setCurrentRow(0);
+    command_list_->setCurrentRow(-1);
+    command_list_->setCurrentRow(0);
 }
 
 void FrmMakro::set_pin_names(const MacroPinNames& names)
@@ -166,42 +203,42 @@ void FrmMakro::set_pin_names(const MacroPinNames& names)
 
 void FrmMakro::take_fields()
 {
-    model_.value_text = text18_->text();
-    model_.pin_entry = combo11_->currentIndex();
+    model_.value_text = value_field_->text();
+    model_.pin_entry = pin_list_->currentIndex();
 }
 
 void FrmMakro::show_lines()
 {
-    const QSignalBlocker block(list2_);
-    list2_->clear();
-    list2_->addItems(model_.lines());
-    list2_->setCurrentRow(model_.selected_line());
+    const QSignalBlocker block(line_list_);
+    line_list_->clear();
+    line_list_->addItems(model_.lines());
+    line_list_->setCurrentRow(model_.selected_line());
 }
 
 void FrmMakro::show_command()
 {
     const MacroFieldLayout& l = model_.layout();
-    text19_->setText(model_.command_text());
+    command_field_->setText(model_.command_text());
     {
-        const QSignalBlocker block(combo11_);
-        combo11_->clear();
-        combo11_->addItems(model_.pin_entries());
-        combo11_->setCurrentIndex(model_.pin_entry);
+        const QSignalBlocker block(pin_list_);
+        pin_list_->clear();
+        pin_list_->addItems(model_.pin_entries());
+        pin_list_->setCurrentIndex(model_.pin_entry);
     }
-    combo11_->setVisible(l.pin_list_shown);
-    label45_->setVisible(l.pin_list_shown);
+    pin_list_->setVisible(l.pin_list_shown);
+    pin_caption_->setVisible(l.pin_list_shown);
     if (l.pin_list_shown)
-        label45_->setText(QStringLiteral("Port/Pin Bezeichnung"));
-    text18_->setVisible(l.value_shown);
-    label40_->setVisible(l.value_label_shown);
-    label35_->setVisible(l.unit_shown);
-    label35_->setText(l.unit);
+        pin_caption_->setText(QStringLiteral("Port/Pin Bezeichnung"));
+    value_field_->setVisible(l.value_shown);
+    value_caption_->setVisible(l.value_label_shown);
+    unit_label_->setVisible(l.unit_shown);
+    unit_label_->setText(l.unit);
 }
 
 void FrmMakro::show_messages()
 {
-    list4_->clear();
-    list4_->addItems(model_.messages());
+    message_list_->clear();
+    message_list_->addItems(model_.messages());
 }
 
 void FrmMakro::load_file()

@@ -36,14 +36,14 @@ public:
     void set_pin_names(const MacroPinNames& names);
 
     // The controls by role, for the dialog and the tests.
-    QListWidget* event_list() const { return list1_; }
-    QListWidget* line_list() const { return list2_; }
-    QListWidget* command_list() const { return list3_; }
-    QLineEdit* value_field() const { return text18_; }
-    QComboBox* pin_list() const { return combo11_; }
-    QLabel* unit_label() const { return label35_; }
-    QListWidget* message_list() const { return list4_; }
-    QLineEdit* new_message_field() const { return text26_; }
+    QListWidget* event_list() const { return event_list_; }
+    QListWidget* line_list() const { return line_list_; }
+    QListWidget* command_list() const { return command_list_; }
+    QLineEdit* value_field() const { return value_field_; }
+    QComboBox* pin_list() const { return pin_list_; }
+    QLabel* unit_label() const { return unit_label_; }
+    QListWidget* message_list() const { return message_list_; }
+    QLineEdit* new_message_field() const { return new_message_field_; }
     // "Einfügen", "Ersetzen", "Löschen", "Makro laden", "Makro speichern",
     // message "Einfügen", message "Löschen".
     enum Button { Insert, Replace, Delete, Load, Save, AddMessage, DeleteMessages };
@@ -62,17 +62,17 @@ private:
     QString folder_;
     FileChooser chooser_;
     MacroEditorModel model_;
-    QListWidget* list1_ = nullptr;
-    QListWidget* list2_ = nullptr;
-    QListWidget* list3_ = nullptr;
-    QListWidget* list4_ = nullptr;
-    QLineEdit* text19_ = nullptr;
-    QLineEdit* text18_ = nullptr;
-    QLineEdit* text26_ = nullptr;
-    QLabel* label35_ = nullptr;
-    QLabel* label40_ = nullptr;
-    QLabel* label45_ = nullptr;
-    QComboBox* combo11_ = nullptr;
+    QListWidget* event_list_ = nullptr;
+    QListWidget* line_list_ = nullptr;
+    QListWidget* command_list_ = nullptr;
+    QListWidget* message_list_ = nullptr;
+    QLineEdit* command_field_ = nullptr;
+    QLineEdit* value_field_ = nullptr;
+    QLineEdit* new_message_field_ = nullptr;
+    QLabel* unit_label_ = nullptr;
+    QLabel* value_caption_ = nullptr;
+    QLabel* pin_caption_ = nullptr;
+    QComboBox* pin_list_ = nullptr;
     std::array<QPushButton*, 7> buttons_ {};
 };
 

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "params/param_pages.h"
 #include "params/windows/param_binding.h"
 #include "platform/wincolor.h"
 
@@ -28,6 +29,23 @@ constexpr int px(int twips)
 
 const char* const TABS[10] = {"Werkzeuge", "Maschine",          "Geschwindigkeit", "Koordinaten",      "Schnittstelle",
                               "Makro",     "Ein- und Ausgänge", "Endschalter",     "Referenzschalter", "Bahnplanung"};
+
+// The window's buttons, with their ids in the old window layout; each runs
+// the dialog's press_… of its caption. The first four sit in the row under
+// the pages; the preset is placed on its page.
+struct WindowButton {
+    const char* old_id;
+    QPushButton* FrmParam::*button;
+    const char* caption; // "SET AUTARK"'s follows the model
+    bool bottom_row;
+};
+const WindowButton BUTTONS[] = {
+    {"Command1", &FrmParam::ok_button, "OK", true},
+    {"Command2", &FrmParam::cancel_button, "Abbrechen", true},
+    {"Command3", &FrmParam::save_default_button, "Save as Default", true},
+    {"Command12", &FrmParam::autark_button, "", true},
+    {"Command9", &FrmParam::preset_button, "Standard Tovo-Maschinen", false},
+};
 
 } // namespace
 
@@ -45,50 +63,52 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
         return c.isValid() ? static_cast<int32_t>(argb_to_win_rgb(c.rgb())) : old;
     };
 
+    for (const WindowButton& b : BUTTONS) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption));
+        button->setFocusPolicy(Qt::NoFocus);
+        if (b.bottom_row)
+            button->setAutoDefault(false);
+        this->*b.button = button;
+    }
+    autark_button->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192)"));
+
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setFocusPolicy(Qt::NoFocus);
+    tab_strip = new QTabBar(this);
+    tab_strip->setFocusPolicy(Qt::NoFocus);
     for (const char* t : TABS)
-        TabStrip1->addTab(QString::fromUtf8(t));
-    outer->addWidget(TabStrip1);
+        tab_strip->addTab(QString::fromUtf8(t));
+    outer->addWidget(tab_strip);
     pages_ = new QStackedWidget(this);
     outer->addWidget(pages_, 1);
-    Frame18 = new QWidget;
+    macro_page = new QWidget;
     QWidget* pages[10] = {
         page_tools(), page_machine(), page_speeds(),         page_coordinates(),        page_interface(),
-        Frame18,      page_io(),      page_limit_switches(), page_reference_switches(), page_planning()};
+        macro_page,   page_io(),      page_limit_switches(), page_reference_switches(), page_planning()};
     for (size_t i = 0; i < 10; ++i) {
         frames_[i] = pages[i];
         pages_->addWidget(pages[i]);
     }
 
     auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton(QStringLiteral("OK"));
-    Command2 = new QPushButton(QStringLiteral("Abbrechen"));
-    Command3 = new QPushButton(QStringLiteral("Save as Default"));
-    Command12 = new QPushButton;
-    Command12->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192)"));
-    for (QPushButton* b : {Command1, Command2, Command3, Command12}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    for (const WindowButton& b : BUTTONS)
+        if (b.bottom_row)
+            buttons->addWidget(this->*b.button);
     outer->addLayout(buttons);
-    binder_->bind_button(Command12, dialog_.model.Command12);
+    binder_->bind_button(autark_button, dialog_.model.autark_button);
 
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
-    connect(Command1, &QPushButton::clicked, this, &FrmParam::ok);
-    connect(Command2, &QPushButton::clicked, this, &FrmParam::cancel);
-    connect(Command3, &QPushButton::clicked, this, [this] {
-        dialog_.Command3_Click(default_file_);
+    connect(tab_strip, &QTabBar::tabBarClicked, this, [this](int i) { select_page(i + 1); });
+    connect(ok_button, &QPushButton::clicked, this, &FrmParam::ok);
+    connect(cancel_button, &QPushButton::clicked, this, &FrmParam::cancel);
+    connect(save_default_button, &QPushButton::clicked, this, [this] {
+        dialog_.press_save_as_default(default_file_);
         refresh();
     });
-    connect(Command12, &QPushButton::clicked, this, [this] {
-        dialog_.Command12_Click();
+    connect(autark_button, &QPushButton::clicked, this, [this] {
+        dialog_.press_set_autark();
         refresh();
     });
-    TabStrip1_Click(dialog_.model.selected_page);
+    select_page(dialog_.model.selected_page);
     refresh();
 }
 
@@ -115,50 +135,36 @@ void FrmParam::refresh()
         if (colour_boxes_[i])
             colour_boxes_[i]->setStyleSheet(
                 QStringLiteral("background-color: %1")
-                    .arg(QColor::fromRgb(win_rgb_to_argb(static_cast<WinRgb>(dialog_.model.Picture1[i]))).name()));
+                    .arg(QColor::fromRgb(win_rgb_to_argb(static_cast<WinRgb>(dialog_.model.tool_colours[i]))).name()));
 }
 
-void FrmParam::TabStrip1_Click(int page)
+void FrmParam::select_page(int page)
 {
     ParamDialogModel& m = dialog_.model;
-    m.TabStrip1_Click(page);
-    TabStrip1->setCurrentIndex(m.selected_page - 1);
+    m.select_page(page);
+    tab_strip->setCurrentIndex(m.selected_page - 1);
     pages_->setCurrentIndex(m.selected_page - 1);
 
     // The page's fields in the order Tab walks them.
-    std::vector<TextControl*> order;
-    auto add = [&](auto& controls) {
-        for (auto& c : controls)
-            order.push_back(&c);
-    };
-    switch (m.selected_page) {
-    case PAGE_WERKZEUGE:
-        for (size_t i = 0; i < 10; ++i)
-            for (TextControl* c : {&m.Text1[i], &m.Text80[i], &m.Text2[i], &m.Text3[i], &m.Text4[i], &m.Text5[i],
-                                   &m.Text6[i], &m.Text7[i]})
-                order.push_back(c);
-        break;
-    case PAGE_MASCHINE:
-        add(m.Text8), add(m.Text9), add(m.Text24), add(m.Text10);
-        order.push_back(&m.Text36);
-        break;
-    case PAGE_GESCHWINDIGKEIT:
-        add(m.Text11), add(m.Text12), add(m.Text13), add(m.Text20), add(m.Text21);
-        break;
-    case PAGE_KOORDINATEN:
-        add(m.Text22), add(m.Text23), add(m.Text14), add(m.Text15), add(m.Text16), add(m.Text17);
-        break;
-    case PAGE_EIN_AUSGAENGE:
-        add(m.Text27), add(m.Text28);
-        for (TextControl* c : {&m.Text29, &m.Text30, &m.Text31, &m.Text32, &m.Text33, &m.Text34})
-            order.push_back(c);
-        break;
-    case PAGE_BAHNPLANUNG:
-        add(m.Text25);
-        break;
-    default:
-        break;
+    const ParamPageTable& table = param_page_table(static_cast<ParamPage>(m.selected_page));
+    std::vector<std::span<TextControl>> rows;
+    size_t longest = 0;
+    for (const ParamControl& row : table.controls) {
+        const ControlGroup g = row.controls(m);
+        if (!g.texts.empty())
+            rows.push_back(g.texts);
+        longest = std::max(longest, g.texts.size());
     }
+    std::vector<TextControl*> order;
+    if (table.tab_walk == TabWalk::ByRow)
+        for (auto row : rows)
+            for (TextControl& c : row)
+                order.push_back(&c);
+    if (table.tab_walk == TabWalk::ByColumn)
+        for (size_t e = 0; e < longest; ++e)
+            for (auto row : rows)
+                if (e < row.size())
+                    order.push_back(&row[e]);
     QWidget* previous = nullptr;
     for (TextControl* c : order) {
         QLineEdit* w = line_edit(*c);
@@ -185,7 +191,7 @@ void FrmParam::ok()
         for (const auto& [edit, control] : fields_)
             if (edit == w)
                 dialog_.model.leave(*const_cast<TextControl*>(control));
-    const bool taken = dialog_.Command1_Click();
+    const bool taken = dialog_.press_ok();
     refresh();
     if (taken)
         leave_dialog();
@@ -193,7 +199,7 @@ void FrmParam::ok()
 
 void FrmParam::cancel()
 {
-    dialog_.Command2_Click();
+    dialog_.press_cancel();
     refresh();
     leave_dialog();
 }

@@ -11,6 +11,7 @@
 #include "params/param_dialog.h"
 
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -19,6 +20,7 @@ class QTabBar;
 namespace korvida {
 
 class ModelBinder;
+struct ParamPageTable;
 
 class FrmParam : public QDialog {
     Q_OBJECT
@@ -31,7 +33,7 @@ public:
     ParamDialogModel& model() { return dialog_.model; }
 
     // Shows the page of tab 1..10 and gives its fields the tab order.
-    void TabStrip1_Click(int page);
+    void select_page(int page);
     // Every widget from the model again (after the program changed it).
     void refresh();
 
@@ -43,15 +45,15 @@ public:
 
     // Controls the tests reach by the names the program gives them.
     QLineEdit* line_edit(const TextControl& c) const;
-    QPushButton* Command1 = nullptr;  // "OK"
-    QPushButton* Command2 = nullptr;  // "Abbrechen"
-    QPushButton* Command3 = nullptr;  // "Save as Default"
-    QPushButton* Command9 = nullptr;  // "Standard Tovo-Maschinen"
-    QPushButton* Command12 = nullptr; // "SET AUTARK"
-    QComboBox* Combo8 = nullptr;      // "PORT"
-    QTabBar* TabStrip1 = nullptr;
+    QPushButton* ok_button = nullptr;           // "OK"
+    QPushButton* cancel_button = nullptr;       // "Abbrechen"
+    QPushButton* save_default_button = nullptr; // "Save as Default"
+    QPushButton* preset_button = nullptr;       // "Standard Tovo-Maschinen"
+    QPushButton* autark_button = nullptr;       // "SET AUTARK"
+    QComboBox* io_port = nullptr;               // "PORT"
+    QTabBar* tab_strip = nullptr;
     // The page "Makro", filled by the macro editor.
-    QWidget* Frame18 = nullptr;
+    QWidget* macro_page = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -68,6 +70,8 @@ private:
     QWidget* page_limit_switches();
     QWidget* page_reference_switches();
     QWidget* page_planning();
+    int axis_rows(QGridLayout* grid, const ParamPageTable& page);
+    QPushButton* colour_box(int tool);
     QLineEdit* field(TextControl& c);
     void ok();
     void cancel();

@@ -17,10 +17,51 @@ namespace korvida {
 
 namespace {
 
-// Where the pictures stand in the window (pixels).
-const QRect kPicture1(75, 40, kAccelDiagramWidth, kAccelDiagramHeight);
-const QRect kPicture2(70, 242, 640, 22);
-const QRect kPicture3(75, 310, 608, 250);
+// The window's own parts where they stand (pixels), with their ids in the old
+// window layout. Labels use only the top left corner.
+enum class Part {
+    AccelDiagram,
+    FrequencyScale,
+    RampDiagram,
+    RampTitle,
+    RampAxisLabel,
+    FixpointCountField,
+    AccelMaxField,
+    AccelMinField,
+    TimeAxisOption,
+    StepsAxisOption,
+    DistanceTimeOption,
+};
+struct PlacedPart {
+    Part part;
+    const char* old_id;
+    QRect area;
+};
+const PlacedPart kParts[] = {
+    {Part::AccelDiagram, "Picture1", {75, 40, kAccelDiagramWidth, kAccelDiagramHeight}},
+    {Part::FrequencyScale, "Picture2", {70, 242, 640, 22}},
+    {Part::RampDiagram, "Picture3", {75, 310, 608, 250}},
+    {Part::RampTitle, "Label9", {75, 284, 0, 0}},
+    {Part::RampAxisLabel, "Label11", {694, 547, 0, 0}}, // beside the ramp diagram's bottom right
+    {Part::FixpointCountField, "Text1", {810, 36, 60, 24}},
+    {Part::AccelMaxField, "Text2(0)", {810, 68, 60, 24}},
+    {Part::AccelMinField, "Text2(1)", {810, 100, 60, 24}},
+    {Part::TimeAxisOption, "Option3", {730, 380, 160, 24}},
+    {Part::StepsAxisOption, "Option4", {730, 406, 160, 24}},
+    {Part::DistanceTimeOption, "Option5", {730, 432, 160, 24}},
+};
+
+QRect area(Part p)
+{
+    for (const PlacedPart& placed : kParts)
+        if (placed.part == p)
+            return placed.area;
+    return {};
+}
+
+const QRect kAccelArea = area(Part::AccelDiagram);
+const QRect kFrequencyScaleArea = area(Part::FrequencyScale);
+const QRect kRampArea = area(Part::RampDiagram);
 constexpr int kBarWidth = 10;
 const QString kTitle = QStringLiteral("Rampendefinition");
 const QString kFilter = QStringLiteral("Rampendatei (*.rmp)");
@@ -60,8 +101,8 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y)
 
 FrmRampe::FrmRampe(UserPort& user, QString app_dir, QWidget* parent, FileChooser chooser)
     : QWidget(parent, Qt::Window), user_(user), app_dir_(std::move(app_dir)), chooser_(std::move(chooser)),
-      picture1_(make_picture(kPicture1.width(), kPicture1.height())),
-      picture3_(make_picture(kPicture3.width(), kPicture3.height()))
+      accel_image_(make_picture(kAccelArea.width(), kAccelArea.height())),
+      ramp_image_(make_picture(kRampArea.width(), kRampArea.height()))
 {
     setWindowTitle(kTitle);
     setFixedSize(900, 620);
@@ -70,11 +111,11 @@ FrmRampe::FrmRampe(UserPort& user, QString app_dir, QWidget* parent, FileChooser
             return ask_file(this, t, f, d, p, s);
         };
 
-    label(this, QStringLiteral("a - f - Beschleunigungsdiagramm"), kPicture1.left() + 200, 18);
+    label(this, QStringLiteral("a - f - Beschleunigungsdiagramm"), kAccelArea.left() + 200, 18);
     label(this, QStringLiteral("a in kHz/s°2"), 5, 4);
-    picture1_view_ = new PaintBox(this, [this](QPainter& p) { p.drawImage(0, 0, picture1_); });
-    picture1_view_->setGeometry(kPicture1);
-    picture2_view_ = new PaintBox(this, [this](QPainter& p) {
+    accel_view_ = new PaintBox(this, [this](QPainter& p) { p.drawImage(0, 0, accel_image_); });
+    accel_view_->setGeometry(kAccelArea);
+    frequency_scale_view_ = new PaintBox(this, [this](QPainter& p) {
         const QFontMetrics fm = p.fontMetrics();
         for (const auto& l : model_.frequency_labels()) {
             const int left = static_cast<int>(l.x - fm.horizontalAdvance(l.text) / 2.0);
@@ -83,27 +124,29 @@ FrmRampe::FrmRampe(UserPort& user, QString app_dir, QWidget* parent, FileChooser
             p.drawText(left, fm.height() / 2 + fm.ascent(), l.text);
         }
     });
-    picture2_view_->setGeometry(kPicture2);
-    label(this, QStringLiteral("f in kHz"), kPicture1.right() - 40, kPicture2.bottom() + 2);
+    frequency_scale_view_->setGeometry(kFrequencyScaleArea);
+    label(this, QStringLiteral("f in kHz"), kAccelArea.right() - 40, kFrequencyScaleArea.bottom() + 2);
 
-    label9_ = label(this, QStringLiteral("f - t - Beschleunigungsdiagramm"), kPicture3.left(), 284);
+    ramp_title_ = label(this, QStringLiteral("f - t - Beschleunigungsdiagramm"), area(Part::RampTitle).x(),
+                        area(Part::RampTitle).y());
     label(this, QStringLiteral("f in kHz"), 5, 284);
-    label11_ = label(this, QStringLiteral("t in ms"), kPicture3.right() + 12, kPicture3.bottom() - 12);
-    label11_->setMinimumWidth(100);
-    picture3_view_ = new PaintBox(this, [this](QPainter& p) { p.drawImage(0, 0, picture3_); });
-    picture3_view_->setGeometry(kPicture3);
+    ramp_axis_label_ =
+        label(this, QStringLiteral("t in ms"), area(Part::RampAxisLabel).x(), area(Part::RampAxisLabel).y());
+    ramp_axis_label_->setMinimumWidth(100);
+    ramp_view_ = new PaintBox(this, [this](QPainter& p) { p.drawImage(0, 0, ramp_image_); });
+    ramp_view_->setGeometry(kRampArea);
 
     // Fields and buttons on the right.
     const int x = 730;
     label(this, QStringLiteral("Fixpunkte"), x, 40);
-    text1_ = new QLineEdit(this);
-    text1_->setGeometry(x + 80, 36, 60, 24);
+    fixpoint_count_field_ = new QLineEdit(this);
+    fixpoint_count_field_->setGeometry(area(Part::FixpointCountField));
     label(this, QStringLiteral("a max:"), x, 72);
-    text2_max_ = new QLineEdit(this);
-    text2_max_->setGeometry(x + 80, 68, 60, 24);
+    accel_max_field_ = new QLineEdit(this);
+    accel_max_field_->setGeometry(area(Part::AccelMaxField));
     label(this, QStringLiteral("a min:"), x, 104);
-    text2_min_ = new QLineEdit(this);
-    text2_min_->setGeometry(x + 80, 100, 60, 24);
+    accel_min_field_ = new QLineEdit(this);
+    accel_min_field_->setGeometry(area(Part::AccelMinField));
     label(this, QStringLiteral("kHz/s^2"), x + 80, 128);
 
     const std::pair<const char*, std::function<void()>> commands[] = {
@@ -121,27 +164,27 @@ FrmRampe::FrmRampe(UserPort& user, QString app_dir, QWidget* parent, FileChooser
         buttons_.push_back(b);
         y += 36;
     }
-    option3_ = new QRadioButton(QStringLiteral("f - t - Diagramm"), this);
-    option3_->setGeometry(x, 380, 160, 24);
-    option3_->setChecked(true);
-    option4_ = new QRadioButton(QStringLiteral("f - s - Diagramm "), this);
-    option4_->setGeometry(x, 406, 160, 24);
-    auto* option5 = new QRadioButton(QStringLiteral("s - t - Diagramm"), this);
-    option5->setGeometry(x, 432, 160, 24);
-    option5->setEnabled(false);
-    connect(option3_, &QRadioButton::toggled, this, [this](bool on) {
+    time_axis_option_ = new QRadioButton(QStringLiteral("f - t - Diagramm"), this);
+    time_axis_option_->setGeometry(area(Part::TimeAxisOption));
+    time_axis_option_->setChecked(true);
+    steps_axis_option_ = new QRadioButton(QStringLiteral("f - s - Diagramm "), this);
+    steps_axis_option_->setGeometry(area(Part::StepsAxisOption));
+    auto* distance_time_option = new QRadioButton(QStringLiteral("s - t - Diagramm"), this);
+    distance_time_option->setGeometry(area(Part::DistanceTimeOption));
+    distance_time_option->setEnabled(false);
+    connect(time_axis_option_, &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
-        label9_->setText(QStringLiteral("f - t - Beschleunigungsdiagramm"));
-        label11_->setText(QStringLiteral("t in ms"));
+        ramp_title_->setText(QStringLiteral("f - t - Beschleunigungsdiagramm"));
+        ramp_axis_label_->setText(QStringLiteral("t in ms"));
         model_.time_diagram = true;
         draw_ramp_diagram();
     });
-    connect(option4_, &QRadioButton::toggled, this, [this](bool on) {
+    connect(steps_axis_option_, &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
-        label9_->setText(QStringLiteral("f - s - Beschleunigungsdiagramm"));
-        label11_->setText(QStringLiteral("s in Schritten"));
+        ramp_title_->setText(QStringLiteral("f - s - Beschleunigungsdiagramm"));
+        ramp_axis_label_->setText(QStringLiteral("s in Schritten"));
         model_.time_diagram = false;
         draw_ramp_diagram();
     });
@@ -173,9 +216,9 @@ QString FrmRampe::default_path() const
 
 void FrmRampe::show_texts()
 {
-    text1_->setText(model_.text_fixpunkte);
-    text2_max_->setText(model_.text_a_max);
-    text2_min_->setText(model_.text_a_min);
+    fixpoint_count_field_->setText(model_.text_fixpunkte);
+    accel_max_field_->setText(model_.text_a_max);
+    accel_min_field_->setText(model_.text_a_min);
 }
 
 void FrmRampe::rebuild_bars()
@@ -191,8 +234,8 @@ void FrmRampe::rebuild_bars()
         bar->setValue(model_.ramp.fixpoint_values[i]);
         // Centred over the fixed point's frequency.
         const int left =
-            kPicture1.left() - kBarWidth / 2 + static_cast<int>(static_cast<double>(kAccelDiagramWidth) / n * i);
-        bar->setGeometry(left, kPicture1.top(), kBarWidth, kPicture1.height());
+            kAccelArea.left() - kBarWidth / 2 + static_cast<int>(static_cast<double>(kAccelDiagramWidth) / n * i);
+        bar->setGeometry(left, kAccelArea.top(), kBarWidth, kAccelArea.height());
         connect(bar, &QScrollBar::valueChanged, this, [this, i](int v) { bar_moved(i, v); });
         bar->show();
         bar->raise();
@@ -202,38 +245,38 @@ void FrmRampe::rebuild_bars()
 
 void FrmRampe::redraw_accel_diagram()
 {
-    clear_picture(picture1_);
+    clear_picture(accel_image_);
     drawn_curve_ = model_.fixpoint_curve();
-    draw_fixpoint_curve(picture1_, drawn_curve_);
-    draw_accel_grid(picture1_);
-    picture1_view_->update();
-    picture2_view_->update();
+    draw_fixpoint_curve(accel_image_, drawn_curve_);
+    draw_accel_grid(accel_image_);
+    accel_view_->update();
+    frequency_scale_view_->update();
     update(); // the acceleration labels
 }
 
 void FrmRampe::bar_moved(int index, int value)
 {
     // Not-XOR: drawing the old curve again takes it away.
-    draw_fixpoint_curve(picture1_, drawn_curve_);
+    draw_fixpoint_curve(accel_image_, drawn_curve_);
     model_.set_fixpoint(index, value);
     drawn_curve_ = model_.fixpoint_curve();
-    draw_fixpoint_curve(picture1_, drawn_curve_);
-    draw_accel_grid(picture1_);
-    picture1_view_->update();
+    draw_fixpoint_curve(accel_image_, drawn_curve_);
+    draw_accel_grid(accel_image_);
+    accel_view_->update();
 }
 
 void FrmRampe::draw_ramp_diagram()
 {
-    korvida::draw_ramp_diagram(picture3_, model_.ramp_curve(), model_.ramp_x_grid_step());
-    picture3_view_->update();
+    korvida::draw_ramp_diagram(ramp_image_, model_.ramp_curve(), model_.ramp_x_grid_step());
+    ramp_view_->update();
     update(); // the axis labels
 }
 
 void FrmRampe::set_diagram()
 {
-    model_.text_fixpunkte = text1_->text();
-    model_.text_a_max = text2_max_->text();
-    model_.text_a_min = text2_min_->text();
+    model_.text_fixpunkte = fixpoint_count_field_->text();
+    model_.text_a_max = accel_max_field_->text();
+    model_.text_a_min = accel_min_field_->text();
     const QString problem = model_.set_diagram();
     if (!problem.isEmpty()) {
         user_.message_box(problem, kTitle, QStringLiteral("OK"), QString());
@@ -296,15 +339,15 @@ void FrmRampe::paintEvent(QPaintEvent*)
     };
     const QStringList accel = model_.accel_labels();
     for (int i = 0; i < accel.size(); ++i)
-        right_aligned(accel[i], kPicture1.left() - 10, kPicture1.top() + kAccelDiagramHeight - i * 22.222);
+        right_aligned(accel[i], kAccelArea.left() - 10, kAccelArea.top() + kAccelDiagramHeight - i * 22.222);
     for (int i = 0; i <= 8; ++i)
-        right_aligned(QString::number(5 * i), kPicture3.left() - 5, kPicture3.top() + 250 - 31.25 * i);
+        right_aligned(QString::number(5 * i), kRampArea.left() - 5, kRampArea.top() + 250 - 31.25 * i);
     const QStringList x_labels = model_.ramp_x_labels();
-    const double scale = kPicture3.width() / kRampDiagramWidth;
+    const double scale = kRampArea.width() / kRampDiagramWidth;
     for (int i = 0; i < x_labels.size(); ++i) {
-        const double centre = kPicture3.left() + model_.ramp_x_grid_step() * i * scale;
+        const double centre = kRampArea.left() + model_.ramp_x_grid_step() * i * scale;
         const int w = fm.horizontalAdvance(x_labels[i]);
-        p.drawText(QPointF(centre - w / 2.0, kPicture3.top() + kPicture3.height() + fm.height() / 2.0 + fm.ascent()),
+        p.drawText(QPointF(centre - w / 2.0, kRampArea.top() + kRampArea.height() + fm.height() / 2.0 + fm.ascent()),
                    x_labels[i]);
     }
 }

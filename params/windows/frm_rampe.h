@@ -33,16 +33,16 @@ public:
     FrmRampe(UserPort& user, QString app_dir, QWidget* parent = nullptr, FileChooser chooser = {});
 
     const RampEditorModel& model() const { return model_; }
-    const QImage& accel_picture() const { return picture1_; }
-    const QImage& ramp_picture() const { return picture3_; }
+    const QImage& accel_picture() const { return accel_image_; }
+    const QImage& ramp_picture() const { return ramp_image_; }
 
     // The controls, by their roles (tests drive the window through them).
-    QLineEdit* text_fixpunkte() const { return text1_; }
-    QLineEdit* text_a_max() const { return text2_max_; }
-    QLineEdit* text_a_min() const { return text2_min_; }
+    QLineEdit* text_fixpunkte() const { return fixpoint_count_field_; }
+    QLineEdit* text_a_max() const { return accel_max_field_; }
+    QLineEdit* text_a_min() const { return accel_min_field_; }
     QPushButton* button(int number) const; // 1 "Setze Diagramm" .. 5 "Set as Default"
-    QRadioButton* option_time() const { return option3_; }
-    QRadioButton* option_steps() const { return option4_; }
+    QRadioButton* option_time() const { return time_axis_option_; }
+    QRadioButton* option_steps() const { return steps_axis_option_; }
     const std::vector<QScrollBar*>& fixpoint_bars() const { return bars_; }
 
 protected:
@@ -66,20 +66,20 @@ private:
     FileChooser chooser_;
     RampEditorModel model_;
 
-    QImage picture1_, picture3_;
-    std::vector<QPointF> drawn_curve_; // the fixed-point curve now on picture1_
-    QWidget* picture1_view_ = nullptr;
-    QWidget* picture2_view_ = nullptr;
-    QWidget* picture3_view_ = nullptr;
+    QImage accel_image_, ramp_image_;
+    std::vector<QPointF> drawn_curve_; // the fixed-point curve now on accel_image_
+    QWidget* accel_view_ = nullptr;
+    QWidget* frequency_scale_view_ = nullptr;
+    QWidget* ramp_view_ = nullptr;
     std::vector<QScrollBar*> bars_;
-    QLineEdit* text1_ = nullptr;
-    QLineEdit* text2_max_ = nullptr;
-    QLineEdit* text2_min_ = nullptr;
+    QLineEdit* fixpoint_count_field_ = nullptr;
+    QLineEdit* accel_max_field_ = nullptr;
+    QLineEdit* accel_min_field_ = nullptr;
     std::vector<QPushButton*> buttons_;
-    QRadioButton* option3_ = nullptr;
-    QRadioButton* option4_ = nullptr;
-    QLabel* label9_ = nullptr;
-    QLabel* label11_ = nullptr;
+    QRadioButton* time_axis_option_ = nullptr;
+    QRadioButton* steps_axis_option_ = nullptr;
+    QLabel* ramp_title_ = nullptr;
+    QLabel* ramp_axis_label_ = nullptr;
 };
 
 } // namespace korvida

@@ -71,16 +71,16 @@ TEST_F(Started, DesignValuesGiveTheHandComputedMachineState)
 
 TEST_F(Started, VariantsGiveTheHandComputedValues)
 {
-    m().write(m().Text9[0], QStringLiteral("4"));
-    m().write(m().Text11[0], QStringLiteral("20"));
-    m().write(m().Text11[1], QStringLiteral("25"));
-    m().set_list_text(m().Combo1, QStringLiteral("1/10mm"));
-    m().set_list_text(m().Combo2, QStringLiteral("Koordinaten Ursprung"));
-    m().write(m().Text14[0], QStringLiteral("10"));
-    m().write(m().Text25[0], QStringLiteral("99"));
-    m().write(m().Text25[3], QStringLiteral("10,4"));
-    m().set_list_text(m().Combo10, QStringLiteral("ZYX"));
-    m().set_list_index(m().Combo4[2], 1);
+    m().write(m().travel_per_revolution[0], QStringLiteral("4"));
+    m().write(m().rapid_speeds[0], QStringLiteral("20"));
+    m().write(m().rapid_speeds[1], QStringLiteral("25"));
+    m().set_list_text(m().file_unit, QStringLiteral("1/10mm"));
+    m().set_list_text(m().file_zero_point, QStringLiteral("Koordinaten Ursprung"));
+    m().write(m().workpiece_zero[0], QStringLiteral("10"));
+    m().write(m().path_planning[0], QStringLiteral("99"));
+    m().write(m().path_planning[3], QStringLiteral("10,4"));
+    m().set_list_text(m().reference_order, QStringLiteral("ZYX"));
+    m().set_list_index(m().limit_polarity[2], 1);
     rig.machine.zero_point = {7, 8, 9};
     rig.machine.backlash_state = {-30, 0, 12};
     ASSERT_TRUE(rig.dialog.process_param().applied());
@@ -110,14 +110,14 @@ TEST(ParamConversion, ZeroPointFromTheExtentsAndTheDrawingUnits)
     auto& m = rig.dialog.model;
     const DrawingExtents e {100, -20, -5, 301, 80, 7};
     MachineState next;
-    m.set_list_text(m.Combo2, QStringLiteral("Zentrum"));
+    m.set_list_text(m.file_zero_point, QStringLiteral("Zentrum"));
     ASSERT_TRUE(convert_params(m, rig.store.io_page_texts, rig.machine, e, next).applied());
     EXPECT_EQ(next.zero_point, (Axis3 {200.5, 30, -5}));
-    m.set_list_text(m.Combo2, QStringLiteral("Rechts oben"));
+    m.set_list_text(m.file_zero_point, QStringLiteral("Rechts oben"));
     ASSERT_TRUE(convert_params(m, rig.store.io_page_texts, rig.machine, e, next).applied());
     EXPECT_EQ(next.zero_point, (Axis3 {301, 80, -5}));
     rig.machine.zero_point = {1, 2, 3};
-    m.set_list_text(m.Combo2, QStringLiteral("User defined"));
+    m.set_list_text(m.file_zero_point, QStringLiteral("User defined"));
     ASSERT_TRUE(convert_params(m, rig.store.io_page_texts, rig.machine, e, next).applied());
     EXPECT_EQ(next.zero_point, (Axis3 {1, 2, 3}));
 
@@ -127,8 +127,8 @@ TEST(ParamConversion, ZeroPointFromTheExtentsAndTheDrawingUnits)
 
 TEST_F(Started, MessageStreamOfAConversion)
 {
-    m().set_check(m().Check2[0], 1); // X inverted
-    m().set_check(m().Check3[5], 1); // all six limit switches
+    m().set_check(m().invert_direction[0], 1); // X inverted
+    m().set_check(m().limit_monitored[5], 1);  // all six limit switches
     ASSERT_TRUE(rig.dialog.process_param().applied());
     const std::vector<SetupMessage> expected = {{4, bytes({6})},     {35, bytes({0, 0})}, {35, bytes({1, 0})},
                                                 {35, bytes({2, 0})}, {35, bytes({3, 0})}, {35, bytes({0, 127})},
@@ -147,7 +147,7 @@ TEST_F(Started, MessageStreamOfAConversion)
     // Without a controller the same values change and nothing is queued.
     rig.queue.messages.clear();
     rig.queue.connected = false;
-    m().write(m().Text11[2], QStringLiteral("12"));
+    m().write(m().rapid_speeds[2], QStringLiteral("12"));
     ASSERT_TRUE(rig.dialog.process_param().applied());
     EXPECT_DOUBLE_EQ(rig.machine.rapid_speed[1], 480000);
     EXPECT_TRUE(rig.queue.messages.empty());
@@ -163,21 +163,21 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
         const char* named;
     };
     const Case cases[] = {
-        {&m().Text9[1], "0", "Weg pro Umdrehung Y"},
-        {&m().Text8[2], "-1600", "Achsauflösung Z"},
-        {&m().Text25[2], "3a", "Segmente"},
-        {&m().Text25[2], "40000", "Segmente"},
-        {&m().Text25[0], "", "Glättung"},
-        {&m().Text7[4], "70000", "Werkzeug 5: Anzahl"},
-        {&m().Text17[0], "99999999", "Sicherheitsabstand"},
+        {&m().travel_per_revolution[1], "0", "Weg pro Umdrehung Y"},
+        {&m().axis_resolutions[2], "-1600", "Achsauflösung Z"},
+        {&m().path_planning[2], "3a", "Segmente"},
+        {&m().path_planning[2], "40000", "Segmente"},
+        {&m().path_planning[0], "", "Glättung"},
+        {&m().pass_counts[4], "70000", "Werkzeug 5: Anzahl"},
+        {&m().safety_height, "99999999", "Sicherheitsabstand"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         const MachineState before = rig.machine;
         const QString old = c.field->text;
         c.field->text = QString::fromUtf8(c.text); // past the field's own check, as a parameter file brings it
-        m().Text1[0].text = QStringLiteral("neuer Name");
-        m().Picture1[0] = 0x123456;
+        m().tool_names[0].text = QStringLiteral("neuer Name");
+        m().tool_colours[0] = 0x123456;
         rig.user.messages.clear();
         const ConversionOutcome r = rig.dialog.process_param();
         EXPECT_EQ(r.result, ConversionResult::Invalid);
@@ -190,13 +190,13 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
         EXPECT_TRUE(rig.queue.messages.empty());
         c.field->text = old;
     }
-    m().set_list_text(m().Combo3, QStringLiteral("COM300"));
+    m().set_list_text(m().com_port, QStringLiteral("COM300"));
     EXPECT_EQ(rig.dialog.process_param().result, ConversionResult::Invalid);
-    m().set_list_text(m().Combo3, QStringLiteral("ttyUSB0"));
+    m().set_list_text(m().com_port, QStringLiteral("ttyUSB0"));
     ASSERT_TRUE(rig.dialog.process_param().applied());
     EXPECT_EQ(rig.machine.com_port_name, QStringLiteral("ttyUSB0"));
     EXPECT_EQ(rig.machine.com_port_number, 0);
-    m().set_list_text(m().Combo3, QStringLiteral("COM12"));
+    m().set_list_text(m().com_port, QStringLiteral("COM12"));
     ASSERT_TRUE(rig.dialog.process_param().applied());
     EXPECT_EQ(rig.machine.com_port_number, 12);
 }
@@ -205,29 +205,29 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
 // texts as they were.
 TEST_F(Started, OkWithAnInvalidValueStoresNothing)
 {
-    m().Text25[2].text = QStringLiteral("viele");
-    EXPECT_FALSE(rig.dialog.Command1_Click());
+    m().path_planning[2].text = QStringLiteral("viele");
+    EXPECT_FALSE(rig.dialog.press_ok());
     EXPECT_EQ(rig.store.param_texts.planning_texts[2], QStringLiteral("3"));
-    rig.dialog.Command2_Click();
-    EXPECT_EQ(m().Text25[2].text, QStringLiteral("3"));
+    rig.dialog.press_cancel();
+    EXPECT_EQ(m().path_planning[2].text, QStringLiteral("3"));
 }
 
 TEST_F(Started, WhileAJobRunsChangesThatAffectItAreRefused)
 {
     rig.job = true;
     const MachineState before = rig.machine;
-    m().write(m().Text12[0], QStringLiteral("40"));
+    m().write(m().manual_fast_speeds[0], QStringLiteral("40"));
     EXPECT_EQ(rig.dialog.process_param().result, ConversionResult::JobRefused);
     EXPECT_DOUBLE_EQ(rig.machine.manual_speed[0][0], before.manual_speed[0][0]);
     ASSERT_EQ(rig.user.messages.size(), 1u);
-    EXPECT_FALSE(rig.dialog.Command1_Click());
+    EXPECT_FALSE(rig.dialog.press_ok());
     EXPECT_EQ(rig.store.param_texts.speed_texts[1][0], QStringLiteral("25,00"));
 
     // A change the job does not use is taken, and the triggers are left
     // armed: no set-up command goes out during the job.
-    m().write(m().Text12[0], QStringLiteral("25,00"));
-    m().write(m().Text1[3], QStringLiteral("Fräser 3mm"));
-    EXPECT_TRUE(rig.dialog.Command1_Click());
+    m().write(m().manual_fast_speeds[0], QStringLiteral("25,00"));
+    m().write(m().tool_names[3], QStringLiteral("Fräser 3mm"));
+    EXPECT_TRUE(rig.dialog.press_ok());
     EXPECT_EQ(rig.machine.tool_table[3].name, QStringLiteral("Fräser 3mm"));
     EXPECT_TRUE(rig.queue.messages.empty());
 }

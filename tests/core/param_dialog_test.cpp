@@ -47,9 +47,9 @@ TEST(ParamDialog, DefaultFileIsMissingThenWrittenThenRead)
         EXPECT_TRUE(p.input_pin_texts[0][0][0].isEmpty()); // no port page was stored
         EXPECT_DOUBLE_EQ(rig.machine.tool_table[0].retract_speed, 200000);
 
-        rig.dialog.model.write(rig.dialog.model.Text9[1], QStringLiteral("4,000"));
-        rig.dialog.model.write(rig.dialog.model.Text27[2], QStringLiteral("Kühlung"));
-        ASSERT_TRUE(rig.dialog.Command3_Click(path));
+        rig.dialog.model.write(rig.dialog.model.travel_per_revolution[1], QStringLiteral("4,000"));
+        rig.dialog.model.write(rig.dialog.model.input_names[2], QStringLiteral("Kühlung"));
+        ASSERT_TRUE(rig.dialog.press_save_as_default(path));
         EXPECT_DOUBLE_EQ(rig.machine.steps_per_unit[1], 0.01); // applied as by "OK"
     }
     const QByteArray saved = file_bytes(path);
@@ -58,12 +58,12 @@ TEST(ParamDialog, DefaultFileIsMissingThenWrittenThenRead)
         ParamRig rig;
         rig.start(path);
         EXPECT_TRUE(rig.user.messages.empty());
-        EXPECT_EQ(rig.dialog.model.Text9[1].text, QStringLiteral("4,000"));
-        EXPECT_EQ(rig.dialog.model.Text27[2].text, QStringLiteral("Kühlung"));
+        EXPECT_EQ(rig.dialog.model.travel_per_revolution[1].text, QStringLiteral("4,000"));
+        EXPECT_EQ(rig.dialog.model.input_names[2].text, QStringLiteral("Kühlung"));
         EXPECT_DOUBLE_EQ(rig.machine.steps_per_unit[1], 0.01);
         EXPECT_EQ(rig.machine.port_config[0].input_names[2], QStringLiteral("Kühlung        "));
         const QString again = dir.filePath(QStringLiteral("again.par"));
-        ASSERT_TRUE(rig.dialog.Command3_Click(again));
+        ASSERT_TRUE(rig.dialog.press_save_as_default(again));
         EXPECT_TRUE(file_bytes(again) == saved);
     }
 }
@@ -85,8 +85,8 @@ TEST(ParamDialog, BrokenDefaultFileCountsAsMissing)
     // A default file that cannot be written is reported; the values still
     // apply and the old file stays.
     rig.user.messages.clear();
-    rig.dialog.model.write(rig.dialog.model.Text9[0], QStringLiteral("4,000"));
-    EXPECT_FALSE(rig.dialog.Command3_Click(dir.filePath(QStringLiteral("fehlt/fraes_default.par"))));
+    rig.dialog.model.write(rig.dialog.model.travel_per_revolution[0], QStringLiteral("4,000"));
+    EXPECT_FALSE(rig.dialog.press_save_as_default(dir.filePath(QStringLiteral("fehlt/fraes_default.par"))));
     ASSERT_EQ(rig.user.messages.size(), 1u);
     EXPECT_TRUE(rig.user.messages[0].text.contains(QStringLiteral("konnte nicht geschrieben werden")));
     EXPECT_DOUBLE_EQ(rig.machine.steps_per_unit[0], 0.01);
@@ -97,10 +97,10 @@ TEST(ParamDialog, StoredTextsComeBackAsTheBoxesTakeThem)
 {
     ParamRig rig;
     auto& m = rig.dialog.model;
-    m.set_list_text(m.Combo3, QStringLiteral("COM3"));
-    m.set_list_text(m.Combo10, QStringLiteral("ZYX"));
-    m.set_list_index(m.Combo4[3], -1);
-    m.write(m.Text5[1], QStringLiteral("2"));
+    m.set_list_text(m.com_port, QStringLiteral("COM3"));
+    m.set_list_text(m.reference_order, QStringLiteral("ZYX"));
+    m.set_list_index(m.limit_polarity[3], -1);
+    m.write(m.first_depths[1], QStringLiteral("2"));
     rig.dialog.update_save_param();
     ParamTexts& p = rig.store.param_texts;
     EXPECT_EQ(p.com_port_text, QStringLiteral("COM3      "));
@@ -111,29 +111,29 @@ TEST(ParamDialog, StoredTextsComeBackAsTheBoxesTakeThem)
     p.coord_texts[6][2] = QStringLiteral("ja");
     p.coord_texts[3][1] = QStringLiteral("1/17mm"); // not an entry of the list
     p.tool_texts[1][7] = QStringLiteral("  9,99mm");
-    rig.dialog.Command2_Click();
-    EXPECT_EQ(m.Combo3.text(), QStringLiteral("COM3      "));
-    EXPECT_EQ(m.Combo10.text(), QStringLiteral("ZYX"));
-    EXPECT_EQ(m.Combo4[3].index, -1);
-    EXPECT_EQ(m.Combo6.text(), QStringLiteral("nein"));
-    EXPECT_EQ(m.Combo1.index, -1);
-    EXPECT_EQ(m.Label1[1].caption, QStringLiteral("  9,99mm"));
+    rig.dialog.press_cancel();
+    EXPECT_EQ(m.com_port.text(), QStringLiteral("COM3      "));
+    EXPECT_EQ(m.reference_order.text(), QStringLiteral("ZYX"));
+    EXPECT_EQ(m.limit_polarity[3].index, -1);
+    EXPECT_EQ(m.tool_change.text(), QStringLiteral("nein"));
+    EXPECT_EQ(m.file_unit.index, -1);
+    EXPECT_EQ(m.total_depths[1].caption, QStringLiteral("  9,99mm"));
 }
 
 TEST(ParamDialog, PresetButtonWritesTheStoredSwitchValues)
 {
     ParamRig rig;
     auto& m = rig.dialog.model;
-    m.write(m.Text11[0], QStringLiteral("44,00")); // an unsaved change elsewhere
-    rig.dialog.Command9_Click();
-    EXPECT_EQ(m.Check3[4].value, 0);
-    EXPECT_EQ(m.Check3[5].value, 1);
-    EXPECT_EQ(m.Check6[0].value, 0);
-    EXPECT_EQ(m.Check6[1].value, 1);
-    EXPECT_EQ(m.Combo4[0].text(), QStringLiteral("high"));
-    EXPECT_NE(m.Text11[0].text, QStringLiteral("44,00"));
-    rig.dialog.Command2_Click();
-    EXPECT_EQ(m.Check3[4].value, 0);
+    m.write(m.rapid_speeds[0], QStringLiteral("44,00")); // an unsaved change elsewhere
+    rig.dialog.press_switch_preset();
+    EXPECT_EQ(m.limit_monitored[4].value, 0);
+    EXPECT_EQ(m.limit_monitored[5].value, 1);
+    EXPECT_EQ(m.signal_monitored[0].value, 0);
+    EXPECT_EQ(m.signal_monitored[1].value, 1);
+    EXPECT_EQ(m.limit_polarity[0].text(), QStringLiteral("high"));
+    EXPECT_NE(m.rapid_speeds[0].text, QStringLiteral("44,00"));
+    rig.dialog.press_cancel();
+    EXPECT_EQ(m.limit_monitored[4].value, 0);
 }
 
 // Each of the four ports keeps its pins across page switches; "Abbrechen"
@@ -146,23 +146,23 @@ TEST(ParamDialog, IoPageKeepsEachPortAndCancelRestoresAll)
     for (int p = 0; p < 4; ++p) {
         m.open_port_list(io);
         m.pick_port(p, io);
-        m.write(m.Text27[p], QStringLiteral("Ein %1").arg(p));
-        m.write(m.Text28[7 - p], QStringLiteral("Aus %1").arg(p));
-        m.set_check(m.Check5[p], 1);
-        m.set_check(m.Check11, p == 2 ? 1 : 0);
-        m.write(m.Text30, QStringLiteral("%1,5").arg(p));
+        m.write(m.input_names[p], QStringLiteral("Ein %1").arg(p));
+        m.write(m.output_names[7 - p], QStringLiteral("Aus %1").arg(p));
+        m.set_check(m.input_logic[p], 1);
+        m.set_check(m.input_whole_port, p == 2 ? 1 : 0);
+        m.write(m.input_scale, QStringLiteral("%1,5").arg(p));
     }
     m.open_port_list(io);
-    ASSERT_TRUE(rig.dialog.Command1_Click());
+    ASSERT_TRUE(rig.dialog.press_ok());
     for (int p : {1, 3, 0, 2}) {
         m.open_port_list(io);
         m.pick_port(p, io);
-        EXPECT_EQ(m.Text27[p].text, QStringLiteral("Ein %1").arg(p));
-        EXPECT_EQ(m.Text28[7 - p].text, QStringLiteral("Aus %1").arg(p));
-        EXPECT_EQ(m.Check5[p].caption, QStringLiteral("LOW = EIN"));
-        EXPECT_EQ(m.Text30.text, QStringLiteral("%1,5").arg(p));
-        EXPECT_EQ(m.Text27[0].enabled, p != 2);
-        EXPECT_EQ(m.Text29.enabled, p == 2);
+        EXPECT_EQ(m.input_names[p].text, QStringLiteral("Ein %1").arg(p));
+        EXPECT_EQ(m.output_names[7 - p].text, QStringLiteral("Aus %1").arg(p));
+        EXPECT_EQ(m.input_logic[p].caption, QStringLiteral("LOW = EIN"));
+        EXPECT_EQ(m.input_scale.text, QStringLiteral("%1,5").arg(p));
+        EXPECT_EQ(m.input_names[0].enabled, p != 2);
+        EXPECT_EQ(m.input_scale_name.enabled, p == 2);
         EXPECT_TRUE(m.input_pin_heads.enabled == (p != 2));
     }
     EXPECT_EQ(rig.machine.port_config[3].input_names[3], QStringLiteral("Ein 3          "));
@@ -170,15 +170,15 @@ TEST(ParamDialog, IoPageKeepsEachPortAndCancelRestoresAll)
     EXPECT_EQ(rig.machine.port_config[2].input_whole_port, Flag16::yes());
 
     // Unsaved edits on two ports, then "Abbrechen".
-    m.write(m.Text27[2], QStringLiteral("weg"));
+    m.write(m.input_names[2], QStringLiteral("weg"));
     m.open_port_list(io);
     m.pick_port(0, io);
-    m.write(m.Text27[0], QStringLiteral("auch weg"));
-    rig.dialog.Command2_Click();
-    EXPECT_EQ(m.Text27[0].text, QStringLiteral("Ein 0"));
+    m.write(m.input_names[0], QStringLiteral("auch weg"));
+    rig.dialog.press_cancel();
+    EXPECT_EQ(m.input_names[0].text, QStringLiteral("Ein 0"));
     m.open_port_list(io);
     m.pick_port(2, io);
-    EXPECT_EQ(m.Text27[2].text, QStringLiteral("Ein 2"));
+    EXPECT_EQ(m.input_names[2].text, QStringLiteral("Ein 2"));
 }
 
 TEST(ParamDialog, ZeroPointAndDrawingOffsetStayTied)
@@ -190,7 +190,7 @@ TEST(ParamDialog, ZeroPointAndDrawingOffsetStayTied)
     EXPECT_EQ(s.drawing_offset, (Axis3 {-400000, -800000, 200000}));
     berechne_param_np(s, rig.dialog.model, rig.store.param_texts);
     EXPECT_EQ(s.workpiece_zero, (Axis3 {400000, 800000, -200000}));
-    EXPECT_EQ(rig.dialog.model.Text14[0].text, QStringLiteral("10,00"));
+    EXPECT_EQ(rig.dialog.model.workpiece_zero[0].text, QStringLiteral("10,00"));
     EXPECT_EQ(rig.store.param_texts.coord_texts[0][0], QStringLiteral("10,00"));
     EXPECT_EQ(rig.store.param_texts.coord_texts[0][2], QStringLiteral("-5,00"));
 
@@ -201,7 +201,7 @@ TEST(ParamDialog, ZeroPointAndDrawingOffsetStayTied)
     versatz_auf_param_np(s);
     EXPECT_DOUBLE_EQ(s.drawing_offset[0], 8000);
     berechne_param_np(s, rig.dialog.model, rig.store.param_texts);
-    EXPECT_EQ(rig.dialog.model.Text14[2].text, QStringLiteral("0,00"));
+    EXPECT_EQ(rig.dialog.model.workpiece_zero[2].text, QStringLiteral("0,00"));
 }
 
 TEST(ParamDialog, SetAutarkSendsSixBlocksFromTheConfirmedState)
@@ -211,11 +211,11 @@ TEST(ParamDialog, SetAutarkSendsSixBlocksFromTheConfirmedState)
     rig.start(dir.filePath(QStringLiteral("none.par")));
     rig.queue.messages.clear();
     auto& m = rig.dialog.model;
-    m.write(m.Text9[1], QStringLiteral("2,5"));
-    ASSERT_TRUE(rig.dialog.Command1_Click());
+    m.write(m.travel_per_revolution[1], QStringLiteral("2,5"));
+    ASSERT_TRUE(rig.dialog.press_ok());
     rig.queue.messages.clear();
-    m.write(m.Text9[0], QStringLiteral("7")); // not confirmed: not sent
-    rig.dialog.Command12_Click();
+    m.write(m.travel_per_revolution[0], QStringLiteral("7")); // not confirmed: not sent
+    rig.dialog.press_set_autark();
     const std::vector<SetupMessage> expected = {
         {41, bytes({0, 20})},
         {41, bytes({1, 30, 0, 25, 0, 30, 0})},
@@ -232,30 +232,30 @@ TEST(ParamDialog, SetAutarkSendsSixBlocksFromTheConfirmedState)
         const char* text;
         const char* named;
     };
-    const Case cases[] = {{&m.Text36, "300", "Beschleunigung AUTARK"},
-                          {&m.Text36, "schnell", "Beschleunigung AUTARK"},
-                          {&m.Text12[2], "7000", "Manuell schnell Z"}};
+    const Case cases[] = {{&m.autark_acceleration, "300", "Beschleunigung AUTARK"},
+                          {&m.autark_acceleration, "schnell", "Beschleunigung AUTARK"},
+                          {&m.manual_fast_speeds[2], "7000", "Manuell schnell Z"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
-        m.write(m.Text9[0], QStringLiteral("3,000"));
+        m.write(m.travel_per_revolution[0], QStringLiteral("3,000"));
         m.write(*c.field, QString::fromUtf8(c.text));
-        ASSERT_TRUE(rig.dialog.Command1_Click());
+        ASSERT_TRUE(rig.dialog.press_ok());
         rig.queue.messages.clear();
         rig.user.messages.clear();
-        rig.dialog.Command12_Click();
+        rig.dialog.press_set_autark();
         EXPECT_TRUE(rig.queue.messages.empty());
         ASSERT_EQ(rig.user.messages.size(), 1u);
         EXPECT_TRUE(rig.user.messages[0].text.contains(QString::fromUtf8(c.named)));
-        m.write(m.Text36, QStringLiteral("20"));
-        m.write(m.Text12[2], QStringLiteral("25,00"));
+        m.write(m.autark_acceleration, QStringLiteral("20"));
+        m.write(m.manual_fast_speeds[2], QStringLiteral("25,00"));
     }
 
     // Without a controller the button does nothing.
     rig.queue.connected = false;
     rig.dialog.Form_Activate();
-    EXPECT_EQ(m.Command12.caption, QStringLiteral("OFFLINE"));
-    EXPECT_FALSE(m.Command12.enabled);
-    rig.dialog.Command12_Click();
+    EXPECT_EQ(m.autark_button.caption, QStringLiteral("OFFLINE"));
+    EXPECT_FALSE(m.autark_button.enabled);
+    rig.dialog.press_set_autark();
     EXPECT_TRUE(rig.user.messages.size() <= 1u);
 }
 
@@ -265,19 +265,19 @@ TEST(ParamDialog, ActivationListsPortsAndShowsThePortInUse)
     rig.machine.com_port_number = 7;
     rig.dialog.Form_Activate();
     auto& m = rig.dialog.model;
-    EXPECT_EQ(m.Combo3.entries, (QStringList {QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")}));
-    EXPECT_EQ(m.Combo3.text(), QStringLiteral("COM7"));
-    EXPECT_EQ(m.Command12.caption, QStringLiteral("SET AUTARK"));
+    EXPECT_EQ(m.com_port.entries, (QStringList {QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")}));
+    EXPECT_EQ(m.com_port.text(), QStringLiteral("COM7"));
+    EXPECT_EQ(m.autark_button.caption, QStringLiteral("SET AUTARK"));
     rig.machine.com_port_name = QStringLiteral("ttyUSB0");
     rig.dialog.Form_Activate();
-    EXPECT_EQ(m.Combo3.index, 1);
+    EXPECT_EQ(m.com_port.index, 1);
 
     // With a drawing open, rows of unused tools are off but for the diameter.
     rig.document.document_open = Flag16::yes();
     rig.layers.tool_used[2] = Flag16::yes();
     rig.dialog.Form_Activate();
-    EXPECT_TRUE(m.Text3[1].enabled);
-    EXPECT_FALSE(m.Text3[0].enabled);
-    EXPECT_FALSE(m.Check1[0].enabled);
-    EXPECT_TRUE(m.Text80[0].enabled);
+    EXPECT_TRUE(m.feed_speeds[1].enabled);
+    EXPECT_FALSE(m.feed_speeds[0].enabled);
+    EXPECT_FALSE(m.tool_active[0].enabled);
+    EXPECT_TRUE(m.tool_diameters[0].enabled);
 }

@@ -111,7 +111,7 @@ TEST(ProgramLinks, ConversionRecomputesCompensationWithTheNewCutterDiameter)
         return x;
     };
     for (const auto& [text, radius] : {std::pair {"2", 1 * MM}, std::pair {"6", 3 * MM}}) {
-        rig.dialog.model.Text80[0].text = QString::fromLatin1(text);
+        rig.dialog.model.tool_diameters[0].text = QString::fromLatin1(text);
         ASSERT_TRUE(rig.dialog.process_param().applied()) << text;
         EXPECT_EQ(cutter_diameter_of(rig.machine, 1), 2.0 * radius);
         EXPECT_NEAR(right_edge(), 20 * MM + radius, 2) << text;

@@ -21,7 +21,7 @@ TEST(ToolValueEditTest, DepthCellsGoThroughTheToolsFields)
     ObjectListSource s = object_list_source(rig.machine, false);
     EXPECT_DOUBLE_EQ(s.tools[2].first_depth, 1.5 * UNITS_PER_MM);
     EXPECT_EQ(s.tools[2].passes, 4);
-    EXPECT_EQ(s.tools[2].name, rig.dialog.model.Text1[2].text);
+    EXPECT_EQ(s.tools[2].name, rig.dialog.model.tool_names[2].text);
 
     // The field refuses what is no number: the value stays. No tool 13.
     edit_tool_value(rig.dialog, COL_FIRST_DEPTH, 2, QStringLiteral("tief"));

@@ -49,11 +49,11 @@ TEST(ParameterSetup, ConversionAndSetAutarkReachTheController)
     dialog.load_default_params(dir.filePath(QStringLiteral("fraes_default.par")));
 
     ParamDialogModel& m = dialog.model;
-    m.write(m.Text9[1], QStringLiteral("2,5"));
-    m.set_check(m.Check2[0], 1); // X inverted
-    ASSERT_TRUE(dialog.Command1_Click());
-    m.write(m.Text9[0], QStringLiteral("7")); // typed, not confirmed
-    dialog.Command12_Click();
+    m.write(m.travel_per_revolution[1], QStringLiteral("2,5"));
+    m.set_check(m.invert_direction[0], 1); // X inverted
+    ASSERT_TRUE(dialog.press_ok());
+    m.write(m.travel_per_revolution[0], QStringLiteral("7")); // typed, not confirmed
+    dialog.press_set_autark();
 
     ASSERT_TRUE(LinkRig::wait_until([&] { return frames_of(rig, "frame 41").size() == 6; }, 10000));
     EXPECT_EQ(frames_of(rig, "frame 41"),

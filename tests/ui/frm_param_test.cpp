@@ -64,21 +64,21 @@ TEST_F(Window, FieldsCheckEveryKeystrokeAndFormatWhenLeft)
         const char* after_leaving;
     };
     const Case cases[] = {
-        {&m().Text8[0], "1600,4", "1600,4", "1600"},
-        {&m().Text8[1], "2,5", "2,5", "2"},
-        {&m().Text8[2], "0", "0", "200"},
-        {&m().Text16[0], "0", "0", "1,000"},
-        {&m().Text9[0], "0", "0", "0,000"},
-        {&m().Text2[1], "-", "1,00", "1,00"}, // a lone "-" is refused, the old text comes back
-        {&m().Text30, "1.5", "15", "15"},     // the point is dropped
-        {&m().Text30, "5-", "5", "5"},
-        {&m().Text30, "-", "-", "0"},
-        {&m().Text25[0], "150", "150", "99"},
-        {&m().Text25[0], "-5", "-5", "0"},
-        {&m().Text25[0], "12,5", "12,5", "12,5"},
-        {&m().Text18, "12,7", "13", "13"},
+        {&m().axis_resolutions[0], "1600,4", "1600,4", "1600"},
+        {&m().axis_resolutions[1], "2,5", "2,5", "2"},
+        {&m().axis_resolutions[2], "0", "0", "200"},
+        {&m().axis_scale[0], "0", "0", "1,000"},
+        {&m().travel_per_revolution[0], "0", "0", "0,000"},
+        {&m().plunge_speeds[1], "-", "1,00", "1,00"}, // a lone "-" is refused, the old text comes back
+        {&m().input_scale, "1.5", "15", "15"},        // the point is dropped
+        {&m().input_scale, "5-", "5", "5"},
+        {&m().input_scale, "-", "-", "0"},
+        {&m().path_planning[0], "150", "150", "99"},
+        {&m().path_planning[0], "-5", "-5", "0"},
+        {&m().path_planning[0], "12,5", "12,5", "12,5"},
+        {&m().macro_parameter, "12,7", "13", "13"},
     };
-    m().set_check(m().Check11, 1); // enables the input-scaling field
+    m().set_check(m().input_whole_port, 1); // enables the input-scaling field
     window->refresh();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -98,7 +98,7 @@ TEST_F(Window, FieldsCheckEveryKeystrokeAndFormatWhenLeft)
 TEST_F(Window, RefusedKeystrokesAreTakenBack)
 {
     // Backspace on the only digit of a tool speed.
-    QLineEdit* speed = w(m().Text2[0]);
+    QLineEdit* speed = w(m().plunge_speeds[0]);
     retype(speed, QStringLiteral("5"));
     key(speed, Qt::Key_Backspace);
     EXPECT_EQ(speed->text(), QStringLiteral("0"));
@@ -106,14 +106,14 @@ TEST_F(Window, RefusedKeystrokesAreTakenBack)
     leave(speed);
     EXPECT_EQ(speed->text(), QStringLiteral("1,00"));
 
-    QLineEdit* zero = w(m().Text14[0]);
+    QLineEdit* zero = w(m().workpiece_zero[0]);
     retype(zero, QStringLiteral("5"));
     key(zero, Qt::Key_Backspace);
     leave(zero);
     EXPECT_EQ(zero->text(), QStringLiteral("0,00"));
 
     // "-" typed in front of 5 is accepted.
-    QLineEdit* plunge = w(m().Text2[5]);
+    QLineEdit* plunge = w(m().plunge_speeds[5]);
     retype(plunge, QStringLiteral("5"));
     plunge->setCursorPosition(0);
     type(plunge, QStringLiteral("-"));
@@ -122,7 +122,7 @@ TEST_F(Window, RefusedKeystrokesAreTakenBack)
     EXPECT_EQ(plunge->text(), QStringLiteral("-5,00"));
 
     // A letter in the middle vanishes and the caret stays where it was.
-    QLineEdit* feed = w(m().Text3[2]);
+    QLineEdit* feed = w(m().feed_speeds[2]);
     retype(feed, QStringLiteral("12,50"));
     feed->setCursorPosition(2);
     type(feed, QStringLiteral("x"));
@@ -131,9 +131,9 @@ TEST_F(Window, RefusedKeystrokesAreTakenBack)
 
     // The input-scaling field beeps and keeps its last accepted text; emptied
     // it shows "0" selected.
-    m().set_check(m().Check11, 1);
+    m().set_check(m().input_whole_port, 1);
     window->refresh();
-    QLineEdit* scale = w(m().Text30);
+    QLineEdit* scale = w(m().input_scale);
     retype(scale, QStringLiteral("7"));
     const int beeps = m().beep_count;
     type(scale, QStringLiteral("q"));
@@ -146,58 +146,58 @@ TEST_F(Window, RefusedKeystrokesAreTakenBack)
     // A change refused in a field that never held an accepted text writes
     // the fallback.
     ParamDialogModel fresh;
-    fresh.write(fresh.Text10[0], QStringLiteral("abc"));
-    EXPECT_EQ(fresh.Text10[0].text, QStringLiteral("20,00"));
-    fresh.write(fresh.Text8[0], QStringLiteral("abc"));
-    EXPECT_EQ(fresh.Text8[0].text, QStringLiteral("200"));
+    fresh.write(fresh.max_speeds[0], QStringLiteral("abc"));
+    EXPECT_EQ(fresh.max_speeds[0].text, QStringLiteral("20,00"));
+    fresh.write(fresh.axis_resolutions[0], QStringLiteral("abc"));
+    EXPECT_EQ(fresh.axis_resolutions[0].text, QStringLiteral("200"));
 }
 
 TEST_F(Window, EnterFormatsOnlyItsOwnFieldWhereEnterApplies)
 {
-    QLineEdit* d3 = w(m().Text80[3]);
-    QLineEdit* d4 = w(m().Text80[4]);
+    QLineEdit* d3 = w(m().tool_diameters[3]);
+    QLineEdit* d4 = w(m().tool_diameters[4]);
     retype(d3, QStringLiteral("2,5"));
     retype(d4, QStringLiteral("3"));
     key(d3, Qt::Key_Return);
     EXPECT_EQ(d3->text(), QStringLiteral("2,50"));
     EXPECT_EQ(d4->text(), QStringLiteral("3"));
-    QLineEdit* travel = w(m().Text9[0]);
+    QLineEdit* travel = w(m().travel_per_revolution[0]);
     retype(travel, QStringLiteral("4"));
     key(travel, Qt::Key_Return);
     EXPECT_EQ(travel->text(), QStringLiteral("4"));
     EXPECT_TRUE(window->isHidden()); // Enter does not close the window
 
     // The total depth follows every keystroke of its row.
-    window->TabStrip1_Click(PAGE_WERKZEUGE);
-    retype(w(m().Text6[0]), QStringLiteral("0,50"));
-    retype(w(m().Text7[0]), QStringLiteral("4"));
-    EXPECT_EQ(m().Label1[0].caption, QStringLiteral("2,00mm"));
+    window->select_page(PAGE_WERKZEUGE);
+    retype(w(m().step_downs[0]), QStringLiteral("0,50"));
+    retype(w(m().pass_counts[0]), QStringLiteral("4"));
+    EXPECT_EQ(m().total_depths[0].caption, QStringLiteral("2,00mm"));
 }
 
 TEST_F(Window, PortListKeepsEachPortAndCancelRestoresEveryPage)
 {
     window->show();
-    window->TabStrip1_Click(PAGE_EIN_AUSGAENGE);
+    window->select_page(PAGE_EIN_AUSGAENGE);
     auto pick = [&](int port) {
         m().open_port_list(rig.store.io_page_texts); // what opening the list does
-        window->Combo8->setCurrentIndex(port);
-        emit window->Combo8->activated(port);
+        window->io_port->setCurrentIndex(port);
+        emit window->io_port->activated(port);
     };
     for (int p = 0; p < 4; ++p) {
         pick(p);
-        retype(w(m().Text27[0]), QStringLiteral("Pin %1").arg(p));
-        retype(w(m().Text28[7]), QStringLiteral("Aus %1").arg(p));
+        retype(w(m().input_names[0]), QStringLiteral("Pin %1").arg(p));
+        retype(w(m().output_names[7]), QStringLiteral("Aus %1").arg(p));
     }
     // Another page and back: the shown port and the others are kept.
-    window->TabStrip1_Click(PAGE_WERKZEUGE);
-    window->TabStrip1_Click(PAGE_EIN_AUSGAENGE);
-    EXPECT_EQ(w(m().Text28[7])->text(), QStringLiteral("Aus 3"));
+    window->select_page(PAGE_WERKZEUGE);
+    window->select_page(PAGE_EIN_AUSGAENGE);
+    EXPECT_EQ(w(m().output_names[7])->text(), QStringLiteral("Aus 3"));
     pick(1);
-    EXPECT_EQ(w(m().Text27[0])->text(), QStringLiteral("Pin 1"));
-    EXPECT_EQ(w(m().Text28[7])->text(), QStringLiteral("Aus 1"));
+    EXPECT_EQ(w(m().input_names[0])->text(), QStringLiteral("Pin 1"));
+    EXPECT_EQ(w(m().output_names[7])->text(), QStringLiteral("Aus 1"));
     pick(3);
-    EXPECT_EQ(w(m().Text27[0])->text(), QStringLiteral("Pin 3"));
-    window->Command1->click();
+    EXPECT_EQ(w(m().input_names[0])->text(), QStringLiteral("Pin 3"));
+    window->ok_button->click();
     EXPECT_TRUE(window->isHidden());
     for (size_t p = 0; p < 4; ++p) {
         EXPECT_EQ(rig.store.param_texts.input_pin_texts[p][0][0], QStringLiteral("Pin %1").arg(p));
@@ -206,12 +206,12 @@ TEST_F(Window, PortListKeepsEachPortAndCancelRestoresEveryPage)
     }
 
     window->show();
-    retype(w(m().Text27[0]), QStringLiteral("verworfen"));
-    retype(w(m().Text11[0]), QStringLiteral("99"));
-    window->Command2->click();
+    retype(w(m().input_names[0]), QStringLiteral("verworfen"));
+    retype(w(m().rapid_speeds[0]), QStringLiteral("99"));
+    window->cancel_button->click();
     EXPECT_TRUE(window->isHidden());
-    EXPECT_EQ(w(m().Text27[0])->text(), QStringLiteral("Pin 3"));
-    EXPECT_EQ(w(m().Text11[0])->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(w(m().input_names[0])->text(), QStringLiteral("Pin 3"));
+    EXPECT_EQ(w(m().rapid_speeds[0])->text(), QStringLiteral("30,00"));
     pick(0);
-    EXPECT_EQ(w(m().Text27[0])->text(), QStringLiteral("Pin 0"));
+    EXPECT_EQ(w(m().input_names[0])->text(), QStringLiteral("Pin 0"));
 }

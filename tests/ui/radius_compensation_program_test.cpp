@@ -171,15 +171,15 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     // recomputes, reports the square and puts it on its centre path.
     w.menu(MenuItem::SettingsParameters)->trigger();
     ASSERT_TRUE(w.frmParam);
-    QLineEdit* diameter = w.frmParam->line_edit(w.frmParam->model().Text80[0]);
+    QLineEdit* diameter = w.frmParam->line_edit(w.frmParam->model().tool_diameters[0]);
     ASSERT_TRUE(diameter);
     diameter->selectAll();
     for (QChar ch : QStringLiteral("12,00")) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(diameter, &press);
     }
-    ASSERT_EQ(w.frmParam->model().Text80[0].text, QStringLiteral("12,00"));
-    w.frmParam->Command1->click();
+    ASSERT_EQ(w.frmParam->model().tool_diameters[0].text, QStringLiteral("12,00"));
+    w.frmParam->ok_button->click();
     ASSERT_EQ(user.messages.size(), 2u);
     EXPECT_EQ(user.messages[1].text,
               QStringLiteral("Radiuskorrektur bei Objekt 0 nicht möglich - setze auf Mittelpunktbahn!"));

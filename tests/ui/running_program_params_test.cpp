@@ -18,6 +18,7 @@
 #include "controller/controller_link.h"
 #include "controller/fraes_state.h"
 #include "mainwindow/form1.h"
+#include "params/default_params.h"
 #include "params/machine_state.h"
 #include "params/param_texts.h"
 #include "params/windows/frm_makro.h"
@@ -111,21 +112,21 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
         // A tool name, an axis resolution and a macro line, through the windows.
         w.menu(MenuItem::SettingsParameters)->trigger();
         FrmParam& p = *w.frmParam;
-        retype(p.line_edit(p.model().Text1[0]), QStringLiteral("Fräser 2mm"));
-        retype(p.line_edit(p.model().Text8[1]), QStringLiteral("3200"));
+        retype(p.line_edit(p.model().tool_names[0]), QStringLiteral("Fräser 2mm"));
+        retype(p.line_edit(p.model().axis_resolutions[1]), QStringLiteral("3200"));
         w.frmMakro->event_list()->setCurrentRow(2);   // "Jobstart"
         w.frmMakro->command_list()->setCurrentRow(0); // "Warten"
         w.frmMakro->value_field()->setText(QStringLiteral("500"));
         w.frmMakro->button(FrmMakro::Insert)->click();
-        p.Command3->click(); // "Save as Default"
+        p.save_default_button->click(); // "Save as Default"
         EXPECT_TRUE(p.isVisible()) << "the window stays open";
         saved = file_bytes(par_path());
         ASSERT_FALSE(saved.isEmpty());
         EXPECT_EQ(the_machine_state().steps_per_unit[1], 3200.0 / 120000.0) << "applied at once";
 
         // A later "OK" changes the program but not the file.
-        retype(p.line_edit(p.model().Text1[0]), QStringLiteral("anders"));
-        p.Command1->click();
+        retype(p.line_edit(p.model().tool_names[0]), QStringLiteral("anders"));
+        p.ok_button->click();
         EXPECT_EQ(the_machine_state().tool_table[0].name, QStringLiteral("anders"));
         EXPECT_TRUE(w.close());
     }
@@ -139,7 +140,7 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     const MachineState& m = the_machine_state();
     EXPECT_EQ(m.tool_table[0].name, QStringLiteral("Fräser 2mm"));
     EXPECT_DOUBLE_EQ(m.steps_per_unit[1], 3200.0 / 120000.0);
-    EXPECT_EQ(w.frmParam->line_edit(w.frmParam->model().Text1[0])->text(), QStringLiteral("Fräser 2mm"));
+    EXPECT_EQ(w.frmParam->line_edit(w.frmParam->model().tool_names[0])->text(), QStringLiteral("Fräser 2mm"));
     const MacroCell& wait = the_param_store().macro_table.at(0, 2);
     EXPECT_EQ(wait.text, QStringLiteral("Warten 500"));
     EXPECT_EQ(wait.code, 0);
@@ -147,9 +148,30 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     EXPECT_EQ(the_param_store().macro_table.at(1, 2).code, -1);
 
     w.menu(MenuItem::SettingsParameters)->trigger();
-    w.frmParam->Command3->click();
+    w.frmParam->save_default_button->click();
     EXPECT_TRUE(file_bytes(par_path()) == saved) << "a second save is byte-identical";
     EXPECT_TRUE(user.messages.empty());
+}
+
+// The developer tool's default file is the one a first start saves from the
+// built-in values, to the byte: macro cells, tool colours and all.
+TEST_F(ParamsInTheProgram, BuiltInDefaultFileIsWhatAFirstStartSaves)
+{
+    QByteArray saved;
+    {
+        Form1 w(settings());
+        w.menu(MenuItem::SettingsParameters)->trigger();
+        w.frmParam->save_default_button->click(); // "Save as Default"
+        saved = file_bytes(par_path());
+        ASSERT_FALSE(saved.isEmpty());
+        EXPECT_TRUE(w.close());
+    }
+    const QString tool_file = dir.filePath(QStringLiteral("tool.par"));
+    ASSERT_TRUE(write_builtin_default_params(tool_file));
+    const QByteArray written = file_bytes(tool_file);
+    ASSERT_EQ(written.size(), saved.size());
+    for (qsizetype i = 0; i < saved.size(); ++i)
+        ASSERT_EQ(written[i], saved[i]) << "first difference at byte " << i;
 }
 
 TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
@@ -161,21 +183,21 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
     const MachineState before = the_machine_state();
 
     the_fraes().job_running = Flag16::yes();
-    retype(p.line_edit(p.model().Text12[0]), QStringLiteral("40"));
-    retype(p.line_edit(p.model().Text8[2]), QStringLiteral("800"));
-    p.Command1->click();
+    retype(p.line_edit(p.model().manual_fast_speeds[0]), QStringLiteral("40"));
+    retype(p.line_edit(p.model().axis_resolutions[2]), QStringLiteral("800"));
+    p.ok_button->click();
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_TRUE(p.isVisible()) << "the values were not taken";
     EXPECT_DOUBLE_EQ(the_machine_state().manual_speed[0][0], before.manual_speed[0][0]);
     EXPECT_DOUBLE_EQ(the_machine_state().steps_per_unit[2], before.steps_per_unit[2]);
     EXPECT_EQ(the_param_store().param_texts.axis_texts[0][2], QStringLiteral("1600"));
-    p.Command3->click(); // "Save as Default" is refused the same way
+    p.save_default_button->click(); // "Save as Default" is refused the same way
     EXPECT_EQ(user.messages.size(), 2u);
     EXPECT_FALSE(QFile::exists(par_path()));
 
     // Once the job has ended the same values are taken.
     the_fraes().job_running = Flag16::no();
-    p.Command1->click();
+    p.ok_button->click();
     EXPECT_FALSE(p.isVisible());
     EXPECT_DOUBLE_EQ(the_machine_state().manual_speed[0][0], 40.0 * 40000);
     EXPECT_DOUBLE_EQ(the_machine_state().steps_per_unit[2], 800.0 / 120000.0);
@@ -187,17 +209,17 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
     w.menu(MenuItem::SettingsParameters)->trigger();
     FrmParam& p = *w.frmParam;
     activate(&p);
-    EXPECT_EQ(p.Command12->text(), QStringLiteral("OFFLINE"));
-    EXPECT_FALSE(p.Command12->isEnabled());
+    EXPECT_EQ(p.autark_button->text(), QStringLiteral("OFFLINE"));
+    EXPECT_FALSE(p.autark_button->isEnabled());
 
     // A controller has announced itself.
     the_fraes().controller_aktive = Flag16::yes();
     activate(&p);
-    EXPECT_EQ(p.Command12->text(), QStringLiteral("SET AUTARK"));
-    ASSERT_TRUE(p.Command12->isEnabled());
+    EXPECT_EQ(p.autark_button->text(), QStringLiteral("SET AUTARK"));
+    ASSERT_TRUE(p.autark_button->isEnabled());
 
-    retype(p.line_edit(p.model().Text9[1]), QStringLiteral("2,5"));
-    p.Command1->click();
+    retype(p.line_edit(p.model().travel_per_revolution[1]), QStringLiteral("2,5"));
+    p.ok_button->click();
     // The conversion's set-up sequence went onto the link.
     const std::vector<LinkMessage> setup = queued_commands();
     ASSERT_EQ(setup.size(), 11u);
@@ -207,8 +229,8 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
     the_link().command_queue.clear();
 
     w.menu(MenuItem::SettingsParameters)->trigger();
-    retype(p.line_edit(p.model().Text9[0]), QStringLiteral("7")); // not confirmed
-    p.Command12->click();
+    retype(p.line_edit(p.model().travel_per_revolution[0]), QStringLiteral("7")); // not confirmed
+    p.autark_button->click();
     const std::vector<std::string> expected = {
         bytes({0, 20}),
         bytes({1, 30, 0, 25, 0, 30, 0}),
@@ -227,12 +249,12 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
     // A value out of its range: named, and nothing goes out.
     the_link().command_queue.clear();
     user.messages.clear();
-    retype(p.line_edit(p.model().Text36), QStringLiteral("300"));
-    p.Command12->click();
+    retype(p.line_edit(p.model().autark_acceleration), QStringLiteral("300"));
+    p.autark_button->click();
     EXPECT_TRUE(queued_commands().empty());
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("Beschleunigung AUTARK")));
-    p.Command2->click();
+    p.cancel_button->click();
 }
 
 TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
@@ -251,7 +273,7 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
     page.command_list()->setCurrentRow(3); // "SchalteAusgangEin"
     page.pin_list()->setCurrentIndex(10);  // port 1, pin 2
     page.button(FrmMakro::Insert)->click();
-    w.frmParam->Command1->click();
+    w.frmParam->ok_button->click();
     const MacroTable& table = the_param_store().macro_table;
     EXPECT_EQ(table.at(0, 3).text, QStringLiteral("SchalteAusgangEin 258"));
     EXPECT_EQ(table.at(0, 3).code, 3);
@@ -260,7 +282,7 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
 
     the_param_store().macro_table.at(1, 3).text = QStringLiteral("Springe 5");
     w.menu(MenuItem::SettingsParameters)->trigger();
-    w.frmParam->Command1->click();
+    w.frmParam->ok_button->click();
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("\"Jobende\", Zeile 2")))
         << user.messages[0].text.toStdString();

@@ -128,9 +128,9 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     ASSERT_TRUE(w.frmParam);
     EXPECT_TRUE(w.frmParam->isVisible());
     ASSERT_TRUE(w.frmMakro);
-    EXPECT_TRUE(w.frmParam->Frame18->isAncestorOf(w.frmMakro));
+    EXPECT_TRUE(w.frmParam->macro_page->isAncestorOf(w.frmMakro));
     // "OK" takes the values and redraws: the drawing is still there.
-    w.frmParam->Command1->click();
+    w.frmParam->ok_button->click();
     EXPECT_FALSE(w.frmParam->isVisible());
     EXPECT_GT(tool_pixels(shown(w.canvas_area)), 50);
 

@@ -1,0 +1,679 @@
+// The page tables of the parameter dialog, and the stored places they name.
+#include "params/param_pages.h"
+
+namespace korvida {
+
+namespace {
+
+using M = ParamDialogModel;
+using LF = LeaveFormat;
+
+// One rule per field family; `zero` "1,00" etc. replaces a zero on leaving.
+const FieldRule RULE_SPEED_TOOL {FieldKind::Standard, QStringLiteral("1,00"), LF::TwoDecimals, QStringLiteral("1,00"),
+                                 true};
+const FieldRule RULE_DEPTH {FieldKind::Depth, QStringLiteral("0,00"), LF::TwoDecimals, {}, true};
+const FieldRule RULE_PASSES {FieldKind::Depth, QStringLiteral("0"), LF::Whole, {}, true};
+const FieldRule RULE_RESOLUTION {FieldKind::Standard, QStringLiteral("200"), LF::Whole, QStringLiteral("200"), true};
+const FieldRule RULE_TRAVEL {FieldKind::Standard, QStringLiteral("0,000"), LF::ThreeDecimals, {}, false};
+const FieldRule RULE_MAX_SPEED {FieldKind::Standard, QStringLiteral("20,00"), LF::TwoDecimals, {}, false};
+const FieldRule RULE_SPEED_ENTER {FieldKind::Standard, QStringLiteral("1,00"), LF::TwoDecimals, QStringLiteral("1,00"),
+                                  true};
+const FieldRule RULE_SPEED_REF {FieldKind::Standard, QStringLiteral("1,00"), LF::TwoDecimals, QStringLiteral("1,00"),
+                                false};
+const FieldRule RULE_AREA {FieldKind::Standard, QStringLiteral("0,00"), LF::TwoDecimals, {}, false};
+const FieldRule RULE_POSITION {FieldKind::Standard, QStringLiteral("0,00"), LF::TwoDecimals, {}, true};
+const FieldRule RULE_SCALE {FieldKind::Standard, QStringLiteral("1,000"), LF::ThreeDecimals, QStringLiteral("1,000"),
+                            true};
+const FieldRule RULE_PLAIN {};
+const FieldRule RULE_MACRO_PARAM {FieldKind::MacroParam, {}, LF::None, {}, false};
+const FieldRule RULE_INPUT_SCALE {FieldKind::Scale, {}, LF::None, {}, false};
+const FieldRule RULE_AUTARK {FieldKind::Autark, {}, LF::None, {}, false};
+const FieldRule RULE_SMOOTHING {FieldKind::Smoothing, {}, LF::None, {}, false};
+
+ControlGroup group_of(std::span<TextControl> s, size_t first)
+{
+    ControlGroup g;
+    g.texts = s;
+    g.first = first;
+    return g;
+}
+ControlGroup group_of(std::span<CheckControl> s, size_t first)
+{
+    ControlGroup g;
+    g.checks = s;
+    g.first = first;
+    return g;
+}
+ControlGroup group_of(std::span<ListControl> s, size_t first)
+{
+    ControlGroup g;
+    g.lists = s;
+    g.first = first;
+    return g;
+}
+ControlGroup group_of(std::span<LabelControl> s, size_t first)
+{
+    ControlGroup g;
+    g.labels = s;
+    g.first = first;
+    return g;
+}
+ControlGroup group_of(std::span<int32_t> s, size_t first)
+{
+    ControlGroup g;
+    g.colours = s;
+    g.first = first;
+    return g;
+}
+
+// A whole member: a row of controls, or a single one.
+template <auto Member>
+ControlGroup all(M& m)
+{
+    auto& member = m.*Member;
+    if constexpr (requires { member.size(); })
+        return group_of(std::span(member.data(), member.size()), 0);
+    else
+        return group_of(std::span(&member, 1), 0);
+}
+
+// Element E of a member whose elements are declared one by one.
+template <auto Member, size_t E>
+ControlGroup one(M& m)
+{
+    return group_of(std::span((m.*Member).data() + E, 1), E);
+}
+
+using S = Stored;
+
+// --- "Werkzeuge": the columns of the tool table, left to right.
+const ParamControl kTools[] = {
+    {.old_id = "Text1",
+     .controls = all<&M::tool_names>,
+     .caption = "Bezeichnung",
+     .rule = &RULE_PLAIN,
+     .initial = "Werkzeug %1",
+     .stored = {S::ToolText, 0, 0}},
+    {.old_id = "Picture1", .controls = all<&M::tool_colours>, .caption = "Farbe", .stored = {S::ToolColour}},
+    {.old_id = "Check1",
+     .controls = all<&M::tool_active>,
+     .caption = "aktiv",
+     .initial = "1",
+     .stored = {S::ToolActive}},
+    {.old_id = "Text80",
+     .controls = all<&M::tool_diameters>,
+     .caption = "Durchmesser",
+     .naming = Naming::Tool,
+     .rule = &RULE_SPEED_TOOL,
+     .initial = "1,00",
+     .stored = {S::ToolText, 0, 8}},
+    {.old_id = "Text2",
+     .controls = all<&M::plunge_speeds>,
+     .caption = "Einstechen",
+     .naming = Naming::Tool,
+     .rule = &RULE_SPEED_TOOL,
+     .initial = "1,00",
+     .stored = {S::ToolText, 0, 1}},
+    {.old_id = "Text3",
+     .controls = all<&M::feed_speeds>,
+     .caption = "Vorschub",
+     .naming = Naming::Tool,
+     .rule = &RULE_SPEED_TOOL,
+     .initial = "1,00",
+     .stored = {S::ToolText, 0, 2}},
+    {.old_id = "Text4",
+     .controls = all<&M::retract_speeds>,
+     .caption = "Ausziehen",
+     .naming = Naming::Tool,
+     .rule = &RULE_SPEED_TOOL,
+     .initial = "5,00",
+     .stored = {S::ToolText, 0, 3}},
+    {.old_id = "Text5",
+     .controls = all<&M::first_depths>,
+     .caption = "1.Tiefe",
+     .naming = Naming::Tool,
+     .rule = &RULE_DEPTH,
+     .initial = "0,00",
+     .stored = {S::ToolText, 0, 4}},
+    {.old_id = "Text6",
+     .controls = all<&M::step_downs>,
+     .caption = "Zustellung",
+     .naming = Naming::Tool,
+     .rule = &RULE_DEPTH,
+     .initial = "0,00",
+     .stored = {S::ToolText, 0, 5}},
+    {.old_id = "Text7",
+     .controls = all<&M::pass_counts>,
+     .caption = "Anzahl",
+     .naming = Naming::Tool,
+     .rule = &RULE_PASSES,
+     .initial = "0",
+     .stored = {S::ToolText, 0, 6}},
+    {.old_id = "Label1",
+     .controls = all<&M::total_depths>,
+     .caption = "Tiefe gesamt",
+     .initial = "  1,00mm",
+     .stored = {S::ToolText, 0, 7}},
+};
+
+// --- "Maschine": a row per value, a column per axis.
+const ParamControl kMachine[] = {
+    {.old_id = "Text8",
+     .controls = all<&M::axis_resolutions>,
+     .caption = "Achsauflösung",
+     .naming = Naming::Axis,
+     .rule = &RULE_RESOLUTION,
+     .initial = "1600",
+     .stored = {S::AxisText, 0},
+     .unit = "Schritte/Umdrehung"},
+    {.old_id = "Text9",
+     .controls = all<&M::travel_per_revolution>,
+     .caption = "Weg pro Umdrehung",
+     .naming = Naming::Axis,
+     .rule = &RULE_TRAVEL,
+     .initial = "3,000",
+     .stored = {S::AxisText, 1},
+     .unit = "mm"},
+    {.old_id = "Text24",
+     .controls = all<&M::backlash>,
+     .caption = "Umkehrspiel",
+     .naming = Naming::Axis,
+     .rule = &RULE_TRAVEL,
+     .initial = "0,010",
+     .stored = {S::AxisText, 3},
+     .unit = "mm"},
+    {.old_id = "Text10",
+     .controls = all<&M::max_speeds>,
+     .caption = "Maximale Geschwindigkeit",
+     .naming = Naming::Axis,
+     .rule = &RULE_MAX_SPEED,
+     .initial = "50,00",
+     .stored = {S::AxisText, 2},
+     .unit = "mm/s"},
+    {.old_id = "Check2",
+     .controls = all<&M::invert_direction>,
+     .caption = "Fahrtrichtung invertieren",
+     .initial = "0",
+     .stored = {S::AxisInvert}},
+    {.old_id = "Text36",
+     .controls = all<&M::autark_acceleration>,
+     .caption = "Beschleunigung AUTARK",
+     .naming = Naming::Plain,
+     .rule = &RULE_AUTARK,
+     .initial = "20"},
+    {.old_id = "Label81", .controls = all<&M::autark_readout>, .initial = "Tmax=31KHz  Vmax_X=98mm/s"},
+};
+
+// --- "Geschwindigkeit"
+const ParamControl kSpeeds[] = {
+    {.old_id = "Text11",
+     .controls = all<&M::rapid_speeds>,
+     .caption = "Eilgeschwindigkeit",
+     .naming = Naming::Axis,
+     .rule = &RULE_SPEED_ENTER,
+     .initial = "30,00",
+     .stored = {S::SpeedText, 0},
+     .unit = "mm/s"},
+    {.old_id = "Text12",
+     .controls = all<&M::manual_fast_speeds>,
+     .caption = "Manuell schnell",
+     .naming = Naming::Axis,
+     .rule = &RULE_SPEED_ENTER,
+     .initial = "25,00",
+     .stored = {S::SpeedText, 1},
+     .unit = "mm/s"},
+    {.old_id = "Text13",
+     .controls = all<&M::manual_slow_speeds>,
+     .caption = "Manuell langsam",
+     .naming = Naming::Axis,
+     .rule = &RULE_SPEED_ENTER,
+     .initial = "10,00",
+     .stored = {S::SpeedText, 2},
+     .unit = "mm/s"},
+    {.old_id = "Text20",
+     .controls = all<&M::reference_speeds_1>,
+     .caption = "Referenz 1",
+     .naming = Naming::Axis,
+     .rule = &RULE_SPEED_REF,
+     .initial = "10,00",
+     .stored = {S::SpeedText, 3},
+     .unit = "mm/s"},
+    {.old_id = "Text21",
+     .controls = all<&M::reference_speeds_2>,
+     .caption = "Referenz 2",
+     .naming = Naming::Axis,
+     .rule = &RULE_SPEED_REF,
+     .initial = "2,00",
+     .stored = {S::SpeedText, 4},
+     .unit = "mm/s"},
+};
+
+// --- "Koordinaten": the rows per axis, then the single values, then the
+// list boxes.
+const ParamControl kCoordinates[] = {
+    {.old_id = "Text22",
+     .controls = all<&M::machine_area_from>,
+     .caption = "Maschinenbereich von",
+     .naming = Naming::Axis,
+     .rule = &RULE_AREA,
+     .initial = "0,00",
+     .stored = {S::CoordText, 4},
+     .unit = "mm"},
+    {.old_id = "Text23",
+     .controls = all<&M::machine_area_to>,
+     .caption = "bis",
+     .name = "Maschinenbereich bis",
+     .naming = Naming::Axis,
+     .rule = &RULE_AREA,
+     .initial = "1000,00|600,00|200,00",
+     .stored = {S::CoordText, 5},
+     .unit = "mm"},
+    {.old_id = "Text14",
+     .controls = all<&M::workpiece_zero>,
+     .caption = "Werkstück-Nullpunkt in Maschinenkoordinaten",
+     .name = "Werkstück-Nullpunkt",
+     .naming = Naming::Axis,
+     .rule = &RULE_POSITION,
+     .initial = "0,00",
+     .stored = {S::CoordText, 0},
+     .unit = "mm"},
+    {.old_id = "Text15",
+     .controls = all<&M::park_position>,
+     .caption = "Parkposition in Maschinenkoordinaten",
+     .name = "Parkposition",
+     .naming = Naming::Axis,
+     .rule = &RULE_POSITION,
+     .initial = "0,00",
+     .stored = {S::CoordText, 1},
+     .unit = "mm"},
+    {.old_id = "Text16",
+     .controls = all<&M::axis_scale>,
+     .caption = "Skalierungsfaktor",
+     .naming = Naming::Axis,
+     .rule = &RULE_SCALE,
+     .initial = "1,000",
+     .stored = {S::CoordText, 2}},
+    {.old_id = "Text17(0)",
+     .controls = all<&M::safety_height>,
+     .caption = "Sicherheitsabstand",
+     .naming = Naming::Plain,
+     .rule = &RULE_POSITION,
+     .initial = "1,00",
+     .stored = {S::CoordCell, 3, 0},
+     .unit = "mm"},
+    {.old_id = "Text17(1)",
+     .controls = all<&M::chipbreak_retract>,
+     .caption = "Strecke Ausziehen bei Spanbrechen",
+     .naming = Naming::Plain,
+     .rule = &RULE_POSITION,
+     .initial = "1,00",
+     .stored = {S::CoordCell, 6, 0},
+     .unit = "mm"},
+    {.old_id = "Combo1",
+     .controls = all<&M::file_unit>,
+     .caption = "Maßeinheit in Datei",
+     .initial = "1/10mm|1/40mm|1/100mm|1/1000mm|1mil|1/10mil|1/72inch",
+     .stored = {S::CoordCell, 3, 1}},
+    {.old_id = "Combo2",
+     .controls = all<&M::file_zero_point>,
+     .caption = "Nullpunkt in Datei",
+     .initial = "Links oben|Links unten|Rechts oben|Rechts unten|Koordinaten Ursprung|Zentrum|User defined",
+     .stored = {S::CoordCell, 3, 2}},
+    {.old_id = "Combo5",
+     .controls = all<&M::position_after_job>,
+     .caption = "Position nach Jobende",
+     .initial = "stehen bleiben|Parkposition|Nullpunkt",
+     .stored = {S::CoordCell, 6, 1}},
+    {.old_id = "Combo6",
+     .controls = all<&M::tool_change>,
+     .caption = "Werkzeugwechsel",
+     .initial = "nein|ja|ja, an Parkposition",
+     .stored = {S::CoordCell, 6, 2}},
+};
+
+// --- "Schnittstelle"
+const ParamControl kInterface[] = {
+    {.old_id = "Combo3",
+     .controls = all<&M::com_port>,
+     .caption = "COM - Schnittstelle",
+     .initial = "COM1|COM2|COM3|COM4|COM5|COM6|COM7|COM8|COM9|COM10",
+     .stored = {S::ComPort}},
+};
+
+ControlGroup no_controls(M&)
+{
+    return {};
+}
+
+// --- "Makro": the page's frame holds the macro editor.
+const ParamControl kMacro[] = {
+    {.old_id = "Frame18", .controls = no_controls, .caption = "Makro"},
+    {.old_id = "Text18", .controls = all<&M::macro_parameter>, .caption = "Parameter...", .rule = &RULE_MACRO_PARAM},
+};
+
+// --- "Ein- und Ausgänge": the shown port's controls, stored in the I/O
+// staging table (which the parameter texts are rebuilt from). The text fields
+// in the order Tab walks them.
+const ParamControl kIo[] = {
+    {.old_id = "Combo8", .controls = all<&M::io_port>, .caption = "PORT", .initial = "Port 0|Port 1|Port 2|Port 3"},
+    {.old_id = "Text27",
+     .controls = all<&M::input_names>,
+     .caption = "Bezeichnung",
+     .rule = &RULE_PLAIN,
+     .initial = "Text27",
+     .stored = {S::IoEntry, 0},
+     .max_length = 15},
+    {.old_id = "Text28",
+     .controls = all<&M::output_names>,
+     .caption = "Bezeichnung",
+     .rule = &RULE_PLAIN,
+     .initial = "Text28",
+     .stored = {S::IoEntry, 24},
+     .max_length = 15},
+    {.old_id = "Text29",
+     .controls = all<&M::input_scale_name>,
+     .caption = "Bezeichnung",
+     .rule = &RULE_PLAIN,
+     .initial = "Text29",
+     .stored = {S::IoEntry, 56},
+     .max_length = 15},
+    {.old_id = "Text30",
+     .controls = all<&M::input_scale>,
+     .caption = "Skalierung",
+     .name = "Skalierung Eingänge",
+     .naming = Naming::Plain,
+     .rule = &RULE_INPUT_SCALE,
+     .initial = "1",
+     .stored = {S::IoEntry, 57},
+     .max_length = 8},
+    {.old_id = "Text31",
+     .controls = all<&M::input_scale_unit>,
+     .caption = "Einheit",
+     .rule = &RULE_PLAIN,
+     .initial = "Text31",
+     .stored = {S::IoEntry, 58},
+     .max_length = 8},
+    {.old_id = "Text32",
+     .controls = all<&M::output_scale_name>,
+     .caption = "Bezeichnung",
+     .rule = &RULE_PLAIN,
+     .initial = "Text29",
+     .stored = {S::IoEntry, 61},
+     .max_length = 15},
+    {.old_id = "Text33",
+     .controls = all<&M::output_scale>,
+     .caption = "Skalierung",
+     .name = "Skalierung Ausgänge",
+     .naming = Naming::Plain,
+     .rule = &RULE_PLAIN,
+     .initial = "1",
+     .stored = {S::IoEntry, 62},
+     .max_length = 8},
+    {.old_id = "Text34",
+     .controls = all<&M::output_scale_unit>,
+     .caption = "Einheit",
+     .rule = &RULE_PLAIN,
+     .initial = "Text31",
+     .stored = {S::IoEntry, 63},
+     .max_length = 8},
+    {.old_id = "Check5",
+     .controls = all<&M::input_logic>,
+     .caption = "Logik",
+     .initial = "0",
+     .stored = {S::IoEntry, 8}},
+    {.old_id = "Check4",
+     .controls = all<&M::input_shown>,
+     .caption = "im Fräsfenster",
+     .initial = "0",
+     .stored = {S::IoEntry, 16}},
+    {.old_id = "Check11",
+     .controls = all<&M::input_whole_port>,
+     .caption = "kompletter Port ist Eingang",
+     .initial = "0",
+     .stored = {S::IoEntry, 60}},
+    {.old_id = "Check13", .controls = all<&M::input_scale_shown>, .initial = "0", .stored = {S::IoEntry, 59}},
+    {.old_id = "Check7",
+     .controls = all<&M::output_logic>,
+     .caption = "Logik",
+     .initial = "0",
+     .stored = {S::IoEntry, 32}},
+    {.old_id = "Check8",
+     .controls = all<&M::output_manual>,
+     .caption = "manuell schaltbar",
+     .initial = "0",
+     .stored = {S::IoEntry, 40}},
+    {.old_id = "Check10",
+     .controls = all<&M::output_shown>,
+     .caption = "im Fräsfenster",
+     .initial = "0",
+     .stored = {S::IoEntry, 48}},
+    {.old_id = "Check14",
+     .controls = all<&M::output_whole_port>,
+     .caption = "kompletter Port ist Ausgang",
+     .initial = "0",
+     .stored = {S::IoEntry, 66}},
+    {.old_id = "Check16", .controls = all<&M::output_scale_manual>, .initial = "0", .stored = {S::IoEntry, 64}},
+    {.old_id = "Check15", .controls = all<&M::output_scale_shown>, .initial = "0", .stored = {S::IoEntry, 65}},
+};
+
+// --- "Endschalter": six limit switches; emergency stop, spindle signal and
+// two supervision inputs.
+const ParamControl kLimitSwitches[] = {
+    {.old_id = "Check3",
+     .controls = all<&M::limit_monitored>,
+     .caption = "überwachen",
+     .initial = "1|1|1|1|1|0",
+     .stored = {S::LimitMonitor}},
+    {.old_id = "Combo4",
+     .controls = all<&M::limit_polarity>,
+     .caption = "wenn ausgelöst, ist PIN",
+     .initial = "high|low",
+     .stored = {S::LimitHigh}},
+    {.old_id = "Check6",
+     .controls = all<&M::signal_monitored>,
+     .caption = "überwachen",
+     .initial = "1|1|0",
+     .stored = {S::SignalMonitor}},
+    {.old_id = "Combo9",
+     .controls = all<&M::signal_polarity>,
+     .caption = "wenn ausgelöst, ist PIN",
+     .initial = "high|low",
+     .stored = {S::SignalHigh}},
+    {.old_id = "Text35",
+     .controls = all<&M::signal_names>,
+     .caption = "Bezeichnung",
+     .rule = &RULE_PLAIN,
+     .initial = "Überwachung 1|Überwachung 2",
+     .stored = {S::SignalName}},
+};
+
+// --- "Referenzschalter": a frame per axis.
+const ParamControl kReferenceSwitches[] = {
+    {.old_id = "Check12",
+     .controls = all<&M::limit_is_reference>,
+     .caption = "Endschalter ist Referenzschalter",
+     .initial = "1",
+     .stored = {S::RefSwitchFlag, 0}},
+    {.old_id = "Combo7",
+     .controls = all<&M::reference_end>,
+     .caption = "Position Referenzschalter",
+     .initial = "+ Ende|- Ende",
+     .stored = {S::RefEnd}},
+    {.old_id = "Check9",
+     .controls = all<&M::use_reference>,
+     .caption = "Referenzschalter verwenden",
+     .initial = "0",
+     .stored = {S::RefSwitchFlag, 1}},
+    {.old_id = "Combo10",
+     .controls = all<&M::reference_order>,
+     .caption = "Reihenfolge Referenzfahrt",
+     .initial = "XYZ|XZY|YXZ|YZX|ZXY|ZYX",
+     .stored = {S::RefOrder}},
+};
+
+// --- "Bahnplanung"
+const ParamControl kPlanning[] = {
+    {.old_id = "Text25(0)",
+     .controls = one<&M::path_planning, 0>,
+     .caption = "Glättung",
+     .naming = Naming::Plain,
+     .rule = &RULE_SMOOTHING,
+     .initial = "50",
+     .stored = {S::Planning},
+     .unit = "in %  (0-99)",
+     .expert = true},
+    {.old_id = "Text25(1)",
+     .controls = one<&M::path_planning, 1>,
+     .caption = "V Start/Stopp",
+     .naming = Naming::Plain,
+     .rule = &RULE_PLAIN,
+     .initial = "100",
+     .stored = {S::Planning}},
+    {.old_id = "Text25(2)",
+     .controls = one<&M::path_planning, 2>,
+     .caption = "Segmente",
+     .naming = Naming::Plain,
+     .rule = &RULE_PLAIN,
+     .initial = "3",
+     .stored = {S::Planning},
+     .expert = true},
+    {.old_id = "Text25(3)",
+     .controls = one<&M::path_planning, 3>,
+     .caption = "Distanz",
+     .naming = Naming::Plain,
+     .rule = &RULE_PLAIN,
+     .initial = "10",
+     .stored = {S::Planning},
+     .unit = "in 1/400mm"},
+    {.old_id = "Text25(4)",
+     .controls = one<&M::path_planning, 4>,
+     .caption = "Winkel",
+     .naming = Naming::Plain,
+     .rule = &RULE_PLAIN,
+     .initial = "5",
+     .stored = {S::Planning},
+     .expert = true},
+    {.old_id = "Text25(5)",
+     .controls = one<&M::path_planning, 5>,
+     .caption = "V konst",
+     .naming = Naming::Plain,
+     .rule = &RULE_PLAIN,
+     .initial = "100",
+     .stored = {S::Planning}},
+};
+
+const ParamPageTable kPages[] = {
+    {PAGE_WERKZEUGE, "Werkzeugparameter", TabWalk::ByColumn, kTools},
+    {PAGE_MASCHINE, "Maschine", TabWalk::ByRow, kMachine},
+    {PAGE_GESCHWINDIGKEIT, "Geschwindigkeit", TabWalk::ByRow, kSpeeds},
+    {PAGE_KOORDINATEN, "Koordinaten", TabWalk::ByRow, kCoordinates},
+    {PAGE_SCHNITTSTELLE, "Schnittstelle", TabWalk::None, kInterface},
+    {PAGE_MAKRO, "Makro", TabWalk::None, kMacro},
+    {PAGE_EIN_AUSGAENGE, "Ein- und Ausgänge", TabWalk::ByRow, kIo},
+    {PAGE_ENDSCHALTER, "Endschalter", TabWalk::None, kLimitSwitches},
+    {PAGE_REFERENZSCHALTER, "Referenzschalter", TabWalk::None, kReferenceSwitches},
+    {PAGE_BAHNPLANUNG, "Bahnplanung", TabWalk::ByRow, kPlanning},
+};
+
+} // namespace
+
+std::span<const ParamPageTable> param_page_tables()
+{
+    return kPages;
+}
+
+const ParamPageTable& param_page_table(ParamPage page)
+{
+    for (const ParamPageTable& t : kPages)
+        if (t.page == page)
+            return t;
+    return kPages[0];
+}
+
+const ParamControl* declaring_row(const ParamDialogModel& m, const void* control)
+{
+    auto& model = const_cast<ParamDialogModel&>(m); // only compared
+    auto holds = [control](auto span) {
+        for (auto& c : span)
+            if (static_cast<const void*>(&c) == control)
+                return true;
+        return false;
+    };
+    for (const ParamPageTable& page : kPages)
+        for (const ParamControl& row : page.controls) {
+            const ControlGroup g = row.controls(model);
+            if (holds(g.texts) || holds(g.checks) || holds(g.lists) || holds(g.labels) || holds(g.colours))
+                return &row;
+        }
+    return nullptr;
+}
+
+QString caption_of(const ParamDialogModel& m, const void* control)
+{
+    const ParamControl* row = declaring_row(m, control);
+    return row && row->caption ? QString::fromUtf8(row->caption) : QString();
+}
+
+QString initial_value(const ParamControl& row, size_t e)
+{
+    const QStringList parts = QString::fromUtf8(row.initial).split(QLatin1Char('|'));
+    const QString v = parts[static_cast<qsizetype>(std::min<size_t>(e, static_cast<size_t>(parts.size()) - 1))];
+    return v.contains(QLatin1String("%1")) ? v.arg(e + 1) : v;
+}
+
+QString* stored_text(ParamTexts& p, const StoredSlot& s, size_t e)
+{
+    switch (s.where) {
+    case Stored::ToolText:
+        return &p.tool_texts[e][s.column];
+    case Stored::AxisText:
+        return &p.axis_texts[s.item][e];
+    case Stored::SpeedText:
+        return &p.speed_texts[s.item][e];
+    case Stored::CoordText:
+        return &p.coord_texts[s.item][e];
+    case Stored::CoordCell:
+        return &p.coord_texts[s.item][s.column];
+    case Stored::ComPort:
+        return &p.com_port_text;
+    case Stored::RefEnd:
+        return &p.ref_end_texts[e];
+    case Stored::RefOrder:
+        return &p.ref_order_text;
+    case Stored::SignalName:
+        return &p.signal_names[e];
+    case Stored::Planning:
+        return &p.planning_texts[e];
+    default:
+        return nullptr;
+    }
+}
+
+uint8_t* stored_byte(ParamTexts& p, const StoredSlot& s, size_t e)
+{
+    switch (s.where) {
+    case Stored::ToolActive:
+        return &p.tool_active[e];
+    case Stored::AxisInvert:
+        return &p.axis_invert[e];
+    case Stored::RefSwitchFlag:
+        return &p.ref_switch_flags[s.item][e];
+    case Stored::LimitMonitor:
+        return &p.limit_monitor[e];
+    case Stored::LimitHigh:
+        return &p.limit_high[e];
+    case Stored::SignalMonitor:
+        return &p.signal_monitor[e];
+    case Stored::SignalHigh:
+        return &p.signal_high[e];
+    default:
+        return nullptr;
+    }
+}
+
+int32_t* stored_colour(ParamTexts& p, const StoredSlot& s, size_t e)
+{
+    return s.where == Stored::ToolColour ? &p.tool_box_colors[e] : nullptr;
+}
+
+} // namespace korvida

@@ -1,0 +1,130 @@
+// The parameter dialog's controls, each declared once: one table per page,
+// a row per control or per row of controls (one for each tool, axis or pin),
+// with its id in the old window layout, its caption, check rule, start value
+// and the place in `param_texts` where it is stored. The model's start values,
+// the names under which the conversion reports a field, both directions
+// between the controls and the stored texts, the pages' grids and their Tab
+// order are all read from these tables.
+#pragma once
+
+#include <span>
+
+#include "params/param_model.h"
+
+namespace korvida {
+
+// The controls of one row; exactly one of the spans is filled.
+struct ControlGroup {
+    std::span<TextControl> texts;
+    std::span<CheckControl> checks;
+    std::span<ListControl> lists;
+    std::span<LabelControl> labels;
+    std::span<int32_t> colours;
+    size_t first = 0; // the first control's element in its member
+
+    size_t size() const { return texts.size() + checks.size() + lists.size() + labels.size() + colours.size(); }
+};
+
+// Where a row is stored in `param_texts`; element e is the control's element
+// in its member: the tool, axis, switch or planning value e.
+enum class Stored : uint8_t {
+    None,          // not stored there (the I/O staging table, or nowhere)
+    ToolText,      // tool_texts[e][column]
+    ToolActive,    // tool_active[e]
+    ToolColour,    // tool_box_colors[e]
+    AxisText,      // axis_texts[item][e]
+    AxisInvert,    // axis_invert[e]
+    SpeedText,     // speed_texts[item][e]
+    CoordText,     // coord_texts[item][e]
+    CoordCell,     // coord_texts[item][column], a single control
+    ComPort,       // com_port_text, fitted to its ten characters
+    RefSwitchFlag, // ref_switch_flags[item][e]
+    RefEnd,        // ref_end_texts[e]
+    RefOrder,      // ref_order_text, fitted to ten characters, shown without the blanks
+    LimitMonitor,  // limit_monitor[e]
+    LimitHigh,     // limit_high[e]: 1 "high", 0 "low", 2 none chosen
+    SignalMonitor, // signal_monitor[e]
+    SignalHigh,    // signal_high[e]
+    SignalName,    // signal_names[e]
+    Planning,      // planning_texts[e]
+    IoEntry,       // the shown port's entry item + e of `io_page_texts`, check values as "0"/"1"
+};
+
+struct StoredSlot {
+    Stored where = Stored::None;
+    uint8_t item = 0; // up to IO_PAGE_ENTRIES
+    uint8_t column = 0;
+};
+
+// How a failed conversion names element e of a text row.
+enum class Naming : uint8_t {
+    None,  // never reported: the row holds no number
+    Plain, // the name alone
+    Tool,  // "Werkzeug <e + 1>: <name>"
+    Axis,  // "<name> X", "… Y", "… Z"
+};
+
+// One row of a page table.
+struct ParamControl {
+    const char* old_id;                          // the control's id in the old window layout
+    ControlGroup (*controls)(ParamDialogModel&); // the model's members
+    const char* caption = nullptr;               // as the page shows it
+    const char* name = nullptr;                  // in a conversion's message; null: the caption
+    Naming naming = Naming::None;
+    const FieldRule* rule = nullptr; // text fields: change check and leave format; null: none
+    // Start value: texts and labels their text, check boxes 0/1, list boxes
+    // their entries; '|' between elements (lists: entries), the last one
+    // standing for the rest; "%1" is the element's number from 1.
+    const char* initial = "";
+    StoredSlot stored = {};
+    const char* unit = nullptr; // the page's unit or note beside the row
+    int max_length = 0;         // text fields; 0 any length
+    bool expert = false;        // shown in red: for experienced users only
+};
+
+// The order in which Tab walks a page's text fields.
+enum class TabWalk : uint8_t {
+    None,     // the page sets none
+    ByRow,    // each group in table order, element by element
+    ByColumn, // element by element (tool by tool), the groups in table order
+};
+
+struct ParamPageTable {
+    ParamPage page;
+    const char* title; // the page's frame
+    TabWalk tab_walk;
+    std::span<const ParamControl> controls;
+};
+
+// The ten pages, in tab order.
+std::span<const ParamPageTable> param_page_tables();
+const ParamPageTable& param_page_table(ParamPage page);
+
+// The row that declares a control (any element of it) of the model; null
+// for a control no table declares.
+const ParamControl* declaring_row(const ParamDialogModel& m, const void* control);
+// That row's caption as the page shows it; empty for none.
+QString caption_of(const ParamDialogModel& m, const void* control);
+
+// A row's start value for element e (see ParamControl::initial).
+QString initial_value(const ParamControl& row, size_t e);
+
+// The stored place of element e of a row, or null when the row keeps no text
+// (check value, colour) there.
+QString* stored_text(ParamTexts& p, const StoredSlot& s, size_t e);
+uint8_t* stored_byte(ParamTexts& p, const StoredSlot& s, size_t e);
+int32_t* stored_colour(ParamTexts& p, const StoredSlot& s, size_t e);
+inline const QString* stored_text(const ParamTexts& p, const StoredSlot& s, size_t e)
+{
+    return stored_text(const_cast<ParamTexts&>(p), s, e);
+}
+inline const uint8_t* stored_byte(const ParamTexts& p, const StoredSlot& s, size_t e)
+{
+    return stored_byte(const_cast<ParamTexts&>(p), s, e);
+}
+inline const int32_t* stored_colour(const ParamTexts& p, const StoredSlot& s, size_t e)
+{
+    return stored_colour(const_cast<ParamTexts&>(p), s, e);
+}
+
+} // namespace korvida
