@@ -1,11 +1,16 @@
 // Throughput of the controller link over a pseudo-terminal against the
-// simulated controller at the line rate of 115200 baud (11 520 bytes/s). The
-// limit is the line itself: the figure is the share of it the link uses.
+// simulated controller at the line rate of 115200 baud (11 520 bytes/s), one
+// that works off every command at once and one that takes only 30 commands a
+// second while the status poll asks 70. The limit is the line itself: the
+// figure is the share of it the link uses (at least 0.95 is the aim), beside
+// the violations the controller saw (commands or records beyond credit).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
+#include "controller/command_catalogue.h"
 #include "link_rig.h"
 
 using namespace korvida;
@@ -51,12 +56,24 @@ static void BM_LinkStreamAtLineRate(benchmark::State& state)
         SimOptions o;
         o.line_rate = static_cast<int>(line_limit);
         o.time_scale = 0;
+        o.command_rate = static_cast<double>(state.range(1));
         LinkRig rig(o);
         QString error;
         if (!rig.connect(&error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
+        // The status poll's requests, as the milling window asks them every 100 ms.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (const uint8_t code : {cmd::positions, cmd::executed_count, cmd::moving, cmd::data_credit,
+                                       cmd::input_port, cmd::input_port, cmd::output_port})
+                rig.link.queue_message(command(code,
+                                               code == cmd::positions        ? std::string(1, '\xFF')
+                                                   : code == cmd::input_port ? std::string(1, '\0')
+                                                                             : std::string()));
+        });
+        poll.start(100);
         const int64_t bytes_before = rig.sim.bytes_received();
         QElapsedTimer t;
         t.start();
@@ -73,4 +90,11 @@ static void BM_LinkStreamAtLineRate(benchmark::State& state)
     state.counters["share_of_line"] = bytes_per_second / line_limit;
     state.counters["violations"] = static_cast<double>(violations);
 }
-BENCHMARK(BM_LinkStreamAtLineRate)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Records, and the commands the controller works off per second (0: at once).
+BENCHMARK(BM_LinkStreamAtLineRate)
+    ->Args({2000, 0})
+    ->Args({2000, 30})
+    ->Args({5000, 30})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);

@@ -303,30 +303,4 @@ int32_t CanvasView::screen_to_model_length(int32_t n)
     return round_to_int32(std::fabs(static_cast<double>(a.y) - static_cast<double>(b.y)));
 }
 
-CanvasView& the_canvas_view()
-{
-    static CanvasView view(CanvasEnv {the_drawing(), the_vector_pool(), the_document(), the_toolbars(),
-                                      the_tool_layers(), the_machine_inputs(), the_editor(), the_options(),
-                                      the_trace_ring(), the_canvas_hooks()});
-    return view;
-}
-
-MachineInputs& the_machine_inputs()
-{
-    static MachineInputs m;
-    return m;
-}
-
-TraceRing& the_trace_ring()
-{
-    // The planner's ring: what it queues is what the live trace draws.
-    return the_motion_planner().trace;
-}
-
-CanvasHooks& the_canvas_hooks()
-{
-    static CanvasHooks h;
-    return h;
-}
-
 } // namespace korvida

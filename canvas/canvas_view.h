@@ -159,11 +159,6 @@ private:
     mutable std::unordered_map<const char*, int> snap_numbers_;
 };
 
-CanvasView& the_canvas_view();
-MachineInputs& the_machine_inputs();
-TraceRing& the_trace_ring();
-CanvasHooks& the_canvas_hooks();
-
 // The snap points of the pressed snap kinds for the objects on switched-on
 // layers: "start" first and last points (and lead-in starts while "anbogen"
 // is pressed), "next" every vertex, "mittelpunkt" segment middles.

@@ -28,12 +28,16 @@ class ControllerLink;
 struct MessageRing {
     static constexpr int32_t capacity = 1000;
     std::vector<LinkMessage> entries = std::vector<LinkMessage>(capacity);
+    // Place of each entry among all messages the program queued, so the two
+    // send queues can keep a command ahead of the data queued after it.
+    std::vector<int64_t> order = std::vector<int64_t>(capacity);
     int32_t read_index = 0;
     int32_t write_index = 0;
     int32_t count = 0;
 
-    void push(const LinkMessage& m);
+    void push(const LinkMessage& m, int64_t place = 0);
     const LinkMessage& front() const { return entries[static_cast<size_t>(read_index)]; }
+    int64_t front_order() const { return order[static_cast<size_t>(read_index)]; }
     void pop();
     // Empties the ring: count 0, read index = write index.
     void clear();
@@ -73,6 +77,9 @@ public:
     virtual bool job_button_aborts() const { return false; }
     virtual bool job_button_enabled() const { return false; }
     virtual bool document_open() const;
+    // What the default document_open() reads: the document's open flag; none
+    // reads as closed.
+    const Flag16* document_open_flag = nullptr;
     // The alarm frame, credit display or message list changed.
     virtual void display_changed() { }
 };
@@ -81,8 +88,11 @@ class ControllerLink {
 public:
     // Reads steps per unit, drawing offset, backlash state, tool length and
     // the switch and signal set-up of `machine`; the controller's message
-    // texts are the parameter dialog's list `List4` unless a caller gives its own.
+    // texts are the parameter dialog's list `List4` the program gives, the
+    // list's built-in texts without one.
     ControllerLink(FraesState& fraes, MachineState& machine, const QStringList* message_texts = nullptr);
+    // The default hooks (no milling window) read the document's open flag here.
+    void set_document_flag(const Flag16* open) { default_hooks_.document_open_flag = open; }
 
     // --- wiring
     FraesState& fraes;
@@ -137,9 +147,14 @@ public:
     void process_messages();
     // The port reports the line gone; the same as a silent controller.
     void report_link_lost();
+    // The link was found lost: nothing more goes to the line (the port's
+    // writer stops) until the milling window connects again.
+    bool link_lost() const { return link_lost_; }
     // The milling window connects anew or closes: nothing queued, granted or
     // awaited is carried into the next connection.
     void reset_session();
+    // Empties both send queues (a close that stops the machine itself).
+    void discard_queues();
 
     // Acknowledgements: commands 36 and 50 queued so far, and 55s received
     // for them. controller_ack is set only when every one is answered.
@@ -151,33 +166,52 @@ public:
     // Frames cut off because their header or length was implausible.
     int64_t bytes_skipped() const { return bytes_skipped_; }
     int64_t keys_refused() const { return keys_refused_; }
+    int64_t commands_sent() const { return commands_sent_; }
     // Motion-state requests sent and answers received. The controller answers
     // in order, so an answer counted past the requests sent before some
     // moment answers a request made after it.
     int64_t moving_asked() const { return moving_asked_; }
     int64_t moving_reported() const { return moving_reported_; }
-    // A motion-state request straight to the line, past the queues.
-    void ask_moving_now();
+    // A command-credit request is on the line and its answer not yet in.
+    bool command_credit_asked() const;
 
 private:
     void append(std::string_view bytes);
-    void append_data_credit_request();
+    void append_request(uint8_t code);
+    void append_data_credit_request() { append_request(100); }
+    bool data_may_go() const;
     void wait_while(const std::function<bool()>& full, bool data);
     bool link_watch();
     void dispatch(const LinkMessage& m);
     bool cut_frame(LinkMessage* m);
     void on_data_credit(uint16_t free);
+    void on_command_credit(uint8_t held);
     void update_credit_display(uint16_t free, double now);
     void on_operator_message(uint16_t v);
     void on_port_message(uint8_t port, uint8_t value);
     void on_hand_terminal_key(uint8_t code);
     void evaluate_ports();
 
-    struct CreditRequest {
+    // Credit requests (100, 101) on the line whose answers are awaited,
+    // oldest first. The controller answers in order, so an answer to a later
+    // request means the answers before it were lost. (Keep-alives are not
+    // here: the ramp upload sends its own, whose answers would be taken for
+    // the link's.)
+    struct PendingRequest {
+        uint8_t code;
         int64_t tx_position; // bytes appended up to and including the request
         int64_t records;     // data records sent before it
+        int64_t commands;    // commands sent before it
     };
-    std::deque<CreditRequest> credit_requests_;
+    std::deque<PendingRequest> pending_requests_;
+    bool answered(uint8_t code, PendingRequest* request);
+    // Orders of the commands waiting in the command queue that data queued
+    // after them must not overtake (everything but the pure requests).
+    std::deque<int64_t> ordering_commands_;
+    int64_t messages_queued_ = 0;
+    int64_t commands_sent_ = 0;
+    int64_t confirmed_commands_ = 0; // commands counted by the newest command-credit answer
+    bool link_lost_ = false;
     int64_t tx_total_ = 0;
     int64_t tx_confirmed_ = 0;
     int64_t last_request_position_ = 0;
@@ -196,8 +230,5 @@ private:
     size_t rx_pos_ = 0; // framed part of rx_buffer, cut off when the framer ends
     MillingWindowHooks default_hooks_;
 };
-
-// The program's link.
-ControllerLink& the_link();
 
 } // namespace korvida

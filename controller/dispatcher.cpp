@@ -97,7 +97,7 @@ void ControllerLink::dispatch(const LinkMessage& m)
         break;
     case msg::command_credit:
         if (n >= 1)
-            command_credit = std::max(0, 50 - static_cast<int>(byte(0)));
+            on_command_credit(byte(0));
         break;
     case msg::operator_message:
         if (n >= 2)
@@ -116,15 +116,27 @@ void ControllerLink::on_data_credit(uint16_t free)
 {
     update_credit_display(free, clock());
     int64_t in_flight = records_sent_ - confirmed_records_;
-    if (!credit_requests_.empty()) {
-        const CreditRequest r = credit_requests_.front();
-        credit_requests_.pop_front();
-        tx_confirmed_ = std::max(tx_confirmed_, r.tx_position);
+    PendingRequest r;
+    if (answered(cmd::data_credit, &r)) {
         confirmed_records_ = std::max(confirmed_records_, r.records);
         in_flight = records_sent_ - r.records;
     }
     const int64_t credit = free > 299 ? static_cast<int64_t>(free) - 50 - in_flight : 0;
     data_credit = static_cast<int32_t>(std::max<int64_t>(0, credit));
+}
+
+// Commands the controller holds. As with data: the commands sent after the
+// request reach it after the answer was made and take room too, so the
+// credit is what is left of its 50 places once they are in.
+void ControllerLink::on_command_credit(uint8_t held)
+{
+    int64_t in_flight = commands_sent_ - confirmed_commands_;
+    PendingRequest r;
+    if (answered(cmd::command_credit, &r)) {
+        confirmed_commands_ = std::max(confirmed_commands_, r.commands);
+        in_flight = commands_sent_ - r.commands;
+    }
+    command_credit = static_cast<int32_t>(std::max<int64_t>(0, 50 - int64_t {held} - in_flight));
 }
 
 void ControllerLink::update_credit_display(uint16_t free, double now)

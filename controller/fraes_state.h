@@ -38,6 +38,5 @@ struct FraesState {
 };
 
 // The milling window's state for the whole program.
-FraesState& the_fraes();
 
 } // namespace korvida

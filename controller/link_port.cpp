@@ -74,10 +74,13 @@ void LinkPort::stop_timers()
 void LinkPort::write_pending()
 {
     std::string& out = link_.fraes.bytes_to_send;
-    if (out.empty() || !port_.isOpen())
-        return;
-    port_.write(out.data(), static_cast<qint64>(out.size()));
+    if (!out.empty() && port_.isOpen())
+        port_.write(out.data(), static_cast<qint64>(out.size()));
     out.clear();
+    // A lost link sends its last stop and then nothing until the window
+    // connects again.
+    if (link_.link_lost())
+        stop_timers();
 }
 
 void LinkPort::transmit_timer()
@@ -89,7 +92,7 @@ void LinkPort::transmit_timer()
     // still running (a dispatched handler may wait for an answer): collect it here.
     if (port_.isOpen() && port_.bytesAvailable() > 0)
         read_all();
-    for (int i = 0; i <= 20; ++i)
+    for (int i = 0; i <= 20 && !link_.link_lost(); ++i)
         link_.transmit_tick();
     if (link_.exit_requested && link_.exit_requested() && on_exit)
         on_exit();

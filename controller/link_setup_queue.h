@@ -17,7 +17,4 @@ private:
     ControllerLink& link_;
 };
 
-// The program's parameter conversion sends through this queue into the_link().
-ControllerQueue& the_link_setup_queue();
-
 } // namespace korvida

@@ -193,14 +193,22 @@ bool MillingConnection::stop_machine(double timeout_s)
         return true;
     if (fraes.job_running.is_set())
         fraes.fraes_abbruch = Flag16::yes();
-    // The stop goes straight to the line: the queues may hold seconds of
-    // records, and during the upload the transmit pump does not run yet. No
-    // new poll is asked meanwhile.
+    // The stop goes to the line first, before anything still waiting for the
+    // port: the queues may hold seconds of records. An upload still running
+    // is given up. No new poll is asked meanwhile.
     com_timer_.stop();
-    link.data_queue.clear();
-    link.command_queue.clear();
+    rampe_timer_.stop();
+    link.discard_queues();
+    fraes.bytes_to_send = frame_bytes(cmd::stop);
+    port.port().write(fraes.bytes_to_send.data(), static_cast<qint64>(fraes.bytes_to_send.size()));
+    fraes.bytes_to_send.clear();
+    // The standstill polls go through the command credit like any command:
+    // the controller may still hold a full command buffer.
+    if (!comout_running_) {
+        port.start_transmit();
+        comout_running_ = true;
+    }
     const int64_t asked_before = link.moving_asked();
-    fraes.bytes_to_send += frame_bytes(cmd::stop);
     QElapsedTimer t;
     t.start();
     qint64 last_ask = -1000;
@@ -208,13 +216,10 @@ bool MillingConnection::stop_machine(double timeout_s)
         // Only an answer to a request made after the stop tells standstill.
         if (link.moving_reported() > asked_before && !fraes.fahrflag.is_set())
             return true;
-        if (t.elapsed() - last_ask >= 100) {
-            link.ask_moving_now();
+        // One poll at a time, asked again when its answer is overdue.
+        if (link.command_queue.count == 0 && t.elapsed() - last_ask >= 100) {
+            link.queue_message(command(cmd::moving));
             last_ask = t.elapsed();
-        }
-        if (!fraes.bytes_to_send.empty()) {
-            port.port().write(fraes.bytes_to_send.data(), static_cast<qint64>(fraes.bytes_to_send.size()));
-            fraes.bytes_to_send.clear();
         }
         link.pump();
         if (!port.is_open() || !fraes.controller_aktive.is_set())

@@ -43,9 +43,7 @@ public:
     // Reads steps_per_unit and backlash_steps of `machine` and keeps its
     // backlash_state; adds to fraeszeit of `fraes`, reads its
     // simulationsflag and sets its fraes_abbruch when a move is refused.
-    explicit MotionPlanner(MachineState& machine = the_machine_state(), FraesState& fraes = the_fraes())
-        : machine(machine), fraes(fraes)
-    { }
+    MotionPlanner(MachineState& machine, FraesState& fraes) : machine(machine), fraes(fraes) { }
 
     MachineState& machine;
     FraesState& fraes;
@@ -78,6 +76,5 @@ private:
 
 // The program's planner: the program's machine state and milling window
 // state, its records queued on the program's link.
-MotionPlanner& the_motion_planner();
 
 } // namespace korvida

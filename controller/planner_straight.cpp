@@ -46,18 +46,6 @@ Lead choose_lead(const std::array<double, 3>& d, const std::array<double, 3>& sp
 
 } // namespace
 
-MotionPlanner& the_motion_planner()
-{
-    static MotionPlanner planner = [] {
-        MotionPlanner p;
-        p.queue_message = [](uint8_t code, const std::string& payload) {
-            the_link().queue_message(LinkMessage {code, payload});
-        };
-        return p;
-    }();
-    return planner;
-}
-
 // A time estimate plans every move without moving the machine, so its
 // reversals must not change the compensation the controller really holds:
 // it works on a copy taken when the estimate begins.
@@ -167,12 +155,9 @@ int32_t MotionPlanner::cut_segments(const std::array<double, 3>& d, double lead_
         fill(k++, kSegmentPiece / lead_length, kSegmentPiece);
         rest -= kSegmentPiece;
     } while (rest > kSegmentPiece);
-    if (round_half_even(rest) == 0) {
-        // A rest of less than half a step would be a record of 0 lead steps;
-        // it joins the last full piece instead, which keeps its 65000 steps.
-        fill(k - 1, (kSegmentPiece + rest) / lead_length, kSegmentPiece);
-        return k;
-    }
+    // The rest is always a piece of its own, also when it rounds to 0 lead
+    // steps: the controller makes no step for it, its fraction goes into the
+    // remainder, and it has its record, its trace entry and its time.
     fill(k++, rest / lead_length, round_to_int32(rest));
     return k;
 }

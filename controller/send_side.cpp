@@ -13,9 +13,10 @@
 
 namespace korvida {
 
-void MessageRing::push(const LinkMessage& m)
+void MessageRing::push(const LinkMessage& m, int64_t place)
 {
     entries[static_cast<size_t>(write_index)] = m;
+    order[static_cast<size_t>(write_index)] = place;
     write_index = (write_index + 1) % capacity;
     ++count;
 }
@@ -45,8 +46,41 @@ void MillingWindowHooks::stop_button(ControllerLink& link)
 
 bool MillingWindowHooks::document_open() const
 {
-    return the_document().document_open.is_set();
+    return document_open_flag && document_open_flag->is_set();
 }
+
+// The parameter dialog's built-in message texts, for a link given none.
+static const QStringList& builtin_message_texts()
+{
+    static const QStringList texts = ParamStore {}.message_list;
+    return texts;
+}
+
+namespace {
+
+// Commands that only ask: data records may pass them on the way. Every other
+// command changes what the controller does with the records after it (a
+// stop, the set-up, positions, outputs) and goes out before them.
+bool only_asks(uint8_t code)
+{
+    switch (code) {
+    case cmd::executed_count:
+    case cmd::moving:
+    case cmd::positions:
+    case cmd::input_port:
+    case cmd::output_port:
+    case cmd::keepalive:
+    case cmd::data_credit:
+    case cmd::command_credit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr size_t kPendingRequestLimit = 256; // more only on a dead line
+
+} // namespace
 
 static double steady_seconds()
 {
@@ -56,7 +90,7 @@ static double steady_seconds()
 
 ControllerLink::ControllerLink(FraesState& fraes_state, MachineState& machine_state, const QStringList* message_texts)
     : fraes(fraes_state), machine(machine_state),
-      controller_message_texts(message_texts ? message_texts : &the_param_store().message_list), hooks(&default_hooks_),
+      controller_message_texts(message_texts ? message_texts : &builtin_message_texts()), hooks(&default_hooks_),
       clock(steady_seconds)
 {
     pump = [] {
@@ -71,15 +105,48 @@ void ControllerLink::append(std::string_view bytes)
     tx_total_ += static_cast<int64_t>(bytes.size());
 }
 
-// A data-credit request goes out with its place in the byte stream: the
-// answer counts everything before it, not the records sent after it.
-void ControllerLink::append_data_credit_request()
+// A request goes out with its place in the byte stream: its answer counts
+// everything before it, not the records and commands sent after it.
+void ControllerLink::append_request(uint8_t code)
 {
-    append(frame_bytes(cmd::data_credit));
-    if (credit_requests_.size() >= 256)
-        credit_requests_.pop_front(); // answers lost on the line; keep the ledger small
-    credit_requests_.push_back({tx_total_, records_sent_});
-    last_request_position_ = tx_total_;
+    append(frame_bytes(code));
+    if (pending_requests_.size() >= kPendingRequestLimit)
+        pending_requests_.pop_front();
+    pending_requests_.push_back({code, tx_total_, records_sent_, commands_sent_});
+    if (code == cmd::data_credit)
+        last_request_position_ = tx_total_;
+}
+
+// Takes the oldest awaited request of this code off the ledger, with every
+// older one: the controller answers in order, so their answers were lost.
+// False for an answer no request of the ledger awaits.
+bool ControllerLink::answered(uint8_t code, PendingRequest* request)
+{
+    const auto it = std::find_if(pending_requests_.begin(), pending_requests_.end(),
+                                 [&](const PendingRequest& r) { return r.code == code; });
+    if (it == pending_requests_.end())
+        return false;
+    *request = *it;
+    pending_requests_.erase(pending_requests_.begin(), it + 1);
+    // Everything up to the request has reached the controller.
+    tx_confirmed_ = std::max(tx_confirmed_, request->tx_position);
+    // A command-credit answer lost on the way is asked for again.
+    if (command_credit == -1 && !command_credit_asked())
+        command_credit = 0;
+    return true;
+}
+
+bool ControllerLink::command_credit_asked() const
+{
+    return std::any_of(pending_requests_.begin(), pending_requests_.end(),
+                       [](const PendingRequest& r) { return r.code == cmd::command_credit; });
+}
+
+// The data record at the front may go only when no command queued before it
+// still waits: a stop or a set-up command is never overtaken by later motion.
+bool ControllerLink::data_may_go() const
+{
+    return ordering_commands_.empty() || ordering_commands_.front() > data_queue.front_order();
 }
 
 // The waits of the queues: pump until there is room again. They also end
@@ -112,7 +179,7 @@ void ControllerLink::queue_message(const LinkMessage& message)
         wait_while([&] { return ring_full(data_queue); }, true);
         if (ring_full(data_queue) || fraes.fraes_abbruch.is_set() || !fraes.controller_aktive.is_set())
             return;
-        data_queue.push(message);
+        data_queue.push(message, ++messages_queued_);
         wait_while([&] { return data_queue.count > 800; }, true);
         return;
     }
@@ -123,7 +190,9 @@ void ControllerLink::queue_message(const LinkMessage& message)
     wait_while([&] { return ring_full(command_queue); }, false);
     if (ring_full(command_queue) || !fraes.controller_aktive.is_set())
         return;
-    command_queue.push(message);
+    command_queue.push(message, ++messages_queued_);
+    if (!only_asks(message.code))
+        ordering_commands_.push_back(messages_queued_);
     if (const CommandSpec* spec = find_command(message.code); spec && spec->expects_ack)
         ++acks_expected_;
     wait_while([&] { return command_queue.count > 60; }, false);
@@ -153,20 +222,21 @@ bool ControllerLink::link_watch()
     return true;
 }
 
-void ControllerLink::ask_moving_now()
+void ControllerLink::discard_queues()
 {
-    append(frame_bytes(cmd::moving));
-    ++moving_asked_;
+    data_queue.clear();
+    command_queue.clear();
+    ordering_commands_.clear();
 }
 
 void ControllerLink::reset_session()
 {
     fraes.controller_aktive = Flag16::no();
-    data_queue.clear();
-    command_queue.clear();
+    discard_queues();
     data_credit = 0;
     command_credit = 0;
-    credit_requests_.clear();
+    pending_requests_.clear();
+    link_lost_ = false;
     tx_confirmed_ = tx_total_;
     acks_expected_ = acks_received_ = 0;
     moving_asked_ = moving_reported_ = 0;
@@ -182,6 +252,10 @@ void ControllerLink::report_link_lost()
     if (fraes.job_running.is_set())
         hooks->abort_job(*this);
     reset_session();
+    // Nothing more goes to the line until the window connects again; a
+    // controller that still listens gets one last stop.
+    link_lost_ = true;
+    fraes.bytes_to_send = frame_bytes(cmd::stop);
     hooks->display_changed();
     if (user_port)
         user_port->message_box(QStringLiteral("Verbindung zum Controller unterbrochen!"), QStringLiteral("Fräsen"),
@@ -190,7 +264,7 @@ void ControllerLink::report_link_lost()
 
 void ControllerLink::transmit_tick()
 {
-    if (!link_watch())
+    if (link_lost_ || !link_watch())
         return;
     ++link_state.tick_count;
 
@@ -203,7 +277,7 @@ void ControllerLink::transmit_tick()
 
     if (link_state.tick_count > 200) {
         link_state.tick_count = 0;
-        if (command_credit == -1)
+        if (command_credit == -1 && !command_credit_asked())
             command_credit = 0;
         if (data_credit == 0)
             append_data_credit_request();
@@ -212,7 +286,7 @@ void ControllerLink::transmit_tick()
     if (data_queue.count > 0 && data_credit > 0) {
         if (fraes.fraes_abbruch.is_set()) {
             data_queue.clear();
-        } else if (unconfirmed_bytes() < backlog_limit) {
+        } else if (unconfirmed_bytes() < backlog_limit && data_may_go()) {
             append(data_queue.front().payload);
             data_queue.pop();
             --data_credit;
@@ -232,26 +306,19 @@ void ControllerLink::transmit_tick()
             append(frame_bytes(m));
         if (m.code == cmd::moving)
             ++moving_asked_;
+        if (!ordering_commands_.empty() && ordering_commands_.front() == command_queue.front_order())
+            ordering_commands_.pop_front();
         command_queue.pop();
         --command_credit;
+        ++commands_sent_;
     }
 
-    if (command_credit == 0) {
-        append(frame_bytes(cmd::command_credit));
+    // One request at a time: a second one before the first answer is in
+    // would be answered from the same count and grant the room twice.
+    if (command_credit == 0 && !command_credit_asked()) {
+        append_request(cmd::command_credit);
         command_credit = -1;
     }
-}
-
-ControllerLink& the_link()
-{
-    static ControllerLink link(the_fraes(), the_machine_state());
-    return link;
-}
-
-ControllerQueue& the_link_setup_queue()
-{
-    static LinkSetupQueue queue(the_link());
-    return queue;
 }
 
 } // namespace korvida

@@ -25,11 +25,6 @@ bool readable(const QString& path)
 
 } // namespace
 
-DocumentContext DocumentContext::program()
-{
-    return {the_document(), the_drawing(), the_vector_pool(), the_tool_layers(), the_editor(), the_toolbars()};
-}
-
 QString open_dialog_filter()
 {
     return QStringLiteral("HPGL (*.plt)| *.plt|HP (*.hp)|*.hp|Excellon (*.exc;*.drl)|*.exc;*.drl|"
@@ -43,7 +38,7 @@ QString save_dialog_filter()
 
 void DocumentCommands::changed() const
 {
-    run(hooks_.state_changed);
+    notify(c_.changes, Change::Document);
 }
 
 bool DocumentCommands::save_prompt()

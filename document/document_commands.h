@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "model/drawing.h"
+#include "platform/change_hub.h"
 #include "platform/user_port.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
@@ -58,9 +59,6 @@ struct DocumentHooks {
     std::function<void()> open_prepare;
     // Open, after the reader: drawing offset, extents, the "aktiv" boxes.
     std::function<void()> open_finish;
-    // Menus, toolbars, tool-layer buttons and the caption should show the
-    // document state again.
-    std::function<void()> state_changed;
 };
 
 // The tables the commands reset; tests give their own.
@@ -71,8 +69,9 @@ struct DocumentContext {
     ToolLayers& layers;
     EditorState& editor;
     Toolbars& toolbars;
-
-    static DocumentContext program();
+    // Where the commands tell that the document's state changed (menus,
+    // toolbars, tool-layer buttons, caption, lists); none: nobody listens.
+    ChangeHub* changes = nullptr;
 };
 
 inline constexpr int FILTER_HPGL = 1;

@@ -16,12 +16,6 @@
 
 namespace korvida {
 
-DrawingTargets program_drawing_targets()
-{
-    return DrawingTargets {the_drawing(),     the_vector_pool(),   the_undo_ring(),   the_selection_tree(),
-                           the_param_store(), the_machine_state(), the_tool_layers(), the_document()};
-}
-
 namespace {
 
 int32_t upper_bound_of(size_t size)
@@ -390,7 +384,7 @@ void apply_content(DrawingFileContent& c, const DrawingTargets& dst, const Model
     dst.document.document_open = Flag16::yes();
     m.current_object = -1;
     call_hook(hooks.end_node_edit);
-    call_hook(hooks.fill_undo_list);
+    notify(hooks.changes, Change::Undo);
     if (!m.object_table.empty() && m.object_table[0].kind == KIND_DINISO)
         dst.document.diniso_document = Flag16::yes();
     call_hook(hooks.after_load);

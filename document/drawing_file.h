@@ -53,9 +53,6 @@ struct DrawingTargets {
     DocumentState& document;
 };
 
-// The program-wide tables.
-DrawingTargets program_drawing_targets();
-
 // A drawing file as read and checked, before it replaces anything.
 struct DrawingFileContent {
     int32_t version = DRAWING_FILE_VERSION;
@@ -86,15 +83,14 @@ StreamStatus read_drawing_stream(std::string_view raw, DrawingFileContent& conte
 // success document_modified is cleared. A failure shows its message through
 // the port and leaves document_modified as it was. The save dialog is the
 // caller's.
-bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort& user,
-                       const ModelHooks& hooks = the_model_hooks());
+bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort& user, const ModelHooks& hooks);
 
 // Open: expands and checks the file, then replaces the tables, the undo ring,
 // the saved selections and the drawing's parameters, and brings the document
 // up (tool layers, undo and redo buttons, document_open, diniso_document,
 // after_load). A refused file shows its message and changes nothing. A file
 // that cannot be read at all fails without a message (Open tests for it).
-bool load_drawing_file(const QString& path, const DrawingTargets& dst, UserPort& user,
-                       const ModelHooks& hooks = the_model_hooks(), const ParamHooks& param_hooks = the_param_hooks());
+bool load_drawing_file(const QString& path, const DrawingTargets& dst, UserPort& user, const ModelHooks& hooks,
+                       const ParamHooks& param_hooks);
 
 } // namespace korvida

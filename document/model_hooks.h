@@ -1,9 +1,13 @@
 // What the drawing model asks of the windows after recording, undo, redo,
-// load and save: button and menu states, the undo list, refreshes. The main
-// window installs these; each empty hook does nothing.
+// load and save: the undo and redo commands' states and the loaded
+// document's start; and the hub where it tells what changed (the undo
+// steps, restored objects, a refresh of the windows). The main window
+// installs these; each empty hook does nothing.
 #pragma once
 
 #include <functional>
+
+#include "platform/change_hub.h"
 
 namespace korvida {
 
@@ -11,13 +15,12 @@ struct ModelHooks {
     // Toolbar3 "undo" / "redo" and the menu entries "Rückgängig" / "Wiederholen".
     std::function<void(bool enabled)> enable_undo;
     std::function<void(bool enabled)> enable_redo;
-    // fill_undo_list: refresh the undo list when its window is shown.
-    std::function<void()> fill_undo_list;
-    // After a restore: update_edit_commands, update_cam_commands, compute_extents.
-    std::function<void()> after_restore;
-    // The full refresh of undo and redo unless quiet: hide the shape bars,
-    // property_bar_open = 0, refresh_object_manager(-1), redraw_canvas(0).
-    std::function<void()> refresh_after_undo;
+    // Where the model tells its changes; none: nobody listens.
+    // Change::Undo: the steps changed (fill_undo_list). Change::Selection:
+    // objects were restored (extents, command states). Change::View: the
+    // full refresh after undo and redo unless quiet (property bar closed,
+    // object list refilled, canvas redrawn).
+    ChangeHub* changes = nullptr;
     // node_edit_active = 0.
     std::function<void()> end_node_edit;
     // view_3d_running = 0: the 3-D view closes before a save.
@@ -27,8 +30,6 @@ struct ModelHooks {
     // drawing lock_cad_toolbar and lock_cam_toolbar.
     std::function<void()> after_load;
 };
-
-ModelHooks& the_model_hooks();
 
 template <typename F, typename... Args>
 void call_hook(const F& hook, Args... args)

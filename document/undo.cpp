@@ -36,24 +36,6 @@ void UndoRing::reset_import(int32_t last_object_index)
     }
 }
 
-UndoRing& the_undo_ring()
-{
-    static UndoRing ring;
-    return ring;
-}
-
-ModelHooks& the_model_hooks()
-{
-    static ModelHooks hooks;
-    return hooks;
-}
-
-UndoContext program_undo_context()
-{
-    return UndoContext {the_drawing(),  the_vector_pool(),  the_undo_ring(),  the_machine_state(),
-                        the_document(), &the_tool_layers(), the_model_hooks()};
-}
-
 namespace {
 
 // Grows an array (keeping its contents) to upper bound 2 x i when its upper
@@ -170,7 +152,7 @@ void record_undo_step(UndoContext& ctx, const UndoInfo& info)
     if (ctx.ring.undo_count < UNDO_SLOTS)
         ++ctx.ring.undo_count;
     if (ctx.ring.undo_index % 2 == 0)
-        call_hook(ctx.hooks.fill_undo_list);
+        notify(ctx.hooks.changes, Change::Undo);
 }
 
 namespace {
@@ -254,15 +236,15 @@ void after_restore(UndoContext& ctx)
 {
     if (ctx.tool_layers)
         ctx.tool_layers->update_tool_buttons(ctx.model, Flag16::no());
-    call_hook(ctx.hooks.after_restore);
+    notify(ctx.hooks.changes, Change::Selection);
 }
 
 void refresh(UndoContext& ctx, Flag16 quiet)
 {
     if (quiet.raw == -1)
         return;
-    call_hook(ctx.hooks.fill_undo_list);
-    call_hook(ctx.hooks.refresh_after_undo);
+    notify(ctx.hooks.changes, Change::Undo);
+    notify(ctx.hooks.changes, Change::View);
 }
 
 const UndoStep* slot_at(const UndoRing& ring, int16_t index)

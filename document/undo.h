@@ -89,8 +89,6 @@ struct UndoRing {
     void reset_import(int32_t last_object_index);
 };
 
-UndoRing& the_undo_ring();
-
 // Everything recording and restoring read and change.
 struct UndoContext {
     DrawingModel& model;
@@ -99,11 +97,8 @@ struct UndoContext {
     MachineState& machine;
     DocumentState& document;
     ToolLayers* tool_layers = nullptr; // update_tool_buttons after a restore
-    const ModelHooks& hooks = the_model_hooks();
+    const ModelHooks& hooks;
 };
-
-// The context of the program-wide tables.
-UndoContext program_undo_context();
 
 // Records one slot: the selected objects, the drawing order, the shape tables,
 // zero and reference points, the current object and info. Marks the drawing

@@ -177,24 +177,18 @@ std::vector<OffsetSegment> object_segments(std::vector<PathVector> chain, int32_
 
 double CompensationHooks::default_arc_segment_length()
 {
-    const double v = the_options().arc_segment_length;
-    return v > 0.0 ? v : 4000.0;
+    return arc_segment_length_of(OptionValues {});
 }
 
 int32_t CompensationHooks::default_hpgl_glatt()
 {
-    return the_options().hpgl_glatt;
+    return OptionValues {}.hpgl_glatt;
 }
 
-CompensationHooks& compensation_hooks()
+double CompensationHooks::arc_segment_length_of(const OptionValues& options)
 {
-    static CompensationHooks hooks;
-    return hooks;
-}
-
-RadiusCompensation program_radius_compensation()
-{
-    return {the_drawing(), the_vector_pool(), the_offset_library(), compensation_hooks()};
+    const double v = options.arc_segment_length;
+    return v > 0.0 ? v : 4000.0;
 }
 
 void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot)
@@ -259,11 +253,6 @@ void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot)
     pool.write_vector_chain(static_cast<int32_t>(directory.size()), o.offset_chain, directory);
     o.offset_count = static_cast<int32_t>(directory.size());
     o.offsets_valid = ByteFlag::yes();
-}
-
-void compute_radius_compensation(int32_t slot)
-{
-    compute_radius_compensation(program_radius_compensation(), slot);
 }
 
 std::vector<std::vector<PathVector>> read_compensated_contours(const VectorPool& pool, const DrawObject& object)

@@ -17,6 +17,7 @@
 #include "model/vector_pool.h"
 #include "platform/tarvo/tarvo.h"
 #include "platform/user_port.h"
+#include "state/options.h"
 
 namespace korvida {
 
@@ -31,12 +32,12 @@ struct CompensationHooks {
     // The smoothing threshold of the options page "HPGL"; 0 = no thinning.
     std::function<int32_t()> hpgl_glatt = default_hpgl_glatt;
 
+    // The values of options that were never loaded.
     static double default_arc_segment_length();
     static int32_t default_hpgl_glatt();
+    // The segment length the options give (4000 while theirs is not above 0).
+    static double arc_segment_length_of(const OptionValues& options);
 };
-
-// The program-wide hooks.
-CompensationHooks& compensation_hooks();
 
 // What one computation works on. Tests make their own.
 struct RadiusCompensation {
@@ -46,14 +47,10 @@ struct RadiusCompensation {
     const CompensationHooks& hooks;
 };
 
-// The program's drawing, pool, library and hooks.
-RadiusCompensation program_radius_compensation();
-
 // Recomputes the compensated path of the object in the given slot. When no
 // path can be made its radius_comp becomes 0, which is how callers see the
 // failure. A slot outside the table does nothing.
 void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot);
-void compute_radius_compensation(int32_t slot);
 
 // The stored compensated contours of an object (points only, no header).
 std::vector<std::vector<PathVector>> read_compensated_contours(const VectorPool& pool, const DrawObject& object);

@@ -10,12 +10,6 @@
 
 namespace korvida {
 
-SelectionEditContext program_selection_edit_context()
-{
-    return SelectionEditContext {program_undo_context(), the_tool_layers(), the_selection_tree(), the_editor(),
-                                 the_side_window_hooks()};
-}
-
 namespace {
 
 template <typename Change>

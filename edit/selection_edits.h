@@ -20,9 +20,6 @@ struct SelectionEditContext {
     const SideWindowHooks& hooks;
 };
 
-// The program-wide tables and hooks.
-SelectionEditContext program_selection_edit_context();
-
 // Gives every selected object tool n (kept within 1..10) and the tool field
 // of its circle or rectangle record; undo step "Werkzeug ändern".
 void set_tool_of_selection(SelectionEditContext& ctx, int16_t n);

@@ -1,4 +1,4 @@
-// The command layer's program-wide values and its context.
+// The command layer's values and its context.
 #include "editor/command_layer.h"
 
 namespace korvida {
@@ -15,25 +15,6 @@ void CommandState::set_cursor(CanvasCursor c)
     canvas_cursor = c;
     if (changed)
         changed();
-}
-
-CommandState& the_command_state()
-{
-    static CommandState state;
-    return state;
-}
-
-CommandHooks& the_command_hooks()
-{
-    static CommandHooks hooks;
-    return hooks;
-}
-
-CommandContext program_command_context(UserPort& user)
-{
-    return {the_document(),      the_drawing(),       the_vector_pool(),
-            the_tool_layers(),   the_editor(),        the_toolbars(),
-            the_command_state(), the_command_hooks(), user};
 }
 
 int32_t CommandContext::selected_count() const

@@ -20,6 +20,7 @@
 #include "state/document_state.h"
 #include "state/editor_state.h"
 #include "state/menu_state.h"
+#include "state/program_state.h"
 #include "state/tool_layers.h"
 #include "state/toolbar_state.h"
 
@@ -112,8 +113,6 @@ struct CommandState {
     std::function<void()> changed;
 };
 
-CommandState& the_command_state();
-
 // Operations of other subsystems and of the canvas that the command layer
 // calls. Each empty hook does nothing (a query gives the value in brackets).
 struct CommandHooks {
@@ -204,6 +203,7 @@ struct CommandContext {
     CommandState& form;
     CommandHooks& hooks;
     UserPort& user;
+    ProgramState& program;
 
     // The selection count over the drawing order.
     int32_t selected_count() const;
@@ -211,9 +211,6 @@ struct CommandContext {
     DrawObject* current() const;
     int view_plane() const { return hooks.view_plane ? hooks.view_plane() : 0; }
 };
-
-CommandHooks& the_command_hooks();
-CommandContext program_command_context(UserPort& user);
 
 template <typename F, typename... Args>
 void run_hook(const F& hook, Args... args)

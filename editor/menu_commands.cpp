@@ -305,7 +305,7 @@ void open_input_bar(CommandContext& c, InputBar bar)
 
 void open_milling_window(CommandContext& c)
 {
-    the_program().exit_flag = Flag16::no();
+    c.program.exit_flag = Flag16::no();
     open_window(c, ProgramWindow::Milling);
 }
 

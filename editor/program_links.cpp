@@ -63,18 +63,18 @@ MacroPinNames macro_pin_names(const MachineState& m)
     return n;
 }
 
-void install_program_links(CanvasHooks& canvas, CompensationHooks& compensation)
+void install_program_links(CanvasHooks& canvas, CompensationHooks& compensation, const MachineState& machine,
+                           const ControllerLink& link, const RadiusCompensation& rc)
 {
-    canvas.read_machine_inputs = [](MachineInputs& in) {
-        fill_machine_inputs(the_machine_state(), in);
+    canvas.read_machine_inputs = [&machine, &link](MachineInputs& in) {
+        fill_machine_inputs(machine, in);
         // Where the controller reports the tool and how far it has come.
-        const ControllerLink& link = the_link();
         for (size_t a = 0; a < 3; ++a)
             in.tool_position[a] = link.tool_position[a];
         in.executed_record_count = link.executed_record_count;
     };
-    canvas.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };
-    compensation.cutter_diameter = [](int tool) { return cutter_diameter_of(the_machine_state(), tool); };
+    canvas.compute_radius_compensation = [rc](int32_t slot) { compute_radius_compensation(rc, slot); };
+    compensation.cutter_diameter = [&machine](int tool) { return cutter_diameter_of(machine, tool); };
 }
 
 } // namespace korvida

@@ -13,6 +13,8 @@
 namespace korvida {
 
 struct CompensationHooks;
+struct RadiusCompensation;
+class ControllerLink;
 
 // The canvas' machine values from the machine state. The values the
 // controller link and the milling run write (tool position, executed
@@ -34,9 +36,10 @@ void place_new_drawing_on_machine_area(CanvasView& cv, MachineState& machine);
 // The pin and port names the macro page lists, from the port table.
 MacroPinNames macro_pin_names(const MachineState& machine);
 
-// The program-wide links: the canvas reads the_machine_state() and the
-// link's tool position at every redraw and computes compensated paths;
+// The program's links: the canvas reads the machine state and the link's
+// tool position at every redraw and computes compensated paths through `rc`;
 // compensation reads the tool table.
-void install_program_links(CanvasHooks& canvas, CompensationHooks& compensation);
+void install_program_links(CanvasHooks& canvas, CompensationHooks& compensation, const MachineState& machine,
+                           const ControllerLink& link, const RadiusCompensation& rc);
 
 } // namespace korvida

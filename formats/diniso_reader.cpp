@@ -11,12 +11,6 @@
 
 namespace korvida {
 
-DinIsoReaderState& the_diniso_reader_state()
-{
-    static DinIsoReaderState state;
-    return state;
-}
-
 DinIsoUnits DinIsoUnits::from_options(const OptionValues& options)
 {
     return DinIsoUnits {options.scale_mode, options.scale_factor, options.speed_mode, options.speed_factor};
@@ -424,7 +418,7 @@ DinIsoReport import_din_iso_text(std::string& text, const QString& name, const D
 
 int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port)
 {
-    DinIsoReaderState& state = the_diniso_reader_state();
+    DinIsoReaderState& state = target.state.diniso;
     // A file that cannot be read leaves the text empty: an empty document.
     if (!state.diniso_text.Load(path, 1))
         state.diniso_text.Empty();

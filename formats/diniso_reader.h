@@ -44,12 +44,6 @@ struct DinIsoLimits {
     int32_t max_object_entries = 1'000'001;
 };
 
-// The program text, kept from one import to the next.
-struct DinIsoReaderState {
-    CByteString diniso_text;
-};
-DinIsoReaderState& the_diniso_reader_state();
-
 // What one reading found beside the drawing.
 struct DinIsoReport {
     int32_t skipped_moves = 0;    // targets outside the drawing area

@@ -12,18 +12,6 @@
 
 namespace korvida {
 
-DxfUnitChoice& the_dxf_unit_choice()
-{
-    static DxfUnitChoice choice;
-    return choice;
-}
-
-DxfReaderState& the_dxf_reader_state()
-{
-    static DxfReaderState state;
-    return state;
-}
-
 double dxf_unit_factor_for(const DxfUnitChoice& choice, double previous)
 {
     const QString& t = choice.unit_text;
@@ -225,7 +213,7 @@ int import_dxf_text(std::string_view text, const QString& name, double unit_fact
 
 int import_dxf(const QString& path, const DxfUnitChoice& unit, ImportTarget& target, UserPort& port)
 {
-    DxfReaderState& state = the_dxf_reader_state();
+    DxfReaderState& state = target.state.dxf;
     if (!state.dxf_text.Load(path, 1)) {
         tell(port, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(file_name(path)));
         return -1;
@@ -236,10 +224,10 @@ int import_dxf(const QString& path, const DxfUnitChoice& unit, ImportTarget& tar
 
 int import_dxf(const QString& path, DxfUnitPrompt& prompt, ImportTarget& target, UserPort& port)
 {
-    DxfUnitChoice shown = the_dxf_unit_choice();
+    DxfUnitChoice shown = target.state.dxf_unit_choice;
     if (!prompt.ask_dxf_unit(shown))
         return -1;
-    the_dxf_unit_choice() = shown;
+    target.state.dxf_unit_choice = shown;
     return import_dxf(path, shown, target, port);
 }
 

@@ -13,18 +13,6 @@
 
 namespace korvida {
 
-// The unit dialog's two values ("Maßeinheit in DXF-Datei"): the unit text of
-// its combo box and the user value (drawing units per inch) of
-// "Benutzerspezifisch".
-struct DxfUnitChoice {
-    QString unit_text = QStringLiteral("Millimeter");
-    QString user_value = QStringLiteral("25,4");
-};
-
-// The choice the dialog shows at the next import: the last one confirmed
-// while the program runs.
-DxfUnitChoice& the_dxf_unit_choice();
-
 // The unit dialog as the core sees it. Shows the choice, lets the user
 // change it; true on "OK", false when the dialog was closed otherwise.
 class DxfUnitPrompt {
@@ -32,13 +20,6 @@ public:
     virtual ~DxfUnitPrompt() = default;
     virtual bool ask_dxf_unit(DxfUnitChoice& choice) = 0;
 };
-
-// Reader state kept from one DXF import to the next.
-struct DxfReaderState {
-    double dxf_unit_factor = 0.0; // 1/40 mm per drawing unit; 0 before the first import
-    CByteString dxf_text;
-};
-DxfReaderState& the_dxf_reader_state();
 
 // Unit factor of a choice, by the exact unit text; `previous` where the text
 // names no unit or the user value is not above 0 (40, millimetres, while

@@ -11,12 +11,6 @@
 
 namespace korvida {
 
-ExcellonReaderState& the_excellon_reader_state()
-{
-    static ExcellonReaderState state;
-    return state;
-}
-
 namespace {
 
 char upper(unsigned char c)
@@ -369,7 +363,7 @@ int import_excellon_text(std::string_view text, ImportTarget& target, UserPort& 
 
 int import_excellon(const QString& path, ImportTarget& target, UserPort& port)
 {
-    ExcellonReaderState& state = the_excellon_reader_state();
+    ExcellonReaderState& state = target.state.excellon;
     // A file that can't be read is read as empty, never as the file before.
     if (!state.drill_text.Load(path, 1))
         state.drill_text.Empty();

@@ -15,12 +15,6 @@
 
 namespace korvida {
 
-// The file text, kept from one import to the next.
-struct ExcellonReaderState {
-    CByteString drill_text;
-};
-ExcellonReaderState& the_excellon_reader_state();
-
 // How whole numbers are written: 1 = five digits with their trailing zeros
 // left out (leading zeros kept), 2 = as written.
 enum class DrillZeroFormat { TrailingOmitted = 1, AsWritten = 2 };

@@ -11,12 +11,6 @@
 
 namespace korvida {
 
-HpglReaderState& the_hpgl_reader_state()
-{
-    static HpglReaderState state;
-    return state;
-}
-
 namespace hpgl {
 
 namespace {
@@ -333,7 +327,7 @@ void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& por
 
 void import_hpgl(const QString& path, ImportTarget& target, UserPort& port)
 {
-    HpglReaderState& state = the_hpgl_reader_state();
+    HpglReaderState& state = target.state.hpgl;
     // A file that can't be read leaves the text empty: an empty drawing, the
     // same as a file without a pen-down move.
     if (!state.hpgl_text.Load(path, 1))

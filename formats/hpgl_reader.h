@@ -13,12 +13,6 @@
 
 namespace korvida {
 
-// The file text, kept between imports (emptied after each one).
-struct HpglReaderState {
-    CByteString hpgl_text;
-};
-HpglReaderState& the_hpgl_reader_state();
-
 // Replaces the target's drawing with the file's paths. A file without a
 // pen-down move leaves an empty, closed drawing. Progress goes to the port,
 // and so does a message when moves outside the drawing's range were skipped.

@@ -9,27 +9,16 @@
 
 namespace korvida {
 
-ImportState& the_import_state()
-{
-    static ImportState state;
-    return state;
-}
-
-ImportEnvironment& the_import_environment()
-{
-    static ImportEnvironment environment;
-    return environment;
-}
-
 double ImportEnvironment::segment_length() const
 {
-    const double l = arc_segment_length ? arc_segment_length() : the_options().arc_segment_length;
+    const double l =
+        arc_segment_length ? arc_segment_length() : (options ? *options : OptionValues {}).arc_segment_length;
     return l > 0.0 ? l : 4000.0; // the options' default, 0.1 mm
 }
 
 int32_t ImportEnvironment::smoothing_threshold() const
 {
-    return hpgl_glatt ? hpgl_glatt() : the_options().hpgl_glatt;
+    return hpgl_glatt ? hpgl_glatt() : (options ? *options : OptionValues {}).hpgl_glatt;
 }
 
 int32_t ImportedDrawing::store_object(const std::vector<PathVector>& work, int32_t count, uint8_t tool, uint8_t kind)
@@ -131,7 +120,7 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
     if (target.drawing.last_object_index < 0) {
         // Nothing was read: an empty drawing, closed, every layer off.
         target.document.document_open = Flag16::no();
-        call_hook(env.refresh_windows);
+        notify(target.model_hooks.changes, Change::Document);
         return;
     }
 
@@ -164,8 +153,8 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
         m.zero_point[1] = zero->y;
     }
     call_hook(env.zoom_to_fit);
-    call_hook(env.refresh_windows);
-    call_hook(target.model_hooks.fill_undo_list);
+    notify(target.model_hooks.changes, Change::Document);
+    notify(target.model_hooks.changes, Change::Undo);
 }
 
 } // namespace korvida

@@ -18,13 +18,44 @@
 #include "model/selection_records.h"
 #include "model/vector_pool.h"
 #include "params/machine_state.h"
+#include "platform/byte_string.h"
 #include "state/document_state.h"
+#include "state/options.h"
 #include "state/tool_layers.h"
 
 namespace korvida {
 
+// The unit dialog's two values ("Maßeinheit in DXF-Datei"): the unit text of
+// its combo box and the user value (drawing units per inch) of
+// "Benutzerspezifisch".
+struct DxfUnitChoice {
+    QString unit_text = QStringLiteral("Millimeter");
+    QString user_value = QStringLiteral("25,4");
+};
+
+// Reader state kept from one DXF import to the next.
+struct DxfReaderState {
+    double dxf_unit_factor = 0.0; // 1/40 mm per drawing unit; 0 before the first import
+    CByteString dxf_text;
+};
+
+// The HPGL file text, kept between imports (emptied after each one).
+struct HpglReaderState {
+    CByteString hpgl_text;
+};
+
+// The drill file text, kept from one import to the next.
+struct ExcellonReaderState {
+    CByteString drill_text;
+};
+
+// The DIN/ISO program text, kept from one import to the next.
+struct DinIsoReaderState {
+    CByteString diniso_text;
+};
+
 // The reader state shared by the readers (the reference points they set
-// live in the machine state beside the zero point).
+// live in the machine state beside the zero point), and each reader's own.
 struct ImportState {
     int32_t extent_min_x = 0;
     int32_t extent_min_y = 0;
@@ -32,13 +63,22 @@ struct ImportState {
     int32_t extent_max_y = 0;
     int32_t import_pos = 0;
     uint8_t import_tool = 0;
+
+    // The unit choice the DXF unit dialog shows at the next import: the last
+    // one confirmed while the program runs.
+    DxfUnitChoice dxf_unit_choice;
+    DxfReaderState dxf;
+    HpglReaderState hpgl;
+    ExcellonReaderState excellon;
+    DinIsoReaderState diniso;
 };
-ImportState& the_import_state();
 
 // What the frame needs from the parameter dialog, the options, the view and
 // the side windows. An empty function is skipped (its default is named);
 // the windows and the parameter side fill these in at start-up.
 struct ImportEnvironment {
+    // The options the defaults below read; none: the options' start values.
+    const OptionValues* options = nullptr;
     // Chord length for flattening curves, model units; default the options'
     // value, 4000 (0.1 mm) while that is not above 0.
     std::function<double()> arc_segment_length;
@@ -47,9 +87,6 @@ struct ImportEnvironment {
     // The DXF and DIN/ISO readers convert every coordinate themselves: the
     // file unit becomes "1/40mm" (factor 1.0) and its field is disabled.
     std::function<void()> lock_file_unit;
-    // The tool-layer buttons, the canvas colour and the side windows follow
-    // the new drawing (refresh_object_manager(-1), InitSelManager's tree view).
-    std::function<void()> refresh_windows;
     // zoom_to_fit: extents, fitted view, redraw.
     std::function<void()> zoom_to_fit;
     // The HPGL smoothing threshold ("Glättungsfaktor bei HPGL Dateien");
@@ -59,21 +96,18 @@ struct ImportEnvironment {
     double segment_length() const;
     int32_t smoothing_threshold() const;
 };
-ImportEnvironment& the_import_environment();
-
-// Where an import lands; the program-wide tables unless a caller (a test)
-// names its own.
+// Where an import lands.
 struct ImportTarget {
     DrawingModel& drawing;
     VectorPool& pool;
-    ToolLayers& layers = the_tool_layers();
-    DocumentState& document = the_document();
-    ImportState& state = the_import_state();
-    const ImportEnvironment& environment = the_import_environment();
-    UndoRing& undo = the_undo_ring();
-    MachineState& machine = the_machine_state();
-    SelectionTree& selections = the_selection_tree();
-    const ModelHooks& model_hooks = the_model_hooks();
+    ToolLayers& layers;
+    DocumentState& document;
+    ImportState& state;
+    const ImportEnvironment& environment;
+    UndoRing& undo;
+    MachineState& machine;
+    SelectionTree& selections;
+    const ModelHooks& model_hooks;
 };
 
 // A drawing being read: a fresh object table (slots 0..1), a fresh vector
@@ -108,7 +142,8 @@ enum class ZeroPointStart { Unchanged, XYZero, ZZero };
 // Replaces the target's drawing with the imported one and runs the finish:
 // drawing order 0..last, tool layers, document flags, an empty undo ring
 // with Undo and Redo disabled, no current object, no saved selections,
-// reference points on the extents' corners, zero point, view, side windows.
+// reference points on the extents' corners, zero point, view; then it tells
+// that the document and the undo steps changed (the windows show them).
 // A drawing without objects leaves the target empty and closed. The extents
 // for the reference and zero points are the objects' unless the reader kept
 // its own. Tools the reader marked used switch their layers on even when no

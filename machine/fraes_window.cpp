@@ -20,6 +20,7 @@
 #include "params/param_hooks.h"
 #include "platform/program_files.h"
 #include "platform/widgets/msgbox2.h"
+#include "program/program.h"
 #include "state/document_state.h"
 #include "state/program_state.h"
 
@@ -37,14 +38,13 @@ QString setting_or(const QString& given, const QString& fallback)
 }
 
 // The port: the caller's, the developer override, or the parameter setting.
-QString port_name_of(const FraesSettings& s)
+QString port_name_of(const FraesSettings& s, const MachineState& m)
 {
     if (!s.port_name.isEmpty())
         return s.port_name;
     const QString env = qEnvironmentVariable("KORVIDA_COM_PORT");
     if (!env.isEmpty())
         return env;
-    const MachineState& m = the_machine_state();
     return m.com_port_name.isEmpty() ? QStringLiteral("COM%1").arg(m.com_port_number) : m.com_port_name;
 }
 
@@ -101,7 +101,8 @@ int twips(int px)
 
 } // namespace
 
-Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt::Window)
+Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings)
+    : QWidget(owner, Qt::Window), program_(program), canvas_(canvas)
 {
     setObjectName(QStringLiteral("Fraes"));
     setWindowTitle(kTitle);
@@ -113,19 +114,19 @@ Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt:
 
     MillingConnectionEnv env;
     env.user = user_;
-    env.port_name = port_name_of(settings);
-    env.ramp_path =
-        setting_or(settings.ramp_path,
-                   default_ramp_path(the_program().app_path.isEmpty() ? program_folder() : the_program().app_path));
+    env.port_name = port_name_of(settings, program_.machine);
+    env.ramp_path = setting_or(
+        settings.ramp_path,
+        default_ramp_path(program_.program.app_path.isEmpty() ? program_folder() : program_.program.app_path));
     env.settings_file = setting_or(settings.settings_file, program_file(options_file_name(), FileUse::Read));
-    env.process_param = [] { run_hook(the_param_hooks().process_param); };
-    env.berechne_param_np = [] { run_hook(the_param_hooks().berechne_param_np); };
+    env.process_param = [this] { run_hook(program_.param_hooks.process_param); };
+    env.berechne_param_np = [this] { run_hook(program_.param_hooks.berechne_param_np); };
     env.upload_finished = [this] { upload_finished(); };
-    connection_ = std::make_unique<MillingConnection>(the_link(), the_motion_planner(), the_machine_state(), env);
+    connection_ = std::make_unique<MillingConnection>(program_.link, program_.planner, program_.machine, env);
 
-    ControllerLink& link = the_link();
+    ControllerLink& link = program_.link;
     link.user_port = user_;
-    the_motion_planner().user_port = user_; // a refused move says why
+    program_.planner.user_port = user_; // a refused move says why
     auto link_hooks = std::make_unique<WindowLinkHooks>();
     link_hooks->changed = [this] { show_link_display(); };
     link_hooks->aborts = [this] { return start_button->text() == QStringLiteral("Abbrechen"); };
@@ -133,15 +134,15 @@ Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt:
     link_hooks_ = std::move(link_hooks);
     hooks_before_ = link.hooks;
     link.hooks = link_hooks_.get();
-    link.exit_requested = [] { return the_program().exit_flag.is_set(); };
+    link.exit_requested = [this] { return program_.program.exit_flag.is_set(); };
     StatusPollHooks& hooks = connection_->poll.hooks;
     hooks.window_visible = [this] { return isVisible(); };
-    hooks.document_open = [] { return the_document().document_open.is_set(); };
-    hooks.redraw_busy = [] { return the_canvas_renderer().redraw_running.is_set(); };
+    hooks.document_open = [this] { return program_.document.document_open.is_set(); };
+    hooks.redraw_busy = [this] { return canvas_.redraw_running.is_set(); };
     hooks.draw_tool_marker = [this](int16_t mode) { draw_tool_marker(mode); };
-    hooks.draw_machine_trace = [] {
-        the_machine_inputs().executed_record_count = the_link().executed_record_count;
-        the_canvas_renderer().draw_machine_trace();
+    hooks.draw_machine_trace = [this] {
+        program_.machine_inputs.executed_record_count = program_.link.executed_record_count;
+        canvas_.draw_machine_trace();
     };
     hooks.display_changed = [this] { show_display(); };
     hooks.seconds_of_day = [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; };
@@ -151,7 +152,7 @@ Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt:
     exit_watch_ = new QTimer(this);
     exit_watch_->setInterval(100);
     connect(exit_watch_, &QTimer::timeout, this, [this] {
-        if (the_program().exit_flag.is_set())
+        if (program_.program.exit_flag.is_set())
             close();
     });
     if (owner)
@@ -162,11 +163,11 @@ Fraes::Fraes(QWidget* owner, const FraesSettings& settings) : QWidget(owner, Qt:
 Fraes::~Fraes()
 {
     unregister_blocked_window(this);
-    ControllerLink& link = the_link();
+    ControllerLink& link = program_.link;
     link.user_port = nullptr;
     if (link.hooks == link_hooks_.get())
         link.hooks = hooks_before_;
-    the_motion_planner().user_port = nullptr;
+    program_.planner.user_port = nullptr;
 }
 
 void Fraes::create_controls()
@@ -243,7 +244,7 @@ void Fraes::create_link_display()
     rate_centre_mark = bar("rate_centre_mark", QRect(8 + px(1255), 30, 1, 14), QStringLiteral("rgb(0, 0, 0)"));
     fill_bar_back = bar("fill_bar_back", QRect(8, 60, px(2510), 14), QStringLiteral("rgb(192, 192, 192)"));
     fill_bar = bar("fill_bar", QRect(8, 60, 0, 14), QStringLiteral("rgb(0, 192, 0)"));
-    CreditDisplay& d = the_link().credit_display;
+    CreditDisplay& d = program_.link.credit_display;
     d.shape3_left = twips(rate_bar->x());
     d.shape3_top = twips(rate_bar->y());
     d.shape3_height = twips(rate_bar->height());
@@ -252,7 +253,7 @@ void Fraes::create_link_display()
 // The link's alarm frame, credit display and message list as they stand.
 void Fraes::show_link_display()
 {
-    const ControllerLink& link = the_link();
+    const ControllerLink& link = program_.link;
     const AlarmFrame& a = link.alarm;
     alarm_text->setText(a.label16);
     alarm_button->setText(a.command5_caption.isEmpty() ? QStringLiteral("OK") : a.command5_caption);
@@ -285,7 +286,7 @@ void Fraes::show_link_display()
 
 bool Fraes::Form_Load()
 {
-    the_program().exit_flag = Flag16::no();
+    program_.program.exit_flag = Flag16::no();
     exit_watch_->start();
     loading_ = true;
     const bool connected = connection_->load();
@@ -297,7 +298,7 @@ bool Fraes::Form_Load()
     }
     loaded_ = true;
     show_link_display();
-    const bool document = the_document().document_open.is_set();
+    const bool document = program_.document.document_open.is_set();
     start_button->setEnabled(document);
     contour_button->setEnabled(document);
     for (size_t i = 0; i < 3; ++i)
@@ -318,17 +319,17 @@ void Fraes::upload_finished()
     // The tool marker is switched on at its first place unless a redraw has
     // already put it there (drawing it again would wipe it out); each poll
     // then moves it.
-    CanvasRenderer& canvas = the_canvas_renderer();
-    if (the_document().document_open.is_set() && !canvas.redraw_running.is_set() &&
+    CanvasRenderer& canvas = canvas_;
+    if (program_.document.document_open.is_set() && !canvas.redraw_running.is_set() &&
         !canvas.overlay.tool_marker_shown.is_set())
         draw_tool_marker(1);
 }
 
 void Fraes::draw_tool_marker(int16_t mode)
 {
-    the_machine_inputs().tool_position = {the_link().tool_position[0], the_link().tool_position[1],
-                                          the_link().tool_position[2]};
-    the_canvas_renderer().draw_tool_marker(mode);
+    program_.machine_inputs.tool_position = {program_.link.tool_position[0], program_.link.tool_position[1],
+                                             program_.link.tool_position[2]};
+    canvas_.draw_tool_marker(mode);
     if (mode == 4 || mode == 1)
         if (QWidget* main = parentWidget())
             if (auto* canvas = main->findChild<CanvasWidget*>())
@@ -349,7 +350,7 @@ void Fraes::show_display()
 
 void Fraes::Form_Activate()
 {
-    const bool document = the_document().document_open.is_set();
+    const bool document = program_.document.document_open.is_set();
     start_button->setEnabled(document);
     contour_button->setEnabled(document);
     if (document) {
@@ -371,13 +372,13 @@ void Fraes::changeEvent(QEvent* event)
 void Fraes::keyPressEvent(QKeyEvent* event)
 {
     if (event->text() == QStringLiteral(" "))
-        the_fraes().warte_OK = Flag16::yes();
+        program_.fraes.warte_OK = Flag16::yes();
     QWidget::keyPressEvent(event);
 }
 
 bool Fraes::ask_abort_job(const QString& text)
 {
-    if (!the_fraes().job_running.is_set())
+    if (!program_.fraes.job_running.is_set())
         return true;
     return user_->message_box(text, kTitle, QStringLiteral("Ja"), QStringLiteral("Nein")) == 1;
 }
@@ -402,7 +403,7 @@ void Fraes::closeEvent(QCloseEvent* event)
         return;
     }
     if (!closing_) {
-        if (!the_program().exit_flag.is_set() &&
+        if (!program_.program.exit_flag.is_set() &&
             !ask_abort_job(QStringLiteral("Ein Fräsjob läuft. Job abbrechen und Fenster schließen?"))) {
             event->ignore();
             return;
@@ -416,7 +417,7 @@ void Fraes::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-Fraes* open_fraes_window(QWidget* owner, const FraesSettings& settings)
+Fraes* open_fraes_window(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings)
 {
     if (g_window) {
         g_window->show();
@@ -424,7 +425,7 @@ Fraes* open_fraes_window(QWidget* owner, const FraesSettings& settings)
         g_window->activateWindow();
         return g_window;
     }
-    auto* w = new Fraes(owner, settings);
+    auto* w = new Fraes(owner, program, canvas, settings);
     g_window = w;
     w->show();
     if (w->Form_Load())

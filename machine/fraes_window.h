@@ -22,6 +22,8 @@ class QTimer;
 namespace korvida {
 
 class WindowUserPort;
+class CanvasRenderer;
+struct Program;
 
 // Where the window connects; empty texts take the program's own settings.
 struct FraesSettings {
@@ -36,7 +38,9 @@ struct FraesSettings {
 
 class Fraes : public QWidget {
 public:
-    Fraes(QWidget* owner, const FraesSettings& settings);
+    // The window runs the link and the job of `program`; the canvas shows
+    // the tool and the trace through `canvas`.
+    Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings);
     ~Fraes() override;
 
     // The load: connects. False when the window closed again.
@@ -86,6 +90,8 @@ private:
     void draw_tool_marker(int16_t mode);
     bool ask_abort_job(const QString& text);
 
+    Program& program_;
+    CanvasRenderer& canvas_;
     std::unique_ptr<WindowUserPort> window_port_;
     UserPort* user_ = nullptr;
     std::unique_ptr<MillingConnection> connection_;
@@ -100,7 +106,7 @@ private:
 
 // The main window's milling button: shows the milling window,
 // or brings the one already open to the front.
-Fraes* open_fraes_window(QWidget* owner, const FraesSettings& settings = {});
+Fraes* open_fraes_window(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings = {});
 // The milling window now open, or null.
 Fraes* milling_window();
 

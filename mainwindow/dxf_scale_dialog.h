@@ -1,7 +1,7 @@
 // The unit dialog of the DXF import ("Maßeinheit in DXF-Datei"): the drawing
 // unit of the file, or a user value in drawing units per inch. It shows the
 // choice it is given and hands back what the user confirmed; the choice
-// itself lives in the core (the_dxf_unit_choice), not in the widgets.
+// itself lives in the core (ImportState::dxf_unit_choice), not in the widgets.
 #pragma once
 
 #include <QDialog>

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 
+#include "canvas/render/canvas_renderer.h"
 #include "canvas/render/canvas_view_port.h"
 #include "canvas/widget/canvas_widget.h"
 #include "document/model_hooks.h"
@@ -36,9 +37,10 @@ QFrame* line(QWidget* parent, int y, QColor colour)
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : Form1(Form1Settings {}, parent) { }
-
-Form1::Form1(const Form1Settings& settings, QWidget* parent) : QMainWindow(parent)
+Form1::Form1(Program& program, const Form1Settings& settings, QWidget* parent)
+    : QMainWindow(parent), program_(program),
+      canvas_surface_(std::make_unique<CanvasSurface>(800, 600, canvas_colors::BACKGROUND)),
+      canvas_renderer_(std::make_unique<CanvasRenderer>(program.view, *canvas_surface_))
 {
     Form_Load(settings);
 }
@@ -46,17 +48,24 @@ Form1::Form1(const Form1Settings& settings, QWidget* parent) : QMainWindow(paren
 Form1::~Form1()
 {
     // The drawing model's and the command layer's hooks point into this window.
-    the_model_hooks() = ModelHooks {};
-    the_side_window_hooks() = SideWindowHooks {};
-    the_command_hooks() = CommandHooks {};
-    the_command_state().changed = nullptr;
-    the_command_state().menus.changed = nullptr;
-    Toolbars& t = the_toolbars();
+    subscriptions_.clear();
+    program_.model_hooks = ModelHooks {};
+    program_.model_hooks.changes = &program_.changes;
+    program_.side_window_hooks = SideWindowHooks {};
+    program_.command_hooks = CommandHooks {};
+    program_.command_state.changed = nullptr;
+    program_.command_state.menus.changed = nullptr;
+    Toolbars& t = program_.toolbars;
     for (ToolbarState* s : {&t.cad, &t.cam, &t.snap, &t.file, &t.view, &t.draw_tools})
         s->changed = nullptr;
     t.colour_flyout.changed = nullptr;
     unregister_blocked_window(this);
     unwire_subsystems();
+}
+
+void Form1::on_change(Change what, ChangeHub::Listener listener)
+{
+    subscriptions_.push_back(program_.changes.subscribe(what, std::move(listener)));
 }
 
 void Form1::create_parts()
@@ -79,7 +88,7 @@ void Form1::create_parts()
     }
     create_toolbars();
 
-    canvas_ = new korvida::CanvasWidget(the_canvas_renderer(), client);
+    canvas_ = new korvida::CanvasWidget(*canvas_renderer_, client);
     canvas_area = canvas_;
     canvas_area->setObjectName(QStringLiteral("canvas_area"));
     canvas_area->setCursor(Qt::ArrowCursor);
@@ -147,12 +156,12 @@ void Form1::create_status_bar()
 void Form1::update_tool_buttons_view()
 {
     for (ToolLayerButton* b : tool_layer_buttons)
-        b->show_state(the_tool_layers());
+        b->show_state(program_.tool_layers);
 }
 
 void Form1::Command1_Click(int index)
 {
-    click_tool_layer(index, the_tool_layers(), the_drawing(), the_editor());
+    click_tool_layer(index, program_.tool_layers, program_.drawing, program_.editor);
     update_tool_buttons_view();
     redraw_canvas();
     if (refresh_object_manager)

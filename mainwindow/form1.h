@@ -20,6 +20,7 @@
 #include "editor/layout.h"
 #include "editor/toolbar_commands.h"
 #include "mainwindow/toolbar_widgets.h"
+#include "program/program.h"
 
 class QAction;
 class QFrame;
@@ -32,6 +33,8 @@ class QTabBar;
 namespace korvida {
 
 class AboutWindow;
+class CanvasRenderer;
+class CanvasSurface;
 class FrmMakro;
 class FrmParam;
 class FrmRampe;
@@ -57,8 +60,8 @@ struct Form1Settings {
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Form1(QWidget* parent = nullptr);
-    explicit Form1(const Form1Settings& settings, QWidget* parent = nullptr);
+    // The window shows and changes `program`, which outlives it.
+    explicit Form1(Program& program, const Form1Settings& settings = {}, QWidget* parent = nullptr);
     ~Form1() override;
 
     // Document commands (also the file toolbar's buttons).
@@ -92,6 +95,9 @@ public:
     void redraw_canvas();
     void zoom_to_fit();
     korvida::CanvasWidget* canvas() const { return canvas_; }
+    // The program the window shows, and the canvas renderer it draws with.
+    Program& program() { return program_; }
+    CanvasRenderer& canvas_renderer() { return *canvas_renderer_; }
 
     // The command layer: its context, the canvas view it zooms and scrolls
     // (null until the canvas provides one), and the openers of windows that
@@ -173,6 +179,9 @@ private:
     void create_side_windows();
     void wire_side_windows();
     void document_state_changed();
+    // Subscribes for the window's lifetime; listeners of one change run in
+    // the order the window subscribed them.
+    void on_change(Change what, ChangeHub::Listener listener);
     void update_tool_buttons_view();
     void Command1_Click(int index);
 
@@ -183,6 +192,11 @@ private:
     bool splitter_event(QEvent* event);
     int client_x_of_cursor(const QPointF& global) const;
 
+    Program& program_;
+    std::vector<ChangeHub::Subscription> subscriptions_;
+    // The canvas' drawing surface and renderer (the widget draws through them).
+    std::unique_ptr<CanvasSurface> canvas_surface_;
+    std::unique_ptr<CanvasRenderer> canvas_renderer_;
     MainLayout layout_;
     DocumentHooks hooks_;
     std::unique_ptr<WindowUserPort> window_port_;

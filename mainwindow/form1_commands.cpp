@@ -38,11 +38,11 @@ namespace {
 
 // The CAD toolbar's pictures; the colour button shows its tool in the tool's
 // current colour.
-QIcon cad_icon(int image)
+QIcon cad_icon(const ToolLayers& layers, int image)
 {
     if (image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10) {
         const int tool = image - COLOR_TOOL_IMAGE_BASE;
-        return tool_icon(tool, [tool] { return the_tool_layers().color_of(tool); });
+        return tool_icon(tool, [tool, &layers] { return layers.color_of(tool); });
     }
     return toolbar_icon(ImageList::Cad, image);
 }
@@ -108,7 +108,7 @@ PixelRect pixel_rect(const QRect& r)
 
 void Form1::create_toolbars()
 {
-    Toolbars& t = the_toolbars();
+    Toolbars& t = program_.toolbars;
     file_toolbar = new BoundToolbar(QStringLiteral("file_toolbar"), t.file, Qt::Horizontal, client,
                                     [](int n) { return toolbar_icon(ImageList::File, n); });
     file_toolbar->setGeometry(2, 4, file_toolbar->sizeHint().width(), 26);
@@ -121,7 +121,8 @@ void Form1::create_toolbars()
     view_toolbar = new BoundToolbar(QStringLiteral("view_toolbar"), t.view, Qt::Horizontal, client,
                                     [](int n) { return toolbar_icon(ImageList::View, n); });
     view_toolbar->setGeometry(384, 4, view_toolbar->sizeHint().width(), 26);
-    cad_toolbar = new BoundToolbar(QStringLiteral("cad_toolbar"), t.cad, Qt::Vertical, client, cad_icon);
+    cad_toolbar = new BoundToolbar(QStringLiteral("cad_toolbar"), t.cad, Qt::Vertical, client,
+                                   [this](int image) { return cad_icon(program_.tool_layers, image); });
     cad_toolbar->setGeometry(2, 34, 26, cad_toolbar->sizeHint().height());
     snap_toolbar = new BoundToolbar(QStringLiteral("snap_toolbar"), t.snap, Qt::Vertical, client,
                                     [](int n) { return toolbar_icon(ImageList::Snap, n); });
@@ -144,7 +145,7 @@ void Form1::create_toolbars()
 
 void Form1::create_command_parts()
 {
-    Toolbars& t = the_toolbars();
+    Toolbars& t = program_.toolbars;
     draw_tool_flyout = new BoundToolbar(QStringLiteral("draw_tool_flyout"), t.draw_tools, Qt::Horizontal, canvas_area,
                                         [](int n) { return toolbar_icon(ImageList::Zeichnen, n); });
     draw_tool_flyout->move(0, 256);
@@ -202,11 +203,11 @@ void Form1::Set_m_last(int x, int y)
 
 void Form1::wire_commands()
 {
-    commands_ = std::make_unique<CommandContext>(program_command_context(*user_));
+    commands_ = std::make_unique<CommandContext>(program_.command_context(*user_));
     CommandHooks& h = commands_->hooks;
     h = CommandHooks {};
     // The canvas: redraws, fits, the view plane and the drawing helpers.
-    CanvasRenderer& r = the_canvas_renderer();
+    CanvasRenderer& r = *canvas_renderer_;
     view_port_ = std::make_unique<RendererViewPort>(r);
     view_port_->shown = [this] {
         canvas_->sync_scroll_bars();
@@ -251,16 +252,16 @@ void Form1::wire_commands()
         const QPoint p = canvas_area->mapFromGlobal(QCursor::pos());
         return IntPoint {p.x() - 1, p.y() - 1};
     };
-    h.perform_undo = [] {
-        UndoContext ctx = program_undo_context();
+    h.perform_undo = [this] {
+        UndoContext ctx = program_.undo_context();
         perform_undo(ctx, Flag16::no());
     };
-    h.perform_redo = [] {
-        UndoContext ctx = program_undo_context();
+    h.perform_redo = [this] {
+        UndoContext ctx = program_.undo_context();
         perform_redo(ctx, Flag16::no());
     };
-    h.record_undo_step = [](const QString& description) {
-        UndoContext ctx = program_undo_context();
+    h.record_undo_step = [this](const QString& description) {
+        UndoContext ctx = program_.undo_context();
         record_undo_step(ctx, UndoInfo {Flag16::yes(), Flag16::no(), Flag16::no(), description, 11});
     };
     h.new_document = [this] { mnuNeu_Click(); };
@@ -275,28 +276,30 @@ void Form1::wire_commands()
         else if (window == ProgramWindow::About)
             mnuAbout_Click();
         else if (window == ProgramWindow::Help)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(the_program().help_file));
+            QDesktopServices::openUrl(QUrl::fromLocalFile(program_.program.help_file));
         else if (const auto it = window_openers.find(window); it != window_openers.end() && it->second)
             it->second();
     };
 
     // Edit operations and radius compensation that exist.
-    h.delete_selection = [] {
-        SelectionEditContext ctx = program_selection_edit_context();
+    h.delete_selection = [this] {
+        SelectionEditContext ctx = program_.selection_edit_context();
         delete_selection(ctx);
     };
-    h.set_tool_of_selection = [](int tool) {
-        SelectionEditContext ctx = program_selection_edit_context();
+    h.set_tool_of_selection = [this](int tool) {
+        SelectionEditContext ctx = program_.selection_edit_context();
         set_tool_of_selection(ctx, static_cast<int16_t>(tool));
     };
-    h.set_active_of_selection = [](Flag16 active) {
-        SelectionEditContext ctx = program_selection_edit_context();
+    h.set_active_of_selection = [this](Flag16 active) {
+        SelectionEditContext ctx = program_.selection_edit_context();
         set_active_of_selection(ctx, active);
     };
-    h.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };
+    h.compute_radius_compensation = [this](int32_t slot) {
+        compute_radius_compensation(program_.radius_compensation(), slot);
+    };
 
     // The side windows reach the command layer through their hooks.
-    SideWindowHooks& side = the_side_window_hooks();
+    SideWindowHooks& side = program_.side_window_hooks;
     side.enter_select_mode = [this] { enter_select_mode(*commands_); };
     side.update_edit_commands = [this] { update_edit_commands(*commands_); };
     side.update_cam_commands = [this] { update_cam_commands(*commands_); };
@@ -304,9 +307,9 @@ void Form1::wire_commands()
     side.redraw_canvas = [this](int16_t flag) { view_port_->redraw_canvas(Flag16 {flag}); };
     side.draw_object = [this](int32_t slot) { run_hook(commands_->hooks.draw_object_normal, slot); };
     side.end_construct_preview = [this] { close_property_bar(*commands_, true, false); };
-    side.compute_extents = [] { the_canvas_view().compute_extents(); };
+    side.compute_extents = [this] { program_.view.compute_extents(); };
     side.open_property_bar = [this] { run_hook(commands_->hooks.open_property_bar); };
-    side.view_3d_rebuild = [] { the_editor().view_3d_rebuild = 1; };
+    side.view_3d_rebuild = [this] { program_.editor.view_3d_rebuild = 1; };
 
     CommandState& form = commands_->form;
     form.changed = [this] { show_command_state(); };
@@ -347,7 +350,7 @@ void Form1::show_command_state()
         reference_buttons[i]->setEnabled(form.reference_button_enabled[i]);
     }
     // The cursor label reflabel1(5) is one of the canvas' mark labels.
-    ReferenceLabel& label = the_canvas_renderer().overlay.reflabel1[5];
+    ReferenceLabel& label = canvas_renderer_->overlay.reflabel1[5];
     if (label.caption != form.cursor_label || label.visible != form.cursor_label_shown) {
         label.caption = form.cursor_label;
         label.visible = form.cursor_label_shown;
@@ -361,7 +364,7 @@ void Form1::show_command_state()
 
 void Form1::show_color_flyout()
 {
-    const ColorFlyout& f = the_toolbars().colour_flyout;
+    const ColorFlyout& f = program_.toolbars.colour_flyout;
     for (size_t i = 0; i < colour_flyout.size(); ++i) {
         QPushButton* b = colour_flyout[i];
         // The tool-layer buttons' picture: the part in the mask colour shows the tool's colour.
@@ -378,7 +381,7 @@ void Form1::show_color_flyout()
 void Form1::after_document_start()
 {
     CommandContext& c = *commands_;
-    the_canvas_view().view.view_plane = 0;
+    program_.view.view.view_plane = 0;
     run_hook(c.hooks.zoom_to_fit);
     // Open enables the CAD toolbar before it reads; a DIN/ISO program then
     // locks it again.

@@ -95,64 +95,61 @@ void Form1::wire_documents(const Form1Settings& settings)
     user_ = settings.user ? settings.user : window_port_.get();
     window_files_ = std::make_unique<DialogFilePort>(this);
     files_ = settings.files ? settings.files : window_files_.get();
-    hooks_.state_changed = [this] { document_state_changed(); };
+    on_change(Change::Document, [this] { document_state_changed(); });
     hooks_.write_drawing = [this](const QString& path) {
-        return save_drawing_file(path, program_drawing_targets(), *user_);
+        return save_drawing_file(path, program_.drawing_targets(), *user_, program_.model_hooks);
     };
     hooks_.load_drawing = [this](const QString& path) {
-        return load_drawing_file(path, program_drawing_targets(), *user_) ? int32_t {0} : int32_t {-1};
+        return load_drawing_file(path, program_.drawing_targets(), *user_, program_.model_hooks, program_.param_hooks)
+            ? int32_t {0}
+            : int32_t {-1};
     };
     // DXF: the unit dialog at every import, then the reader. It is made
     // once and only hidden after use, so it shows the last unit again.
     auto* dxf_scale = new DXFScale(this);
     hooks_.import_dxf = [this, dxf_scale](const QString& path) {
-        ImportTarget target {the_drawing(), the_vector_pool()};
+        ImportTarget target = program_.import_target();
         return static_cast<int32_t>(import_dxf(path, *dxf_scale, target, *user_));
     };
     // DIN/ISO: the units of the options page "DIN-ISO"; the reader always
     // builds a drawing (an empty one from a program without moves).
     hooks_.import_din_iso = [this](const QString& path) {
-        ImportTarget target {the_drawing(), the_vector_pool()};
-        return static_cast<int32_t>(import_din_iso(path, DinIsoUnits::from_options(the_options()), target, *user_));
-    };
-    hooks_.new_document = [] {
-        the_undo_ring().reset_new();
-        the_selection_tree().init();
-        the_machine_state().zero_point = {};
+        ImportTarget target = program_.import_target();
+        return static_cast<int32_t>(import_din_iso(path, DinIsoUnits::from_options(program_.options), target, *user_));
     };
 
-    ModelHooks& model = the_model_hooks();
-    model.enable_undo = [](bool on) {
-        the_command_state().menus.set_enabled(MenuItem::EditUndo, on);
-        the_toolbars().file.set_enabled(QStringLiteral("undo"), on);
+    ModelHooks& model = program_.model_hooks;
+    model.enable_undo = [this](bool on) {
+        program_.command_state.menus.set_enabled(MenuItem::EditUndo, on);
+        program_.toolbars.file.set_enabled(QStringLiteral("undo"), on);
     };
-    model.enable_redo = [](bool on) {
-        the_command_state().menus.set_enabled(MenuItem::EditRedo, on);
-        the_toolbars().file.set_enabled(QStringLiteral("redo"), on);
+    model.enable_redo = [this](bool on) {
+        program_.command_state.menus.set_enabled(MenuItem::EditRedo, on);
+        program_.toolbars.file.set_enabled(QStringLiteral("redo"), on);
     };
     model.after_load = [this] {
-        the_editor().edit_mode = EditMode::Idle;
-        the_editor().node_edit_active = Flag16::no();
-        if (the_document().diniso_document.is_set() && commands_) {
+        program_.editor.edit_mode = EditMode::Idle;
+        program_.editor.node_edit_active = Flag16::no();
+        if (program_.document.diniso_document.is_set() && commands_) {
             lock_cad_toolbar(*commands_);
             lock_cam_toolbar(*commands_);
         }
         document_state_changed();
     };
     wire_exchange_formats(*this, *files_, *user_);
-    documents_ = std::make_unique<DocumentCommands>(DocumentContext::program(), *user_, *files_, hooks_);
+    documents_ = std::make_unique<DocumentCommands>(program_.document_context(), *user_, *files_, hooks_);
 }
 
 void Form1::document_state_changed()
 {
-    const DocumentState& doc = the_document();
+    const DocumentState& doc = program_.document;
     setWindowTitle(documents_->caption());
     update_tool_buttons_view();
     QPalette pal = canvas_area->palette();
     pal.setColor(QPalette::Window, doc.document_open.is_set() ? QColor(187, 187, 187) : QColor(255, 255, 255));
     canvas_area->setPalette(pal);
     if (doc.document_open.is_set() && !doc.diniso_document.is_set())
-        the_command_state().menus.set_enabled(MenuItem::EditSelectAll, true);
+        program_.command_state.menus.set_enabled(MenuItem::EditSelectAll, true);
     canvas_area->update();
 }
 
@@ -161,8 +158,8 @@ void Form1::mnuNeu_Click()
     if (!documents_->new_document())
         return;
     // A new drawing has no undo steps.
-    call_hook(the_model_hooks().enable_undo, false);
-    call_hook(the_model_hooks().enable_redo, false);
+    call_hook(program_.model_hooks.enable_undo, false);
+    call_hook(program_.model_hooks.enable_redo, false);
     hide_frames(*commands_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     after_document_start();
 }

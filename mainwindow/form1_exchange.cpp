@@ -56,19 +56,20 @@ private:
 void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
 {
     DocumentHooks& hooks = window.document_hooks();
+    Program& program = window.program();
     auto port = std::make_shared<ProgressBarPort>(user, window.progress_bar);
-    hooks.import_hpgl = [port](const QString& path) {
-        ImportTarget target {the_drawing(), the_vector_pool()};
+    hooks.import_hpgl = [port, &program](const QString& path) {
+        ImportTarget target = program.import_target();
         import_hpgl(path, target, *port);
         return int32_t {0};
     };
-    hooks.import_excellon = [port](const QString& path) {
-        ImportTarget target {the_drawing(), the_vector_pool()};
+    hooks.import_excellon = [port, &program](const QString& path) {
+        ImportTarget target = program.import_target();
         return static_cast<int32_t>(import_excellon(path, target, *port));
     };
     if (QAction* a = window.menu(MenuItem::FileExportDxf)) {
-        QObject::connect(a, &QAction::triggered, &window, [&window, &files, &user] {
-            const QString path = export_dxf(files, user, the_drawing(), the_vector_pool());
+        QObject::connect(a, &QAction::triggered, &window, [&window, &files, &user, &program] {
+            const QString path = export_dxf(files, user, program.drawing, program.pool);
             if (!path.isEmpty())
                 window.setWindowTitle(path);
         });

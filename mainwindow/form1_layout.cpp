@@ -68,10 +68,10 @@ void Form1::Form_Resize()
         bar->setGeometry(0, 2, 890, 32);
     for (QFrame* l : separator_lines)
         l->setGeometry(0, l->y(), static_cast<int>(layout_.W * 15), 1);
-    if (the_document().document_open.is_set())
+    if (program_.document.document_open.is_set())
         canvas_area->update();
     resize_flag = Flag16::yes();
-    if (the_document().document_open.is_set() && refresh_object_manager)
+    if (program_.document.document_open.is_set() && refresh_object_manager)
         refresh_object_manager(-1);
 }
 
@@ -103,7 +103,7 @@ bool Form1::splitter_event(QEvent* event)
         side_panel->setCursor(layout_.on_splitter(x) ? Qt::SizeHorCursor : Qt::ArrowCursor);
         if (!tabstrip_verschieben.is_set() || !layout_.splitter_allowed(x))
             return true;
-        the_options().manager_posx = x;
+        program_.options.manager_posx = x;
         MoveManagerwindos(x);
         return true;
     }
@@ -135,7 +135,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (watched == client && event->type() == QEvent::MouseButtonPress)
         resize_flag = Flag16::no();
     if (watched == client && event->type() == QEvent::MouseButtonRelease && resize_flag.is_set() &&
-        the_document().document_open.is_set() && refresh_object_manager)
+        program_.document.document_open.is_set() && refresh_object_manager)
         refresh_object_manager(-1);
     return QMainWindow::eventFilter(watched, event);
 }
@@ -144,7 +144,7 @@ void Form1::mnutoolsLeiste_Click()
 {
     const bool show = !layout_.panel_shown;
     layout_.set_panel_shown(show);
-    the_command_state().menus.set_checked(MenuItem::ViewToolsPanel, show);
+    program_.command_state.menus.set_checked(MenuItem::ViewToolsPanel, show);
     apply_layout();
     if (show)
         show_side_window_of_tab();

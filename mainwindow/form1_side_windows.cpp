@@ -22,25 +22,25 @@ namespace korvida {
 
 void Form1::create_side_windows()
 {
-    SideWindowHooks& h = the_side_window_hooks();
-    frmUndoManager =
-        new FrmUndoManager(UndoManagerContext {the_undo_ring(), the_editor(), h, program_undo_context}, client);
-    frmObjManager = new FrmObjManager(ObjectManagerContext {the_drawing(), the_document(), the_editor(), h,
+    SideWindowHooks& h = program_.side_window_hooks;
+    frmUndoManager = new FrmUndoManager(
+        UndoManagerContext {program_.undo, program_.editor, h, [this] { return program_.undo_context(); }}, client);
+    frmObjManager = new FrmObjManager(ObjectManagerContext {program_.drawing, program_.document, program_.editor, h,
                                                             [this]() -> UserPort& { return *user_; },
-                                                            program_selection_edit_context},
+                                                            [this] { return program_.selection_edit_context(); }},
                                       client);
-    frmSelManager = new FrmSelManager(
-        SelManagerContext {the_selection_tree(), the_drawing(), the_editor(), h, program_selection_edit_context},
-        client);
+    frmSelManager = new FrmSelManager(SelManagerContext {program_.selections, program_.drawing, program_.editor, h,
+                                                         [this] { return program_.selection_edit_context(); }},
+                                      client);
 }
 
 void Form1::wire_side_windows()
 {
-    SideWindowHooks& h = the_side_window_hooks();
+    SideWindowHooks& h = program_.side_window_hooks;
     // Every refill first takes out saved-selection nodes of objects that left
     // the drawing, so an old node never names a slot used again.
     refresh_object_manager = [this](int mode) {
-        if (mode == -1 && prune_selection_tree(the_selection_tree(), the_drawing()))
+        if (mode == -1 && prune_selection_tree(program_.selections, program_.drawing))
             frmSelManager->show_tree();
         frmObjManager->refresh_object_manager(static_cast<int16_t>(mode));
     };
@@ -50,25 +50,25 @@ void Form1::wire_side_windows()
     h.update_tool_buttons_view = [this] { update_tool_buttons_view(); };
     h.redraw_canvas = [this](int16_t) { canvas_area->update(); };
     h.document_changed = [this] { setWindowTitle(documents_->caption()); };
-    h.object_list_source = [] { return object_list_source(the_machine_state(), the_options().ignore_speed.is_set()); };
-    h.compute_radius_compensation = [](int32_t slot) { compute_radius_compensation(slot); };
+    h.object_list_source = [this] {
+        return object_list_source(program_.machine, program_.options.ignore_speed.is_set());
+    };
+    h.compute_radius_compensation = [this](int32_t slot) {
+        compute_radius_compensation(program_.radius_compensation(), slot);
+    };
 
-    ModelHooks& model = the_model_hooks();
-    model.fill_undo_list = [this] { frmUndoManager->fill_undo_list(); };
-    model.refresh_after_undo = [this] {
-        the_editor().property_bar_open = Flag16::no();
+    on_change(Change::Undo, [this] { frmUndoManager->fill_undo_list(); });
+    on_change(Change::View, [this] {
+        program_.editor.property_bar_open = Flag16::no();
         refresh_object_manager(-1);
         canvas_area->update();
-    };
-    // After New, Open and Save the lists show the document again.
-    auto state_changed = hooks_.state_changed;
-    hooks_.state_changed = [this, state_changed] {
-        if (state_changed)
-            state_changed();
+    });
+    // After New, Open, Save and an import the lists show the document again.
+    on_change(Change::Document, [this] {
         frmSelManager->show_tree();
         frmUndoManager->fill_undo_list();
         refresh_object_manager(-1);
-    };
+    });
 }
 
 } // namespace korvida

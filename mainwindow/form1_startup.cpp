@@ -43,10 +43,10 @@ void Form1::Form_Load(const Form1Settings& settings)
 {
     InputState::install();
     // A fresh command state; the widgets made below bind to it.
-    the_toolbars() = Toolbars {};
-    the_command_state() = CommandState {};
-    the_command_hooks() = CommandHooks {};
-    ProgramState& program = the_program();
+    program_.toolbars = Toolbars {};
+    program_.command_state = CommandState {};
+    program_.command_hooks = CommandHooks {};
+    ProgramState& program = program_.program;
     program.app_path = program_folder();
     program.last_file_path = QDir(program.app_path).filePath(QStringLiteral("*.plt"));
 
@@ -59,12 +59,12 @@ void Form1::Form_Load(const Form1Settings& settings)
     move(84, 111); // 1260, 1665 twips
 
     program.exit_flag = Flag16::no();
-    the_drawing().reset_startup();
-    the_vector_pool().init_vector_pool(1);
-    the_tool_layers().reset_startup();
+    program_.drawing.reset_startup();
+    program_.pool.init_vector_pool(1);
+    program_.tool_layers.reset_startup();
     update_tool_buttons_view();
-    the_editor().reset();
-    the_document().reset();
+    program_.editor.reset();
+    program_.document.reset();
     canvas_area->setCursor(Qt::ArrowCursor);
 
     register_blocked_window(this);
@@ -75,7 +75,7 @@ void Form1::Form_Load(const Form1Settings& settings)
     wire_subsystems(settings);
     const QString ini = options_file_name();
     frmOption = new OptionDialog(
-        this, *user_,
+        this, *user_, program_.options,
         settings.options_read_path.isEmpty() ? program_file(ini, FileUse::Read) : settings.options_read_path,
         settings.options_write_path.isEmpty() ? program_file(ini, FileUse::Write) : settings.options_write_path);
     frmOption->move_manager = [this](int x) { MoveManagerwindos(x); };
@@ -83,7 +83,7 @@ void Form1::Form_Load(const Form1Settings& settings)
     wire_commands();
     setWindowTitle(documents_->caption());
     for (MenuItem item : OBJECT_ENTRIES)
-        the_command_state().menus.set_enabled(item, false);
+        program_.command_state.menus.set_enabled(item, false);
 
     // The side window of the first tab, "Objekte", is the one that shows.
     for (SideWindow* w : std::initializer_list<SideWindow*> {frmUndoManager, frmObjManager, frmSelManager})
@@ -126,7 +126,7 @@ void Form1::closeEvent(QCloseEvent* event)
 void Form1::Form_Unload()
 {
     unloaded_ = true;
-    the_program().exit_flag = Flag16::yes();
+    program_.program.exit_flag = Flag16::yes();
     if (frmOption)
         frmOption->hide();
     for (SideWindow* w : std::initializer_list<SideWindow*> {frmSelManager, frmUndoManager, frmObjManager})

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "mainwindow/about_window.h"
 #include "mainwindow/form1.h"
@@ -84,7 +85,9 @@ int main(int argc, char** argv)
     korvida::Form1Settings settings;
     if (!drawing.isEmpty())
         settings.files = &file;
-    korvida::Form1 window(settings);
+    // The program's state, owned here for the whole run; the windows show it.
+    auto program = std::make_unique<korvida::Program>();
+    korvida::Form1 window(*program, settings);
     korvida::install_milling_button(window);
     window.show();
     if (quit >= 0 && quit + 1 < args.size())

@@ -23,7 +23,7 @@ namespace {
 // "plan X0 Y0 Z0 X1 Y1 Z1 FEED": one straight move through the program's
 // planner onto the link (machine coordinates in units, feed in units per
 // second), as the machine operations will send theirs.
-void run_plan_line(const std::string& line)
+void run_plan_line(MotionPlanner& planner, const std::string& line)
 {
     std::istringstream in(line.substr(4));
     double v[7];
@@ -42,7 +42,7 @@ void run_plan_line(const std::string& line)
         std::printf("plan refused\n");
         return;
     }
-    const MoveResult r = the_motion_planner().vector_fahren(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    const MoveResult r = planner.vector_fahren(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
     if (r.status == MoveResult::Status::Refused)
         std::printf("plan refused\n");
     else
@@ -55,7 +55,7 @@ void run_plan_line(const std::string& line)
 void run_control_line(Form1& main, const std::string& line)
 {
     if (line.rfind("plan ", 0) == 0) {
-        run_plan_line(line);
+        run_plan_line(main.program().planner, line);
     } else if (line == "open") {
         // As the user opens it: the milling button of the main window.
         if (auto* button = qobject_cast<QAbstractButton*>(main.milling_button))
@@ -90,14 +90,14 @@ void install_milling_button(Form1& main)
 {
     // The axis geometry's start values, until a parameter conversion has run:
     // without steps per unit no reported position could be shown.
-    MachineState& machine = the_machine_state();
+    MachineState& machine = main.program().machine;
     if (machine.steps_per_unit == Axis3 {})
         init_maschine_param(machine);
 
     main.window_openers[ProgramWindow::Milling] = [&main] {
         FraesSettings settings;
         settings.upload_done = [&main] { main.commands().form.menus.set_enabled(MenuItem::ExtrasMotorTest, true); };
-        open_fraes_window(&main, settings);
+        open_fraes_window(&main, main.program(), main.canvas_renderer(), settings);
     };
 
     if (qEnvironmentVariable("KORVIDA_DEV_CONTROL") != QStringLiteral("1"))

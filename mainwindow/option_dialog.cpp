@@ -41,8 +41,8 @@ QLineEdit* field(const char* name, QWidget* parent, int x, int y)
 
 } // namespace
 
-OptionDialog::OptionDialog(QWidget* owner, UserPort& user, QString read_path, QString write_path)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint), user_(user),
+OptionDialog::OptionDialog(QWidget* owner, UserPort& user, OptionValues& values, QString read_path, QString write_path)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint), user_(user), values_(values),
       read_path_(std::move(read_path)), write_path_(std::move(write_path))
 {
     setObjectName(QStringLiteral("frmOption"));
@@ -207,7 +207,7 @@ void OptionDialog::take_widgets()
 
 void OptionDialog::LoadOptions()
 {
-    OptionValues& values = the_options();
+    OptionValues& values = values_;
     load_options(PrivateProfile::read_file(read_path_), values, fields);
     if (move_manager)
         move_manager(values.manager_posx);
@@ -217,7 +217,7 @@ void OptionDialog::LoadOptions()
 bool OptionDialog::SaveOptions()
 {
     take_widgets();
-    OptionValues& values = the_options();
+    OptionValues& values = values_;
     if (const auto refused = take_option_fields(fields, values)) {
         user_.message_box(*refused, QStringLiteral("Optionen"), QStringLiteral("OK"), QString());
         return false;

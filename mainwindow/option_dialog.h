@@ -23,8 +23,9 @@ class UserPort;
 class OptionDialog : public QDialog {
     Q_OBJECT
 public:
-    // read_path and write_path: where the options file is read and written.
-    OptionDialog(QWidget* owner, UserPort& user, QString read_path, QString write_path);
+    // read_path and write_path: where the options file is read and written;
+    // `values`: the program's options the dialog loads and saves.
+    OptionDialog(QWidget* owner, UserPort& user, OptionValues& values, QString read_path, QString write_path);
 
     // Reads the file into the values and the fields and moves the splitter.
     void LoadOptions();
@@ -65,6 +66,7 @@ private:
     void hide_window();
 
     UserPort& user_;
+    OptionValues& values_;
     QString read_path_, write_path_;
     std::array<QString, 5> last_accepted_;
     std::array<bool, 5> guard_ {};

@@ -37,18 +37,6 @@ bool DrawingModel::is_live(int32_t slot) const
     return false;
 }
 
-DrawingModel& the_drawing()
-{
-    static DrawingModel model;
-    return model;
-}
-
-VectorPool& the_vector_pool()
-{
-    static VectorPool pool;
-    return pool;
-}
-
 namespace {
 
 // The geometry from the points alone (the chain without its header).

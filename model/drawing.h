@@ -44,10 +44,6 @@ struct DrawingModel {
     bool is_live(int32_t slot) const;
 };
 
-// The program-wide drawing and vector pool. Tests make their own instances.
-DrawingModel& the_drawing();
-VectorPool& the_vector_pool();
-
 // How a writer chooses the slot and number of a new object.
 enum class SlotPolicy {
     // Drawing tools: one above the highest slot named in the drawing order,

@@ -10,12 +10,6 @@
 
 namespace korvida {
 
-SelectionTree& the_selection_tree()
-{
-    static SelectionTree tree;
-    return tree;
-}
-
 namespace {
 
 QString field(const QString& text)

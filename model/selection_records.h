@@ -36,8 +36,6 @@ struct SelectionTree {
     void init() { *this = SelectionTree {}; } // InitSelManager
 };
 
-SelectionTree& the_selection_tree();
-
 // The record text of one node: depth dots, then ten fields each followed by
 // a TAB. A TAB inside a field would shift the fields; it becomes a blank.
 QString format_selection_record(const SelectionNode& node);

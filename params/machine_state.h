@@ -147,8 +147,6 @@ struct MachineState {
     double ref_y(int r) const { return ref_points[static_cast<std::size_t>(r + 4)]; }
 };
 
-MachineState& the_machine_state();
-
 // Start values of the axis geometry: scale 1, drawing unit 1, 1600 steps per
 // 3 mm, safety height 2 units. Nothing else is written.
 void init_maschine_param(MachineState& machine);

@@ -61,13 +61,12 @@ void apply_param_block(const ParamBlock& block, Flag16 flag, int32_t layout, Par
 
 // parse_param_block, then apply_param_block when it succeeded.
 bool read_param_block(ByteReader& in, Flag16 flag, int32_t layout, ParamStore& params, MachineState& machine,
-                      const ParamHooks& hooks = the_param_hooks());
+                      const ParamHooks& hooks);
 
 // The default parameter file: the full block, layout 1. Writing goes to a
 // temporary file that replaces the target only when complete; reading changes
 // nothing unless the whole file is a valid block. Both return success.
 bool write_param_file(const QString& path, const ParamStore& params, const MachineState& machine);
-bool read_param_file(const QString& path, ParamStore& params, MachineState& machine,
-                     const ParamHooks& hooks = the_param_hooks());
+bool read_param_file(const QString& path, ParamStore& params, MachineState& machine, const ParamHooks& hooks);
 
 } // namespace korvida

@@ -75,7 +75,7 @@ void ParamDialog::load_default_params(const QString& path)
         model.set_list_index(c, 0);
     for (auto& c : model.signal_polarity)
         model.set_list_index(c, 0);
-    ParamHooks hooks = the_param_hooks();
+    ParamHooks hooks;
     install_hooks(hooks);
     if (QFileInfo::exists(path) && read_param_file(path, store, machine, hooks))
         return;

@@ -15,8 +15,6 @@ struct ParamHooks {
     std::function<void()> berechne_param_np; // workpiece zero from offset and zero point
 };
 
-ParamHooks& the_param_hooks();
-
 inline void run_hook(const std::function<void()>& hook)
 {
     if (hook)

@@ -1,5 +1,5 @@
-// The parameter data holders: program-wide instances, the I/O staging table's
-// rebuild and the messages list as the dialog starts.
+// The parameter data holders: the I/O staging table's rebuild and the
+// messages list as the dialog starts.
 #include "params/param_texts.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
@@ -38,24 +38,6 @@ QString fit_fixed_text(const QString& text, int n)
     if (text.size() >= n)
         return text.left(n);
     return text + QString(n - text.size(), QLatin1Char(' '));
-}
-
-ParamStore& the_param_store()
-{
-    static ParamStore store;
-    return store;
-}
-
-MachineState& the_machine_state()
-{
-    static MachineState state;
-    return state;
-}
-
-ParamHooks& the_param_hooks()
-{
-    static ParamHooks hooks;
-    return hooks;
 }
 
 } // namespace korvida

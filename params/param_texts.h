@@ -94,8 +94,6 @@ struct ParamStore {
     static QStringList default_message_list();
 };
 
-ParamStore& the_param_store();
-
 // A text fitted to exactly n characters: cut, or filled with blanks.
 QString fit_fixed_text(const QString& text, int n);
 

@@ -56,6 +56,4 @@ struct SideWindowHooks {
     std::function<void()> delete_selected_nodes;
 };
 
-SideWindowHooks& the_side_window_hooks();
-
 } // namespace korvida

@@ -18,6 +18,4 @@ struct DocumentState {
     void reset() { *this = DocumentState {}; }
 };
 
-DocumentState& the_document();
-
 } // namespace korvida

@@ -67,6 +67,4 @@ struct EditorState {
     void reset() { *this = EditorState {}; }
 };
 
-EditorState& the_editor();
-
 } // namespace korvida

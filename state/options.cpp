@@ -57,12 +57,6 @@ double segment_units(int32_t n)
 
 } // namespace
 
-OptionValues& the_options()
-{
-    static OptionValues values;
-    return values;
-}
-
 void load_options(const PrivateProfile& file, OptionValues& v, OptionFields& fields)
 {
     v.hpgl_glatt = whole_or(get(file, HPGL, QStringLiteral("Glättungsfaktor"), "1"), 1);

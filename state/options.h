@@ -1,7 +1,7 @@
 // The user options: the public values of the options window `frmOption`, the
 // program-wide arc resolution, and their options file (sections HPGL,
 // DIN-ISO, Fangraster, Kreisauflösung, Antasten, intern). The dialog binds to
-// `OptionFields`; the rest of the program reads `the_options()`.
+// `OptionFields`; the rest of the program reads the program's `OptionValues`.
 #pragma once
 
 #include <QString>
@@ -29,8 +29,6 @@ struct OptionValues {
     QString versatz_x;
     QString versatz_y;
 };
-
-OptionValues& the_options();
 
 // What the options window shows: its five number fields, the check box and
 // the two groups of option buttons (index of the selected one, -1 none).

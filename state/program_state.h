@@ -17,6 +17,4 @@ struct ProgramState {
     QString help_file;      // the help file next to the program
 };
 
-ProgramState& the_program();
-
 } // namespace korvida

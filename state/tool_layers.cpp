@@ -49,12 +49,6 @@ bool ToolLayers::toggle_layer(int t)
     return tool_enabled[i].is_set();
 }
 
-ToolLayers& the_tool_layers()
-{
-    static ToolLayers layers;
-    return layers;
-}
-
 } // namespace korvida
 
 #include "state/editor_state.h"

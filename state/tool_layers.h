@@ -38,8 +38,6 @@ struct ToolLayers {
     WinRgb color_of(int t) const { return tool_colors[static_cast<size_t>(t >= 1 && t <= 10 ? t - 1 : 0)]; }
 };
 
-ToolLayers& the_tool_layers();
-
 } // namespace korvida
 
 namespace korvida {

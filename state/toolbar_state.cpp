@@ -233,10 +233,4 @@ ToolbarState make_draw_tool_flyout()
     return t;
 }
 
-Toolbars& the_toolbars()
-{
-    static Toolbars toolbars;
-    return toolbars;
-}
-
 } // namespace korvida

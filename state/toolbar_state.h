@@ -116,8 +116,8 @@ ToolbarState make_draw_tool_flyout();
 inline constexpr int DRAW_TOOL_IMAGE_BASE = 11;
 inline constexpr int COLOR_TOOL_IMAGE_BASE = 20;
 
-// The program-wide toolbar states that rendering, snapping and the commands
-// read: toolbar, old id.
+// The toolbar states that rendering, snapping and the commands read:
+// toolbar, old id.
 struct Toolbars {
     ToolbarState view = make_view_toolbar();           // Toolbar4
     ToolbarState snap = make_snap_toolbar();           // Toolbar_Snap
@@ -127,6 +127,5 @@ struct Toolbars {
     ToolbarState draw_tools = make_draw_tool_flyout(); // Toolbar_Zeichnen
     ColorFlyout colour_flyout;                         // Toolbar_colors
 };
-Toolbars& the_toolbars();
 
 } // namespace korvida

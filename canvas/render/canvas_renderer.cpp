@@ -149,16 +149,4 @@ void CanvasRenderer::scroll_bar_changed()
         redraw_canvas(Flag16::no());
 }
 
-CanvasSurface& the_canvas_surface()
-{
-    static CanvasSurface surface(800, 600, BACKGROUND);
-    return surface;
-}
-
-CanvasRenderer& the_canvas_renderer()
-{
-    static CanvasRenderer renderer(the_canvas_view(), the_canvas_surface());
-    return renderer;
-}
-
 } // namespace korvida

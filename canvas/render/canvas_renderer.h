@@ -123,7 +123,4 @@ private:
     IntPoint preview_transform(const PathVector& v) const;
 };
 
-CanvasSurface& the_canvas_surface();
-CanvasRenderer& the_canvas_renderer();
-
 } // namespace korvida

@@ -33,26 +33,21 @@ void OffsetLibrary::release()
     ranges_ = {};
 }
 
-OffsetLibrary& the_offset_library()
+int32_t tarvo_offset(OffsetLibrary& library, std::span<const OffsetSegment> segments, double distance,
+                     double pocket_step, uint8_t side, int32_t& point_count, int32_t& contour_count)
 {
-    static OffsetLibrary library;
-    return library;
+    return library.offset(segments, distance, pocket_step, side, point_count, contour_count);
 }
 
-int32_t tarvo_offset(std::span<const OffsetSegment> segments, double distance, double pocket_step, uint8_t side,
-                     int32_t& point_count, int32_t& contour_count)
+int16_t tarvo_fetch_result(OffsetLibrary& library, std::span<OffsetResultPoint> points,
+                           std::span<OffsetContourRange> ranges)
 {
-    return the_offset_library().offset(segments, distance, pocket_step, side, point_count, contour_count);
+    return library.fetch_result(points, ranges);
 }
 
-int16_t tarvo_fetch_result(std::span<OffsetResultPoint> points, std::span<OffsetContourRange> ranges)
+void tarvo_release(OffsetLibrary& library)
 {
-    return the_offset_library().fetch_result(points, ranges);
-}
-
-void tarvo_release()
-{
-    the_offset_library().release();
+    library.release();
 }
 
 } // namespace korvida

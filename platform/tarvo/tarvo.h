@@ -90,13 +90,11 @@ private:
     std::vector<OffsetContourRange> ranges_;
 };
 
-// The program-wide library.
-OffsetLibrary& the_offset_library();
-
-// The library's three calls on the program-wide instance.
-int32_t tarvo_offset(std::span<const OffsetSegment> segments, double distance, double pocket_step, uint8_t side,
-                     int32_t& point_count, int32_t& contour_count);
-int16_t tarvo_fetch_result(std::span<OffsetResultPoint> points, std::span<OffsetContourRange> ranges);
-void tarvo_release();
+// The library's three calls on an instance.
+int32_t tarvo_offset(OffsetLibrary& library, std::span<const OffsetSegment> segments, double distance,
+                     double pocket_step, uint8_t side, int32_t& point_count, int32_t& contour_count);
+int16_t tarvo_fetch_result(OffsetLibrary& library, std::span<OffsetResultPoint> points,
+                           std::span<OffsetContourRange> ranges);
+void tarvo_release(OffsetLibrary& library);
 
 } // namespace korvida

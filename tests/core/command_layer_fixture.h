@@ -21,7 +21,8 @@ struct CommandWorld {
     CommandState form;
     CommandHooks hooks;
     ScriptedUserPort user;
-    CommandContext c {document, model, pool, layers, editor, toolbars, form, hooks, user};
+    ProgramState program;
+    CommandContext c {document, model, pool, layers, editor, toolbars, form, hooks, user, program};
     QStringList log; // "name args" of every hook called
     bool left_held = false;
 

@@ -233,7 +233,7 @@ TEST(HpglReader, FileOnDiskAndEmptyFile)
     ASSERT_EQ(b.count(), 1);
     EXPECT_EQ(b.object(0).tool, 3);
     EXPECT_EQ(b.port.last_progress_maximum, 0); // the bar is hidden again
-    EXPECT_TRUE(the_hpgl_reader_state().hpgl_text.ItemData().empty());
+    EXPECT_TRUE(b.state.hpgl.hpgl_text.ItemData().empty());
 
     ImportBench e;
     read(e, "");

@@ -44,27 +44,60 @@ TEST(LinkSend, TransmitStepOrderAndCommandCreditCycle)
     EXPECT_EQ(f.sent(), bytes({0x2F, 101}));
     EXPECT_EQ(f.link.command_credit, -1);
 
-    // No answer: the 201st step makes it 0 and the same step asks again
-    // (plus a data-credit request, the data credit being 0).
+    // No answer yet: the 201st step asks for data credit (it is 0), but not
+    // again for command credit while the first answer may still be on the
+    // line: two answers would each grant the same room.
     for (int i = 0; i < 199; ++i)
         f.link.transmit_tick();
     EXPECT_EQ(f.sent(), "");
     f.link.transmit_tick();
-    EXPECT_EQ(f.sent(), bytes({0x2F, 100, 0x2F, 101}));
+    EXPECT_EQ(f.sent(), bytes({0x2F, 100}));
+    EXPECT_EQ(f.link.command_credit, -1);
+    // The answer to the later request comes first: the controller answers
+    // in order, so the command-credit answer was lost and is asked for again.
+    f.receive(msg::data_credit, word_to_bytes(1000));
+    f.link.transmit_tick();
+    EXPECT_EQ(f.sent(), bytes({0x2F, 101}));
 
     // One credit, one command: the command, then a new request.
-    f.link.command_credit = 1;
+    f.receive(msg::command_credit, bytes({49}));
+    EXPECT_EQ(f.link.command_credit, 1);
     f.link.queue_message(command(cmd::output_on, bytes({1, 2, 3})));
     f.link.transmit_tick();
     EXPECT_EQ(f.sent(), bytes({0x5F, 33, 1, 2, 3, 0x2F, 101}));
     EXPECT_EQ(f.link.command_credit, -1);
 
     // After 0.5 s: keep-alive and data-credit request before any record or command.
-    f.receive(msg::data_credit, word_to_bytes(1000));
     f.link.queue_message(record13());
     f.now += 0.6;
     f.link.transmit_tick();
     EXPECT_EQ(f.sent(), bytes({0x4F, 93, 0xA5, 0x5A, 0x2F, 100}) + record13().payload);
+}
+
+// A stop or a set-up command queued before a record goes out before it, even
+// while it waits for command credit; requests that only ask let data pass.
+TEST(LinkSend, DataNeverOvertakesAStopOrASetupCommand)
+{
+    LinkFixture f;
+    f.link.data_credit = 100;
+    f.link.queue_message(command(cmd::moving));
+    f.link.queue_message(record13()); // passes the request
+    f.link.queue_message(command(cmd::stop));
+    f.link.queue_message(record13());
+    f.link.queue_message(command(cmd::directions, bytes({1})));
+    f.link.queue_message(record13());
+    for (int i = 0; i < 5; ++i)
+        f.link.transmit_tick(); // no command credit yet
+    EXPECT_EQ(f.sent(), bytes({0x2F, 101}));
+    EXPECT_EQ(f.link.records_sent(), 0); // the first one was dropped by the stop
+    f.receive(msg::command_credit, bytes({0}));
+    std::string out;
+    for (int i = 0; i < 5; ++i) {
+        f.link.transmit_tick();
+        out += f.sent();
+    }
+    const std::string r = record13().payload;
+    EXPECT_EQ(out, bytes({0x2F, 3, 0x2F, 18}) + r + bytes({0x3F, 4, 1}) + r);
 }
 
 TEST(LinkSend, AbortDiscardsRecordsAndStopPurgesThem)

@@ -101,7 +101,7 @@ TEST(ParamBlock, FullBlockReadsBackEqual)
     auto dst = std::make_unique<ParamStore>();
     MachineState md;
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *dst, md));
+    ASSERT_TRUE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *dst, md, ParamHooks {}));
     EXPECT_TRUE(in.at_end());
     EXPECT_EQ(block_of(PARAM_FULL_BLOCK, *dst, md), bytes);
     EXPECT_EQ(dst->param_texts.com_port_text, QStringLiteral("COM3      "));
@@ -129,7 +129,7 @@ TEST(ParamBlock, FixedTextsAreFittedToTenCharacters)
     const std::string bytes = block_of(PARAM_FULL_BLOCK, *s, m);
     auto d = std::make_unique<ParamStore>();
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *d, m));
+    ASSERT_TRUE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *d, m, ParamHooks {}));
     EXPECT_EQ(d->param_texts.com_port_text, QStringLiteral("COM3      "));
     EXPECT_EQ(d->param_texts.ref_order_text, QStringLiteral("XYZ-too-lo"));
 }
@@ -148,7 +148,7 @@ TEST(ParamBlock, SubsetReplacesOnlyItsMembers)
     dst->param_texts.axis_texts[0][0] = QStringLiteral("1600");
     dst->param_texts.output_port_texts[2][5] = QStringLiteral("1");
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *dst, md));
+    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *dst, md, ParamHooks {}));
     EXPECT_EQ(dst->param_texts.tool_texts, src->param_texts.tool_texts);
     EXPECT_EQ(dst->param_texts.speed_texts, src->param_texts.speed_texts);
     EXPECT_EQ(dst->param_texts.tool_box_colors, src->param_texts.tool_box_colors);
@@ -181,7 +181,7 @@ TEST(ParamBlock, OldLayoutSubset)
     md.park_position = {7, 8, 9};
     dst->param_texts.tool_texts[3][9] = QStringLiteral("kept");
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_OLD, *dst, md));
+    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_OLD, *dst, md, ParamHooks {}));
     EXPECT_TRUE(in.at_end());
     EXPECT_EQ(dst->param_texts.tool_texts[3][8], QStringLiteral("t3.8"));
     EXPECT_EQ(dst->param_texts.tool_texts[3][9], QStringLiteral("kept"));
@@ -192,7 +192,7 @@ TEST(ParamBlock, OldLayoutSubset)
     // The same bytes read as layout 1 run past the end.
     auto other = std::make_unique<ParamStore>();
     ByteReader in1(bytes);
-    EXPECT_FALSE(read_param_block(in1, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *other, md));
+    EXPECT_FALSE(read_param_block(in1, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *other, md, ParamHooks {}));
 }
 
 TEST(ParamBlock, HooksRunInTheReadersOrder)
@@ -267,7 +267,7 @@ TEST(ParamBlock, DefaultParameterFile)
     ASSERT_TRUE(write_param_file(path, *src, ms));
     auto dst = std::make_unique<ParamStore>();
     MachineState md;
-    ASSERT_TRUE(read_param_file(path, *dst, md));
+    ASSERT_TRUE(read_param_file(path, *dst, md, ParamHooks {}));
     EXPECT_EQ(block_of(PARAM_FULL_BLOCK, *dst, md), block_of(PARAM_FULL_BLOCK, *src, ms));
-    EXPECT_FALSE(read_param_file(dir.filePath(QStringLiteral("missing.par")), *dst, md));
+    EXPECT_FALSE(read_param_file(dir.filePath(QStringLiteral("missing.par")), *dst, md, ParamHooks {}));
 }

@@ -112,7 +112,7 @@ TEST(StraightMove, LongMovesAreCutIntoPiecesOf65000Steps)
         {65534.6, {65535}}, // stays one record, rounds up to 65535
         {65535, {65000, 535}},
         {130000, {65000, 65000}},
-        {130000.3, {65000, 65000}}, // a rest of 0.3 step joins the last piece, no record of 0 steps
+        {130000.3, {65000, 65000, 0}}, // the rest of 0.3 step is a record of its own
         {200000, {65000, 65000, 65000, 5000}},
     };
     for (const Case& c : cases) {
@@ -182,6 +182,69 @@ TEST(StraightMove, SubStepMovesAddUpInsteadOfBeingForgotten)
     EXPECT_EQ(rig.records[0].lead_steps, 1);
     EXPECT_NEAR(rig.planner->step_remainder[0], 0.2, 1e-9);
     EXPECT_NEAR(rig.planner->step_remainder[1], -0.2, 1e-9);
+}
+
+// The planner's three edge cases with the numbers of its description: a
+// move shorter than a step, a long move whose rest rounds to 0 steps, and a
+// time estimate across a reversal with 20 steps of backlash. Two keep a
+// sounder form than the description gives, marked below: the sub-step move
+// keeps its fraction (the description drops it, losing commanded motion on
+// every such move), and the estimate follows the backlash direction on its
+// own copy (the description changes the real one, although the controller
+// never moved and holds no new compensation).
+TEST(StraightMove, EdgeCasesOfTheMovePlanner)
+{
+    struct Move {
+        double dx;
+        bool estimate;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Move> moves;
+        std::vector<int> lead_steps; // records of all moves, in order
+        std::vector<Move> reference; // moves whose time the case's time is compared with
+        double extra_time_ms;        // the case's time less the reference's
+        double remainder_x;
+        int16_t direction_x; // held backlash direction and state afterwards
+        double state_x;
+    };
+    const double first_ramp_step_ms = 1000.0 * 65534 / 2303750; // 28.4467 ms
+    const Case cases[] = {
+        // Description: nothing sent, no time, remainder unchanged (0). Kept: 0.4.
+        {"0.4 step", {{0.4, false}}, {}, {}, 0, 0.4, 0, 0},
+        // A rest of 0.3 step is a record of 0 lead steps with the last-of-move
+        // flag and one period of the first ramp step of its own.
+        {"130000.3 steps", {{130000.3, false}}, {65000, 65000, 0}, {{130000, false}}, first_ramp_step_ms, 0.3, 1, 0},
+        // The estimate plans -500 as -520, so it takes the time of the real
+        // moves; the held direction and state stay as before the estimate
+        // (description: -1 and -20).
+        {"estimate +500, -500", {{500, true}, {-500, true}}, {}, {{500, false}, {-500, false}}, 0, 0, 0, 0},
+    };
+    const auto run = [](Rig& rig, const std::vector<Move>& moves) {
+        rig.planner->machine.backlash_steps = {20, 0, 0};
+        double x = 0;
+        for (const Move& m : moves) {
+            rig.planner->fraes.simulationsflag = Flag16::from(m.estimate);
+            rig.planner->vector_fahren(x, 0, 0, x + m.dx, 0, 0, 4000);
+            x += m.dx;
+        }
+        rig.planner->fraes.simulationsflag = Flag16::no();
+    };
+    for (const Case& c : cases) {
+        Rig rig, reference;
+        run(rig, c.moves);
+        run(reference, c.reference);
+        std::vector<int> steps;
+        for (const MotionRecord& r : rig.records)
+            steps.push_back(r.lead_steps);
+        EXPECT_EQ(steps, c.lead_steps) << c.what;
+        for (size_t i = 0; i < rig.records.size(); ++i)
+            EXPECT_EQ((rig.records[i].flags & 8) != 0, i + 1 == rig.records.size()) << c.what;
+        EXPECT_NEAR(rig.planner->fraes.fraeszeit - reference.planner->fraes.fraeszeit, c.extra_time_ms, 1e-6) << c.what;
+        EXPECT_NEAR(rig.planner->step_remainder[0], c.remainder_x, 1e-9) << c.what;
+        EXPECT_EQ(rig.planner->backlash_direction[0], c.direction_x) << c.what;
+        EXPECT_EQ(rig.machine.backlash_state[0], c.state_x) << c.what;
+    }
 }
 
 TEST(StraightMove, TimeOnlyPlanningSendsNothing)

@@ -71,7 +71,9 @@ TEST(UndoListTest, ClickJumpsToTheRowsState)
 {
     OwnedDrawing d;
     int fills = 0;
-    d.hooks.refresh_after_undo = [&] { ++fills; };
+    ChangeHub changes;
+    d.hooks.changes = &changes;
+    const ChangeHub::Subscription refreshes = changes.subscribe(Change::View, [&] { ++fills; });
     draw_lines(d, 4);
     auto ctx = d.undo_context();
 
@@ -181,10 +183,10 @@ TEST(SelectionManagerTest, SelectionsComeBackFromTheDrawingFile)
     save_selection(d.selections, d.model);
     d.selections.nodes[0].expanded = true;
     ScriptedUserPort user;
-    ASSERT_TRUE(save_drawing_file(path, d.targets(), user));
+    ASSERT_TRUE(save_drawing_file(path, d.targets(), user, ModelHooks {}));
 
     OwnedDrawing e;
-    ASSERT_TRUE(load_drawing_file(path, e.targets(), user));
+    ASSERT_TRUE(load_drawing_file(path, e.targets(), user, ModelHooks {}, ParamHooks {}));
     EXPECT_EQ(e.selections.nodes, d.selections.nodes);
     for (int32_t p = 0; p <= e.model.last_object_index; ++p)
         e.model.object_at(p).selected = ByteFlag::no();

@@ -25,16 +25,19 @@ struct World {
     DocumentState document;
     ToolLayers layers;
     ModelHooks hooks;
+    ChangeHub changes;
     bool undo_on = false;
     bool redo_on = false;
     int list_fills = 0;
+    ChangeHub::Subscription list_fill_count;
 
     World()
     {
         ring.reset_new();
         hooks.enable_undo = [this](bool b) { undo_on = b; };
         hooks.enable_redo = [this](bool b) { redo_on = b; };
-        hooks.fill_undo_list = [this] { ++list_fills; };
+        hooks.changes = &changes;
+        list_fill_count = changes.subscribe(Change::Undo, [this] { ++list_fills; });
     }
     UndoContext ctx() { return UndoContext {model, pool, ring, machine, document, &layers, hooks}; }
 

@@ -9,7 +9,11 @@ This check reads that table and every source file of the tree and fails on:
     <QtWidgets/QWidget>, <QOpenGLWidget> ...);
   - a core file that includes a render or ui header, a render file a ui header;
   - two folders that include each other;
-  - a library or tool source that includes anything under tests/.
+  - a library or tool source that includes anything under tests/;
+  - a source of the simulated controller (tools/simcontroller) that includes
+    anything of the program (any folder of KORVIDA_LAYERS) or of other tools:
+    it plays the controller's side of the protocol on its own, so that a
+    misreading shared with the program cannot hide in the tests.
 
 Usage: layers_check.py SOURCE_DIR QT_INCLUDE_DIR
 """
@@ -22,6 +26,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 RANK = {"core": 0, "render": 1, "ui": 2}
 # Folders that are not part of the libraries: they may include any layer.
 OUTSIDE = ("tests", "tools", "bench", "cmake", ".ci", ".git")
+# Sources that stand apart from the program and include only their own folder.
+APART = ("tools/simcontroller",)
 
 
 def read_layers(root):
@@ -85,6 +91,10 @@ def check(root, qt_include):
                     continue
                 if name.startswith("tests/") and (library or top == "tools"):
                     faults.append(f"{where}: {top} source includes {name}")
+                    continue
+                apart = next((a for a in APART if folder == a or folder.startswith(a + "/")), None)
+                if apart and "/" in name and not name.startswith(apart + "/"):
+                    faults.append(f"{where}: {apart} shares no source with the program, but includes {name}")
                     continue
                 if not os.path.exists(os.path.join(root, name)):
                     continue  # a header beside the file, or a generated one

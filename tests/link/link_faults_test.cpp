@@ -149,6 +149,14 @@ TEST(LinkFaults, SilentControllerIsDetectedInBoundedTime)
     // Later messages are dropped, nothing waits for a dead line.
     rig.link.queue_message(motion_record(100));
     EXPECT_EQ(rig.link.data_queue.count, 0);
+    // The writer sent its last stop and then stopped: no keep-alive, no
+    // credit request goes out until the window connects again.
+    LinkRig::wait_until([] { return false; }, 300);
+    const int64_t bytes = rig.sim.bytes_received();
+    const int stops = rig.sim.count_of(cmd::stop);
+    LinkRig::wait_until([] { return false; }, 1000);
+    EXPECT_EQ(rig.sim.bytes_received(), bytes);
+    EXPECT_GE(stops, 1);
 }
 
 TEST(LinkFaults, PulledPlugIsReported)

@@ -9,81 +9,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "connect_rig.h"
 #include "controller/command_catalogue.h"
-#include "controller/link_setup_queue.h"
-#include "controller/milling_connection.h"
-#include "link_rig.h"
-#include "params/setup_commands.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
 using korvida::sim::SimController;
 using korvida::sim::SimOptions;
-
-namespace {
-
-// The reloads a ramp file's upload must expand to, computed apart from the
-// program's tables: steps 0 and 1 at 1 step/s, step i at ramp entry i - 1.
-std::vector<int32_t> reloads_of(const RampDefinition& ramp)
-{
-    std::vector<int32_t> r;
-    for (size_t i = 0; i <= 30590; ++i) {
-        const int64_t speed = i < 2 ? 1 : ramp.step_frequencies[i - 1];
-        r.push_back(static_cast<int32_t>(std::min<int64_t>(2303750 / speed, 65534)));
-    }
-    return r;
-}
-
-struct ConnectRig {
-    QTemporaryDir dir;
-    SimController sim;
-    FraesState fraes;
-    MachineState machine;
-    ScriptedUserPort user;
-    ControllerLink link {fraes, machine};
-    MotionPlanner planner {machine, fraes};
-    LinkSetupQueue setup {link};
-    std::unique_ptr<MillingConnection> conn;
-    bool visible = true;
-
-    explicit ConnectRig(SimOptions o = {}, bool write_ramp = true) : sim(o)
-    {
-        link.user_port = &user;
-        machine.steps_per_unit = {0.01, 0.01, 0.01}; // 1 step = 100 units
-        machine.direction_flags = {1, 0, 1};
-        QString error;
-        EXPECT_TRUE(sim.open(&error)) << error.toStdString();
-        if (write_ramp)
-            EXPECT_TRUE(save_ramp_file(ramp_path(), design_ramp(), error)) << error.toStdString();
-        MillingConnectionEnv env;
-        env.user = &user;
-        env.ramp_path = ramp_path();
-        env.port_name = sim.slave_path();
-        env.settings_file = dir.filePath(QStringLiteral("korvida.ini"));
-        // The parameter conversion's set-up commands, as the program queues them.
-        env.process_param = [this] {
-            setup.queue_message(direction_message(machine));
-            for (const SetupMessage& m : trigger_messages(machine))
-                setup.queue_message(m);
-        };
-        conn = std::make_unique<MillingConnection>(link, planner, machine, env);
-        conn->upload_line_rate = 0; // as fast as the pty carries it
-        conn->poll.hooks.window_visible = [this] { return visible; };
-    }
-    QString ramp_path() const { return dir.filePath(QStringLiteral("default.rmp")); }
-
-    // Codes the controller received, without the link's own traffic.
-    std::vector<uint8_t> commands() const
-    {
-        std::vector<uint8_t> out;
-        for (uint8_t c : sim.commands_received())
-            if (c != cmd::keepalive && c != cmd::data_credit && c != cmd::command_credit && c != cmd::ramp_row)
-                out.push_back(c);
-        return out;
-    }
-};
-
-} // namespace
+using korvida::test::ConnectRig;
+using korvida::test::reloads_of;
 
 TEST(MillingConnect, HandshakeSetupRampUploadThenSetupCommandsAndPolls)
 {

@@ -11,6 +11,7 @@
 #include "controller/controller_link.h"
 #include "mainwindow/form1.h"
 #include "platform/user_port.h"
+#include "program/program.h"
 #include "state/document_state.h"
 
 namespace korvida::test {
@@ -41,18 +42,13 @@ inline Form1Settings program_settings(const QTemporaryDir& dir, UserPort& user, 
     return s;
 }
 
-// A test of the whole main window; the program-wide document and tool
-// position go back to their start values afterwards.
+// A test of the whole main window over a program state of its own.
 struct ProgramTest : ::testing::Test {
+    Program program;
     QTemporaryDir dir;
     ScriptedUserPort user;
     FixedFiles files;
     Form1Settings settings() { return program_settings(dir, user, &files); }
-    void TearDown() override
-    {
-        the_document().reset();
-        the_link().tool_position[0] = the_link().tool_position[1] = 0;
-    }
 };
 
 // The left mouse button on a widget, at a pixel of it.

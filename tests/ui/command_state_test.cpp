@@ -21,31 +21,33 @@ using namespace korvida;
 namespace {
 
 struct CommandStateTest : ::testing::Test {
+    Program program;
     QTemporaryDir dir;
     test::FixedFiles files; // every dialog cancelled
     ScriptedUserPort user;
     Form1Settings settings() { return test::program_settings(dir, user, &files); }
 };
 
-int32_t add(std::vector<PathVector> points, uint8_t kind, uint8_t comp)
+int32_t add(Program& program, std::vector<PathVector> points, uint8_t kind, uint8_t comp)
 {
-    const int32_t s = append_object(the_drawing(), the_vector_pool(), points, 1, kind, SlotPolicy::DrawingTool);
-    the_drawing().object_table[static_cast<size_t>(s)].radius_comp = comp;
+    const int32_t s = append_object(program.drawing, program.pool, points, 1, kind, SlotPolicy::DrawingTool);
+    program.drawing.object_table[static_cast<size_t>(s)].radius_comp = comp;
     return s;
 }
 
-void select(int32_t slot)
+void select(Program& program, int32_t slot)
 {
-    the_drawing().object_table[static_cast<size_t>(slot)].selected = ByteFlag::yes();
-    the_drawing().current_object = slot;
+    program.drawing.object_table[static_cast<size_t>(slot)].selected = ByteFlag::yes();
+    program.drawing.current_object = slot;
 }
 
 // A drawing of an open line (slot 0, no compensation) and a closed contour
 // (slot 1, outside compensation).
-void two_objects()
+void two_objects(Program& program)
 {
-    add({{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 40000, 0, 0}}, KIND_LINE, COMP_NONE);
-    add({{CODE_FIRST, 0, 0, 0},
+    add(program, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 40000, 0, 0}}, KIND_LINE, COMP_NONE);
+    add(program,
+        {{CODE_FIRST, 0, 0, 0},
          {CODE_FOLLOWING, 40000, 0, 0},
          {CODE_FOLLOWING, 40000, 40000, 0},
          {CODE_FOLLOWING, 0, 0, 0}},
@@ -137,7 +139,7 @@ bool shown_state(Form1& w, const Row& row)
     case Shown::CamButton: {
         // The hidden "Radiuskorrektur" button: its enabled flag is kept all the same.
         QAction* a = w.cam_toolbar->action(row.button);
-        return a->isVisible() ? a->isEnabled() : the_toolbars().cam.enabled(row.button);
+        return a->isVisible() ? a->isEnabled() : w.program().toolbars.cam.enabled(row.button);
     }
     case Shown::MenuEnabled:
         return w.menu(row.menu)->isEnabled();
@@ -169,26 +171,26 @@ TEST_F(CommandStateTest, EnableAndCheckStateBySelection)
 {
     for (int s = 0; s < SCENARIOS; ++s) {
         SCOPED_TRACE(SCENARIO_NAMES[s]);
-        Form1 w(settings());
+        Form1 w(program, settings());
         if (s == DINISO) {
             // A DIN/ISO program as Open and its reader leave it: the CAD
             // toolbar enabled before reading, then locked.
             enable_cad_toolbar(w.commands());
-            the_document().document_open = Flag16::yes();
-            the_document().diniso_document = Flag16::yes();
-            two_objects();
+            program.document.document_open = Flag16::yes();
+            program.document.diniso_document = Flag16::yes();
+            two_objects(program);
             lock_cad_toolbar(w.commands());
             lock_cam_toolbar(w.commands());
         } else {
             w.mnuNeu_Click();
-            two_objects();
+            two_objects(program);
             if (s == ONE_LINE)
-                select(0);
+                select(program, 0);
             if (s == ONE_CLOSED)
-                select(1);
+                select(program, 1);
             if (s == TWO) {
-                select(0);
-                select(1);
+                select(program, 0);
+                select(program, 1);
             }
         }
         // What the canvas runs after a pick.
@@ -201,28 +203,28 @@ TEST_F(CommandStateTest, EnableAndCheckStateBySelection)
                 continue;
             EXPECT_EQ(shown_state(w, row), want == '1') << row_name(row);
         }
-        the_drawing().reset_startup();
+        program.drawing.reset_startup();
     }
 }
 
 TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
 {
-    Form1 w(settings());
+    Form1 w(program, settings());
     w.mnuNeu_Click();
-    two_objects();
-    select(0);
+    two_objects(program);
+    select(program, 0);
     update_edit_commands(w.commands());
     update_cam_commands(w.commands());
     // The transform button: pressed, mode 30, bar shown, object commands off.
     w.cad_toolbar->action(5)->trigger();
     EXPECT_TRUE(w.cad_toolbar->action(5)->isChecked());
-    EXPECT_EQ(the_editor().edit_mode, EditMode::TransformFrame);
+    EXPECT_EQ(program.editor.edit_mode, EditMode::TransformFrame);
     EXPECT_TRUE(w.bars.at(InputBar::Transform)->isVisibleTo(w.client));
     EXPECT_FALSE(w.menu(MenuItem::EditDelete)->isEnabled());
     // Esc on the canvas ends it in selection.
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(w.canvas_area, &esc);
-    EXPECT_EQ(the_editor().edit_mode, EditMode::Select);
+    EXPECT_EQ(program.editor.edit_mode, EditMode::Select);
     EXPECT_TRUE(w.cad_toolbar->action(1)->isChecked());
     EXPECT_FALSE(w.cad_toolbar->action(5)->isChecked());
     EXPECT_FALSE(w.bars.at(InputBar::Transform)->isVisibleTo(w.client));
@@ -232,9 +234,9 @@ TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
     w.menu(MenuItem::ViewPlaneXZ)->trigger();
     EXPECT_TRUE(w.menu(MenuItem::ViewPlaneXZ)->isChecked());
     EXPECT_FALSE(w.menu(MenuItem::ViewPlaneXY)->isChecked());
-    const int xz = the_toolbars().view.number_of(QStringLiteral("xz"));
+    const int xz = program.toolbars.view.number_of(QStringLiteral("xz"));
     EXPECT_TRUE(w.view_toolbar->action(xz)->isChecked());
-    the_drawing().reset_startup();
+    program.drawing.reset_startup();
 }
 
 TEST_F(CommandStateTest, EveryMenuEntryIsWiredWithItsShortcut)
@@ -247,7 +249,7 @@ TEST_F(CommandStateTest, EveryMenuEntryIsWiredWithItsShortcut)
             continue;
         EXPECT_TRUE(menu_has_command(e.item)) << e.old_id;
     }
-    Form1 w(settings());
+    Form1 w(program, settings());
     EXPECT_EQ(w.menu(MenuItem::EditStartPoint)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     EXPECT_TRUE(w.menu(MenuItem::FileSave)->shortcut().isEmpty());
 }

@@ -51,7 +51,6 @@ struct Target {
 
 TEST(DxfUnitDialog, AppearsAtEachImportAndRemembersTheUnit)
 {
-    the_dxf_unit_choice() = DxfUnitChoice {};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("linie.dxf"));
     QFile f(path);
@@ -91,6 +90,6 @@ TEST(DxfUnitDialog, AppearsAtEachImportAndRemembersTheUnit)
     });
     EXPECT_EQ(t.import(path, dialog), -1);
     EXPECT_EQ(t.drawing.object_count(), 1);
-    EXPECT_EQ(the_dxf_unit_choice().unit_text, QStringLiteral("Benutzerspezifisch"));
+    EXPECT_EQ(t.state.dxf_unit_choice.unit_text, QStringLiteral("Benutzerspezifisch"));
     EXPECT_EQ(shown, 3);
 }

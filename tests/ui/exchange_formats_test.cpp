@@ -45,6 +45,8 @@ void write_file(const QString& path, const char* text)
 
 TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
 {
+    const auto owned_program = std::make_unique<Program>();
+    Program& program = *owned_program;
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("korvida.ini"));
     ChosenFiles files;
@@ -53,7 +55,7 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
     settings.files = &files;
     settings.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
     ASSERT_TRUE(test::write_builtin_default_params(settings.default_params_path));
-    Form1 w(settings);
+    Form1 w(program, settings);
 
     struct Case {
         const char* name;
@@ -72,10 +74,10 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
         files.open_filter = c.filter;
         write_file(files.next_open, c.text);
         w.mnuOeffnen_Click();
-        EXPECT_EQ(the_drawing().object_count(), c.objects) << c.name;
-        EXPECT_EQ(the_drawing().object_at(0).tool, c.tool) << c.name;
+        EXPECT_EQ(program.drawing.object_count(), c.objects) << c.name;
+        EXPECT_EQ(program.drawing.object_at(0).tool, c.tool) << c.name;
         EXPECT_EQ(w.windowTitle(), files.next_open);
-        EXPECT_TRUE(the_document().document_open.is_set());
+        EXPECT_TRUE(program.document.document_open.is_set());
     }
 
     // The export's dialog cancelled: nothing is written, the caption stays.
@@ -94,5 +96,4 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll().count("VERTEX"), 4);
     EXPECT_EQ(w.windowTitle(), files.next_save);
-    the_document().document_modified = Flag16::no();
 }

@@ -69,6 +69,7 @@ void when_waiting(std::function<void(MessageBoxDialog*)> act)
 
 // A window whose options file lives in a temporary folder.
 struct MainWindowTest : ::testing::Test {
+    Program program;
     QTemporaryDir dir;
     ScriptedFiles files;
     QString ini() const { return dir.filePath(QStringLiteral("korvida.ini")); }
@@ -107,10 +108,10 @@ void expect_parts_in_place(const Form1& w)
 
 TEST_F(MainWindowTest, StartsWithoutDrawing)
 {
-    Form1 w(settings());
+    Form1 w(program, settings());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
-    EXPECT_FALSE(the_document().document_open.is_set());
-    EXPECT_EQ(the_editor().edit_mode, EditMode::Startup);
+    EXPECT_FALSE(program.document.document_open.is_set());
+    EXPECT_EQ(program.editor.edit_mode, EditMode::Startup);
     for (MenuItem item : {MenuItem::EditSelectAll, MenuItem::EditPaste, MenuItem::EditTransform, MenuItem::EditSpiral,
                           MenuItem::EditMultiCopyMenu, MenuItem::EditUndo})
         EXPECT_FALSE(w.menu(item)->isEnabled()) << menu_entry(item).old_id;
@@ -125,12 +126,12 @@ TEST_F(MainWindowTest, StartsWithoutDrawing)
     EXPECT_FALSE(w.frmUndoManager->isVisible());
     EXPECT_FALSE(w.frmSelManager->isVisible());
     // No options file: the splitter was asked to stand at 833.
-    EXPECT_EQ(the_options().manager_posx, 833);
+    EXPECT_EQ(program.options.manager_posx, 833);
 }
 
 TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
 {
-    Form1 w(settings());
+    Form1 w(program, settings());
     for (QSize size : {QSize(900, 700), QSize(1260, 860)}) {
         w.resize(size);
         QCoreApplication::processEvents();
@@ -170,12 +171,12 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
 
 TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
 {
-    Form1 w(settings());
+    Form1 w(program, settings());
     w.mnuNeu_Click();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
-    append_object(the_drawing(), the_vector_pool(), {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
+    append_object(program.drawing, program.pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
                   SlotPolicy::DrawingTool);
-    the_document().document_modified = Flag16::yes();
+    program.document.document_modified = Flag16::yes();
 
     // New asks with three answers; "Abbrechen" keeps the drawing.
     QStringList captions;
@@ -188,42 +189,41 @@ TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
     EXPECT_EQ(captions,
               QStringList({QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen")}));
     EXPECT_TRUE(w.isEnabled());
-    EXPECT_EQ(the_drawing().object_count(), 1);
-    EXPECT_TRUE(the_document().document_modified.is_set());
+    EXPECT_EQ(program.drawing.object_count(), 1);
+    EXPECT_TRUE(program.document.document_modified.is_set());
 
     // Save As writes a file; the title follows the document's name.
     files.next_save = dir.filePath(QStringLiteral("teil.fdt"));
     w.mnuSpeichernAls_Click();
-    EXPECT_EQ(the_document().document_name, files.next_save);
+    EXPECT_EQ(program.document.document_name, files.next_save);
     EXPECT_EQ(w.windowTitle(), files.next_save);
-    EXPECT_FALSE(the_document().document_modified.is_set());
+    EXPECT_FALSE(program.document.document_modified.is_set());
 
     // New, then Open reads the file back.
     w.mnuNeu_Click();
-    EXPECT_EQ(the_drawing().object_count(), 0);
+    EXPECT_EQ(program.drawing.object_count(), 0);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     files.next_open = files.next_save;
     w.mnuOeffnen_Click();
-    EXPECT_EQ(the_drawing().object_count(), 1);
+    EXPECT_EQ(program.drawing.object_count(), 1);
     EXPECT_EQ(w.windowTitle(), files.next_save);
-    EXPECT_EQ(the_document().document_name, files.next_save);
+    EXPECT_EQ(program.document.document_name, files.next_save);
 
     // Closing with unsaved changes and "Abbrechen" keeps the program running.
-    the_document().document_modified = Flag16::yes();
+    program.document.document_modified = Flag16::yes();
     when_waiting([](MessageBoxDialog* box) { box->CancelButton->click(); });
     EXPECT_FALSE(w.close());
-    EXPECT_FALSE(the_program().exit_flag.is_set());
+    EXPECT_FALSE(program.program.exit_flag.is_set());
     when_waiting([](MessageBoxDialog* box) { box->MiddleButton->click(); });
     EXPECT_TRUE(w.close());
-    EXPECT_TRUE(the_program().exit_flag.is_set());
-    the_document().reset();
+    EXPECT_TRUE(program.program.exit_flag.is_set());
 }
 
 TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
 {
     ScriptedUserPort user;
     {
-        Form1 w(settings(&user));
+        Form1 w(program, settings(&user));
         OptionDialog& o = *w.frmOption;
         o.grid_spacing_field->setText(QStringLiteral("2.5")); // the point becomes the comma
         EXPECT_EQ(o.grid_spacing_field->text(), QStringLiteral("2,5"));
@@ -232,20 +232,20 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
         EXPECT_TRUE(user.messages.back().text.contains(QStringLiteral("Segmentlänge")));
         o.arc_segment_field->setText(QStringLiteral("20"));
         ASSERT_TRUE(o.SaveOptions());
-        EXPECT_EQ(the_options().grid_size, 100000);
-        EXPECT_EQ(the_options().arc_segment_length, 8000.0);
+        EXPECT_EQ(program.options.grid_size, 100000);
+        EXPECT_EQ(program.options.arc_segment_length, 8000.0);
     }
     // A new start reads what was written.
-    the_options() = {};
     {
-        Form1 w(settings(&user));
+        const auto next_start = std::make_unique<Program>();
+        Form1 w(*next_start, settings(&user));
         EXPECT_EQ(w.frmOption->grid_spacing_field->text(), QStringLiteral("2,5"));
-        EXPECT_EQ(the_options().arc_segment_length, 8000.0);
+        EXPECT_EQ(next_start->options.arc_segment_length, 8000.0);
     }
     // A file that cannot be written is reported.
     Form1Settings s = settings(&user);
     s.options_write_path = dir.filePath(QStringLiteral("fehlt/korvida.ini"));
-    Form1 w(s);
+    Form1 w(program, s);
     const auto asked = user.messages.size();
     EXPECT_FALSE(w.frmOption->SaveOptions());
     ASSERT_EQ(user.messages.size(), asked + 1);
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
 
 TEST_F(MainWindowTest, AboutWindow)
 {
-    Form1 w(settings());
+    Form1 w(program, settings());
     w.mnuAbout_Click();
     ASSERT_TRUE(w.frmAbout);
     EXPECT_EQ(w.frmAbout->windowTitle(), QStringLiteral("Korvida"));

@@ -72,6 +72,7 @@ struct BoxAnswerer {
 };
 
 struct MillingWindowInTheProgram : ::testing::Test {
+    Program program;
     QTemporaryDir dir;
     ScriptedUserPort user;
     BoxAnswerer boxes;
@@ -93,11 +94,11 @@ struct MillingWindowInTheProgram : ::testing::Test {
         s.user = &user;
         s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
         ASSERT_TRUE(test::write_builtin_default_params(s.default_params_path));
-        main = std::make_unique<Form1>(s);
+        main = std::make_unique<Form1>(program, s);
         install_milling_button(*main);
         main->resize(1000, 700);
         main->show();
-        the_program().app_path = dir.path(); // the default ramp file lies here
+        program.program.app_path = dir.path(); // the default ramp file lies here
         main->mnuNeu_Click();
     }
     QString ramp_path() const { return dir.filePath(QStringLiteral("default.rmp")); }
@@ -140,22 +141,16 @@ struct MillingWindowInTheProgram : ::testing::Test {
             },
             20000);
     }
-    double steps_per_mm(int axis) const
-    {
-        return the_machine_state().steps_per_unit[static_cast<size_t>(axis)] * 40000;
-    }
+    double steps_per_mm(int axis) const { return program.machine.steps_per_unit[static_cast<size_t>(axis)] * 40000; }
 
     void TearDown() override
     {
         if (Fraes* w = milling_window()) {
-            the_fraes().job_running = Flag16::no();
+            program.fraes.job_running = Flag16::no();
             w->close();
             window_gone();
         }
         main.reset();
-        the_fraes().reset();
-        the_program().exit_flag = Flag16::no();
-        the_document().reset();
         qunsetenv("KORVIDA_COM_PORT");
         EXPECT_TRUE(!sim || sim->violations().empty()) << sim->violations().front();
     }
@@ -267,13 +262,13 @@ TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
     start();
     Fraes* w = open_connected();
     ASSERT_TRUE(w);
-    FraesState& fraes = the_fraes();
-    ControllerLink& link = the_link();
+    FraesState& fraes = program.fraes;
+    ControllerLink& link = program.link;
     // What the job's start does: the executed count and the clock from zero.
     link.queue_message(command(cmd::reset_executed_count, long_to_bytes(0)));
     fraes.werkzeugwechselflag = Flag16::yes();
     fraes.mess_fraeszeit = 1;
-    MotionPlanner& planner = the_motion_planner();
+    MotionPlanner& planner = program.planner;
     const std::array<double, 3> trace_from = planner.trace.trace_position;
     CanvasRenderer& canvas = main->canvas()->renderer();
     const QImage before = canvas.surface.image().copy();
@@ -317,7 +312,7 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     start();
     Fraes* w = open_connected();
     ASSERT_TRUE(w);
-    MachineState& machine = the_machine_state();
+    MachineState& machine = program.machine;
     const LimitSwitchConfig limits = machine.limit_switch_config;
     const SignalConfig saved_signals = machine.signal_config;
     machine.signal_config.set(0, Flag16::yes(), Flag16::yes());
@@ -333,15 +328,15 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
 
     sim->set_input_pin(0, 6, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("NOT-AUS ausgelöst!"), QStringLiteral("OK")));
-    EXPECT_TRUE(the_link().emergency_latched.is_set());
+    EXPECT_TRUE(program.link.emergency_latched.is_set());
     sim->set_input_pin(0, 6, false);
-    the_link().emergency_latched = Flag16::no(); // the operator's confirmation
+    program.link.emergency_latched = Flag16::no(); // the operator's confirmation
 
     sim->set_input_pin(0, 1, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("Endschalter +X angefahren"), QStringLiteral("Freifahren")));
     sim->set_input_pin(0, 1, false);
     EXPECT_TRUE(wait_until([&] { return !w->alarm_frame->isVisible(); }, 10000));
-    EXPECT_FALSE(the_fraes().endschalter_aktiv.is_set());
+    EXPECT_FALSE(program.fraes.endschalter_aktiv.is_set());
 
     machine.limit_switch_config = limits;
     machine.signal_config = saved_signals;
@@ -353,7 +348,7 @@ TEST_F(MillingWindowInTheProgram, ClosingWhileAJobRunsAsksFirst)
     Fraes* w = open_connected();
     ASSERT_TRUE(w);
     sim->move_axis(0, 100000000, 2000);
-    the_fraes().job_running = Flag16::yes();
+    program.fraes.job_running = Flag16::yes();
 
     // "Nein": the window stays and the machine goes on.
     boxes.second = true;
@@ -371,7 +366,7 @@ TEST_F(MillingWindowInTheProgram, ClosingWhileAJobRunsAsksFirst)
     EXPECT_EQ(boxes.texts[1], QStringLiteral("Ein Fräsjob läuft. Job abbrechen und Programm beenden?"));
     EXPECT_TRUE(window_gone());
     EXPECT_FALSE(sim->moving());
-    EXPECT_TRUE(the_fraes().fraes_abbruch.is_set());
+    EXPECT_TRUE(program.fraes.fraes_abbruch.is_set());
 }
 
 // No controller, or one whose presence answer is wrong: the user is told and
@@ -388,7 +383,7 @@ TEST_F(MillingWindowInTheProgram, NoControllerFoundClosesTheWindow)
         EXPECT_EQ(press_milling_button(), nullptr);
         EXPECT_TRUE(window_gone());
         EXPECT_EQ(boxes.texts, QStringList {QStringLiteral("Kann Controller nicht finden!")});
-        EXPECT_FALSE(the_fraes().controller_aktive.is_set());
+        EXPECT_FALSE(program.fraes.controller_aktive.is_set());
         main.reset();
         sim.reset();
     }

@@ -61,14 +61,14 @@ int pixels_of(QWidget* w, WinRgb colour)
     return n;
 }
 
-DrawObject& program_object(int32_t slot)
+DrawObject& program_object(Program& program, int32_t slot)
 {
-    return the_drawing().object_table[static_cast<size_t>(slot)];
+    return program.drawing.object_table[static_cast<size_t>(slot)];
 }
 
-std::vector<std::vector<PathVector>> program_paths(int32_t slot)
+std::vector<std::vector<PathVector>> program_paths(Program& program, int32_t slot)
 {
-    return read_compensated_contours(the_vector_pool(), program_object(slot));
+    return read_compensated_contours(program.pool, program_object(program, slot));
 }
 
 struct RadiusCompensationProgram : test::ProgramTest {
@@ -77,7 +77,7 @@ struct RadiusCompensationProgram : test::ProgramTest {
     void write_drawing(const QString& path)
     {
         samples::OwnedDrawing d;
-        d.params->param_texts = the_param_store().param_texts;
+        d.params->param_texts = program.params.param_texts;
         d.params->param_texts.tool_box_colors.fill(static_cast<int32_t>(TOOL_GREEN));
         samples::draw_polyline(d, polyline({{0, 0}, {10 * MM, 0}, {10 * MM, 10 * MM}, {0, 10 * MM}, {0, 0}}), 1,
                                KIND_POLYLINE);
@@ -96,14 +96,14 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
     files.open_path = dir.filePath(QStringLiteral("zeichnung.fdt"));
     files.save_path = dir.filePath(QStringLiteral("kompensiert.fdt"));
-    Form1 w(settings());
+    Form1 w(program, settings());
     write_drawing(files.open_path);
     w.resize(1100, 800);
     QCoreApplication::processEvents();
-    the_link().tool_position[0] = the_link().tool_position[1] = -1e12; // the tool marker out of view
+    program.link.tool_position[0] = program.link.tool_position[1] = -1e12; // the tool marker out of view
     w.mnuOeffnen_Click();
     ASSERT_EQ(w.windowTitle(), files.open_path);
-    const double d = the_machine_state().tool_table[0].diameter / 2.0;
+    const double d = program.machine.tool_table[0].diameter / 2.0;
     ASSERT_GT(d, 4.0) << "tool 1 needs a cutter that does not fit the small square";
     ASSERT_LT(d, 5.0 * MM) << "and one that fits the large square";
     user.messages.clear();
@@ -117,19 +117,19 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     EXPECT_EQ(user.messages[0].title, QStringLiteral("Radiuskorrektur"));
     EXPECT_EQ(user.messages[0].caption1, QStringLiteral("OK"));
     EXPECT_EQ(user.messages[0].caption2, QStringLiteral("Abbrechen"));
-    EXPECT_EQ(program_object(2).radius_comp, COMP_NONE);
-    EXPECT_EQ(program_object(2).offset_count, 0);
-    EXPECT_TRUE(the_document().document_modified.is_set());
+    EXPECT_EQ(program_object(program, 2).radius_comp, COMP_NONE);
+    EXPECT_EQ(program_object(program, 2).offset_count, 0);
+    EXPECT_TRUE(program.document.document_modified.is_set());
 
     // The square: one loop d inside; the line: d to its left, start to end.
-    EXPECT_EQ(program_object(0).radius_comp, COMP_INSIDE);
-    const auto square = program_paths(0);
+    EXPECT_EQ(program_object(program, 0).radius_comp, COMP_INSIDE);
+    const auto square = program_paths(program, 0);
     ASSERT_EQ(square.size(), 1u);
     for (const PathVector& p : square[0]) {
         const double inside = std::min({double(p.x), double(p.y), 10.0 * MM - p.x, 10.0 * MM - p.y});
         EXPECT_NEAR(inside, d, 2.0);
     }
-    const auto line = program_paths(1);
+    const auto line = program_paths(program, 1);
     ASSERT_EQ(line.size(), 1u);
     EXPECT_NEAR(line[0].front().x, 0, 2);
     EXPECT_NEAR(line[0].front().y, -5 * MM + d, 2);
@@ -143,29 +143,29 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     const int objects = pixels_of(w.canvas_area, TOOL_GREEN);
     EXPECT_GT(objects, 500);
     const int black = pixels_of(w.canvas_area, win_rgb(0, 0, 0)); // the rulers' text
-    const int fraeswege = the_toolbars().view.number_of(QStringLiteral("fraeswege"));
+    const int fraeswege = program.toolbars.view.number_of(QStringLiteral("fraeswege"));
     ASSERT_GT(fraeswege, 0);
     w.view_toolbar->action(fraeswege)->trigger();
-    ASSERT_TRUE(the_toolbars().view.pressed(fraeswege));
+    ASSERT_TRUE(program.toolbars.view.pressed(fraeswege));
     EXPECT_GT(pixels_of(w.canvas_area, win_rgb(0, 0, 0)), black + objects * 3 / 4);
     EXPECT_GT(pixels_of(w.canvas_area, TOOL_GREEN), objects * 9 / 10);
 
     // Save and Open: the compensated paths come back as they were saved.
-    const auto saved_square = program_paths(0);
-    const auto saved_line = program_paths(1);
+    const auto saved_square = program_paths(program, 0);
+    const auto saved_line = program_paths(program, 1);
     w.mnuSpeichernAls_Click();
-    ASSERT_EQ(the_document().document_name, files.save_path);
+    ASSERT_EQ(program.document.document_name, files.save_path);
     w.mnuNeu_Click();
     files.open_path = files.save_path;
     w.mnuOeffnen_Click();
     ASSERT_EQ(w.windowTitle(), files.save_path);
     EXPECT_TRUE(user.messages.size() == 1u) << user.messages.back().text.toStdString();
-    EXPECT_EQ(program_object(0).radius_comp, COMP_INSIDE);
-    EXPECT_EQ(program_object(1).radius_comp, COMP_INSIDE);
-    EXPECT_EQ(program_object(2).radius_comp, COMP_NONE);
-    EXPECT_TRUE(program_object(0).offsets_valid.is_set());
-    EXPECT_EQ(program_paths(0), saved_square);
-    EXPECT_EQ(program_paths(1), saved_line);
+    EXPECT_EQ(program_object(program, 0).radius_comp, COMP_INSIDE);
+    EXPECT_EQ(program_object(program, 1).radius_comp, COMP_INSIDE);
+    EXPECT_EQ(program_object(program, 2).radius_comp, COMP_NONE);
+    EXPECT_TRUE(program_object(program, 0).offsets_valid.is_set());
+    EXPECT_EQ(program_paths(program, 0), saved_square);
+    EXPECT_EQ(program_paths(program, 1), saved_line);
 
     // A cutter of 12 mm no longer fits the square: the parameter window's OK
     // recomputes, reports the square and puts it on its centre path.
@@ -183,8 +183,8 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     ASSERT_EQ(user.messages.size(), 2u);
     EXPECT_EQ(user.messages[1].text,
               QStringLiteral("Radiuskorrektur bei Objekt 0 nicht möglich - setze auf Mittelpunktbahn!"));
-    EXPECT_EQ(program_object(0).radius_comp, COMP_NONE);
-    EXPECT_EQ(program_object(1).radius_comp, COMP_INSIDE);
-    ASSERT_EQ(program_paths(1).size(), 1u);
-    EXPECT_NEAR(program_paths(1)[0].front().y, -5 * MM + 6 * MM, 2);
+    EXPECT_EQ(program_object(program, 0).radius_comp, COMP_NONE);
+    EXPECT_EQ(program_object(program, 1).radius_comp, COMP_INSIDE);
+    ASSERT_EQ(program_paths(program, 1).size(), 1u);
+    EXPECT_NEAR(program_paths(program, 1)[0].front().y, -5 * MM + 6 * MM, 2);
 }

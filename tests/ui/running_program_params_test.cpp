@@ -36,25 +36,12 @@ using korvida::test::bytes;
 namespace {
 
 struct ParamsInTheProgram : ::testing::Test {
+    Program program;
     QTemporaryDir dir;
     ScriptedUserPort user;
 
     Form1Settings settings() { return test::program_settings(dir, user, nullptr); }
     QString par_path() const { return dir.filePath(QStringLiteral("fraes_default.par")); }
-
-    // What a new process starts with: nothing of the previous run.
-    static void fresh_process()
-    {
-        the_param_store() = ParamStore {};
-        the_machine_state() = MachineState {};
-    }
-    void SetUp() override { fresh_process(); }
-    void TearDown() override
-    {
-        the_fraes().job_running = Flag16::no();
-        the_link().reset_session();
-        the_document().reset();
-    }
 
     int said(const QString& text) const
     {
@@ -88,9 +75,9 @@ QByteArray file_bytes(const QString& path)
 }
 
 // The messages the link holds in its command queue, oldest first.
-std::vector<LinkMessage> queued_commands()
+std::vector<LinkMessage> queued_commands(const Program& program)
 {
-    const MessageRing& q = the_link().command_queue;
+    const MessageRing& q = program.link.command_queue;
     std::vector<LinkMessage> out;
     for (int32_t i = 0; i < q.count; ++i)
         out.push_back(q.entries[static_cast<size_t>((q.read_index + i) % MessageRing::capacity)]);
@@ -104,10 +91,10 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     const QString missing = QStringLiteral("Keine Default Datei vorhanden!");
     QByteArray saved;
     {
-        Form1 w(settings());
+        Form1 w(program, settings());
         EXPECT_EQ(said(missing), 1);
-        EXPECT_EQ(the_machine_state().tool_table[0].name, QStringLiteral("Werkzeug 1"));
-        EXPECT_DOUBLE_EQ(the_machine_state().steps_per_unit[0], 1600.0 / 120000.0);
+        EXPECT_EQ(program.machine.tool_table[0].name, QStringLiteral("Werkzeug 1"));
+        EXPECT_DOUBLE_EQ(program.machine.steps_per_unit[0], 1600.0 / 120000.0);
 
         // A tool name, an axis resolution and a macro line, through the windows.
         w.menu(MenuItem::SettingsParameters)->trigger();
@@ -122,30 +109,31 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
         EXPECT_TRUE(p.isVisible()) << "the window stays open";
         saved = file_bytes(par_path());
         ASSERT_FALSE(saved.isEmpty());
-        EXPECT_EQ(the_machine_state().steps_per_unit[1], 3200.0 / 120000.0) << "applied at once";
+        EXPECT_EQ(program.machine.steps_per_unit[1], 3200.0 / 120000.0) << "applied at once";
 
         // A later "OK" changes the program but not the file.
         retype(p.line_edit(p.model().tool_names[0]), QStringLiteral("anders"));
         p.ok_button->click();
-        EXPECT_EQ(the_machine_state().tool_table[0].name, QStringLiteral("anders"));
+        EXPECT_EQ(program.machine.tool_table[0].name, QStringLiteral("anders"));
         EXPECT_TRUE(w.close());
     }
     EXPECT_EQ(file_bytes(par_path()), saved);
 
-    fresh_process();
+    // The next start: a program of its own, nothing of the previous run.
+    const auto next_start = std::make_unique<Program>();
     user.messages.clear();
-    Form1 w(settings());
+    Form1 w(*next_start, settings());
     EXPECT_EQ(said(missing), 0);
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
-    const MachineState& m = the_machine_state();
+    const MachineState& m = next_start->machine;
     EXPECT_EQ(m.tool_table[0].name, QStringLiteral("Fräser 2mm"));
     EXPECT_DOUBLE_EQ(m.steps_per_unit[1], 3200.0 / 120000.0);
     EXPECT_EQ(w.frmParam->line_edit(w.frmParam->model().tool_names[0])->text(), QStringLiteral("Fräser 2mm"));
-    const MacroCell& wait = the_param_store().macro_table.at(0, 2);
+    const MacroCell& wait = next_start->params.macro_table.at(0, 2);
     EXPECT_EQ(wait.text, QStringLiteral("Warten 500"));
     EXPECT_EQ(wait.code, 0);
     EXPECT_DOUBLE_EQ(wait.value, 500.0);
-    EXPECT_EQ(the_param_store().macro_table.at(1, 2).code, -1);
+    EXPECT_EQ(next_start->params.macro_table.at(1, 2).code, -1);
 
     w.menu(MenuItem::SettingsParameters)->trigger();
     w.frmParam->save_default_button->click();
@@ -159,7 +147,7 @@ TEST_F(ParamsInTheProgram, BuiltInDefaultFileIsWhatAFirstStartSaves)
 {
     QByteArray saved;
     {
-        Form1 w(settings());
+        Form1 w(program, settings());
         w.menu(MenuItem::SettingsParameters)->trigger();
         w.frmParam->save_default_button->click(); // "Save as Default"
         saved = file_bytes(par_path());
@@ -176,36 +164,36 @@ TEST_F(ParamsInTheProgram, BuiltInDefaultFileIsWhatAFirstStartSaves)
 
 TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
 {
-    Form1 w(settings());
+    Form1 w(program, settings());
     user.messages.clear();
     w.menu(MenuItem::SettingsParameters)->trigger();
     FrmParam& p = *w.frmParam;
-    const MachineState before = the_machine_state();
+    const MachineState before = program.machine;
 
-    the_fraes().job_running = Flag16::yes();
+    program.fraes.job_running = Flag16::yes();
     retype(p.line_edit(p.model().manual_fast_speeds[0]), QStringLiteral("40"));
     retype(p.line_edit(p.model().axis_resolutions[2]), QStringLiteral("800"));
     p.ok_button->click();
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_TRUE(p.isVisible()) << "the values were not taken";
-    EXPECT_DOUBLE_EQ(the_machine_state().manual_speed[0][0], before.manual_speed[0][0]);
-    EXPECT_DOUBLE_EQ(the_machine_state().steps_per_unit[2], before.steps_per_unit[2]);
-    EXPECT_EQ(the_param_store().param_texts.axis_texts[0][2], QStringLiteral("1600"));
+    EXPECT_DOUBLE_EQ(program.machine.manual_speed[0][0], before.manual_speed[0][0]);
+    EXPECT_DOUBLE_EQ(program.machine.steps_per_unit[2], before.steps_per_unit[2]);
+    EXPECT_EQ(program.params.param_texts.axis_texts[0][2], QStringLiteral("1600"));
     p.save_default_button->click(); // "Save as Default" is refused the same way
     EXPECT_EQ(user.messages.size(), 2u);
     EXPECT_FALSE(QFile::exists(par_path()));
 
     // Once the job has ended the same values are taken.
-    the_fraes().job_running = Flag16::no();
+    program.fraes.job_running = Flag16::no();
     p.ok_button->click();
     EXPECT_FALSE(p.isVisible());
-    EXPECT_DOUBLE_EQ(the_machine_state().manual_speed[0][0], 40.0 * 40000);
-    EXPECT_DOUBLE_EQ(the_machine_state().steps_per_unit[2], 800.0 / 120000.0);
+    EXPECT_DOUBLE_EQ(program.machine.manual_speed[0][0], 40.0 * 40000);
+    EXPECT_DOUBLE_EQ(program.machine.steps_per_unit[2], 800.0 / 120000.0);
 }
 
 TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
 {
-    Form1 w(settings());
+    Form1 w(program, settings());
     w.menu(MenuItem::SettingsParameters)->trigger();
     FrmParam& p = *w.frmParam;
     activate(&p);
@@ -213,7 +201,7 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
     EXPECT_FALSE(p.autark_button->isEnabled());
 
     // A controller has announced itself.
-    the_fraes().controller_aktive = Flag16::yes();
+    program.fraes.controller_aktive = Flag16::yes();
     activate(&p);
     EXPECT_EQ(p.autark_button->text(), QStringLiteral("SET AUTARK"));
     ASSERT_TRUE(p.autark_button->isEnabled());
@@ -221,12 +209,12 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
     retype(p.line_edit(p.model().travel_per_revolution[1]), QStringLiteral("2,5"));
     p.ok_button->click();
     // The conversion's set-up sequence went onto the link.
-    const std::vector<LinkMessage> setup = queued_commands();
+    const std::vector<LinkMessage> setup = queued_commands(program);
     ASSERT_EQ(setup.size(), 11u);
     EXPECT_EQ(setup[0].code, 4);
     EXPECT_EQ(setup[0].payload, bytes({7})); // no axis inverted
     EXPECT_EQ(setup.back().code, 40);
-    the_link().command_queue.clear();
+    program.link.command_queue.clear();
 
     w.menu(MenuItem::SettingsParameters)->trigger();
     retype(p.line_edit(p.model().travel_per_revolution[0]), QStringLiteral("7")); // not confirmed
@@ -239,7 +227,7 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
         bytes({4, 100, 0, 100, 0, 100, 0}),
         bytes({5, 31, 0}),
     };
-    const std::vector<LinkMessage> blocks = queued_commands();
+    const std::vector<LinkMessage> blocks = queued_commands(program);
     ASSERT_EQ(blocks.size(), expected.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
         EXPECT_EQ(blocks[i].code, 41);
@@ -247,11 +235,11 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
     }
 
     // A value out of its range: named, and nothing goes out.
-    the_link().command_queue.clear();
+    program.link.command_queue.clear();
     user.messages.clear();
     retype(p.line_edit(p.model().autark_acceleration), QStringLiteral("300"));
     p.autark_button->click();
-    EXPECT_TRUE(queued_commands().empty());
+    EXPECT_TRUE(queued_commands(program).empty());
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("Beschleunigung AUTARK")));
     p.cancel_button->click();
@@ -259,7 +247,7 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
 
 TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
 {
-    Form1 w(settings());
+    Form1 w(program, settings());
     user.messages.clear();
 
     // A macro line on the page is compiled by "OK"; a line that does not
@@ -274,13 +262,13 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
     page.pin_list()->setCurrentIndex(10);  // port 1, pin 2
     page.button(FrmMakro::Insert)->click();
     w.frmParam->ok_button->click();
-    const MacroTable& table = the_param_store().macro_table;
+    const MacroTable& table = program.params.macro_table;
     EXPECT_EQ(table.at(0, 3).text, QStringLiteral("SchalteAusgangEin 258"));
     EXPECT_EQ(table.at(0, 3).code, 3);
     EXPECT_DOUBLE_EQ(table.at(0, 3).value, 258.0);
     EXPECT_TRUE(user.messages.empty());
 
-    the_param_store().macro_table.at(1, 3).text = QStringLiteral("Springe 5");
+    program.params.macro_table.at(1, 3).text = QStringLiteral("Springe 5");
     w.menu(MenuItem::SettingsParameters)->trigger();
     w.frmParam->ok_button->click();
     ASSERT_EQ(user.messages.size(), 1u);

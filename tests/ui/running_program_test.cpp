@@ -61,14 +61,14 @@ int tool_pixels(const QImage& image)
 
 TEST_F(RunningProgram, WithoutDefaultFileStartUpSaysSoOnceAndGoesOn)
 {
-    Form1 w(settings());
+    Form1 w(program, settings());
     int said = 0;
     for (const auto& m : user.messages)
         said += m.text == QStringLiteral("Keine Default Datei vorhanden!");
     EXPECT_EQ(said, 1);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     // The built-in values are in force: the machine has its steps per unit.
-    EXPECT_GT(the_machine_state().steps_per_unit[0], 0.0);
+    EXPECT_GT(program.machine.steps_per_unit[0], 0.0);
     // No document yet: the canvas is white.
     const QImage empty = shown(w.canvas_area);
     EXPECT_EQ(pixels_of(empty, win_rgb(255, 255, 255)), empty.width() * empty.height());
@@ -83,16 +83,16 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     files.open_path = dir.filePath(QStringLiteral("muster.fdt"));
     ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user, sample.hooks));
 
-    Form1 w(settings());
+    Form1 w(program, settings());
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
     w.resize(1100, 800);
     QCoreApplication::processEvents();
 
     // The controller would put the tool's marker at the machine's origin;
     // keep it out of the colours counted here.
-    the_link().tool_position[0] = the_link().tool_position[1] = -1e12;
+    program.link.tool_position[0] = program.link.tool_position[1] = -1e12;
     // New: the grid and the machine area on the canvas' grey.
-    the_toolbars().view.set_pressed(QStringLiteral("maschinenbereich"), true);
+    program.toolbars.view.set_pressed(QStringLiteral("maschinenbereich"), true);
     w.mnuNeu_Click();
     const QImage fresh = shown(w.canvas_area);
     EXPECT_GT(pixels_of(fresh, win_rgb(187, 187, 187)), fresh.width() * fresh.height() / 2);
@@ -100,7 +100,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     EXPECT_GT(pixels_of(fresh, win_rgb(50, 50, 50)), 400) << "the machine area's frame";
     EXPECT_EQ(tool_pixels(fresh), 0);
     // R1..R4 lie on the corners of the machine area.
-    const MachineState& m = the_machine_state();
+    const MachineState& m = program.machine;
     EXPECT_DOUBLE_EQ(m.ref_x(1), round_half_even(m.machine_area[0][1] / m.steps_per_unit[0]));
     EXPECT_DOUBLE_EQ(m.ref_y(0), round_half_even(m.machine_area[1][1] / m.steps_per_unit[1]));
 
@@ -117,8 +117,8 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     surface.clear();
     w.canvas()->refresh();
     ASSERT_EQ(tool_pixels(shown(w.canvas_area)), 0);
-    ASSERT_GE(the_undo_ring().undo_count, 2);
-    UndoContext undo = program_undo_context();
+    ASSERT_GE(program.undo.undo_count, 2);
+    UndoContext undo = program.undo_context();
     perform_undo(undo, Flag16::no());
     EXPECT_GT(tool_pixels(shown(w.canvas_area)), 50);
 
@@ -142,7 +142,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
 
     // Closing unloads the windows it opened.
     EXPECT_TRUE(w.close());
-    EXPECT_TRUE(the_program().exit_flag.is_set());
+    EXPECT_TRUE(program.program.exit_flag.is_set());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.frmRampe);
     EXPECT_FALSE(w.frmParam->isVisible());
@@ -158,10 +158,10 @@ TEST_F(RunningProgram, NodeEditingMarksTheCurrentObjectsNodesOnTheCanvas)
     files.open_path = dir.filePath(QStringLiteral("knoten.fdt"));
     ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user, sample.hooks));
 
-    Form1 w(settings());
+    Form1 w(program, settings());
     w.resize(1100, 800);
     QCoreApplication::processEvents();
-    the_link().tool_position[0] = the_link().tool_position[1] = -1e12;
+    program.link.tool_position[0] = program.link.tool_position[1] = -1e12;
     w.mnuOeffnen_Click();
     CommandContext& c = w.commands();
     for (int32_t p = 0; p <= c.model.last_object_index; ++p)

@@ -51,6 +51,7 @@ void settle()
 }
 
 struct SideWindowsOfTheProgram : ::testing::Test {
+    Program program;
     QTemporaryDir dir;
     ScriptedUserPort user;
     test::FixedFiles files;
@@ -66,20 +67,15 @@ struct SideWindowsOfTheProgram : ::testing::Test {
         samples::make_sample(sample, lines);
         files.open_path = files.save_path = dir.filePath(QStringLiteral("muster.fdt"));
         ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user, sample.hooks));
-        w = std::make_unique<Form1>(s);
+        w = std::make_unique<Form1>(program, s);
         w->resize(1100, 800);
         QCoreApplication::processEvents();
-        the_link().tool_position[0] = the_link().tool_position[1] = -1e12;
+        program.link.tool_position[0] = program.link.tool_position[1] = -1e12;
         w->mnuOeffnen_Click();
         ASSERT_EQ(w->windowTitle(), files.open_path);
         user.messages.clear();
     }
-    void TearDown() override
-    {
-        w.reset();
-        the_document().reset();
-        the_link().tool_position[0] = the_link().tool_position[1] = 0;
-    }
+    void TearDown() override { w.reset(); }
 
     ExtListView* list() const { return w->frmObjManager->object_list; }
     QPoint cell(int row, int column) const
@@ -87,7 +83,7 @@ struct SideWindowsOfTheProgram : ::testing::Test {
         return list()->visualRect(list()->model()->index(row - 1, column)).center();
     }
     int32_t slot_of_row(int row) const { return slot_of_row_key(list()->row_key(row)); }
-    DrawObject& object(int32_t slot) const { return the_drawing().object_table[static_cast<size_t>(slot)]; }
+    DrawObject& object(int32_t slot) { return program.drawing.object_table[static_cast<size_t>(slot)]; }
     bool yellow(int row) const { return list()->row_color(row) == QColor(255, 255, 0); }
     bool enabled(MenuItem menu) const { return w->menu(menu)->isEnabled(); }
     void trigger(MenuItem menu)
@@ -95,12 +91,12 @@ struct SideWindowsOfTheProgram : ::testing::Test {
         w->menu(menu)->trigger();
         settle();
     }
-    static QString tool_name(uint8_t tool) { return object_list_source(the_machine_state(), false).tool_of(tool).name; }
+    QString tool_name(uint8_t tool) const { return object_list_source(program.machine, false).tool_of(tool).name; }
     int32_t selected_count() const
     {
         int32_t n = 0;
-        for (int32_t p = 0; p <= the_drawing().last_object_index; ++p)
-            n += the_drawing().object_at(p).selected.is_set();
+        for (int32_t p = 0; p <= program.drawing.last_object_index; ++p)
+            n += program.drawing.object_at(p).selected.is_set();
         return n;
     }
 };
@@ -112,7 +108,7 @@ TEST_F(SideWindowsOfTheProgram, ObjectListPagesAThousandObjectsAndSelectsBothWay
     start(1000);
     ASSERT_TRUE(w->frmObjManager->isVisible()); // the tab "Objekte" is the first
     ExtListView* l = list();
-    const int32_t n = the_drawing().last_object_index;
+    const int32_t n = program.drawing.last_object_index;
     ASSERT_GE(n, 999);
     const int rows = l->row_count();
     EXPECT_EQ(rows, (l->height() * 15 - 500) / 257);
@@ -144,7 +140,7 @@ TEST_F(SideWindowsOfTheProgram, ObjectListPagesAThousandObjectsAndSelectsBothWay
     // states follow (the edit entries need a selection).
     EXPECT_FALSE(enabled(MenuItem::EditSaveSelection));
     click(l->viewport(), cell(2, COL_NUMBER));
-    EXPECT_EQ(the_drawing().current_object, slot_of_row(2));
+    EXPECT_EQ(program.drawing.current_object, slot_of_row(2));
     EXPECT_TRUE(enabled(MenuItem::EditSaveSelection));
     click(l->viewport(), cell(4, COL_NUMBER), Qt::ShiftModifier);
     EXPECT_EQ(selected_count(), 3);
@@ -168,7 +164,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     start(30);
     ExtListView* l = list();
     const int32_t slot = slot_of_row(1);
-    the_document().document_modified = Flag16::no();
+    program.document.document_modified = Flag16::no();
 
     // Feed: typed with a point; then letters, which are refused.
     double_click(l->viewport(), cell(1, COL_FEED));
@@ -178,7 +174,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     key(combo->lineEdit(), Qt::Key_Return);
     settle();
     EXPECT_DOUBLE_EQ(object(slot).feed, 500);
-    EXPECT_TRUE(the_document().document_modified.is_set());
+    EXPECT_TRUE(program.document.document_modified.is_set());
     EXPECT_EQ(l->cell_text(1, COL_FEED), QStringLiteral("12,5 mm/s"));
     double_click(l->viewport(), cell(1, COL_FEED));
     combo = qobject_cast<QComboBox*>(l->ComboControl());
@@ -189,22 +185,22 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     EXPECT_DOUBLE_EQ(object(slot).feed, 500);
 
     // Side: marks the drawing modified, records no step.
-    the_document().document_modified = Flag16::no();
-    const int16_t undo_count = the_undo_ring().undo_count;
+    program.document.document_modified = Flag16::no();
+    const int16_t undo_count = program.undo.undo_count;
     double_click(l->viewport(), cell(1, COL_SIDE));
     combo = qobject_cast<QComboBox*>(l->ComboControl());
     ASSERT_NE(combo, nullptr);
     combo->setCurrentIndex(1);
     emit combo->activated(1);
     settle();
-    EXPECT_TRUE(the_document().document_modified.is_set());
-    EXPECT_EQ(the_undo_ring().undo_count, undo_count);
+    EXPECT_TRUE(program.document.document_modified.is_set());
+    EXPECT_EQ(program.undo.undo_count, undo_count);
 
     // Tool: its undo step; the menu's Undo gives the old tool back. The
     // file names only tool 1, so tools 2..10 share the empty name: the
     // chosen entry counts, not the first entry of its name.
     const uint8_t old_tool = object(slot).tool;
-    the_document().document_modified = Flag16::no();
+    program.document.document_modified = Flag16::no();
     double_click(l->viewport(), cell(1, COL_TOOL));
     combo = qobject_cast<QComboBox*>(l->ComboControl());
     ASSERT_NE(combo, nullptr);
@@ -212,7 +208,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     emit combo->activated(6);
     settle();
     EXPECT_EQ(object(slot).tool, 7);
-    EXPECT_TRUE(the_document().document_modified.is_set());
+    EXPECT_TRUE(program.document.document_modified.is_set());
     trigger(MenuItem::EditUndo);
     EXPECT_EQ(object(slot).tool, old_tool);
     EXPECT_EQ(l->cell_text(1, COL_TOOL), tool_name(old_tool));
@@ -225,7 +221,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     edit->setText(QStringLiteral("2,5"));
     key(edit, Qt::Key_Return);
     settle();
-    EXPECT_DOUBLE_EQ(the_machine_state().tool_table[static_cast<size_t>(old_tool - 1)].first_depth, 2.5 * UNITS_PER_MM);
+    EXPECT_DOUBLE_EQ(program.machine.tool_table[static_cast<size_t>(old_tool - 1)].first_depth, 2.5 * UNITS_PER_MM);
     for (int r = 1; r <= l->row_count(); ++r)
         if (object(slot_of_row(r)).tool == old_tool)
             EXPECT_EQ(l->cell_text(r, COL_FIRST_DEPTH), QStringLiteral("2,5 mm")) << r;
@@ -236,7 +232,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     click(l->viewport(), QPoint(lamp.left() + 6, lamp.center().y()));
     EXPECT_FALSE(object(slot).active.is_set());
     EXPECT_EQ(l->cell_text(1, COL_ACTIVE), QStringLiteral("inaktiv"));
-    EXPECT_EQ(the_undo_ring().undo_ring[static_cast<size_t>((the_undo_ring().undo_index + 19) % 20)].info.description,
+    EXPECT_EQ(program.undo.undo_ring[static_cast<size_t>((program.undo.undo_index + 19) % 20)].info.description,
               QStringLiteral("Objekt inaktiv setzen"));
     trigger(MenuItem::EditUndo);
     EXPECT_TRUE(object(slot).active.is_set());
@@ -250,29 +246,29 @@ TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
     ASSERT_TRUE(w->frmUndoManager->isVisible());
     EXPECT_FALSE(w->frmObjManager->isVisible());
     QTreeWidget* steps = w->frmUndoManager->undo_list;
-    const int16_t count = the_undo_ring().undo_count;
+    const int16_t count = program.undo.undo_count;
     ASSERT_GE(count, 4);
     ASSERT_EQ(steps->topLevelItemCount(), 1 + count / 2);
     EXPECT_TRUE(steps->topLevelItem(0)->text(1).isEmpty());
     const int last = steps->topLevelItemCount() - 1;
     EXPECT_EQ(steps->topLevelItem(last)->text(1), QStringLiteral("Objekt löschen"));
     EXPECT_FALSE(steps->topLevelItem(last)->icon(0).isNull());
-    const int32_t objects = the_drawing().last_object_index;
+    const int32_t objects = program.drawing.last_object_index;
 
     // A click two rows up undoes the last two commands (a deletion and a
     // line before it): the object count is the same, both rows are ghosted.
     click(steps->viewport(), steps->visualItemRect(steps->topLevelItem(last - 2)).center());
-    EXPECT_EQ(the_undo_ring().undo_count, count - 4);
-    EXPECT_EQ(the_undo_ring().redo_count, 2);
-    EXPECT_EQ(the_drawing().last_object_index, objects);
+    EXPECT_EQ(program.undo.undo_count, count - 4);
+    EXPECT_EQ(program.undo.redo_count, 2);
+    EXPECT_EQ(program.drawing.last_object_index, objects);
     ASSERT_EQ(steps->topLevelItemCount(), 1 + count / 2);
     const QColor ghost = steps->topLevelItem(last)->foreground(1).color();
     EXPECT_EQ(steps->topLevelItem(last - 1)->foreground(1).color(), ghost);
     EXPECT_NE(steps->topLevelItem(last - 2)->foreground(1).color(), ghost);
     // The last ghosted row redoes both.
     click(steps->viewport(), steps->visualItemRect(steps->topLevelItem(last)).center());
-    EXPECT_EQ(the_undo_ring().undo_count, count);
-    EXPECT_EQ(the_undo_ring().redo_count, 0);
+    EXPECT_EQ(program.undo.undo_count, count);
+    EXPECT_EQ(program.undo.redo_count, 0);
 
     // Back on the object list, it shows the drawing as it is now.
     w->TabStrip1_Click(1);
@@ -299,7 +295,7 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
 
     // Saved, a new drawing, the file opened again: both selections are back.
     w->mnuSpeichern_Click();
-    EXPECT_FALSE(the_document().document_modified.is_set());
+    EXPECT_FALSE(program.document.document_modified.is_set());
     w->mnuNeu_Click();
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     w->mnuOeffnen_Click();
@@ -317,7 +313,7 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
     EXPECT_EQ(selected_count(), 3);
     for (int32_t s : saved)
         EXPECT_TRUE(object(s).selected.is_set()) << s;
-    EXPECT_EQ(the_drawing().current_object, saved.back());
+    EXPECT_EQ(program.drawing.current_object, saved.back());
     EXPECT_TRUE(enabled(MenuItem::EditSaveSelection));
     trigger(MenuItem::EditSaveSelection);
     ASSERT_EQ(tree->topLevelItemCount(), 3);
@@ -330,5 +326,5 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
     trigger(MenuItem::EditDelete);
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         EXPECT_NE(tree->topLevelItem(i)->text(0), QStringLiteral("Auswahl 1"));
-    EXPECT_FALSE(the_drawing().is_live(saved[0]));
+    EXPECT_FALSE(program.drawing.is_live(saved[0]));
 }

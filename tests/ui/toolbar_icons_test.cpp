@@ -143,7 +143,8 @@ TEST(ToolbarIcons, MainWindowToolbarsShowTheDrawings)
     Form1Settings s;
     s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
     s.default_params_path = params;
-    Form1 w(s);
+    const auto program = std::make_unique<Program>();
+    Form1 w(*program, s);
     const QList<BoundToolbar*> bars = w.findChildren<BoundToolbar*>();
     EXPECT_EQ(bars.size(), 6);
     for (BoundToolbar* bar : bars) {

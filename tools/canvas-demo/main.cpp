@@ -7,9 +7,12 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <memory>
 
 #include "canvas/demo_drawing.h"
+#include "canvas/render/canvas_renderer.h"
 #include "canvas/widget/canvas_widget.h"
+#include "program/program.h"
 
 using namespace korvida;
 
@@ -17,7 +20,7 @@ namespace {
 
 class DemoWindow : public QWidget {
 public:
-    DemoWindow() : picture_(new CanvasWidget(the_canvas_renderer(), this))
+    explicit DemoWindow(CanvasRenderer& renderer) : picture_(new CanvasWidget(renderer, this))
     {
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(0, 0, 0, 0);
@@ -68,11 +71,15 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    CanvasView& view = the_canvas_view();
+    // The demo's own program state and canvas renderer.
+    const auto program = std::make_unique<Program>();
+    CanvasView& view = program->view;
+    CanvasSurface surface(800, 600, canvas_colors::BACKGROUND);
+    CanvasRenderer renderer(view, surface);
     build_demo_drawing(view.env);
     for (const char* key : {"raster", "maschinenbereich", "startpunkte", "anbogen", "liniehaar"})
         view.env.toolbars.view.set_pressed(QString::fromLatin1(key), true);
-    DemoWindow w;
+    DemoWindow w(renderer);
     w.show();
     QTimer::singleShot(0, [&w] {
         w.picture()->renderer().zoom_to_fit();

@@ -2,11 +2,13 @@
 // Prints the path of the program's end of the line, then reads script lines
 // from standard input and writes its log to standard error.
 //
-//   korvida-simcontroller [--rate BYTES_PER_S] [--time-scale F] [--ramp FILE.rmp] [--wrong-presence]
+//   korvida-simcontroller [--rate BYTES_PER_S] [--time-scale F] [--command-rate N] [--ramp FILE.rmp]
+//                         [--wrong-presence]
 //
 // With --ramp it checks that the program's ramp upload expands to the step
 // reloads of that ramp file; --wrong-presence announces the controller with a
-// payload the program must not accept.
+// payload the program must not accept; --command-rate works off N commands a
+// second instead of all of them at once.
 //
 // Script lines: "estop on|off", "limit N on|off" (N 0..5: X- X+ Y- Y+ Z- Z+),
 // "input PORT PIN on|off", "port PORT VALUE", "ref BITS", "key CODE",
@@ -14,6 +16,7 @@
 // "silent on|off", "garble RATE", "drop RATE", "rate BYTES_PER_S",
 // "disconnect", "status", "quit".
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -24,22 +27,38 @@
 #include <unistd.h>
 #include <vector>
 
-#include "params/ramp.h"
 #include "sim_controller.h"
+#include "sim_protocol.h"
 
 using korvida::sim::SimController;
 using korvida::sim::SimOptions;
 
 namespace {
 
+// The ramp file holds, after a 102-byte head (interval count, 41 fixed
+// points, two accelerations, the table's dimension, size and first index),
+// its table of step frequencies as 32-bit little-endian integers.
+constexpr qint64 kRampTableOffset = 102;
+
 // The reloads of ramp steps 0..30590 as the controller's step clock takes
-// them: the first two steps run at 1 step/s, step i at the ramp's entry i - 1.
-std::vector<int32_t> expected_reloads(const korvida::RampDefinition& ramp)
+// them: the first two steps run at 1 step/s, step i at the table's entry
+// i - 1. Empty when the file cannot be read.
+std::vector<int32_t> expected_reloads(const QString& path)
 {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head_and_table = f.read(kRampTableOffset + 4 * korvida::sim::wire::kRampUploadSteps);
+    if (head_and_table.size() < kRampTableOffset + 4 * (korvida::sim::wire::kRampUploadSteps - 1))
+        return {};
+    const std::string bytes(head_and_table.constData(), static_cast<size_t>(head_and_table.size()));
     std::vector<int32_t> reloads;
-    for (size_t i = 0; i <= 30590; ++i) {
-        const int64_t speed = i < 2 ? 1 : ramp.step_frequencies[i - 1];
-        reloads.push_back(static_cast<int32_t>(std::min<int64_t>(2303750 / std::max<int64_t>(speed, 1), 65534)));
+    for (int i = 0; i < korvida::sim::wire::kRampUploadSteps; ++i) {
+        const int64_t speed =
+            i < 2 ? 1 : korvida::sim::wire::i32_at(bytes, static_cast<size_t>(kRampTableOffset + 4 * (i - 1)));
+        reloads.push_back(static_cast<int32_t>(
+            std::min<int64_t>(static_cast<int64_t>(korvida::sim::wire::kStepClockHz) / std::max<int64_t>(speed, 1),
+                              korvida::sim::wire::kSlowestReload)));
     }
     return reloads;
 }
@@ -101,16 +120,18 @@ int main(int argc, char** argv)
             options.line_rate = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--time-scale"))
             options.time_scale = args[i + 1].toDouble();
+        else if (args[i] == QLatin1String("--command-rate"))
+            options.command_rate = args[i + 1].toDouble();
     }
     SimController sim(options);
     QString error;
     if (!ramp_file.isEmpty()) {
-        korvida::RampDefinition ramp;
-        if (!korvida::load_ramp_file(ramp_file, ramp, error)) {
-            std::cerr << error.toStdString() << '\n';
+        std::vector<int32_t> reloads = expected_reloads(ramp_file);
+        if (reloads.empty()) {
+            std::cerr << "cannot read the ramp file " << ramp_file.toStdString() << '\n';
             return 1;
         }
-        sim.expect_ramp(expected_reloads(ramp));
+        sim.expect_ramp(std::move(reloads));
     }
     if (!sim.open(&error)) {
         std::cerr << error.toStdString() << '\n';

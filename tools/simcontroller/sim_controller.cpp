@@ -1,14 +1,17 @@
-// The simulated controller's protocol: frames and data records from the
-// program, the answers to its requests, presence and keep-alive, triggers and
-// the protocol violations it logs.
+// The simulated controller's protocol: its own frame decoder for what the
+// program sends, the command slots and credits it grants and checks, the
+// answers to the program's requests, presence and keep-alive, the ramp
+// upload check, triggers, and the protocol violations it logs.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "controller/command_catalogue.h"
 #include "sim_controller.h"
+#include "sim_protocol.h"
 
 namespace korvida::sim {
+
+using namespace wire;
 
 namespace {
 
@@ -35,6 +38,7 @@ SimController::SimController(SimOptions options) : options_(options)
 SimController::~SimController()
 {
     disconnect_line();
+    release_active();
 }
 
 void SimController::note(const std::string& line)
@@ -50,10 +54,7 @@ void SimController::violation(const std::string& line)
 
 int SimController::count_of(uint8_t code) const
 {
-    int n = 0;
-    for (uint8_t c : commands_)
-        n += c == code;
-    return n;
+    return static_cast<int>(std::count(commands_.begin(), commands_.end(), code));
 }
 
 void SimController::tick()
@@ -68,20 +69,19 @@ void SimController::tick()
     if (dt > 0.25 && last_keepalive_ >= 0)
         last_keepalive_ += dt;
 
-    commands_this_tick_ = 0;
     read_line(dt);
     parse();
+    work_off_commands(dt);
 
     if (!handshake_done_ && (last_presence_ < 0 || now - last_presence_ >= options_.presence_interval_ms * 1e-3)) {
-        send(msg::presence, options_.wrong_presence ? std::string("\x12\x34", 2) : guard_bytes(presence_answer));
+        send(out::presence, options_.wrong_presence ? std::string("\x12\x34", 2) : pair_bytes(kPresenceAnswer));
         last_presence_ = now;
     }
     if (options_.keepalive_timeout_ms > 0 && last_keepalive_ >= 0 &&
         now - last_keepalive_ > options_.keepalive_timeout_ms * 1e-3) {
         // The program went quiet: nothing may keep moving unattended.
         stop_motion("keep-alive missing");
-        handshake_done_ = false;
-        last_keepalive_ = -1;
+        reset_connection();
     }
     run_motion(options_.time_scale > 0 ? dt * options_.time_scale : -1);
     // A move the script started goes on in small steps even after a stall,
@@ -91,17 +91,28 @@ void SimController::tick()
     write_line(dt);
 }
 
-// Splits the received bytes: a frame has 0xF in the low nibble of its first
-// byte; anything else starts a data record (8 bytes with bit 7, else 13).
+// The program is gone: the next one connects from the start, with nothing
+// held or granted from before.
+void SimController::reset_connection()
+{
+    handshake_done_ = false;
+    last_keepalive_ = -1;
+    held_.clear();
+    command_ledger_ = {};
+    record_ledger_ = {};
+}
+
+// The decoder: a byte with 0xF in its low nibble starts a frame whose length
+// is its high nibble; any other byte starts a data record.
 void SimController::parse()
 {
     size_t pos = 0;
     while (pos < rx_.size()) {
-        const auto b0 = static_cast<uint8_t>(rx_[pos]);
-        if ((b0 & 0x0F) == 0x0F) {
-            const size_t n = b0 >> 4;
+        const auto first = static_cast<uint8_t>(rx_[pos]);
+        if (starts_frame(first)) {
+            const size_t n = first >> 4;
             if (n < 2) {
-                violation("frame header 0x" + hex(std::string(1, static_cast<char>(b0))).substr(1));
+                violation("frame header" + hex(std::string(1, static_cast<char>(first))));
                 ++pos;
                 continue;
             }
@@ -110,7 +121,7 @@ void SimController::parse()
             on_frame(static_cast<uint8_t>(rx_[pos + 1]), rx_.substr(pos + 2, n - 2));
             pos += n;
         } else {
-            const size_t n = (b0 & 0x80) ? 8 : 13;
+            const size_t n = record_length(first);
             if (rx_.size() - pos < n)
                 break;
             on_record(rx_.substr(pos, n));
@@ -123,126 +134,195 @@ void SimController::parse()
 void SimController::on_frame(uint8_t code, const std::string& payload)
 {
     commands_.push_back(code);
-    const CommandSpec* spec = find_command(code);
-    if (!spec) {
+    arrivals_.push_back(code);
+    CommandLayout layout {};
+    if (!command_layout(code, &layout)) {
         violation("unknown code " + std::to_string(code) + " payload" + hex(payload));
         return;
     }
-    int expected = spec->payload_length;
-    if (expected == any_length)
-        expected = payload.empty() ? -1 : standalone_block_length(static_cast<uint8_t>(payload[0]));
+    int expected = layout.payload;
+    if (expected == kByBlock)
+        expected = payload.empty() ? kUnknown : standalone_block_payload(static_cast<uint8_t>(payload[0]));
     if (static_cast<int>(payload.size()) != expected) {
         violation("code " + std::to_string(code) + " with payload" + hex(payload));
         return;
     }
-    if (code != cmd::ramp_row)
+    if (code != 91)
         note("frame " + std::to_string(code) + hex(payload));
 
-    // Requests the controller answers at once; they take no command slot.
-    switch (code) {
-    case cmd::keepalive:
-        if (payload != guard_bytes(keepalive_guard))
-            violation("keep-alive guard" + hex(payload));
-        last_keepalive_ = clock_.nsecsElapsed() * 1e-9;
-        keepalive_times_.push_back(last_keepalive_);
-        send(msg::alive, guard_bytes(alive_answer));
+    if (layout.taking == Taking::OnArrival) {
+        switch (code) {
+        case 93:
+            if (payload != pair_bytes(kKeepaliveGuard))
+                violation("keep-alive guard" + hex(payload));
+            last_keepalive_ = clock_.nsecsElapsed() * 1e-9;
+            keepalive_times_.push_back(last_keepalive_);
+            send(out::alive, pair_bytes(kAliveAnswer));
+            break;
+        case 100: {
+            // Free slots; the program keeps 50 in reserve and takes nothing
+            // below 300 free.
+            const int64_t free = options_.slot_capacity - static_cast<int64_t>(buffer_.size());
+            answer_credit(record_ledger_, out::free_data, free >= 300 ? free - 50 : 0,
+                          u16_bytes(static_cast<uint32_t>(free)));
+            break;
+        }
+        case 101: {
+            const auto held = static_cast<int64_t>(held_.size());
+            answer_credit(command_ledger_, out::held_commands, std::max<int64_t>(0, options_.command_capacity - held),
+                          std::string(1, static_cast<char>(std::min<int64_t>(held, 255))));
+            break;
+        }
+        case 91:
+            on_ramp_row(payload);
+            break;
+        case 90:
+            handshake_done_ = true;
+            note("connection start");
+            break;
+        case 18:
+            // A stop acts the moment it arrives, whatever the slots hold.
+            stop_motion("stop command");
+            if (emergency_)
+                stop_seen_in_emergency_ = true;
+            break;
+        case 255:
+            note("boot loader requested");
+            break;
+        default:
+            break;
+        }
         return;
-    case cmd::data_credit:
-        send(msg::data_credit, word_to_bytes(static_cast<uint16_t>(options_.slot_capacity - buffer_.size())));
-        return;
-    case cmd::command_credit:
-        send(msg::command_credit, std::string(1, static_cast<char>(std::min(commands_this_tick_, 255))));
-        return;
-    case cmd::ramp_row:
-        on_ramp_row(payload);
-        return;
-    case cmd::connection_start:
-        handshake_done_ = true;
-        note("connection start");
-        return;
-    case cmd::bootloader:
-        note("boot loader requested");
-        return;
-    default:
-        break;
     }
-    // Every other command takes one of the held-command slots until the
-    // controller has worked it off (at the end of this tick).
-    if (++commands_this_tick_ > options_.command_capacity)
-        violation("command " + std::to_string(code) + " beyond the credit");
-    on_command(code, payload);
+    if (command_ledger_.any)
+        count_against(command_ledger_, "command", code);
+    if (static_cast<int>(held_.size()) >= options_.command_capacity) {
+        violation("command " + std::to_string(code) + " overflows the " + std::to_string(options_.command_capacity) +
+                  " command slots and is lost");
+        return;
+    }
+    held_.emplace_back(code, payload);
+    most_held_ = std::max(most_held_, static_cast<int>(held_.size()));
+}
+
+// A credit answer opens a grant. The grant before it stays open until this
+// answer has left on the line: until then the program cannot know it.
+void SimController::answer_credit(Ledger& ledger, uint8_t code, int64_t granted, const std::string& payload)
+{
+    const size_t before = tx_.size();
+    send(code, payload);
+    const int64_t answer_out = bytes_written_ + static_cast<int64_t>(tx_.size());
+    if (tx_.size() == before)
+        return; // silent: no answer, no grant
+    for (Grant& g : ledger.grants)
+        if (g.closes_at < 0)
+            g.closes_at = answer_out;
+    ledger.grants.push_back({granted, 0, -1, false});
+    ledger.any = true;
+}
+
+void SimController::count_against(Ledger& ledger, const char* what, uint8_t code)
+{
+    if (ledger.grants.empty() && !ledger.any)
+        return;
+    for (Grant& g : ledger.grants) {
+        if (++g.received > g.granted && !g.reported) {
+            g.reported = true;
+            violation(std::string(what) + " " + std::to_string(code) + " beyond the credit: " +
+                      std::to_string(g.received) + " sent on a grant of " + std::to_string(g.granted));
+        }
+    }
+}
+
+void SimController::close_grants(Ledger& ledger)
+{
+    while (!ledger.grants.empty() && ledger.grants.front().closes_at >= 0 &&
+           ledger.grants.front().closes_at <= bytes_written_)
+        ledger.grants.pop_front();
+}
+
+// The controller works its commands off in order, at its own pace.
+void SimController::work_off_commands(double dt)
+{
+    size_t n = held_.size();
+    if (options_.command_rate > 0) {
+        work_off_budget_ =
+            std::min(work_off_budget_ + options_.command_rate * dt, static_cast<double>(options_.command_capacity));
+        n = std::min(n, static_cast<size_t>(work_off_budget_));
+        work_off_budget_ -= static_cast<double>(n);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const auto [code, payload] = held_.front();
+        held_.pop_front();
+        on_command(code, payload);
+    }
 }
 
 void SimController::on_command(uint8_t code, const std::string& p)
 {
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(p[i]); };
     switch (code) {
-    case cmd::executed_count:
-        send(msg::executed_count, long_to_bytes(executed_count_));
+    case 1:
+        send(out::executed, i32_bytes(executed_count_));
         break;
-    case cmd::reset_executed_count:
-        executed_count_ = bytes_to_long(p);
+    case 2:
+        executed_count_ = i32_at(p, 0);
         break;
-    case cmd::moving:
-        send(msg::moving, std::string(1, moving() ? '\1' : '\0'));
+    case 3:
+        send(out::moving, std::string(1, moving() ? '\1' : '\0'));
         break;
-    case cmd::directions:
+    case 4:
         directions_ = byte(0);
         break;
-    case cmd::positions:
+    case 6:
         for (int a = 0; a < 3; ++a)
-            send(static_cast<uint8_t>(6 + a), long_to_bytes(position_[a]));
+            send(static_cast<uint8_t>(out::position + a), i32_bytes(position_[a]));
         break;
-    case cmd::jog_mode:
+    case 7:
         jog_mode_ = byte(0);
         break;
     case 11:
     case 12:
     case 13:
-        position_[code - 11] = bytes_to_long(p);
+        position_[code - 11] = i32_at(p, 0);
         break;
-    case cmd::stop:
-        stop_motion("stop command");
-        if (emergency_)
-            stop_seen_in_emergency_ = true;
-        break;
-    case cmd::input_port: {
+    case 30: {
         const uint8_t port = byte(0) > 8 ? 0 : byte(0);
-        send(msg::input_port, std::string {static_cast<char>(port), static_cast<char>(inputs_[port])});
+        send(out::input, std::string {static_cast<char>(port), static_cast<char>(inputs_[port])});
         break;
     }
-    case cmd::output_port:
-        send(msg::output_port, std::string(1, static_cast<char>(outputs_[0])));
+    case 31:
+        send(out::output, std::string(1, static_cast<char>(outputs_[0])));
         break;
-    case cmd::output_off:
-    case cmd::output_on:
+    case 32:
+    case 33:
         if (byte(0) < 9 && byte(1) < 8) {
             const auto bit = static_cast<uint8_t>(1 << byte(1));
-            outputs_[byte(0)] = code == cmd::output_on ? (outputs_[byte(0)] | bit) : (outputs_[byte(0)] & ~bit);
+            outputs_[byte(0)] = code == 33 ? (outputs_[byte(0)] | bit) : (outputs_[byte(0)] & ~bit);
         }
         break;
-    case cmd::port_value:
+    case 34:
         if (byte(0) < 9)
             outputs_[byte(0)] = byte(1);
         break;
-    case cmd::trigger_mask: {
+    case 35: {
         Slot& s = slots_[byte(0) & 3];
         s.mask = byte(1);
         s.reference = (byte(0) & 16) != 0;
         break;
     }
-    case cmd::rearm_trigger:
+    case 36:
         slots_[byte(0) & 3].armed = slots_[byte(0) & 3].mask != 0;
-        send(msg::ack);
+        send(out::ack);
         break;
-    case cmd::limit_monitoring:
+    case 40:
         limit_monitoring_ = byte(0);
         break;
-    case cmd::end_limit_stop:
+    case 46:
         limit_stop_ = false;
         break;
-    case cmd::switch_step:
-        send(msg::ack);
+    case 50:
+        send(out::ack);
         break;
     default:
         break; // stand-alone set-up: kept by the firmware, not simulated
@@ -252,7 +332,11 @@ void SimController::on_command(uint8_t code, const std::string& p)
 void SimController::on_record(const std::string& record)
 {
     ++records_received_;
-    const auto b0 = static_cast<uint8_t>(record[0]);
+    arrivals_.push_back(0);
+    count_against(record_ledger_, "record", 0);
+    if (!record_ledger_.any)
+        violation("record before any data credit was granted");
+    const auto first = static_cast<uint8_t>(record[0]);
     if (emergency_) {
         // Records on the line when the emergency stop came are expected; one
         // sent after the program's stop answer is a fault of the program.
@@ -264,30 +348,45 @@ void SimController::on_record(const std::string& record)
         note("record dropped in limit stop");
         return;
     }
-    const int lead = b0 & 7;
+    const int lead = first & 7;
     if (lead != 7 && lead != 1 && lead != 2 && lead != 4) {
         violation("invalid record" + hex(record));
         return;
     }
     if (buffer_.size() >= static_cast<size_t>(options_.slot_capacity)) {
-        violation("record beyond the credit");
+        violation("record beyond the buffer");
         return;
     }
     buffer_.push_back(record);
 }
 
-// A ramp row: reload and run length. The end frame (reload 0) closes the
-// upload, and the expansion is checked against the expected reloads; the
-// zero frames that fill up the end's tick are part of the end.
+// The ramp upload, checked over the whole of it: every row a reload of
+// 1..65534 repeated 1..255 times; the first row the slowest reload for at
+// least steps 0 and 1; a row repeating the reload before it only after a run
+// of 255; 30591 steps in all when the end row (0, 0) comes; after it at most
+// the nine zero rows that fill the end's tick.
 void SimController::on_ramp_row(const std::string& payload)
 {
-    const int32_t value = bytes_to_word(payload.substr(0, 2));
+    const auto value = static_cast<int32_t>(u16_at(payload, 0));
     const int count = static_cast<uint8_t>(payload[2]);
     if (value == 0) {
-        if (ramp_complete_)
+        if (count != 0)
+            violation("ramp end row with count " + std::to_string(count));
+        if (ramp_complete_) {
+            if (++zero_rows_after_end_ > 9)
+                violation("ramp zero row beyond the end's tick");
             return;
+        }
+        if (!ramp_started_) {
+            violation("ramp end row without rows");
+            return;
+        }
         ramp_complete_ = true;
+        zero_rows_after_end_ = 0;
         note("ramp upload: " + std::to_string(ramp_rows_) + " rows, " + std::to_string(ramp_.size()) + " steps");
+        if (static_cast<int>(ramp_.size()) != kRampUploadSteps)
+            violation("ramp upload of " + std::to_string(ramp_.size()) + " steps, not " +
+                      std::to_string(kRampUploadSteps));
         if (!expected_ramp_.empty()) {
             if (ramp_ == expected_ramp_)
                 note("ramp matches the expected reloads");
@@ -296,16 +395,27 @@ void SimController::on_ramp_row(const std::string& payload)
         }
         return;
     }
-    if (ramp_complete_) {
+    if (ramp_complete_ || !ramp_started_) {
         // A new upload begins (the program connected again).
         ramp_complete_ = false;
+        ramp_started_ = true;
         ramp_.clear();
         ramp_rows_ = 0;
+        if (value != kSlowestReload || count < 2)
+            violation("ramp first row " + std::to_string(value) + " x " + std::to_string(count));
     }
+    if (value > kSlowestReload || count < 1 || count > kLongestRampRun)
+        violation("ramp row " + std::to_string(value) + " x " + std::to_string(count));
+    else if (!ramp_.empty() && ramp_.back() == value && ramp_rows_ > 0 && last_ramp_count_ != kLongestRampRun)
+        violation("ramp row repeats reload " + std::to_string(value) + " after a run of " +
+                  std::to_string(last_ramp_count_));
     ++ramp_rows_;
-    if (count == 0)
-        violation("ramp row with count 0");
+    last_ramp_count_ = count;
     ramp_.insert(ramp_.end(), static_cast<size_t>(count), value);
+    if (static_cast<int>(ramp_.size()) > kRampUploadSteps && !ramp_too_long_) {
+        ramp_too_long_ = true;
+        violation("ramp upload longer than " + std::to_string(kRampUploadSteps) + " steps");
+    }
 }
 
 void SimController::move_axis(int axis, int32_t steps, double rate)
@@ -336,7 +446,7 @@ void SimController::set_input_port(int port, uint8_t value)
     note("input port " + std::to_string(port) + " = " + std::to_string(value));
     check_inputs();
     // The controller reports a changed input port by itself.
-    send(msg::input_port, std::string {static_cast<char>(port), static_cast<char>(value)});
+    send(out::input, std::string {static_cast<char>(port), static_cast<char>(value)});
 }
 
 void SimController::set_input_pin(int port, int pin, bool high)
@@ -385,7 +495,7 @@ void SimController::check_inputs()
         stop_motion("trigger");
         if (i == 0 && !s.reference)
             limit_stop_ = true;
-        send(static_cast<uint8_t>(msg::trigger_slot0 + i));
+        send(static_cast<uint8_t>(out::trigger + i));
     }
 }
 

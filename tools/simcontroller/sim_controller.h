@@ -1,7 +1,8 @@
 // The simulated machine controller: the controller's side of the link on a
 // pseudo-terminal, for tests and for trying the program without a machine.
-// See README.md beside this file for the choices it makes where the
-// program's side of the protocol leaves the controller open.
+// It shares no source with the program's link (its wire tables are in
+// sim_protocol.h). See README.md beside this file for the choices it makes
+// where the program's side of the protocol leaves the controller open.
 #pragma once
 
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@ struct SimOptions {
     double time_scale = 1.0;   // simulated seconds per real second; 0 = records execute at once
     int slot_capacity = 4700;  // data records the controller buffers
     int command_capacity = 50; // commands it can hold
+    double command_rate = 0;   // commands worked off per second; 0 = all at the end of each 1 ms tick
     int presence_interval_ms = 250;
     int keepalive_timeout_ms = 2000; // no keep-alive this long: stop; 0 = never
     double steps_per_mm = 200;       // for the macro moves
@@ -60,6 +62,15 @@ public:
     const std::vector<std::string>& log() const { return log_; }
     const std::vector<std::string>& violations() const { return violations_; }
     const std::vector<uint8_t>& commands_received() const { return commands_; }
+    // Everything received in order: frame codes, 0 for a data record.
+    const std::vector<uint8_t>& arrivals() const { return arrivals_; }
+    // Records the program's stops cut off: dropped from the buffer or ended
+    // before their last step.
+    int64_t records_cut_by_stop() const { return records_cut_by_stop_; }
+    // The most commands held at once.
+    int most_commands_held() const { return most_held_; }
+    // Bytes read while the line was not set to 115200 baud, 8N1.
+    int64_t bytes_at_wrong_settings() const { return bytes_wrong_settings_; }
     int count_of(uint8_t code) const;
     int64_t records_received() const { return records_received_; }
     int64_t records_executed() const { return records_executed_; }
@@ -85,6 +96,19 @@ public:
 
 private:
     struct Active; // the record being executed
+    // What one credit answer granted, and what arrived against it: every
+    // record or command that arrives after the request until the answer to
+    // the next request has left on the line was sent under this grant.
+    struct Grant {
+        int64_t granted = 0;
+        int64_t received = 0;
+        int64_t closes_at = -1; // bytes written when the next answer is out; -1 open
+        bool reported = false;
+    };
+    struct Ledger {
+        std::deque<Grant> grants;
+        bool any = false; // a first answer was given
+    };
 
     void tick();
     void read_line(double dt);
@@ -92,6 +116,12 @@ private:
     void parse();
     void on_frame(uint8_t code, const std::string& payload);
     void on_command(uint8_t code, const std::string& payload);
+    void work_off_commands(double dt);
+    void answer_credit(Ledger& ledger, uint8_t code, int64_t granted, const std::string& payload);
+    void count_against(Ledger& ledger, const char* what, uint8_t code);
+    void close_grants(Ledger& ledger);
+    bool line_settings_right(bool report);
+    void reset_connection();
     void on_record(const std::string& record);
     void send(uint8_t code, const std::string& payload = {});
     void stop_motion(const char* why);
@@ -99,6 +129,7 @@ private:
     void run_motion(double dt);
     bool start_next();
     void finish_active();
+    void release_active(); // the record being executed, if any, is forgotten
     void note(const std::string& line);
     void on_ramp_row(const std::string& payload);
     void run_manual_move(double dt);
@@ -123,7 +154,18 @@ private:
     bool handshake_done_ = false;
     bool emergency_ = false, stop_seen_in_emergency_ = false;
     bool limit_stop_ = false;
-    int commands_this_tick_ = 0;
+    std::deque<std::pair<uint8_t, std::string>> held_; // commands in their slots
+    double work_off_budget_ = 0;
+    Ledger command_ledger_, record_ledger_;
+    int64_t bytes_written_ = 0;
+    int most_held_ = 0;
+    int64_t records_cut_by_stop_ = 0;
+    int64_t bytes_wrong_settings_ = 0;
+    std::string wrong_settings_seen_;
+    int zero_rows_after_end_ = 0;
+    int last_ramp_count_ = 0;
+    bool ramp_too_long_ = false;
+    bool ramp_started_ = false;
     int32_t executed_count_ = 0;
     int32_t position_[3] = {0, 0, 0};
     uint8_t inputs_[9] = {};
@@ -144,6 +186,7 @@ private:
     std::vector<std::string> log_;
     std::vector<std::string> violations_;
     std::vector<uint8_t> commands_;
+    std::vector<uint8_t> arrivals_;
     int64_t records_received_ = 0, records_executed_ = 0, bytes_received_ = 0;
     int ramp_rows_ = 0;
     std::vector<int32_t> ramp_;

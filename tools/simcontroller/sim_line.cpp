@@ -1,6 +1,7 @@
-// The simulated controller's line: the pseudo-terminal pair, the emulated
-// line rate in both directions and the faults injected on the way to the
-// program (silence, garbled and dropped bytes, a pulled plug).
+// The simulated controller's line: the pseudo-terminal pair, the check of the
+// line settings the program makes, the emulated line rate in both directions
+// and the faults injected on the way to the program (silence, garbled and
+// dropped bytes, a pulled plug).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "sim_controller.h"
+#include "sim_protocol.h"
 
 namespace korvida::sim {
 
@@ -30,7 +32,11 @@ bool SimController::open(QString* error)
         return fail("ptsname");
     slave_path_ = QString::fromLocal8Bit(name);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    // Raw mode before anyone writes: no echo, no line editing, no CR/LF rewriting.
+    // Raw mode before anyone writes: no echo, no line editing, no CR/LF
+    // rewriting. The character settings are left wrong on purpose (9600
+    // baud, two stop bits; a pseudo-terminal keeps 8 data bits without
+    // parity whatever is asked): the program must set them itself, and the
+    // line check below sees whether it did.
     slave_keep_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (slave_keep_ < 0)
         return fail("open slave");
@@ -38,8 +44,9 @@ bool SimController::open(QString* error)
     if (tcgetattr(slave_keep_, &t) != 0)
         return fail("tcgetattr");
     cfmakeraw(&t);
-    cfsetispeed(&t, B115200);
-    cfsetospeed(&t, B115200);
+    t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS7 | PARENB | CSTOPB;
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
     if (tcsetattr(slave_keep_, TCSANOW, &t) != 0)
         return fail("tcsetattr");
     clock_.start();
@@ -73,6 +80,55 @@ void SimController::set_drop(double rate, uint32_t seed)
     rng_.seed(seed);
 }
 
+namespace {
+
+int baud_of(speed_t s)
+{
+    switch (s) {
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+// A UART set otherwise than the controller's reads only garbage: the line is
+// right only at 115200 baud both ways, 8 data bits, no parity, one stop bit.
+// A wrong setting is reported once bytes arrive under it; before that the
+// program may not have opened its end yet.
+bool SimController::line_settings_right(bool report)
+{
+    termios t {};
+    if (slave_keep_ < 0 || tcgetattr(slave_keep_, &t) != 0)
+        return true; // nothing to look at: the line itself is gone
+    const int in = baud_of(cfgetispeed(&t)), out = baud_of(cfgetospeed(&t));
+    const bool eight = (t.c_cflag & CSIZE) == CS8;
+    const bool parity = (t.c_cflag & PARENB) != 0;
+    const bool two_stops = (t.c_cflag & CSTOPB) != 0;
+    if (in == wire::kLineBaud && out == wire::kLineBaud && eight && !parity && !two_stops)
+        return true;
+    const std::string seen = "line at " + std::to_string(out) + "/" + std::to_string(in) + " baud, " +
+        (eight ? "8" : "not 8") + " data bits, " + (parity ? "parity" : "no parity") + ", " + (two_stops ? "2" : "1") +
+        " stop bits";
+    if (report && seen != wrong_settings_seen_) {
+        wrong_settings_seen_ = seen;
+        violation(seen + ": bytes unreadable");
+    }
+    return false;
+}
+
 // Reads what the line carries in dt seconds (all of it when the rate is not limited).
 void SimController::read_line(double dt)
 {
@@ -94,15 +150,25 @@ void SimController::read_line(double dt)
         rx_.append(buf, static_cast<size_t>(got));
         got_total += static_cast<size_t>(got);
     }
-    bytes_received_ += static_cast<int64_t>(got_total);
     if (options_.line_rate > 0)
         in_budget_ -= static_cast<double>(got_total);
+    if (got_total > 0 && !line_settings_right(true)) {
+        // Garbage to this controller: nothing of it is taken.
+        bytes_wrong_settings_ += static_cast<int64_t>(got_total);
+        rx_.erase(rx_.size() - got_total);
+        return;
+    }
+    bytes_received_ += static_cast<int64_t>(got_total);
 }
 
 void SimController::write_line(double dt)
 {
     if (master_ < 0 || tx_.empty())
         return;
+    if (!line_settings_right(false)) {
+        tx_.clear(); // the other end would read garbage
+        return;
+    }
     size_t allowed = tx_.size();
     if (options_.line_rate > 0) {
         out_budget_ = std::min(out_budget_ + options_.line_rate * dt, std::max(16.0, options_.line_rate * 0.02));
@@ -113,8 +179,11 @@ void SimController::write_line(double dt)
     const ssize_t put = ::write(master_, tx_.data(), allowed);
     if (put > 0) {
         tx_.erase(0, static_cast<size_t>(put));
+        bytes_written_ += put;
         if (options_.line_rate > 0)
             out_budget_ -= static_cast<double>(put);
+        close_grants(command_ledger_);
+        close_grants(record_ledger_);
     }
 }
 
@@ -123,12 +192,8 @@ void SimController::send(uint8_t code, const std::string& payload)
 {
     if (silent_ || master_ < 0)
         return;
-    std::string frame;
-    frame.push_back(static_cast<char>((payload.size() + 2) * 16 + 15));
-    frame.push_back(static_cast<char>(code));
-    frame += payload;
     std::uniform_real_distribution<double> chance(0.0, 1.0);
-    for (char c : frame) {
+    for (char c : wire::frame(code, payload)) {
         if (drop_rate_ > 0 && chance(rng_) < drop_rate_)
             continue;
         if (garble_rate_ > 0 && chance(rng_) < garble_rate_)

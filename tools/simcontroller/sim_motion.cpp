@@ -3,8 +3,8 @@
 // their waits, outputs, moves and operator messages.
 #include <cmath>
 
-#include "controller/command_catalogue.h"
 #include "sim_controller.h"
+#include "sim_protocol.h"
 
 namespace korvida::sim {
 
@@ -22,8 +22,6 @@ struct SimController::Active {
 
 namespace {
 
-constexpr double step_clock = 2303750.0;
-
 // Steps an axis has made after k lead steps: the accumulator starts at 65535
 // and steps each time it passes a multiple of 65536.
 int64_t steps_after(uint32_t ratio, int64_t k)
@@ -31,10 +29,7 @@ int64_t steps_after(uint32_t ratio, int64_t k)
     return (65535 + static_cast<int64_t>(ratio) * k) / 65536;
 }
 
-uint16_t u16_at(const std::string& r, size_t i)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(r[i]) | (static_cast<uint8_t>(r[i + 1]) << 8));
-}
+using wire::u16_at;
 
 } // namespace
 
@@ -46,6 +41,8 @@ bool SimController::moving() const
 void SimController::stop_motion(const char* why)
 {
     manual_.remaining = 0;
+    if (std::string(why) == "stop command")
+        records_cut_by_stop_ += static_cast<int64_t>(buffer_.size()) + (active_ && active_->motion ? 1 : 0);
     if (active_ || !buffer_.empty())
         note(std::string("stopped: ") + why + ", dropped " + std::to_string(buffer_.size()) + " records");
     delete active_;
@@ -67,14 +64,14 @@ bool SimController::start_next()
     if ((b0 & 7) != 7) {
         const bool is_short = (b0 & 0x80) != 0;
         a->motion = true;
-        uint16_t reload;
+        uint32_t reload;
         for (int i = 0; i < 3; ++i) {
             a->ratio[i] = is_short ? static_cast<uint8_t>(r[1 + i]) * 256u : u16_at(r, 1 + 2 * i);
             a->sign[i] = (b0 & (16 << i)) ? 1 : -1;
         }
         a->n = is_short ? static_cast<uint8_t>(r[4]) : u16_at(r, 7);
         reload = is_short ? u16_at(r, 6) : u16_at(r, 11);
-        a->duration = a->n * std::max<int>(reload, 1) / step_clock;
+        a->duration = a->n * std::max<int>(reload, 1) / wire::kStepClockHz;
     } else {
         const int code = static_cast<uint8_t>(r[1]);
         const int value = u16_at(r, 3);
@@ -104,7 +101,7 @@ bool SimController::start_next()
         } else if (code >= 16 && code <= 18) {
             position_[code - 16] = 0;
         } else if (code == 19 || code == 20) {
-            send(msg::operator_message, word_to_bytes(static_cast<uint16_t>(value * 256 + code)));
+            send(wire::out::operator_message, wire::u16_bytes(static_cast<uint32_t>(value * 256 + code)));
         } else if (code == 21) {
             outputs_[port] = static_cast<uint8_t>(low);
         } else {
@@ -113,6 +110,12 @@ bool SimController::start_next()
     }
     active_ = a;
     return true;
+}
+
+void SimController::release_active()
+{
+    delete active_;
+    active_ = nullptr;
 }
 
 void SimController::finish_active()

@@ -8,6 +8,7 @@
 
 #include "controller/controller_link.h"
 #include "controller/link_port.h"
+#include "platform/user_port.h"
 #include "sim_controller.h"
 
 namespace korvida::sim {

@@ -1,0 +1,57 @@
+// The program object's parts and the views the subsystems take of it.
+#include "program/program.h"
+
+namespace korvida {
+
+Program::Program()
+    : link(fraes, machine, &params.message_list), link_setup(link), planner(machine, fraes),
+      view(CanvasEnv {drawing, pool, document, toolbars, tool_layers, machine_inputs, editor, options, planner.trace,
+                      canvas_hooks})
+{
+    planner.queue_message = [this](uint8_t code, const std::string& payload) {
+        link.queue_message(LinkMessage {code, payload});
+    };
+    link.set_document_flag(&document.document_open);
+    model_hooks.changes = &changes;
+    import_environment.options = &options;
+    compensation.arc_segment_length = [this] { return CompensationHooks::arc_segment_length_of(options); };
+    compensation.hpgl_glatt = [this] { return options.hpgl_glatt; };
+}
+
+UndoContext Program::undo_context()
+{
+    return UndoContext {drawing, pool, undo, machine, document, &tool_layers, model_hooks};
+}
+
+CommandContext Program::command_context(UserPort& user)
+{
+    return {document, drawing, pool, tool_layers, editor, toolbars, command_state, command_hooks, user, program};
+}
+
+DrawingTargets Program::drawing_targets()
+{
+    return DrawingTargets {drawing, pool, undo, selections, params, machine, tool_layers, document};
+}
+
+ImportTarget Program::import_target()
+{
+    return ImportTarget {drawing, pool,    tool_layers, document,   import_state, import_environment,
+                         undo,    machine, selections,  model_hooks};
+}
+
+SelectionEditContext Program::selection_edit_context()
+{
+    return SelectionEditContext {undo_context(), tool_layers, selections, editor, side_window_hooks};
+}
+
+RadiusCompensation Program::radius_compensation()
+{
+    return {drawing, pool, offset_library, compensation};
+}
+
+DocumentContext Program::document_context()
+{
+    return {document, drawing, pool, tool_layers, editor, toolbars, &changes};
+}
+
+} // namespace korvida

@@ -1,0 +1,101 @@
+// The program object: every table and state the running program shares,
+// owned in one place without widgets. `main`, `korvida-tool` and each test
+// build their own; code takes the parts it needs as references, and the
+// context structs of the subsystems are views built from it here.
+#pragma once
+
+#include "canvas/canvas_view.h"
+#include "controller/controller_link.h"
+#include "controller/fraes_state.h"
+#include "controller/link_setup_queue.h"
+#include "controller/motion_planner.h"
+#include "document/document_commands.h"
+#include "document/drawing_file.h"
+#include "document/model_hooks.h"
+#include "document/undo.h"
+#include "edit/radius_compensation.h"
+#include "edit/selection_edits.h"
+#include "editor/command_layer.h"
+#include "formats/import_frame.h"
+#include "model/drawing.h"
+#include "model/selection_records.h"
+#include "model/vector_pool.h"
+#include "params/machine_state.h"
+#include "params/param_hooks.h"
+#include "params/param_texts.h"
+#include "platform/tarvo/tarvo.h"
+#include "sidelists/side_window_hooks.h"
+#include "state/document_state.h"
+#include "state/editor_state.h"
+#include "state/options.h"
+#include "state/program_state.h"
+#include "state/tool_layers.h"
+#include "state/toolbar_state.h"
+
+namespace korvida {
+
+class UserPort;
+
+// Members are declared in the order they depend on one another: the link
+// reads the machine and job state, the planner queues onto the link, the
+// canvas view reads the tables above it.
+struct Program {
+    Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The drawing and its history.
+    DrawingModel drawing;
+    VectorPool pool;
+    UndoRing undo;
+    SelectionTree selections;
+    DocumentState document;
+
+    // Editor, options and the command layer's state.
+    EditorState editor;
+    OptionValues options;
+    ToolLayers tool_layers;
+    Toolbars toolbars;
+    CommandState command_state;
+    ProgramState program;
+
+    // Parameters and the machine.
+    ParamStore params;
+    MachineState machine;
+
+    // Link and job.
+    FraesState fraes;
+    ControllerLink link;
+    LinkSetupQueue link_setup;
+    MotionPlanner planner;
+
+    // Canvas view and its inputs (the live trace is the planner's ring).
+    MachineInputs machine_inputs;
+    CanvasHooks canvas_hooks;
+    CanvasView view;
+
+    // Readers and computations.
+    ImportState import_state;
+    ImportEnvironment import_environment;
+    OffsetLibrary offset_library;
+    CompensationHooks compensation;
+
+    // What changed, for the windows that subscribed; and what the
+    // subsystems ask of the windows.
+    ChangeHub changes;
+    ModelHooks model_hooks;
+    ParamHooks param_hooks;
+    SideWindowHooks side_window_hooks;
+    CommandHooks command_hooks;
+
+    // Views onto the program's tables for the subsystems.
+    UndoContext undo_context();
+    CommandContext command_context(UserPort& user);
+    DrawingTargets drawing_targets();
+    ImportTarget import_target();
+    SelectionEditContext selection_edit_context();
+    RadiusCompensation radius_compensation();
+    DocumentContext document_context();
+};
+
+} // namespace korvida

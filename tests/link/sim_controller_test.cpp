@@ -1,0 +1,157 @@
+// The simulated controller catches what a real one would suffer from: a line
+// set otherwise than 115200 baud 8N1, and commands or records sent beyond
+// what it granted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "controller/command_catalogue.h"
+#include "link_records.h"
+#include "link_rig.h"
+
+using namespace korvida;
+using korvida::sim::LinkRig;
+using korvida::sim::SimOptions;
+using korvida::test::motion_record;
+
+namespace {
+
+bool logged(const LinkRig& rig, const std::string& part)
+{
+    const auto& v = rig.sim.violations();
+    return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
+}
+
+} // namespace
+
+TEST(SimulatedController, CatchesEachWrongLineSetting)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(QSerialPort&)> spoil;
+        const char* logged;
+    };
+    // A pseudo-terminal always carries 8 data bits without parity (the
+    // kernel keeps them so), so the rate and the stop bits are what can go
+    // wrong here.
+    const Case cases[] = {
+        {"57600 baud", [](QSerialPort& p) { return p.setBaudRate(57600); }, "line at 57600/57600 baud"},
+        {"9600 baud", [](QSerialPort& p) { return p.setBaudRate(9600); }, "line at 9600/9600 baud"},
+        {"two stop bits", [](QSerialPort& p) { return p.setStopBits(QSerialPort::TwoStop); }, "2 stop bits"},
+    };
+    for (const Case& c : cases) {
+        LinkRig rig;
+        QString error;
+        ASSERT_TRUE(rig.sim.open(&error)) << error.toStdString();
+        ASSERT_TRUE(rig.port.open(rig.sim.slave_path(), &error)) << error.toStdString();
+        ASSERT_TRUE(c.spoil(rig.port.port())) << c.what;
+        rig.port.start_writer();
+        rig.fraes.bytes_to_send = frame_bytes(cmd::keepalive, guard_bytes(keepalive_guard));
+        ASSERT_TRUE(LinkRig::wait_until([&] { return logged(rig, c.logged); }, 10000)) << c.what;
+        EXPECT_GT(rig.sim.bytes_at_wrong_settings(), 0) << c.what;
+        EXPECT_EQ(rig.sim.keepalive_times().size(), 0u) << c.what; // nothing of it understood
+        // Neither does the program hear the controller.
+        LinkRig::wait_until([] { return false; }, 600);
+        EXPECT_FALSE(rig.fraes.controller_aktive.is_set()) << c.what;
+    }
+}
+
+TEST(SimulatedController, RightLineSettingsPass)
+{
+    LinkRig rig;
+    QString error;
+    ASSERT_TRUE(rig.connect(&error)) << error.toStdString();
+    EXPECT_EQ(rig.sim.bytes_at_wrong_settings(), 0);
+    EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+}
+
+// Frames written past the link's credit, as a program that resets its credit
+// twice would send them: the controller reports the commands beyond its grant
+// and, working them off slowly, the ones its 50 slots cannot hold.
+TEST(SimulatedController, CatchesCommandsBeyondTheCreditAndOverflow)
+{
+    SimOptions o;
+    o.command_rate = 5;
+    LinkRig rig(o);
+    QString error;
+    ASSERT_TRUE(rig.connect(&error)) << error.toStdString();
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.command_credit > 0; }, 10000)) << "no command credit";
+    EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+    for (int i = 0; i < 60; ++i)
+        rig.fraes.bytes_to_send += frame_bytes(cmd::moving);
+    ASSERT_TRUE(LinkRig::wait_until([&] { return logged(rig, "overflows the 50 command slots"); }, 10000));
+    EXPECT_TRUE(logged(rig, "command 3 beyond the credit"));
+}
+
+// Records likewise: more than the free slots less the reserve of 50.
+TEST(SimulatedController, CatchesRecordsBeyondTheCredit)
+{
+    SimOptions o;
+    o.time_scale = 1;
+    o.slot_capacity = 400; // answers 400 free: a grant of 350
+    LinkRig rig(o);
+    QString error;
+    ASSERT_TRUE(rig.connect(&error)) << error.toStdString();
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.data_credit > 0; }, 10000)) << "no data credit";
+    for (int i = 0; i < 360; ++i)
+        rig.fraes.bytes_to_send += motion_record(60000, 0, 60000).payload;
+    ASSERT_TRUE(LinkRig::wait_until([&] { return logged(rig, "record 0 beyond the credit"); }, 10000));
+}
+
+// The ramp upload is checked as a whole. The uploads here are built apart
+// from the program's table: runs of the slowest reload, 30591 steps in all.
+TEST(SimulatedController, ChecksTheWholeRampUpload)
+{
+    struct Row {
+        int reload;
+        int count;
+    };
+    std::vector<Row> good(119, Row {65534, 255});
+    good.push_back({65534, 246}); // 119 * 255 + 246 = 30591 steps
+    good.push_back({0, 0});
+    for (int i = 0; i < 9; ++i)
+        good.push_back({0, 0}); // the rest of the end's tick
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<Row>&)> spoil;
+        const char* logged; // empty: no violation
+    };
+    const Case cases[] = {
+        {"as it should be", [](std::vector<Row>&) {}, ""},
+        {"first row not the slowest", [](std::vector<Row>& r) { r[0].reload = 60000; }, "ramp first row 60000"},
+        {"a run cut before 255",
+         [](std::vector<Row>& r) {
+             r[3].count = 100;
+             r.insert(r.begin() + 4, Row {65534, 155});
+         },
+         "repeats reload 65534 after a run of 100"},
+        {"a step short", [](std::vector<Row>& r) { r[119].count = 245; }, "30590 steps, not 30591"},
+        {"a tenth zero row",
+         [](std::vector<Row>& r) {
+             r.push_back({0, 0});
+         },
+         "zero row beyond the end's tick"},
+    };
+    for (const Case& c : cases) {
+        LinkRig rig;
+        QString error;
+        ASSERT_TRUE(rig.sim.open(&error)) << error.toStdString();
+        ASSERT_TRUE(rig.port.open(rig.sim.slave_path(), &error)) << error.toStdString();
+        std::vector<Row> rows = good;
+        c.spoil(rows);
+        for (const Row& r : rows)
+            rig.fraes.bytes_to_send +=
+                frame_bytes(cmd::ramp_row,
+                            std::string {static_cast<char>(r.reload & 0xFF), static_cast<char>(r.reload >> 8),
+                                         static_cast<char>(r.count)});
+        rig.port.start_writer();
+        ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.commands_received().size() == rows.size(); }, 10000))
+            << c.what;
+        if (*c.logged == '\0') {
+            EXPECT_TRUE(rig.sim.ramp_complete()) << c.what;
+            EXPECT_TRUE(rig.sim.violations().empty()) << c.what << ": " << rig.sim.violations().front();
+        } else {
+            EXPECT_TRUE(logged(rig, c.logged)) << c.what;
+        }
+    }
+}
