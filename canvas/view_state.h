@@ -44,8 +44,8 @@ struct ViewState {
     double scroll_factor_x = 0.0;
     double scroll_factor_y = 0.0;
     Flag16 scroll_guard;
-    ScrollBarModel hscroll2; // HScroll2
-    ScrollBarModel vscroll1; // VScroll1
+    ScrollBarModel horizontal_scroll;
+    ScrollBarModel vertical_scroll;
     int32_t extent_min_x = 0, extent_min_y = 0, extent_min_z = 0;
     int32_t extent_max_x = 0, extent_max_y = 0, extent_max_z = 0;
 
