@@ -77,8 +77,8 @@ struct ViewState {
     // when raise_to_one).
     void set_page_steps(double w, double h, bool raise_to_one);
 
-    // The fits without their redraw: zoom_to_fit from step 2 on (the extents
-    // already computed) and init_view_from_extents.
+    // The fits without their redraw: zoom_to_fit without computing the
+    // extents again (they are already computed) and init_view_from_extents.
     void fit_extents(double w, double h);
     void init_from_extents(double w, double h);
 };
