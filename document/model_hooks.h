@@ -12,7 +12,7 @@
 namespace korvida {
 
 struct ModelHooks {
-    // Toolbar3 "undo" / "redo" and the menu entries "Rückgängig" / "Wiederholen".
+    // The file toolbar's "undo" / "redo" and the menu entries "Rückgängig" / "Wiederholen".
     std::function<void(bool enabled)> enable_undo;
     std::function<void(bool enabled)> enable_redo;
     // Where the model tells its changes; none: nobody listens.

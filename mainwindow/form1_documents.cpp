@@ -120,12 +120,12 @@ void Form1::wire_documents(const Form1Settings& settings)
 
     ModelHooks& model = program_.model_hooks;
     model.enable_undo = [this](bool on) {
-        program_.command_state.menus.set_enabled(QStringLiteral("mnuBearbeitenUndo"), on);
-        program_.toolbars.toolbar3.set_enabled(QStringLiteral("undo"), on);
+        program_.command_state.menus.set_enabled(MenuItem::EditUndo, on);
+        program_.toolbars.file.set_enabled(QStringLiteral("undo"), on);
     };
     model.enable_redo = [this](bool on) {
-        program_.command_state.menus.set_enabled(QStringLiteral("mnuBearbeitenRedo"), on);
-        program_.toolbars.toolbar3.set_enabled(QStringLiteral("redo"), on);
+        program_.command_state.menus.set_enabled(MenuItem::EditRedo, on);
+        program_.toolbars.file.set_enabled(QStringLiteral("redo"), on);
     };
     model.after_load = [this] {
         program_.editor.edit_mode = EditMode::Idle;
@@ -145,12 +145,12 @@ void Form1::document_state_changed()
     const DocumentState& doc = program_.document;
     setWindowTitle(documents_->caption());
     update_tool_buttons_view();
-    QPalette pal = Picture1->palette();
+    QPalette pal = canvas_area->palette();
     pal.setColor(QPalette::Window, doc.document_open ? QColor(187, 187, 187) : QColor(255, 255, 255));
-    Picture1->setPalette(pal);
+    canvas_area->setPalette(pal);
     if (doc.document_open && !doc.diniso_document)
-        program_.command_state.menus.set_enabled(QStringLiteral("mnuBearbeitenAlles"), true);
-    Picture1->update();
+        program_.command_state.menus.set_enabled(MenuItem::EditSelectAll, true);
+    canvas_area->update();
 }
 
 void Form1::mnuNeu_Click()
@@ -160,7 +160,7 @@ void Form1::mnuNeu_Click()
     // A new drawing has no undo steps.
     call_hook(program_.model_hooks.enable_undo, false);
     call_hook(program_.model_hooks.enable_redo, false);
-    hide_frames(*commands_, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    hide_frames(*commands_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     after_document_start();
 }
 

@@ -48,7 +48,7 @@ void Form1::wire_side_windows()
     h.selections_changed = [this] { frmSelManager->show_tree(); };
     h.reset_last_obj = [this] { frmObjManager->last_obj = 0; };
     h.update_tool_buttons_view = [this] { update_tool_buttons_view(); };
-    h.redraw_canvas = [this](int16_t) { Picture1->update(); };
+    h.redraw_canvas = [this](int16_t) { canvas_area->update(); };
     h.document_changed = [this] { setWindowTitle(documents_->caption()); };
     h.object_list_source = [this] { return object_list_source(program_.machine, program_.options.ignore_speed); };
     h.compute_radius_compensation = [this](int32_t slot) {
@@ -59,7 +59,7 @@ void Form1::wire_side_windows()
     on_change(Change::View, [this] {
         program_.editor.property_bar_open = false;
         refresh_object_manager(-1);
-        Picture1->update();
+        canvas_area->update();
     });
     // After New, Open, Save and an import the lists show the document again.
     on_change(Change::Document, [this] {

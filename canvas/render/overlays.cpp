@@ -35,7 +35,7 @@ void CanvasRenderer::draw_snap_marker(IntPoint pixel, bool forget, bool toggle_o
         ring(overlay.snap_marker_pos);
         return;
     }
-    if (cv.env.toolbars.toolbar_snap.pressed(1) || !cv.env.editor.move_in_snap)
+    if (cv.env.toolbars.snap.pressed(1) || !cv.env.editor.move_in_snap)
         return;
     if (overlay.snap_marker_shown)
         ring(overlay.snap_marker_pos);

@@ -388,6 +388,12 @@ TEST(DrawingFile, DamagedFilesLeaveTheOpenDrawing)
         {"ring huge", patched(at[4] + 6, 0x7FFFFFF0)},
         {"snapshot array huge", patched(at[4] + 14 + 2, 0x7FFFFFF0)},
         {"shape table huge", patched(at[5], 0x7FFFFFF0)},
+        // The largest counts: one more than them does not fit in 32 bits.
+        {"pool upper bound largest", patched(at[1] + 4, 0x7FFFFFFF)},
+        {"object table largest", patched(at[2] + 4, 0x7FFFFFFF)},
+        {"drawing order largest", patched(at[3], 0x7FFFFFFF)},
+        {"ring largest", patched(at[4] + 6, 0x7FFFFFFF)},
+        {"shape table largest", patched(at[5], 0x7FFFFFFF)},
         {"last_object_index beyond the order", patched(at[2], 1000)},
         {"chain head beyond the pool", mutated([](OwnedDrawing& d) { samples::object(d, 0).vector_chain = 100000; })},
         {"count longer than the chain", mutated([](OwnedDrawing& d) { samples::object(d, 0).vector_count = 50; })},

@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "../core/canvas_fixture.h"
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 
 using namespace korvida;
 
-TEST(Picture1, BlitsTheSurfaceFollowsItsSizeAndScrollBars)
+TEST(CanvasWidget, BlitsTheSurfaceFollowsItsSizeAndScrollBars)
 {
     test::CanvasFixture f;
     build_demo_drawing(f.env);
     f.press("referenzpunkte");
     f.press("raster");
-    Picture1 picture(f.r);
+    CanvasWidget picture(f.r);
     QScrollBar h(Qt::Horizontal), v(Qt::Vertical);
     picture.bind_scroll_bars(&h, &v);
     picture.resize(500, 320);
@@ -25,7 +25,7 @@ TEST(Picture1, BlitsTheSurfaceFollowsItsSizeAndScrollBars)
     picture.refresh();
     EXPECT_EQ(f.surface.width(), 500);
     EXPECT_EQ(f.cv.view.canvas_height, 320.0f);
-    EXPECT_EQ(h.value(), f.cv.view.hscroll2.position);
+    EXPECT_EQ(h.value(), f.cv.view.horizontal_scroll.position);
 
     const QImage shown = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.pixel(250, 5), f.surface.image().pixel(250, 5));
