@@ -51,7 +51,7 @@ struct CanvasHooks {
     std::function<void()> draw_mode_preview;
     std::function<void(int32_t object)> compute_radius_compensation;
     std::function<void(const SelectionFrame&, double angle)> show_transform_values;
-    // Fills snap_points for the pressed snap kinds (flag -1: collect anew).
+    // Fills snap_points for the pressed snap kinds (anew with collect).
     std::function<void(bool collect, std::vector<IntPoint>& snap_points)> collect_snap_points;
     // The hover feedback of the CAM commands: draw_marker codes below 20 and 50.
     std::function<void(int code, IntPoint point)> hover_marker;

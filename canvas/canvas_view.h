@@ -132,7 +132,7 @@ public:
     // while snapping is on.
     IntPoint snap_point(IntPoint pixel);
     IntPoint plain_model_point(IntPoint pixel) const;
-    // Collects the snap points (flag -1: anew) and rebuilds the index of those
+    // Collects the snap points (anew with collect) and rebuilds the index of those
     // on the canvas.
     void build_snap_points(bool collect);
     int32_t screen_to_model_length(int32_t n);

@@ -24,7 +24,7 @@ struct SelectionEditContext {
 // of its circle or rectangle record; undo step "Werkzeug ändern".
 void set_tool_of_selection(SelectionEditContext& ctx, int16_t n);
 
-// flag -1: active, 0: inactive; undo step "Objekt aktiv setzen" or
+// flag true: active, false: inactive; undo step "Objekt aktiv setzen" or
 // "Objekt inaktiv setzen".
 void set_active_of_selection(SelectionEditContext& ctx, bool flag);
 
