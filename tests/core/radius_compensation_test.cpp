@@ -351,7 +351,7 @@ TEST(RadiusCompensation, CompensatedPathsSurviveSaveAndLoad)
     ScriptedUserPort port;
     ASSERT_TRUE(save_drawing_file(path, d.targets(), port, d.hooks));
     samples::OwnedDrawing loaded;
-    ASSERT_TRUE(load_drawing_file(path, loaded.targets(), port, loaded.hooks, ParamHooks {}));
+    ASSERT_TRUE(load_drawing_file(path, loaded.targets(), port, loaded.hooks, nullptr));
     EXPECT_TRUE(port.messages.empty());
     for (int32_t s : {closed, open}) {
         const DrawObject& before = samples::object(d, s);
