@@ -239,7 +239,7 @@ void Form1::unwire_subsystems()
     // window goes before the dialog it shows.
     program_.param_follow_up = nullptr;
     program_.canvas_hooks = CanvasHooks {};
-    program_.compensation = CompensationHooks {};
+    program_.compensation.machine = nullptr;
     ImportEnvironment fresh_import;
     fresh_import.options = &program_.options;
     program_.import_environment = fresh_import;

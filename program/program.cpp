@@ -15,8 +15,7 @@ Program::Program()
     model_hooks.changes = &changes;
     model_hooks.undo_commands = UndoCommandSwitches {&command_state.menus, &toolbars.toolbar3};
     import_environment.options = &options;
-    compensation.arc_segment_length = [this] { return CompensationHooks::arc_segment_length_of(options); };
-    compensation.hpgl_glatt = [this] { return options.hpgl_glatt; };
+    compensation.options = &options;
 }
 
 UndoContext Program::undo_context()

@@ -78,7 +78,7 @@ struct Program {
     ImportState import_state;
     ImportEnvironment import_environment;
     OffsetLibrary offset_library;
-    CompensationHooks compensation;
+    CompensationSources compensation;
 
     // What changed, for the windows that subscribed; and what the
     // subsystems ask of the windows.
