@@ -28,17 +28,25 @@ Picture1::Picture1(CanvasRenderer& renderer, QWidget* parent) : QWidget(parent),
     }
     // The platform's side of the canvas: cursor position, focus and message
     // processing inside long walks.
-    CanvasHooks& hooks = renderer_.cv.env.hooks;
-    hooks.read_cursor_pixel = [this]() -> std::optional<IntPoint> {
-        const QPoint p = mapFromGlobal(QCursor::pos());
-        return IntPoint {p.x(), p.y()};
-    };
-    hooks.focus_canvas = [this] {
-        if (isVisible() && isEnabled())
-            setFocus();
-    };
-    hooks.process_pending_messages = [] { QCoreApplication::processEvents(); };
+    renderer_.cv.env.hooks.platform = this;
     renderer_.resize(std::max(width(), 1), std::max(height(), 1));
+}
+
+std::optional<IntPoint> Picture1::read_cursor_pixel()
+{
+    const QPoint p = mapFromGlobal(QCursor::pos());
+    return IntPoint {p.x(), p.y()};
+}
+
+void Picture1::focus_canvas()
+{
+    if (isVisible() && isEnabled())
+        setFocus();
+}
+
+void Picture1::process_pending_messages()
+{
+    QCoreApplication::processEvents();
 }
 
 void Picture1::refresh()
