@@ -119,14 +119,7 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
         settings.ramp_path,
         default_ramp_path(program_.program.app_path.isEmpty() ? program_folder() : program_.program.app_path));
     env.settings_file = setting_or(settings.settings_file, program_file(options_file_name(), FileUse::Read));
-    env.process_param = [this] {
-        if (program_.param_follow_up)
-            program_.param_follow_up->process_param();
-    };
-    env.berechne_param_np = [this] {
-        if (program_.param_follow_up)
-            program_.param_follow_up->berechne_param_np();
-    };
+    env.params = program_.param_follow_up;
     env.upload_finished = [this] { upload_finished(); };
     connection_ = std::make_unique<MillingConnection>(program_.link, program_.planner, program_.machine, env);
 

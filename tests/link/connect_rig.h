@@ -32,6 +32,22 @@ inline std::vector<int32_t> reloads_of(const RampDefinition& ramp)
     return r;
 }
 
+// The parameter conversion's set-up commands, as the program queues them.
+struct SetupFollowUp final : ParamFollowUp {
+    explicit SetupFollowUp(const MachineState& m, LinkSetupQueue& q) : machine(m), setup(q) { }
+    void update_param() override { }
+    void process_param() override
+    {
+        setup.queue_message(direction_message(machine));
+        for (const SetupMessage& m : trigger_messages(machine))
+            setup.queue_message(m);
+    }
+    void verarbeite_makro() override { }
+    void berechne_param_np() override { }
+    const MachineState& machine;
+    LinkSetupQueue& setup;
+};
+
 struct ConnectRig {
     QTemporaryDir dir;
     SimController sim;
@@ -41,6 +57,7 @@ struct ConnectRig {
     ControllerLink link {fraes, machine};
     MotionPlanner planner {machine, fraes};
     LinkSetupQueue setup {link};
+    SetupFollowUp follow_up {machine, setup};
     std::unique_ptr<MillingConnection> conn;
     bool visible = true;
     // Runs the moment the ramp upload ends and the link starts.
@@ -60,12 +77,7 @@ struct ConnectRig {
         env.ramp_path = ramp_path();
         env.port_name = sim.slave_path();
         env.settings_file = dir.filePath(QStringLiteral("korvida.ini"));
-        // The parameter conversion's set-up commands, as the program queues them.
-        env.process_param = [this] {
-            setup.queue_message(direction_message(machine));
-            for (const SetupMessage& m : trigger_messages(machine))
-                setup.queue_message(m);
-        };
+        env.params = &follow_up;
         env.upload_finished = [this] {
             if (on_upload_finished)
                 on_upload_finished();
