@@ -30,12 +30,12 @@ bool pressed_by_key(const ToolbarState& bar, std::unordered_map<const char*, int
 
 bool CanvasView::view_button(const char* key) const
 {
-    return pressed_by_key(env.toolbars.toolbar4, toolbar4_numbers_, key);
+    return pressed_by_key(env.toolbars.view, toolbar4_numbers_, key);
 }
 
 bool CanvasView::snap_button(const char* key) const
 {
-    return pressed_by_key(env.toolbars.toolbar_snap, snap_numbers_, key);
+    return pressed_by_key(env.toolbars.snap, snap_numbers_, key);
 }
 
 const DrawObject* CanvasView::object(int32_t slot) const

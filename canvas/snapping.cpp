@@ -17,7 +17,7 @@ IntPoint CanvasView::plain_model_point(IntPoint pixel) const
 IntPoint CanvasView::snap_point(IntPoint pixel)
 {
     const IntPoint plain = plain_model_point(pixel);
-    if (env.toolbars.toolbar_snap.pressed(1) || env.editor.move_in_snap.raw != -1)
+    if (env.toolbars.snap.pressed(1) || env.editor.move_in_snap.raw != -1)
         return plain;
     const int64_t cx = static_cast<int64_t>(std::floor(pixel.x / static_cast<double>(SNAP_CELL)));
     const int64_t cy = static_cast<int64_t>(std::floor(pixel.y / static_cast<double>(SNAP_CELL)));

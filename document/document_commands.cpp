@@ -76,7 +76,7 @@ SaveResult DocumentCommands::save_drawing(const QString& name)
 
 void DocumentCommands::reset_common_view_buttons()
 {
-    ToolbarState& t4 = c_.toolbars.toolbar4;
+    ToolbarState& t4 = c_.toolbars.view;
     t4.set_pressed(QStringLiteral("raster"), true);
     t4.set_pressed(QStringLiteral("xy"), true);
     t4.set_pressed(QStringLiteral("liniehaar"), true);
@@ -157,14 +157,14 @@ bool DocumentCommands::open_document()
     const DocumentState before = c_.document;
     const int32_t circles_before = c_.model.circle_shape_last;
     const int32_t rects_before = c_.model.rect_shape_last;
-    const bool raster_before = c_.toolbars.toolbar4.pressed(QStringLiteral("raster"));
+    const bool raster_before = c_.toolbars.view.pressed(QStringLiteral("raster"));
     c_.editor.firstdraw = Flag16::no();
     c_.document.document_name.clear();
     run(hooks_.close_3d_view);
     c_.model.circle_shape_last = 0;
     c_.model.rect_shape_last = 0;
     c_.document.document_open = Flag16::no();
-    c_.toolbars.toolbar4.set_pressed(QStringLiteral("raster"), true);
+    c_.toolbars.view.set_pressed(QStringLiteral("raster"), true);
     run(hooks_.open_prepare);
     c_.document.diniso_document = Flag16::no();
 
@@ -183,7 +183,7 @@ bool DocumentCommands::open_document()
             c_.document = before;
             c_.model.circle_shape_last = circles_before;
             c_.model.rect_shape_last = rects_before;
-            c_.toolbars.toolbar4.set_pressed(QStringLiteral("raster"), raster_before);
+            c_.toolbars.view.set_pressed(QStringLiteral("raster"), raster_before);
         }
         changed();
         return false;

@@ -198,9 +198,9 @@ bool read_ring(ByteReader& in, UndoRing& ring, int version)
     ring.redo_count = in.i16();
     const int32_t r = in.i32();
     in.i32(); // upper bound of slot 0's snapshots; every step carries its own
-    if (!in.ok() || r < -1 || !in.can_read(static_cast<size_t>(r + 1) * MIN_UNDO_STEP_SIZE))
+    if (!in.ok() || r < -1 || !in.can_read((static_cast<size_t>(r) + 1) * MIN_UNDO_STEP_SIZE))
         return false;
-    ring.undo_ring.assign(static_cast<size_t>(r + 1), UndoStep {});
+    ring.undo_ring.assign(static_cast<size_t>(r) + 1, UndoStep {});
     for (UndoStep& s : ring.undo_ring)
         if (!get_undo_step(in, s, version))
             return false;
@@ -238,7 +238,7 @@ StreamStatus read_sections(ByteReader& in, int32_t version, size_t stream_size, 
     m.last_object_index = in.i32();
     const int32_t n = in.i32();
     const size_t record = version == 0 ? OBJECT_RECORD_SIZE_V0 : OBJECT_RECORD_SIZE;
-    if (!in.ok() || n < 0 || !in.can_read(static_cast<size_t>(n + 1) * record))
+    if (!in.ok() || n < 0 || !in.can_read((static_cast<size_t>(n) + 1) * record))
         return refuse("object table larger than the file");
     m.object_table.resize(static_cast<size_t>(n) + 1);
     for (DrawObject& o : m.object_table)
@@ -246,7 +246,7 @@ StreamStatus read_sections(ByteReader& in, int32_t version, size_t stream_size, 
 
     c.section_start[3] = in.position();
     const int32_t order_ub = in.i32();
-    if (!in.ok() || order_ub < 0 || !in.can_read(static_cast<size_t>(order_ub + 1) * 4))
+    if (!in.ok() || order_ub < 0 || !in.can_read((static_cast<size_t>(order_ub) + 1) * 4))
         return refuse("drawing order larger than the file");
     m.draw_order.resize(static_cast<size_t>(order_ub) + 1);
     for (int32_t& s : m.draw_order)
@@ -263,13 +263,13 @@ StreamStatus read_sections(ByteReader& in, int32_t version, size_t stream_size, 
     const int32_t circles = in.i32();
     const int32_t rects = in.i32();
     if (!in.ok() || circles < -1 || rects < -1 ||
-        !in.can_read(static_cast<size_t>(circles + 1) * CIRCLE_RECORD_SIZE +
-                     static_cast<size_t>(rects + 1) * RECT_RECORD_SIZE))
+        !in.can_read((static_cast<size_t>(circles) + 1) * CIRCLE_RECORD_SIZE +
+                     (static_cast<size_t>(rects) + 1) * RECT_RECORD_SIZE))
         return refuse("shape tables larger than the file");
-    m.circle_shapes.resize(static_cast<size_t>(circles + 1));
+    m.circle_shapes.resize(static_cast<size_t>(circles) + 1);
     for (CircleShape& s : m.circle_shapes)
         s = get_circle(in);
-    m.rect_shapes.resize(static_cast<size_t>(rects + 1));
+    m.rect_shapes.resize(static_cast<size_t>(rects) + 1);
     for (RectShape& s : m.rect_shapes)
         s = get_rect(in);
     m.circle_shape_last = circles + 1;

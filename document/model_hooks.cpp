@@ -10,17 +10,17 @@ namespace korvida {
 void UndoCommandSwitches::enable_undo(bool enabled) const
 {
     if (menus)
-        menus->set_enabled(QStringLiteral("mnuBearbeitenUndo"), enabled);
-    if (toolbar3)
-        toolbar3->set_enabled(QStringLiteral("undo"), enabled);
+        menus->set_enabled(MenuItem::EditUndo, enabled);
+    if (file_toolbar)
+        file_toolbar->set_enabled(QStringLiteral("undo"), enabled);
 }
 
 void UndoCommandSwitches::enable_redo(bool enabled) const
 {
     if (menus)
-        menus->set_enabled(QStringLiteral("mnuBearbeitenRedo"), enabled);
-    if (toolbar3)
-        toolbar3->set_enabled(QStringLiteral("redo"), enabled);
+        menus->set_enabled(MenuItem::EditRedo, enabled);
+    if (file_toolbar)
+        file_toolbar->set_enabled(QStringLiteral("redo"), enabled);
 }
 
 } // namespace korvida

@@ -21,7 +21,7 @@ class ToolbarState;
 // windows show the states from the menu and toolbar state.
 struct UndoCommandSwitches {
     MenuState* menus = nullptr;
-    ToolbarState* toolbar3 = nullptr;
+    ToolbarState* file_toolbar = nullptr;
 
     void enable_undo(bool enabled) const;
     void enable_redo(bool enabled) const;

@@ -49,7 +49,7 @@ void Picture1_DblClick(CanvasInput in);
 // rotation > 0: wheel turned away from the user (zoom in); px, py: the cursor
 // in canvas pixels.
 void MouseWheel(CanvasInput in, int rotation, int px, int py);
-// The change event of HScroll2 or VScroll1.
+// The change event of the canvas' horizontal or vertical scroll bar.
 void scroll_bar_changed(CanvasInput in);
 
 // The Esc ending of the command in progress, by edit_mode (escape_endings.cpp).

@@ -3,15 +3,9 @@
 
 namespace korvida {
 
-bool CommandState::frame_shown(const char* name) const
+void CommandState::show_frame(InputBar bar, bool shown)
 {
-    const auto it = frames.find(QString::fromLatin1(name));
-    return it != frames.end() && it->second;
-}
-
-void CommandState::show_frame(const char* name, bool shown)
-{
-    frames[QString::fromLatin1(name)] = shown;
+    frames[static_cast<size_t>(bar)] = shown;
     if (changed)
         changed();
 }

@@ -10,9 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "canvas/tools/canvas_cursor.h"
+#include "editor/program_windows.h"
 #include "model/drawing.h"
 #include "platform/user_port.h"
 #include "state/document_state.h"
@@ -24,46 +26,86 @@
 
 namespace korvida {
 
-// The input bars and frames of the main window whose visibility the commands
-// switch: Frame1 (reference-point buttons) and the bars Frame2 .. Frame13.
-inline const char* const FRAME_NAMES[] = {"Frame1", "Frame2", "Frame3", "Frame4",  "Frame5",  "Frame6",
-                                          "Frame7", "Frame8", "Frame9", "Frame10", "Frame12", "Frame13"};
+// The frame of the reference-point buttons and the input bars of the main
+// window, whose visibility the commands switch; in the order the commands
+// hide them.
+enum class InputBar : uint8_t {
+    ReferencePoints,
+    Transform,
+    GridCopy,
+    Circle,
+    Line,
+    Rectangle,
+    CircleCopy,
+    Drill,
+    ContourCopy,
+    Corner,
+    ContourOffset,
+    Spiral,
+    Count,
+};
+inline constexpr size_t kInputBarCount = static_cast<size_t>(InputBar::Count);
 
-inline constexpr int REFERENCE_BUTTONS = 7; // Command6(0..6)
+struct InputBarEntry {
+    InputBar bar;
+    const char* old_id; // the frame's name in the old window layout; the widget's object name
+};
+
+// The bars in their order: bar, old id.
+inline constexpr InputBarEntry INPUT_BARS[] = {
+    {InputBar::ReferencePoints, "Frame1"},
+    {InputBar::Transform, "Frame2"},
+    {InputBar::GridCopy, "Frame3"}, // "Nutzen XY"
+    {InputBar::Circle, "Frame4"},   // circle and arc
+    {InputBar::Line, "Frame5"},
+    {InputBar::Rectangle, "Frame6"},
+    {InputBar::CircleCopy, "Frame7"},     // "Anordnung Kreis"
+    {InputBar::Drill, "Frame8"},          // drill hole
+    {InputBar::ContourCopy, "Frame9"},    // "auf Kontur"
+    {InputBar::Corner, "Frame10"},        // "Radius oder Fase"
+    {InputBar::ContourOffset, "Frame12"}, // "Kontur"
+    {InputBar::Spiral, "Frame13"},        // "Spirale"
+};
+static_assert(std::size(INPUT_BARS) == kInputBarCount);
+
+inline constexpr int REFERENCE_BUTTONS = 7; // the reference-point buttons
 
 struct CommandState {
     MenuState menus;
-    std::map<QString, bool> frames; // shown; absent = hidden
+    std::array<bool, kInputBarCount> frames {}; // shown
     CanvasCursor canvas_cursor = CanvasCursor::Arrow;
 
-    // The flyouts of Toolbar1: 0 none armed, 1 draw tools, 2 colours.
+    // The flyouts of the CAD toolbar: 0 none armed, 1 draw tools, 2 colours.
     int32_t toolbar_mode = 0;
-    float toolbar_press_x = 0.0f; // pixels, relative to Toolbar1
+    float toolbar_press_x = 0.0f; // pixels, relative to the CAD toolbar
     float toolbar_press_y = 0.0f;
 
     // Which point the next click of the reference-point pick sets: 0 "NP",
     // 1..4 "R1".."R4", 5 "NPx", 6 "NPy".
     int16_t reference_point_choice = 0;
-    std::array<bool, REFERENCE_BUTTONS> command6_bold {true, false, false, false, false, true, true};
-    std::array<bool, REFERENCE_BUTTONS> command6_enabled {true, true, true, true, true, true, true};
+    std::array<bool, REFERENCE_BUTTONS> reference_button_bold {true, false, false, false, false, true, true};
+    std::array<bool, REFERENCE_BUTTONS> reference_button_enabled {true, true, true, true, true, true, true};
     QString cursor_label; // reflabel1(5)
     bool cursor_label_shown = false;
     bool maus_label_shown = false; // MausLabel of the relative-point pick
 
-    // Controls of the transform and rectangle bars that the modes set.
-    int combo1_index = -1; // -1 = shows no entry
-    int combo7_index = -1;
-    bool check2 = false;
-    bool check3 = false;
-    QString text27 = QStringLiteral("0");
-    QString text10 = QStringLiteral("0");
+    // Controls of the transform and rectangle bars that the modes set: value,
+    // old control id. A corner choice is -1 while it shows no entry, else
+    // 0 "Mittelpunkt", 1 "oben links", 2 "oben rechts", 3 "unten links",
+    // 4 "unten rechts".
+    int transform_reference_corner = -1;            // Combo1
+    int rect_reference_corner = -1;                 // Combo7
+    bool transform_mirror_y = false;                // Check2
+    bool transform_mirror_x = false;                // Check3
+    QString relative_point_x = QStringLiteral("0"); // Text27
+    QString relative_point_y = QStringLiteral("0"); // Text10
 
     Flag16 ctrl_held;    // -1 while Ctrl is held on the canvas
     Flag16 wheel_busy;   // -1 while a wheel zoom runs
     IntPoint last_mouse; // Set_m_last: the main window's last mouse position
 
-    bool frame_shown(const char* name) const;
-    void show_frame(const char* name, bool shown);
+    bool frame_shown(InputBar bar) const { return frames[static_cast<size_t>(bar)]; }
+    void show_frame(InputBar bar, bool shown);
     void set_cursor(CanvasCursor c);
 
     // Called after a frame's visibility, the cursor or a label changed; the
@@ -83,7 +125,7 @@ struct CommandHooks {
     std::function<void(int32_t slot)> draw_start_marker;
     std::function<void(int32_t slot, Flag16 erase)> draw_node_markers;
     std::function<void(int code, IntPoint pixel)> draw_marker;
-    // The white ring at the transform bar's relative point (Text27, Text10).
+    // The white ring at the transform bar's relative point (its X and Y fields).
     std::function<void()> draw_relative_point_marker;
     std::function<void()> build_segment_list;
     std::function<IntPoint(IntPoint pixel)> snap_point;            // (the pixel itself)
@@ -104,10 +146,10 @@ struct CommandHooks {
     std::function<bool()> left_button_down;     // (false)
     std::function<bool()> right_button_down;    // (false)
 
-    // Input bars: fills a tool choice box with the ten tool names and shows
-    // tool; a bar was opened by its menu (name of the frame).
-    std::function<void(const char* combo, int tool)> fill_tool_choice;
-    std::function<void(const char* frame)> bar_opened;
+    // Input bars: fills the tool choice box of a bar with the ten tool names
+    // and shows tool; a bar was opened by its menu.
+    std::function<void(InputBar bar, int tool)> fill_tool_choice;
+    std::function<void(InputBar bar)> bar_opened;
 
     // Edit operations.
     std::function<void()> delete_selection;
@@ -138,10 +180,8 @@ struct CommandHooks {
     std::function<void(const QString& description)> record_undo_step; // vectors changed, icon 11
     std::function<void()> export_dxf;
 
-    // Windows opened from the menus and toolbars, by their names ("frmParam",
-    // "frmRampe", "frmOption", "frmOptimize", "frmMotortest", "frmFahrePkt",
-    // "frmJustage", "frmAntasten", "frmAbout", "Fraes", "Form3D", "help").
-    std::function<void(const char* window)> open_window;
+    // Windows opened from the menus and toolbars.
+    std::function<void(ProgramWindow window)> open_window;
     std::function<void()> build_3d_scene;
     std::function<void()> open_3d_view;
     std::function<void()> new_document;

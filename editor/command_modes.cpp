@@ -2,6 +2,8 @@
 #include "editor/command_modes.h"
 
 #include "editor/canvas_tools.h"
+#include <optional>
+
 #include "editor/enable_state.h"
 
 namespace korvida {
@@ -49,9 +51,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         if (!load_edit_points(c, o))
             return;
         run_hook(c.hooks.draw_construct_preview, 5, Flag16::yes());
-        run_hook(c.hooks.fill_tool_choice, "Combo4", static_cast<int>(o.tool));
+        run_hook(c.hooks.fill_tool_choice, InputBar::Line, static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 4);
-        c.form.show_frame("Frame5", true);
+        c.form.show_frame(InputBar::Line, true);
         c.editor.edit_mode = EditMode::LineSelected;
         break;
     case KIND_CIRCLE: {
@@ -63,9 +65,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         c.editor.ellipse_edit_flag = c.editor.construct_ellipse.edit_flag;
         c.editor.construct_ellipse.tool = o.tool;
         run_hook(c.hooks.draw_construct_preview, 3, Flag16::yes());
-        run_hook(c.hooks.fill_tool_choice, "Combo3", static_cast<int>(o.tool));
+        run_hook(c.hooks.fill_tool_choice, InputBar::Circle, static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 3);
-        c.form.show_frame("Frame4", true);
+        c.form.show_frame(InputBar::Circle, true);
         c.editor.edit_mode = EditMode::CircleSelected;
         break;
     }
@@ -77,9 +79,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         c.editor.rect_edit_flag = c.editor.construct_rect.edit_flag;
         c.editor.construct_rect.tool = o.tool;
         run_hook(c.hooks.draw_construct_preview, 7, Flag16::yes());
-        run_hook(c.hooks.fill_tool_choice, "Combo5", static_cast<int>(o.tool));
+        run_hook(c.hooks.fill_tool_choice, InputBar::Rectangle, static_cast<int>(o.tool));
         run_hook(c.hooks.show_construct_values, 7);
-        c.form.show_frame("Frame6", true);
+        c.form.show_frame(InputBar::Rectangle, true);
         c.editor.edit_mode = EditMode::RectSelected;
         break;
     default:
@@ -101,11 +103,11 @@ void leave_corner_pick(CommandContext& c)
 
 } // namespace
 
-void hide_frames(CommandContext& c, std::initializer_list<const char*> names)
+void hide_frames(CommandContext& c, std::initializer_list<InputBar> bars)
 {
-    for (const char* n : names)
-        if (c.form.frame_shown(n))
-            c.form.show_frame(n, false);
+    for (InputBar bar : bars)
+        if (c.form.frame_shown(bar))
+            c.form.show_frame(bar, false);
 }
 
 bool load_edit_points(CommandContext& c, const DrawObject& o)
@@ -154,19 +156,19 @@ void end_transform(CommandContext& c)
         return;
     c.form.set_cursor(CanvasCursor::Default);
     run_hook(c.hooks.draw_marker, 31, IntPoint {});
-    hide_frames(c, {"Frame2"});
+    hide_frames(c, {InputBar::Transform});
     c.editor.edit_mode = EditMode::Idle;
 }
 
 void select_cad_tool(CommandContext& c, int n)
 {
-    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     end_transform(c);
-    c.toolbars.toolbar4.set_pressed(LUPE, false);
-    c.toolbars.toolbar4.set_pressed(VERSCHIEBEN, false);
-    c.toolbars.toolbar1.release_range(1, 9);
+    c.toolbars.view.set_pressed(LUPE, false);
+    c.toolbars.view.set_pressed(VERSCHIEBEN, false);
+    c.toolbars.cad.release_range(1, 9);
     if (n > 0 && c.document.document_open.is_set())
-        c.toolbars.toolbar1.set_pressed(n, true);
+        c.toolbars.cad.set_pressed(n, true);
     if (n != 1 && n != 2) {
         close_property_bar(c, true, true);
         end_node_edit(c, true);
@@ -179,12 +181,12 @@ void select_cam_tool(CommandContext& c, int n)
         release_cad_buttons(c);
         return;
     }
-    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     end_transform(c);
-    c.toolbars.toolbar4.set_pressed(LUPE, false);
-    c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count() - 1);
+    c.toolbars.view.set_pressed(LUPE, false);
+    c.toolbars.cam.release_range(1, c.toolbars.cam.count() - 1);
     if (n > 0 && c.document.document_open.is_set())
-        c.toolbars.toolbar_cam.set_pressed(n, true);
+        c.toolbars.cam.set_pressed(n, true);
     close_property_bar(c, true, true);
     end_node_edit(c, true);
 }
@@ -193,10 +195,10 @@ void enter_select_mode(CommandContext& c)
 {
     if (!c.document.document_open.is_set())
         return;
-    c.toolbars.toolbar1.release_range(1, c.toolbars.toolbar1.count());
-    c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count());
-    c.toolbars.toolbar1.set_pressed(1, true);
-    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8", "Frame10"});
+    c.toolbars.cad.release_range(1, c.toolbars.cad.count());
+    c.toolbars.cam.release_range(1, c.toolbars.cam.count());
+    c.toolbars.cad.set_pressed(1, true);
+    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner});
     end_node_edit(c, true);
     leave_corner_pick(c);
     if (DrawObject* o = c.current(); o && c.selected_count() == 1)
@@ -204,14 +206,16 @@ void enter_select_mode(CommandContext& c)
     c.form.set_cursor(CanvasCursor::Arrow);
     EditorTools tools(c);
     tools.stack().activate(tools.select());
-    hide_frames(c, {"Frame1", "Frame5"});
+    hide_frames(c, {InputBar::ReferencePoints, InputBar::Line});
 }
 
 void enter_node_edit_mode(CommandContext& c)
 {
     if (!c.document.document_open.is_set() || c.document.diniso_document.is_set())
         return;
-    hide_frames(c, {"Frame1", "Frame4", "Frame5", "Frame6", "Frame8", "Frame10"});
+    hide_frames(c,
+                {InputBar::ReferencePoints, InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill,
+                 InputBar::Corner});
     close_property_bar(c, false, false);
     leave_corner_pick(c);
     c.form.set_cursor(CanvasCursor::Arrow);
@@ -252,7 +256,7 @@ void enter_start_point_mode(CommandContext& c)
                            "entfernt! Trotzdem fortfahren?"),
             QStringLiteral("Setzen des Startpunktes"), QStringLiteral("Ja"), QStringLiteral("Nein"));
         if (answer != 1) {
-            c.toolbars.toolbar1.set_pressed(4, false);
+            c.toolbars.cad.set_pressed(4, false);
             update_edit_commands(c);
             update_cam_commands(c);
             return;
@@ -268,7 +272,7 @@ void reverse_direction_tool(CommandContext& c)
         return;
     c.form.set_cursor(CanvasCursor::Arrow);
     run_hook(c.hooks.reverse_direction, c.model.current_object);
-    c.toolbars.toolbar4.set_pressed(QStringLiteral("richtung"), true);
+    c.toolbars.view.set_pressed(QStringLiteral("richtung"), true);
     run_hook(c.hooks.redraw_canvas, Flag16::no());
 }
 
@@ -308,8 +312,8 @@ void enter_transform_mode(CommandContext& c)
     disable_cam_commands(c, Flag16::yes());
     if (in_transform(c.editor.edit_mode))
         return;
-    if (c.form.combo1_index < 0)
-        c.form.combo1_index = 0; // "Mittelpunkt"
+    if (c.form.transform_reference_corner < 0)
+        c.form.transform_reference_corner = 0; // "Mittelpunkt"
     c.form.set_cursor(CanvasCursor::SizeAll);
     EditorState& e = c.editor;
     e.move_offset = {};
@@ -323,9 +327,9 @@ void enter_transform_mode(CommandContext& c)
     e.edit_mode = EditMode::TransformMove;
     run_hook(c.hooks.canvas_mouse_up, 1, 0, 0.0, 0.0);
     e.last_drag_point = {};
-    c.form.check2 = false;
-    c.form.check3 = false;
-    c.form.show_frame("Frame2", true);
+    c.form.transform_mirror_y = false;
+    c.form.transform_mirror_x = false;
+    c.form.show_frame(InputBar::Transform, true);
     e.edit_mode = EditMode::TransformFrame;
     run_hook(c.hooks.draw_relative_point_marker);
 }
@@ -344,9 +348,9 @@ void enter_reference_point_mode(CommandContext& c)
         return;
     const bool xy = c.view_plane() == 0;
     for (int i = 1; i <= 4; ++i)
-        c.form.command6_enabled[static_cast<size_t>(i)] = xy;
-    c.form.show_frame("Frame1", true);
-    ToolbarState& t4 = c.toolbars.toolbar4;
+        c.form.reference_button_enabled[static_cast<size_t>(i)] = xy;
+    c.form.show_frame(InputBar::ReferencePoints, true);
+    ToolbarState& t4 = c.toolbars.view;
     for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
         t4.set_enabled(QString::fromLatin1(key), false);
     c.editor.edit_mode = EditMode::ReferencePoint;
@@ -358,21 +362,23 @@ namespace {
 
 struct DrawToolRow {
     EditMode edit_mode;
-    const char* combo; // the tool box filled; nullptr none
+    std::optional<InputBar> tool_choice; // the bar whose tool box is filled
 };
 
 // Tool k of the flyout at index k - 1.
 const DrawToolRow DRAW_TOOLS[9] = {
-    {EditMode::CircleCentre, "Combo3"},      {EditMode::ArcCentre, "Combo3"},  {EditMode::TwoPointFirst, "Combo3"},
-    {EditMode::TangentArcSegment, "Combo3"}, {EditMode::LineFirst, "Combo4"},  {EditMode::PolylineFirst, nullptr},
-    {EditMode::RectFirst, "Combo5"},         {EditMode::DrillPoint, "Combo9"}, {EditMode::TextBox, nullptr},
+    {EditMode::CircleCentre, InputBar::Circle},  {EditMode::ArcCentre, InputBar::Circle},
+    {EditMode::TwoPointFirst, InputBar::Circle}, {EditMode::TangentArcSegment, InputBar::Circle},
+    {EditMode::LineFirst, InputBar::Line},       {EditMode::PolylineFirst, std::nullopt},
+    {EditMode::RectFirst, InputBar::Rectangle},  {EditMode::DrillPoint, InputBar::Drill},
+    {EditMode::TextBox, std::nullopt},
 };
 
 } // namespace
 
 void enter_draw_mode(CommandContext& c)
 {
-    hide_frames(c, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     close_property_bar(c, true, false);
     if (c.editor.node_edit_active.is_set()) {
         if (c.model.current_object >= 0)
@@ -383,48 +389,47 @@ void enter_draw_mode(CommandContext& c)
     deselect_others_and_redraw(c, -1);
     c.model.current_object = -1;
     run_hook(c.hooks.repaint_canvas);
-    const int tool = c.toolbars.toolbar1.image(14) - COLOR_TOOL_IMAGE_BASE;
+    const int tool = c.toolbars.cad.image(14) - COLOR_TOOL_IMAGE_BASE;
     if (tool >= 1 && tool <= 10)
         c.layers.draw_tool = tool;
     run_hook(c.hooks.refresh_object_manager, 0);
     update_edit_commands(c);
     update_cam_commands(c);
-    c.toolbars.toolbar_zeichnen.set_shown(false);
+    c.toolbars.draw_tools.set_shown(false);
     c.editor.ellipse_edit_flag = Flag16::no();
     c.form.set_cursor(CanvasCursor::Cross);
     run_hook(c.hooks.build_snap_points, Flag16::yes());
     c.editor.node_edit_active = Flag16::no();
     for (int k = 1; k <= 9; ++k) {
-        const bool chosen =
-            c.toolbars.toolbar_zeichnen.pressed(k) || c.toolbars.toolbar1.image(13) == DRAW_TOOL_IMAGE_BASE + k;
+        const bool chosen = c.toolbars.draw_tools.pressed(k) || c.toolbars.cad.image(13) == DRAW_TOOL_IMAGE_BASE + k;
         if (!chosen)
             continue;
         const DrawToolRow& row = DRAW_TOOLS[k - 1];
         if (k == 6)
             c.editor.edit_points_last = 0;
-        if (k == 7 && c.form.combo7_index < 0)
-            c.form.combo7_index = 0;
-        if (row.combo)
-            run_hook(c.hooks.fill_tool_choice, row.combo, static_cast<int>(c.layers.draw_tool));
+        if (k == 7 && c.form.rect_reference_corner < 0)
+            c.form.rect_reference_corner = 0;
+        if (row.tool_choice)
+            run_hook(c.hooks.fill_tool_choice, *row.tool_choice, static_cast<int>(c.layers.draw_tool));
         if (k == 8)
-            hide_frames(c, {"Frame8"});
+            hide_frames(c, {InputBar::Drill});
         c.editor.edit_mode = row.edit_mode;
     }
 }
 
 void release_cad_buttons(CommandContext& c)
 {
-    c.toolbars.toolbar1.release_range(1, c.toolbars.toolbar1.count());
+    c.toolbars.cad.release_range(1, c.toolbars.cad.count());
 }
 
 void release_cam_buttons(CommandContext& c)
 {
-    c.toolbars.toolbar_cam.release_range(1, c.toolbars.toolbar_cam.count() - 1);
+    c.toolbars.cam.release_range(1, c.toolbars.cam.count() - 1);
 }
 
 void enable_cad_toolbar(CommandContext& c)
 {
-    c.toolbars.toolbar1.set_enabled_range(1, c.toolbars.toolbar1.count() - 1, true);
+    c.toolbars.cad.set_enabled_range(1, c.toolbars.cad.count() - 1, true);
 }
 
 } // namespace korvida

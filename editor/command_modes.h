@@ -35,7 +35,7 @@ void end_node_edit(CommandContext& c, bool redraw);
 void end_transform(CommandContext& c);
 
 // Hides the named frames.
-void hide_frames(CommandContext& c, std::initializer_list<const char*> names);
+void hide_frames(CommandContext& c, std::initializer_list<InputBar> bars);
 
 // Loads edit_points with the points of an object's chain (entries 1..); false
 // when the chain cannot be read.

@@ -8,14 +8,12 @@ namespace korvida {
 
 namespace {
 
-const char* const EDIT_ENTRIES[] = {"mnuBearbeitenUmkehren", "mnuBearbeitenSpeichern", "mnuBearbeitenAuschneiden",
-                                    "mnuBearbeitenKopieren"};
-const char* const OBJECT_ENTRIES[] = {"mnuToolsDelete", "mnuToolsTransformieren", "mnuToolsSpirale",
-                                      "mnuBearbeitenObjekteigenschaften"};
-const char* const CAM_ENTRIES[] = {"mnuToolsStartpunk", "mnuToolsRichtung", "mnuToolsAnbogen", "mnuToolsAbbogen",
-                                   "mnuBearbeitenRmvAnbogen"};
-
-const QString EINFUEGEN = QStringLiteral("mnuBearbeitenEinfügen");
+const MenuItem EDIT_ENTRIES[] = {MenuItem::EditInvertSelection, MenuItem::EditSaveSelection, MenuItem::EditCut,
+                                 MenuItem::EditCopy};
+const MenuItem OBJECT_ENTRIES[] = {MenuItem::EditDelete, MenuItem::EditTransform, MenuItem::EditSpiral,
+                                   MenuItem::EditPropertiesMenu};
+const MenuItem CAM_ENTRIES[] = {MenuItem::EditStartPoint, MenuItem::EditDirection, MenuItem::EditLeadIn,
+                                MenuItem::EditLeadOut, MenuItem::EditRemoveLeadArcs};
 
 bool diniso(const CommandContext& c)
 {
@@ -23,21 +21,21 @@ bool diniso(const CommandContext& c)
 }
 
 template <size_t N>
-void set_entries(CommandContext& c, const char* const (&names)[N], bool on)
+void set_entries(CommandContext& c, const MenuItem (&items)[N], bool on)
 {
-    for (const char* n : names)
-        c.form.menus.set_enabled(QString::fromUtf8(n), on);
+    for (MenuItem item : items)
+        c.form.menus.set_enabled(item, on);
 }
 
-void set_entry(CommandContext& c, const char* name, bool on)
+void set_entry(CommandContext& c, MenuItem item, bool on)
 {
-    c.form.menus.set_enabled(QString::fromUtf8(name), on);
+    c.form.menus.set_enabled(item, on);
 }
 
 void set_cad(CommandContext& c, std::initializer_list<int> numbers, bool on)
 {
     for (int n : numbers)
-        c.toolbars.toolbar1.set_enabled(n, on);
+        c.toolbars.cad.set_enabled(n, on);
 }
 
 // The selection facts the rules read.
@@ -97,21 +95,21 @@ void set_radius_marks(CommandContext& c)
             break;
         }
     }
-    c.form.menus.set_checked(QStringLiteral("mnuBearbeitenRadiusKeine"), none);
-    c.form.menus.set_checked(QStringLiteral("mnuBearbeitenRadiusInnen"), inside);
-    c.form.menus.set_checked(QStringLiteral("mnuBearbeitenRadiusAussen"), outside);
+    c.form.menus.set_checked(MenuItem::EditCompensationNone, none);
+    c.form.menus.set_checked(MenuItem::EditCompensationInside, inside);
+    c.form.menus.set_checked(MenuItem::EditCompensationOutside, outside);
 }
 
 // The rows that do not depend on the selection count.
 void set_selection_free_rows(CommandContext& c, bool with_buttons)
 {
     const bool objects_exist = c.model.last_object_index >= 0;
-    set_entry(c, "mnuToolsRadius", objects_exist);
+    set_entry(c, MenuItem::EditRadiusOrChamfer, objects_exist);
     const bool node_split = node_split_possible(c);
-    set_entry(c, "mnuBearbeitenTrennenKnoten", node_split);
+    set_entry(c, MenuItem::EditSplitAtNodes, node_split);
     if (with_buttons) {
-        c.toolbars.toolbar1.set_enabled(6, objects_exist);
-        c.toolbars.toolbar1.set_enabled(9, node_split);
+        c.toolbars.cad.set_enabled(6, objects_exist);
+        c.toolbars.cad.set_enabled(9, node_split);
     }
     set_radius_marks(c);
 }
@@ -121,13 +119,13 @@ void set_selection_free_rows(CommandContext& c, bool with_buttons)
 void enable_object_commands(CommandContext& c, Flag16)
 {
     if (diniso(c)) {
-        c.toolbars.toolbar1.set_enabled(10, true);
+        c.toolbars.cad.set_enabled(10, true);
         return;
     }
     set_cad(c, {1, 2, 4, 5, 6, 11, 13, 14}, true);
     set_entries(c, EDIT_ENTRIES, true);
     if (c.editor.clipboard_count > 0)
-        c.form.menus.set_enabled(EINFUEGEN, true);
+        c.form.menus.set_enabled(MenuItem::EditPaste, true);
     set_entries(c, OBJECT_ENTRIES, true);
     set_entries(c, CAM_ENTRIES, true);
 }
@@ -148,8 +146,8 @@ void enable_cam_commands(CommandContext& c, Flag16)
 {
     if (diniso(c))
         return;
-    c.toolbars.toolbar_cam.set_enabled_range(1, 5, true);
-    c.toolbars.toolbar_cam.set_enabled(7, true);
+    c.toolbars.cam.set_enabled_range(1, 5, true);
+    c.toolbars.cam.set_enabled(7, true);
     set_entries(c, CAM_ENTRIES, true);
 }
 
@@ -157,7 +155,7 @@ void disable_cam_commands(CommandContext& c, Flag16)
 {
     if (diniso(c))
         return;
-    c.toolbars.toolbar_cam.set_enabled_range(1, 5, false);
+    c.toolbars.cam.set_enabled_range(1, 5, false);
     set_entries(c, CAM_ENTRIES, false);
 }
 
@@ -168,67 +166,67 @@ void update_edit_commands(CommandContext& c)
     // Step 1: everything that needs a selection goes off first.
     set_cad(c, {4, 5, 11, 7, 8}, false);
     set_entries(c, EDIT_ENTRIES, false);
-    for (const char* n : {"mnuToolsDelete", "mnuToolsTransformieren", "mnuToolsKontur", "mnuToolsSpirale",
-                          "mnuBearbeitenObjekteigenschaften", "mnuBearbeitenZusammen", "mnuBearbeitenTrennen",
-                          "mnuBearbeitenMehrfachKopieren"})
+    for (MenuItem n :
+         {MenuItem::EditDelete, MenuItem::EditTransform, MenuItem::EditContour, MenuItem::EditSpiral,
+          MenuItem::EditPropertiesMenu, MenuItem::EditJoin, MenuItem::EditSplit, MenuItem::EditMultiCopyMenu})
         set_entry(c, n, false);
     // Steps 2 to 4.
     set_selection_free_rows(c, true);
-    set_entry(c, "mnuBearbeitenSchliessen", false);
-    c.toolbars.toolbar1.set_enabled(10, false);
+    set_entry(c, MenuItem::EditClose, false);
+    c.toolbars.cad.set_enabled(10, false);
 
     // Step 5 by the selection.
     const SelectionFacts f = selection_facts(c);
     if (f.count == 0) {
-        c.form.menus.set_enabled(EINFUEGEN, c.editor.clipboard_count >= 1);
+        c.form.menus.set_enabled(MenuItem::EditPaste, c.editor.clipboard_count >= 1);
         return; // everything else stays off
     }
     set_cad(c, {4, 5}, true);
     set_entries(c, EDIT_ENTRIES, true);
-    for (const char* n : {"mnuToolsDelete", "mnuToolsTransformieren", "mnuBearbeitenObjekteigenschaften",
-                          "mnuBearbeitenMehrfachKopieren"})
+    for (MenuItem n :
+         {MenuItem::EditDelete, MenuItem::EditTransform, MenuItem::EditPropertiesMenu, MenuItem::EditMultiCopyMenu})
         set_entry(c, n, true);
     if (f.drill)
         return;
     set_cad(c, {11, 13, 14}, true);
-    set_entry(c, "mnuToolsKontur", true);
+    set_entry(c, MenuItem::EditContour, true);
     if (f.count >= 2) {
         set_cad(c, {8}, true);
-        set_entry(c, "mnuBearbeitenZusammen", true);
+        set_entry(c, MenuItem::EditJoin, true);
         return;
     }
     const bool split = c.model.last_object_index >= 1;
     set_cad(c, {7}, split);
-    set_entry(c, "mnuBearbeitenTrennen", split);
+    set_entry(c, MenuItem::EditSplit, split);
     const DrawObject* o = c.current();
     const bool close = o && !o->closed.is_set();
     set_cad(c, {10}, close);
-    set_entry(c, "mnuBearbeitenSchliessen", close);
-    set_entry(c, "mnuToolsSpirale", o && o->kind == KIND_CIRCLE && c.editor.property_bar_open.is_set());
+    set_entry(c, MenuItem::EditClose, close);
+    set_entry(c, MenuItem::EditSpiral, o && o->kind == KIND_CIRCLE && c.editor.property_bar_open.is_set());
 }
 
 void update_cam_commands(CommandContext& c)
 {
     if (diniso(c))
         return;
-    c.toolbars.toolbar_cam.set_enabled_range(1, 5, false);
+    c.toolbars.cam.set_enabled_range(1, 5, false);
     set_entries(c, CAM_ENTRIES, false);
     set_selection_free_rows(c, false);
     const SelectionFacts f = selection_facts(c);
     if (f.count >= 1 && !f.drill) {
-        c.toolbars.toolbar_cam.set_enabled_range(1, 5, true);
+        c.toolbars.cam.set_enabled_range(1, 5, true);
         set_entries(c, CAM_ENTRIES, true);
     }
 }
 
 void lock_cad_toolbar(CommandContext& c)
 {
-    c.toolbars.toolbar1.set_enabled_range(2, c.toolbars.toolbar1.count() - 1, false);
+    c.toolbars.cad.set_enabled_range(2, c.toolbars.cad.count() - 1, false);
 }
 
 void lock_cam_toolbar(CommandContext& c)
 {
-    c.toolbars.toolbar_cam.set_enabled_range(1, c.toolbars.toolbar_cam.count() - 2, false);
+    c.toolbars.cam.set_enabled_range(1, c.toolbars.cam.count() - 2, false);
 }
 
 } // namespace korvida

@@ -20,8 +20,8 @@ void disable_cam_commands(CommandContext& c, Flag16 ignored);
 void update_edit_commands(CommandContext& c);
 void update_cam_commands(CommandContext& c);
 
-// A DIN/ISO program is shown and run, not edited: Toolbar1 keeps only
-// "Objekte auswählen" and the measuring button, Toolbar_CAM only
+// A DIN/ISO program is shown and run, not edited: the CAD toolbar keeps only
+// "Objekte auswählen" and the measuring button, the CAM toolbar only
 // "Referenzpunkte setzen".
 void lock_cad_toolbar(CommandContext& c);
 void lock_cam_toolbar(CommandContext& c);

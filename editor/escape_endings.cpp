@@ -26,7 +26,7 @@ void cam_ending(CommandContext& c)
     run_hook(c.hooks.open_property_bar);
     run_hook(c.hooks.redraw_canvas, Flag16::no());
     release_cam_buttons(c);
-    c.toolbars.toolbar1.set_pressed(1, true);
+    c.toolbars.cad.set_pressed(1, true);
 }
 
 void enable_commands(CommandContext& c)
@@ -80,13 +80,13 @@ const EscapeBlock COMMON_ENDING[] = {
          CommandContext& c = k.c;
          c.editor.edit_mode = EditMode::TransformFrame;
          c.form.maus_label_shown = false;
-         c.form.show_frame("Frame2", true);
+         c.form.show_frame(InputBar::Transform, true);
      }},
     {"copy bar's centre pick",
      [](EditMode m, const EscapeKey&) { return m == EditMode::GridCopyCentre || m == EditMode::CircleCopyCentre; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
-         hide_frames(c, {c.editor.edit_mode == EditMode::GridCopyCentre ? "Frame3" : "Frame7"});
+         hide_frames(c, {c.editor.edit_mode == EditMode::GridCopyCentre ? InputBar::GridCopy : InputBar::CircleCopy});
          c.editor.edit_mode = EditMode::Select;
          run_hook(c.hooks.open_property_bar);
          run_hook(c.hooks.redraw_canvas, Flag16::no());
@@ -94,7 +94,7 @@ const EscapeBlock COMMON_ENDING[] = {
     {"corner pick", [](EditMode m, const EscapeKey&) { return m == EditMode::CornerPick; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
-         hide_frames(c, {"Frame10"});
+         hide_frames(c, {InputBar::Corner});
          if (c.model.current_object != -1) {
              run_hook(c.hooks.draw_object_normal, c.model.current_object);
              run_hook(c.hooks.repaint_canvas);
@@ -120,10 +120,10 @@ const EscapeBlock OWN_ENDING[] = {
          CommandContext& c = k.c;
          c.editor.edit_mode = EditMode::Idle;
          c.form.cursor_label_shown = false;
-         c.form.show_frame("Frame1", false);
+         c.form.show_frame(InputBar::ReferencePoints, false);
          enable_commands(c);
          for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
-             c.toolbars.toolbar4.set_enabled(QString::fromLatin1(key), true);
+             c.toolbars.view.set_enabled(QString::fromLatin1(key), true);
          common_ending(k);
      }},
     {"start point", [](EditMode m, const EscapeKey&) { return m == EditMode::StartPoint; },
@@ -142,7 +142,7 @@ const EscapeBlock OWN_ENDING[] = {
          run_hook(c.hooks.draw_marker, 1, k.at);
          c.editor.edit_mode = EditMode::Idle;
          release_cam_buttons(c);
-         c.toolbars.toolbar1.set_pressed(1, true);
+         c.toolbars.cad.set_pressed(1, true);
          common_ending(k);
      }},
     {"lead arc: object pick", [](EditMode m, const EscapeKey&) { return m == EditMode::LeadArcPick; },
@@ -171,7 +171,7 @@ const EscapeBlock OWN_ENDING[] = {
          select_cad_tool(c, 1);
          c.editor.edit_mode = EditMode::Select;
          enable_commands(c);
-         hide_frames(c, {"Frame2"});
+         hide_frames(c, {InputBar::Transform});
          cam_ending(c);
      }},
 };

@@ -16,12 +16,12 @@ int px(double v)
 
 void MainLayout::place_panel_after_canvas()
 {
-    tabstrip.left = canvas.left + canvas.width + 17 + 29;
-    tabstrip.top = canvas.top;
-    tabstrip.height = canvas.height;
-    frame11.left = tabstrip.left;
-    frame11.width = tabstrip.width;
-    frame11.height = tabstrip.height;
+    side_tabs.left = canvas.left + canvas.width + 17 + 29;
+    side_tabs.top = canvas.top;
+    side_tabs.height = canvas.height;
+    side_panel.left = side_tabs.left;
+    side_panel.width = side_tabs.width;
+    side_panel.height = side_tabs.height;
 }
 
 void MainLayout::place_scroll_bars()
@@ -36,8 +36,8 @@ void MainLayout::place_scroll_bars()
 
 void MainLayout::place_cam_toolbar()
 {
-    toolbar_cam.top = 40;
-    toolbar_cam.left = vscroll.width + canvas.left + canvas.width + 3;
+    cam_toolbar.top = 40;
+    cam_toolbar.left = vscroll.width + canvas.left + canvas.width + 3;
 }
 
 void MainLayout::resize(double outer_width, double outer_height)
@@ -45,7 +45,7 @@ void MainLayout::resize(double outer_width, double outer_height)
     W = outer_width;
     H = outer_height;
     if (panel_shown) {
-        canvas.width = px(W - 58 - frame11.width - 29);
+        canvas.width = px(W - 58 - side_panel.width - 29);
     } else {
         canvas.width = px(W - vscroll.width - canvas.left - 10 - 29);
         vscroll.left = canvas.left + canvas.width;
@@ -61,11 +61,11 @@ bool MainLayout::move_splitter(int x)
 {
     if (!splitter_allowed(x))
         return false;
-    tabstrip.left = x;
-    tabstrip.width = px(W - tabstrip.left - 7 - toolbar_cam.width - 6);
-    frame11.left = tabstrip.left;
-    frame11.width = tabstrip.width;
-    canvas.width = x - canvas.left - vscroll.width - toolbar_cam.width - 6;
+    side_tabs.left = x;
+    side_tabs.width = px(W - side_tabs.left - 7 - cam_toolbar.width - 6);
+    side_panel.left = side_tabs.left;
+    side_panel.width = side_tabs.width;
+    canvas.width = x - canvas.left - vscroll.width - cam_toolbar.width - 6;
     vscroll.left = canvas.left + canvas.width;
     hscroll.width = canvas.width;
     place_cam_toolbar();
@@ -76,10 +76,10 @@ void MainLayout::set_panel_shown(bool shown)
 {
     panel_shown = shown;
     if (shown) {
-        frame11.left = tabstrip.left;
-        frame11.width = tabstrip.width;
-        frame11.height = tabstrip.height;
-        canvas.width = px(W - 58 - frame11.width - 29);
+        side_panel.left = side_tabs.left;
+        side_panel.width = side_tabs.width;
+        side_panel.height = side_tabs.height;
+        canvas.width = px(W - 58 - side_panel.width - 29);
         canvas.height = px(H - 116);
     } else {
         canvas.width = px(W - vscroll.width - canvas.left - 10 - 29);
@@ -93,8 +93,8 @@ void MainLayout::set_panel_shown(bool shown)
 
 PixelRect MainLayout::docked_side_window() const
 {
-    return {frame11.left + 6 - NONCLIENT_LEFT, frame11.top + 50 - NONCLIENT_TOP, frame11.width - 5,
-            frame11.height - 11};
+    return {side_panel.left + 6 - NONCLIENT_LEFT, side_panel.top + 50 - NONCLIENT_TOP, side_panel.width - 5,
+            side_panel.height - 11};
 }
 
 } // namespace korvida

@@ -1,6 +1,6 @@
-// Where the main window's parts stand: the canvas `Picture1`, its scroll bars
-// `HScroll2` and `VScroll1`, the CAM toolbar, the side panel (`TabStrip1` with
-// `Frame11`) and the docked side windows, computed from the window's outer
+// Where the main window's parts stand: the canvas, its horizontal and vertical
+// scroll bars, the CAM toolbar, the side panel (the tabs over the panel that
+// holds the side windows) and the docked side windows, computed from the window's outer
 // size by fixed formulas, without widgets. All places are in pixels of the
 // window's client area.
 #pragma once
@@ -28,16 +28,16 @@ inline constexpr int MIN_OUTER_WIDTH = 808;
 inline constexpr int MIN_OUTER_HEIGHT = 606;
 
 struct MainLayout {
-    static constexpr int SCROLL_WIDTH = 17; // VScroll1's width, HScroll2's height
+    static constexpr int SCROLL_WIDTH = 17; // the vertical bar's width, the horizontal bar's height
 
     bool panel_shown = true;      // the check mark of "Tools-Leiste"
     double W = 1016.0, H = 710.0; // outer size in pixels (15240 x 10650 twips)
     PixelRect canvas {29, 32, 720, 594};
     PixelRect hscroll {29, 626, 719, SCROLL_WIDTH};
     PixelRect vscroll {749, 32, SCROLL_WIDTH, 592};
-    PixelRect tabstrip {795, 32, 175, 521};
-    PixelRect frame11 {795, 48, 177, 505};
-    PixelRect toolbar_cam {769, 40, 25, 136};
+    PixelRect side_tabs {795, 32, 175, 521};
+    PixelRect side_panel {795, 48, 177, 505};
+    PixelRect cam_toolbar {769, 40, 25, 136};
 
     // Form_Resize for an outer size W x H (the caller keeps the minimum).
     void resize(double outer_width, double outer_height);
@@ -47,11 +47,11 @@ struct MainLayout {
     bool move_splitter(int x);
     bool splitter_allowed(int x) const { return x > canvas.left + 200 && W - x >= 190; }
     // Whether a press at client x lies in the splitter's 4-pixel band.
-    bool on_splitter(int x) const { return x - frame11.left < 4; }
+    bool on_splitter(int x) const { return x - side_panel.left < 4; }
     // The "Tools-Leiste" menu: shows or hides the side panel.
     void set_panel_shown(bool shown);
 
-    // dock_side_windows: where each side window lies over Frame11.
+    // dock_side_windows: where each side window lies over the side panel.
     PixelRect docked_side_window() const;
 
 private:

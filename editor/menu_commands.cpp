@@ -92,90 +92,84 @@ void cad_then(CommandContext& c, int button, Command then)
     then(c);
 }
 
-void open_window(CommandContext& c, const char* name)
+void open_window(CommandContext& c, ProgramWindow window)
 {
-    run_hook(c.hooks.open_window, name);
+    run_hook(c.hooks.open_window, window);
 }
 
-const std::map<QString, Command>& command_table()
+const std::map<MenuItem, Command>& command_table()
 {
-    static const std::map<QString, Command> table = [] {
-        std::map<QString, Command> t {
-            {QStringLiteral("mnuNeu"), [](CommandContext& c) { run_hook(c.hooks.new_document); }},
-            {QStringLiteral("mnuOeffnen"), [](CommandContext& c) { run_hook(c.hooks.open_document); }},
-            {QStringLiteral("mnuSpeichern"), [](CommandContext& c) { run_hook(c.hooks.save_document); }},
-            {QStringLiteral("mnuSpeichernAls"), [](CommandContext& c) { run_hook(c.hooks.save_document_as); }},
-            {QStringLiteral("mnuExportDxf"), [](CommandContext& c) { run_hook(c.hooks.export_dxf); }},
-            {QStringLiteral("mnuExit"), [](CommandContext& c) { run_hook(c.hooks.exit_program); }},
-            {QStringLiteral("mnuBearbeitenUndo"), [](CommandContext& c) { run_hook(c.hooks.perform_undo); }},
-            {QStringLiteral("mnuBearbeitenRedo"), [](CommandContext& c) { run_hook(c.hooks.perform_redo); }},
-            {QStringLiteral("mnuBearbeitenSpeichern"), [](CommandContext& c) { run_hook(c.hooks.save_selection); }},
-            {QStringLiteral("mnuBearbeitenAlles"), select_all},
-            {QStringLiteral("mnuBearbeitenUmkehren"), invert_selection},
-            {QStringLiteral("mnuBearbeitenAuschneiden"), [](CommandContext& c) { run_hook(c.hooks.cut_selection); }},
-            {QStringLiteral("mnuBearbeitenKopieren"), [](CommandContext& c) { run_hook(c.hooks.copy_selection); }},
-            {QStringLiteral("mnuBearbeitenEinfügen"), [](CommandContext& c) { run_hook(c.hooks.paste_clipboard); }},
-            {QStringLiteral("mnuBearbeitenMehrfachKopierenNutzen"),
-             [](CommandContext& c) { open_input_bar(c, "Frame3"); }},
-            {QStringLiteral("mnuBearbeitenMehrfachKopierenKreis"),
-             [](CommandContext& c) { open_input_bar(c, "Frame7"); }},
-            {QStringLiteral("mnuBearbeitenMehrfachKopierenKontur"),
-             [](CommandContext& c) { open_input_bar(c, "Frame9"); }},
-            {QStringLiteral("mnuToolsRadius"), [](CommandContext& c) { open_input_bar(c, "Frame10"); }},
-            {QStringLiteral("mnuToolsKontur"), [](CommandContext& c) { open_input_bar(c, "Frame12"); }},
-            {QStringLiteral("mnuToolsSpirale"), [](CommandContext& c) { open_input_bar(c, "Frame13"); }},
-            {QStringLiteral("mnuToolsDelete"), delete_command},
-            {QStringLiteral("mnuToolsTransformieren"), [](CommandContext& c) { cad_then(c, 3, enter_transform_mode); }},
-            {QStringLiteral("mnuToolsStartpunk"), [](CommandContext& c) { cad_then(c, 4, enter_start_point_mode); }},
-            {QStringLiteral("mnuToolsRichtung"), [](CommandContext& c) { cad_then(c, 5, reverse_direction_tool); }},
-            {QStringLiteral("mnuToolsAnbogen"), [](CommandContext& c) { cad_then(c, 6, enter_lead_in_mode); }},
-            {QStringLiteral("mnuToolsAbbogen"), [](CommandContext& c) { cad_then(c, 7, enter_lead_out_mode); }},
-            {QStringLiteral("mnuBearbeitenAktivieren"),
+    static const std::map<MenuItem, Command> table = [] {
+        std::map<MenuItem, Command> t {
+            {MenuItem::FileNew, [](CommandContext& c) { run_hook(c.hooks.new_document); }},
+            {MenuItem::FileOpen, [](CommandContext& c) { run_hook(c.hooks.open_document); }},
+            {MenuItem::FileSave, [](CommandContext& c) { run_hook(c.hooks.save_document); }},
+            {MenuItem::FileSaveAs, [](CommandContext& c) { run_hook(c.hooks.save_document_as); }},
+            {MenuItem::FileExportDxf, [](CommandContext& c) { run_hook(c.hooks.export_dxf); }},
+            {MenuItem::FileExit, [](CommandContext& c) { run_hook(c.hooks.exit_program); }},
+            {MenuItem::EditUndo, [](CommandContext& c) { run_hook(c.hooks.perform_undo); }},
+            {MenuItem::EditRedo, [](CommandContext& c) { run_hook(c.hooks.perform_redo); }},
+            {MenuItem::EditSaveSelection, [](CommandContext& c) { run_hook(c.hooks.save_selection); }},
+            {MenuItem::EditSelectAll, select_all},
+            {MenuItem::EditInvertSelection, invert_selection},
+            {MenuItem::EditCut, [](CommandContext& c) { run_hook(c.hooks.cut_selection); }},
+            {MenuItem::EditCopy, [](CommandContext& c) { run_hook(c.hooks.copy_selection); }},
+            {MenuItem::EditPaste, [](CommandContext& c) { run_hook(c.hooks.paste_clipboard); }},
+            {MenuItem::EditMultiCopyGrid, [](CommandContext& c) { open_input_bar(c, InputBar::GridCopy); }},
+            {MenuItem::EditMultiCopyCircle, [](CommandContext& c) { open_input_bar(c, InputBar::CircleCopy); }},
+            {MenuItem::EditMultiCopyContour, [](CommandContext& c) { open_input_bar(c, InputBar::ContourCopy); }},
+            {MenuItem::EditRadiusOrChamfer, [](CommandContext& c) { open_input_bar(c, InputBar::Corner); }},
+            {MenuItem::EditContour, [](CommandContext& c) { open_input_bar(c, InputBar::ContourOffset); }},
+            {MenuItem::EditSpiral, [](CommandContext& c) { open_input_bar(c, InputBar::Spiral); }},
+            {MenuItem::EditDelete, delete_command},
+            {MenuItem::EditTransform, [](CommandContext& c) { cad_then(c, 3, enter_transform_mode); }},
+            {MenuItem::EditStartPoint, [](CommandContext& c) { cad_then(c, 4, enter_start_point_mode); }},
+            {MenuItem::EditDirection, [](CommandContext& c) { cad_then(c, 5, reverse_direction_tool); }},
+            {MenuItem::EditLeadIn, [](CommandContext& c) { cad_then(c, 6, enter_lead_in_mode); }},
+            {MenuItem::EditLeadOut, [](CommandContext& c) { cad_then(c, 7, enter_lead_out_mode); }},
+            {MenuItem::EditActivate,
              [](CommandContext& c) { run_hook(c.hooks.set_active_of_selection, Flag16::yes()); }},
-            {QStringLiteral("mnuBearbeitenDeaktivieren"),
+            {MenuItem::EditDeactivate,
              [](CommandContext& c) { run_hook(c.hooks.set_active_of_selection, Flag16::no()); }},
-            {QStringLiteral("mnuBearbeitenRadiusKeine"),
-             [](CommandContext& c) { set_radius_compensation(c, COMP_NONE); }},
-            {QStringLiteral("mnuBearbeitenRadiusInnen"),
-             [](CommandContext& c) { set_radius_compensation(c, COMP_INSIDE); }},
-            {QStringLiteral("mnuBearbeitenRadiusAussen"),
-             [](CommandContext& c) { set_radius_compensation(c, COMP_OUTSIDE); }},
-            {QStringLiteral("mnuBearbeitenRmvAnbogen"), [](CommandContext& c) { run_hook(c.hooks.remove_lead_arcs); }},
-            {QStringLiteral("mnuBearbeitenTrennen"),
-             [](CommandContext& c) { run_hook(c.hooks.split_at_intersections); }},
-            {QStringLiteral("mnuBearbeitenTrennenKnoten"), [](CommandContext& c) { run_hook(c.hooks.split_at_nodes); }},
-            {QStringLiteral("mnuBearbeitenZusammen"), [](CommandContext& c) { run_hook(c.hooks.join_objects); }},
-            {QStringLiteral("mnuBearbeitenSchliessen"),
+            {MenuItem::EditCompensationNone, [](CommandContext& c) { set_radius_compensation(c, COMP_NONE); }},
+            {MenuItem::EditCompensationInside, [](CommandContext& c) { set_radius_compensation(c, COMP_INSIDE); }},
+            {MenuItem::EditCompensationOutside, [](CommandContext& c) { set_radius_compensation(c, COMP_OUTSIDE); }},
+            {MenuItem::EditRemoveLeadArcs, [](CommandContext& c) { run_hook(c.hooks.remove_lead_arcs); }},
+            {MenuItem::EditSplit, [](CommandContext& c) { run_hook(c.hooks.split_at_intersections); }},
+            {MenuItem::EditSplitAtNodes, [](CommandContext& c) { run_hook(c.hooks.split_at_nodes); }},
+            {MenuItem::EditJoin, [](CommandContext& c) { run_hook(c.hooks.join_objects); }},
+            {MenuItem::EditClose,
              [](CommandContext& c) {
                  // Closing needs an object; without a current one nothing is touched.
                  if (c.current())
                      run_hook(c.hooks.close_object, c.model.current_object);
              }},
-            {QStringLiteral("mnuParam"), [](CommandContext& c) { open_window(c, "frmParam"); }},
-            {QStringLiteral("mnuRampe"), [](CommandContext& c) { open_window(c, "frmRampe"); }},
-            {QStringLiteral("mnuOption"), [](CommandContext& c) { open_window(c, "frmOption"); }},
-            {QStringLiteral("mnuOptimize"),
+            {MenuItem::SettingsParameters, [](CommandContext& c) { open_window(c, ProgramWindow::Parameters); }},
+            {MenuItem::SettingsRamp, [](CommandContext& c) { open_window(c, ProgramWindow::Ramp); }},
+            {MenuItem::SettingsOptions, [](CommandContext& c) { open_window(c, ProgramWindow::Options); }},
+            {MenuItem::ExtrasOptimize,
              [](CommandContext& c) {
                  if (c.document.document_open.is_set())
-                     open_window(c, "frmOptimize");
+                     open_window(c, ProgramWindow::Optimize);
              }},
-            {QStringLiteral("mnuMotortest"), [](CommandContext& c) { open_window(c, "frmMotortest"); }},
-            {QStringLiteral("Fahre_pkt"), [](CommandContext& c) { open_window(c, "frmFahrePkt"); }},
-            {QStringLiteral("mnu_justage"), [](CommandContext& c) { open_window(c, "frmJustage"); }},
-            {QStringLiteral("mnu_antasten"), [](CommandContext& c) { open_window(c, "frmAntasten"); }},
-            {QStringLiteral("mnuAnsicht_XY"), [](CommandContext& c) { choose_view_plane(c, 0); }},
-            {QStringLiteral("mnuAnsicht_XZ"), [](CommandContext& c) { choose_view_plane(c, 1); }},
-            {QStringLiteral("mnuAnsicht_YZ"), [](CommandContext& c) { choose_view_plane(c, 2); }},
-            {QStringLiteral("mnuAnsicht_3D"),
+            {MenuItem::ExtrasMotorTest, [](CommandContext& c) { open_window(c, ProgramWindow::MotorTest); }},
+            {MenuItem::ExtrasMoveToPoint, [](CommandContext& c) { open_window(c, ProgramWindow::MoveToPoint); }},
+            {MenuItem::ExtrasWorkpieceAdjustment,
+             [](CommandContext& c) { open_window(c, ProgramWindow::WorkpieceAdjustment); }},
+            {MenuItem::ExtrasProbing, [](CommandContext& c) { open_window(c, ProgramWindow::Probing); }},
+            {MenuItem::ViewPlaneXY, [](CommandContext& c) { choose_view_plane(c, 0); }},
+            {MenuItem::ViewPlaneXZ, [](CommandContext& c) { choose_view_plane(c, 1); }},
+            {MenuItem::ViewPlaneYZ, [](CommandContext& c) { choose_view_plane(c, 2); }},
+            {MenuItem::View3D,
              [](CommandContext& c) {
                  if (!c.document.document_open.is_set())
                      return;
                  run_hook(c.hooks.build_3d_scene);
                  run_hook(c.hooks.open_3d_view);
              }},
-            {QStringLiteral("mnutoolsLeiste"), [](CommandContext& c) { run_hook(c.hooks.toggle_side_panel); }},
-            {QStringLiteral("mnuAbout"), [](CommandContext& c) { open_window(c, "frmAbout"); }},
-            {QStringLiteral("Hilfe"), [](CommandContext& c) { open_window(c, "help"); }},
+            {MenuItem::ViewToolsPanel, [](CommandContext& c) { run_hook(c.hooks.toggle_side_panel); }},
+            {MenuItem::InfoAbout, [](CommandContext& c) { open_window(c, ProgramWindow::About); }},
+            {MenuItem::InfoHelp, [](CommandContext& c) { open_window(c, ProgramWindow::Help); }},
         };
         // "Werkzeug" 1 .. 10.
         static const Command TOOLS[10] = {
@@ -191,35 +185,35 @@ const std::map<QString, Command>& command_table()
             [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 10); },
         };
         for (int n = 1; n <= 10; ++n)
-            t[QStringLiteral("mnuBearbeitenWerkzeug%1").arg(n)] = TOOLS[n - 1];
+            t[static_cast<MenuItem>(static_cast<int>(MenuItem::EditTool1) + n - 1)] = TOOLS[n - 1];
         return t;
     }();
     return table;
 }
 
 struct BarRow {
-    const char* frame;
+    InputBar bar;
     std::optional<EditMode> edit_mode; // none: the bar leaves the mode as it is
 };
 
 // The bars the menu opens. What each bar shows and does, and which commands
 // it locks while open, is the bar's own (bar_opened).
 const BarRow BARS[] = {
-    {"Frame3", EditMode::GridCopyCentre},   {"Frame7", EditMode::CircleCopyCentre},
-    {"Frame9", EditMode::ContourCopyGuide}, {"Frame10", EditMode::CornerPick},
-    {"Frame12", EditMode::ContourOffset},   {"Frame13", std::nullopt},
+    {InputBar::GridCopy, EditMode::GridCopyCentre},      {InputBar::CircleCopy, EditMode::CircleCopyCentre},
+    {InputBar::ContourCopy, EditMode::ContourCopyGuide}, {InputBar::Corner, EditMode::CornerPick},
+    {InputBar::ContourOffset, EditMode::ContourOffset},  {InputBar::Spiral, std::nullopt},
 };
 
 } // namespace
 
-bool menu_has_command(const QString& name)
+bool menu_has_command(MenuItem item)
 {
-    return command_table().count(name) != 0;
+    return command_table().count(item) != 0;
 }
 
-bool run_menu_command(CommandContext& c, const QString& name)
+bool run_menu_command(CommandContext& c, MenuItem item)
 {
-    const auto it = command_table().find(name);
+    const auto it = command_table().find(item);
     if (it == command_table().end())
         return false;
     it->second(c);
@@ -250,9 +244,9 @@ void invert_selection(CommandContext& c)
 
 void set_radius_compensation(CommandContext& c, uint8_t side)
 {
-    c.form.menus.set_checked(QStringLiteral("mnuBearbeitenRadiusKeine"), side == COMP_NONE);
-    c.form.menus.set_checked(QStringLiteral("mnuBearbeitenRadiusInnen"), side == COMP_INSIDE);
-    c.form.menus.set_checked(QStringLiteral("mnuBearbeitenRadiusAussen"), side == COMP_OUTSIDE);
+    c.form.menus.set_checked(MenuItem::EditCompensationNone, side == COMP_NONE);
+    c.form.menus.set_checked(MenuItem::EditCompensationInside, side == COMP_INSIDE);
+    c.form.menus.set_checked(MenuItem::EditCompensationOutside, side == COMP_OUTSIDE);
     QStringList failed;
     bool changed = false;
     for (int32_t p = 0; p <= c.model.last_object_index; ++p) {
@@ -281,38 +275,38 @@ void set_radius_compensation(CommandContext& c, uint8_t side)
 
 void choose_view_plane(CommandContext& c, int plane)
 {
-    static const char* const ENTRIES[3] = {"mnuAnsicht_XY", "mnuAnsicht_XZ", "mnuAnsicht_YZ"};
+    static const MenuItem ENTRIES[3] = {MenuItem::ViewPlaneXY, MenuItem::ViewPlaneXZ, MenuItem::ViewPlaneYZ};
     static const char* const KEYS[3] = {"xy", "xz", "yz"};
     if (plane < 0 || plane > 2)
         return;
     for (int i = 0; i < 3; ++i)
-        c.form.menus.set_checked(QString::fromLatin1(ENTRIES[i]), i == plane);
-    c.toolbars.toolbar4.set_pressed(QString::fromLatin1(KEYS[plane]), true);
+        c.form.menus.set_checked(ENTRIES[i], i == plane);
+    c.toolbars.view.set_pressed(QString::fromLatin1(KEYS[plane]), true);
     run_hook(c.hooks.set_view_plane, plane);
     run_hook(c.hooks.zoom_to_fit);
 }
 
-void open_input_bar(CommandContext& c, const char* frame)
+void open_input_bar(CommandContext& c, InputBar bar)
 {
     const BarRow* row = nullptr;
     for (const BarRow& r : BARS)
-        if (QLatin1String(r.frame) == QLatin1String(frame))
+        if (r.bar == bar)
             row = &r;
     if (!row)
         return;
-    for (const char* f : FRAME_NAMES)
-        if (QLatin1String(f) != QLatin1String("Frame1") && QLatin1String(f) != QLatin1String(frame))
-            hide_frames(c, {f});
-    c.form.show_frame(frame, true);
+    for (const InputBarEntry& e : INPUT_BARS)
+        if (e.bar != InputBar::ReferencePoints && e.bar != bar)
+            hide_frames(c, {e.bar});
+    c.form.show_frame(bar, true);
     if (row->edit_mode)
         c.editor.edit_mode = *row->edit_mode;
-    run_hook(c.hooks.bar_opened, frame);
+    run_hook(c.hooks.bar_opened, bar);
 }
 
 void open_milling_window(CommandContext& c)
 {
     c.program.exit_flag = Flag16::no();
-    open_window(c, "Fraes");
+    open_window(c, ProgramWindow::Milling);
 }
 
 void choose_reference_point(CommandContext& c, int index)
@@ -321,12 +315,12 @@ void choose_reference_point(CommandContext& c, int index)
     if (index < 0 || index >= REFERENCE_BUTTONS)
         return;
     for (int i = 0; i <= 4; ++i)
-        c.form.command6_bold[static_cast<size_t>(i)] = i == index;
+        c.form.reference_button_bold[static_cast<size_t>(i)] = i == index;
     c.form.reference_point_choice = static_cast<int16_t>(index);
     c.form.cursor_label = QString::fromLatin1(CAPTIONS[index]);
     c.form.cursor_label_shown = true;
     run_hook(c.hooks.focus_canvas);
-    c.form.show_frame("Frame1", false);
+    c.form.show_frame(InputBar::ReferencePoints, false);
 }
 
 } // namespace korvida

@@ -8,10 +8,11 @@
 
 namespace korvida {
 
-// Runs the command of a menu entry; false for a name without a command.
-bool run_menu_command(CommandContext& c, const QString& name);
+// Runs the command of a menu entry; false for an entry without a command
+// (a menu, a separator, a window still to come).
+bool run_menu_command(CommandContext& c, MenuItem item);
 // Whether the table has a command for the entry.
-bool menu_has_command(const QString& name);
+bool menu_has_command(MenuItem item);
 
 void select_all(CommandContext& c);
 void invert_selection(CommandContext& c);
@@ -22,11 +23,11 @@ void choose_view_plane(CommandContext& c, int plane);
 
 // The bars the menu opens (mnuToolsRadius_Click, mnuToolsKontur_Click ...):
 // the other bars are hidden, this one shown, and its mode set.
-void open_input_bar(CommandContext& c, const char* frame);
+void open_input_bar(CommandContext& c, InputBar bar);
 
-// Btn_Fraes: the milling window.
+// The milling button: the milling window.
 void open_milling_window(CommandContext& c);
-// Command6(index): the reference-point button index 0..6.
+// A reference-point button, index 0..6.
 void choose_reference_point(CommandContext& c, int index);
 
 } // namespace korvida

@@ -12,7 +12,7 @@ namespace korvida {
 
 void Toolbar1_ButtonClick(CommandContext& c, int number)
 {
-    ToolbarState& t = c.toolbars.toolbar1;
+    ToolbarState& t = c.toolbars.cad;
     if (!t.enabled(number))
         return;
     t.click(number);
@@ -37,7 +37,7 @@ void Toolbar1_ButtonClick(CommandContext& c, int number)
         enter_transform_mode(c);
         break;
     case 6:
-        open_input_bar(c, "Frame10");
+        open_input_bar(c, InputBar::Corner);
         break;
     case 7:
         then_select(c.hooks.split_at_intersections);
@@ -57,7 +57,7 @@ void Toolbar1_ButtonClick(CommandContext& c, int number)
         update_edit_commands(c);
         break;
     case 11:
-        open_input_bar(c, "Frame12");
+        open_input_bar(c, InputBar::ContourOffset);
         break;
     case 13:
         enter_draw_mode(c);
@@ -72,7 +72,7 @@ void Toolbar1_ButtonClick(CommandContext& c, int number)
 
 void Toolbar_CAM_ButtonClick(CommandContext& c, int number)
 {
-    if (!c.toolbars.toolbar_cam.enabled(number))
+    if (!c.toolbars.cam.enabled(number))
         return;
     select_cam_tool(c, number);
     switch (number) {
@@ -102,7 +102,7 @@ void Toolbar_CAM_ButtonClick(CommandContext& c, int number)
 
 void Toolbar_Snap_ButtonClick(CommandContext& c, int number)
 {
-    ToolbarState& t = c.toolbars.toolbar_snap;
+    ToolbarState& t = c.toolbars.snap;
     if (number < 1 || number > t.count() || !t.enabled(number))
         return;
     t.click(number);
@@ -124,7 +124,7 @@ void Toolbar_Snap_ButtonClick(CommandContext& c, int number)
 
 void Toolbar3_ButtonClick(CommandContext& c, int number)
 {
-    if (!c.toolbars.toolbar3.enabled(number))
+    if (!c.toolbars.file.enabled(number))
         return;
     switch (number) {
     case 1:
@@ -152,7 +152,7 @@ namespace {
 // "lupe" and "verschieben": a mode of the canvas while pressed.
 void view_mode_button(CommandContext& c, const QString& key, CanvasCursor cursor, CanvasTool& (EditorTools::*tool)())
 {
-    ToolbarState& t4 = c.toolbars.toolbar4;
+    ToolbarState& t4 = c.toolbars.view;
     if (t4.pressed(key)) {
         c.form.set_cursor(cursor);
         EditorTools tools(c);
@@ -169,10 +169,10 @@ void view_mode_button(CommandContext& c, const QString& key, CanvasCursor cursor
 
 void view_plane_button(CommandContext& c, int plane)
 {
-    static const char* const ENTRIES[3] = {"mnuAnsicht_XY", "mnuAnsicht_XZ", "mnuAnsicht_YZ"};
+    static const MenuItem ENTRIES[3] = {MenuItem::ViewPlaneXY, MenuItem::ViewPlaneXZ, MenuItem::ViewPlaneYZ};
     run_hook(c.hooks.set_view_plane, plane);
     for (int i = 0; i < 3; ++i)
-        c.form.menus.set_checked(QString::fromLatin1(ENTRIES[i]), i == plane);
+        c.form.menus.set_checked(ENTRIES[i], i == plane);
     // Editing and the CAM commands are offered in the XY view only.
     if (plane == 0) {
         enable_object_commands(c, Flag16::yes());
@@ -188,7 +188,7 @@ void view_plane_button(CommandContext& c, int plane)
 
 void Toolbar4_ButtonClick(CommandContext& c, int number)
 {
-    ToolbarState& t4 = c.toolbars.toolbar4;
+    ToolbarState& t4 = c.toolbars.view;
     if (!c.document.document_open.is_set() || number < 1 || number > t4.count() || !t4.enabled(number))
         return;
     t4.click(number);
@@ -198,7 +198,7 @@ void Toolbar4_ButtonClick(CommandContext& c, int number)
     } else if (key == QLatin1String("verschieben")) {
         view_mode_button(c, key, CanvasCursor::SizeAll, &EditorTools::pan);
     } else if (key == QLatin1String("ansicht3d")) {
-        run_hook(c.hooks.open_window, "Form3D");
+        run_hook(c.hooks.open_window, ProgramWindow::View3D);
         run_hook(c.hooks.build_3d_scene);
         run_hook(c.hooks.open_3d_view);
     } else if (key == QLatin1String("xy")) {
@@ -252,18 +252,18 @@ void Toolbar1_MouseDown(CommandContext& c, const FlyoutGeometry& g, double x, do
 
 void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held)
 {
-    ToolbarState& fly = c.toolbars.toolbar_zeichnen;
-    ColorFlyout& colors = c.toolbars.toolbar_colors;
+    ToolbarState& fly = c.toolbars.draw_tools;
+    ColorFlyout& colors = c.toolbars.colour_flyout;
     const bool open = dragged_far(c, x, y) && left_held;
     if (c.form.toolbar_mode == 1) {
-        if (open && c.toolbars.toolbar1.pressed(13))
+        if (open && c.toolbars.cad.pressed(13))
             fly.set_shown(true);
         fly.release_range(1, fly.count());
         const int index = button_under(x, g.zeichnen, g.zeichnen_button_width);
         if (in_band(y, g.zeichnen) && index >= 1 && index <= fly.count())
             fly.set_pressed(index, true);
     } else if (c.form.toolbar_mode == 2) {
-        if (open && c.toolbars.toolbar1.pressed(14)) {
+        if (open && c.toolbars.cad.pressed(14)) {
             for (int i = 0; i < 10; ++i) {
                 colors.picture_tool[static_cast<size_t>(i)] = i + 1;
                 colors.back_color[static_cast<size_t>(i)] = c.layers.tool_colors[static_cast<size_t>(i)];
@@ -280,7 +280,7 @@ void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, do
 
 void Toolbar1_MouseUp(CommandContext& c, const FlyoutGeometry& g, double x, double y)
 {
-    ToolbarState& fly = c.toolbars.toolbar_zeichnen;
+    ToolbarState& fly = c.toolbars.draw_tools;
     if (c.form.toolbar_mode == 1) {
         if (!fly.shown())
             return; // a plain click: the flyout stays armed
@@ -290,17 +290,17 @@ void Toolbar1_MouseUp(CommandContext& c, const FlyoutGeometry& g, double x, doub
             if (fly.pressed(n))
                 k = n;
         if (k >= 1 && k <= 9)
-            c.toolbars.toolbar1.set_image(13, DRAW_TOOL_IMAGE_BASE + k);
+            c.toolbars.cad.set_image(13, DRAW_TOOL_IMAGE_BASE + k);
         release_cad_buttons(c);
-        c.toolbars.toolbar1.set_pressed(13, true);
+        c.toolbars.cad.set_pressed(13, true);
         enter_draw_mode(c);
     } else if (c.form.toolbar_mode == 2) {
-        c.toolbars.toolbar_colors.shown = false;
-        c.toolbars.toolbar_colors.touch();
+        c.toolbars.colour_flyout.shown = false;
+        c.toolbars.colour_flyout.touch();
         const int index = button_under(x, g.colors, g.color_button_width);
         if (in_band(y, g.colors) && index >= 1 && index <= 10) {
             c.layers.draw_tool = index;
-            c.toolbars.toolbar1.set_image(14, COLOR_TOOL_IMAGE_BASE + index);
+            c.toolbars.cad.set_image(14, COLOR_TOOL_IMAGE_BASE + index);
         }
     }
     c.form.toolbar_mode = 0;

@@ -16,17 +16,17 @@ void Toolbar3_ButtonClick(CommandContext& c, int number);
 void Toolbar4_ButtonClick(CommandContext& c, int number);
 
 // Where the flyouts and the two buttons that open them lie, in pixels
-// relative to Toolbar1.
+// relative to the CAD toolbar.
 struct FlyoutGeometry {
     int button13_top = 0, button13_height = 0;
     int button14_top = 0, button14_height = 0;
-    PixelRect zeichnen; // Toolbar_Zeichnen
+    PixelRect zeichnen; // the draw-tool flyout
     int zeichnen_button_width = 1;
-    PixelRect colors; // the row of ten Toolbar_colors buttons
+    PixelRect colors; // the row of ten colour flyout buttons
     int color_button_width = 1;
 };
 
-// Mouse on Toolbar1 (pixels relative to it). left_held: the left button is
+// Mouse on the CAD toolbar (pixels relative to it). left_held: the left button is
 // down during the move.
 void Toolbar1_MouseDown(CommandContext& c, const FlyoutGeometry& g, double x, double y);
 void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held);

@@ -15,7 +15,7 @@
 
 #include "canvas/canvas_view.h"
 #include "canvas/render/canvas_renderer.h"
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
 #include "platform/program_files.h"
@@ -128,8 +128,8 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
     program_.planner.user_port = user_; // a refused move says why
     auto link_hooks = std::make_unique<WindowLinkHooks>();
     link_hooks->changed = [this] { show_link_display(); };
-    link_hooks->aborts = [this] { return Command14->text() == QStringLiteral("Abbrechen"); };
-    link_hooks->enabled = [this] { return Command14->isEnabled(); };
+    link_hooks->aborts = [this] { return start_button->text() == QStringLiteral("Abbrechen"); };
+    link_hooks->enabled = [this] { return start_button->isEnabled(); };
     link_hooks_ = std::move(link_hooks);
     hooks_before_ = link.hooks;
     link.hooks = link_hooks_.get();
@@ -174,61 +174,61 @@ void Fraes::create_controls()
     resize(480, 330);
     coordinate_frame(this, QStringLiteral("Werkzeugkoordinaten"), "label_np_", 8, label_np);
     coordinate_frame(this, QStringLiteral("Maschinenkoordinaten"), "label_mr_", 166, label_mr);
-    Command14 = new QPushButton(QStringLiteral("Frässtart"), this);
-    Command14->setObjectName(QStringLiteral("Command14"));
-    Command14->setGeometry(326, 14, 146, 48);
-    Command7 = new QPushButton(QStringLiteral("   selektierte Kontur    Fräsen"), this);
-    Command7->setObjectName(QStringLiteral("Command7"));
-    Command7->setGeometry(326, 68, 146, 48);
-    Frame1 = page_frame(this, "Frame1", QRect(8, 124, 230, 100));
-    Frame3 = page_frame(this, "Frame3", QRect(246, 124, 226, 48));
-    Frame10 = page_frame(this, "Frame10", QRect(246, 176, 226, 48));
+    start_button = new QPushButton(QStringLiteral("Frässtart"), this);
+    start_button->setObjectName(QStringLiteral("start_button"));
+    start_button->setGeometry(326, 14, 146, 48);
+    contour_button = new QPushButton(QStringLiteral("   selektierte Kontur    Fräsen"), this);
+    contour_button->setObjectName(QStringLiteral("contour_button"));
+    contour_button->setGeometry(326, 68, 146, 48);
+    jog_frame = page_frame(this, "jog_frame", QRect(8, 124, 230, 100));
+    reference_frame = page_frame(this, "reference_frame", QRect(246, 124, 226, 48));
+    point_frame = page_frame(this, "point_frame", QRect(246, 176, 226, 48));
     auto* page = new QFrame(this);
-    page->setObjectName(QStringLiteral("Frame13_0"));
+    page->setObjectName(QStringLiteral("job_options_page"));
     page->setGeometry(8, 232, 300, 90);
     const char16_t* captions[3] = {u"An- und Abbögen berücksichtigen", u"Bohrlöcher nur anfahren",
                                    u"Bohren mit Spanbrechen"};
     for (size_t i = 0; i < 3; ++i) {
-        Check[i] = new QCheckBox(QString::fromUtf16(captions[i]), page);
-        Check[i]->setObjectName(QStringLiteral("Check%1").arg(i + 1));
-        Check[i]->setGeometry(8, 6 + static_cast<int>(i) * 26, 280, 22);
+        job_option_checks[i] = new QCheckBox(QString::fromUtf16(captions[i]), page);
+        job_option_checks[i]->setObjectName(QStringLiteral("job_option_%1").arg(i + 1));
+        job_option_checks[i]->setGeometry(8, 6 + static_cast<int>(i) * 26, 280, 22);
     }
-    Label20 = new QLabel(QStringLiteral("Aktuell:"), this);
-    Label20->setObjectName(QStringLiteral("Label20"));
-    Label20->setGeometry(316, 240, 156, 20);
+    job_clock = new QLabel(QStringLiteral("Aktuell:"), this);
+    job_clock->setObjectName(QStringLiteral("job_clock"));
+    job_clock->setGeometry(316, 240, 156, 20);
     create_link_display();
 }
 
 void Fraes::create_link_display()
 {
     resize(680, 380);
-    Frame11 = new QFrame(this);
-    Frame11->setObjectName(QStringLiteral("Frame11"));
-    Frame11->setFrameShape(QFrame::Box);
-    Frame11->setGeometry(8, 328, 664, 44);
-    Frame11->setStyleSheet(QStringLiteral("QFrame#Frame11 { background-color: rgb(255, 255, 160); }"));
-    Label16 = new QLabel(Frame11);
-    Label16->setObjectName(QStringLiteral("Label16"));
-    Label16->setGeometry(10, 12, 480, 20);
-    Command5 = new QPushButton(QStringLiteral("OK"), Frame11);
-    Command5->setObjectName(QStringLiteral("Command5"));
-    Command5->setGeometry(520, 8, 132, 28);
-    Frame11->hide();
+    alarm_frame = new QFrame(this);
+    alarm_frame->setObjectName(QStringLiteral("alarm_frame"));
+    alarm_frame->setFrameShape(QFrame::Box);
+    alarm_frame->setGeometry(8, 328, 664, 44);
+    alarm_frame->setStyleSheet(QStringLiteral("QFrame#alarm_frame { background-color: rgb(255, 255, 160); }"));
+    alarm_text = new QLabel(alarm_frame);
+    alarm_text->setObjectName(QStringLiteral("alarm_text"));
+    alarm_text->setGeometry(10, 12, 480, 20);
+    alarm_button = new QPushButton(QStringLiteral("OK"), alarm_frame);
+    alarm_button->setObjectName(QStringLiteral("alarm_button"));
+    alarm_button->setGeometry(520, 8, 132, 28);
+    alarm_frame->hide();
 
     auto* messages = new QGroupBox(QStringLiteral("Meldungen"), this);
     messages->setGeometry(480, 8, 192, 108);
-    List3 = new QListWidget(messages);
-    List3->setObjectName(QStringLiteral("List3"));
-    List3->setGeometry(8, 20, 176, 80);
+    message_list = new QListWidget(messages);
+    message_list->setObjectName(QStringLiteral("message_list"));
+    message_list->setGeometry(8, 20, 176, 80);
 
     auto* credit = new QGroupBox(this);
     credit->setGeometry(480, 124, 192, 100);
-    Label30 = new QLabel(QStringLiteral("0"), credit);
-    Label30->setObjectName(QStringLiteral("Label30"));
-    Label30->setGeometry(8, 6, 84, 18);
-    Label31 = new QLabel(QStringLiteral("0"), credit);
-    Label31->setObjectName(QStringLiteral("Label31"));
-    Label31->setGeometry(100, 6, 84, 18);
+    executed_records = new QLabel(QStringLiteral("0"), credit);
+    executed_records->setObjectName(QStringLiteral("executed_records"));
+    executed_records->setGeometry(8, 6, 84, 18);
+    rate_value = new QLabel(QStringLiteral("0"), credit);
+    rate_value->setObjectName(QStringLiteral("rate_value"));
+    rate_value->setGeometry(100, 6, 84, 18);
     const auto bar = [credit](const char* name, const QRect& r, const QString& colour) {
         auto* f = new QFrame(credit);
         f->setObjectName(QString::fromLatin1(name));
@@ -237,16 +237,16 @@ void Fraes::create_link_display()
         return f;
     };
     // A full half of the rate bar is 1255 twips, the fill bar 2510.
-    Shape3 = bar("Shape3", QRect(8, 30, px(2525), 14), QStringLiteral("rgb(192, 192, 192)"));
-    Shape6[0] = bar("Shape6_0", QRect(8, 30, 0, 14), QStringLiteral("rgb(255, 0, 0)"));
-    Shape6[1] = bar("Shape6_1", QRect(8, 30, 0, 14), QStringLiteral("rgb(0, 192, 0)"));
-    Line1 = bar("Line1", QRect(8 + px(1255), 30, 1, 14), QStringLiteral("rgb(0, 0, 0)"));
-    Shape5 = bar("Shape5", QRect(8, 60, px(2510), 14), QStringLiteral("rgb(192, 192, 192)"));
-    Shape4 = bar("Shape4", QRect(8, 60, 0, 14), QStringLiteral("rgb(0, 192, 0)"));
+    rate_bar = bar("rate_bar", QRect(8, 30, px(2525), 14), QStringLiteral("rgb(192, 192, 192)"));
+    rate_halves[0] = bar("rate_half_0", QRect(8, 30, 0, 14), QStringLiteral("rgb(255, 0, 0)"));
+    rate_halves[1] = bar("rate_half_1", QRect(8, 30, 0, 14), QStringLiteral("rgb(0, 192, 0)"));
+    rate_centre_mark = bar("rate_centre_mark", QRect(8 + px(1255), 30, 1, 14), QStringLiteral("rgb(0, 0, 0)"));
+    fill_bar_back = bar("fill_bar_back", QRect(8, 60, px(2510), 14), QStringLiteral("rgb(192, 192, 192)"));
+    fill_bar = bar("fill_bar", QRect(8, 60, 0, 14), QStringLiteral("rgb(0, 192, 0)"));
     CreditDisplay& d = program_.link.credit_display;
-    d.shape3_left = twips(Shape3->x());
-    d.shape3_top = twips(Shape3->y());
-    d.shape3_height = twips(Shape3->height());
+    d.shape3_left = twips(rate_bar->x());
+    d.shape3_top = twips(rate_bar->y());
+    d.shape3_height = twips(rate_bar->height());
 }
 
 // The link's alarm frame, credit display and message list as they stand.
@@ -254,30 +254,31 @@ void Fraes::show_link_display()
 {
     const ControllerLink& link = program_.link;
     const AlarmFrame& a = link.alarm;
-    Label16->setText(a.label16);
-    Command5->setText(a.command5_caption.isEmpty() ? QStringLiteral("OK") : a.command5_caption);
-    Frame11->setVisible(a.frame11_visible);
+    alarm_text->setText(a.label16);
+    alarm_button->setText(a.command5_caption.isEmpty() ? QStringLiteral("OK") : a.command5_caption);
+    alarm_frame->setVisible(a.frame11_visible);
 
     const CreditDisplay& d = link.credit_display;
-    Label30->setText(QString::number(d.label30_executed));
-    Label31->setText(QString::number(d.label31_rate));
-    const int top = Shape3->y();
+    executed_records->setText(QString::number(d.label30_executed));
+    rate_value->setText(QString::number(d.label31_rate));
+    const int top = rate_bar->y();
     for (size_t i = 0; i < 2; ++i)
-        Shape6[i]->setGeometry(px(d.shape6_left[i]), top, px(d.shape6_width[i]), Shape3->height());
+        rate_halves[i]->setGeometry(px(d.shape6_left[i]), top, px(d.shape6_width[i]), rate_bar->height());
     if (d.updates > 0)
-        Line1->setGeometry(px(d.line1_x), px(d.line1_y1), 1, px(d.line1_y2 - d.line1_y1));
-    Shape4->setGeometry(Shape5->x(), Shape5->y(), px(d.shape4_width), Shape5->height());
+        rate_centre_mark->setGeometry(px(d.line1_x), px(d.line1_y1), 1, px(d.line1_y2 - d.line1_y1));
+    fill_bar->setGeometry(fill_bar_back->x(), fill_bar_back->y(), px(d.shape4_width), fill_bar_back->height());
 
     // The list is rebuilt only when its entries changed, so the user's
     // selection in it survives the polls.
-    bool same = List3->count() == static_cast<int>(link.shown_messages.size());
-    for (int i = 0; same && i < List3->count(); ++i)
-        same = List3->item(i)->data(Qt::UserRole).toInt() == link.shown_messages[static_cast<size_t>(i)].item_data;
+    bool same = message_list->count() == static_cast<int>(link.shown_messages.size());
+    for (int i = 0; same && i < message_list->count(); ++i)
+        same =
+            message_list->item(i)->data(Qt::UserRole).toInt() == link.shown_messages[static_cast<size_t>(i)].item_data;
     if (same)
         return;
-    List3->clear();
+    message_list->clear();
     for (const ShownMessage& m : link.shown_messages) {
-        auto* item = new QListWidgetItem(m.text, List3);
+        auto* item = new QListWidgetItem(m.text, message_list);
         item->setData(Qt::UserRole, m.item_data);
     }
 }
@@ -297,10 +298,10 @@ bool Fraes::Form_Load()
     loaded_ = true;
     show_link_display();
     const bool document = program_.document.document_open.is_set();
-    Command14->setEnabled(document);
-    Command7->setEnabled(document);
+    start_button->setEnabled(document);
+    contour_button->setEnabled(document);
     for (size_t i = 0; i < 3; ++i)
-        Check[i]->setChecked(connection_->job_options[i]);
+        job_option_checks[i]->setChecked(connection_->job_options[i]);
     // Until the upload is through the window takes no input.
     setEnabled(false);
     return true;
@@ -309,9 +310,9 @@ bool Fraes::Form_Load()
 void Fraes::upload_finished()
 {
     setEnabled(true);
-    Frame1->show();
-    Frame3->show();
-    Frame10->show();
+    jog_frame->show();
+    reference_frame->show();
+    point_frame->show();
     if (upload_done_)
         upload_done_();
     // The tool marker is switched on at its first place unless a redraw has
@@ -330,7 +331,7 @@ void Fraes::draw_tool_marker(int16_t mode)
     canvas_.draw_tool_marker(mode);
     if (mode == 4 || mode == 1)
         if (QWidget* main = parentWidget())
-            if (auto* canvas = main->findChild<Picture1*>())
+            if (auto* canvas = main->findChild<CanvasWidget*>())
                 canvas->refresh();
 }
 
@@ -343,20 +344,20 @@ void Fraes::show_display()
         label_np[a]->setText(*np[a]);
         label_mr[a]->setText(*mr[a]);
     }
-    Label20->setText(d.Label20);
+    job_clock->setText(d.Label20);
 }
 
 void Fraes::Form_Activate()
 {
     const bool document = program_.document.document_open.is_set();
-    Command14->setEnabled(document);
-    Command7->setEnabled(document);
+    start_button->setEnabled(document);
+    contour_button->setEnabled(document);
     if (document) {
-        const bool job = Command14->text() == QStringLiteral("Abbrechen");
-        Command14->setStyleSheet(job ? QStringLiteral("background-color: rgb(255, 17, 34)")
-                                     : QStringLiteral("background-color: rgb(0, 192, 0)"));
+        const bool job = start_button->text() == QStringLiteral("Abbrechen");
+        start_button->setStyleSheet(job ? QStringLiteral("background-color: rgb(255, 17, 34)")
+                                        : QStringLiteral("background-color: rgb(0, 192, 0)"));
         if (!job)
-            Command7->setStyleSheet(QStringLiteral("background-color: rgb(0, 192, 0)"));
+            contour_button->setStyleSheet(QStringLiteral("background-color: rgb(0, 192, 0)"));
     }
 }
 

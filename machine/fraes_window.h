@@ -48,31 +48,31 @@ public:
 
     MillingConnection& connection() { return *connection_; }
 
-    // Controls, named as the program names them.
-    std::array<QLabel*, 4> label_np {}; // label_np_x, _y, _z, _u
-    std::array<QLabel*, 4> label_mr {}; // label_mr_x, _y, _z, _u
-    QPushButton* Command14 = nullptr;   // "Frässtart"
-    QPushButton* Command7 = nullptr;    // selected contour
-    std::array<QCheckBox*, 3> Check {}; // Check1..Check3
-    QFrame* Frame1 = nullptr;           // jogging
-    QFrame* Frame3 = nullptr;           // approach and set R1..R4
-    QFrame* Frame10 = nullptr;          // "Fahre zu Punkt" / "Setze Punkt"
-    QLabel* Label20 = nullptr;          // job clock
+    // The window's controls: member, old control id, caption.
+    std::array<QLabel*, 4> label_np {};             // label_np_x, _y, _z, _u: tool coordinates
+    std::array<QLabel*, 4> label_mr {};             // label_mr_x, _y, _z, _u: machine coordinates
+    QPushButton* start_button = nullptr;            // Command14 "Frässtart"
+    QPushButton* contour_button = nullptr;          // Command7 "selektierte Kontur Fräsen"
+    std::array<QCheckBox*, 3> job_option_checks {}; // Check1..Check3 "An- und Abbögen berücksichtigen", ...
+    QFrame* jog_frame = nullptr;                    // Frame1: jogging
+    QFrame* reference_frame = nullptr;              // Frame3: approach and set R1..R4
+    QFrame* point_frame = nullptr;                  // Frame10 "Fahre zu Punkt" / "Setze Punkt"
+    QLabel* job_clock = nullptr;                    // Label20 "Aktuell:"
     // The alarm frame: what happened, and the button to move off the
     // switches or confirm ("Freifahren" / "OK").
-    QFrame* Frame11 = nullptr;
-    QLabel* Label16 = nullptr;
-    QPushButton* Command5 = nullptr;
+    QFrame* alarm_frame = nullptr;       // Frame11
+    QLabel* alarm_text = nullptr;        // Label16
+    QPushButton* alarm_button = nullptr; // Command5 "OK"
     // The controller's messages ("Meldungen") and the credit display:
     // executed records, the rate bar and the buffer fill of the controller.
-    QListWidget* List3 = nullptr;
-    QLabel* Label30 = nullptr;
-    QLabel* Label31 = nullptr;
-    QFrame* Shape3 = nullptr;
-    QFrame* Shape4 = nullptr;
-    QFrame* Shape5 = nullptr;
-    std::array<QFrame*, 2> Shape6 {};
-    QFrame* Line1 = nullptr;
+    QListWidget* message_list = nullptr;   // List3
+    QLabel* executed_records = nullptr;    // Label30
+    QLabel* rate_value = nullptr;          // Label31
+    QFrame* rate_bar = nullptr;            // Shape3: grey, the full range
+    std::array<QFrame*, 2> rate_halves {}; // Shape6(0..1): red below, green above the middle
+    QFrame* rate_centre_mark = nullptr;    // Line1
+    QFrame* fill_bar_back = nullptr;       // Shape5
+    QFrame* fill_bar = nullptr;            // Shape4: the controller's buffer fill
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -104,7 +104,7 @@ private:
     std::function<void()> upload_done_;
 };
 
-// The main window's milling button (`Btn_Fraes`): shows the milling window,
+// The main window's milling button: shows the milling window,
 // or brings the one already open to the front.
 Fraes* open_fraes_window(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings = {});
 // The milling window now open, or null.

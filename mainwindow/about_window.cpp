@@ -61,12 +61,12 @@ AboutWindow::AboutWindow(QWidget* owner)
     move(px(2340), px(1935));
     setStyleSheet(QStringLiteral("QDialog { background: black; }"));
 
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(0, 0, px(8535), px(2535));
-    Picture1->setPixmap(about_picture(Picture1->size()));
+    picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setGeometry(0, 0, px(8535), px(2535));
+    picture->setPixmap(about_picture(picture->size()));
 
-    Version = new QLabel(version_text(), Picture1);
+    Version = new QLabel(version_text(), picture);
     Version->setObjectName(QStringLiteral("Version"));
     Version->setGeometry(px(3900), px(120), px(3375), px(375));
     QFont vf(QStringLiteral("Sans Serif"));
@@ -75,10 +75,10 @@ AboutWindow::AboutWindow(QWidget* owner)
     Version->setFont(vf);
     Version->setStyleSheet(QStringLiteral("color: rgb(0,0,128); background: transparent;"));
 
-    Label1 = new QLabel(QStringLiteral("21.01.2011"), Picture1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(px(3960), px(480), px(2655), px(255));
-    Label1->setStyleSheet(QStringLiteral("background: transparent;"));
+    release_date = new QLabel(QStringLiteral("21.01.2011"), picture);
+    release_date->setObjectName(QStringLiteral("release_date"));
+    release_date->setGeometry(px(3960), px(480), px(2655), px(255));
+    release_date->setStyleSheet(QStringLiteral("background: transparent;"));
 }
 
 } // namespace korvida

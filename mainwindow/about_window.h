@@ -13,9 +13,10 @@ class AboutWindow : public QDialog {
 public:
     explicit AboutWindow(QWidget* owner);
 
-    QLabel* Picture1;
+    // The window's controls: member, old control id, caption.
+    QLabel* picture; // Picture1
     QLabel* Version;
-    QLabel* Label1;
+    QLabel* release_date; // Label1  "21.01.2011"
 };
 
 // "Version " with the program's version number and release stage.

@@ -18,18 +18,18 @@ DXFScale::DXFScale(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Maßeinheit in DXF-Datei"));
     auto* frame = new QGroupBox(QStringLiteral("Skalierungsfaktor"), this);
-    Combo1 = new QComboBox(frame);
-    Combo1->setEditable(true);
-    Combo1->addItems({QStringLiteral("Zoll"), QStringLiteral("Fuß"), QStringLiteral("Meter"),
-                      QStringLiteral("Zentimeter"), QStringLiteral("Millimeter"),
-                      QStringLiteral("Benutzerspezifisch")});
-    Combo1->setCurrentText(QStringLiteral("Millimeter"));
-    Text1 = new QLineEdit(QStringLiteral("25,4"), frame);
-    Text1->setAlignment(Qt::AlignRight);
+    unit_choice = new QComboBox(frame);
+    unit_choice->setEditable(true);
+    unit_choice->addItems({QStringLiteral("Zoll"), QStringLiteral("Fuß"), QStringLiteral("Meter"),
+                           QStringLiteral("Zentimeter"), QStringLiteral("Millimeter"),
+                           QStringLiteral("Benutzerspezifisch")});
+    unit_choice->setCurrentText(QStringLiteral("Millimeter"));
+    units_per_inch_field = new QLineEdit(QStringLiteral("25,4"), frame);
+    units_per_inch_field->setAlignment(Qt::AlignRight);
     auto* inner = new QVBoxLayout(frame);
-    inner->addWidget(Combo1);
+    inner->addWidget(unit_choice);
     inner->addWidget(new QLabel(QStringLiteral("Benutzer (Einheiten/Zoll)"), frame));
-    inner->addWidget(Text1);
+    inner->addWidget(units_per_inch_field);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setDefault(true);
@@ -45,12 +45,12 @@ DXFScale::DXFScale(QWidget* parent)
 
 bool DXFScale::ask_dxf_unit(DxfUnitChoice& choice)
 {
-    Combo1->setCurrentText(choice.unit_text);
-    Text1->setText(choice.user_value);
+    unit_choice->setCurrentText(choice.unit_text);
+    units_per_inch_field->setText(choice.user_value);
     if (exec() != QDialog::Accepted)
         return false;
-    choice.unit_text = Combo1->currentText();
-    choice.user_value = Text1->text();
+    choice.unit_text = unit_choice->currentText();
+    choice.user_value = units_per_inch_field->text();
     return true;
 }
 

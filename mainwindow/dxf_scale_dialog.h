@@ -22,8 +22,9 @@ public:
     // Shows the dialog modal over the program's windows; true on "OK".
     bool ask_dxf_unit(DxfUnitChoice& choice) override;
 
-    QComboBox* Combo1 = nullptr;
-    QLineEdit* Text1 = nullptr;
+    // The dialog's controls: member, old control id, caption.
+    QComboBox* unit_choice = nullptr;          // Combo1 "Millimeter", "Zoll", ...
+    QLineEdit* units_per_inch_field = nullptr; // Text1 "Benutzer (Einheiten/Zoll)"
     QPushButton* OKButton = nullptr;
 };
 

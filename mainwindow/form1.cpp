@@ -11,7 +11,7 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/render/canvas_view_port.h"
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 #include "document/model_hooks.h"
 #include "mainwindow/about_window.h"
 #include "mainwindow/option_dialog.h"
@@ -55,10 +55,9 @@ Form1::~Form1()
     program_.command_state.changed = nullptr;
     program_.command_state.menus.changed = nullptr;
     Toolbars& t = program_.toolbars;
-    for (ToolbarState* s :
-         {&t.toolbar1, &t.toolbar_cam, &t.toolbar_snap, &t.toolbar3, &t.toolbar4, &t.toolbar_zeichnen})
+    for (ToolbarState* s : {&t.cad, &t.cam, &t.snap, &t.file, &t.view, &t.draw_tools})
         s->changed = nullptr;
-    t.toolbar_colors.changed = nullptr;
+    t.colour_flyout.changed = nullptr;
     unregister_blocked_window(this);
     unwire_subsystems();
 }
@@ -75,56 +74,58 @@ void Form1::create_parts()
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
-    Line2[0] = line(client, 0, QColor(128, 128, 128));
-    Line2[1] = line(client, 1, QColor(255, 255, 255));
+    separator_lines[0] = line(client, 0, QColor(128, 128, 128));
+    separator_lines[1] = line(client, 1, QColor(255, 255, 255));
 
     // The top row: file toolbar, tool-layer buttons, milling-window button,
     // view toolbar. The left column: CAD toolbar, snap toolbar below it.
     for (int i = 0; i < 10; ++i) {
-        Command1[static_cast<size_t>(i)] = new ToolLayerButton(i, client);
-        Command1[static_cast<size_t>(i)]->setGeometry(154 + i * 19, 4, 18, 25);
-        connect(Command1[static_cast<size_t>(i)], &QAbstractButton::clicked, this, [this, i] { Command1_Click(i); });
+        tool_layer_buttons[static_cast<size_t>(i)] = new ToolLayerButton(i, client);
+        tool_layer_buttons[static_cast<size_t>(i)]->setGeometry(154 + i * 19, 4, 18, 25);
+        connect(tool_layer_buttons[static_cast<size_t>(i)], &QAbstractButton::clicked, this,
+                [this, i] { Command1_Click(i); });
     }
     create_toolbars();
 
-    canvas_ = new korvida::Picture1(*canvas_renderer_, client);
-    Picture1 = canvas_;
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setCursor(Qt::ArrowCursor);
-    HScroll2 = new QScrollBar(Qt::Horizontal, client);
-    HScroll2->setObjectName(QStringLiteral("HScroll2"));
-    VScroll1 = new QScrollBar(Qt::Vertical, client);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    canvas_->bind_scroll_bars(HScroll2, VScroll1);
+    canvas_ = new korvida::CanvasWidget(*canvas_renderer_, client);
+    canvas_area = canvas_;
+    canvas_area->setObjectName(QStringLiteral("canvas_area"));
+    canvas_area->setCursor(Qt::ArrowCursor);
+    horizontal_scroll = new QScrollBar(Qt::Horizontal, client);
+    horizontal_scroll->setObjectName(QStringLiteral("horizontal_scroll"));
+    vertical_scroll = new QScrollBar(Qt::Vertical, client);
+    vertical_scroll->setObjectName(QStringLiteral("vertical_scroll"));
+    canvas_->bind_scroll_bars(horizontal_scroll, vertical_scroll);
 
-    TabStrip1 = new QTabBar(client);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setExpanding(false);
-    TabStrip1->setDrawBase(false);
-    TabStrip1->setUsesScrollButtons(false);
-    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 1px 3px; font-size: 8pt; }"));
+    side_tabs = new QTabBar(client);
+    side_tabs->setObjectName(QStringLiteral("side_tabs"));
+    side_tabs->setExpanding(false);
+    side_tabs->setDrawBase(false);
+    side_tabs->setUsesScrollButtons(false);
+    side_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 1px 3px; font-size: 8pt; }"));
     for (const char* t : {"Objekte", "Undo-Redo", "Auswahl"})
-        TabStrip1->addTab(QString::fromUtf8(t));
-    Frame11 = new QFrame(client);
-    Frame11->setObjectName(QStringLiteral("Frame11"));
-    Frame11->setFrameShape(QFrame::StyledPanel);
-    Frame11->setMouseTracking(true);
-    Frame11->installEventFilter(this);
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
+        side_tabs->addTab(QString::fromUtf8(t));
+    side_panel = new QFrame(client);
+    side_panel->setObjectName(QStringLiteral("side_panel"));
+    side_panel->setFrameShape(QFrame::StyledPanel);
+    side_panel->setMouseTracking(true);
+    side_panel->installEventFilter(this);
+    connect(side_tabs, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
 
     create_side_windows();
 
     // The input bars lie over the top row while one is open.
-    for (const char* name : {"Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Frame7", "Frame8", "Frame9", "Frame10",
-                             "Frame12", "Frame13"}) {
+    for (const InputBarEntry& e : INPUT_BARS) {
+        if (e.bar == InputBar::ReferencePoints)
+            continue; // the frame of the reference-point buttons, made with the CAM toolbar
         auto* bar = new QFrame(client);
-        bar->setObjectName(QString::fromLatin1(name));
+        bar->setObjectName(QString::fromLatin1(e.old_id));
         bar->setFrameShape(QFrame::StyledPanel);
         bar->setAutoFillBackground(true);
         bar->hide();
-        bars[bar->objectName()] = bar;
+        bars[e.bar] = bar;
     }
-    Picture1->installEventFilter(this);
+    canvas_area->installEventFilter(this);
     client->installEventFilter(this);
     create_command_parts();
 }
@@ -132,7 +133,7 @@ void Form1::create_parts()
 void Form1::create_status_bar()
 {
     QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setObjectName(QStringLiteral("status_bar"));
     bar->setSizeGripEnabled(true);
     const int widths[] = {180, 180, 220, 0};
     for (size_t i = 0; i < status_panels.size(); ++i) {
@@ -145,15 +146,15 @@ void Form1::create_status_bar()
         bar->addWidget(status_panels[i], widths[i] > 0 ? 0 : 1);
     }
     // The progress bar lives in the third panel.
-    ProgressBar1 = new QProgressBar(status_panels[2]);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->hide();
+    progress_bar = new QProgressBar(status_panels[2]);
+    progress_bar->setObjectName(QStringLiteral("progress_bar"));
+    progress_bar->setTextVisible(false);
+    progress_bar->hide();
 }
 
 void Form1::update_tool_buttons_view()
 {
-    for (ToolLayerButton* b : Command1)
+    for (ToolLayerButton* b : tool_layer_buttons)
         b->show_state(program_.tool_layers);
 }
 
@@ -164,7 +165,7 @@ void Form1::Command1_Click(int index)
     redraw_canvas();
     if (refresh_object_manager)
         refresh_object_manager(-1);
-    Picture1->setFocus();
+    canvas_area->setFocus();
 }
 
 void Form1::mnuOption_Click()

@@ -41,7 +41,7 @@ class FrmRampe;
 class RendererViewPort;
 class OptionDialog;
 class ParamDialog;
-class Picture1;
+class CanvasWidget;
 class FrmObjManager;
 class FrmSelManager;
 class FrmUndoManager;
@@ -94,49 +94,51 @@ public:
     // The canvas drawn anew from the tables, and fitted to the drawing.
     void redraw_canvas();
     void zoom_to_fit();
-    korvida::Picture1* canvas() const { return canvas_; }
+    korvida::CanvasWidget* canvas() const { return canvas_; }
     // The program the window shows, and the canvas renderer it draws with.
     Program& program() { return program_; }
     CanvasRenderer& canvas_renderer() { return *canvas_renderer_; }
 
     // The command layer: its context, the canvas view it zooms and scrolls
     // (null until the canvas provides one), and the openers of windows that
-    // other parts of the program own, by name ("frmParam", "Fraes" ...).
+    // other parts of the program own (the parameter and ramp windows, the
+    // milling window).
     CommandContext& commands() { return *commands_; }
     CanvasViewPort* canvas_view = nullptr;
-    std::map<QString, std::function<void()>> window_openers;
+    std::map<ProgramWindow, std::function<void()>> window_openers;
     FlyoutGeometry flyout_geometry() const;
     // Set_m_last: the last mouse position in client pixels.
     void Set_m_last(int x, int y);
 
-    QAction* menu(const QString& name) const;
+    QAction* menu(MenuItem item) const;
     const MainLayout& layout_state() const { return layout_; }
     bool panel_shown() const { return layout_.panel_shown; }
 
-    // Parts of the window, named as the program names them.
+    // The window's controls: member, old control id, caption. The side
+    // windows below keep their window names.
     QWidget* client = nullptr;
-    QWidget* Picture1 = nullptr;
-    QScrollBar* HScroll2 = nullptr;
-    QScrollBar* VScroll1 = nullptr;
-    QTabBar* TabStrip1 = nullptr;
-    QFrame* Frame11 = nullptr;
-    BoundToolbar* Toolbar1 = nullptr;
-    BoundToolbar* Toolbar_Snap = nullptr;
-    BoundToolbar* Toolbar3 = nullptr;
-    BoundToolbar* Toolbar4 = nullptr;
-    BoundToolbar* Toolbar_CAM = nullptr;
-    BoundToolbar* Toolbar_Zeichnen = nullptr;
-    std::array<QPushButton*, 10> Toolbar_colors {};
-    QFrame* Frame1 = nullptr;
-    std::array<QPushButton*, 7> Command6 {};
-    QWidget* Btn_Fraes = nullptr;
-    std::array<ToolLayerButton*, 10> Command1 {};
-    std::map<QString, QFrame*> bars; // Frame2 .. Frame13
-    std::array<QFrame*, 2> Line2 {};
+    QWidget* canvas_area = nullptr;                         // Picture1
+    QScrollBar* horizontal_scroll = nullptr;                // HScroll2
+    QScrollBar* vertical_scroll = nullptr;                  // VScroll1
+    QTabBar* side_tabs = nullptr;                           // TabStrip1 "Objekte", "Undo-Redo", "Auswahl"
+    QFrame* side_panel = nullptr;                           // Frame11: under the tabs, holds the side windows
+    BoundToolbar* cad_toolbar = nullptr;                    // Toolbar1
+    BoundToolbar* snap_toolbar = nullptr;                   // Toolbar_Snap
+    BoundToolbar* file_toolbar = nullptr;                   // Toolbar3
+    BoundToolbar* view_toolbar = nullptr;                   // Toolbar4
+    BoundToolbar* cam_toolbar = nullptr;                    // Toolbar_CAM
+    BoundToolbar* draw_tool_flyout = nullptr;               // Toolbar_Zeichnen
+    std::array<QPushButton*, 10> colour_flyout {};          // Toolbar_colors(1..10)
+    QFrame* reference_frame = nullptr;                      // Frame1: the reference-point buttons
+    std::array<QPushButton*, 7> reference_buttons {};       // Command6(0..6)
+    QWidget* milling_button = nullptr;                      // Btn_Fraes "Fraes"
+    std::array<ToolLayerButton*, 10> tool_layer_buttons {}; // Command1(0..9)
+    std::map<InputBar, QFrame*> bars;                       // Frame2 .. Frame13: the input bars
+    std::array<QFrame*, 2> separator_lines {};              // Line2(0..1) under the toolbars
     FrmObjManager* frmObjManager = nullptr;
     FrmUndoManager* frmUndoManager = nullptr;
     FrmSelManager* frmSelManager = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* progress_bar = nullptr; // ProgressBar1
     std::array<QLabel*, 4> status_panels {};
     OptionDialog* frmOption = nullptr;
     QPointer<AboutWindow> frmAbout;
@@ -202,9 +204,9 @@ private:
     UserPort* user_ = nullptr;
     FilePort* files_ = nullptr;
     std::unique_ptr<DocumentCommands> documents_;
-    std::map<QString, QAction*> menus_;
+    std::array<QAction*, kMenuItemCount> menus_ {}; // null for the separators
     std::unique_ptr<CommandContext> commands_;
-    korvida::Picture1* canvas_ = nullptr; // the widget behind Picture1
+    korvida::CanvasWidget* canvas_ = nullptr; // the widget behind canvas_area
     std::unique_ptr<RendererViewPort> view_port_;
     std::unique_ptr<ParamDialog> param_dialog_;
     bool unloaded_ = false;

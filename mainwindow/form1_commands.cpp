@@ -17,7 +17,7 @@
 #include <QUrl>
 
 #include "canvas/render/canvas_view_port.h"
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 #include "document/undo.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
@@ -36,7 +36,7 @@ namespace korvida {
 
 namespace {
 
-// Toolbar1's pictures; the colour button shows its tool in the tool's
+// The CAD toolbar's pictures; the colour button shows its tool in the tool's
 // current colour.
 QIcon cad_icon(const ToolLayers& layers, int image)
 {
@@ -109,88 +109,88 @@ PixelRect pixel_rect(const QRect& r)
 void Form1::create_toolbars()
 {
     Toolbars& t = program_.toolbars;
-    Toolbar3 = new BoundToolbar(QStringLiteral("Toolbar3"), t.toolbar3, Qt::Horizontal, client,
-                                [](int n) { return toolbar_icon(ImageList::File, n); });
-    Toolbar3->setGeometry(2, 4, Toolbar3->sizeHint().width(), 26);
+    file_toolbar = new BoundToolbar(QStringLiteral("file_toolbar"), t.file, Qt::Horizontal, client,
+                                    [](int n) { return toolbar_icon(ImageList::File, n); });
+    file_toolbar->setGeometry(2, 4, file_toolbar->sizeHint().width(), 26);
     auto* fraes = new QToolButton(client);
-    fraes->setObjectName(QStringLiteral("Btn_Fraes"));
+    fraes->setObjectName(QStringLiteral("milling_button"));
     fraes->setToolTip(QStringLiteral("Fenster zum Fräsen öffnen"));
     fraes->setIcon(milling_icon());
     fraes->setGeometry(350, 4, 25, 25);
-    Btn_Fraes = fraes;
-    Toolbar4 = new BoundToolbar(QStringLiteral("Toolbar4"), t.toolbar4, Qt::Horizontal, client,
-                                [](int n) { return toolbar_icon(ImageList::View, n); });
-    Toolbar4->setGeometry(384, 4, Toolbar4->sizeHint().width(), 26);
-    Toolbar1 = new BoundToolbar(QStringLiteral("Toolbar1"), t.toolbar1, Qt::Vertical, client,
-                                [this](int image) { return cad_icon(program_.tool_layers, image); });
-    Toolbar1->setGeometry(2, 34, 26, Toolbar1->sizeHint().height());
-    Toolbar_Snap = new BoundToolbar(QStringLiteral("Toolbar_Snap"), t.toolbar_snap, Qt::Vertical, client,
+    milling_button = fraes;
+    view_toolbar = new BoundToolbar(QStringLiteral("view_toolbar"), t.view, Qt::Horizontal, client,
+                                    [](int n) { return toolbar_icon(ImageList::View, n); });
+    view_toolbar->setGeometry(384, 4, view_toolbar->sizeHint().width(), 26);
+    cad_toolbar = new BoundToolbar(QStringLiteral("cad_toolbar"), t.cad, Qt::Vertical, client,
+                                   [this](int image) { return cad_icon(program_.tool_layers, image); });
+    cad_toolbar->setGeometry(2, 34, 26, cad_toolbar->sizeHint().height());
+    snap_toolbar = new BoundToolbar(QStringLiteral("snap_toolbar"), t.snap, Qt::Vertical, client,
                                     [](int n) { return toolbar_icon(ImageList::Snap, n); });
-    Toolbar_Snap->setGeometry(2, Toolbar1->geometry().bottom() + 8, 26, Toolbar_Snap->sizeHint().height());
-    Toolbar_CAM = new BoundToolbar(QStringLiteral("Toolbar_CAM"), t.toolbar_cam, Qt::Vertical, client,
+    snap_toolbar->setGeometry(2, cad_toolbar->geometry().bottom() + 8, 26, snap_toolbar->sizeHint().height());
+    cam_toolbar = new BoundToolbar(QStringLiteral("cam_toolbar"), t.cam, Qt::Vertical, client,
                                    [](int n) { return toolbar_icon(ImageList::Cam, n); });
-    Toolbar_CAM->resize(layout_.toolbar_cam.width, layout_.toolbar_cam.height);
+    cam_toolbar->resize(layout_.cam_toolbar.width, layout_.cam_toolbar.height);
 
-    connect(Toolbar1, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar1_ButtonClick(*commands_, n); });
-    connect(Toolbar_CAM, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar_CAM_ButtonClick(*commands_, n); });
-    connect(Toolbar_Snap, &BoundToolbar::buttonClicked, this,
+    connect(cad_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar1_ButtonClick(*commands_, n); });
+    connect(cam_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar_CAM_ButtonClick(*commands_, n); });
+    connect(snap_toolbar, &BoundToolbar::buttonClicked, this,
             [this](int n) { Toolbar_Snap_ButtonClick(*commands_, n); });
-    connect(Toolbar3, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar3_ButtonClick(*commands_, n); });
-    connect(Toolbar4, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar4_ButtonClick(*commands_, n); });
+    connect(file_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar3_ButtonClick(*commands_, n); });
+    connect(view_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar4_ButtonClick(*commands_, n); });
     connect(fraes, &QToolButton::clicked, this, [this] { open_milling_window(*commands_); });
     // The flyouts open from a press on button 13 or 14 and a drag.
     for (int n : {13, 14})
-        Toolbar1->button_widget(n)->installEventFilter(this);
+        cad_toolbar->button_widget(n)->installEventFilter(this);
 }
 
 void Form1::create_command_parts()
 {
     Toolbars& t = program_.toolbars;
-    Toolbar_Zeichnen = new BoundToolbar(QStringLiteral("Toolbar_Zeichnen"), t.toolbar_zeichnen, Qt::Horizontal,
-                                        Picture1, [](int n) { return toolbar_icon(ImageList::Zeichnen, n); });
-    Toolbar_Zeichnen->move(0, 256);
-    Toolbar_Zeichnen->resize(Toolbar_Zeichnen->sizeHint());
+    draw_tool_flyout = new BoundToolbar(QStringLiteral("draw_tool_flyout"), t.draw_tools, Qt::Horizontal, canvas_area,
+                                        [](int n) { return toolbar_icon(ImageList::Zeichnen, n); });
+    draw_tool_flyout->move(0, 256);
+    draw_tool_flyout->resize(draw_tool_flyout->sizeHint());
     for (int i = 0; i < 10; ++i) {
-        auto* b = new QPushButton(Picture1);
-        b->setObjectName(QStringLiteral("Toolbar_colors_%1").arg(i + 1));
+        auto* b = new QPushButton(canvas_area);
+        b->setObjectName(QStringLiteral("colour_flyout_%1").arg(i + 1));
         b->setGeometry(18 * i, 275, 18, 25);
         b->setFocusPolicy(Qt::NoFocus);
         b->hide();
-        Toolbar_colors[static_cast<size_t>(i)] = b;
+        colour_flyout[static_cast<size_t>(i)] = b;
     }
-    t.toolbar_colors.changed = [this] { show_color_flyout(); };
+    t.colour_flyout.changed = [this] { show_color_flyout(); };
 
-    Frame1 = new QFrame(client);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    Frame1->setAutoFillBackground(true);
+    reference_frame = new QFrame(client);
+    reference_frame->setObjectName(QString::fromLatin1(INPUT_BARS[0].old_id));
+    reference_frame->setFrameShape(QFrame::StyledPanel);
+    reference_frame->setAutoFillBackground(true);
     static const char* const CAPTIONS[7] = {"NP", "R1", "R2", "R3", "R4", "NPx", "NPy"};
     for (int i = 0; i < 7; ++i) {
-        auto* b = new QPushButton(QString::fromLatin1(CAPTIONS[i]), Frame1);
-        b->setObjectName(QStringLiteral("Command6_%1").arg(i));
+        auto* b = new QPushButton(QString::fromLatin1(CAPTIONS[i]), reference_frame);
+        b->setObjectName(QStringLiteral("reference_button_%1").arg(i));
         b->setGeometry(2 + 34 * i, 2, 33, 22);
         connect(b, &QPushButton::clicked, this, [this, i] { choose_reference_point(*commands_, i); });
-        Command6[static_cast<size_t>(i)] = b;
+        reference_buttons[static_cast<size_t>(i)] = b;
     }
-    Frame1->resize(2 + 34 * 7 + 2, 26);
-    Frame1->hide();
+    reference_frame->resize(2 + 34 * 7 + 2, 26);
+    reference_frame->hide();
 }
 
 FlyoutGeometry Form1::flyout_geometry() const
 {
     FlyoutGeometry g;
-    const QRect b13 = Toolbar1->button_rect(13);
-    const QRect b14 = Toolbar1->button_rect(14);
+    const QRect b13 = cad_toolbar->button_rect(13);
+    const QRect b14 = cad_toolbar->button_rect(14);
     g.button13_top = b13.top();
     g.button13_height = b13.height();
     g.button14_top = b14.top();
     g.button14_height = b14.height();
-    // The flyouts lie on the canvas; the drag is measured in Toolbar1's pixels.
-    const QPoint origin = Toolbar1->mapFromGlobal(Picture1->mapToGlobal(QPoint(0, 0)));
-    QRect z = Toolbar_Zeichnen->geometry().translated(origin);
+    // The flyouts lie on the canvas; the drag is measured in the CAD toolbar's pixels.
+    const QPoint origin = cad_toolbar->mapFromGlobal(canvas_area->mapToGlobal(QPoint(0, 0)));
+    QRect z = draw_tool_flyout->geometry().translated(origin);
     g.zeichnen = pixel_rect(z);
-    g.zeichnen_button_width = std::max(1, Toolbar_Zeichnen->button_rect(1).width());
-    const QRect c0 = Toolbar_colors[0]->geometry().translated(origin);
+    g.zeichnen_button_width = std::max(1, draw_tool_flyout->button_rect(1).width());
+    const QRect c0 = colour_flyout[0]->geometry().translated(origin);
     g.colors = {c0.left(), c0.top(), c0.width() * 10, c0.height()};
     g.color_button_width = std::max(1, c0.width());
     return g;
@@ -236,8 +236,8 @@ void Form1::wire_commands()
     h.screen_to_model_length = [&r](int32_t n) { return r.cv.screen_to_model_length(n); };
     h.build_snap_points = [&r](Flag16 collect) { r.cv.build_snap_points(collect); };
     h.focus_canvas = [this] {
-        Picture1->setFocus();
-        Picture1->update();
+        canvas_area->setFocus();
+        canvas_area->update();
     };
     h.view_plane = [&r] { return static_cast<int>(r.cv.view.view_plane); };
     h.set_view_plane = [&r](int plane) { r.cv.view.view_plane = static_cast<uint8_t>(plane); };
@@ -249,7 +249,7 @@ void Form1::wire_commands()
     h.left_button_down = [] { return mouse_button_down(1, Flag16::no()).is_set(); };
     h.right_button_down = [] { return mouse_button_down(2, Flag16::no()).is_set(); };
     h.cursor_on_canvas = [this] {
-        const QPoint p = Picture1->mapFromGlobal(QCursor::pos());
+        const QPoint p = canvas_area->mapFromGlobal(QCursor::pos());
         return IntPoint {p.x() - 1, p.y() - 1};
     };
     h.perform_undo = [this] {
@@ -270,13 +270,12 @@ void Form1::wire_commands()
     h.save_document_as = [this] { mnuSpeichernAls_Click(); };
     h.exit_program = [this] { mnuExit_Click(); };
     h.toggle_side_panel = [this] { mnutoolsLeiste_Click(); };
-    h.open_window = [this](const char* name) {
-        const QString window = QString::fromLatin1(name);
-        if (window == QLatin1String("frmOption"))
+    h.open_window = [this](ProgramWindow window) {
+        if (window == ProgramWindow::Options)
             mnuOption_Click();
-        else if (window == QLatin1String("frmAbout"))
+        else if (window == ProgramWindow::About)
             mnuAbout_Click();
-        else if (window == QLatin1String("help"))
+        else if (window == ProgramWindow::Help)
             QDesktopServices::openUrl(QUrl::fromLocalFile(program_.program.help_file));
         else if (const auto it = window_openers.find(window); it != window_openers.end() && it->second)
             it->second();
@@ -304,7 +303,7 @@ void Form1::wire_commands()
     side.enter_select_mode = [this] { enter_select_mode(*commands_); };
     side.update_edit_commands = [this] { update_edit_commands(*commands_); };
     side.update_cam_commands = [this] { update_cam_commands(*commands_); };
-    side.press_select_tool = [this] { commands_->toolbars.toolbar1.set_pressed(1, true); };
+    side.press_select_tool = [this] { commands_->toolbars.cad.set_pressed(1, true); };
     side.redraw_canvas = [this](int16_t flag) { view_port_->redraw_canvas(Flag16 {flag}); };
     side.draw_object = [this](int32_t slot) { run_hook(commands_->hooks.draw_object_normal, slot); };
     side.end_construct_preview = [this] { close_property_bar(*commands_, true, false); };
@@ -316,12 +315,12 @@ void Form1::wire_commands()
     form.changed = [this] { show_command_state(); };
     bind_menus();
     MouseWheel = [this](int, int rotation, int x, int y) {
-        const QPoint p = Picture1->mapFromGlobal(QPoint(x, y));
+        const QPoint p = canvas_area->mapFromGlobal(QPoint(x, y));
         korvida::MouseWheel({*commands_, canvas_view}, rotation, p.x(), p.y());
     };
-    for (QScrollBar* bar : {HScroll2, VScroll1})
+    for (QScrollBar* bar : {horizontal_scroll, vertical_scroll})
         connect(bar, &QScrollBar::valueChanged, this, [this] { scroll_bar_changed({*commands_, canvas_view}); });
-    Picture1->setMouseTracking(true);
+    canvas_area->setMouseTracking(true);
 
     // No drawing yet: the object and CAM commands are off.
     disable_object_commands(*commands_, Flag16::yes());
@@ -332,23 +331,23 @@ void Form1::wire_commands()
 void Form1::show_command_state()
 {
     const CommandState& form = commands_->form;
-    for (const char* name : FRAME_NAMES) {
-        const bool shown = form.frame_shown(name);
-        QWidget* w = QLatin1String(name) == QLatin1String("Frame1") ? Frame1 : bars.at(QString::fromLatin1(name));
+    for (const InputBarEntry& e : INPUT_BARS) {
+        const bool shown = form.frame_shown(e.bar);
+        QWidget* w = e.bar == InputBar::ReferencePoints ? reference_frame : bars.at(e.bar);
         if (w->isVisibleTo(client) != shown)
             w->setVisible(shown);
     }
-    if (form.frame_shown("Frame1")) {
+    if (form.frame_shown(InputBar::ReferencePoints)) {
         // Under the CAM toolbar's reference button, at the canvas' right edge.
-        const QRect b7 = Toolbar_CAM->button_rect(7).translated(Toolbar_CAM->pos());
-        Frame1->move(Picture1->x() + Picture1->width() - Frame1->width() - 30, b7.top() + 10);
-        Frame1->raise();
+        const QRect b7 = cam_toolbar->button_rect(7).translated(cam_toolbar->pos());
+        reference_frame->move(canvas_area->x() + canvas_area->width() - reference_frame->width() - 30, b7.top() + 10);
+        reference_frame->raise();
     }
-    for (size_t i = 0; i < Command6.size(); ++i) {
-        QFont f = Command6[i]->font();
-        f.setBold(form.command6_bold[i]);
-        Command6[i]->setFont(f);
-        Command6[i]->setEnabled(form.command6_enabled[i]);
+    for (size_t i = 0; i < reference_buttons.size(); ++i) {
+        QFont f = reference_buttons[i]->font();
+        f.setBold(form.reference_button_bold[i]);
+        reference_buttons[i]->setFont(f);
+        reference_buttons[i]->setEnabled(form.reference_button_enabled[i]);
     }
     // The cursor label reflabel1(5) is one of the canvas' mark labels.
     ReferenceLabel& label = canvas_renderer_->overlay.reflabel1[5];
@@ -358,16 +357,16 @@ void Form1::show_command_state()
         canvas_->refresh();
     }
     if (form.canvas_cursor == CanvasCursor::Magnify)
-        Picture1->setCursor(magnify_cursor());
+        canvas_area->setCursor(magnify_cursor());
     else
-        Picture1->setCursor(cursor_shape(form.canvas_cursor));
+        canvas_area->setCursor(cursor_shape(form.canvas_cursor));
 }
 
 void Form1::show_color_flyout()
 {
-    const ColorFlyout& f = program_.toolbars.toolbar_colors;
-    for (size_t i = 0; i < Toolbar_colors.size(); ++i) {
-        QPushButton* b = Toolbar_colors[i];
+    const ColorFlyout& f = program_.toolbars.colour_flyout;
+    for (size_t i = 0; i < colour_flyout.size(); ++i) {
+        QPushButton* b = colour_flyout[i];
         // The tool-layer buttons' picture: the part in the mask colour shows the tool's colour.
         const QImage picture = tool_layer_picture(b->size(), b->devicePixelRatioF(), f.mask_color[i], f.back_color[i]);
         b->setIcon(QIcon(QPixmap::fromImage(picture)));
@@ -392,7 +391,7 @@ void Form1::after_document_start()
         lock_cam_toolbar(c);
         return;
     }
-    c.form.menus.set_enabled(QStringLiteral("mnuBearbeitenAlles"), true);
+    c.form.menus.set_enabled(MenuItem::EditSelectAll, true);
     enable_object_commands(c, Flag16::yes());
     enable_cam_commands(c, Flag16::yes());
     update_edit_commands(c);
@@ -405,7 +404,7 @@ bool Form1::command_event(QObject* watched, QEvent* event)
     if (!commands_)
         return false;
     CanvasInput in {*commands_, canvas_view};
-    if (watched == Picture1) {
+    if (watched == canvas_area) {
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* k = static_cast<QKeyEvent*>(event);
@@ -439,13 +438,13 @@ bool Form1::command_event(QObject* watched, QEvent* event)
             return false;
         }
     }
-    // Press, drag and release over Toolbar1's draw-tool and colour buttons.
-    if (Toolbar1 && (watched == Toolbar1->button_widget(13) || watched == Toolbar1->button_widget(14))) {
+    // Press, drag and release over the CAD toolbar's draw-tool and colour buttons.
+    if (cad_toolbar && (watched == cad_toolbar->button_widget(13) || watched == cad_toolbar->button_widget(14))) {
         const auto type = event->type();
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
             return false;
         const auto* m = static_cast<QMouseEvent*>(event);
-        const QPointF at = Toolbar1->mapFromGlobal(m->globalPosition());
+        const QPointF at = cad_toolbar->mapFromGlobal(m->globalPosition());
         const FlyoutGeometry g = flyout_geometry();
         if (type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton)
             Toolbar1_MouseDown(*commands_, g, at.x(), at.y());

@@ -138,12 +138,12 @@ void Form1::document_state_changed()
     const DocumentState& doc = program_.document;
     setWindowTitle(documents_->caption());
     update_tool_buttons_view();
-    QPalette pal = Picture1->palette();
+    QPalette pal = canvas_area->palette();
     pal.setColor(QPalette::Window, doc.document_open.is_set() ? QColor(187, 187, 187) : QColor(255, 255, 255));
-    Picture1->setPalette(pal);
+    canvas_area->setPalette(pal);
     if (doc.document_open.is_set() && !doc.diniso_document.is_set())
-        program_.command_state.menus.set_enabled(QStringLiteral("mnuBearbeitenAlles"), true);
-    Picture1->update();
+        program_.command_state.menus.set_enabled(MenuItem::EditSelectAll, true);
+    canvas_area->update();
 }
 
 void Form1::mnuNeu_Click()
@@ -153,7 +153,7 @@ void Form1::mnuNeu_Click()
     // A new drawing has no undo steps.
     program_.model_hooks.undo_commands.enable_undo(false);
     program_.model_hooks.undo_commands.enable_redo(false);
-    hide_frames(*commands_, {"Frame4", "Frame5", "Frame6", "Frame8"});
+    hide_frames(*commands_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     after_document_start();
 }
 

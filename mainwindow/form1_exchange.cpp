@@ -57,7 +57,7 @@ void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
 {
     DocumentHooks& hooks = window.document_hooks();
     Program& program = window.program();
-    auto port = std::make_shared<ProgressBarPort>(user, window.ProgressBar1);
+    auto port = std::make_shared<ProgressBarPort>(user, window.progress_bar);
     hooks.import_hpgl = [port, &program](const QString& path) {
         ImportTarget target = program.import_target();
         import_hpgl(path, target, *port);
@@ -67,7 +67,7 @@ void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
         ImportTarget target = program.import_target();
         return static_cast<int32_t>(import_excellon(path, target, *port));
     };
-    if (QAction* a = window.menu(QStringLiteral("mnuExportDxf"))) {
+    if (QAction* a = window.menu(MenuItem::FileExportDxf)) {
         QObject::connect(a, &QAction::triggered, &window, [&window, &files, &user, &program] {
             const QString path = export_dxf(files, user, program.drawing, program.pool);
             if (!path.isEmpty())

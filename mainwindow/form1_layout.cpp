@@ -30,16 +30,16 @@ void place(QWidget* w, const PixelRect& r)
 
 void Form1::apply_layout()
 {
-    place(Picture1, layout_.canvas);
-    place(HScroll2, layout_.hscroll);
-    place(VScroll1, layout_.vscroll);
-    place(TabStrip1,
-          {layout_.tabstrip.left, layout_.tabstrip.top, layout_.tabstrip.width,
-           layout_.frame11.top - layout_.tabstrip.top + 2});
-    place(Frame11, layout_.frame11);
-    place(Toolbar_CAM, layout_.toolbar_cam);
-    TabStrip1->setVisible(layout_.panel_shown);
-    Frame11->setVisible(layout_.panel_shown);
+    place(canvas_area, layout_.canvas);
+    place(horizontal_scroll, layout_.hscroll);
+    place(vertical_scroll, layout_.vscroll);
+    place(side_tabs,
+          {layout_.side_tabs.left, layout_.side_tabs.top, layout_.side_tabs.width,
+           layout_.side_panel.top - layout_.side_tabs.top + 2});
+    place(side_panel, layout_.side_panel);
+    place(cam_toolbar, layout_.cam_toolbar);
+    side_tabs->setVisible(layout_.panel_shown);
+    side_panel->setVisible(layout_.panel_shown);
     dock_side_windows();
 }
 
@@ -66,10 +66,10 @@ void Form1::Form_Resize()
     apply_layout();
     for (auto& [name, bar] : bars)
         bar->setGeometry(0, 2, 890, 32);
-    for (QFrame* l : Line2)
+    for (QFrame* l : separator_lines)
         l->setGeometry(0, l->y(), static_cast<int>(layout_.W * 15), 1);
     if (program_.document.document_open.is_set())
-        Picture1->update();
+        canvas_area->update();
     resize_flag = Flag16::yes();
     if (program_.document.document_open.is_set() && refresh_object_manager)
         refresh_object_manager(-1);
@@ -80,8 +80,8 @@ void Form1::MoveManagerwindos(int posx)
     if (!layout_.move_splitter(posx))
         return;
     apply_layout();
-    Picture1->update();
-    TabStrip1->update();
+    canvas_area->update();
+    side_tabs->update();
 }
 
 int Form1::client_x_of_cursor(const QPointF& global) const
@@ -100,7 +100,7 @@ bool Form1::splitter_event(QEvent* event)
     }
     case QEvent::MouseMove: {
         const int x = client_x_of_cursor(static_cast<QMouseEvent*>(event)->globalPosition());
-        Frame11->setCursor(layout_.on_splitter(x) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        side_panel->setCursor(layout_.on_splitter(x) ? Qt::SizeHorCursor : Qt::ArrowCursor);
         if (!tabstrip_verschieben.is_set() || !layout_.splitter_allowed(x))
             return true;
         program_.options.manager_posx = x;
@@ -112,8 +112,8 @@ bool Form1::splitter_event(QEvent* event)
         // splitter's place among them.
         frmOption->SaveOptions();
         tabstrip_verschieben = Flag16::no();
-        Frame11->setCursor(Qt::ArrowCursor);
-        Picture1->update();
+        side_panel->setCursor(Qt::ArrowCursor);
+        canvas_area->update();
         return true;
     default:
         return false;
@@ -122,11 +122,11 @@ bool Form1::splitter_event(QEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Frame11 && splitter_event(event))
+    if (watched == side_panel && splitter_event(event))
         return true;
     if (command_event(watched, event))
         return true;
-    if (event->type() == QEvent::Wheel && (watched == Picture1 || watched == client) && MouseWheel) {
+    if (event->type() == QEvent::Wheel && (watched == canvas_area || watched == client) && MouseWheel) {
         const auto* w = static_cast<QWheelEvent*>(event);
         const QPoint at = w->globalPosition().toPoint();
         MouseWheel(static_cast<int>(w->modifiers()), w->angleDelta().y(), at.x(), at.y());
@@ -144,7 +144,7 @@ void Form1::mnutoolsLeiste_Click()
 {
     const bool show = !layout_.panel_shown;
     layout_.set_panel_shown(show);
-    program_.command_state.menus.set_checked(QStringLiteral("mnutoolsLeiste"), show);
+    program_.command_state.menus.set_checked(MenuItem::ViewToolsPanel, show);
     apply_layout();
     if (show)
         show_side_window_of_tab();
@@ -157,14 +157,14 @@ void Form1::TabStrip1_Click(int index)
 {
     if (index < 1 || index > 3)
         return;
-    if (TabStrip1->currentIndex() != index - 1)
-        TabStrip1->setCurrentIndex(index - 1);
+    if (side_tabs->currentIndex() != index - 1)
+        side_tabs->setCurrentIndex(index - 1);
     show_side_window_of_tab();
 }
 
 void Form1::show_side_window_of_tab()
 {
-    const int index = TabStrip1->currentIndex() + 1;
+    const int index = side_tabs->currentIndex() + 1;
     frmObjManager->setVisible(index == 1);
     frmUndoManager->setVisible(index == 2);
     frmSelManager->setVisible(index == 3);

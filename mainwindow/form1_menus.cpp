@@ -16,13 +16,14 @@ void Form1::create_menus()
     const size_t count = table.size();
     for (size_t i = 0; i < count; ++i) {
         const MenuEntry& e = table[i];
-        const QString name = QString::fromUtf8(e.name);
+        const QString name = QString::fromUtf8(e.old_id);
         const QString caption = QString::fromUtf8(e.caption);
         const bool opens_submenu = i + 1 < count && table[i + 1].depth > e.depth;
+        QAction*& slot = menus_[static_cast<size_t>(e.item)];
         if (e.depth == 0) {
             parents[0] = menuBar()->addMenu(caption);
             parents[0]->setObjectName(name);
-            menus_[name] = parents[0]->menuAction();
+            slot = parents[0]->menuAction();
             continue;
         }
         QMenu* into = parents[e.depth - 1];
@@ -41,40 +42,42 @@ void Form1::create_menus()
         a->setObjectName(name);
         if (*e.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
-        a->setCheckable(menu_checkable(name));
+        a->setCheckable(menu_checkable(e.item));
         a->setChecked(e.state & MENU_CHECKED);
         a->setEnabled(!(e.state & MENU_DISABLED));
-        menus_[name] = a;
+        slot = a;
     }
 }
 
 void Form1::bind_menus()
 {
     MenuState& state = commands_->form.menus;
-    for (const auto& [name, action] : menus_) {
-        action->setEnabled(state.enabled(name));
-        action->setChecked(state.checked(name));
-        if (!menu_has_command(name))
+    for (const MenuEntry& e : menu_table()) {
+        QAction* action = menu(e.item);
+        if (!action)
             continue;
-        connect(action, &QAction::triggered, this, [this, name = name, action = action] {
-            run_menu_command(*commands_, name);
+        action->setEnabled(state.enabled(e.item));
+        action->setChecked(state.checked(e.item));
+        if (!menu_has_command(e.item))
+            continue;
+        connect(action, &QAction::triggered, this, [this, item = e.item, action] {
+            run_menu_command(*commands_, item);
             // The entry's own toggle gives way to the state the command left.
-            action->setChecked(commands_->form.menus.checked(name));
+            action->setChecked(commands_->form.menus.checked(item));
         });
     }
-    state.changed = [this](const QString& name) {
-        QAction* a = menu(name);
+    state.changed = [this](MenuItem item) {
+        QAction* a = menu(item);
         if (!a)
             return;
-        a->setEnabled(commands_->form.menus.enabled(name));
-        a->setChecked(commands_->form.menus.checked(name));
+        a->setEnabled(commands_->form.menus.enabled(item));
+        a->setChecked(commands_->form.menus.checked(item));
     };
 }
 
-QAction* Form1::menu(const QString& name) const
+QAction* Form1::menu(MenuItem item) const
 {
-    const auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
+    return menus_[static_cast<size_t>(item)];
 }
 
 } // namespace korvida

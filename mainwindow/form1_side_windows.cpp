@@ -48,7 +48,7 @@ void Form1::wire_side_windows()
     h.selections_changed = [this] { frmSelManager->show_tree(); };
     h.reset_last_obj = [this] { frmObjManager->last_obj = 0; };
     h.update_tool_buttons_view = [this] { update_tool_buttons_view(); };
-    h.redraw_canvas = [this](int16_t) { Picture1->update(); };
+    h.redraw_canvas = [this](int16_t) { canvas_area->update(); };
     h.document_changed = [this] { setWindowTitle(documents_->caption()); };
     h.object_list_source = [this] {
         return object_list_source(program_.machine, program_.options.ignore_speed.is_set());
@@ -61,7 +61,7 @@ void Form1::wire_side_windows()
     on_change(Change::View, [this] {
         program_.editor.property_bar_open = Flag16::no();
         refresh_object_manager(-1);
-        Picture1->update();
+        canvas_area->update();
     });
     // After New, Open, Save and an import the lists show the document again.
     on_change(Change::Document, [this] {

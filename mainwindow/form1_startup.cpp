@@ -27,27 +27,14 @@ namespace korvida {
 namespace {
 
 // The menu entries that need a drawing with objects; off until there is one.
-const char* const OBJECT_ENTRIES[] = {
-    "mnuBearbeitenAlles",
-    "mnuBearbeitenEinfügen",
-    "mnuBearbeitenAuschneiden",
-    "mnuBearbeitenKopieren",
-    "mnuToolsAbbogen",
-    "mnuToolsAnbogen",
-    "mnuToolsDelete",
-    "mnuToolsRichtung",
-    "mnuToolsStartpunk",
-    "mnuToolsTransformieren",
-    "mnuBearbeitenObjekteigenschaften",
-    "mnuBearbeitenRmvAnbogen",
-    "mnuBearbeitenZusammen",
-    "mnuBearbeitenTrennen",
-    "mnuBearbeitenSchliessen",
-    "mnuBearbeitenTrennenKnoten",
-    "mnuBearbeitenMehrfachKopieren",
-    "mnuToolsRadius",
-    "mnuToolsKontur",
-    "mnuToolsSpirale",
+const MenuItem OBJECT_ENTRIES[] = {
+    MenuItem::EditSelectAll,    MenuItem::EditPaste,          MenuItem::EditCut,
+    MenuItem::EditCopy,         MenuItem::EditLeadOut,        MenuItem::EditLeadIn,
+    MenuItem::EditDelete,       MenuItem::EditDirection,      MenuItem::EditStartPoint,
+    MenuItem::EditTransform,    MenuItem::EditPropertiesMenu, MenuItem::EditRemoveLeadArcs,
+    MenuItem::EditJoin,         MenuItem::EditSplit,          MenuItem::EditClose,
+    MenuItem::EditSplitAtNodes, MenuItem::EditMultiCopyMenu,  MenuItem::EditRadiusOrChamfer,
+    MenuItem::EditContour,      MenuItem::EditSpiral,
 };
 
 } // namespace
@@ -78,7 +65,7 @@ void Form1::Form_Load(const Form1Settings& settings)
     update_tool_buttons_view();
     program_.editor.reset();
     program_.document.reset();
-    Picture1->setCursor(Qt::ArrowCursor);
+    canvas_area->setCursor(Qt::ArrowCursor);
 
     register_blocked_window(this);
     show();
@@ -95,8 +82,8 @@ void Form1::Form_Load(const Form1Settings& settings)
     frmOption->focus_main_window = [this] { activateWindow(); };
     wire_commands();
     setWindowTitle(documents_->caption());
-    for (const char* name : OBJECT_ENTRIES)
-        program_.command_state.menus.set_enabled(QString::fromUtf8(name), false);
+    for (MenuItem item : OBJECT_ENTRIES)
+        program_.command_state.menus.set_enabled(item, false);
 
     // The side window of the first tab, "Objekte", is the one that shows.
     for (SideWindow* w : std::initializer_list<SideWindow*> {frmUndoManager, frmObjManager, frmSelManager})
@@ -108,10 +95,10 @@ void Form1::Form_Load(const Form1Settings& settings)
 
     frmOption->LoadOptions();
     program.help_file = QDir(program.app_path).filePath(QStringLiteral("DokuHilfe_korvida.chm"));
-    Picture1->setFocus();
+    canvas_area->setFocus();
     // No control of the window is reached with Tab.
     for (QWidget* w : client->findChildren<QWidget*>())
-        if (w != Picture1 && (w->focusPolicy() & Qt::TabFocus))
+        if (w != canvas_area && (w->focusPolicy() & Qt::TabFocus))
             w->setFocusPolicy(Qt::ClickFocus);
 }
 

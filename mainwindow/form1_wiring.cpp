@@ -10,7 +10,7 @@
 
 #include <QVBoxLayout>
 
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 #include "controller/fraes_state.h"
 #include "controller/link_setup_queue.h"
 #include "document/model_hooks.h"
@@ -108,7 +108,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
     frmParam->hide();
     frmParam->on_left = [this] {
         activateWindow();
-        Picture1->setFocus();
+        canvas_area->setFocus();
     };
     ParamStore& store = program_.params;
     frmMakro =
@@ -122,8 +122,8 @@ void Form1::wire_parameters(const Form1Settings& settings)
     };
 
     // The menus "Parameter" and "Rampe" open them through the command layer.
-    window_openers[QStringLiteral("frmParam")] = [this] { mnuParam_Click(); };
-    window_openers[QStringLiteral("frmRampe")] = [this] { mnuRampe_Click(); };
+    window_openers[ProgramWindow::Parameters] = [this] { mnuParam_Click(); };
+    window_openers[ProgramWindow::Ramp] = [this] { mnuRampe_Click(); };
 
     program_.param_follow_up = &dialog.follow_up();
 

@@ -46,9 +46,10 @@ public:
     // order unchanged since the last refill).
     void refresh_object_manager(int16_t mode);
 
-    ExtListView* ExtLV1 = nullptr;
-    QScrollBar* FlatScrollBar1 = nullptr;
-    std::map<QString, QIcon> ImageList1; // "off", "on"
+    // The window's controls: member, old control id.
+    ExtListView* object_list = nullptr;    // ExtLV1
+    QScrollBar* page_scroll = nullptr;     // FlatScrollBar1
+    std::map<QString, QIcon> active_icons; // ImageList1: "off", "on"
 
     double scroll_scale = 1;
     int32_t last_obj = 0;

@@ -36,8 +36,8 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
         call_hook(h.update_cam_commands);
     }
     if (ed.noselect.is_set()) {
-        ExtLV1->set_row_highlight(item, false);
-        ExtLV1->setFocus();
+        object_list->set_row_highlight(item, false);
+        object_list->setFocus();
         return;
     }
     if (key_down(VK_LEFT).is_set() || key_down(VK_RIGHT).is_set())
@@ -47,30 +47,30 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
         ed.property_bar_open = Flag16::no();
     }
     const ObjectPage page = current_page();
-    shift_pressed = Flag16::from(ExtLV1->click_modifiers & Qt::ShiftModifier);
-    strg_pressed = Flag16::from(ExtLV1->click_modifiers & Qt::ControlModifier);
-    const int32_t c = ExtLV1->row_text(item).toInt();
+    shift_pressed = Flag16::from(object_list->click_modifiers & Qt::ShiftModifier);
+    strg_pressed = Flag16::from(object_list->click_modifiers & Qt::ControlModifier);
+    const int32_t c = object_list->row_text(item).toInt();
     if (button == 1) {
         std::vector<int32_t> slot_list;
-        for (int i = 1; i <= ExtLV1->row_count(); ++i)
-            slot_list.push_back(slot_of_row_key(ExtLV1->row_key(i)));
+        for (int i = 1; i <= object_list->row_count(); ++i)
+            slot_list.push_back(slot_of_row_key(object_list->row_key(i)));
         click_object_rows(m, slot_list, page.first_row, c, shift_pressed.is_set(), strg_pressed.is_set(), last_obj);
         colour_rows();
-        ExtLV1->clearSelection();
+        object_list->clearSelection();
         repaint_list();
         if (edit_request == -1)
             open_editor();
-        if (ExtLV1->EditColumn == COL_ACTIVE && ExtLV1->IconHit.is_set()) {
-            const bool on = ExtLV1->cell_icon(item, COL_ACTIVE) == QLatin1String("on");
-            ExtLV1->set_cell_icon(item, COL_ACTIVE, on ? QStringLiteral("off") : QStringLiteral("on"));
+        if (object_list->EditColumn == COL_ACTIVE && object_list->IconHit.is_set()) {
+            const bool on = object_list->cell_icon(item, COL_ACTIVE) == QLatin1String("on");
+            object_list->set_cell_icon(item, COL_ACTIVE, on ? QStringLiteral("off") : QStringLiteral("on"));
             SelectionEditContext edits = ctx_.edits();
             set_active_of_selection(edits, Flag16::from(!on));
-            ExtLV1->setFocus();
+            object_list->setFocus();
         }
     }
     call_hook(h.redraw_canvas, int16_t {0});
-    if (!ExtLV1->editor_open())
-        ExtLV1->setFocus();
+    if (!object_list->editor_open())
+        object_list->setFocus();
     call_hook(h.update_edit_commands);
     call_hook(h.update_cam_commands);
     call_hook(h.view_3d_rebuild);
@@ -78,7 +78,7 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
 
 void FrmObjManager::open_editor()
 {
-    const int column = ExtLV1->EditColumn;
+    const int column = object_list->EditColumn;
     switch (column) {
     case COL_TOOL:
         fill_tool_combo();
@@ -92,52 +92,52 @@ void FrmObjManager::open_editor()
     case COL_FIRST_DEPTH:
     case COL_STEP_DOWN:
     case COL_PASSES:
-        ExtLV1->StartTextEdit();
+        object_list->StartTextEdit();
         return;
     default:
         return;
     }
-    ExtLV1->ShowCombo(ExtLV1->cell_text(ExtLV1->SelectedItem, column));
-    if (QWidget* combo = ExtLV1->ComboControl())
+    object_list->ShowCombo(object_list->cell_text(object_list->SelectedItem, column));
+    if (QWidget* combo = object_list->ComboControl())
         combo->setFocus();
 }
 
 void FrmObjManager::fill_tool_combo()
 {
-    ExtLV1->ComboClear();
+    object_list->ComboClear();
     const ObjectListSource source =
         ctx_.hooks.object_list_source ? ctx_.hooks.object_list_source() : ObjectListSource {};
     for (const ToolView& t : source.tools)
-        ExtLV1->ComboAddItem(t.name);
+        object_list->ComboAddItem(t.name);
 }
 
 void FrmObjManager::fill_side_combo()
 {
-    ExtLV1->ComboClear();
+    object_list->ComboClear();
     for (const char* s : side_texts)
-        ExtLV1->ComboAddItem(QString::fromUtf8(s));
+        object_list->ComboAddItem(QString::fromUtf8(s));
 }
 
 void FrmObjManager::fill_feed_combo()
 {
-    ExtLV1->ComboClear();
-    ExtLV1->ComboAddItem(QString::fromUtf8(TOOL_FEED_TEXT));
+    object_list->ComboClear();
+    object_list->ComboAddItem(QString::fromUtf8(TOOL_FEED_TEXT));
 }
 
 void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)
 {
-    const int column = ExtLV1->EditColumn;
+    const int column = object_list->EditColumn;
     std::vector<int32_t> failed;
     bool changed = false;
     if (column == COL_TOOL) {
-        ExtLV1->set_cell_text(ExtLV1->SelectedItem, column, new_text);
+        object_list->set_cell_text(object_list->SelectedItem, column, new_text);
         // A typed name that is no tool's leaves the tools as they are.
-        if (ExtLV1->ComboListIndex() >= 0) {
+        if (object_list->ComboListIndex() >= 0) {
             SelectionEditContext edits = ctx_.edits();
-            set_tool_of_selection(edits, static_cast<int16_t>(ExtLV1->ComboListIndex() + 1));
+            set_tool_of_selection(edits, static_cast<int16_t>(object_list->ComboListIndex() + 1));
         }
     } else if (column == COL_SIDE) {
-        ExtLV1->set_cell_text(ExtLV1->SelectedItem, column, new_text);
+        object_list->set_cell_text(object_list->SelectedItem, column, new_text);
         const Flag16 before = ctx_.document.document_modified;
         failed = apply_side_edit(ctx_.model, ctx_.document, new_text, ctx_.hooks.compute_radius_compensation);
         changed = !(before == ctx_.document.document_modified);
@@ -157,8 +157,8 @@ void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)
 
 void FrmObjManager::ExtLV1_TextEditDone(const QString& new_text)
 {
-    const int column = ExtLV1->EditColumn;
-    const int32_t slot = slot_of_row_key(ExtLV1->row_key(ExtLV1->SelectedItem));
+    const int column = object_list->EditColumn;
+    const int32_t slot = slot_of_row_key(object_list->row_key(object_list->SelectedItem));
     if (slot >= 0 && static_cast<size_t>(slot) < ctx_.model.object_table.size() &&
         (column == COL_FIRST_DEPTH || column == COL_STEP_DOWN || column == COL_PASSES)) {
         const int entry = ctx_.model.object_table[static_cast<size_t>(slot)].tool - 1;
@@ -170,35 +170,35 @@ void FrmObjManager::ExtLV1_TextEditDone(const QString& new_text)
 
 void FrmObjManager::ExtLV1_ComboTextTyped(const QString& text, Flag16* refuse)
 {
-    if (ExtLV1->EditColumn == COL_FEED)
-        ExtLV1->set_cell_text(ExtLV1->SelectedItem, COL_FEED, text);
+    if (object_list->EditColumn == COL_FEED)
+        object_list->set_cell_text(object_list->SelectedItem, COL_FEED, text);
     else if (refuse)
         *refuse = Flag16::yes();
 }
 
 void FrmObjManager::ExtLV1_EditClosed()
 {
-    ExtLV1->set_row_highlight(ExtLV1->SelectedItem, false);
-    ExtLV1->setFocus();
+    object_list->set_row_highlight(object_list->SelectedItem, false);
+    object_list->setFocus();
 }
 
 void FrmObjManager::ExtLV1_GotFocus()
 {
-    if (ExtLV1->row_count() > 0)
-        ExtLV1->set_row_highlight(ExtLV1->SelectedItem, false);
+    if (object_list->row_count() > 0)
+        object_list->set_row_highlight(object_list->SelectedItem, false);
 }
 
 void FrmObjManager::ExtLV1_ListKeyDown(int key_code)
 {
-    const int rows = ExtLV1->row_count();
-    if (rows == 0 || FlatScrollBar1->isHidden())
+    const int rows = object_list->row_count();
+    if (rows == 0 || page_scroll->isHidden())
         return;
-    const int64_t value = FlatScrollBar1->value();
-    const int64_t step = FlatScrollBar1->pageStep();
-    if (key_code == VK_DOWN && ExtLV1->row_color(rows) == QColor(255, 255, 0))
-        FlatScrollBar1->setValue(static_cast<int>(std::min<int64_t>(value + step, FlatScrollBar1->maximum())));
-    else if (key_code == VK_UP && ExtLV1->row_color(1) == QColor(255, 255, 0))
-        FlatScrollBar1->setValue(static_cast<int>(std::max<int64_t>(value - step, FlatScrollBar1->minimum())));
+    const int64_t value = page_scroll->value();
+    const int64_t step = page_scroll->pageStep();
+    if (key_code == VK_DOWN && object_list->row_color(rows) == QColor(255, 255, 0))
+        page_scroll->setValue(static_cast<int>(std::min<int64_t>(value + step, page_scroll->maximum())));
+    else if (key_code == VK_UP && object_list->row_color(1) == QColor(255, 255, 0))
+        page_scroll->setValue(static_cast<int>(std::max<int64_t>(value - step, page_scroll->minimum())));
 }
 
 void FrmObjManager::ExtLV1_ListKeyUp(int key_code)

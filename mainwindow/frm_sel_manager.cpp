@@ -22,12 +22,12 @@ FrmSelManager::FrmSelManager(const SelManagerContext& ctx, QWidget* parent)
     : SideWindow(QStringLiteral("frmSelManager"), QStringLiteral("Auswahl-Manager"), parent), ctx_(ctx)
 {
     resize(2385 / 15, 3360 / 15);
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setGeometry(0, 0, width(), height());
-    TreeView1->installEventFilter(this);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+    selection_tree = new QTreeWidget(this);
+    selection_tree->setObjectName(QStringLiteral("selection_tree"));
+    selection_tree->setHeaderHidden(true);
+    selection_tree->setGeometry(0, 0, width(), height());
+    selection_tree->installEventFilter(this);
+    connect(selection_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         TreeView1_NodeClick(static_cast<size_t>(item->data(0, NODE_ROLE).toULongLong()));
     });
     // The user's expanding and collapsing is part of what the file keeps.
@@ -36,21 +36,22 @@ FrmSelManager::FrmSelManager(const SelManagerContext& ctx, QWidget* parent)
         if (i < ctx_.tree.nodes.size())
             ctx_.tree.nodes[i].expanded = on;
     };
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [expanded](QTreeWidgetItem* it) { expanded(it, true); });
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [expanded](QTreeWidgetItem* it) { expanded(it, false); });
+    connect(selection_tree, &QTreeWidget::itemExpanded, this, [expanded](QTreeWidgetItem* it) { expanded(it, true); });
+    connect(selection_tree, &QTreeWidget::itemCollapsed, this,
+            [expanded](QTreeWidgetItem* it) { expanded(it, false); });
 }
 
 void FrmSelManager::show_tree()
 {
-    const QSignalBlocker quiet(TreeView1);
-    TreeView1->clear();
+    const QSignalBlocker quiet(selection_tree);
+    selection_tree->clear();
     std::vector<QTreeWidgetItem*> parents; // the last item at each depth
     for (size_t i = 0; i < ctx_.tree.nodes.size(); ++i) {
         const SelectionNode& n = ctx_.tree.nodes[i];
         const auto depth = static_cast<size_t>(std::max(n.depth, 0));
         QTreeWidgetItem* item = nullptr;
         if (depth == 0 || parents.empty()) {
-            item = new QTreeWidgetItem(TreeView1, {n.text});
+            item = new QTreeWidgetItem(selection_tree, {n.text});
             parents.assign(1, item);
         } else {
             QTreeWidgetItem* parent = parents[std::min(depth, parents.size()) - 1];
@@ -61,7 +62,7 @@ void FrmSelManager::show_tree()
         item->setData(0, NODE_ROLE, static_cast<qulonglong>(i));
     }
     // Expanded states once every child is in place.
-    QTreeWidgetItemIterator it(TreeView1);
+    QTreeWidgetItemIterator it(selection_tree);
     for (; *it; ++it) {
         const auto i = static_cast<size_t>((*it)->data(0, NODE_ROLE).toULongLong());
         (*it)->setExpanded(ctx_.tree.nodes[i].expanded);
@@ -98,7 +99,7 @@ void FrmSelManager::TreeView1_NodeClick(size_t index)
         call_hook(h.update_cam_commands);
     } else if (command_under_way(ed.edit_mode)) {
         ed.noselect = Flag16::yes();
-        TreeView1->clearSelection();
+        selection_tree->clearSelection();
         return;
     }
     const int32_t drawn = select_saved_node(ctx_.tree, index, ctx_.model);
@@ -115,19 +116,19 @@ void FrmSelManager::TreeView1_NodeClick(size_t index)
 void FrmSelManager::resizeEvent(QResizeEvent* event)
 {
     SideWindow::resizeEvent(event);
-    TreeView1->setGeometry(0, 0, width(), height());
+    selection_tree->setGeometry(0, 0, width(), height());
 }
 
 bool FrmSelManager::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TreeView1 && event->type() == QEvent::KeyRelease &&
+    if (watched == selection_tree && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         SelectionEditContext edits = ctx_.edits();
         delete_selection(edits);
         return true;
     }
-    if (watched == TreeView1 && event->type() == QEvent::FocusIn && TreeView1->topLevelItemCount() > 0)
-        TreeView1->clearSelection();
+    if (watched == selection_tree && event->type() == QEvent::FocusIn && selection_tree->topLevelItemCount() > 0)
+        selection_tree->clearSelection();
     return SideWindow::eventFilter(watched, event);
 }
 

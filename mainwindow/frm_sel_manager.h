@@ -41,7 +41,7 @@ public:
     // A click on the node with the given pre-order index.
     void TreeView1_NodeClick(size_t index);
 
-    QTreeWidget* TreeView1 = nullptr;
+    QTreeWidget* selection_tree = nullptr; // the window's one control, old id TreeView1
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -41,18 +41,18 @@ FrmUndoManager::FrmUndoManager(const UndoManagerContext& ctx, QWidget* parent)
 {
     resize(2655 / 15, 3045 / 15);
     for (int n = 1; n <= 11; ++n)
-        ImageList1[static_cast<size_t>(n)] = step_image(n);
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(0, 0, 2500 / 15, 2895 / 15);
-    ListView1->setColumnCount(2);
-    ListView1->setHeaderHidden(true);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setIconSize(QSize(20, 20));
-    ListView1->setColumnWidth(0, 28);
-    ListView1->setSelectionMode(QAbstractItemView::NoSelection);
-    connect(ListView1, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item, int) { ListView1_ItemClick(ListView1->indexOfTopLevelItem(item) + 1); });
+        step_icons[static_cast<size_t>(n)] = step_image(n);
+    undo_list = new QTreeWidget(this);
+    undo_list->setObjectName(QStringLiteral("undo_list"));
+    undo_list->setGeometry(0, 0, 2500 / 15, 2895 / 15);
+    undo_list->setColumnCount(2);
+    undo_list->setHeaderHidden(true);
+    undo_list->setRootIsDecorated(false);
+    undo_list->setIconSize(QSize(20, 20));
+    undo_list->setColumnWidth(0, 28);
+    undo_list->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(undo_list, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { ListView1_ItemClick(undo_list->indexOfTopLevelItem(item) + 1); });
 }
 
 void FrmUndoManager::fill_undo_list()
@@ -62,12 +62,12 @@ void FrmUndoManager::fill_undo_list()
     const auto rows = undo_list_rows(ctx_.ring);
     if (!rows)
         return;
-    ListView1->clear();
+    undo_list->clear();
     const QColor ghost = palette().color(QPalette::Disabled, QPalette::Text);
     for (const UndoListRow& r : *rows) {
-        auto* item = new QTreeWidgetItem(ListView1, {QString(), r.description});
+        auto* item = new QTreeWidgetItem(undo_list, {QString(), r.description});
         if (r.icon >= 1 && r.icon <= 11)
-            item->setIcon(0, ImageList1[static_cast<size_t>(r.icon)]);
+            item->setIcon(0, step_icons[static_cast<size_t>(r.icon)]);
         if (r.ghosted)
             for (int c = 0; c < 2; ++c)
                 item->setForeground(c, ghost);
@@ -94,8 +94,8 @@ void FrmUndoManager::ListView1_ItemClick(int r)
 void FrmUndoManager::resizeEvent(QResizeEvent* event)
 {
     SideWindow::resizeEvent(event);
-    ListView1->setGeometry(0, 0, width(), height());
-    ListView1->setColumnWidth(1, std::max(ListView1->width() - ListView1->columnWidth(0), 0));
+    undo_list->setGeometry(0, 0, width(), height());
+    undo_list->setColumnWidth(1, std::max(undo_list->width() - undo_list->columnWidth(0), 0));
 }
 
 } // namespace korvida

@@ -37,8 +37,9 @@ public:
     // A click on the row with index r (1 = the oldest state).
     void ListView1_ItemClick(int r);
 
-    QTreeWidget* ListView1 = nullptr;
-    std::array<QIcon, 12> ImageList1; // images 1..11
+    // The window's controls: member, old control id.
+    QTreeWidget* undo_list = nullptr; // ListView1
+    std::array<QIcon, 12> step_icons; // ImageList1: images 1..11
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -58,7 +58,7 @@ void run_control_line(Form1& main, const std::string& line)
         run_plan_line(main.program().planner, line);
     } else if (line == "open") {
         // As the user opens it: the milling button of the main window.
-        if (auto* button = qobject_cast<QAbstractButton*>(main.Btn_Fraes))
+        if (auto* button = qobject_cast<QAbstractButton*>(main.milling_button))
             button->click();
         const bool open = milling_window() != nullptr;
         std::printf("open %s\n", open ? "ok" : "failed");
@@ -94,11 +94,9 @@ void install_milling_button(Form1& main)
     if (machine.steps_per_unit == Axis3 {})
         init_maschine_param(machine);
 
-    main.window_openers[QStringLiteral("Fraes")] = [&main] {
+    main.window_openers[ProgramWindow::Milling] = [&main] {
         FraesSettings settings;
-        settings.upload_done = [&main] {
-            main.commands().form.menus.set_enabled(QStringLiteral("mnuMotortest"), true);
-        };
+        settings.upload_done = [&main] { main.commands().form.menus.set_enabled(MenuItem::ExtrasMotorTest, true); };
         open_fraes_window(&main, main.program(), main.canvas_renderer(), settings);
     };
 

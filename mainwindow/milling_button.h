@@ -5,7 +5,7 @@ namespace korvida {
 
 class Form1;
 
-// Makes `Btn_Fraes` (the command layer's "Fraes") open the milling window. With KORVIDA_DEV_CONTROL=1 the
+// Makes the milling button (the command layer's "Fraes") open the milling window. With KORVIDA_DEV_CONTROL=1 the
 // program also takes developer lines on standard input ("open", "positions",
 // "close", "quit") and answers them on standard output.
 void install_milling_button(Form1& main);

@@ -49,18 +49,18 @@ OptionDialog::OptionDialog(QWidget* owner, UserPort& user, OptionValues& values,
     setWindowTitle(QStringLiteral("Optionen"));
     setFixedSize(px(4635), px(6405));
 
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    page_tabs = new QTabBar(this);
+    page_tabs->setObjectName(QStringLiteral("page_tabs"));
     for (const char* t : {"HPGL", "DIN-ISO", "Kreisauflösung", "Fangraster"})
-        TabStrip1->addTab(QString::fromUtf8(t));
-    TabStrip1->setGeometry(px(120), px(120), px(4335), px(480));
-    TabStrip1->setExpanding(false);
+        page_tabs->addTab(QString::fromUtf8(t));
+    page_tabs->setGeometry(px(120), px(120), px(4335), px(480));
+    page_tabs->setExpanding(false);
     auto* body = new QFrame(this);
     body->setFrameShape(QFrame::StyledPanel);
-    body->setGeometry(px(120), px(120) + TabStrip1->height() - 2, px(4335), px(5535) - TabStrip1->height());
+    body->setGeometry(px(120), px(120) + page_tabs->height() - 2, px(4335), px(5535) - page_tabs->height());
     body->lower();
 
-    const char* names[] = {"Frame2", "Frame1", "Frame4", "Frame3"};
+    const char* names[] = {"hpgl_page", "din_iso_page", "arc_page", "grid_page"};
     for (size_t i = 0; i < pages.size(); ++i) {
         pages[i] = new QFrame(this);
         pages[i]->setObjectName(QString::fromLatin1(names[i]));
@@ -68,60 +68,60 @@ OptionDialog::OptionDialog(QWidget* owner, UserPort& user, OptionValues& values,
     }
     // HPGL
     label(QStringLiteral("Glättungsfaktor bei HPGL Dateien"), pages[0], 120, 240, 2400, 495);
-    Text1 = field("Text1", pages[0], 2520, 240);
+    hpgl_smoothing_field = field("hpgl_smoothing_field", pages[0], 2520, 240);
     label(QStringLiteral("1/40mm"), pages[0], 3600, 270, 495, 255);
     // DIN-ISO
-    Check1 = new QCheckBox(QStringLiteral("Geschwindigkeit in Datei ignorieren"), pages[1]);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(px(120), px(120), px(3800), px(300));
+    ignore_file_feed_check = new QCheckBox(QStringLiteral("Geschwindigkeit in Datei ignorieren"), pages[1]);
+    ignore_file_feed_check->setObjectName(QStringLiteral("ignore_file_feed_check"));
+    ignore_file_feed_check->setGeometry(px(120), px(120), px(3800), px(300));
     const char* feeds[] = {"Vorschub ist inch/min", "Vorschub ist mm/min", "Vorschub ist mm/sek", "Benutzerdefiniert"};
     for (size_t i = 0; i < 4; ++i) {
-        Option1[i] = new QRadioButton(QString::fromUtf8(feeds[i]), pages[1]);
-        Option1[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        Option1[i]->setGeometry(px(240), px(480 + 300 * static_cast<int>(i)), px(2400), px(285));
+        feed_unit_options[i] = new QRadioButton(QString::fromUtf8(feeds[i]), pages[1]);
+        feed_unit_options[i]->setObjectName(QStringLiteral("feed_unit_%1").arg(i));
+        feed_unit_options[i]->setGeometry(px(240), px(480 + 300 * static_cast<int>(i)), px(2400), px(285));
     }
     label(QStringLiteral("Umrechnungs- faktor in mm/sek"), pages[1], 240, 1740, 1900, 495);
-    Text4 = field("Text4", pages[1], 2520, 1800);
-    auto* frame5 = new QFrame(pages[1]);
-    frame5->setObjectName(QStringLiteral("Frame5"));
-    frame5->setFrameShape(QFrame::StyledPanel);
-    frame5->setGeometry(px(120), px(2400), px(3855), px(2400));
+    feed_factor_field = field("feed_factor_field", pages[1], 2520, 1800);
+    auto* length_unit_frame = new QFrame(pages[1]);
+    length_unit_frame->setObjectName(QStringLiteral("length_unit_frame"));
+    length_unit_frame->setFrameShape(QFrame::StyledPanel);
+    length_unit_frame->setGeometry(px(120), px(2400), px(3855), px(2400));
     const char* units[] = {"Einheit ist Zoll / Inch", "Einheit ist mm", "legt  Programm fest (G20, G21)",
                            "Benutzerdefiniert"};
-    auto* unit_group = new QWidget(frame5); // the two groups of option buttons exclude apart
-    unit_group->setGeometry(0, 0, frame5->width(), frame5->height());
+    auto* unit_group = new QWidget(length_unit_frame); // the two groups of option buttons exclude apart
+    unit_group->setGeometry(0, 0, length_unit_frame->width(), length_unit_frame->height());
     for (size_t i = 0; i < 4; ++i) {
-        Option2[i] = new QRadioButton(QString::fromUtf8(units[i]), unit_group);
-        Option2[i]->setObjectName(QStringLiteral("Option2_%1").arg(i));
-        Option2[i]->setGeometry(px(120), px(120 + 300 * static_cast<int>(i)), px(3500), px(285));
+        length_unit_options[i] = new QRadioButton(QString::fromUtf8(units[i]), unit_group);
+        length_unit_options[i]->setObjectName(QStringLiteral("length_unit_%1").arg(i));
+        length_unit_options[i]->setGeometry(px(120), px(120 + 300 * static_cast<int>(i)), px(3500), px(285));
     }
     label(QStringLiteral("1 Einheit sind ... mm"), unit_group, 120, 1500, 2200, 255);
-    Text5 = field("Text5", unit_group, 2400, 1440);
+    length_factor_field = field("length_factor_field", unit_group, 2400, 1440);
     // Arc resolution and snap grid
     label(QStringLiteral("Segmentlänge"), pages[2], 120, 240, 2200, 255);
-    Text3 = field("Text3", pages[2], 2280, 200);
+    arc_segment_field = field("arc_segment_field", pages[2], 2280, 200);
     label(QStringLiteral("1/100 mm"), pages[2], 3360, 240, 700, 255);
     label(QStringLiteral("Abstand der Fangpunkte"), pages[3], 120, 240, 2200, 255);
-    Text2 = field("Text2", pages[3], 2280, 200);
+    grid_spacing_field = field("grid_spacing_field", pages[3], 2280, 200);
     label(QStringLiteral("mm"), pages[3], 3360, 240, 500, 255);
 
-    Command1 = new QPushButton(QStringLiteral("Übernehmen"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(px(240), px(5760), px(1215), px(375));
-    Command2 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(px(3120), px(5760), px(1215), px(375));
-    for (QPushButton* b : {Command1, Command2})
+    apply_button = new QPushButton(QStringLiteral("Übernehmen"), this);
+    apply_button->setObjectName(QStringLiteral("apply_button"));
+    apply_button->setGeometry(px(240), px(5760), px(1215), px(375));
+    cancel_button = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancel_button->setObjectName(QStringLiteral("cancel_button"));
+    cancel_button->setGeometry(px(3120), px(5760), px(1215), px(375));
+    for (QPushButton* b : {apply_button, cancel_button})
         b->setAutoDefault(false);
 
-    watch_field(Text1, PointRule::Drop);
-    watch_field(Text2, PointRule::ToComma);
-    watch_field(Text3, PointRule::Drop);
-    watch_field(Text4, PointRule::Drop);
-    watch_field(Text5, PointRule::Drop);
-    connect(TabStrip1, &QTabBar::currentChanged, this, &OptionDialog::show_page);
-    connect(Command1, &QPushButton::clicked, this, [this] { SaveOptions(); });
-    connect(Command2, &QPushButton::clicked, this, &OptionDialog::hide_window);
+    watch_field(hpgl_smoothing_field, PointRule::Drop);
+    watch_field(grid_spacing_field, PointRule::ToComma);
+    watch_field(arc_segment_field, PointRule::Drop);
+    watch_field(feed_factor_field, PointRule::Drop);
+    watch_field(length_factor_field, PointRule::Drop);
+    connect(page_tabs, &QTabBar::currentChanged, this, &OptionDialog::show_page);
+    connect(apply_button, &QPushButton::clicked, this, [this] { SaveOptions(); });
+    connect(cancel_button, &QPushButton::clicked, this, &OptionDialog::hide_window);
     show_page(0);
 }
 
@@ -133,7 +133,8 @@ void OptionDialog::show_page(int tab)
 
 void OptionDialog::watch_field(QLineEdit* edit, PointRule rule)
 {
-    const QLineEdit* fields_in_order[] = {Text1, Text2, Text3, Text4, Text5};
+    const QLineEdit* fields_in_order[] = {hpgl_smoothing_field, grid_spacing_field, arc_segment_field,
+                                          feed_factor_field, length_factor_field};
     size_t i = 0;
     while (fields_in_order[i] != edit)
         ++i;
@@ -173,34 +174,34 @@ bool OptionDialog::event(QEvent* e)
 
 void OptionDialog::show_fields()
 {
-    Text1->setText(fields.text1);
-    Check1->setChecked(fields.check1);
-    Text2->setText(fields.text2);
-    Text3->setText(fields.text3);
-    Text4->setText(fields.text4);
-    Text5->setText(fields.text5);
-    Option1[1]->setChecked(true);
-    if (fields.option1 >= 0 && fields.option1 <= 3)
-        Option1[static_cast<size_t>(fields.option1)]->setChecked(true);
-    Option2[1]->setChecked(true);
-    if (fields.option2 >= 0 && fields.option2 <= 3)
-        Option2[static_cast<size_t>(fields.option2)]->setChecked(true);
+    hpgl_smoothing_field->setText(fields.hpgl_smoothing);
+    ignore_file_feed_check->setChecked(fields.ignore_file_feed);
+    grid_spacing_field->setText(fields.grid_spacing_mm);
+    arc_segment_field->setText(fields.arc_segment);
+    feed_factor_field->setText(fields.feed_factor);
+    length_factor_field->setText(fields.length_factor);
+    feed_unit_options[1]->setChecked(true);
+    if (fields.feed_unit >= 0 && fields.feed_unit <= 3)
+        feed_unit_options[static_cast<size_t>(fields.feed_unit)]->setChecked(true);
+    length_unit_options[1]->setChecked(true);
+    if (fields.length_unit >= 0 && fields.length_unit <= 3)
+        length_unit_options[static_cast<size_t>(fields.length_unit)]->setChecked(true);
 }
 
 void OptionDialog::take_widgets()
 {
-    fields.text1 = Text1->text();
-    fields.text2 = Text2->text();
-    fields.text3 = Text3->text();
-    fields.text4 = Text4->text();
-    fields.text5 = Text5->text();
-    fields.check1 = Check1->isChecked();
-    fields.option1 = fields.option2 = -1;
+    fields.hpgl_smoothing = hpgl_smoothing_field->text();
+    fields.grid_spacing_mm = grid_spacing_field->text();
+    fields.arc_segment = arc_segment_field->text();
+    fields.feed_factor = feed_factor_field->text();
+    fields.length_factor = length_factor_field->text();
+    fields.ignore_file_feed = ignore_file_feed_check->isChecked();
+    fields.feed_unit = fields.length_unit = -1;
     for (int i = 3; i >= 0; --i) {
-        if (Option1[static_cast<size_t>(i)]->isChecked())
-            fields.option1 = i;
-        if (Option2[static_cast<size_t>(i)]->isChecked())
-            fields.option2 = i;
+        if (feed_unit_options[static_cast<size_t>(i)]->isChecked())
+            fields.feed_unit = i;
+        if (length_unit_options[static_cast<size_t>(i)]->isChecked())
+            fields.length_unit = i;
     }
 }
 

@@ -40,14 +40,19 @@ public:
 
     OptionFields fields;
 
-    QTabBar* TabStrip1;
-    std::array<QFrame*, 4> pages {}; // Frame2 HPGL, Frame1 DIN-ISO, Frame4 arcs, Frame3 grid
-    QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5;
-    QCheckBox* Check1;
-    std::array<QRadioButton*, 4> Option1 {};
-    std::array<QRadioButton*, 4> Option2 {};
-    QPushButton* Command1; // "Übernehmen"
-    QPushButton* Command2; // "Abbrechen"
+    // The window's controls: member, old control id, caption.
+    QTabBar* page_tabs;                // TabStrip1
+    std::array<QFrame*, 4> pages {};   // Frame2 "HPGL", Frame1 "DIN-ISO", Frame4 "Kreisauflösung", Frame3 "Fangraster"
+    QLineEdit* hpgl_smoothing_field;   // Text1 "Glättungsfaktor bei HPGL Dateien"
+    QLineEdit* grid_spacing_field;     // Text2 "Abstand der Fangpunkte"
+    QLineEdit* arc_segment_field;      // Text3 "Segmentlänge"
+    QLineEdit* feed_factor_field;      // Text4 "Umrechnungs- faktor in mm/sek"
+    QLineEdit* length_factor_field;    // Text5 "1 Einheit sind ... mm"
+    QCheckBox* ignore_file_feed_check; // Check1 "Geschwindigkeit in Datei ignorieren"
+    std::array<QRadioButton*, 4> feed_unit_options {};   // Option1(0..3) "Vorschub ist ..."
+    std::array<QRadioButton*, 4> length_unit_options {}; // Option2(0..3) "Einheit ist ..."; Frame5 holds them
+    QPushButton* apply_button;                           // Command1 "Übernehmen"
+    QPushButton* cancel_button;                          // Command2 "Abbrechen"
 
 protected:
     bool event(QEvent* e) override;

@@ -1,4 +1,4 @@
-// The tool-layer buttons `Command1`(0..9): one small colour button per tool.
+// The tool-layer buttons: one small colour button per tool.
 // A button is enabled while some object uses its tool, shows the tool's
 // colour, and its picture tells whether the layer is switched on: the
 // picture's pixels of the mask colour are transparent and show the back

@@ -139,7 +139,7 @@ int32_t VectorPool::chain_length(int32_t head) const
 void VectorPool::save_vector_pool(std::string& out) const
 {
     const int32_t p = upper_bound();
-    out.reserve(out.size() + 12 + static_cast<size_t>(p + 1) * 20);
+    out.reserve(out.size() + 12 + (static_cast<size_t>(p) + 1) * 20);
     put_i32(out, vector_free_hint_);
     put_i32(out, p);
     for (const PathVector& v : vector_pool_) {
@@ -158,7 +158,7 @@ bool VectorPool::load_vector_pool(ByteReader& in)
     const int32_t hint = in.i32();
     const int32_t p = in.i32();
     // No allocation larger than the data can justify.
-    if (!in.ok() || p < 1 || !in.can_read(static_cast<size_t>(p + 1) * 16 + 4)) {
+    if (!in.ok() || p < 1 || !in.can_read((static_cast<size_t>(p) + 1) * 16 + 4)) {
         in.fail();
         return false;
     }
@@ -170,7 +170,7 @@ bool VectorPool::load_vector_pool(ByteReader& in)
         v.z = in.i32();
     }
     const int32_t q = in.i32();
-    if (!in.ok() || q != p || !in.can_read(static_cast<size_t>(q + 1) * 4)) {
+    if (!in.ok() || q != p || !in.can_read((static_cast<size_t>(q) + 1) * 4)) {
         in.fail();
         return false;
     }

@@ -13,7 +13,7 @@ Program::Program()
     };
     link.set_document_flag(&document.document_open);
     model_hooks.changes = &changes;
-    model_hooks.undo_commands = UndoCommandSwitches {&command_state.menus, &toolbars.toolbar3};
+    model_hooks.undo_commands = UndoCommandSwitches {&command_state.menus, &toolbars.file};
     import_environment.options = &options;
     compensation.options = &options;
 }

@@ -19,8 +19,8 @@ struct EditorState {
     // The stages of tools interrupted by the active one (a zoom window inside
     // a line), oldest first; the canvas' tool stack hands back to them.
     std::vector<EditMode> suspended_modes;
-    Flag16 node_edit_active;                // -1 while the current object's nodes are shown
-    Flag16 property_bar_open;               // -1 while one object's input bar is open
+    Flag16 node_edit_active;  // -1 while the current object's nodes are shown
+    Flag16 property_bar_open; // -1 while one object's input bar is open
     int32_t clipboard_count = 0;
     Flag16 firstdraw;
     Flag16 mousedrawfirst;

@@ -81,15 +81,15 @@ void load_options(const PrivateProfile& file, OptionValues& v, OptionFields& fie
     v.fraes_form_posy = whole_or(get(file, INTERN, QStringLiteral("fraes_y"), "0"), 0);
     v.manager_posx = whole_or(get(file, INTERN, QStringLiteral("manager_x"), "833"), 833);
 
-    fields.text1 = QString::number(v.hpgl_glatt);
-    fields.check1 = v.ignore_speed.is_set();
-    fields.text2 = number_qtext(v.grid_size / 40.0 / 1000.0);
-    fields.text3 = number_qtext(v.arc_segment_length / 40.0 / 1000.0 * 100.0);
-    fields.text4 = number_qtext(v.speed_factor);
-    fields.text5 = number_qtext(v.scale_factor);
+    fields.hpgl_smoothing = QString::number(v.hpgl_glatt);
+    fields.ignore_file_feed = v.ignore_speed.is_set();
+    fields.grid_spacing_mm = number_qtext(v.grid_size / 40.0 / 1000.0);
+    fields.arc_segment = number_qtext(v.arc_segment_length / 40.0 / 1000.0 * 100.0);
+    fields.feed_factor = number_qtext(v.speed_factor);
+    fields.length_factor = number_qtext(v.scale_factor);
     // Out-of-range modes show the mm choices and keep the value itself.
-    fields.option1 = v.speed_mode >= 0 && v.speed_mode <= 3 ? v.speed_mode : 1;
-    fields.option2 = v.scale_mode >= 0 && v.scale_mode <= 3 ? v.scale_mode : 1;
+    fields.feed_unit = v.speed_mode >= 0 && v.speed_mode <= 3 ? v.speed_mode : 1;
+    fields.length_unit = v.scale_mode >= 0 && v.scale_mode <= 3 ? v.scale_mode : 1;
 }
 
 std::optional<QString> take_option_fields(const OptionFields& f, OptionValues& values)
@@ -97,25 +97,25 @@ std::optional<QString> take_option_fields(const OptionFields& f, OptionValues& v
     // A field that holds only "-" counts as 0, as leaving it would make it.
     const auto real = [](const QString& t) { return real_or(finish_option_field(t), 0.0); };
 
-    const auto grid = grid_units(real(f.text2));
+    const auto grid = grid_units(real(f.grid_spacing_mm));
     if (!grid)
         return QStringLiteral("Der Abstand der Fangpunkte muss größer als 0 mm und kleiner als 53687 mm sein.");
-    const auto n = parse_whole_number(finish_option_field(f.text3), 32);
+    const auto n = parse_whole_number(finish_option_field(f.arc_segment), 32);
     if (!n || *n <= 0 || *n > MAX_SEGMENTS)
         return QStringLiteral("Die Segmentlänge muss eine ganze Zahl zwischen 1 und %1 (1/100 mm) sein.")
             .arg(MAX_SEGMENTS);
 
     OptionValues v = values;
-    v.hpgl_glatt = saturate_to_int32(round_half_even(real(f.text1)));
-    v.ignore_speed = Flag16::from(f.check1);
+    v.hpgl_glatt = saturate_to_int32(round_half_even(real(f.hpgl_smoothing)));
+    v.ignore_speed = Flag16::from(f.ignore_file_feed);
     v.grid_size = *grid;
     v.arc_segment_length = segment_units(*n);
-    if (f.option1 >= 0 && f.option1 <= 3)
-        v.speed_mode = f.option1;
-    if (f.option2 >= 0 && f.option2 <= 3)
-        v.scale_mode = f.option2;
-    v.speed_factor = real(f.text4);
-    v.scale_factor = real(f.text5);
+    if (f.feed_unit >= 0 && f.feed_unit <= 3)
+        v.speed_mode = f.feed_unit;
+    if (f.length_unit >= 0 && f.length_unit <= 3)
+        v.scale_mode = f.length_unit;
+    v.speed_factor = real(f.feed_factor);
+    v.scale_factor = real(f.length_factor);
     values = v;
     return std::nullopt;
 }

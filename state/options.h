@@ -33,14 +33,14 @@ struct OptionValues {
 // What the options window shows: its five number fields, the check box and
 // the two groups of option buttons (index of the selected one, -1 none).
 struct OptionFields {
-    QString text1;       // "Glättungsfaktor bei HPGL Dateien"
-    QString text2;       // "Abstand der Fangpunkte", mm
-    QString text3;       // "Segmentlänge", 1/100 mm
-    QString text4;       // feed factor
-    QString text5;       // length factor
-    bool check1 = false; // "Geschwindigkeit in Datei ignorieren"
-    int option1 = 1;     // feed unit
-    int option2 = 1;     // length unit
+    QString hpgl_smoothing;        // "Glättungsfaktor bei HPGL Dateien"
+    QString grid_spacing_mm;       // "Abstand der Fangpunkte"
+    QString arc_segment;           // "Segmentlänge", 1/100 mm
+    QString feed_factor;           // feed factor of DIN/ISO files
+    QString length_factor;         // length factor of DIN/ISO files
+    bool ignore_file_feed = false; // "Geschwindigkeit in Datei ignorieren"
+    int feed_unit = 1;             // 0 inch/min, 1 mm/min, 2 mm/s, 3 user factor
+    int length_unit = 1;           // 0 inch, 1 mm, 2 the program's G20/G21, 3 user factor
 };
 
 // LoadOptions without the windows: reads every key (missing, unreadable or

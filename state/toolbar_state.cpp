@@ -114,7 +114,7 @@ ToolbarButton btn(const char* key, const QString& tip, ButtonStyle style, int im
 
 } // namespace
 
-ToolbarState make_toolbar4()
+ToolbarState make_view_toolbar()
 {
     using S = ButtonStyle;
     return ToolbarState({
@@ -142,7 +142,7 @@ ToolbarState make_toolbar4()
     });
 }
 
-ToolbarState make_toolbar_snap()
+ToolbarState make_snap_toolbar()
 {
     using S = ButtonStyle;
     ToolbarState t({
@@ -159,7 +159,7 @@ ToolbarState make_toolbar_snap()
     return t;
 }
 
-ToolbarState make_toolbar1()
+ToolbarState make_cad_toolbar()
 {
     using S = ButtonStyle;
     return ToolbarState({
@@ -182,7 +182,7 @@ ToolbarState make_toolbar1()
     });
 }
 
-ToolbarState make_toolbar_cam()
+ToolbarState make_cam_toolbar()
 {
     using S = ButtonStyle;
     ToolbarState t({
@@ -198,7 +198,7 @@ ToolbarState make_toolbar_cam()
     return t;
 }
 
-ToolbarState make_toolbar3()
+ToolbarState make_file_toolbar()
 {
     using S = ButtonStyle;
     ToolbarState t({
@@ -215,7 +215,7 @@ ToolbarState make_toolbar3()
     return t;
 }
 
-ToolbarState make_toolbar_zeichnen()
+ToolbarState make_draw_tool_flyout()
 {
     using S = ButtonStyle;
     ToolbarState t({

@@ -82,7 +82,7 @@ private:
     bool shown_ = true;
 };
 
-// The colour flyout `Toolbar_colors`: ten buttons over the canvas, each with
+// The colour flyout: ten buttons over the canvas, each with
 // the picture of a tool-layer button, a background colour and the mask colour
 // that marks the one a release would choose.
 inline constexpr WinRgb FLYOUT_MASK = win_rgb(192, 192, 192);
@@ -103,30 +103,29 @@ struct ColorFlyout {
 };
 
 // The toolbars with their keys, tooltips, styles and images as the program
-// starts: the view toolbar `Toolbar4`, the snap toolbar `Toolbar_Snap`, the CAD
-// toolbar `Toolbar1`, the CAM toolbar `Toolbar_CAM`, the file toolbar
-// `Toolbar3` and the draw-tool flyout `Toolbar_Zeichnen`.
-ToolbarState make_toolbar4();
-ToolbarState make_toolbar_snap();
-ToolbarState make_toolbar1();
-ToolbarState make_toolbar_cam();
-ToolbarState make_toolbar3();
-ToolbarState make_toolbar_zeichnen();
+// starts.
+ToolbarState make_view_toolbar();
+ToolbarState make_snap_toolbar();
+ToolbarState make_cad_toolbar();
+ToolbarState make_cam_toolbar();
+ToolbarState make_file_toolbar();
+ToolbarState make_draw_tool_flyout();
 
-// Images of Toolbar1 that carry state: button 13 shows the chosen drawing tool
+// Images of the CAD toolbar that carry state: button 13 shows the chosen drawing tool
 // k as image 11 + k, button 14 the chosen tool t as image 20 + t.
 inline constexpr int DRAW_TOOL_IMAGE_BASE = 11;
 inline constexpr int COLOR_TOOL_IMAGE_BASE = 20;
 
-// The toolbar states that rendering, snapping and the commands read.
+// The toolbar states that rendering, snapping and the commands read:
+// toolbar, old id.
 struct Toolbars {
-    ToolbarState toolbar4 = make_toolbar4();
-    ToolbarState toolbar_snap = make_toolbar_snap();
-    ToolbarState toolbar1 = make_toolbar1();
-    ToolbarState toolbar_cam = make_toolbar_cam();
-    ToolbarState toolbar3 = make_toolbar3();
-    ToolbarState toolbar_zeichnen = make_toolbar_zeichnen();
-    ColorFlyout toolbar_colors;
+    ToolbarState view = make_view_toolbar();           // Toolbar4
+    ToolbarState snap = make_snap_toolbar();           // Toolbar_Snap
+    ToolbarState cad = make_cad_toolbar();             // Toolbar1
+    ToolbarState cam = make_cam_toolbar();             // Toolbar_CAM
+    ToolbarState file = make_file_toolbar();           // Toolbar3
+    ToolbarState draw_tools = make_draw_tool_flyout(); // Toolbar_Zeichnen
+    ColorFlyout colour_flyout;                         // Toolbar_colors
 };
 
 } // namespace korvida

@@ -35,7 +35,7 @@ void CanvasRenderer::draw_snap_marker(IntPoint pixel, Flag16 forget, Flag16 togg
         ring(overlay.snap_marker_pos);
         return;
     }
-    if (cv.env.toolbars.toolbar_snap.pressed(1) || cv.env.editor.move_in_snap.raw != -1)
+    if (cv.env.toolbars.snap.pressed(1) || cv.env.editor.move_in_snap.raw != -1)
         return;
     if (overlay.snap_marker_shown.is_set())
         ring(overlay.snap_marker_pos);

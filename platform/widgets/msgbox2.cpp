@@ -65,7 +65,7 @@ int run_box(const QString& text, const QString& titel, const QStringList& captio
     // the window stack, but not a child that the disabling would reach.
     auto* box = new MessageBoxDialog(fenster);
     box->setWindowTitle(titel);
-    box->Label1->setText(text);
+    box->message_text->setText(text);
     box->OKButton->setText(captions.value(0));
     const bool three = captions.size() == 3;
     box->MiddleButton->setVisible(three);
@@ -95,11 +95,11 @@ MessageBoxDialog::MessageBoxDialog(QWidget* owner)
     }
     setFixedSize(px(3405), px(1575));
     move(px(2760), px(3750));
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(px(240), px(120), px(2895), px(855));
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    message_text = new QLabel(this);
+    message_text->setObjectName(QStringLiteral("message_text"));
+    message_text->setGeometry(px(240), px(120), px(2895), px(855));
+    message_text->setWordWrap(true);
+    message_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(px(120), px(1140), px(1215), px(375));

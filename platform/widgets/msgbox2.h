@@ -23,7 +23,9 @@ class MessageBoxDialog : public QDialog {
 public:
     explicit MessageBoxDialog(QWidget* owner);
 
-    QLabel* Label1;
+    // The box's controls; the comment gives the old control id where the
+    // name is new.
+    QLabel* message_text; // Label1
     QPushButton* OKButton;
     QPushButton* MiddleButton; // only in the three-button box
     QPushButton* CancelButton;

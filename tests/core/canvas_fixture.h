@@ -34,11 +34,8 @@ struct CanvasFixture : OwnCanvas {
         return slot;
     }
     DrawObject& obj(int32_t slot) { return drawing.object_table[static_cast<size_t>(slot)]; }
-    void press(const char* key, bool on = true) { toolbars.toolbar4.set_pressed(QString::fromLatin1(key), on); }
-    void snap_press(const char* key, bool on = true)
-    {
-        toolbars.toolbar_snap.set_pressed(QString::fromLatin1(key), on);
-    }
+    void press(const char* key, bool on = true) { toolbars.view.set_pressed(QString::fromLatin1(key), on); }
+    void snap_press(const char* key, bool on = true) { toolbars.snap.set_pressed(QString::fromLatin1(key), on); }
     WinRgb px(int x, int y) const { return surface.pixel(x, y); }
     QImage image() const { return surface.image().copy(); }
 };

@@ -26,7 +26,7 @@ struct ModesWorld : CommandWorld {
         obj(circle).shape_index = add_circle_shape(model, CircleShape {});
         select(circle);
         editor.property_bar_open = Flag16::yes();
-        form.show_frame("Frame4", true);
+        form.show_frame(InputBar::Circle, true);
         editor.edit_mode = EditMode::CircleSelected;
     }
     void node_editing()
@@ -38,7 +38,7 @@ struct ModesWorld : CommandWorld {
     void transform_open()
     {
         select(add_line());
-        form.show_frame("Frame2", true);
+        form.show_frame(InputBar::Transform, true);
         form.set_cursor(CanvasCursor::SizeAll);
         editor.edit_mode = EditMode::TransformFrame;
     }
@@ -92,33 +92,33 @@ TEST_F(CommandModes, EachSwitchTidiesWhatThePreviousCommandLeft)
             EXPECT_TRUE(f.called(QString::fromLatin1(k.erased))) << f.log.join(QStringLiteral(", ")).toStdString();
         else
             EXPECT_FALSE(f.log.contains(QStringLiteral("preview 3")) || f.log.contains(QStringLiteral("nodes off")));
-        EXPECT_FALSE(f.form.frame_shown("Frame4"));
-        EXPECT_FALSE(f.form.frame_shown("Frame5"));
-        EXPECT_EQ(f.form.frame_shown("Frame2"), k.mode_after == EditMode::TransformFrame);
+        EXPECT_FALSE(f.form.frame_shown(InputBar::Circle));
+        EXPECT_FALSE(f.form.frame_shown(InputBar::Line));
+        EXPECT_EQ(f.form.frame_shown(InputBar::Transform), k.mode_after == EditMode::TransformFrame);
         EXPECT_EQ(f.form.canvas_cursor, k.cursor);
         for (int n = 1; n <= 9; ++n)
-            EXPECT_EQ(f.toolbars.toolbar1.pressed(n), n == k.pressed_cad_button) << "button " << n;
+            EXPECT_EQ(f.toolbars.cad.pressed(n), n == k.pressed_cad_button) << "button " << n;
     }
 }
 
 TEST_F(CommandModes, ViewModesReleaseTheCadButtonsAndEndInSelection)
 {
-    toolbars.toolbar1.set_pressed(5, true);
-    const int lupe = toolbars.toolbar4.number_of(QStringLiteral("lupe"));
+    toolbars.cad.set_pressed(5, true);
+    const int lupe = toolbars.view.number_of(QStringLiteral("lupe"));
     Toolbar4_ButtonClick(c, lupe);
     EXPECT_EQ(editor.edit_mode, EditMode::ZoomWindow);
     EXPECT_EQ(form.canvas_cursor, CanvasCursor::Magnify);
-    EXPECT_TRUE(toolbars.toolbar4.pressed(lupe));
-    EXPECT_FALSE(toolbars.toolbar1.pressed(5));
+    EXPECT_TRUE(toolbars.view.pressed(lupe));
+    EXPECT_FALSE(toolbars.cad.pressed(5));
     Toolbar4_ButtonClick(c, lupe);
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
-    EXPECT_TRUE(toolbars.toolbar1.pressed(1));
-    EXPECT_FALSE(toolbars.toolbar4.pressed(lupe));
+    EXPECT_TRUE(toolbars.cad.pressed(1));
+    EXPECT_FALSE(toolbars.view.pressed(lupe));
 
     // No drawing: the view toolbar does nothing at all.
     document.document_open = Flag16::no();
     Toolbar4_ButtonClick(c, lupe);
-    EXPECT_FALSE(toolbars.toolbar4.pressed(lupe));
+    EXPECT_FALSE(toolbars.view.pressed(lupe));
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
 }
 
@@ -130,13 +130,13 @@ TEST_F(CommandModes, SelectModeOpensTheBarOfOneSelectedShape)
     // A single circle keeps its bar in selection mode; a line's bar ends hidden.
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
     EXPECT_TRUE(editor.property_bar_open.is_set());
-    EXPECT_TRUE(form.frame_shown("Frame4"));
+    EXPECT_TRUE(form.frame_shown(InputBar::Circle));
 
     ModesWorld f;
     f.select(f.add_line());
     enter_select_mode(f.c);
     EXPECT_TRUE(f.editor.property_bar_open.is_set());
-    EXPECT_FALSE(f.form.frame_shown("Frame5"));
+    EXPECT_FALSE(f.form.frame_shown(InputBar::Line));
     EXPECT_EQ(f.editor.edit_points_last, 1);
     EXPECT_EQ(f.editor.edit_points[1], (IntPoint {40000, 0}));
 }
@@ -150,9 +150,9 @@ TEST_F(CommandModes, CamPicksDisableTheCommandsAndRefuseDrillHoles)
     Toolbar_CAM_ButtonClick(c, 3);
     EXPECT_EQ(editor.edit_mode, EditMode::LeadArcPick);
     EXPECT_TRUE(editor.lead_arc_is_lead_in.is_set());
-    EXPECT_TRUE(toolbars.toolbar_cam.pressed(3));
-    EXPECT_FALSE(toolbars.toolbar_cam.enabled(1));
-    EXPECT_FALSE(toolbars.toolbar1.enabled(1));
+    EXPECT_TRUE(toolbars.cam.pressed(3));
+    EXPECT_FALSE(toolbars.cam.enabled(1));
+    EXPECT_FALSE(toolbars.cad.enabled(1));
 
     // A drill hole in the selection sends the lead-arc pick back to selection.
     ModesWorld f;
@@ -166,15 +166,15 @@ TEST_F(CommandModes, StartPointOnAnObjectWithLeadArcsAsksFirst)
     const int32_t line = add_line();
     select(line);
     obj(line).lead_in_on = ByteFlag::yes();
-    toolbars.toolbar1.set_pressed(4, true);
+    toolbars.cad.set_pressed(4, true);
     editor.edit_mode = EditMode::Select;
     user.message_answers = {2}; // "Nein"
     enter_start_point_mode(c);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].title, QStringLiteral("Setzen des Startpunktes"));
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
-    EXPECT_FALSE(toolbars.toolbar1.pressed(4));
-    EXPECT_TRUE(toolbars.toolbar_cam.enabled(1)); // the selection's commands again
+    EXPECT_FALSE(toolbars.cad.pressed(4));
+    EXPECT_TRUE(toolbars.cam.enabled(1)); // the selection's commands again
 
     user.message_answers = {1};
     enter_start_point_mode(c);
@@ -187,21 +187,21 @@ TEST_F(CommandModes, ReferencePointPickShowsTheButtonsOfThePlane)
     hooks.view_plane = [&plane] { return plane; };
     Toolbar_CAM_ButtonClick(c, 7);
     EXPECT_EQ(editor.edit_mode, EditMode::ReferencePoint);
-    EXPECT_TRUE(form.frame_shown("Frame1"));
-    EXPECT_TRUE(toolbars.toolbar_cam.pressed(7));
-    EXPECT_FALSE(form.command6_enabled[2]); // "R2" only in the XY view
-    EXPECT_TRUE(form.command6_enabled[5]);
-    EXPECT_FALSE(toolbars.toolbar4.enabled(QStringLiteral("xy")));
-    EXPECT_TRUE(toolbars.toolbar4.pressed(QStringLiteral("referenzpunkte")));
+    EXPECT_TRUE(form.frame_shown(InputBar::ReferencePoints));
+    EXPECT_TRUE(toolbars.cam.pressed(7));
+    EXPECT_FALSE(form.reference_button_enabled[2]); // "R2" only in the XY view
+    EXPECT_TRUE(form.reference_button_enabled[5]);
+    EXPECT_FALSE(toolbars.view.enabled(QStringLiteral("xy")));
+    EXPECT_TRUE(toolbars.view.pressed(QStringLiteral("referenzpunkte")));
 
     choose_reference_point(c, 2);
     EXPECT_EQ(form.reference_point_choice, 2);
     EXPECT_EQ(form.cursor_label, QStringLiteral("R2"));
     EXPECT_TRUE(form.cursor_label_shown);
-    EXPECT_FALSE(form.frame_shown("Frame1"));
-    EXPECT_TRUE(form.command6_bold[2]);
-    EXPECT_FALSE(form.command6_bold[0]);
-    EXPECT_TRUE(form.command6_bold[5] && form.command6_bold[6]);
+    EXPECT_FALSE(form.frame_shown(InputBar::ReferencePoints));
+    EXPECT_TRUE(form.reference_button_bold[2]);
+    EXPECT_FALSE(form.reference_button_bold[0]);
+    EXPECT_TRUE(form.reference_button_bold[5] && form.reference_button_bold[6]);
 }
 
 TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
@@ -237,18 +237,18 @@ TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
         f.select(s);
         f.editor.property_bar_open =
             Flag16::from(k.mode == EditMode::CircleSelected || k.mode == EditMode::RectSelected);
-        f.form.show_frame("Frame1", k.mode == EditMode::ReferencePoint);
-        f.form.show_frame("Frame2", in_transform(k.mode));
-        f.form.show_frame("Frame3", k.mode == EditMode::GridCopyCentre);
+        f.form.show_frame(InputBar::ReferencePoints, k.mode == EditMode::ReferencePoint);
+        f.form.show_frame(InputBar::Transform, in_transform(k.mode));
+        f.form.show_frame(InputBar::GridCopy, k.mode == EditMode::GridCopyCentre);
         f.editor.edit_mode = k.mode;
         f.left_held = k.left_held;
         Picture1_KeyUp({f.c, nullptr}, vk::ESCAPE);
         EXPECT_EQ(f.editor.edit_mode, k.mode_after);
-        EXPECT_EQ(f.toolbars.toolbar1.pressed(1), k.button1_pressed);
+        EXPECT_EQ(f.toolbars.cad.pressed(1), k.button1_pressed);
         EXPECT_EQ(f.called(QStringLiteral("focus")), k.focus);
-        EXPECT_FALSE(f.form.frame_shown("Frame1"));
-        EXPECT_EQ(f.form.frame_shown("Frame2"), in_transform(k.mode_after));
-        EXPECT_FALSE(f.form.frame_shown("Frame3"));
+        EXPECT_FALSE(f.form.frame_shown(InputBar::ReferencePoints));
+        EXPECT_EQ(f.form.frame_shown(InputBar::Transform), in_transform(k.mode_after));
+        EXPECT_FALSE(f.form.frame_shown(InputBar::GridCopy));
         if (k.mode == EditMode::CircleSelected && !k.left_held) {
             EXPECT_EQ(f.model.current_object, -1);
             EXPECT_FALSE(f.obj(s).selected.is_set());
@@ -261,12 +261,12 @@ TEST_F(CommandModes, EscapeOutOfAPickEnablesTheCommandsAgain)
 {
     select(add_line());
     enter_reference_point_mode(c);
-    ASSERT_FALSE(toolbars.toolbar1.enabled(4));
+    ASSERT_FALSE(toolbars.cad.enabled(4));
     escape_command(c);
-    EXPECT_TRUE(toolbars.toolbar1.enabled(4));
-    EXPECT_TRUE(toolbars.toolbar_cam.enabled(1));
+    EXPECT_TRUE(toolbars.cad.enabled(4));
+    EXPECT_TRUE(toolbars.cam.enabled(1));
     for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
-        EXPECT_TRUE(toolbars.toolbar4.enabled(QString::fromLatin1(key))) << key;
+        EXPECT_TRUE(toolbars.view.enabled(QString::fromLatin1(key))) << key;
 }
 
 // Commands that act on the current object leave the drawing alone when there
@@ -277,9 +277,9 @@ TEST_F(CommandModes, CommandsOnTheCurrentObjectDoNothingWithoutOne)
     model.current_object = -1;
     document.diniso_document = Flag16::yes();
     enable_object_commands(c, Flag16::yes());
-    ASSERT_TRUE(toolbars.toolbar1.enabled(10));
+    ASSERT_TRUE(toolbars.cad.enabled(10));
     Toolbar1_ButtonClick(c, 10);
-    run_menu_command(c, QStringLiteral("mnuBearbeitenSchliessen"));
+    run_menu_command(c, MenuItem::EditClose);
     document.diniso_document = Flag16::no();
     enter_start_point_mode(c);
     reverse_direction_tool(c);
@@ -296,14 +296,14 @@ TEST_F(CommandModes, DrawToolComesFromTheFlyoutOrButton13sImage)
 {
     enter_draw_mode(c);
     EXPECT_EQ(editor.edit_mode, EditMode::CircleCentre); // image 12 at start
-    toolbars.toolbar1.set_image(13, DRAW_TOOL_IMAGE_BASE + 7);
-    toolbars.toolbar1.set_image(14, COLOR_TOOL_IMAGE_BASE + 4);
+    toolbars.cad.set_image(13, DRAW_TOOL_IMAGE_BASE + 7);
+    toolbars.cad.set_image(14, COLOR_TOOL_IMAGE_BASE + 4);
     enter_draw_mode(c);
     EXPECT_EQ(editor.edit_mode, EditMode::RectFirst);
-    EXPECT_EQ(form.combo7_index, 0);
+    EXPECT_EQ(form.rect_reference_corner, 0);
     EXPECT_EQ(layers.draw_tool, 4);
     // Flyout button and image both chosen: the later row wins.
-    toolbars.toolbar_zeichnen.set_pressed(9, true);
+    toolbars.draw_tools.set_pressed(9, true);
     enter_draw_mode(c);
     EXPECT_EQ(editor.edit_mode, EditMode::TextBox);
 }

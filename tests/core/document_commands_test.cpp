@@ -100,8 +100,8 @@ TEST_F(DocumentCommandsTest, NewStartsAnUnchangedUnnamedDrawing)
     EXPECT_FALSE(document.document_modified.is_set());
     EXPECT_EQ(commands.caption(), QStringLiteral("Neu"));
     EXPECT_EQ(editor.edit_mode, EditMode::Idle);
-    EXPECT_TRUE(toolbars.toolbar4.pressed(QStringLiteral("raster")));
-    EXPECT_TRUE(toolbars.toolbar4.pressed(QStringLiteral("xy")));
+    EXPECT_TRUE(toolbars.view.pressed(QStringLiteral("raster")));
+    EXPECT_TRUE(toolbars.view.pressed(QStringLiteral("xy")));
 }
 
 TEST_F(DocumentCommandsTest, SavePromptAnswers)

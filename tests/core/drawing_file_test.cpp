@@ -88,7 +88,7 @@ TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(b.model.rect_shape_last, static_cast<int32_t>(b.model.rect_shapes.size()));
     EXPECT_EQ(b.model.current_object, -1);
     EXPECT_EQ(b.document.document_open, Flag16::yes());
-    EXPECT_TRUE(menus.enabled(QStringLiteral("mnuBearbeitenUndo")));
+    EXPECT_TRUE(menus.enabled(MenuItem::EditUndo));
     EXPECT_EQ(b.selections.nodes, a.selections.nodes);
     EXPECT_EQ(b.selections.key, 1);
     EXPECT_EQ(b.params->param_texts.tool_texts[0][0], QStringLiteral("Fräser 3mm"));
@@ -303,10 +303,10 @@ TEST(DrawingFile, VersionZeroLoadsWithAnEmptyRing)
     d.machine.park_position = {7, 8, 9};
     // The previous document left both commands on.
     MenuState menus;
-    menus.set_enabled(QStringLiteral("mnuBearbeitenUndo"), true);
-    menus.set_enabled(QStringLiteral("mnuBearbeitenRedo"), true);
+    menus.set_enabled(MenuItem::EditUndo, true);
+    menus.set_enabled(MenuItem::EditRedo, true);
     int switches = 0;
-    menus.changed = [&](const QString&) { ++switches; };
+    menus.changed = [&](MenuItem) { ++switches; };
     d.hooks.undo_commands.menus = &menus;
     ScriptedUserPort user;
     ASSERT_TRUE(load(d, files.path("old.fdt"), user))
@@ -394,6 +394,12 @@ TEST(DrawingFile, DamagedFilesLeaveTheOpenDrawing)
         {"ring huge", patched(at[4] + 6, 0x7FFFFFF0)},
         {"snapshot array huge", patched(at[4] + 14 + 2, 0x7FFFFFF0)},
         {"shape table huge", patched(at[5], 0x7FFFFFF0)},
+        // The largest counts: one more than them does not fit in 32 bits.
+        {"pool upper bound largest", patched(at[1] + 4, 0x7FFFFFFF)},
+        {"object table largest", patched(at[2] + 4, 0x7FFFFFFF)},
+        {"drawing order largest", patched(at[3], 0x7FFFFFFF)},
+        {"ring largest", patched(at[4] + 6, 0x7FFFFFFF)},
+        {"shape table largest", patched(at[5], 0x7FFFFFFF)},
         {"last_object_index beyond the order", patched(at[2], 1000)},
         {"chain head beyond the pool", mutated([](OwnedDrawing& d) { samples::object(d, 0).vector_chain = 100000; })},
         {"count longer than the chain", mutated([](OwnedDrawing& d) { samples::object(d, 0).vector_count = 50; })},

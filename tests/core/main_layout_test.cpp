@@ -11,15 +11,15 @@ TEST(MainLayout, ResizeKeepsThePanelWidthAndTheSplitterLimits)
 {
     MainLayout l;
     l.resize(1016, 710);
-    const int panel = l.frame11.width;
+    const int panel = l.side_panel.width;
     EXPECT_EQ(l.canvas.height, 594);
     EXPECT_EQ(l.hscroll.top, l.canvas.bottom());
     EXPECT_EQ(l.vscroll.left, l.canvas.right());
-    EXPECT_EQ(l.toolbar_cam.left, l.vscroll.right() + 3);
+    EXPECT_EQ(l.cam_toolbar.left, l.vscroll.right() + 3);
     l.resize(1216, 810);
-    EXPECT_EQ(l.frame11.width, panel);
+    EXPECT_EQ(l.side_panel.width, panel);
     EXPECT_EQ(l.canvas.height, 694);
-    EXPECT_EQ(l.tabstrip.left, l.canvas.right() + 46);
+    EXPECT_EQ(l.side_tabs.left, l.canvas.right() + 46);
 
     const struct {
         int x;
@@ -28,10 +28,10 @@ TEST(MainLayout, ResizeKeepsThePanelWidthAndTheSplitterLimits)
     for (const auto& s : splits) {
         MainLayout m = l;
         EXPECT_EQ(m.move_splitter(s.x), s.taken) << s.x;
-        EXPECT_EQ(m.tabstrip.left == s.x, s.taken) << s.x;
+        EXPECT_EQ(m.side_tabs.left == s.x, s.taken) << s.x;
         if (s.taken) {
-            EXPECT_EQ(m.frame11.left, s.x);
-            EXPECT_EQ(m.toolbar_cam.right(), s.x - 3);
+            EXPECT_EQ(m.side_panel.left, s.x);
+            EXPECT_EQ(m.cam_toolbar.right(), s.x - 3);
         } else {
             EXPECT_EQ(m.canvas, l.canvas);
         }
@@ -43,11 +43,11 @@ TEST(MainLayout, HidingThePanelGivesTheCanvasItsRoom)
     MainLayout l;
     l.resize(1016, 710);
     l.move_splitter(700);
-    const PixelRect panel = l.frame11;
+    const PixelRect panel = l.side_panel;
     l.set_panel_shown(false);
     EXPECT_EQ(l.canvas.width, 1016 - 17 - 29 - 10 - 29);
     l.set_panel_shown(true);
-    EXPECT_EQ(l.frame11.width, panel.width);
+    EXPECT_EQ(l.side_panel.width, panel.width);
     EXPECT_EQ(l.docked_side_window().width, panel.width - 5);
 }
 

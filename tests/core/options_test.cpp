@@ -31,8 +31,8 @@ TEST(Options, DefaultsAndTheFirstWrite)
     EXPECT_EQ(l.values.grid_size, 400000);
     EXPECT_EQ(l.values.arc_segment_length, 4000.0);
     EXPECT_EQ(l.values.manager_posx, 833);
-    EXPECT_EQ(l.fields.text2, QStringLiteral("10"));
-    EXPECT_EQ(l.fields.text3, QStringLiteral("10"));
+    EXPECT_EQ(l.fields.grid_spacing_mm, QStringLiteral("10"));
+    EXPECT_EQ(l.fields.arc_segment, QStringLiteral("10"));
 
     PrivateProfile file;
     write_options(l.values, file);
@@ -48,11 +48,11 @@ TEST(Options, ValuesFromTheFile)
                           "[Kreisauflösung]\r\nSegmentlänge=10,4\r\n[Fangraster]\r\nRaster-Abstand=1,5\r\n");
     EXPECT_FALSE(l.values.ignore_speed.is_set()); // only "ja" means yes
     EXPECT_EQ(l.values.speed_mode, 7);
-    EXPECT_EQ(l.fields.option1, 1); // shown as mm/min, kept until confirmed
+    EXPECT_EQ(l.fields.feed_unit, 1); // shown as mm/min, kept until confirmed
     EXPECT_EQ(l.values.speed_factor, 2.5);
     EXPECT_EQ(l.values.arc_segment_length, 4000.0);
     EXPECT_EQ(l.values.grid_size, 60000);
-    EXPECT_EQ(l.fields.text2, QStringLiteral("1,5"));
+    EXPECT_EQ(l.fields.grid_spacing_mm, QStringLiteral("1,5"));
 
     OptionValues v = l.values;
     ASSERT_FALSE(take_option_fields(l.fields, v));
@@ -73,12 +73,12 @@ TEST(Options, GeometryBreakingFileValuesGiveTheDefault)
 TEST(Options, WrittenFileReadsBackTheSameValues)
 {
     Loaded l = load("; eigene Zeile\r\n[Joboptionen]\r\nBohren mit Spanbrechen=ja\r\n");
-    l.fields.text1 = QStringLiteral("4");
-    l.fields.text2 = QStringLiteral("2,5");
-    l.fields.text3 = QStringLiteral("25");
-    l.fields.text4 = QStringLiteral("0,5");
-    l.fields.check1 = false;
-    l.fields.option2 = 3;
+    l.fields.hpgl_smoothing = QStringLiteral("4");
+    l.fields.grid_spacing_mm = QStringLiteral("2,5");
+    l.fields.arc_segment = QStringLiteral("25");
+    l.fields.feed_factor = QStringLiteral("0,5");
+    l.fields.ignore_file_feed = false;
+    l.fields.length_unit = 3;
     l.values.manager_posx = 700;
     l.values.versatz_x = QStringLiteral("1,25");
     ASSERT_FALSE(take_option_fields(l.fields, l.values));
@@ -110,9 +110,9 @@ TEST(Options, RefusesGridAndSegmentLengthOfZeroOrLess)
     } refused[] = {{"0", "10"}, {"-1", "10"}, {"60000", "10"}, {"10", "0"}, {"10", "-"}, {"10", "-3"}};
     for (const auto& r : refused) {
         Loaded l = load("");
-        l.fields.text2 = QString::fromLatin1(r.grid);
-        l.fields.text3 = QString::fromLatin1(r.segments);
-        l.fields.text1 = QStringLiteral("9");
+        l.fields.grid_spacing_mm = QString::fromLatin1(r.grid);
+        l.fields.arc_segment = QString::fromLatin1(r.segments);
+        l.fields.hpgl_smoothing = QStringLiteral("9");
         const OptionValues before = l.values;
         const auto message = take_option_fields(l.fields, l.values);
         ASSERT_TRUE(message) << r.grid << " " << r.segments;

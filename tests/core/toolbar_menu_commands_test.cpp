@@ -38,7 +38,7 @@ TEST_F(ToolbarMenuCommands, SnapButtonsKeepOneChoiceAlwaysPressed)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.before);
-        ToolbarState& t = toolbars.toolbar_snap;
+        ToolbarState& t = toolbars.snap;
         for (int n = 1; n <= t.count(); ++n)
             t.set_pressed(n, k.before[n - 1] == '1');
         Toolbar_Snap_ButtonClick(c, k.click);
@@ -74,19 +74,19 @@ TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
     // A drag to the fifth flyout button ("Linie") and release there.
     Toolbar1_MouseDown(c, g, 10, 110);
     Toolbar1_MouseMove(c, g, 120, 110, true);
-    EXPECT_TRUE(toolbars.toolbar_zeichnen.shown());
-    EXPECT_TRUE(toolbars.toolbar_zeichnen.pressed(5));
+    EXPECT_TRUE(toolbars.draw_tools.shown());
+    EXPECT_TRUE(toolbars.draw_tools.pressed(5));
     Toolbar1_MouseUp(c, g, 120, 110);
-    EXPECT_FALSE(toolbars.toolbar_zeichnen.shown());
-    EXPECT_EQ(toolbars.toolbar1.image(13), DRAW_TOOL_IMAGE_BASE + 5);
-    EXPECT_TRUE(toolbars.toolbar1.pressed(13));
+    EXPECT_FALSE(toolbars.draw_tools.shown());
+    EXPECT_EQ(toolbars.cad.image(13), DRAW_TOOL_IMAGE_BASE + 5);
+    EXPECT_TRUE(toolbars.cad.pressed(13));
     EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
     EXPECT_EQ(form.toolbar_mode, 0);
     // Released outside the band: the tool button 13 showed starts again.
     Toolbar1_MouseDown(c, g, 10, 110);
     Toolbar1_MouseMove(c, g, 120, 300, true);
     Toolbar1_MouseUp(c, g, 120, 300);
-    EXPECT_EQ(toolbars.toolbar1.image(13), DRAW_TOOL_IMAGE_BASE + 5);
+    EXPECT_EQ(toolbars.cad.image(13), DRAW_TOOL_IMAGE_BASE + 5);
     EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
 }
 
@@ -94,22 +94,22 @@ TEST_F(ToolbarMenuCommands, ColourFlyoutChoosesTheToolOfNewObjects)
 {
     const FlyoutGeometry g = geometry();
     Toolbar1_ButtonClick(c, 14); // leaves 14 pressed
-    EXPECT_TRUE(toolbars.toolbar1.pressed(14));
+    EXPECT_TRUE(toolbars.cad.pressed(14));
     Toolbar1_MouseDown(c, g, 10, 130);
     Toolbar1_MouseMove(c, g, 95, 130, true);
-    EXPECT_TRUE(toolbars.toolbar_colors.shown);
-    EXPECT_EQ(toolbars.toolbar_colors.mask_color[3], FLYOUT_MARK);
-    EXPECT_EQ(toolbars.toolbar_colors.back_color[3], layers.tool_colors[3]);
+    EXPECT_TRUE(toolbars.colour_flyout.shown);
+    EXPECT_EQ(toolbars.colour_flyout.mask_color[3], FLYOUT_MARK);
+    EXPECT_EQ(toolbars.colour_flyout.back_color[3], layers.tool_colors[3]);
     Toolbar1_MouseUp(c, g, 95, 130);
-    EXPECT_FALSE(toolbars.toolbar_colors.shown);
+    EXPECT_FALSE(toolbars.colour_flyout.shown);
     EXPECT_EQ(layers.draw_tool, 4);
-    EXPECT_EQ(toolbars.toolbar1.image(14), COLOR_TOOL_IMAGE_BASE + 4);
+    EXPECT_EQ(toolbars.cad.image(14), COLOR_TOOL_IMAGE_BASE + 4);
     // Left of the first colour button: no choice, the buttons hidden.
     Toolbar1_MouseDown(c, g, 10, 130);
     Toolbar1_MouseMove(c, g, 20, 130, true);
     Toolbar1_MouseUp(c, g, 20, 130);
     EXPECT_EQ(layers.draw_tool, 4);
-    EXPECT_FALSE(toolbars.toolbar_colors.shown);
+    EXPECT_FALSE(toolbars.colour_flyout.shown);
 }
 
 TEST_F(ToolbarMenuCommands, SelectAllAndInvertLeaveSwitchedOffLayersAlone)
@@ -141,7 +141,7 @@ TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
         if (slot == b || slot == d)
             obj(slot).radius_comp = COMP_NONE;
     };
-    run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusAussen"));
+    run_menu_command(c, MenuItem::EditCompensationOutside);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].text,
               QStringLiteral("Radiuskorrektur bei Objekten %1, %2 nicht möglich - setze auf "
@@ -149,26 +149,26 @@ TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
                   .arg(b)
                   .arg(d));
     EXPECT_EQ(user.messages[0].title, QStringLiteral("Radiuskorrektur"));
-    EXPECT_TRUE(form.menus.checked(QStringLiteral("mnuBearbeitenRadiusAussen")));
-    EXPECT_FALSE(form.menus.checked(QStringLiteral("mnuBearbeitenRadiusKeine")));
+    EXPECT_TRUE(form.menus.checked(MenuItem::EditCompensationOutside));
+    EXPECT_FALSE(form.menus.checked(MenuItem::EditCompensationNone));
     EXPECT_EQ(obj(a).radius_comp, COMP_OUTSIDE);
     // The change is part of the drawing: it must be saved.
     EXPECT_TRUE(document.document_modified.is_set());
 
     obj(d).selected = ByteFlag::no();
-    run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusInnen"));
+    run_menu_command(c, MenuItem::EditCompensationInside);
     ASSERT_EQ(user.messages.size(), 2u);
     EXPECT_EQ(user.messages[1].text,
               QStringLiteral("Radiuskorrektur bei Objekt %1 nicht möglich - setze auf "
                              "Mittelpunktbahn!")
                   .arg(b));
-    run_menu_command(c, QStringLiteral("mnuBearbeitenRadiusKeine"));
+    run_menu_command(c, MenuItem::EditCompensationNone);
     EXPECT_EQ(user.messages.size(), 2u);
 
     // Nothing selected: nothing changed, nothing to save.
     CommandWorld f;
     f.add_closed();
-    run_menu_command(f.c, QStringLiteral("mnuBearbeitenRadiusInnen"));
+    run_menu_command(f.c, MenuItem::EditCompensationInside);
     EXPECT_FALSE(f.document.document_modified.is_set());
 }
 
@@ -179,16 +179,16 @@ TEST_F(ToolbarMenuCommands, ViewPlanesOfferEditingInTheXyViewOnly)
     hooks.set_view_plane = [&plane](int p) { plane = p; };
     enable_object_commands(c, Flag16::yes());
     enable_cam_commands(c, Flag16::yes());
-    Toolbar4_ButtonClick(c, toolbars.toolbar4.number_of(QStringLiteral("yz")));
+    Toolbar4_ButtonClick(c, toolbars.view.number_of(QStringLiteral("yz")));
     EXPECT_EQ(plane, 2);
-    EXPECT_TRUE(form.menus.checked(QStringLiteral("mnuAnsicht_YZ")));
-    EXPECT_FALSE(form.menus.checked(QStringLiteral("mnuAnsicht_XY")));
-    EXPECT_FALSE(toolbars.toolbar1.enabled(1));
-    EXPECT_FALSE(toolbars.toolbar_cam.enabled(1));
-    Toolbar4_ButtonClick(c, toolbars.toolbar4.number_of(QStringLiteral("xy")));
+    EXPECT_TRUE(form.menus.checked(MenuItem::ViewPlaneYZ));
+    EXPECT_FALSE(form.menus.checked(MenuItem::ViewPlaneXY));
+    EXPECT_FALSE(toolbars.cad.enabled(1));
+    EXPECT_FALSE(toolbars.cam.enabled(1));
+    Toolbar4_ButtonClick(c, toolbars.view.number_of(QStringLiteral("xy")));
     EXPECT_EQ(plane, 0);
-    EXPECT_TRUE(toolbars.toolbar1.enabled(1));
-    EXPECT_TRUE(toolbars.toolbar_cam.enabled(1));
+    EXPECT_TRUE(toolbars.cad.enabled(1));
+    EXPECT_TRUE(toolbars.cam.enabled(1));
 }
 
 TEST_F(ToolbarMenuCommands, LocksKeepSelectionMeasuringAndReferenceButtons)
@@ -197,15 +197,15 @@ TEST_F(ToolbarMenuCommands, LocksKeepSelectionMeasuringAndReferenceButtons)
     lock_cad_toolbar(c);
     lock_cam_toolbar(c);
     for (int n = 1; n <= 16; ++n)
-        EXPECT_EQ(toolbars.toolbar1.enabled(n), n == 1 || n == 16) << n;
+        EXPECT_EQ(toolbars.cad.enabled(n), n == 1 || n == 16) << n;
     for (int n = 1; n <= 7; ++n)
-        EXPECT_EQ(toolbars.toolbar_cam.enabled(n), n >= 6) << n;
+        EXPECT_EQ(toolbars.cam.enabled(n), n >= 6) << n;
     // The update procedures leave a DIN/ISO program's state alone.
     select(add_line());
     update_edit_commands(c);
     update_cam_commands(c);
-    EXPECT_FALSE(toolbars.toolbar1.enabled(4));
-    EXPECT_FALSE(toolbars.toolbar_cam.enabled(1));
+    EXPECT_FALSE(toolbars.cad.enabled(4));
+    EXPECT_FALSE(toolbars.cam.enabled(1));
 }
 
 } // namespace

@@ -38,8 +38,8 @@ struct World {
         hooks.changes = &changes;
         list_fill_count = changes.subscribe(Change::Undo, [this] { ++list_fills; });
     }
-    bool undo_on() const { return menus.enabled(QStringLiteral("mnuBearbeitenUndo")); }
-    bool redo_on() const { return menus.enabled(QStringLiteral("mnuBearbeitenRedo")); }
+    bool undo_on() const { return menus.enabled(MenuItem::EditUndo); }
+    bool redo_on() const { return menus.enabled(MenuItem::EditRedo); }
     UndoContext ctx() { return UndoContext {model, pool, ring, machine, document, &layers, hooks}; }
 
     void record(const UndoInfo& info)

@@ -58,71 +58,111 @@ enum Scenario { NOTHING, ONE_LINE, ONE_CLOSED, TWO, DINISO, SCENARIOS };
 const char* const SCENARIO_NAMES[SCENARIOS] = {"nothing", "one line", "one closed contour", "two objects", "DIN/ISO"};
 
 // '1' enabled / checked, '0' not; one character per scenario in the order above.
+// A row reads a button of the CAD or CAM toolbar, or a menu entry's enabled
+// flag or check mark.
+enum class Shown { CadButton, CamButton, MenuEnabled, MenuChecked };
 struct Row {
-    const char* control; // "T1:n" Toolbar1 button, "CAM:n" Toolbar_CAM button, "C:" check mark, else a menu entry
+    Shown what;
+    int button;    // the toolbar buttons
+    MenuItem menu; // the menu entries
     const char* expected;
 };
+Row cad(int button, const char* expected)
+{
+    return {Shown::CadButton, button, MenuItem::Count, expected};
+}
+Row cam(int button, const char* expected)
+{
+    return {Shown::CamButton, button, MenuItem::Count, expected};
+}
+Row entry(MenuItem item, const char* expected)
+{
+    return {Shown::MenuEnabled, 0, item, expected};
+}
+Row mark(MenuItem item, const char* expected)
+{
+    return {Shown::MenuChecked, 0, item, expected};
+}
 
 const Row ROWS[] = {
-    {"T1:1", "11111"},
-    {"T1:2", "11110"},
-    {"T1:4", "01110"},
-    {"T1:5", "01110"},
-    {"T1:6", "11110"},
-    {"T1:7", "01100"},
-    {"T1:8", "00010"},
-    {"T1:9", "00000"},
-    {"T1:10", "01001"},
-    {"T1:11", "01110"},
-    {"T1:13", "11110"},
-    {"T1:14", "11110"},
-    {"T1:16", "11111"},
-    {"CAM:1", "01110"},
-    {"CAM:2", "01110"},
-    {"CAM:3", "01110"},
-    {"CAM:4", "01110"},
-    {"CAM:5", "01110"},
-    {"CAM:7", "11111"},
-    {"mnuBearbeitenUmkehren", "01110"},
-    {"mnuBearbeitenSpeichern", "01110"},
-    {"mnuBearbeitenAuschneiden", "01110"},
-    {"mnuBearbeitenKopieren", "01110"},
-    {"mnuBearbeitenEinfügen", "00000"},
-    {"mnuBearbeitenMehrfachKopieren", "01110"},
-    {"mnuToolsRadius", "11110"},
-    {"mnuToolsKontur", "01110"},
-    {"mnuToolsSpirale", "00000"},
-    {"mnuToolsDelete", "01110"},
-    {"mnuToolsTransformieren", "01110"},
-    {"mnuToolsStartpunk", "01110"},
-    {"mnuToolsRichtung", "01110"},
-    {"mnuToolsAnbogen", "01110"},
-    {"mnuToolsAbbogen", "01110"},
-    {"mnuBearbeitenObjekteigenschaften", "01110"},
-    {"mnuBearbeitenRmvAnbogen", "01110"},
-    {"mnuBearbeitenTrennen", "01100"},
-    {"mnuBearbeitenTrennenKnoten", "00000"},
-    {"mnuBearbeitenZusammen", "00010"},
-    {"mnuBearbeitenSchliessen", "01000"},
+    cad(1, "11111"),
+    cad(2, "11110"),
+    cad(4, "01110"),
+    cad(5, "01110"),
+    cad(6, "11110"),
+    cad(7, "01100"),
+    cad(8, "00010"),
+    cad(9, "00000"),
+    cad(10, "01001"),
+    cad(11, "01110"),
+    cad(13, "11110"),
+    cad(14, "11110"),
+    cad(16, "11111"),
+    cam(1, "01110"),
+    cam(2, "01110"),
+    cam(3, "01110"),
+    cam(4, "01110"),
+    cam(5, "01110"),
+    cam(7, "11111"),
+    entry(MenuItem::EditInvertSelection, "01110"),
+    entry(MenuItem::EditSaveSelection, "01110"),
+    entry(MenuItem::EditCut, "01110"),
+    entry(MenuItem::EditCopy, "01110"),
+    entry(MenuItem::EditPaste, "00000"),
+    entry(MenuItem::EditMultiCopyMenu, "01110"),
+    entry(MenuItem::EditRadiusOrChamfer, "11110"),
+    entry(MenuItem::EditContour, "01110"),
+    entry(MenuItem::EditSpiral, "00000"),
+    entry(MenuItem::EditDelete, "01110"),
+    entry(MenuItem::EditTransform, "01110"),
+    entry(MenuItem::EditStartPoint, "01110"),
+    entry(MenuItem::EditDirection, "01110"),
+    entry(MenuItem::EditLeadIn, "01110"),
+    entry(MenuItem::EditLeadOut, "01110"),
+    entry(MenuItem::EditPropertiesMenu, "01110"),
+    entry(MenuItem::EditRemoveLeadArcs, "01110"),
+    entry(MenuItem::EditSplit, "01100"),
+    entry(MenuItem::EditSplitAtNodes, "00000"),
+    entry(MenuItem::EditJoin, "00010"),
+    entry(MenuItem::EditClose, "01000"),
     // The compensation marks: the entry every selected object shares.
-    {"C:mnuBearbeitenRadiusKeine", "1100-"},
-    {"C:mnuBearbeitenRadiusInnen", "1000-"},
-    {"C:mnuBearbeitenRadiusAussen", "1010-"},
+    mark(MenuItem::EditCompensationNone, "1100-"),
+    mark(MenuItem::EditCompensationInside, "1000-"),
+    mark(MenuItem::EditCompensationOutside, "1010-"),
 };
 
-bool shown_state(Form1& w, const QString& control)
+bool shown_state(Form1& w, const Row& row)
 {
-    if (control.startsWith(QStringLiteral("T1:")))
-        return w.Toolbar1->action(control.mid(3).toInt())->isEnabled();
-    if (control.startsWith(QStringLiteral("CAM:"))) {
+    switch (row.what) {
+    case Shown::CadButton:
+        return w.cad_toolbar->action(row.button)->isEnabled();
+    case Shown::CamButton: {
         // The hidden "Radiuskorrektur" button: its enabled flag is kept all the same.
-        const int n = control.mid(4).toInt();
-        QAction* a = w.Toolbar_CAM->action(n);
-        return a->isVisible() ? a->isEnabled() : w.program().toolbars.toolbar_cam.enabled(n);
+        QAction* a = w.cam_toolbar->action(row.button);
+        return a->isVisible() ? a->isEnabled() : w.program().toolbars.cam.enabled(row.button);
     }
-    if (control.startsWith(QStringLiteral("C:")))
-        return w.menu(control.mid(2))->isChecked();
-    return w.menu(control)->isEnabled();
+    case Shown::MenuEnabled:
+        return w.menu(row.menu)->isEnabled();
+    case Shown::MenuChecked:
+        return w.menu(row.menu)->isChecked();
+    }
+    return false;
+}
+
+// The row's control, for a failure message.
+std::string row_name(const Row& row)
+{
+    switch (row.what) {
+    case Shown::CadButton:
+        return "CAD button " + std::to_string(row.button);
+    case Shown::CamButton:
+        return "CAM button " + std::to_string(row.button);
+    case Shown::MenuEnabled:
+        return menu_entry(row.menu).old_id;
+    case Shown::MenuChecked:
+        return std::string("check mark of ") + menu_entry(row.menu).old_id;
+    }
+    return {};
 }
 
 } // namespace
@@ -161,7 +201,7 @@ TEST_F(CommandStateTest, EnableAndCheckStateBySelection)
             const char want = row.expected[s];
             if (want == '-')
                 continue;
-            EXPECT_EQ(shown_state(w, QString::fromUtf8(row.control)), want == '1') << row.control;
+            EXPECT_EQ(shown_state(w, row), want == '1') << row_name(row);
         }
         program.drawing.reset_startup();
     }
@@ -176,26 +216,26 @@ TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
     update_edit_commands(w.commands());
     update_cam_commands(w.commands());
     // The transform button: pressed, mode 30, bar shown, object commands off.
-    w.Toolbar1->action(5)->trigger();
-    EXPECT_TRUE(w.Toolbar1->action(5)->isChecked());
+    w.cad_toolbar->action(5)->trigger();
+    EXPECT_TRUE(w.cad_toolbar->action(5)->isChecked());
     EXPECT_EQ(program.editor.edit_mode, EditMode::TransformFrame);
-    EXPECT_TRUE(w.bars.at(QStringLiteral("Frame2"))->isVisibleTo(w.client));
-    EXPECT_FALSE(w.menu(QStringLiteral("mnuToolsDelete"))->isEnabled());
+    EXPECT_TRUE(w.bars.at(InputBar::Transform)->isVisibleTo(w.client));
+    EXPECT_FALSE(w.menu(MenuItem::EditDelete)->isEnabled());
     // Esc on the canvas ends it in selection.
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(w.Picture1, &esc);
+    QCoreApplication::sendEvent(w.canvas_area, &esc);
     EXPECT_EQ(program.editor.edit_mode, EditMode::Select);
-    EXPECT_TRUE(w.Toolbar1->action(1)->isChecked());
-    EXPECT_FALSE(w.Toolbar1->action(5)->isChecked());
-    EXPECT_FALSE(w.bars.at(QStringLiteral("Frame2"))->isVisibleTo(w.client));
-    EXPECT_TRUE(w.menu(QStringLiteral("mnuToolsDelete"))->isEnabled());
+    EXPECT_TRUE(w.cad_toolbar->action(1)->isChecked());
+    EXPECT_FALSE(w.cad_toolbar->action(5)->isChecked());
+    EXPECT_FALSE(w.bars.at(InputBar::Transform)->isVisibleTo(w.client));
+    EXPECT_TRUE(w.menu(MenuItem::EditDelete)->isEnabled());
 
     // The view menu's plane: only its entry checked, its button pressed.
-    w.menu(QStringLiteral("mnuAnsicht_XZ"))->trigger();
-    EXPECT_TRUE(w.menu(QStringLiteral("mnuAnsicht_XZ"))->isChecked());
-    EXPECT_FALSE(w.menu(QStringLiteral("mnuAnsicht_XY"))->isChecked());
-    const int xz = program.toolbars.toolbar4.number_of(QStringLiteral("xz"));
-    EXPECT_TRUE(w.Toolbar4->action(xz)->isChecked());
+    w.menu(MenuItem::ViewPlaneXZ)->trigger();
+    EXPECT_TRUE(w.menu(MenuItem::ViewPlaneXZ)->isChecked());
+    EXPECT_FALSE(w.menu(MenuItem::ViewPlaneXY)->isChecked());
+    const int xz = program.toolbars.view.number_of(QStringLiteral("xz"));
+    EXPECT_TRUE(w.view_toolbar->action(xz)->isChecked());
     program.drawing.reset_startup();
 }
 
@@ -207,9 +247,9 @@ TEST_F(CommandStateTest, EveryMenuEntryIsWiredWithItsShortcut)
         const bool submenu = i + 1 < table.size() && table[i + 1].depth > e.depth;
         if (e.depth == 0 || submenu || QLatin1String(e.caption) == QLatin1String("-"))
             continue;
-        EXPECT_TRUE(menu_has_command(QString::fromUtf8(e.name))) << e.name;
+        EXPECT_TRUE(menu_has_command(e.item)) << e.old_id;
     }
     Form1 w(program, settings());
-    EXPECT_EQ(w.menu(QStringLiteral("mnuToolsStartpunk"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    EXPECT_TRUE(w.menu(QStringLiteral("mnuSpeichern"))->shortcut().isEmpty());
+    EXPECT_EQ(w.menu(MenuItem::EditStartPoint)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_TRUE(w.menu(MenuItem::FileSave)->shortcut().isEmpty());
 }

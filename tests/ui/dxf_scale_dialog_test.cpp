@@ -64,9 +64,9 @@ TEST(DxfUnitDialog, AppearsAtEachImportAndRemembersTheUnit)
     when_shown([&](DXFScale* d) {
         ++shown;
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Maßeinheit in DXF-Datei"));
-        EXPECT_EQ(d->Combo1->currentText(), QStringLiteral("Millimeter"));
-        EXPECT_EQ(d->Combo1->count(), 6);
-        d->Combo1->setCurrentText(QStringLiteral("Zentimeter"));
+        EXPECT_EQ(d->unit_choice->currentText(), QStringLiteral("Millimeter"));
+        EXPECT_EQ(d->unit_choice->count(), 6);
+        d->unit_choice->setCurrentText(QStringLiteral("Zentimeter"));
         d->OKButton->click();
     });
     ASSERT_EQ(t.import(path, dialog), 0);
@@ -74,9 +74,9 @@ TEST(DxfUnitDialog, AppearsAtEachImportAndRemembersTheUnit)
 
     when_shown([&](DXFScale* d) {
         ++shown;
-        EXPECT_EQ(d->Combo1->currentText(), QStringLiteral("Zentimeter"));
-        d->Combo1->setCurrentText(QStringLiteral("Benutzerspezifisch"));
-        d->Text1->setText(QStringLiteral("12,7")); // units per inch: 1 unit = 2 mm
+        EXPECT_EQ(d->unit_choice->currentText(), QStringLiteral("Zentimeter"));
+        d->unit_choice->setCurrentText(QStringLiteral("Benutzerspezifisch"));
+        d->units_per_inch_field->setText(QStringLiteral("12,7")); // units per inch: 1 unit = 2 mm
         d->OKButton->click();
     });
     ASSERT_EQ(t.import(path, dialog), 0);
@@ -85,7 +85,7 @@ TEST(DxfUnitDialog, AppearsAtEachImportAndRemembersTheUnit)
     // Closed without "OK": no import, the drawing stays, the choice too.
     when_shown([&](DXFScale* d) {
         ++shown;
-        EXPECT_EQ(d->Text1->text(), QStringLiteral("12,7"));
+        EXPECT_EQ(d->units_per_inch_field->text(), QStringLiteral("12,7"));
         d->reject();
     });
     EXPECT_EQ(t.import(path, dialog), -1);

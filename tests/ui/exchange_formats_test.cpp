@@ -81,7 +81,7 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
     }
 
     // The export's dialog cancelled: nothing is written, the caption stays.
-    QAction* export_dxf = w.menu(QStringLiteral("mnuExportDxf"));
+    QAction* export_dxf = w.menu(MenuItem::FileExportDxf);
     ASSERT_NE(export_dxf, nullptr);
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     files.next_save.clear();

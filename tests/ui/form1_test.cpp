@@ -89,19 +89,19 @@ struct MainWindowTest : ::testing::Test {
 // Layout checks that must hold at any size.
 void expect_parts_in_place(const Form1& w)
 {
-    const QRect canvas = w.Picture1->geometry();
+    const QRect canvas = w.canvas_area->geometry();
     EXPECT_EQ(canvas.topLeft(), QPoint(29, 32));
     EXPECT_EQ(canvas.height(), w.client->height() + NONCLIENT_HEIGHT - 116);
-    EXPECT_EQ(w.HScroll2->geometry().top(), canvas.bottom() + 1);
-    EXPECT_EQ(w.HScroll2->geometry().left(), canvas.left());
-    EXPECT_EQ(w.VScroll1->geometry().left(), canvas.right() + 1);
-    EXPECT_EQ(w.Toolbar_CAM->geometry().left(), w.VScroll1->geometry().right() + 4);
-    EXPECT_EQ(w.Frame11->geometry().left(), w.TabStrip1->geometry().left());
-    EXPECT_LE(w.HScroll2->geometry().bottom(), w.client->height()); // above the status bar
-    EXPECT_LE(w.Frame11->geometry().right(), w.client->width());
+    EXPECT_EQ(w.horizontal_scroll->geometry().top(), canvas.bottom() + 1);
+    EXPECT_EQ(w.horizontal_scroll->geometry().left(), canvas.left());
+    EXPECT_EQ(w.vertical_scroll->geometry().left(), canvas.right() + 1);
+    EXPECT_EQ(w.cam_toolbar->geometry().left(), w.vertical_scroll->geometry().right() + 4);
+    EXPECT_EQ(w.side_panel->geometry().left(), w.side_tabs->geometry().left());
+    EXPECT_LE(w.horizontal_scroll->geometry().bottom(), w.client->height()); // above the status bar
+    EXPECT_LE(w.side_panel->geometry().right(), w.client->width());
     // The visible side window lies inside the side panel's frame.
-    EXPECT_TRUE(w.Frame11->geometry().contains(w.frmObjManager->geometry()));
-    EXPECT_EQ(w.frmObjManager->width(), w.Frame11->width() - 5);
+    EXPECT_TRUE(w.side_panel->geometry().contains(w.frmObjManager->geometry()));
+    EXPECT_EQ(w.frmObjManager->width(), w.side_panel->width() - 5);
 }
 
 } // namespace
@@ -112,16 +112,16 @@ TEST_F(MainWindowTest, StartsWithoutDrawing)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     EXPECT_FALSE(program.document.document_open.is_set());
     EXPECT_EQ(program.editor.edit_mode, EditMode::Startup);
-    for (const char* name : {"mnuBearbeitenAlles", "mnuBearbeitenEinfügen", "mnuToolsTransformieren", "mnuToolsSpirale",
-                             "mnuBearbeitenMehrfachKopieren", "mnuBearbeitenUndo"})
-        EXPECT_FALSE(w.menu(QString::fromUtf8(name))->isEnabled()) << name;
-    EXPECT_TRUE(w.menu(QStringLiteral("mnuNeu"))->isEnabled());
-    for (ToolLayerButton* b : w.Command1) {
+    for (MenuItem item : {MenuItem::EditSelectAll, MenuItem::EditPaste, MenuItem::EditTransform, MenuItem::EditSpiral,
+                          MenuItem::EditMultiCopyMenu, MenuItem::EditUndo})
+        EXPECT_FALSE(w.menu(item)->isEnabled()) << menu_entry(item).old_id;
+    EXPECT_TRUE(w.menu(MenuItem::FileNew)->isEnabled());
+    for (ToolLayerButton* b : w.tool_layer_buttons) {
         EXPECT_FALSE(b->isEnabled());
         EXPECT_EQ(b->back_colour(), win_rgb(160, 160, 160));
     }
-    ASSERT_EQ(w.TabStrip1->count(), 3);
-    EXPECT_EQ(w.TabStrip1->tabText(1), QStringLiteral("Undo-Redo"));
+    ASSERT_EQ(w.side_tabs->count(), 3);
+    EXPECT_EQ(w.side_tabs->tabText(1), QStringLiteral("Undo-Redo"));
     EXPECT_TRUE(w.frmObjManager->isVisible());
     EXPECT_FALSE(w.frmUndoManager->isVisible());
     EXPECT_FALSE(w.frmSelManager->isVisible());
@@ -146,15 +146,15 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
     w.resize(1260, 860);
     QCoreApplication::processEvents();
     // Press in the splitter's band and drag it to 150 pixels left of its place.
-    const int from = w.Frame11->x();
+    const int from = w.side_panel->x();
     const int to = from - 150;
-    mouse(w.Frame11, QEvent::MouseButtonPress, QPoint(1, 100));
-    mouse(w.Frame11, QEvent::MouseMove, QPoint(to - from, 100));
-    mouse(w.Frame11, QEvent::MouseButtonRelease, QPoint(to - from, 100));
-    EXPECT_EQ(w.Frame11->x(), to);
-    EXPECT_EQ(w.Toolbar_CAM->geometry().right(), to - 4);
-    EXPECT_EQ(w.frmObjManager->x(), w.Frame11->x() + 6 - NONCLIENT_LEFT);
-    EXPECT_EQ(w.HScroll2->width(), w.Picture1->width());
+    mouse(w.side_panel, QEvent::MouseButtonPress, QPoint(1, 100));
+    mouse(w.side_panel, QEvent::MouseMove, QPoint(to - from, 100));
+    mouse(w.side_panel, QEvent::MouseButtonRelease, QPoint(to - from, 100));
+    EXPECT_EQ(w.side_panel->x(), to);
+    EXPECT_EQ(w.cam_toolbar->geometry().right(), to - 4);
+    EXPECT_EQ(w.frmObjManager->x(), w.side_panel->x() + 6 - NONCLIENT_LEFT);
+    EXPECT_EQ(w.horizontal_scroll->width(), w.canvas_area->width());
     // The release wrote the options file with the splitter's place.
     EXPECT_EQ(GetIniString(QStringLiteral("intern"), QStringLiteral("manager_x"), {}, ini(), 256), QString::number(to));
 
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
     w.TabStrip1_Click(2);
     w.mnutoolsLeiste_Click();
     EXPECT_FALSE(w.frmUndoManager->isVisible());
-    EXPECT_GT(w.Picture1->width(), from);
+    EXPECT_GT(w.canvas_area->width(), from);
     w.mnutoolsLeiste_Click();
     EXPECT_TRUE(w.frmUndoManager->isVisible());
     EXPECT_FALSE(w.frmObjManager->isVisible());
@@ -225,12 +225,12 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
     {
         Form1 w(program, settings(&user));
         OptionDialog& o = *w.frmOption;
-        o.Text2->setText(QStringLiteral("2.5")); // the point becomes the comma
-        EXPECT_EQ(o.Text2->text(), QStringLiteral("2,5"));
-        o.Text3->setText(QStringLiteral("0"));
+        o.grid_spacing_field->setText(QStringLiteral("2.5")); // the point becomes the comma
+        EXPECT_EQ(o.grid_spacing_field->text(), QStringLiteral("2,5"));
+        o.arc_segment_field->setText(QStringLiteral("0"));
         EXPECT_FALSE(o.SaveOptions()); // a segment length of 0 is refused
         EXPECT_TRUE(user.messages.back().text.contains(QStringLiteral("Segmentlänge")));
-        o.Text3->setText(QStringLiteral("20"));
+        o.arc_segment_field->setText(QStringLiteral("20"));
         ASSERT_TRUE(o.SaveOptions());
         EXPECT_EQ(program.options.grid_size, 100000);
         EXPECT_EQ(program.options.arc_segment_length, 8000.0);
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
     {
         const auto next_start = std::make_unique<Program>();
         Form1 w(*next_start, settings(&user));
-        EXPECT_EQ(w.frmOption->Text2->text(), QStringLiteral("2,5"));
+        EXPECT_EQ(w.frmOption->grid_spacing_field->text(), QStringLiteral("2,5"));
         EXPECT_EQ(next_start->options.arc_segment_length, 8000.0);
     }
     // A file that cannot be written is reported.
@@ -259,5 +259,5 @@ TEST_F(MainWindowTest, AboutWindow)
     ASSERT_TRUE(w.frmAbout);
     EXPECT_EQ(w.frmAbout->windowTitle(), QStringLiteral("Korvida"));
     EXPECT_TRUE(w.frmAbout->Version->text().startsWith(QStringLiteral("Version ")));
-    EXPECT_EQ(w.frmAbout->Label1->text(), QStringLiteral("21.01.2011"));
+    EXPECT_EQ(w.frmAbout->release_date->text(), QStringLiteral("21.01.2011"));
 }

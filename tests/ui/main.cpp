@@ -27,7 +27,7 @@ int main(int argc, char** argv)
             seen = box;
             since.start();
         } else if (box && since.elapsed() > 5000) {
-            ADD_FAILURE() << "message box left unanswered: " << box->Label1->text().toStdString();
+            ADD_FAILURE() << "message box left unanswered: " << box->message_text->text().toStdString();
             box->close();
         }
     });

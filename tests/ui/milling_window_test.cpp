@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 #include "controller/command_catalogue.h"
 #include "controller/controller_link.h"
 #include "controller/motion_planner.h"
@@ -64,7 +64,7 @@ struct BoxAnswerer {
             MessageBoxDialog* box = waiting_message_box();
             if (!box || !box->isVisible())
                 return;
-            texts << box->Label1->text();
+            texts << box->message_text->text();
             (second ? box->CancelButton : box->OKButton)->click();
         });
         timer.start();
@@ -117,7 +117,7 @@ struct MillingWindowInTheProgram : ::testing::Test {
     // The user presses the milling button.
     Fraes* press_milling_button()
     {
-        qobject_cast<QAbstractButton*>(main->Btn_Fraes)->click();
+        qobject_cast<QAbstractButton*>(main->milling_button)->click();
         return milling_window();
     }
     // The window is connected and its upload through; the connect's stops
@@ -193,9 +193,9 @@ TEST_F(MillingWindowInTheProgram, ShowsTheMovingAxisAndItsToolMarkerThenStopsThe
     Fraes* w = open_connected();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Fräsen"));
-    EXPECT_TRUE(w->Frame1->isVisible());
-    EXPECT_TRUE(main->menu(QStringLiteral("mnuMotortest"))->isEnabled());
-    EXPECT_TRUE(w->Command14->isEnabled()); // a drawing is open
+    EXPECT_TRUE(w->jog_frame->isVisible());
+    EXPECT_TRUE(main->menu(MenuItem::ExtrasMotorTest)->isEnabled());
+    EXPECT_TRUE(w->start_button->isEnabled()); // a drawing is open
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(sim->ramp_complete());
 
@@ -285,7 +285,7 @@ TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
         },
         60000))
         << "trace drawn to " << planner.trace.trace_read_index << " of " << planner.trace.trace_write_index;
-    EXPECT_NE(w->Label20->text().indexOf(QStringLiteral("Aktuell:   ")), -1);
+    EXPECT_NE(w->job_clock->text().indexOf(QStringLiteral("Aktuell:   ")), -1);
     // The drawn trace went the planned way, and it is on the canvas.
     const auto& to = planner.trace.trace_position;
     EXPECT_NEAR(to[0] - trace_from[0], 200 * mm, 0.1 * mm);
@@ -319,7 +319,10 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     machine.limit_switch_config.set(1, Flag16::yes(), Flag16::yes());
     const auto alarm_shows = [&](const QString& text, const QString& button) {
         return wait_until(
-            [&] { return w->Frame11->isVisible() && w->Label16->text() == text && w->Command5->text() == button; },
+            [&] {
+                return w->alarm_frame->isVisible() && w->alarm_text->text() == text &&
+                    w->alarm_button->text() == button;
+            },
             10000);
     };
 
@@ -332,7 +335,7 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     sim->set_input_pin(0, 1, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("Endschalter +X angefahren"), QStringLiteral("Freifahren")));
     sim->set_input_pin(0, 1, false);
-    EXPECT_TRUE(wait_until([&] { return !w->Frame11->isVisible(); }, 10000));
+    EXPECT_TRUE(wait_until([&] { return !w->alarm_frame->isVisible(); }, 10000));
     EXPECT_FALSE(program.fraes.endschalter_aktiv.is_set());
 
     machine.limit_switch_config = limits;

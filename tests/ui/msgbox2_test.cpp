@@ -29,7 +29,7 @@ TEST(MsgBox2, ButtonsAndClosing)
 {
     when_waiting([](MessageBoxDialog* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Titel"));
-        EXPECT_EQ(box->Label1->text(), QStringLiteral("Text"));
+        EXPECT_EQ(box->message_text->text(), QStringLiteral("Text"));
         EXPECT_FALSE(box->CancelButton->isVisible()); // no second caption
         box->close();
     });

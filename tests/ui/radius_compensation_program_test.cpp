@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 #include "controller/controller_link.h"
 #include "document/drawing_samples.h"
 #include "edit/radius_compensation.h"
@@ -109,8 +109,8 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     user.messages.clear();
 
     // "Innen (links)" on everything: the small square cannot be compensated.
-    w.menu(QStringLiteral("mnuBearbeitenAlles"))->trigger();
-    w.menu(QStringLiteral("mnuBearbeitenRadiusInnen"))->trigger();
+    w.menu(MenuItem::EditSelectAll)->trigger();
+    w.menu(MenuItem::EditCompensationInside)->trigger();
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].text,
               QStringLiteral("Radiuskorrektur bei Objekt 2 nicht möglich - setze auf Mittelpunktbahn!"));
@@ -138,17 +138,17 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
 
     // "fraeswege" draws the paths beside the objects in black, the objects
     // stay in their tool's colour.
-    w.menu(QStringLiteral("mnuBearbeitenUmkehren"))->trigger(); // clears the selection
+    w.menu(MenuItem::EditInvertSelection)->trigger(); // clears the selection
     w.redraw_canvas();
-    const int objects = pixels_of(w.Picture1, TOOL_GREEN);
+    const int objects = pixels_of(w.canvas_area, TOOL_GREEN);
     EXPECT_GT(objects, 500);
-    const int black = pixels_of(w.Picture1, win_rgb(0, 0, 0)); // the rulers' text
-    const int fraeswege = program.toolbars.toolbar4.number_of(QStringLiteral("fraeswege"));
+    const int black = pixels_of(w.canvas_area, win_rgb(0, 0, 0)); // the rulers' text
+    const int fraeswege = program.toolbars.view.number_of(QStringLiteral("fraeswege"));
     ASSERT_GT(fraeswege, 0);
-    w.Toolbar4->action(fraeswege)->trigger();
-    ASSERT_TRUE(program.toolbars.toolbar4.pressed(fraeswege));
-    EXPECT_GT(pixels_of(w.Picture1, win_rgb(0, 0, 0)), black + objects * 3 / 4);
-    EXPECT_GT(pixels_of(w.Picture1, TOOL_GREEN), objects * 9 / 10);
+    w.view_toolbar->action(fraeswege)->trigger();
+    ASSERT_TRUE(program.toolbars.view.pressed(fraeswege));
+    EXPECT_GT(pixels_of(w.canvas_area, win_rgb(0, 0, 0)), black + objects * 3 / 4);
+    EXPECT_GT(pixels_of(w.canvas_area, TOOL_GREEN), objects * 9 / 10);
 
     // Save and Open: the compensated paths come back as they were saved.
     const auto saved_square = program_paths(program, 0);
@@ -169,7 +169,7 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
 
     // A cutter of 12 mm no longer fits the square: the parameter window's OK
     // recomputes, reports the square and puts it on its centre path.
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     ASSERT_TRUE(w.frmParam);
     QLineEdit* diameter = w.frmParam->line_edit(w.frmParam->model().tool_diameters[0]);
     ASSERT_TRUE(diameter);

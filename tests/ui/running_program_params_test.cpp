@@ -97,7 +97,7 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
         EXPECT_DOUBLE_EQ(program.machine.steps_per_unit[0], 1600.0 / 120000.0);
 
         // A tool name, an axis resolution and a macro line, through the windows.
-        w.menu(QStringLiteral("mnuParam"))->trigger();
+        w.menu(MenuItem::SettingsParameters)->trigger();
         FrmParam& p = *w.frmParam;
         retype(p.line_edit(p.model().tool_names[0]), QStringLiteral("Fräser 2mm"));
         retype(p.line_edit(p.model().axis_resolutions[1]), QStringLiteral("3200"));
@@ -135,7 +135,7 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     EXPECT_DOUBLE_EQ(wait.value, 500.0);
     EXPECT_EQ(next_start->params.macro_table.at(1, 2).code, -1);
 
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     w.frmParam->save_default_button->click();
     EXPECT_TRUE(file_bytes(par_path()) == saved) << "a second save is byte-identical";
     EXPECT_TRUE(user.messages.empty());
@@ -148,7 +148,7 @@ TEST_F(ParamsInTheProgram, BuiltInDefaultFileIsWhatAFirstStartSaves)
     QByteArray saved;
     {
         Form1 w(program, settings());
-        w.menu(QStringLiteral("mnuParam"))->trigger();
+        w.menu(MenuItem::SettingsParameters)->trigger();
         w.frmParam->save_default_button->click(); // "Save as Default"
         saved = file_bytes(par_path());
         ASSERT_FALSE(saved.isEmpty());
@@ -166,7 +166,7 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
 {
     Form1 w(program, settings());
     user.messages.clear();
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     FrmParam& p = *w.frmParam;
     const MachineState before = program.machine;
 
@@ -194,7 +194,7 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
 TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
 {
     Form1 w(program, settings());
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     FrmParam& p = *w.frmParam;
     activate(&p);
     EXPECT_EQ(p.autark_button->text(), QStringLiteral("OFFLINE"));
@@ -216,7 +216,7 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
     EXPECT_EQ(setup.back().code, 40);
     program.link.command_queue.clear();
 
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     retype(p.line_edit(p.model().travel_per_revolution[0]), QStringLiteral("7")); // not confirmed
     p.autark_button->click();
     const std::vector<std::string> expected = {
@@ -252,7 +252,7 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
 
     // A macro line on the page is compiled by "OK"; a line that does not
     // compile is reported by event and line and leaves no codes behind.
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     activate(w.frmParam);
     FrmMakro& page = *w.frmMakro;
     EXPECT_EQ(page.event_list()->currentRow(), 0);
@@ -269,7 +269,7 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
     EXPECT_TRUE(user.messages.empty());
 
     program.params.macro_table.at(1, 3).text = QStringLiteral("Springe 5");
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     w.frmParam->ok_button->click();
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("\"Jobende\", Zeile 2")))
@@ -278,7 +278,7 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
 
     // The ramp editor: a moved bar changes its fixed point, "Berechne Rampe"
     // the table and the diagram.
-    w.menu(QStringLiteral("mnuRampe"))->trigger();
+    w.menu(MenuItem::SettingsRamp)->trigger();
     ASSERT_TRUE(w.frmRampe);
     FrmRampe& ramp = *w.frmRampe;
     const auto table_before = ramp.model().ramp.step_frequencies;

@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 #include "controller/controller_link.h"
 #include "document/drawing_samples.h"
 #include "document/undo.h"
@@ -70,7 +70,7 @@ TEST_F(RunningProgram, WithoutDefaultFileStartUpSaysSoOnceAndGoesOn)
     // The built-in values are in force: the machine has its steps per unit.
     EXPECT_GT(program.machine.steps_per_unit[0], 0.0);
     // No document yet: the canvas is white.
-    const QImage empty = shown(w.Picture1);
+    const QImage empty = shown(w.canvas_area);
     EXPECT_EQ(pixels_of(empty, win_rgb(255, 255, 255)), empty.width() * empty.height());
 }
 
@@ -92,9 +92,9 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     // keep it out of the colours counted here.
     program.link.tool_position[0] = program.link.tool_position[1] = -1e12;
     // New: the grid and the machine area on the canvas' grey.
-    program.toolbars.toolbar4.set_pressed(QStringLiteral("maschinenbereich"), true);
+    program.toolbars.view.set_pressed(QStringLiteral("maschinenbereich"), true);
     w.mnuNeu_Click();
-    const QImage fresh = shown(w.Picture1);
+    const QImage fresh = shown(w.canvas_area);
     EXPECT_GT(pixels_of(fresh, win_rgb(187, 187, 187)), fresh.width() * fresh.height() / 2);
     EXPECT_GT(pixels_of(fresh, win_rgb(120, 120, 120)), 100) << "the grid's axes";
     EXPECT_GT(pixels_of(fresh, win_rgb(50, 50, 50)), 400) << "the machine area's frame";
@@ -107,23 +107,23 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     // Open: the drawing's objects in their tools' colours, fitted into view.
     w.mnuOeffnen_Click();
     ASSERT_EQ(w.windowTitle(), files.open_path);
-    const QImage opened = shown(w.Picture1);
+    const QImage opened = shown(w.canvas_area);
     EXPECT_GT(tool_pixels(opened), 50);
-    EXPECT_EQ(w.HScroll2->value(), w.canvas()->renderer().cv.view.hscroll2.position);
+    EXPECT_EQ(w.horizontal_scroll->value(), w.canvas()->renderer().cv.view.hscroll2.position);
 
     // Undo of the drawing's last step draws the canvas anew.
     CanvasSurface& surface = w.canvas()->renderer().surface;
     surface.set_background(canvas_colors::WHITE);
     surface.clear();
     w.canvas()->refresh();
-    ASSERT_EQ(tool_pixels(shown(w.Picture1)), 0);
+    ASSERT_EQ(tool_pixels(shown(w.canvas_area)), 0);
     ASSERT_GE(program.undo.undo_count, 2);
     UndoContext undo = program.undo_context();
     perform_undo(undo, Flag16::no());
-    EXPECT_GT(tool_pixels(shown(w.Picture1)), 50);
+    EXPECT_GT(tool_pixels(shown(w.canvas_area)), 50);
 
     // The parameter window from its menu, with the macro page on its page.
-    w.menu(QStringLiteral("mnuParam"))->trigger();
+    w.menu(MenuItem::SettingsParameters)->trigger();
     QCoreApplication::processEvents();
     ASSERT_TRUE(w.frmParam);
     EXPECT_TRUE(w.frmParam->isVisible());
@@ -132,11 +132,11 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     // "OK" takes the values and redraws: the drawing is still there.
     w.frmParam->ok_button->click();
     EXPECT_FALSE(w.frmParam->isVisible());
-    EXPECT_GT(tool_pixels(shown(w.Picture1)), 50);
+    EXPECT_GT(tool_pixels(shown(w.canvas_area)), 50);
 
     // The ramp editor: no default ramp file here, so it says so and starts
     // from its design ramp.
-    w.menu(QStringLiteral("mnuRampe"))->trigger();
+    w.menu(MenuItem::SettingsRamp)->trigger();
     ASSERT_TRUE(w.frmRampe);
     EXPECT_TRUE(w.frmRampe->isVisible());
 

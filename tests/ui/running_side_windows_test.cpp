@@ -77,7 +77,7 @@ struct SideWindowsOfTheProgram : ::testing::Test {
     }
     void TearDown() override { w.reset(); }
 
-    ExtListView* list() const { return w->frmObjManager->ExtLV1; }
+    ExtListView* list() const { return w->frmObjManager->object_list; }
     QPoint cell(int row, int column) const
     {
         return list()->visualRect(list()->model()->index(row - 1, column)).center();
@@ -85,10 +85,10 @@ struct SideWindowsOfTheProgram : ::testing::Test {
     int32_t slot_of_row(int row) const { return slot_of_row_key(list()->row_key(row)); }
     DrawObject& object(int32_t slot) { return program.drawing.object_table[static_cast<size_t>(slot)]; }
     bool yellow(int row) const { return list()->row_color(row) == QColor(255, 255, 0); }
-    bool enabled(const char* menu) const { return w->menu(QString::fromUtf8(menu))->isEnabled(); }
-    void trigger(const char* menu)
+    bool enabled(MenuItem menu) const { return w->menu(menu)->isEnabled(); }
+    void trigger(MenuItem menu)
     {
-        w->menu(QString::fromUtf8(menu))->trigger();
+        w->menu(menu)->trigger();
         settle();
     }
     QString tool_name(uint8_t tool) const { return object_list_source(program.machine, false).tool_of(tool).name; }
@@ -117,7 +117,7 @@ TEST_F(SideWindowsOfTheProgram, ObjectListPagesAThousandObjectsAndSelectsBothWay
     ASSERT_EQ(l->columnCount(), 10);
     EXPECT_EQ(l->horizontalHeaderItem(0)->text(), QStringLiteral("Lfd. Nr"));
     EXPECT_EQ(l->horizontalHeaderItem(9)->text(), QStringLiteral("Z ges."));
-    QScrollBar* bar = w->frmObjManager->FlatScrollBar1;
+    QScrollBar* bar = w->frmObjManager->page_scroll;
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), n - (rows - 1));
 
@@ -138,17 +138,17 @@ TEST_F(SideWindowsOfTheProgram, ObjectListPagesAThousandObjectsAndSelectsBothWay
 
     // Rows select objects: a click, then Shift to a third row; the command
     // states follow (the edit entries need a selection).
-    EXPECT_FALSE(enabled("mnuBearbeitenSpeichern"));
+    EXPECT_FALSE(enabled(MenuItem::EditSaveSelection));
     click(l->viewport(), cell(2, COL_NUMBER));
     EXPECT_EQ(program.drawing.current_object, slot_of_row(2));
-    EXPECT_TRUE(enabled("mnuBearbeitenSpeichern"));
+    EXPECT_TRUE(enabled(MenuItem::EditSaveSelection));
     click(l->viewport(), cell(4, COL_NUMBER), Qt::ShiftModifier);
     EXPECT_EQ(selected_count(), 3);
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(yellow(r), r >= 2 && r <= 4) << r;
 
     // The other way: "Alles auswählen" colours every row of the page.
-    trigger("mnuBearbeitenAlles");
+    trigger(MenuItem::EditSelectAll);
     EXPECT_EQ(selected_count(), n + 1);
     for (int r = 1; r <= rows; ++r)
         EXPECT_TRUE(yellow(r)) << r;
@@ -209,7 +209,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     settle();
     EXPECT_EQ(object(slot).tool, 7);
     EXPECT_TRUE(program.document.document_modified.is_set());
-    trigger("mnuBearbeitenUndo");
+    trigger(MenuItem::EditUndo);
     EXPECT_EQ(object(slot).tool, old_tool);
     EXPECT_EQ(l->cell_text(1, COL_TOOL), tool_name(old_tool));
 
@@ -234,7 +234,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     EXPECT_EQ(l->cell_text(1, COL_ACTIVE), QStringLiteral("inaktiv"));
     EXPECT_EQ(program.undo.undo_ring[static_cast<size_t>((program.undo.undo_index + 19) % 20)].info.description,
               QStringLiteral("Objekt inaktiv setzen"));
-    trigger("mnuBearbeitenUndo");
+    trigger(MenuItem::EditUndo);
     EXPECT_TRUE(object(slot).active.is_set());
     EXPECT_EQ(l->cell_text(1, COL_ACTIVE), QStringLiteral("aktiv"));
 }
@@ -245,7 +245,7 @@ TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
     w->TabStrip1_Click(2);
     ASSERT_TRUE(w->frmUndoManager->isVisible());
     EXPECT_FALSE(w->frmObjManager->isVisible());
-    QTreeWidget* steps = w->frmUndoManager->ListView1;
+    QTreeWidget* steps = w->frmUndoManager->undo_list;
     const int16_t count = program.undo.undo_count;
     ASSERT_GE(count, 4);
     ASSERT_EQ(steps->topLevelItemCount(), 1 + count / 2);
@@ -280,7 +280,7 @@ TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
 TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSelectByAClick)
 {
     start(30);
-    QTreeWidget* tree = w->frmSelManager->TreeView1;
+    QTreeWidget* tree = w->frmSelManager->selection_tree;
     ASSERT_EQ(tree->topLevelItemCount(), 1); // the file's "Auswahl 0"
 
     // Rows 1..3 selected in the list, then "Auswahl speichern".
@@ -288,7 +288,7 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
     click(l->viewport(), cell(1, COL_NUMBER));
     click(l->viewport(), cell(3, COL_NUMBER), Qt::ShiftModifier);
     std::vector<int32_t> saved {slot_of_row(1), slot_of_row(2), slot_of_row(3)};
-    trigger("mnuBearbeitenSpeichern");
+    trigger(MenuItem::EditSaveSelection);
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Auswahl 1"));
     EXPECT_EQ(tree->topLevelItem(1)->childCount(), 3);
@@ -314,8 +314,8 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
     for (int32_t s : saved)
         EXPECT_TRUE(object(s).selected.is_set()) << s;
     EXPECT_EQ(program.drawing.current_object, saved.back());
-    EXPECT_TRUE(enabled("mnuBearbeitenSpeichern"));
-    trigger("mnuBearbeitenSpeichern");
+    EXPECT_TRUE(enabled(MenuItem::EditSaveSelection));
+    trigger(MenuItem::EditSaveSelection);
     ASSERT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->topLevelItem(2)->text(0), QStringLiteral("Auswahl 2"));
     w->TabStrip1_Click(1);
@@ -323,7 +323,7 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
         EXPECT_EQ(yellow(r), r <= 3) << r;
 
     // Deleting the objects of a saved selection takes its nodes out.
-    trigger("mnuToolsDelete");
+    trigger(MenuItem::EditDelete);
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         EXPECT_NE(tree->topLevelItem(i)->text(0), QStringLiteral("Auswahl 1"));
     EXPECT_FALSE(program.drawing.is_live(saved[0]));

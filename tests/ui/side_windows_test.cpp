@@ -85,7 +85,7 @@ struct ListRig {
         w->show();
         w->refresh_object_manager(-1);
     }
-    ExtListView* list() { return w->ExtLV1; }
+    ExtListView* list() { return w->object_list; }
     QPoint cell(int row, int column) { return list()->visualRect(list()->model()->index(row - 1, column)).center(); }
     int32_t slot_of_row(int row) { return list()->row_key(row).chopped(1).toInt(); }
     bool yellow(int row) { return list()->row_color(row) == QColor(255, 255, 0); }
@@ -106,12 +106,12 @@ TEST(ObjectManagerWindowTest, PagesOfAThousandObjectsAndTheSelectionBothWays)
     EXPECT_EQ(l->cell_text(1, COL_TOOL), QStringLiteral("Fräser 1"));
     EXPECT_EQ(l->cell_text(1, COL_FEED), QStringLiteral("20 mm/s"));
     EXPECT_EQ(l->cell_icon(1, COL_ACTIVE), QStringLiteral("on"));
-    EXPECT_TRUE(r.w->FlatScrollBar1->isVisible());
-    EXPECT_EQ(r.w->FlatScrollBar1->maximum(), 999 - (rows - 1));
-    EXPECT_EQ(l->width() + r.w->FlatScrollBar1->width(), r.w->width());
+    EXPECT_TRUE(r.w->page_scroll->isVisible());
+    EXPECT_EQ(r.w->page_scroll->maximum(), 999 - (rows - 1));
+    EXPECT_EQ(l->width() + r.w->page_scroll->width(), r.w->width());
 
     // The bar pages: rows 500.. of the tool-grouped order (tool 2 begins at 334).
-    r.w->FlatScrollBar1->setValue(500);
+    r.w->page_scroll->setValue(500);
     EXPECT_EQ(l->row_text(1), QStringLiteral("500"));
     EXPECT_EQ(r.slot_of_row(1), (500 - 334) * 3 + 1);
 
@@ -136,14 +136,14 @@ TEST(ObjectManagerWindowTest, PagesOfAThousandObjectsAndTheSelectionBothWays)
     object(r.d, r.slot_of_row(rows)).selected = ByteFlag::yes();
     r.w->refresh_object_manager(0);
     key(l, Qt::Key_Down);
-    EXPECT_EQ(r.w->FlatScrollBar1->value(), 500 + r.w->FlatScrollBar1->pageStep());
+    EXPECT_EQ(r.w->page_scroll->value(), 500 + r.w->page_scroll->pageStep());
 }
 
 TEST(ObjectManagerWindowTest, EditorsChangeTheSelectedObjects)
 {
     ListRig r(6);
     ExtListView* l = r.list();
-    EXPECT_TRUE(r.w->FlatScrollBar1->isHidden());
+    EXPECT_TRUE(r.w->page_scroll->isHidden());
 
     // Feed: typed with a comma, committed with Enter.
     double_click(l->viewport(), r.cell(1, COL_FEED));
@@ -238,7 +238,7 @@ TEST(UndoManagerWindowTest, ListAndJumps)
         draw_polyline(d, line(i * 100, 0, 50, 0), 1, KIND_LINE);
     command(d, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Objekt löschen"), 9}, [] {});
     w.fill_undo_list();
-    QTreeWidget* list = w.ListView1;
+    QTreeWidget* list = w.undo_list;
     ASSERT_EQ(list->topLevelItemCount(), 5);
     EXPECT_TRUE(list->topLevelItem(0)->text(1).isEmpty());
     EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("Zeichenobjekt anlegen/bearbeiten"));
@@ -285,7 +285,7 @@ TEST(SelManagerWindowTest, SavedSelectionsSelectAgainAndDeleteWithTheirObjects)
     object(d, 1).selected = ByteFlag::no();
     object(d, 3).selected = ByteFlag::no();
 
-    QTreeWidget* tree = w.TreeView1;
+    QTreeWidget* tree = w.selection_tree;
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Auswahl 0"));
     ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);

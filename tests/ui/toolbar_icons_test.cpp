@@ -61,12 +61,12 @@ struct Table {
 TEST(ToolbarIcons, EveryImageOfTheToolbarTablesIsDrawn)
 {
     const Table tables[] = {
-        {"Toolbar1", make_toolbar1(), ImageList::Cad},
-        {"Toolbar_Snap", make_toolbar_snap(), ImageList::Snap},
-        {"Toolbar_CAM", make_toolbar_cam(), ImageList::Cam},
-        {"Toolbar3", make_toolbar3(), ImageList::File},
-        {"Toolbar4", make_toolbar4(), ImageList::View},
-        {"Toolbar_Zeichnen", make_toolbar_zeichnen(), ImageList::Zeichnen},
+        {"CAD toolbar", make_cad_toolbar(), ImageList::Cad},
+        {"snap toolbar", make_snap_toolbar(), ImageList::Snap},
+        {"CAM toolbar", make_cam_toolbar(), ImageList::Cam},
+        {"file toolbar", make_file_toolbar(), ImageList::File},
+        {"view toolbar", make_view_toolbar(), ImageList::View},
+        {"draw-tool flyout", make_draw_tool_flyout(), ImageList::Zeichnen},
     };
     for (const Table& t : tables) {
         QSet<QString> files;

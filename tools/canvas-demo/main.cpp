@@ -11,7 +11,7 @@
 
 #include "canvas/demo_drawing.h"
 #include "canvas/render/canvas_renderer.h"
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 #include "program/program.h"
 
 using namespace korvida;
@@ -20,7 +20,7 @@ namespace {
 
 class DemoWindow : public QWidget {
 public:
-    explicit DemoWindow(CanvasRenderer& renderer) : picture_(new Picture1(renderer, this))
+    explicit DemoWindow(CanvasRenderer& renderer) : picture_(new CanvasWidget(renderer, this))
     {
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(0, 0, 0, 0);
@@ -34,7 +34,7 @@ public:
         picture_->setFocus();
         resize(1000, 700);
     }
-    Picture1* picture() { return picture_; }
+    CanvasWidget* picture() { return picture_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
@@ -44,7 +44,7 @@ protected:
             {Qt::Key_D, "richtung"},      {Qt::Key_A, "anbogen"},          {Qt::Key_F, "fraeswege"},
             {Qt::Key_P, "referenzpunkte"}};
         CanvasRenderer& r = picture_->renderer();
-        ToolbarState& t4 = r.cv.env.toolbars.toolbar4;
+        ToolbarState& t4 = r.cv.env.toolbars.view;
         for (const auto& [key, name] : buttons)
             if (e->key() == key)
                 t4.click(t4.number_of(QString::fromLatin1(name)));
@@ -63,7 +63,7 @@ protected:
     }
 
 private:
-    Picture1* picture_;
+    CanvasWidget* picture_;
 };
 
 } // namespace
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     CanvasRenderer renderer(view, surface);
     build_demo_drawing(view.env);
     for (const char* key : {"raster", "maschinenbereich", "startpunkte", "anbogen", "liniehaar"})
-        view.env.toolbars.toolbar4.set_pressed(QString::fromLatin1(key), true);
+        view.env.toolbars.view.set_pressed(QString::fromLatin1(key), true);
     DemoWindow w(renderer);
     w.show();
     QTimer::singleShot(0, [&w] {

@@ -99,11 +99,11 @@ int render(const Args& args)
         canvas.layers.update_tool_buttons(drawing, Flag16::yes());
     }
     for (const QString& key : buttons.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (toolbars.toolbar4.number_of(key) == 0) {
+        if (toolbars.view.number_of(key) == 0) {
             std::fprintf(stderr, "korvida-tool render: no view button '%s'\n", qPrintable(key));
             return 2;
         }
-        toolbars.toolbar4.set_pressed(key, true);
+        toolbars.view.set_pressed(key, true);
     }
 
     CanvasView& view = canvas.cv;

@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "../core/canvas_fixture.h"
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 
 using namespace korvida;
 
-TEST(Picture1, BlitsTheSurfaceFollowsItsSizeAndScrollBars)
+TEST(CanvasWidget, BlitsTheSurfaceFollowsItsSizeAndScrollBars)
 {
     test::CanvasFixture f;
     build_demo_drawing(f.env);
     f.press("referenzpunkte");
     f.press("raster");
-    Picture1 picture(f.r);
+    CanvasWidget picture(f.r);
     QScrollBar h(Qt::Horizontal), v(Qt::Vertical);
     picture.bind_scroll_bars(&h, &v);
     picture.resize(500, 320);

@@ -1,5 +1,5 @@
 // The canvas widget: blits the persistent image and places the mark labels.
-#include "canvas/widget/picture1.h"
+#include "canvas/widget/canvas_widget.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -11,7 +11,7 @@
 
 namespace korvida {
 
-Picture1::Picture1(CanvasRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer)
+CanvasWidget::CanvasWidget(CanvasRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -32,24 +32,24 @@ Picture1::Picture1(CanvasRenderer& renderer, QWidget* parent) : QWidget(parent),
     renderer_.resize(std::max(width(), 1), std::max(height(), 1));
 }
 
-std::optional<IntPoint> Picture1::read_cursor_pixel()
+std::optional<IntPoint> CanvasWidget::read_cursor_pixel()
 {
     const QPoint p = mapFromGlobal(QCursor::pos());
     return IntPoint {p.x(), p.y()};
 }
 
-void Picture1::focus_canvas()
+void CanvasWidget::focus_canvas()
 {
     if (isVisible() && isEnabled())
         setFocus();
 }
 
-void Picture1::process_pending_messages()
+void CanvasWidget::process_pending_messages()
 {
     QCoreApplication::processEvents();
 }
 
-void Picture1::refresh()
+void CanvasWidget::refresh()
 {
     for (size_t i = 0; i < reflabel1_.size(); ++i) {
         const ReferenceLabel& l = renderer_.overlay.reflabel1[i];
@@ -62,10 +62,10 @@ void Picture1::refresh()
     update();
 }
 
-void Picture1::bind_scroll_bars(QScrollBar* hscroll2, QScrollBar* vscroll1)
+void CanvasWidget::bind_scroll_bars(QScrollBar* horizontal, QScrollBar* vertical)
 {
-    hscroll2_ = hscroll2;
-    vscroll1_ = vscroll1;
+    horizontal_bar_ = horizontal;
+    vertical_bar_ = vertical;
     auto bind = [this](QScrollBar* bar, ScrollBarModel& model) {
         bar->setRange(model.minimum, model.maximum);
         connect(bar, &QScrollBar::valueChanged, this, [this, &model](int value) {
@@ -74,12 +74,12 @@ void Picture1::bind_scroll_bars(QScrollBar* hscroll2, QScrollBar* vscroll1)
             refresh();
         });
     };
-    bind(hscroll2, renderer_.cv.view.hscroll2);
-    bind(vscroll1, renderer_.cv.view.vscroll1);
+    bind(horizontal, renderer_.cv.view.hscroll2);
+    bind(vertical, renderer_.cv.view.vscroll1);
     sync_scroll_bars();
 }
 
-void Picture1::sync_scroll_bars()
+void CanvasWidget::sync_scroll_bars()
 {
     auto sync = [](QScrollBar* bar, const ScrollBarModel& model) {
         if (!bar)
@@ -89,17 +89,17 @@ void Picture1::sync_scroll_bars()
         bar->setPageStep(std::max(model.large_change, 1));
         bar->setValue(model.position);
     };
-    sync(hscroll2_, renderer_.cv.view.hscroll2);
-    sync(vscroll1_, renderer_.cv.view.vscroll1);
+    sync(horizontal_bar_, renderer_.cv.view.hscroll2);
+    sync(vertical_bar_, renderer_.cv.view.vscroll1);
 }
 
-void Picture1::paintEvent(QPaintEvent*)
+void CanvasWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, renderer_.surface.image());
 }
 
-void Picture1::resizeEvent(QResizeEvent* event)
+void CanvasWidget::resizeEvent(QResizeEvent* event)
 {
     renderer_.resize(std::max(event->size().width(), 1), std::max(event->size().height(), 1));
     renderer_.redraw_canvas(Flag16::no());

@@ -1,4 +1,4 @@
-// The canvas widget `Picture1`: shows the canvas surface's image as it is,
+// The canvas widget: shows the canvas surface's image as it is,
 // keeps the surface at its own size, and carries the labels of the zero and
 // reference marks. It holds no drawing state of its own: everything it shows
 // is drawn on the surface by the renderer.
@@ -16,20 +16,20 @@ namespace korvida {
 
 // The canvas' platform side as well: the owner of the canvas' hooks takes it
 // out before this widget goes.
-class Picture1 : public QWidget, private CanvasPlatform {
+class CanvasWidget : public QWidget, private CanvasPlatform {
     Q_OBJECT
 public:
-    explicit Picture1(CanvasRenderer& renderer, QWidget* parent = nullptr);
+    explicit CanvasWidget(CanvasRenderer& renderer, QWidget* parent = nullptr);
 
     CanvasRenderer& renderer() { return renderer_; }
 
     // Shows what the renderer drew since the last call: image and labels.
     void refresh();
 
-    // Binds the canvas' scroll bars `HScroll2` and `VScroll1` to the view's
+    // Binds the canvas' horizontal and vertical scroll bars to the view's
     // scroll bar models: a user's move redraws, a position written by code
     // (under scroll_guard) only moves the bar.
-    void bind_scroll_bars(QScrollBar* hscroll2, QScrollBar* vscroll1);
+    void bind_scroll_bars(QScrollBar* horizontal, QScrollBar* vertical);
     // Moves the bars to the models' values without a redraw.
     void sync_scroll_bars();
 
@@ -46,8 +46,8 @@ private:
 
     CanvasRenderer& renderer_;
     std::array<QLabel*, 6> reflabel1_ {};
-    QScrollBar* hscroll2_ = nullptr;
-    QScrollBar* vscroll1_ = nullptr;
+    QScrollBar* horizontal_bar_ = nullptr;
+    QScrollBar* vertical_bar_ = nullptr;
 };
 
 } // namespace korvida
