@@ -48,6 +48,27 @@ struct SetupFollowUp final : ParamFollowUp {
     LinkSetupQueue& setup;
 };
 
+// The milling window as the poll sees it: `visible`, and what a test adds.
+struct RigPollView final : StatusPollView {
+    explicit RigPollView(const bool& v) : visible(v) { }
+    bool window_visible() override { return visible; }
+    bool document_open() override { return document_is_open; }
+    void draw_tool_marker(int16_t mode) override
+    {
+        if (on_marker)
+            on_marker(mode);
+    }
+    void display_changed() override
+    {
+        if (on_display)
+            on_display();
+    }
+    const bool& visible;
+    bool document_is_open = false;
+    std::function<void(int16_t)> on_marker;
+    std::function<void()> on_display;
+};
+
 struct ConnectRig {
     QTemporaryDir dir;
     SimController sim;
@@ -60,6 +81,7 @@ struct ConnectRig {
     SetupFollowUp follow_up {machine, setup};
     std::unique_ptr<MillingConnection> conn;
     bool visible = true;
+    RigPollView poll_view {visible};
     // Runs the moment the ramp upload ends and the link starts.
     std::function<void()> on_upload_finished;
 
@@ -87,7 +109,7 @@ struct ConnectRig {
             link.queue_message(LinkMessage {code, payload});
         };
         conn->upload_line_rate = 0; // as fast as the pty carries it
-        conn->poll.hooks.window_visible = [this] { return visible; };
+        conn->poll.view = &poll_view;
     }
     QString ramp_path() const { return dir.filePath(QStringLiteral("default.rmp")); }
 
