@@ -81,8 +81,8 @@ int32_t ViewState::model_to_screen_length(int32_t n)
 void ViewState::scroll_to_view(double w, double h)
 {
     const IntPoint c = centre_on_plane();
-    view_min_x = round_to_int32(hscroll2.position * scroll_factor_x + c.x - w / 2.0 * view_scale);
-    view_min_y = round_to_int32(c.y - vscroll1.position * scroll_factor_y - h / 2.0 * view_scale);
+    view_min_x = round_to_int32(horizontal_scroll.position * scroll_factor_x + c.x - w / 2.0 * view_scale);
+    view_min_y = round_to_int32(c.y - vertical_scroll.position * scroll_factor_y - h / 2.0 * view_scale);
 }
 
 void ViewState::set_view_max(double w, double h)
@@ -110,8 +110,8 @@ void ViewState::set_page_steps(double w, double h, bool raise_to_one)
             s = 1;
         return s;
     };
-    hscroll2.large_change = step(w, scroll_factor_x);
-    vscroll1.large_change = step(h, scroll_factor_y);
+    horizontal_scroll.large_change = step(w, scroll_factor_x);
+    vertical_scroll.large_change = step(h, scroll_factor_y);
 }
 
 void ViewState::fit_extents(double w, double h)
@@ -133,8 +133,8 @@ void ViewState::fit_extents(double w, double h)
     const int16_t hpos = hscroll_for(ph);
     const int16_t vpos = vscroll_for(pv);
     scroll_guard = Flag16::yes();
-    vscroll1.position = vpos;
-    hscroll2.position = hpos;
+    vertical_scroll.position = vpos;
+    horizontal_scroll.position = hpos;
     scroll_guard = Flag16::no();
 }
 
@@ -155,8 +155,8 @@ void ViewState::init_from_extents(double w, double h)
         view_scale = 1.0;
     scroll_factor_x = scroll_factor_y = SCROLL_FACTOR;
     scroll_guard = Flag16::yes();
-    hscroll2.position = 0;
-    vscroll1.position = 0;
+    horizontal_scroll.position = 0;
+    vertical_scroll.position = 0;
     scroll_guard = Flag16::no();
     set_page_steps(w, h, false);
     scroll_to_view(w, h);

@@ -44,8 +44,8 @@ struct ViewState {
     double scroll_factor_x = 0.0;
     double scroll_factor_y = 0.0;
     Flag16 scroll_guard;
-    ScrollBarModel hscroll2; // HScroll2
-    ScrollBarModel vscroll1; // VScroll1
+    ScrollBarModel horizontal_scroll;
+    ScrollBarModel vertical_scroll;
     int32_t extent_min_x = 0, extent_min_y = 0, extent_min_z = 0;
     int32_t extent_max_x = 0, extent_max_y = 0, extent_max_z = 0;
 
@@ -77,8 +77,8 @@ struct ViewState {
     // when raise_to_one).
     void set_page_steps(double w, double h, bool raise_to_one);
 
-    // The fits without their redraw: zoom_to_fit from step 2 on (the extents
-    // already computed) and init_view_from_extents.
+    // The fits without their redraw: zoom_to_fit without computing the
+    // extents again (they are already computed) and init_view_from_extents.
     void fit_extents(double w, double h);
     void init_from_extents(double w, double h);
 };

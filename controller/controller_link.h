@@ -88,7 +88,7 @@ class ControllerLink {
 public:
     // Reads steps per unit, drawing offset, backlash state, tool length and
     // the switch and signal set-up of `machine`; the controller's message
-    // texts are the parameter dialog's list `List4` the program gives, the
+    // texts are the parameter dialog's message list the program gives, the
     // list's built-in texts without one.
     ControllerLink(FraesState& fraes, MachineState& machine, const QStringList* message_texts = nullptr);
     // The default hooks (no milling window) read the document's open flag here.
@@ -138,7 +138,7 @@ public:
     Flag16 spindle_check_armed;
     AlarmFrame alarm;
     CreditDisplay credit_display;
-    std::vector<ShownMessage> shown_messages; // List3
+    std::vector<ShownMessage> shown_messages; // the window's message list
 
     // --- operations
     void queue_message(const LinkMessage& message);

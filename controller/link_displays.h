@@ -8,15 +8,15 @@
 
 namespace korvida {
 
-// The alarm frame Frame11 with its label and button.
+// The alarm frame of the milling window: what happened, and its button.
 struct AlarmFrame {
-    QString label16;          // what happened
-    QString command5_caption; // "Freifahren" after a limit-switch stop, else "OK"
-    bool frame11_visible = false;
+    QString text;           // what happened
+    QString button_caption; // "Freifahren" after a limit-switch stop, else "OK"
+    bool visible = false;
 };
 
-// The credit display: rate bar (Shape3 grey, Shape6 red/green halves, Line1
-// centre mark) and the buffer fill bar Shape4 on Shape5.
+// The credit display: the rate bar (grey, with red/green halves and a centre
+// mark) and the controller's buffer fill bar.
 struct CreditDisplay {
     // Layout of the grey rate bar, set by the window.
     int shape3_left = 0, shape3_top = 0, shape3_height = 0;

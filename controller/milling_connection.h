@@ -50,7 +50,7 @@ public:
     RampDefinition active_ramp;
     RampUpload upload;
     int32_t connect_ticks = 0;
-    // Check1..Check3: "An- und Abbögen", "Bohrlöcher nur anfahren", "Bohren mit Spanbrechen".
+    // The job options "An- und Abbögen", "Bohrlöcher nur anfahren", "Bohren mit Spanbrechen".
     std::array<bool, 3> job_options {};
 
     // The line the ramp upload keeps pace with, bytes per second (0: only the

@@ -23,7 +23,7 @@ bool truncates_to_zero(double d)
     return std::trunc(d) == 0;
 }
 
-// Step 6: the axis with the longest move leads (ties go to the earlier
+// The lead axis: the axis with the longest move leads (ties go to the earlier
 // axis); its rate is its share of the feed in steps per second.
 struct Lead {
     int axis = 0;
@@ -129,7 +129,7 @@ MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double 
     return result;
 }
 
-// Step 7: one segment, or pieces of 65000 lead steps and the rest when any
+// Segments: one segment, or pieces of 65000 lead steps and the rest when any
 // axis has 65535 steps or more. Returns the number of segments.
 int32_t MotionPlanner::cut_segments(const std::array<double, 3>& d, double lead_length, int32_t rate, int lead_axis)
 {
@@ -162,7 +162,7 @@ int32_t MotionPlanner::cut_segments(const std::array<double, 3>& d, double lead_
     return k;
 }
 
-// Steps 8 to 10: entry and exit ramp positions by a backward pass (how fast
+// Ramp positions: entry and exit ramp positions by a backward pass (how fast
 // each junction may be to still stop at the end), then the braking steps by
 // a forward pass (how fast it can be reached from the start).
 void MotionPlanner::plan_ramp(int32_t last)
@@ -196,7 +196,7 @@ void MotionPlanner::plan_ramp(int32_t last)
     }
 }
 
-// Step 11: the duration of each segment from the ramp times, added to the
+// Times: the duration of each segment from the ramp times, added to the
 // job time; it runs also when only the time is estimated.
 void MotionPlanner::plan_time(int32_t last)
 {
@@ -225,7 +225,7 @@ void MotionPlanner::plan_time(int32_t last)
     }
 }
 
-// Step 12: one record per segment, each carrying the previous record's
+// Records: one record per segment, each carrying the previous record's
 // remainder, entered in the trace ring, mirrored and queued.
 int32_t MotionPlanner::send_records(int32_t last)
 {

@@ -38,9 +38,9 @@ void ControllerLink::evaluate_ports()
     const uint8_t p0 = input_ports[0];
     const bool simulated = fraes.simulationsflag.is_set();
     const auto show = [&](const QString& text, const QString& caption) {
-        alarm.label16 = text;
-        alarm.command5_caption = caption;
-        alarm.frame11_visible = true;
+        alarm.text = text;
+        alarm.button_caption = caption;
+        alarm.visible = true;
         hooks->display_changed();
     };
     const QString ok = QStringLiteral("OK");
@@ -97,7 +97,7 @@ void ControllerLink::evaluate_ports()
         if (!fraes.job_running.is_set())
             fraes.fraes_abbruch = Flag16::no();
         link_state.limit_latched = Flag16::no();
-        alarm.frame11_visible = false;
+        alarm.visible = false;
         hooks->display_changed();
         queue_message(command(cmd::end_limit_stop));
     }

@@ -39,7 +39,7 @@ QString check_entries(const std::vector<int32_t>& f)
     return {};
 }
 
-// Steps 3 to 7: ramp step and accumulated time of every signed speed.
+// Speed tables: ramp step and accumulated time of every signed speed.
 void build_speed_tables(RampTables& t)
 {
     const auto& sp = t.ramp_speeds;
@@ -69,7 +69,7 @@ void build_speed_tables(RampTables& t)
     time[39999] = -period_cap;
 }
 
-// Step 8: the ramp position of every speed up to the ramp's top.
+// Point table: the ramp position of every speed up to the ramp's top.
 void build_point_table(RampTables& t)
 {
     auto& pts = t.ramp_point_of_speed;
@@ -92,7 +92,7 @@ void build_point_table(RampTables& t)
         pts[static_cast<size_t>(v)] = {kRampTopStep, 0};
 }
 
-// Step 9: the highest speed at which a relative change of k/1000 still stays
+// Corner table: the highest speed at which a relative change of k/1000 still stays
 // within 10 ramp steps. v only goes down, so the search is incremental.
 void build_corner_table(RampTables& t)
 {

@@ -91,7 +91,7 @@ void StatusPoll::run_job_clock()
         job_elapsed_s = round_to_int32(now - fraes.mess_fraeszeit);
     else
         fraes.mess_fraeszeit = round_to_int32(now - job_elapsed_s);
-    display.Label20 = QStringLiteral("Aktuell:   ") + job_clock_text(job_elapsed_s);
+    display.job_clock = QStringLiteral("Aktuell:   ") + job_clock_text(job_elapsed_s);
     view_or_none().display_changed();
 }
 

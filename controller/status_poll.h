@@ -16,9 +16,9 @@ namespace korvida {
 
 // The texts of the position and job-clock labels, as the window shows them.
 struct PositionDisplay {
-    QString label_np_x, label_np_y, label_np_z; // "Werkzeugkoordinaten"
-    QString label_mr_x, label_mr_y, label_mr_z; // "Maschinenkoordinaten"
-    QString Label20 = QStringLiteral("Aktuell:");
+    QString label_np_x, label_np_y, label_np_z;     // "Werkzeugkoordinaten"
+    QString label_mr_x, label_mr_y, label_mr_z;     // "Maschinenkoordinaten"
+    QString job_clock = QStringLiteral("Aktuell:"); // the job clock label
 };
 
 // What the poll asks of the milling window and the canvas. The window

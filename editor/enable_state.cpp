@@ -163,19 +163,20 @@ void update_edit_commands(CommandContext& c)
 {
     if (diniso(c))
         return;
-    // Step 1: everything that needs a selection goes off first.
+    // Everything that needs a selection goes off first.
     set_cad(c, {4, 5, 11, 7, 8}, false);
     set_entries(c, EDIT_ENTRIES, false);
     for (MenuItem n :
          {MenuItem::EditDelete, MenuItem::EditTransform, MenuItem::EditContour, MenuItem::EditSpiral,
           MenuItem::EditPropertiesMenu, MenuItem::EditJoin, MenuItem::EditSplit, MenuItem::EditMultiCopyMenu})
         set_entry(c, n, false);
-    // Steps 2 to 4.
+    // The commands that follow from the drawing rather than the selection;
+    // closing and the tenth CAD button wait for a selection.
     set_selection_free_rows(c, true);
     set_entry(c, MenuItem::EditClose, false);
     c.toolbars.cad.set_enabled(10, false);
 
-    // Step 5 by the selection.
+    // Then what the selection allows.
     const SelectionFacts f = selection_facts(c);
     if (f.count == 0) {
         c.form.menus.set_enabled(MenuItem::EditPaste, c.editor.clipboard_count >= 1);

@@ -28,7 +28,7 @@ bool selection_blocked(EditMode m)
         std::find(std::begin(BLOCKED), std::end(BLOCKED), m) != std::end(BLOCKED);
 }
 
-// Steps 2 and 3 before the selection changes: node display and property bar off.
+// Before the selection changes: node display and property bar off.
 void tidy_before_selection(CommandContext& c)
 {
     if (c.editor.node_edit_active.is_set()) {

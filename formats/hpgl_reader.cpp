@@ -168,7 +168,7 @@ void HpglReader::skip_line()
     skip_past('\n');
 }
 
-// Steps 1 to 3 of a numeric parameter: bytes are passed over until one
+// A numeric parameter: bytes are passed over until one
 // starts a number or ends the list. The number's text takes "." as its
 // decimal separator, written "," for the kit's conversions.
 Read HpglReader::read_number_text(std::string& number)

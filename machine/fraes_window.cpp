@@ -244,9 +244,9 @@ void Fraes::show_link_display()
 {
     const ControllerLink& link = program_.link;
     const AlarmFrame& a = link.alarm;
-    alarm_text->setText(a.label16);
-    alarm_button->setText(a.command5_caption.isEmpty() ? QStringLiteral("OK") : a.command5_caption);
-    alarm_frame->setVisible(a.frame11_visible);
+    alarm_text->setText(a.text);
+    alarm_button->setText(a.button_caption.isEmpty() ? QStringLiteral("OK") : a.button_caption);
+    alarm_frame->setVisible(a.visible);
 
     const CreditDisplay& d = link.credit_display;
     executed_records->setText(QString::number(d.label30_executed));
@@ -334,7 +334,7 @@ void Fraes::show_display()
         label_np[a]->setText(*np[a]);
         label_mr[a]->setText(*mr[a]);
     }
-    job_clock->setText(d.Label20);
+    job_clock->setText(d.job_clock);
 }
 
 void Fraes::Form_Activate()

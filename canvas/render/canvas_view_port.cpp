@@ -19,8 +19,8 @@ void RendererViewPort::set_scroll_positions(int32_t h, int32_t v)
     ViewState& view = r_.cv.view;
     // The bars' change events must not redraw while code writes them.
     view.scroll_guard = Flag16::yes();
-    view.hscroll2.position = clamped(h, view.hscroll2);
-    view.vscroll1.position = clamped(v, view.vscroll1);
+    view.horizontal_scroll.position = clamped(h, view.horizontal_scroll);
+    view.vertical_scroll.position = clamped(v, view.vertical_scroll);
     if (shown)
         shown();
     view.scroll_guard = Flag16::no();

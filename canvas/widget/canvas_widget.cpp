@@ -74,8 +74,8 @@ void CanvasWidget::bind_scroll_bars(QScrollBar* horizontal, QScrollBar* vertical
             refresh();
         });
     };
-    bind(horizontal, renderer_.cv.view.hscroll2);
-    bind(vertical, renderer_.cv.view.vscroll1);
+    bind(horizontal, renderer_.cv.view.horizontal_scroll);
+    bind(vertical, renderer_.cv.view.vertical_scroll);
     sync_scroll_bars();
 }
 
@@ -89,8 +89,8 @@ void CanvasWidget::sync_scroll_bars()
         bar->setPageStep(std::max(model.large_change, 1));
         bar->setValue(model.position);
     };
-    sync(horizontal_bar_, renderer_.cv.view.hscroll2);
-    sync(vertical_bar_, renderer_.cv.view.vscroll1);
+    sync(horizontal_bar_, renderer_.cv.view.horizontal_scroll);
+    sync(vertical_bar_, renderer_.cv.view.vertical_scroll);
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*)

@@ -27,8 +27,8 @@ struct CanvasKeys : CommandFixture {
         v.view_centre_x = 2000000;
         v.view_centre_y = -1000000;
         v.view_centre_z = 500000;
-        v.hscroll2.position = 0;
-        v.vscroll1.position = 0;
+        v.horizontal_scroll.position = 0;
+        v.vertical_scroll.position = 0;
         canvas.r.redraw_canvas(Flag16::no());
     }
     IntPoint model_at(IntPoint px) const { return canvas.cv.plain_model_point(px); }
@@ -94,11 +94,11 @@ TEST_F(CanvasKeys, ScrollBarsRedrawUnlessCodeWritesThem)
 {
     scrolled_view(0, 2000.0);
     const int32_t before = canvas.cv.view.view_min_x;
-    canvas.cv.view.hscroll2.position = 100; // the user moved the bar
+    canvas.cv.view.horizontal_scroll.position = 100; // the user moved the bar
     scroll_bar_changed(in);
     EXPECT_EQ(canvas.cv.view.view_min_x, before + static_cast<int32_t>(100 * SCROLL_FACTOR));
     canvas.cv.view.scroll_guard = Flag16::yes();
-    canvas.cv.view.hscroll2.position = 0;
+    canvas.cv.view.horizontal_scroll.position = 0;
     scroll_bar_changed(in);
     EXPECT_EQ(canvas.cv.view.view_min_x, before + static_cast<int32_t>(100 * SCROLL_FACTOR));
 }

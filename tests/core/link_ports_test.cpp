@@ -29,9 +29,9 @@ TEST(LinkPorts, EmergencyStopAbortsAndStopsOnEveryReport)
     f.machine.signal_config.set(0, Flag16::yes(), Flag16::yes());
     f.fraes.job_running = Flag16::yes();
     port(f, 0, 0x40);
-    EXPECT_EQ(f.link.alarm.label16, QStringLiteral("NOT-AUS ausgelöst!"));
-    EXPECT_EQ(f.link.alarm.command5_caption, QStringLiteral("OK"));
-    EXPECT_TRUE(f.link.alarm.frame11_visible);
+    EXPECT_EQ(f.link.alarm.text, QStringLiteral("NOT-AUS ausgelöst!"));
+    EXPECT_EQ(f.link.alarm.button_caption, QStringLiteral("OK"));
+    EXPECT_TRUE(f.link.alarm.visible);
     EXPECT_EQ(f.hooks.aborts, 1);
     EXPECT_EQ(f.hooks.stops, 1);
     EXPECT_TRUE(f.link.emergency_latched.is_set());
@@ -52,17 +52,17 @@ TEST(LinkPorts, LimitSwitchStopAndItsRelease)
         monitor_limits(f, true);
         f.fraes.job_running = Flag16::from(job);
         port(f, 0, 0x21);
-        EXPECT_EQ(f.link.alarm.label16, QStringLiteral("Endschalter +Z angefahren"));
-        EXPECT_EQ(f.link.alarm.command5_caption, QStringLiteral("Freifahren"));
+        EXPECT_EQ(f.link.alarm.text, QStringLiteral("Endschalter +Z angefahren"));
+        EXPECT_EQ(f.link.alarm.button_caption, QStringLiteral("Freifahren"));
         EXPECT_TRUE(f.fraes.fraes_abbruch.is_set());
         EXPECT_TRUE(f.fraes.endschalter_aktiv.is_set());
         EXPECT_EQ(f.hooks.aborts, job ? 1 : 0);
         port(f, 0, 0x01); // latched: no new label
-        EXPECT_EQ(f.link.alarm.label16, QStringLiteral("Endschalter +Z angefahren"));
+        EXPECT_EQ(f.link.alarm.text, QStringLiteral("Endschalter +Z angefahren"));
 
         port(f, 0, 0);
         port(f, 0, 0);
-        EXPECT_FALSE(f.link.alarm.frame11_visible);
+        EXPECT_FALSE(f.link.alarm.visible);
         EXPECT_FALSE(f.fraes.endschalter_aktiv.is_set());
         EXPECT_FALSE(f.link.link_state.limit_latched.is_set());
         EXPECT_EQ(f.fraes.fraes_abbruch.is_set(), job);
@@ -89,7 +89,7 @@ TEST(LinkPorts, SwitchCases)
         monitor_limits(f, c.high);
         f.fraes.referenzfahrt_flag = Flag16::from(c.reference_run);
         port(f, c.port, c.value);
-        EXPECT_EQ(f.link.alarm.label16, c.label) << c.name;
+        EXPECT_EQ(f.link.alarm.text, c.label) << c.name;
         EXPECT_EQ(f.fraes.endschalter_aktiv.is_set(), !c.reference_run) << c.name;
         EXPECT_EQ(f.link.input_ports[0], c.value) << c.name;
     }
@@ -110,12 +110,12 @@ TEST(LinkPorts, MonitoredInputsNameTheSignal)
     f.machine.signal_config.set(2, Flag16::yes(), Flag16::no());
     f.fraes.job_running = Flag16::yes();
     port(f, 2, 0x00); // pin 6 low and "low" chosen
-    EXPECT_EQ(f.link.alarm.label16, QStringLiteral("Überwachung 1 fehlt!"));
+    EXPECT_EQ(f.link.alarm.text, QStringLiteral("Überwachung 1 fehlt!"));
     EXPECT_EQ(f.hooks.aborts, 1);
     f.fraes.simulationsflag = Flag16::yes();
     f.link.alarm = {};
     port(f, 2, 0x00);
-    EXPECT_FALSE(f.link.alarm.frame11_visible);
+    EXPECT_FALSE(f.link.alarm.visible);
 }
 
 TEST(LinkKeys, HandTerminal)

@@ -75,14 +75,14 @@ TEST(StatusPoll, JobClockHoldsWhileAToolChangeWaits)
     r.fraes.mess_fraeszeit = 50000 - 3725;
     r.fraes.werkzeugwechselflag = Flag16::yes();
     r.poll.tick();
-    EXPECT_EQ(r.poll.display.Label20, QStringLiteral("Aktuell:   01 : 02 : 05"));
+    EXPECT_EQ(r.poll.display.job_clock, QStringLiteral("Aktuell:   01 : 02 : 05"));
     EXPECT_EQ(r.traces, 1);
     r.fraes.werkzeugwechselflag = Flag16::no();
     r.now_of_day += 100;
     r.poll.tick();
-    EXPECT_EQ(r.poll.display.Label20, QStringLiteral("Aktuell:   01 : 02 : 05"));
+    EXPECT_EQ(r.poll.display.job_clock, QStringLiteral("Aktuell:   01 : 02 : 05"));
     r.fraes.werkzeugwechselflag = Flag16::yes();
     r.now_of_day += 1;
     r.poll.tick();
-    EXPECT_EQ(r.poll.display.Label20, QStringLiteral("Aktuell:   01 : 02 : 06"));
+    EXPECT_EQ(r.poll.display.job_clock, QStringLiteral("Aktuell:   01 : 02 : 06"));
 }

@@ -46,7 +46,7 @@ TEST_F(ToolbarMenuCommands, SnapButtonsKeepOneChoiceAlwaysPressed)
     }
 }
 
-// Toolbar1 with button 13 at 100..122 and 14 at 124..146; the flyouts on the
+// The CAD toolbar with button 13 at 100..122 and 14 at 124..146; the flyouts on the
 // canvas to the right, nine and ten buttons of 20 pixels from x 30.
 FlyoutGeometry geometry()
 {

@@ -93,18 +93,18 @@ TEST(ViewFit, ExtentsOfEmptySinglePointAndFarDrawings)
     g.add({{40000, 40000}, {40000, 40000}}, 1, KIND_DRILL);
     g.r.zoom_to_fit();
     EXPECT_DOUBLE_EQ(g.cv.view.view_scale, 500.0);
-    EXPECT_EQ(g.cv.view.hscroll2.position, 13); // 40000 / 3125 = 12.8
+    EXPECT_EQ(g.cv.view.horizontal_scroll.position, 13); // 40000 / 3125 = 12.8
     g.r.init_view_from_extents();
     EXPECT_DOUBLE_EQ(g.cv.view.view_scale, 1.0);
     EXPECT_EQ(g.cv.view.view_centre_x, 40000);
-    EXPECT_EQ(g.cv.view.hscroll2.large_change, 0); // written as it comes
+    EXPECT_EQ(g.cv.view.horizontal_scroll.large_change, 0); // written as it comes
 
     // 3 m away from the view centre: the bar stops at its end.
     CanvasFixture h(1000, 700);
     h.add({{120000000, 0}, {120040000, 40000}});
     h.r.zoom_to_fit();
-    EXPECT_EQ(h.cv.view.hscroll2.position, 32000);
-    EXPECT_GE(h.cv.view.hscroll2.large_change, 1);
+    EXPECT_EQ(h.cv.view.horizontal_scroll.position, 32000);
+    EXPECT_GE(h.cv.view.horizontal_scroll.large_change, 1);
 }
 
 TEST(ViewFit, ScrollBarWritesByCodeDoNotRedrawTwice)
@@ -119,7 +119,7 @@ TEST(ViewFit, ScrollBarWritesByCodeDoNotRedrawTwice)
     };
     f.r.zoom_to_fit();
     EXPECT_EQ(previews, 1);
-    f.cv.view.hscroll2.position = 10; // the user moves the bar
+    f.cv.view.horizontal_scroll.position = 10; // the user moves the bar
     f.r.scroll_bar_changed();
     EXPECT_EQ(previews, 2);
 }

@@ -77,8 +77,8 @@ TEST(LinkFaults, EmergencyStopEndsTheJobAndNoRecordFollows)
 
     rig.sim.set_input_pin(0, 6, true);
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.emergency_latched.is_set(); }, 10000));
-    EXPECT_EQ(rig.link.alarm.label16, QStringLiteral("NOT-AUS ausgelöst!"));
-    EXPECT_TRUE(rig.link.alarm.frame11_visible);
+    EXPECT_EQ(rig.link.alarm.text, QStringLiteral("NOT-AUS ausgelöst!"));
+    EXPECT_TRUE(rig.link.alarm.visible);
     EXPECT_TRUE(rig.fraes.fraes_abbruch.is_set());
     EXPECT_GE(rig.hooks.aborts, 1);
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::stop) >= 1; }, 10000));
@@ -100,15 +100,15 @@ TEST(LinkFaults, LimitSwitchEndsTheJobAndItsReleaseKeepsTheAbort)
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.moving(); }, 20000));
 
     rig.sim.set_input_pin(0, 1, true); // X+ reached
-    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.alarm.frame11_visible; }, 10000));
-    EXPECT_EQ(rig.link.alarm.label16, QStringLiteral("Endschalter +X angefahren"));
-    EXPECT_EQ(rig.link.alarm.command5_caption, QStringLiteral("Freifahren"));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.alarm.visible; }, 10000));
+    EXPECT_EQ(rig.link.alarm.text, QStringLiteral("Endschalter +X angefahren"));
+    EXPECT_EQ(rig.link.alarm.button_caption, QStringLiteral("Freifahren"));
     EXPECT_TRUE(rig.sim.in_limit_stop());
     EXPECT_FALSE(rig.sim.moving());
     EXPECT_GE(rig.hooks.aborts, 1);
 
     rig.sim.set_input_pin(0, 1, false);
-    ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.link.alarm.frame11_visible; }, 10000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.link.alarm.visible; }, 10000));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::end_limit_stop) >= 2; }, 10000));
     EXPECT_FALSE(rig.fraes.endschalter_aktiv.is_set());
     EXPECT_TRUE(rig.fraes.fraes_abbruch.is_set()); // the job still has to wind down

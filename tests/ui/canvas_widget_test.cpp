@@ -25,7 +25,7 @@ TEST(CanvasWidget, BlitsTheSurfaceFollowsItsSizeAndScrollBars)
     picture.refresh();
     EXPECT_EQ(f.surface.width(), 500);
     EXPECT_EQ(f.cv.view.canvas_height, 320.0f);
-    EXPECT_EQ(h.value(), f.cv.view.hscroll2.position);
+    EXPECT_EQ(h.value(), f.cv.view.horizontal_scroll.position);
 
     const QImage shown = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.pixel(250, 5), f.surface.image().pixel(250, 5));

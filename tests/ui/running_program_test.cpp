@@ -109,7 +109,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     ASSERT_EQ(w.windowTitle(), files.open_path);
     const QImage opened = shown(w.canvas_area);
     EXPECT_GT(tool_pixels(opened), 50);
-    EXPECT_EQ(w.horizontal_scroll->value(), w.canvas()->renderer().cv.view.hscroll2.position);
+    EXPECT_EQ(w.horizontal_scroll->value(), w.canvas()->renderer().cv.view.horizontal_scroll.position);
 
     // Undo of the drawing's last step draws the canvas anew.
     CanvasSurface& surface = w.canvas()->renderer().surface;
