@@ -89,7 +89,7 @@ static void BM_LoadDrawing100k(benchmark::State& state)
     for (auto _ : state) {
         samples::OwnedDrawing target;
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(load_drawing_file(path, target.targets(), user, target.hooks, ParamHooks {}));
+        benchmark::DoNotOptimize(load_drawing_file(path, target.targets(), user, target.hooks, nullptr));
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["x_zlib"] = total / static_cast<double>(state.iterations()) / limit;

@@ -41,6 +41,21 @@ struct MachineInputs {
     std::array<double, 3> trace_start_position {}; // set by the milling run at a job start
 };
 
+// The platform's side of the canvas: the cursor, the focus, message
+// processing inside long walks and a clock. The canvas widget implements it;
+// without one (tools, tests) there is no cursor or clock and nothing to do.
+class CanvasPlatform {
+public:
+    virtual std::optional<IntPoint> read_cursor_pixel() { return std::nullopt; }
+    virtual void focus_canvas() { }
+    virtual void process_pending_messages() { }
+    // Seconds of a running clock; none: long trace drawings do not yield.
+    virtual std::optional<double> timer_seconds() { return std::nullopt; }
+
+protected:
+    ~CanvasPlatform() = default;
+};
+
 // Routines of other subsystems that the canvas calls. Empty ones do nothing.
 struct CanvasHooks {
     // Brings the machine values up to date from their owner; called before
@@ -55,10 +70,7 @@ struct CanvasHooks {
     std::function<void(bool collect, std::vector<IntPoint>& snap_points)> collect_snap_points;
     // The hover feedback of the CAM commands: draw_marker codes below 20 and 50.
     std::function<void(int code, IntPoint point)> hover_marker;
-    std::function<std::optional<IntPoint>()> read_cursor_pixel;
-    std::function<void()> process_pending_messages;
-    std::function<double()> timer_seconds;
-    std::function<void()> focus_canvas;
+    CanvasPlatform* platform = nullptr;
 };
 
 } // namespace korvida

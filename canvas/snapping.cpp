@@ -49,8 +49,8 @@ IntPoint CanvasView::snap_point(IntPoint pixel)
                 }
             }
         }
-        if (i % 1000 == 1 && env.hooks.process_pending_messages)
-            env.hooks.process_pending_messages();
+        if (i % 1000 == 1 && env.hooks.platform)
+            env.hooks.platform->process_pending_messages();
     }
     if (snap_button("grid") && env.options.grid_size > 0) {
         const double g = env.options.grid_size;

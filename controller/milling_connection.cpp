@@ -98,10 +98,10 @@ bool MillingConnection::load()
     }
     link.queue_message(command(cmd::stop));
     planner.trace.reset_indexes();
-    if (env.process_param)
-        env.process_param();
-    if (env.berechne_param_np)
-        env.berechne_param_np();
+    if (env.params) {
+        env.params->process_param();
+        env.params->berechne_param_np();
+    }
     read_job_options();
     return true;
 }

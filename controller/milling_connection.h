@@ -15,6 +15,7 @@
 #include "controller/motion_planner.h"
 #include "controller/ramp_upload.h"
 #include "controller/status_poll.h"
+#include "params/param_hooks.h"
 #include "params/ramp.h"
 
 namespace korvida {
@@ -26,12 +27,13 @@ inline constexpr int kConnectTickLimit = 40; // the 41st tick of 100 ms gives up
 // What the connection needs from its owner besides the link and the planner.
 struct MillingConnectionEnv {
     UserPort* user = nullptr;
-    QString ramp_path;                       // the default ramp file
-    QString port_name;                       // as QSerialPort names it
-    QString settings_file;                   // section "Joboptionen"
-    std::function<void()> process_param;     // the parameters into machine state and set-up commands
-    std::function<void()> berechne_param_np; // the workpiece zero
-    std::function<void()> upload_finished;   // the window opens for work
+    QString ramp_path;     // the default ramp file
+    QString port_name;     // as QSerialPort names it
+    QString settings_file; // section "Joboptionen"
+    // process_param (the parameters into machine state and set-up commands)
+    // and berechne_param_np (the workpiece zero) at the start; none: skipped.
+    ParamFollowUp* params = nullptr;
+    std::function<void()> upload_finished; // the window opens for work
 };
 
 class MillingConnection {

@@ -21,11 +21,6 @@ QString two_digits(int32_t v)
     return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v);
 }
 
-bool ask(const std::function<bool()>& f)
-{
-    return f && f();
-}
-
 } // namespace
 
 QString format_position_text(const QString& text)
@@ -41,6 +36,13 @@ QString job_clock_text(int32_t seconds)
     return two_digits(h) + QStringLiteral(" : ") + two_digits(m) + QStringLiteral(" : ") + two_digits(s);
 }
 
+StatusPollView& StatusPoll::view_or_none()
+{
+    struct NoWindow final : StatusPollView { };
+    static NoWindow none;
+    return view ? *view : none;
+}
+
 void StatusPoll::tick()
 {
     link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
@@ -48,16 +50,15 @@ void StatusPoll::tick()
     link.queue_message(command(cmd::moving));
     link.queue_message(command(cmd::data_credit));
 
-    if (ask(hooks.document_open) && !ask(hooks.redraw_busy)) {
-        if (hooks.draw_tool_marker)
-            hooks.draw_tool_marker(3);
-        if (fraes.mess_fraeszeit > 0 && hooks.draw_machine_trace)
-            hooks.draw_machine_trace();
-        if (hooks.draw_tool_marker)
-            hooks.draw_tool_marker(4);
+    StatusPollView& v = view_or_none();
+    if (v.document_open() && !v.redraw_busy()) {
+        v.draw_tool_marker(3);
+        if (fraes.mess_fraeszeit > 0)
+            v.draw_machine_trace();
+        v.draw_tool_marker(4);
     }
 
-    if (ask(hooks.window_visible)) {
+    if (v.window_visible()) {
         link.queue_message(command(cmd::input_port, std::string(1, '\0')));
         link.queue_message(command(cmd::input_port, std::string(1, '\1')));
         link.queue_message(command(cmd::output_port));
@@ -67,8 +68,7 @@ void StatusPoll::tick()
 
     if (fraes.mess_fraeszeit > 0)
         run_job_clock();
-    if (hooks.refresh_io_panel)
-        hooks.refresh_io_panel();
+    v.refresh_io_panel();
 }
 
 void StatusPoll::show_positions()
@@ -80,21 +80,19 @@ void StatusPoll::show_positions()
         *np[a] = mm_text(link.tool_position[a] - zero);
         *mr[a] = mm_text(link.machine_position[a]);
     }
-    if (hooks.display_changed)
-        hooks.display_changed();
+    view_or_none().display_changed();
 }
 
 // The clock holds while a tool change waits: its start moves forward.
 void StatusPoll::run_job_clock()
 {
-    const double now = hooks.seconds_of_day ? hooks.seconds_of_day() : 0.0;
+    const double now = view_or_none().seconds_of_day();
     if (fraes.werkzeugwechselflag)
         job_elapsed_s = round_to_int32(now - fraes.mess_fraeszeit);
     else
         fraes.mess_fraeszeit = round_to_int32(now - job_elapsed_s);
     display.job_clock = QStringLiteral("Aktuell:   ") + job_clock_text(job_elapsed_s);
-    if (hooks.display_changed)
-        hooks.display_changed();
+    view_or_none().display_changed();
 }
 
 } // namespace korvida

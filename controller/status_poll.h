@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 #include "controller/controller_link.h"
 #include "controller/fraes_state.h"
@@ -22,17 +21,22 @@ struct PositionDisplay {
     QString job_clock = QStringLiteral("Aktuell:"); // the job clock label
 };
 
-// What the poll asks of the window and the canvas. Empty ones do nothing
-// (a missing window_visible counts as hidden).
-struct StatusPollHooks {
-    std::function<bool()> window_visible;
-    std::function<bool()> document_open;
-    std::function<bool()> redraw_busy;
-    std::function<void(int16_t mode)> draw_tool_marker; // 3 erase, 4 draw at the tool position
-    std::function<void()> draw_machine_trace;
-    std::function<void()> refresh_io_panel;
-    std::function<void()> display_changed; // the labels got new texts
-    std::function<double()> seconds_of_day;
+// What the poll asks of the milling window and the canvas. The window
+// implements it; without a window the poll sees a hidden window, no open
+// document, and the clock at 0.
+class StatusPollView {
+public:
+    virtual bool window_visible() { return false; }
+    virtual bool document_open() { return false; }
+    virtual bool redraw_busy() { return false; }
+    virtual void draw_tool_marker(int16_t mode) { } // 3 erase, 4 draw at the tool position
+    virtual void draw_machine_trace() { }
+    virtual void refresh_io_panel() { }
+    virtual void display_changed() { } // the labels got new texts
+    virtual double seconds_of_day() { return 0.0; }
+
+protected:
+    ~StatusPollView() = default;
 };
 
 // The number of a text with exactly two decimals, decimal comma: 0.1 gives
@@ -51,7 +55,7 @@ public:
     ControllerLink& link;
     const MachineState& machine;
     FraesState& fraes;
-    StatusPollHooks hooks;
+    StatusPollView* view = nullptr;
     PositionDisplay display;
     int32_t job_elapsed_s = 0;
     double wls_approach_offset = 0; // units above the tool-length sensor
@@ -60,6 +64,7 @@ public:
     void tick();
 
 private:
+    StatusPollView& view_or_none();
     void show_positions();
     void run_job_clock();
 };

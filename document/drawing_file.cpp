@@ -356,7 +356,7 @@ int32_t next_selection_key(const SelectionTree& tree, int32_t current)
 }
 
 void apply_content(DrawingFileContent& c, const DrawingTargets& dst, const ModelHooks& hooks,
-                   const ParamHooks& param_hooks)
+                   ParamFollowUp* param_follow_up)
 {
     dst.pool = std::move(c.pool);
     dst.model = std::move(c.model);
@@ -364,12 +364,12 @@ void apply_content(DrawingFileContent& c, const DrawingTargets& dst, const Model
     const int32_t key = dst.selections.key;
     dst.selections = std::move(c.selections);
     dst.selections.key = next_selection_key(dst.selections, key);
-    apply_param_block(c.params, PARAM_DRAWING_SUBSET, c.version, dst.params, dst.machine, param_hooks);
+    apply_param_block(c.params, PARAM_DRAWING_SUBSET, c.version, dst.params, dst.machine, param_follow_up);
 
     if (dst.undo.undo_count > 0 && c.version == 1)
-        call_hook(hooks.enable_undo, true);
+        hooks.undo_commands.enable_undo(true);
     if (dst.undo.redo_count > 0 && c.version == 1)
-        call_hook(hooks.enable_redo, true);
+        hooks.undo_commands.enable_redo(true);
 
     DrawingModel& m = dst.model;
     for (int32_t p = 0; p <= m.last_object_index; ++p) {
@@ -440,7 +440,7 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
 }
 
 bool load_drawing_file(const QString& path, const DrawingTargets& dst, UserPort& user, const ModelHooks& hooks,
-                       const ParamHooks& param_hooks)
+                       ParamFollowUp* param_follow_up)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -478,7 +478,7 @@ bool load_drawing_file(const QString& path, const DrawingTargets& dst, UserPort&
         show(user, container_message(ContainerStatus::Corrupted), QString::fromUtf8(OPEN_TITLE));
         return false;
     }
-    apply_content(*content, dst, hooks, param_hooks);
+    apply_content(*content, dst, hooks, param_follow_up);
     return true;
 }
 

@@ -91,6 +91,6 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
 // after_load). A refused file shows its message and changes nothing. A file
 // that cannot be read at all fails without a message (Open tests for it).
 bool load_drawing_file(const QString& path, const DrawingTargets& dst, UserPort& user, const ModelHooks& hooks,
-                       const ParamHooks& param_hooks);
+                       ParamFollowUp* param_follow_up);
 
 } // namespace korvida

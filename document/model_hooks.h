@@ -1,8 +1,9 @@
-// What the drawing model asks of the windows after recording, undo, redo,
-// load and save: the undo and redo commands' states and the loaded
-// document's start; and the hub where it tells what changed (the undo
-// steps, restored objects, a refresh of the windows). The main window
-// installs these; each empty hook does nothing.
+// What the drawing model reaches after recording, undo, redo, load and
+// save: the switches of the undo and redo commands, the hub where it tells
+// what changed (the undo steps, restored objects, a refresh of the windows)
+// and the loaded document's start. The program wires the switches and the
+// hub; the main window installs the remaining hooks, each empty one does
+// nothing.
 #pragma once
 
 #include <functional>
@@ -11,10 +12,23 @@
 
 namespace korvida {
 
+class MenuState;
+class ToolbarState;
+
+// The menu entries "Rückgängig" / "Wiederholen" and the buttons "undo" /
+// "redo" of the file toolbar, which the undo ring switches on and off. A switch
+// without its state (tools, tests without a menu) does nothing; the
+// windows show the states from the menu and toolbar state.
+struct UndoCommandSwitches {
+    MenuState* menus = nullptr;
+    ToolbarState* file_toolbar = nullptr;
+
+    void enable_undo(bool enabled) const;
+    void enable_redo(bool enabled) const;
+};
+
 struct ModelHooks {
-    // The file toolbar's "undo" / "redo" and the menu entries "Rückgängig" / "Wiederholen".
-    std::function<void(bool enabled)> enable_undo;
-    std::function<void(bool enabled)> enable_redo;
+    UndoCommandSwitches undo_commands;
     // Where the model tells its changes; none: nobody listens.
     // Change::Undo: the steps changed (fill_undo_list). Change::Selection:
     // objects were restored (extents, command states). Change::View: the

@@ -82,8 +82,8 @@ void record_undo_step(UndoContext& ctx, const UndoInfo& info)
 {
     DrawingModel& m = ctx.model;
     ctx.document.document_modified = true;
-    call_hook(ctx.hooks.enable_undo, true);
-    call_hook(ctx.hooks.enable_redo, false);
+    ctx.hooks.undo_commands.enable_undo(true);
+    ctx.hooks.undo_commands.enable_redo(false);
     ctx.ring.redo_count = 0;
 
     if (ctx.ring.undo_index < 0 || ctx.ring.undo_index >= UNDO_SLOTS)
@@ -261,13 +261,13 @@ void perform_undo(UndoContext& ctx, bool quiet)
     UndoRing& r = ctx.ring;
     // Fewer than two slots cannot hold a command's before and after.
     if (r.undo_count < 2) {
-        call_hook(ctx.hooks.enable_undo, false);
+        ctx.hooks.undo_commands.enable_undo(false);
         return;
     }
-    call_hook(ctx.hooks.enable_redo, true);
+    ctx.hooks.undo_commands.enable_redo(true);
     r.undo_count = static_cast<int16_t>(r.undo_count - 2);
     if (r.undo_count == 0)
-        call_hook(ctx.hooks.enable_undo, false);
+        ctx.hooks.undo_commands.enable_undo(false);
     ++r.redo_count;
     r.undo_index = static_cast<int16_t>(r.undo_index - 2);
     if (r.undo_index < 0)
@@ -285,10 +285,10 @@ void perform_redo(UndoContext& ctx, bool quiet)
         return;
     if (r.undo_count < UNDO_SLOTS)
         r.undo_count = static_cast<int16_t>(r.undo_count + 2);
-    call_hook(ctx.hooks.enable_undo, true);
+    ctx.hooks.undo_commands.enable_undo(true);
     --r.redo_count;
     if (r.redo_count == 0)
-        call_hook(ctx.hooks.enable_redo, false);
+        ctx.hooks.undo_commands.enable_redo(false);
     r.undo_index = step_forward(r.undo_index);
     if (const UndoStep* s = slot_at(r, r.undo_index))
         restore_slot(ctx, *s);

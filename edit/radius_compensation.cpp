@@ -175,20 +175,20 @@ std::vector<OffsetSegment> object_segments(std::vector<PathVector> chain, int32_
 
 } // namespace
 
-double CompensationHooks::default_arc_segment_length()
+double cutter_diameter_of(const MachineState& m, int tool)
 {
-    return arc_segment_length_of(OptionValues {});
+    return tool >= 1 && tool <= 10 ? m.tool_table[static_cast<size_t>(tool - 1)].diameter : 0.0;
 }
 
-int32_t CompensationHooks::default_hpgl_glatt()
+double CompensationSources::arc_segment_length() const
 {
-    return OptionValues {}.hpgl_glatt;
-}
-
-double CompensationHooks::arc_segment_length_of(const OptionValues& options)
-{
-    const double v = options.arc_segment_length;
+    const double v = options ? options->arc_segment_length : OptionValues {}.arc_segment_length;
     return v > 0.0 ? v : 4000.0;
+}
+
+int32_t CompensationSources::hpgl_glatt() const
+{
+    return options ? options->hpgl_glatt : OptionValues {}.hpgl_glatt;
 }
 
 void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot)
@@ -205,8 +205,8 @@ void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot)
     }
 
     const std::vector<PathVector> chain = read_object_chain(pool, o);
-    const std::vector<OffsetSegment> segments = object_segments(chain, rc.hooks.hpgl_glatt());
-    const double d = rc.hooks.cutter_diameter(o.tool) / 2.0;
+    const std::vector<OffsetSegment> segments = object_segments(chain, rc.sources.hpgl_glatt());
+    const double d = rc.sources.cutter_diameter(o.tool) / 2.0;
     const auto count = static_cast<int32_t>(chain.size());
 
     bool object_clockwise = false;
@@ -230,7 +230,7 @@ void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot)
     // The directory first, then the contours' chains: the slots they get are
     // part of the drawing file.
     o.offset_chain = pool.alloc_vector_chain(static_cast<int32_t>(result.ranges.size()));
-    const double arc_segment_length = rc.hooks.arc_segment_length();
+    const double arc_segment_length = rc.sources.arc_segment_length();
     std::vector<PathVector> directory;
     for (const OffsetContourRange& range : result.ranges) {
         std::vector<PathVector> points = offset_contour_points(elements_of(result, range), arc_segment_length);

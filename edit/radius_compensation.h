@@ -8,35 +8,37 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include <QString>
 
 #include "model/drawing.h"
 #include "model/vector_pool.h"
+#include "params/machine_state.h"
 #include "platform/tarvo/tarvo.h"
 #include "platform/user_port.h"
 #include "state/options.h"
 
 namespace korvida {
 
-// Where the compensation takes what other parts of the program own: the
-// cutter diameter of a tool 1..10 in model units (the tool table; 0 until the
-// parameters wire it in) and two values of the options.
-struct CompensationHooks {
-    std::function<double(int tool)> cutter_diameter = [](int) { return 0.0; };
-    // "Kreisauflösung"/"Segmentlänge"; its default 10 (1/100 mm) = 4000 model
-    // units while the options are not loaded.
-    std::function<double()> arc_segment_length = default_arc_segment_length;
-    // The smoothing threshold of the options page "HPGL"; 0 = no thinning.
-    std::function<int32_t()> hpgl_glatt = default_hpgl_glatt;
+// The cutter diameter of tool 1..10 from the tool table, model units; 0 for
+// any other number.
+double cutter_diameter_of(const MachineState& machine, int tool);
 
-    // The values of options that were never loaded.
-    static double default_arc_segment_length();
-    static int32_t default_hpgl_glatt();
-    // The segment length the options give (4000 while theirs is not above 0).
-    static double arc_segment_length_of(const OptionValues& options);
+// Where the compensation takes what other parts of the program own: the tool
+// table (its cutter diameters are 0 until the parameters are wired in) and two
+// values of the options (those of options never loaded while there are none).
+struct CompensationSources {
+    const MachineState* machine = nullptr;
+    const OptionValues* options = nullptr;
+
+    // Tool 1..10, model units.
+    double cutter_diameter(int tool) const { return machine ? cutter_diameter_of(*machine, tool) : 0.0; }
+    // "Kreisauflösung"/"Segmentlänge"; its default 10 (1/100 mm) = 4000 model
+    // units while the options' value is not above 0.
+    double arc_segment_length() const;
+    // The smoothing threshold of the options page "HPGL"; 0 = no thinning.
+    int32_t hpgl_glatt() const;
 };
 
 // What one computation works on. Tests make their own.
@@ -44,7 +46,7 @@ struct RadiusCompensation {
     DrawingModel& drawing;
     VectorPool& pool;
     OffsetLibrary& library;
-    const CompensationHooks& hooks;
+    const CompensationSources& sources;
 };
 
 // Recomputes the compensated path of the object in the given slot. When no

@@ -23,11 +23,6 @@ void fill_machine_inputs(const MachineState& m, MachineInputs& in)
     }
 }
 
-double cutter_diameter_of(const MachineState& m, int tool)
-{
-    return tool >= 1 && tool <= 10 ? m.tool_table[static_cast<size_t>(tool - 1)].diameter : 0.0;
-}
-
 DrawingExtents drawing_extents_of(const ViewState& v)
 {
     return {v.extent_min_x, v.extent_min_y, v.extent_min_z, v.extent_max_x, v.extent_max_y, v.extent_max_z};
@@ -63,7 +58,7 @@ MacroPinNames macro_pin_names(const MachineState& m)
     return n;
 }
 
-void install_program_links(CanvasHooks& canvas, CompensationHooks& compensation, const MachineState& machine,
+void install_program_links(CanvasHooks& canvas, CompensationSources& compensation, const MachineState& machine,
                            const ControllerLink& link, const RadiusCompensation& rc)
 {
     canvas.read_machine_inputs = [&machine, &link](MachineInputs& in) {
@@ -74,7 +69,7 @@ void install_program_links(CanvasHooks& canvas, CompensationHooks& compensation,
         in.executed_record_count = link.executed_record_count;
     };
     canvas.compute_radius_compensation = [rc](int32_t slot) { compute_radius_compensation(rc, slot); };
-    compensation.cutter_diameter = [&machine](int tool) { return cutter_diameter_of(machine, tool); };
+    compensation.machine = &machine;
 }
 
 } // namespace korvida

@@ -6,24 +6,19 @@
 #pragma once
 
 #include "canvas/canvas_view.h"
+#include "edit/radius_compensation.h"
 #include "params/machine_state.h"
 #include "params/macro_editor.h"
 #include "params/param_conversion.h"
 
 namespace korvida {
 
-struct CompensationHooks;
-struct RadiusCompensation;
 class ControllerLink;
 
 // The canvas' machine values from the machine state. The values the
 // controller link and the milling run write (tool position, executed
 // records, trace start) are left as they are.
 void fill_machine_inputs(const MachineState& machine, MachineInputs& inputs);
-
-// The cutter diameter of tool 1..10 from the tool table, model units; 0 for
-// any other number.
-double cutter_diameter_of(const MachineState& machine, int tool);
 
 // The drawing's extents as the canvas last computed them.
 DrawingExtents drawing_extents_of(const ViewState& view);
@@ -39,7 +34,7 @@ MacroPinNames macro_pin_names(const MachineState& machine);
 // The program's links: the canvas reads the machine state and the link's
 // tool position at every redraw and computes compensated paths through `rc`;
 // compensation reads the tool table.
-void install_program_links(CanvasHooks& canvas, CompensationHooks& compensation, const MachineState& machine,
+void install_program_links(CanvasHooks& canvas, CompensationSources& compensation, const MachineState& machine,
                            const ControllerLink& link, const RadiusCompensation& rc);
 
 } // namespace korvida

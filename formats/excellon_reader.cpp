@@ -3,6 +3,7 @@
 #include "formats/excellon_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -192,6 +193,17 @@ DrillZeroFormat guessed_zero_format(std::string_view text)
     return DrillZeroFormat::AsWritten;
 }
 
+// Whether a line carries the word G93 (the zero point of the file).
+bool sets_zero_point(const std::string& line)
+{
+    for (size_t at = line.find("G93"); at != std::string::npos; at = line.find("G93", at + 1)) {
+        const size_t after = at + 3;
+        if (after >= line.size() || !std::isdigit(static_cast<unsigned char>(line[after])))
+            return true;
+    }
+    return false;
+}
+
 enum class DrillUnit { FileUnits, Millimetre, Inch };
 
 class ExcellonReader {
@@ -203,6 +215,10 @@ public:
     void read_line(const std::string& line)
     {
         note_unit(line);
+        // "G93" sets the file's zero point: its X and Y are an offset, not a
+        // hole to drill, and not a position later lines carry on from.
+        if (sets_zero_point(line))
+            return;
         bool hole = false;
         std::optional<int32_t> x = current_x_, y = current_y_;
         size_t j = 0;

@@ -101,8 +101,8 @@ void reset_undo(UndoRing& undo, int32_t last_object_index, const ModelHooks& hoo
         undo.reset_import(last_object_index);
     else
         undo.reset_new();
-    call_hook(hooks.enable_undo, false);
-    call_hook(hooks.enable_redo, false);
+    hooks.undo_commands.enable_undo(false);
+    hooks.undo_commands.enable_redo(false);
 }
 
 } // namespace

@@ -119,8 +119,7 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
         settings.ramp_path,
         default_ramp_path(program_.program.app_path.isEmpty() ? program_folder() : program_.program.app_path));
     env.settings_file = setting_or(settings.settings_file, program_file(options_file_name(), FileUse::Read));
-    env.process_param = [this] { run_hook(program_.param_hooks.process_param); };
-    env.berechne_param_np = [this] { run_hook(program_.param_hooks.berechne_param_np); };
+    env.params = program_.param_follow_up;
     env.upload_finished = [this] { upload_finished(); };
     connection_ = std::make_unique<MillingConnection>(program_.link, program_.planner, program_.machine, env);
 
@@ -135,17 +134,7 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
     hooks_before_ = link.hooks;
     link.hooks = link_hooks_.get();
     link.exit_requested = [this] { return program_.program.exit_flag; };
-    StatusPollHooks& hooks = connection_->poll.hooks;
-    hooks.window_visible = [this] { return isVisible(); };
-    hooks.document_open = [this] { return program_.document.document_open; };
-    hooks.redraw_busy = [this] { return canvas_.redraw_running; };
-    hooks.draw_tool_marker = [this](int16_t mode) { draw_tool_marker(mode); };
-    hooks.draw_machine_trace = [this] {
-        program_.machine_inputs.executed_record_count = program_.link.executed_record_count;
-        canvas_.draw_machine_trace();
-    };
-    hooks.display_changed = [this] { show_display(); };
-    hooks.seconds_of_day = [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; };
+    connection_->poll.view = &poll_view_;
     // The program closes: the transmit pump's check, or this watch while
     // the pump does not run yet.
     connection_->port.on_exit = [this] { close(); };
@@ -436,6 +425,32 @@ Fraes* open_fraes_window(QWidget* owner, Program& program, CanvasRenderer& canva
 Fraes* milling_window()
 {
     return g_window;
+}
+
+bool Fraes::PollView::window_visible()
+{
+    return window.isVisible();
+}
+
+bool Fraes::PollView::document_open()
+{
+    return window.program_.document.document_open;
+}
+
+bool Fraes::PollView::redraw_busy()
+{
+    return window.canvas_.redraw_running;
+}
+
+void Fraes::PollView::draw_machine_trace()
+{
+    window.program_.machine_inputs.executed_record_count = window.program_.link.executed_record_count;
+    window.canvas_.draw_machine_trace();
+}
+
+double Fraes::PollView::seconds_of_day()
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
 } // namespace korvida

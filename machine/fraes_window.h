@@ -90,10 +90,24 @@ private:
     void draw_tool_marker(int16_t mode);
     bool ask_abort_job(const QString& text);
 
+    // What the status poll asks of this window and the canvas.
+    struct PollView final : StatusPollView {
+        explicit PollView(Fraes& w) : window(w) { }
+        bool window_visible() override;
+        bool document_open() override;
+        bool redraw_busy() override;
+        void draw_tool_marker(int16_t mode) override { window.draw_tool_marker(mode); }
+        void draw_machine_trace() override;
+        void display_changed() override { window.show_display(); }
+        double seconds_of_day() override;
+        Fraes& window;
+    };
+
     Program& program_;
     CanvasRenderer& canvas_;
     std::unique_ptr<WindowUserPort> window_port_;
     UserPort* user_ = nullptr;
+    PollView poll_view_ {*this};
     std::unique_ptr<MillingConnection> connection_;
     std::unique_ptr<MillingWindowHooks> link_hooks_;
     MillingWindowHooks* hooks_before_ = nullptr;

@@ -49,8 +49,7 @@ Form1::~Form1()
 {
     // The drawing model's and the command layer's hooks point into this window.
     subscriptions_.clear();
-    program_.model_hooks = ModelHooks {};
-    program_.model_hooks.changes = &program_.changes;
+    program_.model_hooks.after_load = nullptr;
     program_.side_window_hooks = SideWindowHooks {};
     program_.command_hooks = CommandHooks {};
     program_.command_state.changed = nullptr;

@@ -100,7 +100,8 @@ void Form1::wire_documents(const Form1Settings& settings)
         return save_drawing_file(path, program_.drawing_targets(), *user_, program_.model_hooks);
     };
     hooks_.load_drawing = [this](const QString& path) {
-        return load_drawing_file(path, program_.drawing_targets(), *user_, program_.model_hooks, program_.param_hooks)
+        return load_drawing_file(path, program_.drawing_targets(), *user_, program_.model_hooks,
+                                 program_.param_follow_up)
             ? int32_t {0}
             : int32_t {-1};
     };
@@ -119,14 +120,6 @@ void Form1::wire_documents(const Form1Settings& settings)
     };
 
     ModelHooks& model = program_.model_hooks;
-    model.enable_undo = [this](bool on) {
-        program_.command_state.menus.set_enabled(MenuItem::EditUndo, on);
-        program_.toolbars.file.set_enabled(QStringLiteral("undo"), on);
-    };
-    model.enable_redo = [this](bool on) {
-        program_.command_state.menus.set_enabled(MenuItem::EditRedo, on);
-        program_.toolbars.file.set_enabled(QStringLiteral("redo"), on);
-    };
     model.after_load = [this] {
         program_.editor.edit_mode = EditMode::Idle;
         program_.editor.node_edit_active = false;
@@ -158,8 +151,8 @@ void Form1::mnuNeu_Click()
     if (!documents_->new_document())
         return;
     // A new drawing has no undo steps.
-    call_hook(program_.model_hooks.enable_undo, false);
-    call_hook(program_.model_hooks.enable_redo, false);
+    program_.model_hooks.undo_commands.enable_undo(false);
+    program_.model_hooks.undo_commands.enable_redo(false);
     hide_frames(*commands_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     after_document_start();
 }

@@ -125,8 +125,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
     window_openers[ProgramWindow::Parameters] = [this] { mnuParam_Click(); };
     window_openers[ProgramWindow::Ramp] = [this] { mnuRampe_Click(); };
 
-    ParamHooks& hooks = program_.param_hooks;
-    dialog.install_hooks(hooks);
+    program_.param_follow_up = &dialog.follow_up();
 
     // Start values, the tool table from the tool page, then the default file.
     init_maschine_param(program_.machine);
@@ -238,9 +237,9 @@ void Form1::unwire_subsystems()
 {
     // The hooks point into this window and its parameter dialog; the dialog's
     // window goes before the dialog it shows.
-    program_.param_hooks = ParamHooks {};
+    program_.param_follow_up = nullptr;
     program_.canvas_hooks = CanvasHooks {};
-    program_.compensation = CompensationHooks {};
+    program_.compensation.machine = nullptr;
     ImportEnvironment fresh_import;
     fresh_import.options = &program_.options;
     program_.import_environment = fresh_import;

@@ -201,7 +201,7 @@ bool parse_param_block(ByteReader& in, bool flag, int32_t layout, ParamBlock& bl
 }
 
 void apply_param_block(const ParamBlock& block, bool flag, int32_t layout, ParamStore& params, MachineState& machine,
-                       const ParamHooks& hooks)
+                       ParamFollowUp* follow_up)
 {
     ParamTexts& p = params.param_texts;
     const ParamTexts& b = block.param_texts;
@@ -230,24 +230,27 @@ void apply_param_block(const ParamBlock& block, bool flag, int32_t layout, Param
         params.message_list = block.message_list;
     }
     rebuild_io_page_texts(p, params.io_page_texts);
-    run_hook(hooks.update_param);
-    run_hook(hooks.process_param);
-    run_hook(hooks.verarbeite_makro);
+    if (follow_up) {
+        follow_up->update_param();
+        follow_up->process_param();
+        follow_up->verarbeite_makro();
+    }
     machine.drawing_offset = block.drawing_offset;
     machine.zero_point = block.zero_point;
-    run_hook(hooks.berechne_param_np);
+    if (follow_up)
+        follow_up->berechne_param_np();
     machine.ref_points = block.ref_points;
     if (layout == PARAM_LAYOUT_CURRENT)
         machine.park_position = block.park_position;
 }
 
 bool read_param_block(ByteReader& in, bool flag, int32_t layout, ParamStore& params, MachineState& machine,
-                      const ParamHooks& hooks)
+                      ParamFollowUp* follow_up)
 {
     auto block = std::make_unique<ParamBlock>();
     if (!parse_param_block(in, flag, layout, *block))
         return false;
-    apply_param_block(*block, flag, layout, params, machine, hooks);
+    apply_param_block(*block, flag, layout, params, machine, follow_up);
     return true;
 }
 
@@ -265,7 +268,7 @@ bool write_param_file(const QString& path, const ParamStore& params, const Machi
     return file.commit();
 }
 
-bool read_param_file(const QString& path, ParamStore& params, MachineState& machine, const ParamHooks& hooks)
+bool read_param_file(const QString& path, ParamStore& params, MachineState& machine, ParamFollowUp* follow_up)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -274,7 +277,7 @@ bool read_param_file(const QString& path, ParamStore& params, MachineState& mach
     if (file.error() != QFileDevice::NoError)
         return false;
     ByteReader in(std::string_view(data.constData(), static_cast<size_t>(data.size())));
-    return read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, params, machine, hooks);
+    return read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, params, machine, follow_up);
 }
 
 } // namespace korvida

@@ -55,18 +55,18 @@ bool parse_param_block(ByteReader& in, bool flag, int32_t layout, ParamBlock& bl
 // drawing subset only its four members; layout 0 keeps tool field 9), the
 // I/O staging table rebuilt, update_param, process_param, verarbeite_makro;
 // drawing offset and zero point, berechne_param_np; reference points; in
-// layout 1 the park position.
+// layout 1 the park position. Without `follow_up` the block is only stored.
 void apply_param_block(const ParamBlock& block, bool flag, int32_t layout, ParamStore& params, MachineState& machine,
-                       const ParamHooks& hooks);
+                       ParamFollowUp* follow_up);
 
 // parse_param_block, then apply_param_block when it succeeded.
 bool read_param_block(ByteReader& in, bool flag, int32_t layout, ParamStore& params, MachineState& machine,
-                      const ParamHooks& hooks);
+                      ParamFollowUp* follow_up);
 
 // The default parameter file: the full block, layout 1. Writing goes to a
 // temporary file that replaces the target only when complete; reading changes
 // nothing unless the whole file is a valid block. Both return success.
 bool write_param_file(const QString& path, const ParamStore& params, const MachineState& machine);
-bool read_param_file(const QString& path, ParamStore& params, MachineState& machine, const ParamHooks& hooks);
+bool read_param_file(const QString& path, ParamStore& params, MachineState& machine, ParamFollowUp* follow_up);
 
 } // namespace korvida

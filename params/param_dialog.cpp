@@ -61,23 +61,13 @@ void ParamDialog::init_werkzeug_param()
     }
 }
 
-void ParamDialog::install_hooks(ParamHooks& hooks)
-{
-    hooks.update_param = [this] { update_param(); };
-    hooks.process_param = [this] { process_param(); };
-    hooks.verarbeite_makro = [this] { verarbeite_makro(); };
-    hooks.berechne_param_np = [this] { berechne_param_np(); };
-}
-
 void ParamDialog::load_default_params(const QString& path)
 {
     for (auto& c : model.limit_polarity)
         model.set_list_index(c, 0);
     for (auto& c : model.signal_polarity)
         model.set_list_index(c, 0);
-    ParamHooks hooks;
-    install_hooks(hooks);
-    if (QFileInfo::exists(path) && read_param_file(path, store, machine, hooks))
+    if (QFileInfo::exists(path) && read_param_file(path, store, machine, &follow_up_))
         return;
     tell(QStringLiteral("Keine Default Datei vorhanden!"), QStringLiteral("Korvida"));
     update_save_param();

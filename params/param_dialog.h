@@ -1,7 +1,7 @@
 // The parameter dialog's procedures without a window: start-up, "OK",
 // "Abbrechen", "Save as Default", the switch preset, "SET AUTARK", the
-// activation's port list and button state, and the hooks through which the
-// parameter-block reader reaches the dialog. The window `frmParam` shows the
+// activation's port list and button state, and what the parameter-block
+// reader runs afterwards. The window `frmParam` shows the
 // model and calls these.
 #pragma once
 
@@ -10,13 +10,13 @@
 #include <functional>
 
 #include "params/param_conversion.h"
+#include "params/param_hooks.h"
 #include "params/param_model.h"
 #include "params/param_texts.h"
 
 namespace korvida {
 
 struct DocumentState;
-struct ParamHooks;
 
 // The default parameter file's name in the program folder.
 QString default_param_path(const QString& app_path);
@@ -28,6 +28,8 @@ class ParamDialog {
 public:
     ParamDialog(ParamStore& store, MachineState& machine, ToolLayers& layers, DocumentState& document,
                 ConversionEnv env);
+    ParamDialog(const ParamDialog&) = delete;
+    ParamDialog& operator=(const ParamDialog&) = delete;
 
     ParamDialogModel model;
     ParamStore& store;
@@ -46,9 +48,9 @@ public:
     // says "Keine Default Datei vorhanden!" and takes the dialog's values.
     void load_default_params(const QString& path);
 
-    // Puts update_param, process_param, verarbeite_makro and berechne_param_np
-    // into the hooks that reading a parameter block runs.
-    void install_hooks(ParamHooks& hooks);
+    // update_param, process_param, verarbeite_makro and berechne_param_np of
+    // this dialog, as reading a parameter block runs them.
+    ParamFollowUp& follow_up() { return follow_up_; }
 
     // "OK": false when the values were not taken (the dialog stays open).
     bool press_ok();
@@ -83,6 +85,16 @@ public:
     void text7_LostFocus(int index) { model.leave(model.pass_counts[static_cast<size_t>(index)]); }
 
 private:
+    struct FollowUp final : ParamFollowUp {
+        explicit FollowUp(ParamDialog& d) : dialog(d) { }
+        void update_param() override { dialog.update_param(); }
+        void process_param() override { dialog.process_param(); }
+        void verarbeite_makro() override { dialog.verarbeite_makro(); }
+        void berechne_param_np() override { dialog.berechne_param_np(); }
+        ParamDialog& dialog;
+    };
+    FollowUp follow_up_ {*this};
+
     bool apply();
     void tell(const QString& text, const QString& title);
 };

@@ -2,7 +2,6 @@
 // messages list as the dialog starts.
 #include "params/param_texts.h"
 #include "params/machine_state.h"
-#include "params/param_hooks.h"
 
 namespace korvida {
 

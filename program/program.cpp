@@ -13,9 +13,9 @@ Program::Program()
     };
     link.set_document_flag(&document.document_open);
     model_hooks.changes = &changes;
+    model_hooks.undo_commands = UndoCommandSwitches {&command_state.menus, &toolbars.file};
     import_environment.options = &options;
-    compensation.arc_segment_length = [this] { return CompensationHooks::arc_segment_length_of(options); };
-    compensation.hpgl_glatt = [this] { return options.hpgl_glatt; };
+    compensation.options = &options;
 }
 
 UndoContext Program::undo_context()

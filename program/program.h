@@ -78,13 +78,15 @@ struct Program {
     ImportState import_state;
     ImportEnvironment import_environment;
     OffsetLibrary offset_library;
-    CompensationHooks compensation;
+    CompensationSources compensation;
 
     // What changed, for the windows that subscribed; and what the
     // subsystems ask of the windows.
     ChangeHub changes;
     ModelHooks model_hooks;
-    ParamHooks param_hooks;
+    // The parameter dialog's steps after a parameter block was read; none
+    // before the dialog is made (then a block is only stored).
+    ParamFollowUp* param_follow_up = nullptr;
     SideWindowHooks side_window_hooks;
     CommandHooks command_hooks;
 

@@ -97,8 +97,8 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
 
         if (!skip_preview && cv.env.hooks.draw_mode_preview)
             cv.env.hooks.draw_mode_preview();
-        if (cv.env.hooks.read_cursor_pixel)
-            if (const auto c = cv.env.hooks.read_cursor_pixel())
+        if (cv.env.hooks.platform)
+            if (const auto c = cv.env.hooks.platform->read_cursor_pixel())
                 ed.cursor_pixel = *c;
         draw_snap_marker(ed.cursor_pixel, true, false);
 

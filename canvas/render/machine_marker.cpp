@@ -99,12 +99,11 @@ void CanvasRenderer::draw_machine_trace()
         ring.trace_read_index = ring.trace_read_index + 1 >= TRACE_RING_SIZE ? 0 : ring.trace_read_index + 1;
         if (++overlay.trace_segment_counter > 2000) {
             overlay.trace_segment_counter = 0;
-            const auto& hooks = cv.env.hooks;
-            if (hooks.timer_seconds && hooks.process_pending_messages) {
-                const double now = hooks.timer_seconds();
-                if (now - ring.last_yield_time > 0.1) {
-                    hooks.process_pending_messages();
-                    ring.last_yield_time = round_half_even(now);
+            CanvasPlatform* platform = cv.env.hooks.platform;
+            if (const auto now = platform ? platform->timer_seconds() : std::nullopt) {
+                if (*now - ring.last_yield_time > 0.1) {
+                    platform->process_pending_messages();
+                    ring.last_yield_time = round_half_even(*now);
                 }
             }
         }

@@ -71,8 +71,8 @@ void CanvasRenderer::draw_marker(uint8_t code, const IntPoint& point)
         cv.env.hooks.hover_marker(code, point);
     else if (code >= 20 && code <= 24)
         draw_reference_mark(code, point);
-    if (cv.env.hooks.focus_canvas)
-        cv.env.hooks.focus_canvas();
+    if (cv.env.hooks.platform)
+        cv.env.hooks.platform->focus_canvas();
 }
 
 void CanvasRenderer::draw_reference_mark(uint8_t code, const IntPoint& point)

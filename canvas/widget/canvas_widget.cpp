@@ -28,17 +28,25 @@ CanvasWidget::CanvasWidget(CanvasRenderer& renderer, QWidget* parent) : QWidget(
     }
     // The platform's side of the canvas: cursor position, focus and message
     // processing inside long walks.
-    CanvasHooks& hooks = renderer_.cv.env.hooks;
-    hooks.read_cursor_pixel = [this]() -> std::optional<IntPoint> {
-        const QPoint p = mapFromGlobal(QCursor::pos());
-        return IntPoint {p.x(), p.y()};
-    };
-    hooks.focus_canvas = [this] {
-        if (isVisible() && isEnabled())
-            setFocus();
-    };
-    hooks.process_pending_messages = [] { QCoreApplication::processEvents(); };
+    renderer_.cv.env.hooks.platform = this;
     renderer_.resize(std::max(width(), 1), std::max(height(), 1));
+}
+
+std::optional<IntPoint> CanvasWidget::read_cursor_pixel()
+{
+    const QPoint p = mapFromGlobal(QCursor::pos());
+    return IntPoint {p.x(), p.y()};
+}
+
+void CanvasWidget::focus_canvas()
+{
+    if (isVisible() && isEnabled())
+        setFocus();
+}
+
+void CanvasWidget::process_pending_messages()
+{
+    QCoreApplication::processEvents();
 }
 
 void CanvasWidget::refresh()

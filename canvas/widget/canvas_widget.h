@@ -14,7 +14,9 @@ class QScrollBar;
 
 namespace korvida {
 
-class CanvasWidget : public QWidget {
+// The canvas' platform side as well: the owner of the canvas' hooks takes it
+// out before this widget goes.
+class CanvasWidget : public QWidget, private CanvasPlatform {
     Q_OBJECT
 public:
     explicit CanvasWidget(CanvasRenderer& renderer, QWidget* parent = nullptr);
@@ -38,6 +40,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    std::optional<IntPoint> read_cursor_pixel() override;
+    void focus_canvas() override;
+    void process_pending_messages() override;
+
     CanvasRenderer& renderer_;
     std::array<QLabel*, 6> reflabel1_ {};
     QScrollBar* horizontal_bar_ = nullptr;

@@ -19,6 +19,7 @@
 #include "model/stream_text.h"
 #include "platform/byte_io.h"
 #include "platform/user_port.h"
+#include "state/menu_state.h"
 #include "tests/core/dxf_test_support.h"
 
 using namespace korvida;
@@ -54,7 +55,7 @@ void write_drawing_bytes(const QString& path, std::string_view raw)
 
 bool load(OwnedDrawing& d, const QString& path, ScriptedUserPort& user)
 {
-    return load_drawing_file(path, d.targets(), user, d.hooks, ParamHooks {});
+    return load_drawing_file(path, d.targets(), user, d.hooks, nullptr);
 }
 
 } // namespace
@@ -74,8 +75,8 @@ TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(raw.substr(raw.size() - TRAILER_SIZE), "krvdav1             ");
 
     OwnedDrawing b;
-    bool undo_enabled = false;
-    b.hooks.enable_undo = [&](bool on) { undo_enabled = on; };
+    MenuState menus;
+    b.hooks.undo_commands.menus = &menus;
     ASSERT_TRUE(load(b, files.path("a.fdt"), user));
     EXPECT_TRUE(user.messages.empty());
     EXPECT_EQ(write_drawing_stream(b.targets()), raw);
@@ -87,7 +88,7 @@ TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(b.model.rect_shape_last, static_cast<int32_t>(b.model.rect_shapes.size()));
     EXPECT_EQ(b.model.current_object, -1);
     EXPECT_EQ(b.document.document_open, true);
-    EXPECT_TRUE(undo_enabled);
+    EXPECT_TRUE(menus.enabled(MenuItem::EditUndo));
     EXPECT_EQ(b.selections.nodes, a.selections.nodes);
     EXPECT_EQ(b.selections.key, 1);
     EXPECT_EQ(b.params->param_texts.tool_texts[0][0], QStringLiteral("Fräser 3mm"));
@@ -300,8 +301,13 @@ TEST(DrawingFile, VersionZeroLoadsWithAnEmptyRing)
     OwnedDrawing d;
     d.params->param_texts.tool_texts[0][9] = QStringLiteral("kept");
     d.machine.park_position = {7, 8, 9};
-    int enables = 0;
-    d.hooks.enable_undo = d.hooks.enable_redo = [&](bool) { ++enables; };
+    // The previous document left both commands on.
+    MenuState menus;
+    menus.set_enabled(MenuItem::EditUndo, true);
+    menus.set_enabled(MenuItem::EditRedo, true);
+    int switches = 0;
+    menus.changed = [&](MenuItem) { ++switches; };
+    d.hooks.undo_commands.menus = &menus;
     ScriptedUserPort user;
     ASSERT_TRUE(load(d, files.path("old.fdt"), user))
         << (user.messages.empty() ? "" : user.messages[0].text.toStdString());
@@ -314,7 +320,7 @@ TEST(DrawingFile, VersionZeroLoadsWithAnEmptyRing)
     EXPECT_NE(d.model.object_table[0].offset_chain, 0);
     EXPECT_EQ(d.undo.undo_ring.size(), 22u);
     EXPECT_EQ(d.undo.undo_index + d.undo.undo_count + d.undo.redo_count, 0);
-    EXPECT_EQ(enables, 0); // the buttons keep the previous document's state
+    EXPECT_EQ(switches, 0); // the buttons keep the previous document's state
     EXPECT_EQ(d.params->param_texts.tool_texts[0][0], QStringLiteral("Alt"));
     EXPECT_EQ(d.params->param_texts.tool_texts[0][9], QStringLiteral("kept"));
     EXPECT_EQ(d.machine.zero_point[0], 40000.0);

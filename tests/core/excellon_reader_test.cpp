@@ -97,9 +97,13 @@ TEST(ExcellonReader, HolesToolsAndNumbers)
         {"a number with leading and trailing zeros has all its digits",
          "X0100\nX01\n",
          {{1, 100 * K, 0}, {1, 1 * K, 0}}},
+        // ... and is no hole: G93 sets the zero point.
         {"an offset of zeros decides nothing",
          fixture_text("zero_offset_g93.drl"),
-         {{1, 0, 0}, {1, 1500 * K, 2500 * K}, {1, 12345 * K, 23450 * K}, {1, 800 * K, -1250 * K}}},
+         {{1, 1500 * K, 2500 * K}, {1, 12345 * K, 23450 * K}, {1, 800 * K, -1250 * K}}},
+        {"the zero point is no position to carry on from",
+         "G93X5Y5\nX1\nG930X2Y2\n",
+         {{1, 1 * K, 0}, {1, 2 * K, 2 * K}}},
         // 2:4 inch with leading zeros: six digits, in 1/10 mil.
         {"digits from the header, signs no digits",
          fixture_text("inch_lz_2_4.drl"),

@@ -119,9 +119,10 @@ TEST(ExchangeFixtures, DrillFilesGiveTheHolesGerbvReads)
             EXPECT_NEAR(got[i].y, expected[i].y, 0.00006) << c.file << " hole " << i;
         }
     }
-    // A routed file is read to its end: every line with coordinates a hole.
+    // A routed file is read to its end: every line with coordinates a hole,
+    // but for the zero point its G93 line sets.
     ImportBench routed;
     ImportTarget t = routed.target();
     import_excellon(fixture("excellon/jj1_routed.drl"), t, routed.port);
-    EXPECT_EQ(routed.count(), 10);
+    EXPECT_EQ(routed.count(), 9);
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "model/stream_text.h"
 #include "params/param_block.h"
@@ -13,6 +15,15 @@
 using namespace korvida;
 
 namespace {
+
+// Tells each step that reading a block runs afterwards by its name.
+struct RecordingFollowUp final : ParamFollowUp {
+    std::function<void(const std::string&)> record;
+    void update_param() override { record("update_param"); }
+    void process_param() override { record("process_param"); }
+    void verarbeite_makro() override { record("verarbeite_makro"); }
+    void berechne_param_np() override { record("berechne_param_np"); }
+};
 
 QString q(const char* utf8)
 {
@@ -101,7 +112,7 @@ TEST(ParamBlock, FullBlockReadsBackEqual)
     auto dst = std::make_unique<ParamStore>();
     MachineState md;
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *dst, md, ParamHooks {}));
+    ASSERT_TRUE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *dst, md, nullptr));
     EXPECT_TRUE(in.at_end());
     EXPECT_EQ(block_of(PARAM_FULL_BLOCK, *dst, md), bytes);
     EXPECT_EQ(dst->param_texts.com_port_text, QStringLiteral("COM3      "));
@@ -129,7 +140,7 @@ TEST(ParamBlock, FixedTextsAreFittedToTenCharacters)
     const std::string bytes = block_of(PARAM_FULL_BLOCK, *s, m);
     auto d = std::make_unique<ParamStore>();
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *d, m, ParamHooks {}));
+    ASSERT_TRUE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *d, m, nullptr));
     EXPECT_EQ(d->param_texts.com_port_text, QStringLiteral("COM3      "));
     EXPECT_EQ(d->param_texts.ref_order_text, QStringLiteral("XYZ-too-lo"));
 }
@@ -148,7 +159,7 @@ TEST(ParamBlock, SubsetReplacesOnlyItsMembers)
     dst->param_texts.axis_texts[0][0] = QStringLiteral("1600");
     dst->param_texts.output_port_texts[2][5] = QStringLiteral("1");
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *dst, md, ParamHooks {}));
+    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *dst, md, nullptr));
     EXPECT_EQ(dst->param_texts.tool_texts, src->param_texts.tool_texts);
     EXPECT_EQ(dst->param_texts.speed_texts, src->param_texts.speed_texts);
     EXPECT_EQ(dst->param_texts.tool_box_colors, src->param_texts.tool_box_colors);
@@ -181,7 +192,7 @@ TEST(ParamBlock, OldLayoutSubset)
     md.park_position = {7, 8, 9};
     dst->param_texts.tool_texts[3][9] = QStringLiteral("kept");
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_OLD, *dst, md, ParamHooks {}));
+    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_OLD, *dst, md, nullptr));
     EXPECT_TRUE(in.at_end());
     EXPECT_EQ(dst->param_texts.tool_texts[3][8], QStringLiteral("t3.8"));
     EXPECT_EQ(dst->param_texts.tool_texts[3][9], QStringLiteral("kept"));
@@ -192,7 +203,7 @@ TEST(ParamBlock, OldLayoutSubset)
     // The same bytes read as layout 1 run past the end.
     auto other = std::make_unique<ParamStore>();
     ByteReader in1(bytes);
-    EXPECT_FALSE(read_param_block(in1, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *other, md, ParamHooks {}));
+    EXPECT_FALSE(read_param_block(in1, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *other, md, nullptr));
 }
 
 TEST(ParamBlock, HooksRunInTheReadersOrder)
@@ -205,16 +216,20 @@ TEST(ParamBlock, HooksRunInTheReadersOrder)
     auto dst = std::make_unique<ParamStore>();
     MachineState md;
     std::vector<std::string> log;
-    ParamHooks hooks;
-    hooks.update_param = [&] { log.push_back("update_param " + dst->param_texts.tool_texts[0][0].toStdString()); };
-    hooks.process_param = [&] { log.push_back("process_param"); };
-    hooks.verarbeite_makro = [&] { log.push_back("verarbeite_makro zero " + std::to_string(md.zero_point[0])); };
-    hooks.berechne_param_np = [&] {
-        log.push_back("berechne_param_np zero " + std::to_string(md.zero_point[0]) + " ref " +
-                      std::to_string(md.ref_points[0]));
+    RecordingFollowUp hooks;
+    hooks.record = [&](const std::string& step) {
+        if (step == "update_param")
+            log.push_back("update_param " + dst->param_texts.tool_texts[0][0].toStdString());
+        else if (step == "process_param")
+            log.push_back("process_param");
+        else if (step == "verarbeite_makro")
+            log.push_back("verarbeite_makro zero " + std::to_string(md.zero_point[0]));
+        else
+            log.push_back("berechne_param_np zero " + std::to_string(md.zero_point[0]) + " ref " +
+                          std::to_string(md.ref_points[0]));
     };
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *dst, md, hooks));
+    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *dst, md, &hooks));
     EXPECT_EQ(log,
               (std::vector<std::string> {"update_param t0.0", "process_param", "verarbeite_makro zero 0.000000",
                                          "berechne_param_np zero 1.500000 ref 0.000000"}));
@@ -245,10 +260,10 @@ TEST(ParamBlock, DamagedBlockChangesNothing)
         MachineState md;
         md.zero_point = {5, 5, 5};
         int hooks_run = 0;
-        ParamHooks hooks;
-        hooks.update_param = [&] { ++hooks_run; };
+        RecordingFollowUp hooks;
+        hooks.record = [&](const std::string&) { ++hooks_run; };
         ByteReader in(bytes);
-        EXPECT_FALSE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *dst, md, hooks)) << bytes.size();
+        EXPECT_FALSE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *dst, md, &hooks)) << bytes.size();
         EXPECT_EQ(hooks_run, 0);
         EXPECT_TRUE(dst->param_texts.tool_texts[0][0].isEmpty());
         EXPECT_EQ(dst->message_list, ParamStore::default_message_list());
@@ -267,7 +282,7 @@ TEST(ParamBlock, DefaultParameterFile)
     ASSERT_TRUE(write_param_file(path, *src, ms));
     auto dst = std::make_unique<ParamStore>();
     MachineState md;
-    ASSERT_TRUE(read_param_file(path, *dst, md, ParamHooks {}));
+    ASSERT_TRUE(read_param_file(path, *dst, md, nullptr));
     EXPECT_EQ(block_of(PARAM_FULL_BLOCK, *dst, md), block_of(PARAM_FULL_BLOCK, *src, ms));
-    EXPECT_FALSE(read_param_file(dir.filePath(QStringLiteral("missing.par")), *dst, md, ParamHooks {}));
+    EXPECT_FALSE(read_param_file(dir.filePath(QStringLiteral("missing.par")), *dst, md, nullptr));
 }

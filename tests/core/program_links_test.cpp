@@ -88,9 +88,8 @@ TEST(ProgramLinks, ConversionRecomputesCompensationWithTheNewCutterDiameter)
     DrawingModel drawing;
     VectorPool pool;
     OffsetLibrary library;
-    CompensationHooks hooks;
-    hooks.cutter_diameter = [&](int tool) { return cutter_diameter_of(rig.machine, tool); };
-    const RadiusCompensation rc {drawing, pool, library, hooks};
+    const CompensationSources sources {&rig.machine};
+    const RadiusCompensation rc {drawing, pool, library, sources};
     rig.dialog.env.drawing = &drawing;
     rig.dialog.env.compute_radius_compensation = [&](int32_t slot) { compute_radius_compensation(rc, slot); };
 

@@ -56,12 +56,13 @@ struct Bench {
     DrawingModel drawing;
     VectorPool pool;
     RecordingLibrary library;
-    CompensationHooks hooks;
-    RadiusCompensation rc {drawing, pool, library, hooks};
+    MachineState machine;
+    CompensationSources sources {&machine};
+    RadiusCompensation rc {drawing, pool, library, sources};
 
     Bench()
     {
-        hooks.cutter_diameter = [](int tool) { return tool == 1 ? 2.0 * MM : 0.0; }; // tool 1: 2 mm
+        machine.tool_table[0].diameter = 2.0 * MM; // tool 1: 2 mm, the others 0
     }
 
     int32_t add(const std::vector<IntPoint>& pts, uint8_t comp, uint8_t tool = 1)
@@ -261,7 +262,8 @@ TEST(RadiusCompensation, RecomputingKeepsThePoolTidy)
         compute_radius_compensation(b.rc, s);
     EXPECT_EQ(b.used_slots(), used);
     // A changed cutter is taken up by the recomputation after the parameters.
-    b.hooks.cutter_diameter = [](int) { return 4.0 * MM; };
+    for (ToolEntry& tool : b.machine.tool_table)
+        tool.diameter = 4.0 * MM;
     EXPECT_TRUE(recompute_radius_compensations(b.rc).empty());
     int32_t min_x = 0;
     const auto grown = b.paths(s);
@@ -332,9 +334,11 @@ TEST(RadiusCompensation, CompensatedPathsSurviveSaveAndLoad)
 {
     samples::OwnedDrawing d;
     OffsetLibrary library;
-    CompensationHooks hooks;
-    hooks.cutter_diameter = [](int) { return 2.0 * MM; };
-    const RadiusCompensation rc {d.model, d.pool, library, hooks};
+    MachineState tools;
+    for (ToolEntry& tool : tools.tool_table)
+        tool.diameter = 2.0 * MM;
+    const CompensationSources sources {&tools};
+    const RadiusCompensation rc {d.model, d.pool, library, sources};
     std::vector<PathVector> sq;
     for (const IntPoint& p : square10(false))
         sq.push_back({sq.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y, 0});
@@ -350,7 +354,7 @@ TEST(RadiusCompensation, CompensatedPathsSurviveSaveAndLoad)
     ScriptedUserPort port;
     ASSERT_TRUE(save_drawing_file(path, d.targets(), port, d.hooks));
     samples::OwnedDrawing loaded;
-    ASSERT_TRUE(load_drawing_file(path, loaded.targets(), port, loaded.hooks, ParamHooks {}));
+    ASSERT_TRUE(load_drawing_file(path, loaded.targets(), port, loaded.hooks, nullptr));
     EXPECT_TRUE(port.messages.empty());
     for (int32_t s : {closed, open}) {
         const DrawObject& before = samples::object(d, s);

@@ -186,7 +186,7 @@ TEST(SelectionManagerTest, SelectionsComeBackFromTheDrawingFile)
     ASSERT_TRUE(save_drawing_file(path, d.targets(), user, ModelHooks {}));
 
     OwnedDrawing e;
-    ASSERT_TRUE(load_drawing_file(path, e.targets(), user, ModelHooks {}, ParamHooks {}));
+    ASSERT_TRUE(load_drawing_file(path, e.targets(), user, ModelHooks {}, nullptr));
     EXPECT_EQ(e.selections.nodes, d.selections.nodes);
     for (int32_t p = 0; p <= e.model.last_object_index; ++p)
         e.model.object_at(p).selected = ByteFlag::no();

@@ -1,6 +1,8 @@
 // Snapping: the 15-pixel rules, ties, the grid and the switches that turn it off.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "canvas_fixture.h"
 
 using namespace korvida;
@@ -28,6 +30,12 @@ struct SnapCanvas : CanvasFixture {
         cv.build_snap_points(true);
         return cv.snap_point(pixel);
     }
+};
+
+// Runs `on_messages` where the canvas lets pending messages through.
+struct MessagePlatform final : CanvasPlatform {
+    std::function<void()> on_messages;
+    void process_pending_messages() override { on_messages(); }
 };
 
 } // namespace
@@ -117,12 +125,14 @@ TEST(Snapping, AnIndexRebuiltDuringTheSearchIsNotReadFurther)
     std::vector<IntPoint> many(3000, model_at(200, 200));
     many.back() = model_at(101, 100);
     int calls = 0;
-    f.hooks.process_pending_messages = [&] {
+    MessagePlatform platform;
+    platform.on_messages = [&] {
         if (++calls == 1) {
             f.points.clear(); // a redraw from a message shrinks the index
             f.cv.build_snap_points(true);
         }
     };
+    f.hooks.platform = &platform;
     EXPECT_EQ(f.snap(many, {200, 200}), model_at(200, 200));
     EXPECT_EQ(calls, 1);
 }

@@ -22,21 +22,19 @@ TEST(StatusPoll, PositionAndClockTexts)
     EXPECT_EQ(job_clock_text(3909), QStringLiteral("01 : 05 : 09"));
 }
 
-struct PollRig : LinkFixture {
+struct PollRig : LinkFixture, StatusPollView {
     StatusPoll poll {link, machine, fraes};
     bool visible = false;
     std::vector<int> marker;
     int traces = 0;
     double now_of_day = 50000;
 
-    PollRig()
-    {
-        poll.hooks.window_visible = [this] { return visible; };
-        poll.hooks.document_open = [] { return true; };
-        poll.hooks.draw_tool_marker = [this](int16_t m) { marker.push_back(m); };
-        poll.hooks.draw_machine_trace = [this] { ++traces; };
-        poll.hooks.seconds_of_day = [this] { return now_of_day; };
-    }
+    PollRig() { poll.view = this; }
+    bool window_visible() override { return visible; }
+    bool document_open() override { return true; }
+    void draw_tool_marker(int16_t m) override { marker.push_back(m); }
+    void draw_machine_trace() override { ++traces; }
+    double seconds_of_day() override { return now_of_day; }
 };
 
 TEST(StatusPoll, HiddenWindowOnlyAsksAndMovesTheMarker)

@@ -8,6 +8,7 @@
 #include "document/undo.h"
 #include "model/check_model.h"
 #include "state/document_state.h"
+#include "state/menu_state.h"
 #include "state/tool_layers.h"
 
 using namespace korvida;
@@ -26,19 +27,19 @@ struct World {
     ToolLayers layers;
     ModelHooks hooks;
     ChangeHub changes;
-    bool undo_on = false;
-    bool redo_on = false;
+    MenuState menus;
     int list_fills = 0;
     ChangeHub::Subscription list_fill_count;
 
     World()
     {
         ring.reset_new();
-        hooks.enable_undo = [this](bool b) { undo_on = b; };
-        hooks.enable_redo = [this](bool b) { redo_on = b; };
+        hooks.undo_commands.menus = &menus;
         hooks.changes = &changes;
         list_fill_count = changes.subscribe(Change::Undo, [this] { ++list_fills; });
     }
+    bool undo_on() const { return menus.enabled(MenuItem::EditUndo); }
+    bool redo_on() const { return menus.enabled(MenuItem::EditRedo); }
     UndoContext ctx() { return UndoContext {model, pool, ring, machine, document, &layers, hooks}; }
 
     void record(const UndoInfo& info)
@@ -106,14 +107,14 @@ TEST(Undo, ThreeCommandsUndoUndoRedo)
     for (int k = 0; k < 3; ++k)
         w.draw(k * 1000);
     w.expect_counters(6, 6, 0);
-    EXPECT_TRUE(w.undo_on);
+    EXPECT_TRUE(w.undo_on());
     EXPECT_EQ(w.document.document_modified, true);
 
     w.undo();
     EXPECT_EQ(w.restored(), 4);
     w.expect_counters(4, 4, 1);
     EXPECT_EQ(w.model.last_object_index, 1); // the third line dropped out of the order
-    EXPECT_TRUE(w.redo_on);
+    EXPECT_TRUE(w.redo_on());
 
     w.undo();
     EXPECT_EQ(w.restored(), 2); // before the second command
@@ -142,7 +143,7 @@ TEST(Undo, ElevenCommandsWrapTheRing)
     EXPECT_EQ(restored, (std::vector<int> {0, 18, 16, 14, 12, 10, 8, 6, 4, 2}));
     w.expect_counters(2, 0, 10);
     EXPECT_EQ(w.model.last_object_index, 0); // the state before the second command
-    EXPECT_FALSE(w.undo_on);
+    EXPECT_FALSE(w.undo_on());
 
     // Nothing left: no counter, slot or object changes.
     w.machine.zero_point[0] = 99;
@@ -161,7 +162,7 @@ TEST(Undo, CommandAfterUndoEndsRedo)
     w.undo();
     w.draw(5000); // records slots 2 and 3 over the first undone command
     w.expect_counters(4, 4, 0);
-    EXPECT_FALSE(w.redo_on);
+    EXPECT_FALSE(w.redo_on());
     w.machine.zero_point[0] = 99;
     w.redo();
     w.expect_counters(4, 4, 0);
@@ -171,7 +172,7 @@ TEST(Undo, CommandAfterUndoEndsRedo)
     empty.undo();
     empty.redo();
     empty.expect_counters(0, 0, 0);
-    EXPECT_FALSE(empty.undo_on);
+    EXPECT_FALSE(empty.undo_on());
 }
 
 // Undo of a deletion brings the objects back at their positions with fresh

@@ -32,6 +32,43 @@ inline std::vector<int32_t> reloads_of(const RampDefinition& ramp)
     return r;
 }
 
+// The parameter conversion's set-up commands, as the program queues them.
+struct SetupFollowUp final : ParamFollowUp {
+    explicit SetupFollowUp(const MachineState& m, LinkSetupQueue& q) : machine(m), setup(q) { }
+    void update_param() override { }
+    void process_param() override
+    {
+        setup.queue_message(direction_message(machine));
+        for (const SetupMessage& m : trigger_messages(machine))
+            setup.queue_message(m);
+    }
+    void verarbeite_makro() override { }
+    void berechne_param_np() override { }
+    const MachineState& machine;
+    LinkSetupQueue& setup;
+};
+
+// The milling window as the poll sees it: `visible`, and what a test adds.
+struct RigPollView final : StatusPollView {
+    explicit RigPollView(const bool& v) : visible(v) { }
+    bool window_visible() override { return visible; }
+    bool document_open() override { return document_is_open; }
+    void draw_tool_marker(int16_t mode) override
+    {
+        if (on_marker)
+            on_marker(mode);
+    }
+    void display_changed() override
+    {
+        if (on_display)
+            on_display();
+    }
+    const bool& visible;
+    bool document_is_open = false;
+    std::function<void(int16_t)> on_marker;
+    std::function<void()> on_display;
+};
+
 struct ConnectRig {
     QTemporaryDir dir;
     SimController sim;
@@ -41,8 +78,10 @@ struct ConnectRig {
     ControllerLink link {fraes, machine};
     MotionPlanner planner {machine, fraes};
     LinkSetupQueue setup {link};
+    SetupFollowUp follow_up {machine, setup};
     std::unique_ptr<MillingConnection> conn;
     bool visible = true;
+    RigPollView poll_view {visible};
     // Runs the moment the ramp upload ends and the link starts.
     std::function<void()> on_upload_finished;
 
@@ -60,12 +99,7 @@ struct ConnectRig {
         env.ramp_path = ramp_path();
         env.port_name = sim.slave_path();
         env.settings_file = dir.filePath(QStringLiteral("korvida.ini"));
-        // The parameter conversion's set-up commands, as the program queues them.
-        env.process_param = [this] {
-            setup.queue_message(direction_message(machine));
-            for (const SetupMessage& m : trigger_messages(machine))
-                setup.queue_message(m);
-        };
+        env.params = &follow_up;
         env.upload_finished = [this] {
             if (on_upload_finished)
                 on_upload_finished();
@@ -75,7 +109,7 @@ struct ConnectRig {
             link.queue_message(LinkMessage {code, payload});
         };
         conn->upload_line_rate = 0; // as fast as the pty carries it
-        conn->poll.hooks.window_visible = [this] { return visible; };
+        conn->poll.view = &poll_view;
     }
     QString ramp_path() const { return dir.filePath(QStringLiteral("default.rmp")); }
 

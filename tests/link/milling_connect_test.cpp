@@ -144,9 +144,9 @@ TEST(MillingConnect, PositionDisplayFollowsAMovingAxis)
     ConnectRig rig;
     std::vector<QString> shown;
     std::vector<int> marker;
-    rig.conn->poll.hooks.document_open = [] { return true; };
-    rig.conn->poll.hooks.draw_tool_marker = [&](int16_t m) { marker.push_back(m); };
-    rig.conn->poll.hooks.display_changed = [&] {
+    rig.poll_view.document_is_open = true;
+    rig.poll_view.on_marker = [&](int16_t m) { marker.push_back(m); };
+    rig.poll_view.on_display = [&] {
         if (shown.empty() || shown.back() != rig.conn->poll.display.label_mr_x)
             shown.push_back(rig.conn->poll.display.label_mr_x);
     };

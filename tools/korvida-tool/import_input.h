@@ -95,7 +95,7 @@ inline int read_input_file(const QString& path, const ImportOptions& o, samples:
     else if (format == "diniso")
         result = import_din_iso(path, o.diniso, target, port);
     else if (format == "fdt")
-        result = load_drawing_file(path, d.targets(), port, ModelHooks {}, ParamHooks {}) ? 0 : -1;
+        result = load_drawing_file(path, d.targets(), port, ModelHooks {}, nullptr) ? 0 : -1;
     else {
         std::fprintf(stderr, "unknown format '%s'\n", format.c_str());
         return 2;

@@ -26,7 +26,7 @@ int resave(const Args& args)
     }
     samples::OwnedDrawing d;
     ScriptedUserPort user;
-    if (!load_drawing_file(QString::fromStdString(args[0]), d.targets(), user, d.hooks, ParamHooks {})) {
+    if (!load_drawing_file(QString::fromStdString(args[0]), d.targets(), user, d.hooks, nullptr)) {
         if (user.messages.empty())
             std::fprintf(stderr, "%s: cannot read\n", args[0].c_str());
         return report(user);
