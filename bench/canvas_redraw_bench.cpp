@@ -15,8 +15,8 @@ using namespace korvida;
 
 namespace {
 
-constexpr int OBJECTS = 1000;
-constexpr int POINTS = 1000; // per object
+constexpr int kObjects = 1000;
+constexpr int kPoints = 1000; // per object
 constexpr int W = 1200, H = 900;
 
 struct BenchCanvas : OwnCanvas {
@@ -31,7 +31,7 @@ struct BenchCanvas : OwnCanvas {
         for (int o = 0; o < objects; ++o) {
             std::vector<IntPoint> p;
             int32_t x = static_cast<int32_t>(next() % 8000000), y = static_cast<int32_t>(next() % 6000000);
-            for (int i = 0; i < POINTS; ++i) {
+            for (int i = 0; i < kPoints; ++i) {
                 x += static_cast<int32_t>(next() % 40001) - 20000;
                 y += static_cast<int32_t>(next() % 40001) - 20000;
                 p.push_back({x, y});
@@ -62,7 +62,7 @@ double best_seconds(F&& f, int runs = 3)
 // QPainter polyline per object, on an image of the same size.
 void qpainter_polylines(BenchCanvas& c, QImage& image)
 {
-    std::vector<QPoint> pts(POINTS);
+    std::vector<QPoint> pts(kPoints);
     image.fill(QColor(187, 187, 187));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -85,7 +85,7 @@ double seconds_per_iteration(benchmark::State& state, std::chrono::steady_clock:
 
 void BM_QPainterPolylinePerObject(benchmark::State& state)
 {
-    BenchCanvas c(OBJECTS);
+    BenchCanvas c(kObjects);
     QImage image(W, H, QImage::Format_RGB32);
     for (auto _ : state) {
         qpainter_polylines(c, image);
@@ -95,7 +95,7 @@ void BM_QPainterPolylinePerObject(benchmark::State& state)
 
 void BM_RedrawMillionPoints(benchmark::State& state)
 {
-    BenchCanvas c(OBJECTS);
+    BenchCanvas c(kObjects);
     QImage image(W, H, QImage::Format_RGB32);
     const double limit = best_seconds([&] { qpainter_polylines(c, image); });
     const auto t0 = std::chrono::steady_clock::now();
@@ -103,7 +103,7 @@ void BM_RedrawMillionPoints(benchmark::State& state)
         c.r.redraw_canvas(false);
         benchmark::DoNotOptimize(c.surface.image().constBits());
     }
-    state.counters["points"] = OBJECTS * POINTS;
+    state.counters["points"] = kObjects * kPoints;
     state.counters["ratio_to_qpainter_limit"] = seconds_per_iteration(state, t0) / limit;
 }
 
@@ -111,7 +111,7 @@ void BM_RedrawAllObjectsOutsideTheView(benchmark::State& state)
 {
     BenchCanvas empty(0);
     const double empty_redraw = best_seconds([&] { empty.r.redraw_canvas(false); }, 10);
-    BenchCanvas c(OBJECTS);
+    BenchCanvas c(kObjects);
     c.cv.view.view_centre_x = 1500000000; // every object far left of the view
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)

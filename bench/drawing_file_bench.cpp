@@ -15,13 +15,13 @@ using namespace korvida;
 
 namespace {
 
-constexpr int OBJECTS = 100000;
+constexpr int kObjects = 100000;
 
 samples::OwnedDrawing& sample()
 {
     static samples::OwnedDrawing d = [] {
         samples::OwnedDrawing s;
-        samples::make_sample(s, OBJECTS);
+        samples::make_sample(s, kObjects);
         return s;
     }();
     return d;

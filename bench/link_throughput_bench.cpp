@@ -19,7 +19,7 @@ using korvida::sim::SimOptions;
 
 namespace {
 
-constexpr double line_limit = 11520.0; // bytes per second
+constexpr double kLineLimit = 11520.0; // bytes per second
 
 QCoreApplication& application()
 {
@@ -54,7 +54,7 @@ static void BM_LinkStreamAtLineRate(benchmark::State& state)
     size_t violations = 0;
     for (auto _ : state) {
         SimOptions o;
-        o.line_rate = static_cast<int>(line_limit);
+        o.line_rate = static_cast<int>(kLineLimit);
         o.time_scale = 0;
         o.command_rate = static_cast<double>(state.range(1));
         LinkRig rig(o);
@@ -86,8 +86,8 @@ static void BM_LinkStreamAtLineRate(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     state.counters["bytes_per_s"] = bytes_per_second;
-    state.counters["line_limit_bytes_per_s"] = line_limit;
-    state.counters["share_of_line"] = bytes_per_second / line_limit;
+    state.counters["line_limit_bytes_per_s"] = kLineLimit;
+    state.counters["share_of_line"] = bytes_per_second / kLineLimit;
     state.counters["violations"] = static_cast<double>(violations);
 }
 // Records, and the commands the controller works off per second (0: at once).

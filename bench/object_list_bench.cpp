@@ -13,16 +13,16 @@ using namespace korvida;
 
 namespace {
 
-constexpr int OBJECTS = 100000;
-constexpr int32_t LIST_TWIPS = 40 * 257 + 500; // a page of 39 rows
+constexpr int kObjects = 100000;
+constexpr int32_t kListTwips = 40 * 257 + 500; // a page of 39 rows
 
 const DrawingModel& big_drawing()
 {
     static const DrawingModel m = [] {
         DrawingModel d;
         VectorPool pool;
-        pool.init_vector_pool(2 * OBJECTS + 16);
-        for (int i = 0; i < OBJECTS; ++i)
+        pool.init_vector_pool(2 * kObjects + 16);
+        for (int i = 0; i < kObjects; ++i)
             append_object(d, pool, {{CODE_FIRST, i, 0, 0}, {CODE_FOLLOWING, i + 10, 5, 0}},
                           static_cast<uint8_t>(1 + i % 10), KIND_LINE, SlotPolicy::Reader);
         return d;
@@ -61,7 +61,7 @@ void report(benchmark::State& state, Clock::time_point start)
 void BM_ObjectListUpdateAfterSelectionChange(benchmark::State& state)
 {
     DrawingModel m = big_drawing();
-    const ObjectListPage page = build_object_list_page(m, ObjectListSource {}, LIST_TWIPS, 16000, 1);
+    const ObjectListPage page = build_object_list_page(m, ObjectListSource {}, kListTwips, 16000, 1);
     std::vector<QString> keys;
     for (const ObjectRow& r : page.rows)
         keys.push_back(r.key);
@@ -69,8 +69,8 @@ void BM_ObjectListUpdateAfterSelectionChange(benchmark::State& state)
     all_rows_seconds();
     const auto start = Clock::now();
     for (auto _ : state) {
-        m.object_table[static_cast<size_t>(i++ % OBJECTS)].selected = ByteFlag::yes();
-        const ObjectPage p = object_page(m.last_object_index, LIST_TWIPS, 16000, 1);
+        m.object_table[static_cast<size_t>(i++ % kObjects)].selected = ByteFlag::yes();
+        const ObjectPage p = object_page(m.last_object_index, kListTwips, 16000, 1);
         benchmark::DoNotOptimize(p);
         benchmark::DoNotOptimize(rows_selected(m, keys));
     }
@@ -84,7 +84,7 @@ void BM_ObjectListRefill(benchmark::State& state)
     all_rows_seconds();
     const auto start = Clock::now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(build_object_list_page(m, ObjectListSource {}, LIST_TWIPS, 16000, 1));
+        benchmark::DoNotOptimize(build_object_list_page(m, ObjectListSource {}, kListTwips, 16000, 1));
     report(state, start);
 }
 BENCHMARK(BM_ObjectListRefill)->Unit(benchmark::kMillisecond);

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int SEGMENTS = 100000;
-constexpr double DISTANCE = 40000.0; // 1 mm
+constexpr int kSegmentCount = 100000;
+constexpr double kDistance = 40000.0; // 1 mm
 
 // A wavy ring of radius 100 mm with 20 waves of 1 mm, as a flattened curve of
 // a drawing is: it turns both ways, so the offset has joins to round on one
@@ -24,9 +24,9 @@ constexpr double DISTANCE = 40000.0; // 1 mm
 std::vector<std::pair<double, double>> wavy_ring()
 {
     std::vector<std::pair<double, double>> p;
-    p.reserve(SEGMENTS);
-    for (int i = 0; i < SEGMENTS; ++i) {
-        const double a = korvida::TWO_PI * i / SEGMENTS;
+    p.reserve(kSegmentCount);
+    for (int i = 0; i < kSegmentCount; ++i) {
+        const double a = korvida::kTwoPi * i / kSegmentCount;
         const double r = 4000000.0 + 40000.0 * std::sin(20.0 * a);
         p.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a))});
     }
@@ -56,7 +56,7 @@ double library_run(const std::vector<korvida::OffsetSegment>& segments, uint8_t 
     const auto t0 = std::chrono::steady_clock::now();
     korvida::OffsetLibrary library;
     int32_t points = 0, contours = 0;
-    library.offset(segments, DISTANCE, 0.0, side, points, contours);
+    library.offset(segments, kDistance, 0.0, side, points, contours);
     std::vector<korvida::OffsetResultPoint> buffer(static_cast<size_t>(points) + 11);
     std::vector<korvida::OffsetContourRange> ranges(static_cast<size_t>(contours) + 11);
     library.fetch_result(buffer, ranges);
@@ -71,11 +71,11 @@ double clipper_run(const std::vector<std::pair<double, double>>& p, double delta
     ClipperLib::Path path;
     path.reserve(p.size());
     for (const auto& [x, y] : p)
-        path.push_back({static_cast<ClipperLib::cInt>(x * SCALE), static_cast<ClipperLib::cInt>(y * SCALE)});
-    ClipperLib::ClipperOffset offset(2.0, ARC_TOLERANCE);
+        path.push_back({static_cast<ClipperLib::cInt>(x * kScale), static_cast<ClipperLib::cInt>(y * kScale)});
+    ClipperLib::ClipperOffset offset(2.0, kArcTolerance);
     offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     ClipperLib::Paths out;
-    offset.Execute(out, delta * SCALE);
+    offset.Execute(out, delta * kScale);
     benchmark::DoNotOptimize(out.data());
     return seconds_since(t0);
 }
@@ -100,11 +100,11 @@ void run(benchmark::State& state, uint8_t side, double delta)
 // The ring runs counter-clockwise: side 1 (right) grows it, side 0 shrinks it.
 static void BM_Offset100kOutside(benchmark::State& state)
 {
-    run(state, 1, DISTANCE);
+    run(state, 1, kDistance);
 }
 static void BM_Offset100kInside(benchmark::State& state)
 {
-    run(state, 0, -DISTANCE);
+    run(state, 0, -kDistance);
 }
 BENCHMARK(BM_Offset100kOutside)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Offset100kInside)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -147,8 +147,8 @@ void CanvasView::compute_extents()
         w.extent_max_z = round_to_int32(area[2][1] / steps[2]);
         return;
     }
-    w.extent_min_x = w.extent_min_y = w.extent_min_z = EXTENT_START;
-    w.extent_max_x = w.extent_max_y = w.extent_max_z = -EXTENT_START;
+    w.extent_min_x = w.extent_min_y = w.extent_min_z = kExtentStart;
+    w.extent_max_x = w.extent_max_y = w.extent_max_z = -kExtentStart;
     std::vector<PathVector> arc;
     for (int32_t p = 0; p <= d.last_object_index && static_cast<size_t>(p) < d.draw_order.size(); ++p) {
         const int32_t slot = d.slot_at(p);
@@ -223,7 +223,7 @@ void CanvasView::build_segment_list()
 void CanvasView::compute_selection_frame()
 {
     const DrawingModel& d = env.drawing;
-    int32_t min_x = EXTENT_START, min_y = EXTENT_START, max_x = -EXTENT_START, max_y = -EXTENT_START;
+    int32_t min_x = kExtentStart, min_y = kExtentStart, max_x = -kExtentStart, max_y = -kExtentStart;
     for (int32_t p = 0; p <= d.last_object_index && static_cast<size_t>(p) < d.draw_order.size(); ++p) {
         const int32_t slot = d.slot_at(p);
         const DrawObject* o = object(slot);

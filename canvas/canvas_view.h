@@ -54,8 +54,8 @@ struct SnapCell {
     int32_t cell_y = 0;
 };
 
-inline constexpr int32_t SNAP_CELL = 15;
-inline constexpr double SNAP_RADIUS = 15.0;
+inline constexpr int32_t kSnapCell = 15;
+inline constexpr double kSnapRadius = 15.0;
 
 struct SnapState {
     std::vector<IntPoint> snap_points;

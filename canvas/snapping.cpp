@@ -19,8 +19,8 @@ IntPoint CanvasView::snap_point(IntPoint pixel)
     const IntPoint plain = plain_model_point(pixel);
     if (env.toolbars.snap.pressed(1) || !env.editor.move_in_snap)
         return plain;
-    const int64_t cx = static_cast<int64_t>(std::floor(pixel.x / static_cast<double>(SNAP_CELL)));
-    const int64_t cy = static_cast<int64_t>(std::floor(pixel.y / static_cast<double>(SNAP_CELL)));
+    const int64_t cx = static_cast<int64_t>(std::floor(pixel.x / static_cast<double>(kSnapCell)));
+    const int64_t cy = static_cast<int64_t>(std::floor(pixel.y / static_cast<double>(kSnapCell)));
     double best = 1e9;
     bool found = false;
     IntPoint result = plain;
@@ -38,11 +38,11 @@ IntPoint CanvasView::snap_point(IntPoint pixel)
             const IntPoint s = view.model_to_screen(p);
             const double dx = std::fabs(static_cast<double>(s.x) - pixel.x);
             const double dy = std::fabs(static_cast<double>(s.y) - pixel.y);
-            if (dx < SNAP_RADIUS && dy < SNAP_RADIUS) {
+            if (dx < kSnapRadius && dy < kSnapRadius) {
                 const double d = std::sqrt(dx * dx + dy * dy);
                 if (d < best) {
                     best = d;
-                    if (d < SNAP_RADIUS) {
+                    if (d < kSnapRadius) {
                         result = p;
                         found = true;
                     }
@@ -86,7 +86,7 @@ void CanvasView::build_snap_points(bool collect)
         const IntPoint px = view.model_to_screen(snap.snap_points[static_cast<size_t>(i)]);
         if (px.x < 0 || px.y < 0 || px.x > w || px.y > h)
             continue;
-        snap.snap_index[static_cast<size_t>(n++)] = {i, px.x / SNAP_CELL, px.y / SNAP_CELL};
+        snap.snap_index[static_cast<size_t>(n++)] = {i, px.x / kSnapCell, px.y / kSnapCell};
     }
     snap.snap_index_count = n;
     ++snap.index_generation;

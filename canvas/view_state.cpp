@@ -19,7 +19,7 @@ double fit_span(double pixels)
 
 int16_t limit_scroll(double v)
 {
-    return static_cast<int16_t>(std::clamp<int32_t>(round_to_int32(v), -SCROLL_LIMIT, SCROLL_LIMIT));
+    return static_cast<int16_t>(std::clamp<int32_t>(round_to_int32(v), -kScrollLimit, kScrollLimit));
 }
 
 } // namespace
@@ -105,7 +105,7 @@ void ViewState::set_page_steps(double w, double h, bool raise_to_one)
 {
     auto step = [&](double pixels, double factor) {
         const double raw = round_half_even(round_half_even(pixels) * view_scale / factor);
-        int32_t s = raw > SCROLL_LIMIT ? SCROLL_LIMIT : round_to_int32(raw);
+        int32_t s = raw > kScrollLimit ? kScrollLimit : round_to_int32(raw);
         if (raise_to_one && s < 1)
             s = 1;
         return s;
@@ -128,7 +128,7 @@ void ViewState::fit_extents(double w, double h)
         view_scale = 500.0; // a drawing of one point
     if (!(view_scale >= 1.0))
         view_scale = 1.0;
-    scroll_factor_x = scroll_factor_y = SCROLL_FACTOR;
+    scroll_factor_x = scroll_factor_y = kScrollFactor;
     set_page_steps(w, h, true);
     const int16_t hpos = hscroll_for(ph);
     const int16_t vpos = vscroll_for(pv);
@@ -153,7 +153,7 @@ void ViewState::init_from_extents(double w, double h)
     view_scale = sx > sy ? sx : sy;
     if (!(view_scale >= 1.0))
         view_scale = 1.0;
-    scroll_factor_x = scroll_factor_y = SCROLL_FACTOR;
+    scroll_factor_x = scroll_factor_y = kScrollFactor;
     scroll_guard = true;
     horizontal_scroll.position = 0;
     vertical_scroll.position = 0;

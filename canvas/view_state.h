@@ -25,9 +25,9 @@ struct ScrollBarModel {
     int32_t large_change = 1;
 };
 
-inline constexpr int32_t SCROLL_LIMIT = 32000;
-inline constexpr double SCROLL_FACTOR = 200000000.0 / 64000.0; // 3125 units per step
-inline constexpr int32_t EXTENT_START = 1000000000;
+inline constexpr int32_t kScrollLimit = 32000;
+inline constexpr double kScrollFactor = 200000000.0 / 64000.0; // 3125 units per step
+inline constexpr int32_t kExtentStart = 1000000000;
 
 struct ViewState {
     uint8_t view_plane = 0;  // 0 XY, 1 XZ, 2 YZ

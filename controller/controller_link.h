@@ -26,11 +26,11 @@ class ControllerLink;
 
 // A fixed ring of messages: the send queues and the receive ring.
 struct MessageRing {
-    static constexpr int32_t capacity = 1000;
-    std::vector<LinkMessage> entries = std::vector<LinkMessage>(capacity);
+    static constexpr int32_t kCapacity = 1000;
+    std::vector<LinkMessage> entries = std::vector<LinkMessage>(kCapacity);
     // Place of each entry among all messages the program queued, so the two
     // send queues can keep a command ahead of the data queued after it.
-    std::vector<int64_t> order = std::vector<int64_t>(capacity);
+    std::vector<int64_t> order = std::vector<int64_t>(kCapacity);
     int32_t read_index = 0;
     int32_t write_index = 0;
     int32_t count = 0;

@@ -81,14 +81,14 @@ void ControllerLink::dispatch(const LinkMessage& m)
         queue_message(command(cmd::rearm_trigger, std::string(1, static_cast<char>(m.code - 60))));
         break;
     case msg::presence:
-        if (m.payload == guard_bytes(presence_answer)) {
+        if (m.payload == guard_bytes(kPresenceAnswer)) {
             if (!fraes.controller_aktive)
                 last_alive_ = clock();
             fraes.controller_aktive = true;
         }
         break;
     case msg::alive:
-        if (m.payload == guard_bytes(alive_answer))
+        if (m.payload == guard_bytes(kAliveAnswer))
             last_alive_ = clock();
         break;
     case msg::data_credit:

@@ -23,7 +23,7 @@ constexpr uint8_t frame_header(size_t payload_length)
 {
     return static_cast<uint8_t>((payload_length + 2) * 16 + 15);
 }
-inline constexpr size_t max_frame_payload = 13;
+inline constexpr size_t kMaxFramePayload = 13;
 
 // Header, code and payload of a command as it goes on the wire.
 std::string frame_bytes(const LinkMessage& message);
@@ -40,10 +40,10 @@ std::string word_to_bytes(uint16_t value);
 // Fixed two-byte values of the controller firmware: the keep-alive guard the
 // program sends with code 93, the controller's presence answer (code 92), its
 // alive answer (code 93) and the boot-loader guard (code 255).
-inline constexpr std::array<uint8_t, 2> keepalive_guard = {0xA5, 0x5A};
-inline constexpr std::array<uint8_t, 2> presence_answer = {0x4B, 0x56};
-inline constexpr std::array<uint8_t, 2> alive_answer = {0x5A, 0xA5};
-inline constexpr std::array<uint8_t, 2> bootloader_guard = {0x42, 0x4C};
+inline constexpr std::array<uint8_t, 2> kKeepaliveGuard = {0xA5, 0x5A};
+inline constexpr std::array<uint8_t, 2> kPresenceAnswer = {0x4B, 0x56};
+inline constexpr std::array<uint8_t, 2> kAliveAnswer = {0x5A, 0xA5};
+inline constexpr std::array<uint8_t, 2> kBootloaderGuard = {0x42, 0x4C};
 
 inline std::string guard_bytes(const std::array<uint8_t, 2>& v)
 {

@@ -51,7 +51,7 @@ std::string ramp_frame(const RampUploadRow& row)
 bool RampUpload::tick(std::string& bytes_to_send, bool line_has_room)
 {
     if (++upload_keepalive_ticks > kUploadKeepaliveTicks) {
-        bytes_to_send += frame_bytes(cmd::keepalive, guard_bytes(keepalive_guard));
+        bytes_to_send += frame_bytes(cmd::keepalive, guard_bytes(kKeepaliveGuard));
         upload_keepalive_ticks = 0;
     }
     if (!line_has_room)

@@ -28,12 +28,12 @@ bool key_is_safe(uint8_t code)
 // After skipped noise the stream counts as in step again after this many
 // plausible frames of fixed layout in a row, or after a frame whose payload
 // is one of the controller's fixed answers.
-constexpr int frames_to_step = 3;
+constexpr int kFramesToStep = 3;
 
 bool fixed_answer(const LinkMessage& m)
 {
-    return (m.code == 92 && m.payload == guard_bytes(presence_answer)) ||
-        (m.code == 93 && m.payload == guard_bytes(alive_answer));
+    return (m.code == 92 && m.payload == guard_bytes(kPresenceAnswer)) ||
+        (m.code == 93 && m.payload == guard_bytes(kAliveAnswer));
 }
 
 // Messages whose handling runs no handler of the window and queues nothing.
@@ -82,11 +82,11 @@ void ControllerLink::receive_bytes(std::string_view chunk)
 
     LinkMessage m;
     while (cut_frame(&m)) {
-        const bool in_step = frames_in_step_ >= frames_to_step;
+        const bool in_step = frames_in_step_ >= kFramesToStep;
         int layout = 0;
         controller_message_length(m.code, &layout);
         if (fixed_answer(m) || in_step)
-            frames_in_step_ = frames_to_step;
+            frames_in_step_ = kFramesToStep;
         else if (layout != any_length)
             ++frames_in_step_; // a frame of any length proves nothing about the step
         if (!in_step && is_hand_terminal_key(m.code) && !key_is_safe(m.code)) {
@@ -97,7 +97,7 @@ void ControllerLink::receive_bytes(std::string_view chunk)
             dispatch(m);
             continue;
         }
-        if (rx_ring.count >= MessageRing::capacity) {
+        if (rx_ring.count >= MessageRing::kCapacity) {
             ++messages_dropped_; // a handler waits very long; newer reports follow
             continue;
         }

@@ -17,13 +17,13 @@ void MessageRing::push(const LinkMessage& m, int64_t place)
 {
     entries[static_cast<size_t>(write_index)] = m;
     order[static_cast<size_t>(write_index)] = place;
-    write_index = (write_index + 1) % capacity;
+    write_index = (write_index + 1) % kCapacity;
     ++count;
 }
 
 void MessageRing::pop()
 {
-    read_index = (read_index + 1) % capacity;
+    read_index = (read_index + 1) % kCapacity;
     --count;
 }
 
@@ -168,7 +168,7 @@ void ControllerLink::queue_message(const LinkMessage& message)
 {
     if (!fraes.controller_aktive)
         return;
-    const auto ring_full = [](const MessageRing& r) { return r.count >= MessageRing::capacity; };
+    const auto ring_full = [](const MessageRing& r) { return r.count >= MessageRing::kCapacity; };
     if (message.code == 0) {
         if (fraes.fraes_abbruch) {
             data_queue.clear();
@@ -270,7 +270,7 @@ void ControllerLink::transmit_tick()
 
     const double now = clock();
     if (now - last_keepalive_sent > 0.5) {
-        append(frame_bytes(cmd::keepalive, guard_bytes(keepalive_guard)));
+        append(frame_bytes(cmd::keepalive, guard_bytes(kKeepaliveGuard)));
         append_data_credit_request();
         last_keepalive_sent = now;
     }

@@ -18,7 +18,7 @@ struct TraceEntry {
 
 inline constexpr int32_t kTraceSlots = 1000000; // slots 0..999999 are used
 
-inline constexpr int32_t TRACE_RING_SIZE = kTraceSlots;
+inline constexpr int32_t kTraceRingSize = kTraceSlots;
 
 // One ring, shared by the planner (which writes it) and the canvas (which
 // draws the executed part of it). The 20 MB table is allocated by the first

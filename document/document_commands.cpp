@@ -118,16 +118,16 @@ bool DocumentCommands::new_document()
 DrawingReader DocumentCommands::reader_for(int filter_index) const
 {
     switch (filter_index) {
-    case FILTER_HPGL:
-    case FILTER_HP: // HP files are HPGL plots
+    case kFilterHpgl:
+    case kFilterHp: // HP files are HPGL plots
         return hooks_.import_hpgl;
-    case FILTER_EXCELLON:
+    case kFilterExcellon:
         return hooks_.import_excellon;
-    case FILTER_DXF:
+    case kFilterDxf:
         return hooks_.import_dxf;
-    case FILTER_DRAWING:
+    case kFilterDrawing:
         return hooks_.load_drawing;
-    case FILTER_DINISO:
+    case kFilterDiniso:
         return hooks_.import_din_iso;
     default:
         return {};
@@ -139,7 +139,7 @@ bool DocumentCommands::open_document()
     if (!save_prompt())
         return false;
     if (dialog_.file_name.isEmpty())
-        dialog_.filter_index = FILTER_DRAWING;
+        dialog_.filter_index = kFilterDrawing;
     const QString path = files_.open_file(QStringLiteral("Datei laden"), open_dialog_filter(), dialog_);
     if (path.isEmpty())
         return false;
@@ -168,18 +168,18 @@ bool DocumentCommands::open_document()
     run(hooks_.open_prepare);
     c_.document.diniso_document = false;
 
-    if (dialog_.filter_index == FILTER_DRAWING)
+    if (dialog_.filter_index == kFilterDrawing)
         c_.document.document_name = path;
     const int32_t result = reader(path);
     // The drawing file, DXF and DIN/ISO readers can give up; what went wrong
     // they have reported themselves.
-    const bool checked = dialog_.filter_index == FILTER_DRAWING || dialog_.filter_index == FILTER_DXF ||
-        dialog_.filter_index == FILTER_DINISO;
+    const bool checked = dialog_.filter_index == kFilterDrawing || dialog_.filter_index == kFilterDxf ||
+        dialog_.filter_index == kFilterDiniso;
     if (checked && result == -1) {
         // The drawing file and the DXF reader check the whole file before it
         // replaces anything: a refused one leaves the open drawing as it
         // was, and so its state.
-        if (dialog_.filter_index == FILTER_DRAWING || dialog_.filter_index == FILTER_DXF) {
+        if (dialog_.filter_index == kFilterDrawing || dialog_.filter_index == kFilterDxf) {
             c_.document = before;
             c_.model.circle_shape_last = circles_before;
             c_.model.rect_shape_last = rects_before;

@@ -74,12 +74,12 @@ struct DocumentContext {
     ChangeHub* changes = nullptr;
 };
 
-inline constexpr int FILTER_HPGL = 1;
-inline constexpr int FILTER_HP = 2;
-inline constexpr int FILTER_EXCELLON = 3;
-inline constexpr int FILTER_DXF = 4;
-inline constexpr int FILTER_DRAWING = 5;
-inline constexpr int FILTER_DINISO = 6;
+inline constexpr int kFilterHpgl = 1;
+inline constexpr int kFilterHp = 2;
+inline constexpr int kFilterExcellon = 3;
+inline constexpr int kFilterDxf = 4;
+inline constexpr int kFilterDrawing = 5;
+inline constexpr int kFilterDiniso = 6;
 
 QString open_dialog_filter();
 QString save_dialog_filter();

@@ -30,12 +30,12 @@ namespace {
 size_t stream_size_estimate(const DrawingTargets& src)
 {
     const DrawingModel& m = src.model;
-    size_t size = 1024 + src.pool.vector_pool().size() * 20 + m.object_table.size() * OBJECT_RECORD_SIZE +
-        m.draw_order.size() * 4;
+    size_t size =
+        1024 + src.pool.vector_pool().size() * 20 + m.object_table.size() * kObjectRecordSize + m.draw_order.size() * 4;
     for (const UndoStep& s : src.undo.undo_ring)
-        size += MIN_UNDO_STEP_SIZE + 40 + (s.snapshots.size() + size_t(s.unheld_snapshots)) * (OBJECT_RECORD_SIZE + 4) +
-            (s.order.size() + size_t(s.unheld_order)) * 4 + s.rects.size() * RECT_RECORD_SIZE +
-            s.circles.size() * CIRCLE_RECORD_SIZE;
+        size += kMinUndoStepSize + 40 + (s.snapshots.size() + size_t(s.unheld_snapshots)) * (kObjectRecordSize + 4) +
+            (s.order.size() + size_t(s.unheld_order)) * 4 + s.rects.size() * kRectRecordSize +
+            s.circles.size() * kCircleRecordSize;
     return size;
 }
 
@@ -47,7 +47,7 @@ template <typename Drain>
 void write_stream(const DrawingTargets& src, std::string& out, Drain drain)
 {
     const DrawingModel& m = src.model;
-    write_param_block(out, PARAM_DRAWING_SUBSET, src.params, src.machine);
+    write_param_block(out, kParamDrawingSubset, src.params, src.machine);
     src.pool.save_vector_pool(out);
     drain(out);
 
@@ -83,9 +83,9 @@ void write_stream(const DrawingTargets& src, std::string& out, Drain drain)
 
     write_selection_section(out, src.selections);
 
-    std::string trailer(TRAILER_MARKER);
-    trailer += std::to_string(DRAWING_FILE_VERSION);
-    trailer.resize(TRAILER_SIZE, ' ');
+    std::string trailer(kTrailerMarker);
+    trailer += std::to_string(kDrawingFileVersion);
+    trailer.resize(kTrailerSize, ' ');
     out += trailer;
 }
 
@@ -101,12 +101,12 @@ std::string write_drawing_stream(const DrawingTargets& src)
 
 int32_t stream_version(std::string_view raw)
 {
-    if (raw.size() < TRAILER_SIZE)
+    if (raw.size() < kTrailerSize)
         return 0;
-    const std::string_view t = raw.substr(raw.size() - TRAILER_SIZE);
-    if (t.substr(0, TRAILER_MARKER.size()) != TRAILER_MARKER)
+    const std::string_view t = raw.substr(raw.size() - kTrailerSize);
+    if (t.substr(0, kTrailerMarker.size()) != kTrailerMarker)
         return 0;
-    std::string_view digits = t.substr(TRAILER_MARKER.size());
+    std::string_view digits = t.substr(kTrailerMarker.size());
     while (!digits.empty() && digits.back() == ' ')
         digits.remove_suffix(1);
     if (digits.empty() || digits.size() > 9)
@@ -198,7 +198,7 @@ bool read_ring(ByteReader& in, UndoRing& ring, int version)
     ring.redo_count = in.i16();
     const int32_t r = in.i32();
     in.i32(); // upper bound of slot 0's snapshots; every step carries its own
-    if (!in.ok() || r < -1 || !in.can_read((static_cast<size_t>(r) + 1) * MIN_UNDO_STEP_SIZE))
+    if (!in.ok() || r < -1 || !in.can_read((static_cast<size_t>(r) + 1) * kMinUndoStepSize))
         return false;
     ring.undo_ring.assign(static_cast<size_t>(r) + 1, UndoStep {});
     for (UndoStep& s : ring.undo_ring)
@@ -224,10 +224,10 @@ StreamStatus read_sections(ByteReader& in, int32_t version, size_t stream_size, 
     c.version = version;
     // Version 0 has no trailer, but its saved selections stop where a
     // trailer would begin.
-    const size_t keep = version == 1 ? 0 : TRAILER_SIZE;
+    const size_t keep = version == 1 ? 0 : kTrailerSize;
 
     c.section_start[0] = in.position();
-    if (!parse_param_block(in, PARAM_DRAWING_SUBSET, version, c.params))
+    if (!parse_param_block(in, kParamDrawingSubset, version, c.params))
         return refuse("parameter block cut short or with impossible lengths");
     c.section_start[1] = in.position();
     if (!c.pool.load_vector_pool(in))
@@ -237,7 +237,7 @@ StreamStatus read_sections(ByteReader& in, int32_t version, size_t stream_size, 
     DrawingModel& m = c.model;
     m.last_object_index = in.i32();
     const int32_t n = in.i32();
-    const size_t record = version == 0 ? OBJECT_RECORD_SIZE_V0 : OBJECT_RECORD_SIZE;
+    const size_t record = version == 0 ? kObjectRecordSizeV0 : kObjectRecordSize;
     if (!in.ok() || n < 0 || !in.can_read((static_cast<size_t>(n) + 1) * record))
         return refuse("object table larger than the file");
     m.object_table.resize(static_cast<size_t>(n) + 1);
@@ -263,8 +263,8 @@ StreamStatus read_sections(ByteReader& in, int32_t version, size_t stream_size, 
     const int32_t circles = in.i32();
     const int32_t rects = in.i32();
     if (!in.ok() || circles < -1 || rects < -1 ||
-        !in.can_read((static_cast<size_t>(circles) + 1) * CIRCLE_RECORD_SIZE +
-                     (static_cast<size_t>(rects) + 1) * RECT_RECORD_SIZE))
+        !in.can_read((static_cast<size_t>(circles) + 1) * kCircleRecordSize +
+                     (static_cast<size_t>(rects) + 1) * kRectRecordSize))
         return refuse("shape tables larger than the file");
     m.circle_shapes.resize(static_cast<size_t>(circles) + 1);
     for (CircleShape& s : m.circle_shapes)
@@ -280,19 +280,19 @@ StreamStatus read_sections(ByteReader& in, int32_t version, size_t stream_size, 
     if (!read_selection_section(in, keep, c.selections))
         return refuse("saved selection record runs past the end");
     c.section_start[7] = in.position();
-    c.section_start[8] = version == 1 ? stream_size - TRAILER_SIZE : stream_size;
+    c.section_start[8] = version == 1 ? stream_size - kTrailerSize : stream_size;
 
     if (version == 0)
         give_offset_directories(m, c.pool);
     if (const auto errors = check_model(m, c.pool); !errors.empty())
         return refuse("drawing breaks its invariants: " + errors.front());
     if (version == 1) {
-        if (c.undo.undo_index < 0 || c.undo.undo_index >= UNDO_SLOTS || c.undo.undo_count < 0 ||
-            c.undo.undo_count > UNDO_SLOTS || c.undo.redo_count < 0 || c.undo.redo_count > UNDO_SLOTS)
+        if (c.undo.undo_index < 0 || c.undo.undo_index >= kUndoSlots || c.undo.undo_count < 0 ||
+            c.undo.undo_count > kUndoSlots || c.undo.redo_count < 0 || c.undo.redo_count > kUndoSlots)
             return refuse("undo counters out of range");
-        if (c.undo.undo_ring.size() < static_cast<size_t>(UNDO_SLOTS))
+        if (c.undo.undo_ring.size() < static_cast<size_t>(kUndoSlots))
             return refuse("undo ring smaller than its 20 slot_count");
-        for (int16_t k = 0; k < UNDO_SLOTS; ++k)
+        for (int16_t k = 0; k < kUndoSlots; ++k)
             if (auto e = check_undo_step(c.undo.undo_ring[static_cast<size_t>(k)],
                                          static_cast<int32_t>(m.object_table.size()), c.pool);
                 !e.empty())
@@ -310,7 +310,7 @@ StreamStatus read_expanding_stream(ContainerStream& stream, std::string_view tra
     if (!known_version(version, nullptr))
         return StreamStatus::WrongVersion;
     const size_t size = stream.raw_size();
-    ByteReader in(stream, version == 1 ? size - TRAILER_SIZE : size);
+    ByteReader in(stream, version == 1 ? size - kTrailerSize : size);
     return read_sections(in, version, size, c, nullptr);
 }
 
@@ -321,7 +321,7 @@ StreamStatus read_drawing_stream(std::string_view raw, DrawingFileContent& c, st
     const int32_t version = stream_version(raw);
     if (!known_version(version, why))
         return StreamStatus::WrongVersion;
-    ByteReader in(version == 1 ? raw.substr(0, raw.size() - TRAILER_SIZE) : raw);
+    ByteReader in(version == 1 ? raw.substr(0, raw.size() - kTrailerSize) : raw);
     return read_sections(in, version, raw.size(), c, why);
 }
 
@@ -364,7 +364,7 @@ void apply_content(DrawingFileContent& c, const DrawingTargets& dst, const Model
     const int32_t key = dst.selections.key;
     dst.selections = std::move(c.selections);
     dst.selections.key = next_selection_key(dst.selections, key);
-    apply_param_block(c.params, PARAM_DRAWING_SUBSET, c.version, dst.params, dst.machine, param_follow_up);
+    apply_param_block(c.params, kParamDrawingSubset, c.version, dst.params, dst.machine, param_follow_up);
 
     if (dst.undo.undo_count > 0 && c.version == 1)
         hooks.undo_commands.enable_undo(true);
@@ -403,7 +403,7 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
     std::string packed;
     ContainerStatus status = ContainerStatus::Ok;
     auto pack = [&](std::string& raw, bool last) {
-        const size_t n = last ? raw.size() : raw.size() / CHUNK_RAW_SIZE * CHUNK_RAW_SIZE;
+        const size_t n = last ? raw.size() : raw.size() / kChunkRawSize * kChunkRawSize;
         if (n == 0 || status != ContainerStatus::Ok)
             return;
         status = compress_stream(std::string_view(raw.data(), n), packed, [&](int64_t done, int64_t) {
@@ -418,7 +418,7 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
     pack(raw, true);
     if (status != ContainerStatus::Ok) {
         user.progress(0, 0);
-        show(user, container_message(status), QString::fromLatin1(CONTAINER_ERROR_TITLE));
+        show(user, container_message(status), QString::fromLatin1(kContainerErrorTitle));
         return false;
     }
     // The previous file stays until the new one is complete.
@@ -432,7 +432,7 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
         file.cancelWriting();
     user.progress(0, 0);
     if (!written) {
-        show(user, QString::fromUtf8(SAVE_FAILED_TEXT) + QLatin1Char('\n') + path, QString::fromUtf8(SAVE_TITLE));
+        show(user, QString::fromUtf8(kSaveFailedText) + QLatin1Char('\n') + path, QString::fromUtf8(kSaveTitle));
         return false;
     }
     src.document.document_modified = false;
@@ -460,22 +460,22 @@ bool load_drawing_file(const QString& path, const DrawingTargets& dst, UserPort&
     ContainerStatus status = stream.scan();
     if (status == ContainerStatus::Ok) {
         std::string trailer;
-        if (stream.tail(TRAILER_SIZE, trailer))
+        if (stream.tail(kTrailerSize, trailer))
             read = read_expanding_stream(stream, trailer, *content);
         status = stream.finish();
     }
     if (status != ContainerStatus::Ok) {
         user.progress(0, 0);
-        show(user, container_message(status), QString::fromLatin1(CONTAINER_ERROR_TITLE));
+        show(user, container_message(status), QString::fromLatin1(kContainerErrorTitle));
         return false;
     }
     user.progress(0, 0);
     if (read == StreamStatus::WrongVersion) {
-        show(user, QString::fromUtf8(WRONG_VERSION_TEXT), QString::fromUtf8(OPEN_TITLE));
+        show(user, QString::fromUtf8(kWrongVersionText), QString::fromUtf8(kOpenTitle));
         return false;
     }
     if (read == StreamStatus::Corrupted) {
-        show(user, container_message(ContainerStatus::Corrupted), QString::fromUtf8(OPEN_TITLE));
+        show(user, container_message(ContainerStatus::Corrupted), QString::fromUtf8(kOpenTitle));
         return false;
     }
     apply_content(*content, dst, hooks, param_follow_up);

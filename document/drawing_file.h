@@ -31,15 +31,15 @@ class UserPort;
 struct DocumentState;
 struct ToolLayers;
 
-inline constexpr int32_t DRAWING_FILE_VERSION = 1;
-inline constexpr size_t TRAILER_SIZE = 20;
-inline constexpr std::string_view TRAILER_MARKER = "krvdav";
+inline constexpr int32_t kDrawingFileVersion = 1;
+inline constexpr size_t kTrailerSize = 20;
+inline constexpr std::string_view kTrailerMarker = "krvdav";
 
 // The messages of a refused file.
-inline constexpr const char* WRONG_VERSION_TEXT = "Kann Datei nicht lesen - falsche Programmversion!";
-inline constexpr const char* OPEN_TITLE = "Datei öffenen";
-inline constexpr const char* SAVE_FAILED_TEXT = "Die Datei konnte nicht gespeichert werden:";
-inline constexpr const char* SAVE_TITLE = "Datei speichern";
+inline constexpr const char* kWrongVersionText = "Kann Datei nicht lesen - falsche Programmversion!";
+inline constexpr const char* kOpenTitle = "Datei öffenen";
+inline constexpr const char* kSaveFailedText = "Die Datei konnte nicht gespeichert werden:";
+inline constexpr const char* kSaveTitle = "Datei speichern";
 
 // The tables a drawing file is made of and what loading it touches.
 struct DrawingTargets {
@@ -55,7 +55,7 @@ struct DrawingTargets {
 
 // A drawing file as read and checked, before it replaces anything.
 struct DrawingFileContent {
-    int32_t version = DRAWING_FILE_VERSION;
+    int32_t version = kDrawingFileVersion;
     ParamBlock params;
     VectorPool pool;
     DrawingModel model;

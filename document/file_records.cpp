@@ -156,7 +156,7 @@ DrawObject read_object(In& in, int version)
 DrawObject get_object(ByteReader& in, int version)
 {
     // Whole records are read in place where the data holds them.
-    const size_t size = version == 0 ? OBJECT_RECORD_SIZE_V0 : OBJECT_RECORD_SIZE;
+    const size_t size = version == 0 ? kObjectRecordSizeV0 : kObjectRecordSize;
     if (const unsigned char* p = in.peek_in_place(size)) {
         RecordCursor cursor(p);
         const DrawObject o = read_object(cursor, version);
@@ -289,7 +289,7 @@ void put_undo_step(std::string& out, const UndoStep& s)
             put_object(out, k.object);
             put_i32(out, k.slot);
         },
-        s.unheld_snapshots, OBJECT_RECORD_SIZE + 4);
+        s.unheld_snapshots, kObjectRecordSize + 4);
     put_array(
         out, s.order, [&](int32_t v) { put_i32(out, v); }, s.unheld_order, 4);
     put_array(out, s.rects, [&](const RectShape& r) { put_rect(out, r); });
@@ -311,7 +311,7 @@ void put_undo_step(std::string& out, const UndoStep& s)
 
 bool get_undo_step(ByteReader& in, UndoStep& s, int version)
 {
-    const size_t object_size = version == 0 ? OBJECT_RECORD_SIZE_V0 : OBJECT_RECORD_SIZE;
+    const size_t object_size = version == 0 ? kObjectRecordSizeV0 : kObjectRecordSize;
     if (!get_array(in, s.snapshots, object_size + 4, [&] {
             ObjectSnapshot k;
             k.object = get_object(in, version);
@@ -320,8 +320,8 @@ bool get_undo_step(ByteReader& in, UndoStep& s, int version)
         }))
         return false;
     if (!get_array(in, s.order, 4, [&] { return in.i32(); }) ||
-        !get_array(in, s.rects, RECT_RECORD_SIZE, [&] { return get_rect(in); }) ||
-        !get_array(in, s.circles, CIRCLE_RECORD_SIZE, [&] { return get_circle(in); }))
+        !get_array(in, s.rects, kRectRecordSize, [&] { return get_rect(in); }) ||
+        !get_array(in, s.circles, kCircleRecordSize, [&] { return get_circle(in); }))
         return false;
     s.rect_count = in.i32();
     s.circle_count = in.i32();

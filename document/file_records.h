@@ -12,13 +12,13 @@ namespace korvida {
 
 class ByteReader;
 
-inline constexpr size_t OBJECT_RECORD_SIZE = 119;
-inline constexpr size_t OBJECT_RECORD_SIZE_V0 = 109; // ends after `reserved`
-inline constexpr size_t CIRCLE_RECORD_SIZE = 46;
-inline constexpr size_t RECT_RECORD_SIZE = 20;
+inline constexpr size_t kObjectRecordSize = 119;
+inline constexpr size_t kObjectRecordSizeV0 = 109; // ends after `reserved`
+inline constexpr size_t kCircleRecordSize = 46;
+inline constexpr size_t kRectRecordSize = 20;
 // The smallest undo step: four empty arrays, five counts, three flags, an
 // empty description, the icon, and the eleven points.
-inline constexpr size_t MIN_UNDO_STEP_SIZE = 4 * 2 + 5 * 4 + 3 * 2 + 2 + 4 + 11 * 4;
+inline constexpr size_t kMinUndoStepSize = 4 * 2 + 5 * 4 + 3 * 2 + 2 + 4 + 11 * 4;
 
 // version 0 writes and reads the short object record.
 void put_object(std::string& out, const DrawObject& o, int version = 1);

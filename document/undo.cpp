@@ -73,7 +73,7 @@ void discard_offsets(VectorPool& pool, DrawObject& o)
 
 int16_t step_forward(int16_t index)
 {
-    return static_cast<int16_t>(index + 1 >= UNDO_SLOTS ? 0 : index + 1);
+    return static_cast<int16_t>(index + 1 >= kUndoSlots ? 0 : index + 1);
 }
 
 } // namespace
@@ -86,7 +86,7 @@ void record_undo_step(UndoContext& ctx, const UndoInfo& info)
     ctx.hooks.undo_commands.enable_redo(false);
     ctx.ring.redo_count = 0;
 
-    if (ctx.ring.undo_index < 0 || ctx.ring.undo_index >= UNDO_SLOTS)
+    if (ctx.ring.undo_index < 0 || ctx.ring.undo_index >= kUndoSlots)
         ctx.ring.undo_index = 0;
     if (static_cast<size_t>(ctx.ring.undo_index) >= ctx.ring.undo_ring.size())
         ctx.ring.undo_ring.resize(static_cast<size_t>(ctx.ring.undo_index) + 1);
@@ -149,7 +149,7 @@ void record_undo_step(UndoContext& ctx, const UndoInfo& info)
     }
 
     ctx.ring.undo_index = step_forward(ctx.ring.undo_index);
-    if (ctx.ring.undo_count < UNDO_SLOTS)
+    if (ctx.ring.undo_count < kUndoSlots)
         ++ctx.ring.undo_count;
     if (ctx.ring.undo_index % 2 == 0)
         notify(ctx.hooks.changes, Change::Undo);
@@ -271,7 +271,7 @@ void perform_undo(UndoContext& ctx, bool quiet)
     ++r.redo_count;
     r.undo_index = static_cast<int16_t>(r.undo_index - 2);
     if (r.undo_index < 0)
-        r.undo_index = static_cast<int16_t>(r.undo_index + UNDO_SLOTS);
+        r.undo_index = static_cast<int16_t>(r.undo_index + kUndoSlots);
     if (const UndoStep* s = slot_at(r, r.undo_index))
         restore_slot(ctx, *s);
     after_restore(ctx);
@@ -283,7 +283,7 @@ void perform_redo(UndoContext& ctx, bool quiet)
     UndoRing& r = ctx.ring;
     if (r.redo_count <= 0)
         return;
-    if (r.undo_count < UNDO_SLOTS)
+    if (r.undo_count < kUndoSlots)
         r.undo_count = static_cast<int16_t>(r.undo_count + 2);
     ctx.hooks.undo_commands.enable_undo(true);
     --r.redo_count;

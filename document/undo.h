@@ -70,7 +70,7 @@ struct UndoStep {
 };
 
 // Slots written by recording, undo and redo: 0..19, whatever the ring's size.
-inline constexpr int16_t UNDO_SLOTS = 20;
+inline constexpr int16_t kUndoSlots = 20;
 
 struct UndoRing {
     std::vector<UndoStep> undo_ring;

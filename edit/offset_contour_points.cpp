@@ -23,27 +23,27 @@ void flatten_offset_arc(const OffsetResultPoint& arc, double arc_segment_length,
     }
     // The angle under which a chord of arc_segment_length is seen; pi when
     // the chord is as long as the diameter.
-    const double step0 = 2.0 * std::fabs(PI / 2.0 - arccos(arc_segment_length / (2.0 * r)));
-    int32_t n = step0 > 0.0 ? ceil_to_long(difference / step0) : MAX_ARC_CHORDS;
-    if (n < 1 || n > MAX_ARC_CHORDS)
-        n = MAX_ARC_CHORDS;
+    const double step0 = 2.0 * std::fabs(kPi / 2.0 - arccos(arc_segment_length / (2.0 * r)));
+    int32_t n = step0 > 0.0 ? ceil_to_long(difference / step0) : kMaxArcChords;
+    if (n < 1 || n > kMaxArcChords)
+        n = kMaxArcChords;
     double step = difference / n;
     double sweep = 0.0;
     if (arc.kind == OFFSET_ARC_CW) {
         if (a_e > a_s)
-            a_e -= TWO_PI;
+            a_e -= kTwoPi;
         sweep = a_s - a_e;
     } else {
         if (a_e < a_s)
-            a_e += TWO_PI;
+            a_e += kTwoPi;
         sweep = a_e - a_s;
     }
     // A sweep far beyond the angle difference (the full turn of an arc whose
-    // ends nearly meet) still ends after MAX_ARC_CHORDS steps.
-    if (sweep / step > MAX_ARC_CHORDS)
-        step = sweep / MAX_ARC_CHORDS;
+    // ends nearly meet) still ends after kMaxArcChords steps.
+    if (sweep / step > kMaxArcChords)
+        step = sweep / kMaxArcChords;
     const double direction = arc.kind == OFFSET_ARC_CW ? -1.0 : 1.0;
-    for (int32_t i = 0; i <= MAX_ARC_CHORDS + 1; ++i) {
+    for (int32_t i = 0; i <= kMaxArcChords + 1; ++i) {
         const double t = a_s + direction * step * i;
         if (direction < 0.0 ? t < a_e : t > a_e)
             break;

@@ -15,7 +15,7 @@ namespace korvida {
 // Most chords one arc element is flattened into: a degenerate element (a
 // chord length of 0, a sweep that rounding turned into a full turn) must not
 // run away.
-inline constexpr int32_t MAX_ARC_CHORDS = 10000;
+inline constexpr int32_t kMaxArcChords = 10000;
 
 // Appends the points of one arc element (code 2, z 0). An element whose
 // radius rounds to 0 or whose start and end angles are equal gives its start

@@ -15,7 +15,7 @@ namespace {
 
 // A loop point counts as "at the distance" from an end of the object within
 // 0.01 mm.
-constexpr double END_POINT_TOLERANCE = 400.0;
+constexpr double kEndPointTolerance = 400.0;
 
 IntPoint xy(const PathVector& v)
 {
@@ -96,17 +96,17 @@ std::vector<PathVector> trim_open_loop(const std::vector<PathVector>& loop, cons
     const IntPoint p1 = xy(chain[1]), p2 = xy(chain[2]);
     const IntPoint pl = xy(chain[static_cast<size_t>(n - 1)]), pm = xy(chain[static_cast<size_t>(n - 2)]);
     int32_t s = 0, e = 0;
-    double best_s = PI, best_e = PI;
+    double best_s = kPi, best_e = kPi;
     for (int32_t j = 0; j < m; ++j) {
         const IntPoint q = xy(loop[static_cast<size_t>(j)]);
-        if (std::fabs(distance(p1, q) - d) < END_POINT_TOLERANCE) {
+        if (std::fabs(distance(p1, q) - d) < kEndPointTolerance) {
             const double a = side == COMP_INSIDE ? vertex_angle(q, p1, p2) : vertex_angle(p2, p1, q);
             if (a < best_s) {
                 best_s = a;
                 s = j;
             }
         }
-        if (std::fabs(distance(pl, q) - d) < END_POINT_TOLERANCE) {
+        if (std::fabs(distance(pl, q) - d) < kEndPointTolerance) {
             const double a = side == COMP_INSIDE ? vertex_angle(pm, pl, q) : vertex_angle(q, pl, pm);
             if (a < best_e) {
                 best_e = a;
@@ -155,7 +155,7 @@ bool starts_right_of_object(const std::vector<PathVector>& path, const std::vect
     }
     if (best < 0)
         return false;
-    return vertex_angle(xy(chain[static_cast<size_t>(best) + 1]), xy(chain[static_cast<size_t>(best)]), f) < PI;
+    return vertex_angle(xy(chain[static_cast<size_t>(best) + 1]), xy(chain[static_cast<size_t>(best)]), f) < kPi;
 }
 
 // The segments handed to the library: consecutive points of the (thinned)

@@ -22,7 +22,7 @@ void zoom_by_key(CanvasInput in, bool closer)
     if (!in.view)
         return;
     const double s = in.view->view_scale();
-    in.view->set_view_scale(closer ? std::max(s * 0.5, MIN_VIEW_SCALE) : std::min(s / 0.5, KEY_MAX_VIEW_SCALE));
+    in.view->set_view_scale(closer ? std::max(s * 0.5, kMinViewScale) : std::min(s / 0.5, kKeyMaxViewScale));
     in.view->redraw_canvas(false);
 }
 
@@ -32,7 +32,7 @@ void Picture1_KeyDown(CanvasInput in, int key)
 {
     CommandContext& c = in.c;
     switch (key) {
-    case vk::CTRL:
+    case vk::kCtrl:
         if (!c.form.ctrl_held) {
             EditorTools tools(c);
             if (CanvasTool* t = tools.active())
@@ -40,12 +40,12 @@ void Picture1_KeyDown(CanvasInput in, int key)
             c.form.ctrl_held = true;
         }
         break;
-    case vk::ADD:
-    case vk::OEM_PLUS:
+    case vk::kAdd:
+    case vk::kOemPlus:
         zoom_by_key(in, true);
         break;
-    case vk::SUBTRACT:
-    case vk::OEM_MINUS:
+    case vk::kSubtract:
+    case vk::kOemMinus:
         zoom_by_key(in, false);
         break;
     default:
@@ -77,12 +77,12 @@ void Picture1_KeyUp(CanvasInput in, int key)
 {
     CommandContext& c = in.c;
     if (!c.document.document_open) {
-        if (key == vk::CTRL)
+        if (key == vk::kCtrl)
             c.form.ctrl_held = false;
         return;
     }
     switch (key) {
-    case vk::CTRL:
+    case vk::kCtrl:
         if (c.form.ctrl_held) {
             EditorTools tools(c);
             if (CanvasTool* t = tools.active())
@@ -91,14 +91,14 @@ void Picture1_KeyUp(CanvasInput in, int key)
         c.form.ctrl_held = false;
         focus(c);
         break;
-    case vk::ESCAPE:
+    case vk::kEscape:
         escape_command(c);
         break;
-    case vk::SPACE:
+    case vk::kSpace:
         move_in_milling_order(c);
         focus(c);
         break;
-    case vk::DELETE_KEY:
+    case vk::kDeleteKey:
         delete_command(c);
         focus(c);
         break;
@@ -157,9 +157,9 @@ void MouseWheel(CanvasInput in, int rotation, int px, int py)
         return;
     const IntPoint a = v->snap_point({px, py});
     if (rotation > 0)
-        v->set_view_scale(std::max(v->view_scale() * 0.5, MIN_VIEW_SCALE));
+        v->set_view_scale(std::max(v->view_scale() * 0.5, kMinViewScale));
     else if (rotation < 0)
-        v->set_view_scale(std::min(v->view_scale() / 0.5, WHEEL_MAX_VIEW_SCALE));
+        v->set_view_scale(std::min(v->view_scale() / 0.5, kWheelMaxViewScale));
     const IntPoint b = v->snap_point({px, py});
     const double dx = static_cast<double>(a.x) - b.x;
     const double dy = static_cast<double>(a.y) - b.y;

@@ -9,9 +9,9 @@
 
 namespace korvida {
 
-inline constexpr double MIN_VIEW_SCALE = 1.0;
-inline constexpr double KEY_MAX_VIEW_SCALE = 1000000.0;
-inline constexpr double WHEEL_MAX_VIEW_SCALE = 2000000.0;
+inline constexpr double kMinViewScale = 1.0;
+inline constexpr double kKeyMaxViewScale = 1000000.0;
+inline constexpr double kWheelMaxViewScale = 2000000.0;
 
 // The view transform as the keys and the wheel need it. The canvas
 // implements it over its view state.

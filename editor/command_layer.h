@@ -52,7 +52,7 @@ struct InputBarEntry {
 };
 
 // The bars in their order: bar, old id.
-inline constexpr InputBarEntry INPUT_BARS[] = {
+inline constexpr InputBarEntry kInputBars[] = {
     {InputBar::ReferencePoints, "Frame1"},
     {InputBar::Transform, "Frame2"},
     {InputBar::GridCopy, "Frame3"}, // "Nutzen XY"
@@ -66,9 +66,9 @@ inline constexpr InputBarEntry INPUT_BARS[] = {
     {InputBar::ContourOffset, "Frame12"}, // "Kontur"
     {InputBar::Spiral, "Frame13"},        // "Spirale"
 };
-static_assert(std::size(INPUT_BARS) == kInputBarCount);
+static_assert(std::size(kInputBars) == kInputBarCount);
 
-inline constexpr int REFERENCE_BUTTONS = 7; // the reference-point buttons
+inline constexpr int kReferenceButtons = 7; // the reference-point buttons
 
 struct CommandState {
     MenuState menus;
@@ -83,8 +83,8 @@ struct CommandState {
     // Which point the next click of the reference-point pick sets: 0 "NP",
     // 1..4 "R1".."R4", 5 "NPx", 6 "NPy".
     int16_t reference_point_choice = 0;
-    std::array<bool, REFERENCE_BUTTONS> reference_button_bold {true, false, false, false, false, true, true};
-    std::array<bool, REFERENCE_BUTTONS> reference_button_enabled {true, true, true, true, true, true, true};
+    std::array<bool, kReferenceButtons> reference_button_bold {true, false, false, false, false, true, true};
+    std::array<bool, kReferenceButtons> reference_button_enabled {true, true, true, true, true, true, true};
     QString cursor_label; // reflabel1(5)
     bool cursor_label_shown = false;
     bool maus_label_shown = false; // MausLabel of the relative-point pick

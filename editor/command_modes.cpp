@@ -389,7 +389,7 @@ void enter_draw_mode(CommandContext& c)
     deselect_others_and_redraw(c, -1);
     c.model.current_object = -1;
     run_hook(c.hooks.repaint_canvas);
-    const int tool = c.toolbars.cad.image(14) - COLOR_TOOL_IMAGE_BASE;
+    const int tool = c.toolbars.cad.image(14) - kColorToolImageBase;
     if (tool >= 1 && tool <= 10)
         c.layers.draw_tool = tool;
     run_hook(c.hooks.refresh_object_manager, 0);
@@ -401,7 +401,7 @@ void enter_draw_mode(CommandContext& c)
     run_hook(c.hooks.build_snap_points, true);
     c.editor.node_edit_active = false;
     for (int k = 1; k <= 9; ++k) {
-        const bool chosen = c.toolbars.draw_tools.pressed(k) || c.toolbars.cad.image(13) == DRAW_TOOL_IMAGE_BASE + k;
+        const bool chosen = c.toolbars.draw_tools.pressed(k) || c.toolbars.cad.image(13) == kDrawToolImageBase + k;
         if (!chosen)
             continue;
         const DrawToolRow& row = DRAW_TOOLS[k - 1];

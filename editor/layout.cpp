@@ -93,7 +93,7 @@ void MainLayout::set_panel_shown(bool shown)
 
 PixelRect MainLayout::docked_side_window() const
 {
-    return {side_panel.left + 6 - NONCLIENT_LEFT, side_panel.top + 50 - NONCLIENT_TOP, side_panel.width - 5,
+    return {side_panel.left + 6 - kNonclientLeft, side_panel.top + 50 - kNonclientTop, side_panel.width - 5,
             side_panel.height - 11};
 }
 

@@ -16,25 +16,25 @@ struct PixelRect {
 
 // What the window around the client area adds (border, caption, menu bar and
 // status bar of the window the formulas were made for).
-inline constexpr int NONCLIENT_WIDTH = 8;
-inline constexpr int NONCLIENT_HEIGHT = 66;
+inline constexpr int kNonclientWidth = 8;
+inline constexpr int kNonclientHeight = 66;
 // The client area's corner seen from the window's outer corner. The left
 // border is taken as 2 pixels, so that the docked side windows leave the
 // splitter's 4-pixel band at the frame's left edge free.
-inline constexpr int NONCLIENT_LEFT = 2;
-inline constexpr int NONCLIENT_TOP = 46;
+inline constexpr int kNonclientLeft = 2;
+inline constexpr int kNonclientTop = 46;
 // The smallest outer size: 12120 x 9090 twips.
-inline constexpr int MIN_OUTER_WIDTH = 808;
-inline constexpr int MIN_OUTER_HEIGHT = 606;
+inline constexpr int kMinOuterWidth = 808;
+inline constexpr int kMinOuterHeight = 606;
 
 struct MainLayout {
-    static constexpr int SCROLL_WIDTH = 17; // the vertical bar's width, the horizontal bar's height
+    static constexpr int kScrollWidth = 17; // the vertical bar's width, the horizontal bar's height
 
     bool panel_shown = true;      // the check mark of "Tools-Leiste"
     double W = 1016.0, H = 710.0; // outer size in pixels (15240 x 10650 twips)
     PixelRect canvas {29, 32, 720, 594};
-    PixelRect hscroll {29, 626, 719, SCROLL_WIDTH};
-    PixelRect vscroll {749, 32, SCROLL_WIDTH, 592};
+    PixelRect hscroll {29, 626, 719, kScrollWidth};
+    PixelRect vscroll {749, 32, kScrollWidth, 592};
     PixelRect side_tabs {795, 32, 175, 521};
     PixelRect side_panel {795, 48, 177, 505};
     PixelRect cam_toolbar {769, 40, 25, 136};

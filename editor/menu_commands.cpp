@@ -292,7 +292,7 @@ void open_input_bar(CommandContext& c, InputBar bar)
             row = &r;
     if (!row)
         return;
-    for (const InputBarEntry& e : INPUT_BARS)
+    for (const InputBarEntry& e : kInputBars)
         if (e.bar != InputBar::ReferencePoints && e.bar != bar)
             hide_frames(c, {e.bar});
     c.form.show_frame(bar, true);
@@ -309,8 +309,8 @@ void open_milling_window(CommandContext& c)
 
 void choose_reference_point(CommandContext& c, int index)
 {
-    static const char* const CAPTIONS[REFERENCE_BUTTONS] = {"NP", "R1", "R2", "R3", "R4", "NPx", "NPy"};
-    if (index < 0 || index >= REFERENCE_BUTTONS)
+    static const char* const CAPTIONS[kReferenceButtons] = {"NP", "R1", "R2", "R3", "R4", "NPx", "NPy"};
+    if (index < 0 || index >= kReferenceButtons)
         return;
     for (int i = 0; i <= 4; ++i)
         c.form.reference_button_bold[static_cast<size_t>(i)] = i == index;

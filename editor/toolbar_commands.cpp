@@ -270,10 +270,10 @@ void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, do
             }
             colors.shown = true;
         }
-        colors.mask_color.fill(FLYOUT_MASK);
+        colors.mask_color.fill(kFlyoutMask);
         const int index = button_under(x, g.colors, g.color_button_width);
         if (in_band(y, g.colors) && index >= 1 && index <= 10)
-            colors.mask_color[static_cast<size_t>(index - 1)] = FLYOUT_MARK;
+            colors.mask_color[static_cast<size_t>(index - 1)] = kFlyoutMark;
         colors.touch();
     }
 }
@@ -290,7 +290,7 @@ void Toolbar1_MouseUp(CommandContext& c, const FlyoutGeometry& g, double x, doub
             if (fly.pressed(n))
                 k = n;
         if (k >= 1 && k <= 9)
-            c.toolbars.cad.set_image(13, DRAW_TOOL_IMAGE_BASE + k);
+            c.toolbars.cad.set_image(13, kDrawToolImageBase + k);
         release_cad_buttons(c);
         c.toolbars.cad.set_pressed(13, true);
         enter_draw_mode(c);
@@ -300,7 +300,7 @@ void Toolbar1_MouseUp(CommandContext& c, const FlyoutGeometry& g, double x, doub
         const int index = button_under(x, g.colors, g.color_button_width);
         if (in_band(y, g.colors) && index >= 1 && index <= 10) {
             c.layers.draw_tool = index;
-            c.toolbars.cad.set_image(14, COLOR_TOOL_IMAGE_BASE + index);
+            c.toolbars.cad.set_image(14, kColorToolImageBase + index);
         }
     }
     c.form.toolbar_mode = 0;

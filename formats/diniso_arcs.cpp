@@ -16,7 +16,7 @@ namespace {
 // First axis, second axis and normal axis of each plane.
 constexpr int AXES[3][3] = {{0, 1, 2}, {0, 2, 1}, {2, 1, 0}};
 
-constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
+constexpr double kDegreesPerRadian = 180.0 / kPi;
 
 struct Flat {
     double a = 0.0, b = 0.0;
@@ -27,7 +27,7 @@ struct Flat {
 // the first axis' negative side of the centre, growing clockwise.
 double angle_t(Flat c, Flat p)
 {
-    return 90.0 - vector_angle(c.b - p.b, c.a - p.a) * DEGREES_PER_RADIAN;
+    return 90.0 - vector_angle(c.b - p.b, c.a - p.a) * kDegreesPerRadian;
 }
 
 // Start and end angle of the way from p0 to p1 in the direction of travel;
@@ -113,7 +113,7 @@ void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centr
     // Segments: each chord is one segment length long; at most one object's
     // worth of points per arc, so a huge radius stays finite.
     const double q = segment_length_ / (2.0 * r * 1000.0);
-    const double theta = 2.0 * std::fabs(PI / 2.0 - arccos(q)) * 180.0 / 3.14159265358979;
+    const double theta = 2.0 * std::fabs(kPi / 2.0 - arccos(q)) * 180.0 / 3.14159265358979;
     const double wanted = theta > 0.0 ? std::ceil(sweep / theta) : HUGE_VAL;
     const int32_t n = static_cast<int32_t>(std::clamp(wanted, 1.0, double(limits_.max_object_entries)));
     const double step = sweep / n;
@@ -135,7 +135,7 @@ void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centr
     for (int32_t i = 0; i <= n; ++i) {
         if (increasing ? t > t1 : t < t1)
             break;
-        const double rad = t * PI / 180.0;
+        const double rad = t * kPi / 180.0;
         Vec3 v {};
         v[static_cast<size_t>(pa)] = c.a - r * std::sin(rad);
         v[static_cast<size_t>(pb)] = c.b - r * std::cos(rad);

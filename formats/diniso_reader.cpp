@@ -48,7 +48,7 @@ double DinIsoUnits::feed_factor() const
 namespace diniso {
 namespace {
 
-constexpr int32_t TABLE_LAST = 100; // label table and return stack: entries 0..100
+constexpr int32_t kTableLast = 100; // label table and return stack: entries 0..100
 
 enum class Motion { None, Rapid, Linear, ArcCw, ArcCcw };
 
@@ -103,9 +103,9 @@ private:
     int plane_ = 0;
     Motion last_motion_ = Motion::None;
 
-    std::array<Label, TABLE_LAST + 1> labels_ {};
+    std::array<Label, kTableLast + 1> labels_ {};
     int32_t label_fill_ = 0;
-    std::array<size_t, TABLE_LAST + 1> stack_ {};
+    std::array<size_t, kTableLast + 1> stack_ {};
     int32_t depth_ = 0;
 };
 
@@ -142,11 +142,11 @@ void Program::label_prepass()
             // A second label line before an end line takes the same entry.
             // The table is full after 101 subprograms; the rest can't be
             // called, which the user is told.
-            if (label_fill_ <= TABLE_LAST)
+            if (label_fill_ <= kTableLast)
                 labels_[static_cast<size_t>(label_fill_)] = Label {round_to_int32(number), read_pos_};
             else
                 too_many_labels = true;
-        } else if (label_fill_ <= TABLE_LAST) {
+        } else if (label_fill_ <= kTableLast) {
             ++label_fill_;
         }
     }
@@ -336,11 +336,11 @@ void Program::move_block(Motion motion)
 // one runs first and its return leads into the one before.
 void Program::call(double label)
 {
-    for (int32_t e = 0; e <= std::min(label_fill_, TABLE_LAST); ++e) {
+    for (int32_t e = 0; e <= std::min(label_fill_, kTableLast); ++e) {
         const Label& entry = labels_[static_cast<size_t>(e)];
         if (entry.number == 0 || double(entry.number) != label)
             continue;
-        if (depth_ > TABLE_LAST) {
+        if (depth_ > kTableLast) {
             too_deep = true;
             return;
         }
@@ -396,7 +396,7 @@ DinIsoReport import_din_iso_text(std::string& text, const QString& name, const D
              QStringLiteral("Die Datei \"%1\" enthält mehr als %2 Unterprogramme. Aufrufe der übrigen wurden "
                             "übergangen.")
                  .arg(shown)
-                 .arg(diniso::TABLE_LAST + 1));
+                 .arg(diniso::kTableLast + 1));
     if (report.too_deep)
         tell(port,
              QStringLiteral("Die Unterprogramme der Datei \"%1\" sind tiefer als 100 Ebenen verschachtelt. "

@@ -12,8 +12,8 @@ namespace korvida::dxf {
 
 namespace {
 
-constexpr double DEGREES = 180.0 / PI;
-constexpr double RADIANS = PI / 180.0;
+constexpr double kDegrees = 180.0 / kPi;
+constexpr double kRadians = kPi / 180.0;
 
 // Moves `end` so that it lies at most one period after `start` and not
 // before it: an arc always runs counter-clockwise from start to end.
@@ -57,12 +57,12 @@ void Reader::circle_entity(std::span<const DxfPair> pairs)
     const double mirror = side == Facing::Down ? -1.0 : 1.0;
     EntityPath path;
     const IntPoint centre = path.model_point(mirror * x * f_ * 1000.0, y * f_ * 1000.0);
-    const int32_t n = chord_count(360.0, largest_step(r, segment_length_) * DEGREES);
+    const int32_t n = chord_count(360.0, largest_step(r, segment_length_) * kDegrees);
     if (!(r > 0.0) || n <= 0)
         path.valid = false;
     // Traced clockwise from the top point (counter-clockwise when mirrored).
     auto point = [&](double t) {
-        path.add(mirror * std::sin(t * RADIANS) * r + centre.x, std::cos(t * RADIANS) * r + centre.y);
+        path.add(mirror * std::sin(t * kRadians) * r + centre.x, std::cos(t * kRadians) * r + centre.y);
     };
     path.first = path.model_point(mirror * std::sin(0.0) * r + centre.x, std::cos(0.0) * r + centre.y);
     if (path.valid) {
@@ -117,17 +117,17 @@ void Reader::arc_entity(std::span<const DxfPair> pairs)
     EntityPath path;
     const IntPoint centre = path.model_point(mirror * x * f_ * 1000.0, y * f_ * 1000.0);
     auto point = [&](double t) {
-        path.add(-mirror * std::sin((t - 90.0) * RADIANS) * r + centre.x,
-                 std::cos((t - 90.0) * RADIANS) * r + centre.y);
+        path.add(-mirror * std::sin((t - 90.0) * kRadians) * r + centre.x,
+                 std::cos((t - 90.0) * kRadians) * r + centre.y);
     };
-    path.first = path.model_point(-mirror * std::sin((a0 - 90.0) * RADIANS) * r + centre.x,
-                                  std::cos((a0 - 90.0) * RADIANS) * r + centre.y);
+    path.first = path.model_point(-mirror * std::sin((a0 - 90.0) * kRadians) * r + centre.x,
+                                  std::cos((a0 - 90.0) * kRadians) * r + centre.y);
     // The start moves back by whole turns until it lies before the end.
     if (a0 > a1)
         a0 -= 360.0 * std::ceil((a0 - a1) / 360.0);
     bring_after(a0, a1, 360.0);
     const double span = std::fabs(a1 - a0);
-    const int32_t n = chord_count(span, largest_step(r, segment_length_) * DEGREES);
+    const int32_t n = chord_count(span, largest_step(r, segment_length_) * kDegrees);
     if (!(r > 0.0) || n <= 0)
         path.valid = false; // no radius, or start and end at one angle
     if (path.valid) {
@@ -154,7 +154,7 @@ void Reader::arc_entity(std::span<const DxfPair> pairs)
 void Reader::ellipse_entity(std::span<const DxfPair> pairs)
 {
     int32_t tool = 256;
-    double cx = 0.0, cy = 0.0, ex = 0.0, ey = 0.0, g = 0.0, h = 0.0, l = TWO_PI;
+    double cx = 0.0, cy = 0.0, ex = 0.0, ey = 0.0, g = 0.0, h = 0.0, l = kTwoPi;
     for (const DxfPair& p : pairs) {
         switch (p.code) {
         case 62:
@@ -201,7 +201,7 @@ void Reader::ellipse_entity(std::span<const DxfPair> pairs)
     const auto [fx, fy] = model(h);
     path.first = path.model_point(fx, fy);
     // Parameters run counter-clockwise from start to end, at most one turn.
-    bring_after(h, l, TWO_PI);
+    bring_after(h, l, kTwoPi);
     const double span = l - h;
     const int32_t n = chord_count(span, largest_step(std::min(a, b), segment_length_));
     if (!(std::min(a, b) > 0.0) || n <= 0)
@@ -213,7 +213,7 @@ void Reader::ellipse_entity(std::span<const DxfPair> pairs)
             point(t);
         point(l);
         // A whole ellipse ends where it began; an elliptical arc does not.
-        if (span >= TWO_PI - 1e-6)
+        if (span >= kTwoPi - 1e-6)
             point(h);
     }
     add_entity(path, final_tool(tool), KIND_CONTOUR);

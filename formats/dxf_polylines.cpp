@@ -11,7 +11,7 @@ namespace korvida::dxf {
 
 double largest_step(double radius, double segment_length)
 {
-    return 2.0 * std::fabs(PI / 2.0 - arccos(segment_length / (2.0 * radius)));
+    return 2.0 * std::fabs(kPi / 2.0 - arccos(segment_length / (2.0 * radius)));
 }
 
 int32_t chord_count(double span, double step)
@@ -182,9 +182,9 @@ void Reader::flatten_bulge(EntityPath& path, const Vertex& p, const Vertex& q) c
     const double s = span / n;
     auto point = [&](double t) { path.add(cx - radius * std::cos(t), cy - radius * std::sin(t)); };
     if (b > 0.0 && as > ae)
-        as -= TWO_PI;
+        as -= kTwoPi;
     if (b < 0.0 && as < ae)
-        ae -= TWO_PI;
+        ae -= kTwoPi;
     double t = as;
     if (b > 0.0) {
         for (int32_t i = 0; i <= n && path.valid; ++i) {

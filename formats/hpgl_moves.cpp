@@ -29,7 +29,7 @@ IntPoint sum(IntPoint a, int64_t dx, int64_t dy)
 // of 5 degrees stay just below a full turn, four of 90 just above.
 double single_radians(double degrees)
 {
-    return static_cast<float>(degrees * PI / 180.0);
+    return static_cast<float>(degrees * kPi / 180.0);
 }
 
 } // namespace
@@ -262,7 +262,7 @@ void HpglReader::hpgl_circle()
     const double cx = centre.x, cy = centre.y;
     const IntPoint start {round_to_int32(r + cx), centre.y};
     hpgl_move(1, start);
-    for (double a = step; a < TWO_PI; a += step)
+    for (double a = step; a < kTwoPi; a += step)
         hpgl_move(2, {round_to_int32(r * std::cos(a) + cx), round_to_int32(r * std::sin(a) + cy)});
     hpgl_move(2, start);
     hpgl_move(1, centre);

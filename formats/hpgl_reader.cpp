@@ -23,7 +23,7 @@ bool is_digit(unsigned char c)
 {
     return c >= '0' && c <= '9';
 }
-constexpr unsigned char ESC = 0x1B;
+constexpr unsigned char kEsc = 0x1B;
 
 int progress_value(int64_t v)
 {
@@ -81,7 +81,7 @@ void HpglReader::run(UserPort& port)
         const unsigned char c = byte_at(import_pos++);
         if (c == '!')
             hpgl_skip_device_control();
-        else if (c == ESC)
+        else if (c == kEsc)
             skip_escape_sequence();
         else if (c == '"')
             skip_past('"'); // a quoted text (CO, BP): never commands
@@ -126,10 +126,10 @@ void HpglReader::hpgl_skip_device_control()
         skip_past(':');
 }
 
-// Escape sequences of the printer languages around a plot: ESC "." is device
-// control as above, ESC "%" runs to its closing letter ("%-12345X", "%0B"),
-// ESC with a parameter character ("&", "*", "(", ...) runs to its closing
-// capital ("&l1O"), and ESC with any other byte is those two bytes.
+// Escape sequences of the printer languages around a plot: kEsc "." is device
+// control as above, kEsc "%" runs to its closing letter ("%-12345X", "%0B"),
+// kEsc with a parameter character ("&", "*", "(", ...) runs to its closing
+// capital ("&l1O"), and kEsc with any other byte is those two bytes.
 void HpglReader::skip_escape_sequence()
 {
     if (at_end())
@@ -192,7 +192,7 @@ Read HpglReader::read_number_text(std::string& number)
         }
         if (c == ';')
             return Read::ListEnd;
-        if (c == '!' || c == ESC || c == '"' || is_letter(c)) {
+        if (c == '!' || c == kEsc || c == '"' || is_letter(c)) {
             --import_pos; // the walk reads it again
             return Read::ListEnd;
         }

@@ -39,7 +39,7 @@ QFrame* line(QWidget* parent, int y, QColor colour)
 
 Form1::Form1(Program& program, const Form1Settings& settings, QWidget* parent)
     : QMainWindow(parent), program_(program),
-      canvas_surface_(std::make_unique<CanvasSurface>(800, 600, canvas_colors::BACKGROUND)),
+      canvas_surface_(std::make_unique<CanvasSurface>(800, 600, canvas_colors::kBackground)),
       canvas_renderer_(std::make_unique<CanvasRenderer>(program.view, *canvas_surface_))
 {
     Form_Load(settings);
@@ -115,7 +115,7 @@ void Form1::create_parts()
     create_side_windows();
 
     // The input bars lie over the top row while one is open.
-    for (const InputBarEntry& e : INPUT_BARS) {
+    for (const InputBarEntry& e : kInputBars) {
         if (e.bar == InputBar::ReferencePoints)
             continue; // the frame of the reference-point buttons, made with the CAM toolbar
         auto* bar = new QFrame(client);

@@ -40,8 +40,8 @@ namespace {
 // current colour.
 QIcon cad_icon(const ToolLayers& layers, int image)
 {
-    if (image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10) {
-        const int tool = image - COLOR_TOOL_IMAGE_BASE;
+    if (image > kColorToolImageBase && image <= kColorToolImageBase + 10) {
+        const int tool = image - kColorToolImageBase;
         return tool_icon(tool, [tool, &layers] { return layers.color_of(tool); });
     }
     return toolbar_icon(ImageList::Cad, image);
@@ -80,17 +80,17 @@ int virtual_key(const QKeyEvent* e)
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
     switch (e->key()) {
     case Qt::Key_Control:
-        return vk::CTRL;
+        return vk::kCtrl;
     case Qt::Key_Escape:
-        return vk::ESCAPE;
+        return vk::kEscape;
     case Qt::Key_Space:
-        return vk::SPACE;
+        return vk::kSpace;
     case Qt::Key_Delete:
-        return vk::DELETE_KEY;
+        return vk::kDeleteKey;
     case Qt::Key_Plus:
-        return keypad ? vk::ADD : vk::OEM_PLUS;
+        return keypad ? vk::kAdd : vk::kOemPlus;
     case Qt::Key_Minus:
-        return keypad ? vk::SUBTRACT : vk::OEM_MINUS;
+        return keypad ? vk::kSubtract : vk::kOemMinus;
     default:
         break;
     }
@@ -161,7 +161,7 @@ void Form1::create_command_parts()
     t.colour_flyout.changed = [this] { show_color_flyout(); };
 
     reference_frame = new QFrame(client);
-    reference_frame->setObjectName(QString::fromLatin1(INPUT_BARS[0].old_id));
+    reference_frame->setObjectName(QString::fromLatin1(kInputBars[0].old_id));
     reference_frame->setFrameShape(QFrame::StyledPanel);
     reference_frame->setAutoFillBackground(true);
     static const char* const CAPTIONS[7] = {"NP", "R1", "R2", "R3", "R4", "NPx", "NPy"};
@@ -331,7 +331,7 @@ void Form1::wire_commands()
 void Form1::show_command_state()
 {
     const CommandState& form = commands_->form;
-    for (const InputBarEntry& e : INPUT_BARS) {
+    for (const InputBarEntry& e : kInputBars) {
         const bool shown = form.frame_shown(e.bar);
         QWidget* w = e.bar == InputBar::ReferencePoints ? reference_frame : bars.at(e.bar);
         if (w->isVisibleTo(client) != shown)

@@ -62,7 +62,7 @@ void Form1::Form_Resize()
     if (isMinimized() || !client)
         return;
     // The client area's minimum keeps the window at 12120 x 9090 twips.
-    layout_.resize(client->width() + NONCLIENT_WIDTH, client->height() + NONCLIENT_HEIGHT);
+    layout_.resize(client->width() + kNonclientWidth, client->height() + kNonclientHeight);
     apply_layout();
     for (auto& [name, bar] : bars)
         bar->setGeometry(0, 2, 890, 32);

@@ -53,9 +53,9 @@ void Form1::Form_Load(const Form1Settings& settings)
     create_parts();
     create_menus();
     create_status_bar();
-    resize(1016 - NONCLIENT_WIDTH,
-           710 - NONCLIENT_HEIGHT + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
-    client->setMinimumSize(MIN_OUTER_WIDTH - NONCLIENT_WIDTH, MIN_OUTER_HEIGHT - NONCLIENT_HEIGHT);
+    resize(1016 - kNonclientWidth,
+           710 - kNonclientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    client->setMinimumSize(kMinOuterWidth - kNonclientWidth, kMinOuterHeight - kNonclientHeight);
     move(84, 111); // 1260, 1665 twips
 
     program.exit_flag = false;

@@ -65,7 +65,7 @@ void Form1::redraw_canvas()
     if (program_.document.document_open) {
         r.redraw_canvas(false);
     } else {
-        r.surface.set_background(canvas_colors::WHITE);
+        r.surface.set_background(canvas_colors::kWhite);
         r.surface.clear();
     }
     canvas_->sync_scroll_bars();
@@ -99,7 +99,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
     ParamDialog& dialog = *param_dialog_;
     dialog.refresh_tool_layer_buttons = [this] { update_tool_buttons_view(); };
 
-    const QString name = QString::fromLatin1(DEFAULT_PARAM_FILE);
+    const QString name = QString::fromLatin1(kDefaultParamFile);
     const QString read_from =
         settings.default_params_path.isEmpty() ? program_file(name, FileUse::Read) : settings.default_params_path;
     const QString write_to =

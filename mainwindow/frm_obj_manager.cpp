@@ -62,7 +62,7 @@ void FrmObjManager::Form_Load()
     object_list->setFont(cells);
     for (const ObjectListColumn& c : object_list_columns)
         object_list->add_column(QString::fromUtf8(c.header));
-    for (int c = 0; c < OBJECT_LIST_COLUMNS; ++c)
+    for (int c = 0; c < kObjectListColumns; ++c)
         if (object_list_columns[static_cast<size_t>(c)].width_twips > 0)
             object_list->set_column_width_twips(c, object_list_columns[static_cast<size_t>(c)].width_twips);
     object_list->set_icon_list(active_icons);
@@ -140,7 +140,7 @@ void FrmObjManager::refresh_object_manager(int16_t mode)
         for (const ObjectRow& r : rows.rows) {
             const int i = object_list->add_row(r.text);
             object_list->set_row_key(i, r.key);
-            for (int c = 1; c < OBJECT_LIST_COLUMNS; ++c)
+            for (int c = 1; c < kObjectListColumns; ++c)
                 object_list->set_cell_text(i, c, r.cells[static_cast<size_t>(c)]);
             object_list->set_cell_icon(i, COL_ACTIVE, r.active_on ? QStringLiteral("on") : QStringLiteral("off"));
             object_list->set_row_color(i, r.selected ? ROW_YELLOW : ROW_BLACK);

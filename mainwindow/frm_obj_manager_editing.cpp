@@ -18,7 +18,7 @@ namespace korvida {
 
 namespace {
 
-constexpr int VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE = 46;
+constexpr int kVkLeft = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE = 46;
 
 } // namespace
 
@@ -40,7 +40,7 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
         object_list->setFocus();
         return;
     }
-    if (key_down(VK_LEFT) || key_down(VK_RIGHT))
+    if (key_down(kVkLeft) || key_down(VK_RIGHT))
         return;
     if (ed.property_bar_open && m.current_object != -1) {
         call_hook(h.end_construct_preview);
@@ -121,7 +121,7 @@ void FrmObjManager::fill_side_combo()
 void FrmObjManager::fill_feed_combo()
 {
     object_list->ComboClear();
-    object_list->ComboAddItem(QString::fromUtf8(TOOL_FEED_TEXT));
+    object_list->ComboAddItem(QString::fromUtf8(kToolFeedText));
 }
 
 void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)

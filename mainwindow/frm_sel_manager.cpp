@@ -14,7 +14,7 @@ namespace korvida {
 
 namespace {
 
-constexpr int NODE_ROLE = Qt::UserRole + 1;
+constexpr int kNodeRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -28,11 +28,11 @@ FrmSelManager::FrmSelManager(const SelManagerContext& ctx, QWidget* parent)
     selection_tree->setGeometry(0, 0, width(), height());
     selection_tree->installEventFilter(this);
     connect(selection_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        TreeView1_NodeClick(static_cast<size_t>(item->data(0, NODE_ROLE).toULongLong()));
+        TreeView1_NodeClick(static_cast<size_t>(item->data(0, kNodeRole).toULongLong()));
     });
     // The user's expanding and collapsing is part of what the file keeps.
     auto expanded = [this](QTreeWidgetItem* item, bool on) {
-        const auto i = static_cast<size_t>(item->data(0, NODE_ROLE).toULongLong());
+        const auto i = static_cast<size_t>(item->data(0, kNodeRole).toULongLong());
         if (i < ctx_.tree.nodes.size())
             ctx_.tree.nodes[i].expanded = on;
     };
@@ -59,12 +59,12 @@ void FrmSelManager::show_tree()
             parents.resize(std::min(depth, parents.size()));
             parents.push_back(item);
         }
-        item->setData(0, NODE_ROLE, static_cast<qulonglong>(i));
+        item->setData(0, kNodeRole, static_cast<qulonglong>(i));
     }
     // Expanded states once every child is in place.
     QTreeWidgetItemIterator it(selection_tree);
     for (; *it; ++it) {
-        const auto i = static_cast<size_t>((*it)->data(0, NODE_ROLE).toULongLong());
+        const auto i = static_cast<size_t>((*it)->data(0, kNodeRole).toULongLong());
         (*it)->setExpanded(ctx_.tree.nodes[i].expanded);
     }
 }

@@ -23,7 +23,7 @@ public:
     QString open_file(const QString&, const QString&, korvida::FileDialogState& state) override
     {
         state.file_name = path_;
-        state.filter_index = korvida::FILTER_DRAWING;
+        state.filter_index = korvida::kFilterDrawing;
         return path_;
     }
     QString save_file(const QString&, const QString&, const QString&, korvida::FileDialogState&) override { return {}; }

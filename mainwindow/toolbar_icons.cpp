@@ -189,10 +189,10 @@ QString toolbar_icon_file(ImageList list, int image)
 {
     switch (list) {
     case ImageList::Cad:
-        if (image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10)
-            return QStringLiteral(":/icons/tool_%1.svg").arg(image - COLOR_TOOL_IMAGE_BASE, 2, 10, QLatin1Char('0'));
-        if (image > DRAW_TOOL_IMAGE_BASE)
-            return pick(kDrawTools, image - DRAW_TOOL_IMAGE_BASE);
+        if (image > kColorToolImageBase && image <= kColorToolImageBase + 10)
+            return QStringLiteral(":/icons/tool_%1.svg").arg(image - kColorToolImageBase, 2, 10, QLatin1Char('0'));
+        if (image > kDrawToolImageBase)
+            return pick(kDrawTools, image - kDrawToolImageBase);
         return pick(kCadCommands, image);
     case ImageList::Zeichnen:
         return pick(kDrawTools, image);
@@ -211,15 +211,15 @@ QString toolbar_icon_file(ImageList list, int image)
 QIcon tool_icon(int tool, std::function<WinRgb()> color)
 {
     const WinRgb now = color();
-    const QIcon icon = svg_icon(toolbar_icon_file(ImageList::Cad, COLOR_TOOL_IMAGE_BASE + tool), std::move(color));
+    const QIcon icon = svg_icon(toolbar_icon_file(ImageList::Cad, kColorToolImageBase + tool), std::move(color));
     return icon.isNull() ? numbered_icon(tool, QColor::fromRgb(win_rgb_to_argb(now))) : icon;
 }
 
 QIcon toolbar_icon(ImageList list, int image)
 {
-    if (list == ImageList::Cad && image > COLOR_TOOL_IMAGE_BASE && image <= COLOR_TOOL_IMAGE_BASE + 10) {
-        const WinRgb start_up = ToolLayers {}.color_of(image - COLOR_TOOL_IMAGE_BASE);
-        return tool_icon(image - COLOR_TOOL_IMAGE_BASE, [start_up] { return start_up; });
+    if (list == ImageList::Cad && image > kColorToolImageBase && image <= kColorToolImageBase + 10) {
+        const WinRgb start_up = ToolLayers {}.color_of(image - kColorToolImageBase);
+        return tool_icon(image - kColorToolImageBase, [start_up] { return start_up; });
     }
     const QString file = toolbar_icon_file(list, image);
     const QIcon icon = file.isEmpty() ? QIcon() : svg_icon(file);

@@ -12,13 +12,13 @@ double vector_angle(double dy, double dx)
     // Exact zero tests first: the axis directions must come out as the exact
     // multiples of the program's pi, not as atan's own value of pi/2.
     if (dy == 0.0)
-        return dx >= 0.0 ? 0.0 : PI;
+        return dx >= 0.0 ? 0.0 : kPi;
     if (dx == 0.0)
-        return dy > 0.0 ? PI / 2.0 : -PI / 2.0;
+        return dy > 0.0 ? kPi / 2.0 : -kPi / 2.0;
     const double a = std::atan(dy / dx);
     if (dx > 0.0)
         return a;
-    return dy > 0.0 ? a + PI : a - PI;
+    return dy > 0.0 ? a + kPi : a - kPi;
 }
 
 // Arc sine and arc cosine, total on all doubles: arguments at or beyond
@@ -39,7 +39,7 @@ double arccos(double x)
     if (x >= 1.0)
         return 0.0;
     if (x <= -1.0)
-        return PI;
+        return kPi;
     return std::atan(-x / std::sqrt(1.0 - x * x)) + 2.0 * std::atan(1.0);
 }
 

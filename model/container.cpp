@@ -40,28 +40,28 @@ ContainerStatus status_of(int rc)
 }
 
 // Every 101st chunk reports progress.
-constexpr int PROGRESS_EVERY = 101;
+constexpr int kProgressEvery = 101;
 
 } // namespace
 
 ContainerStatus compress_stream(std::string_view raw, std::string& out, const ContainerProgress& progress)
 {
-    std::string buffer(static_cast<size_t>(CHUNK_OUT_BUFFER), '\0');
+    std::string buffer(static_cast<size_t>(kChunkOutBuffer), '\0');
     size_t done = 0;
     int k = 0;
     while (done < raw.size()) {
-        const size_t piece = std::min<size_t>(CHUNK_RAW_SIZE, raw.size() - done);
-        uLongf out_len = CHUNK_OUT_BUFFER;
+        const size_t piece = std::min<size_t>(kChunkRawSize, raw.size() - done);
+        uLongf out_len = kChunkOutBuffer;
         const int rc =
             compress2(reinterpret_cast<Bytef*>(buffer.data()), &out_len,
-                      reinterpret_cast<const Bytef*>(raw.data() + done), static_cast<uLong>(piece), CHUNK_LEVEL);
+                      reinterpret_cast<const Bytef*>(raw.data() + done), static_cast<uLong>(piece), kChunkLevel);
         if (rc != Z_OK)
             return status_of(rc);
         put_i32(out, static_cast<int32_t>(out_len));
         put_i32(out, static_cast<int32_t>(piece));
         out.append(buffer.data(), out_len);
         done += piece;
-        if (++k >= PROGRESS_EVERY && progress) {
+        if (++k >= kProgressEvery && progress) {
             progress(static_cast<int64_t>(done), static_cast<int64_t>(raw.size()));
             k = 0;
         }
@@ -83,7 +83,7 @@ ContainerStatus ContainerStream::scan()
     for (ByteReader in(file_); !in.at_end();) {
         const int32_t packed = in.i32();
         const int32_t size = in.i32();
-        if (!in.ok() || packed < 1 || size < 1 || size > CHUNK_RAW_SIZE || !in.can_read(static_cast<size_t>(packed)))
+        if (!in.ok() || packed < 1 || size < 1 || size > kChunkRawSize || !in.can_read(static_cast<size_t>(packed)))
             return status_ = ContainerStatus::Corrupted;
         const size_t data = in.position();
         in.bytes(static_cast<size_t>(packed));
@@ -131,7 +131,7 @@ std::string_view ContainerStream::next_block()
     status_ = expand(chunk, buffer_);
     if (status_ != ContainerStatus::Ok)
         return {};
-    if (++since_progress_ >= PROGRESS_EVERY && progress_) {
+    if (++since_progress_ >= kProgressEvery && progress_) {
         progress_(static_cast<int64_t>(chunk.end), static_cast<int64_t>(file_.size()));
         since_progress_ = 0;
     }

@@ -20,9 +20,9 @@
 
 namespace korvida {
 
-inline constexpr int32_t CHUNK_RAW_SIZE = 100000;
-inline constexpr int32_t CHUNK_OUT_BUFFER = 101012;
-inline constexpr int CHUNK_LEVEL = 7;
+inline constexpr int32_t kChunkRawSize = 100000;
+inline constexpr int32_t kChunkOutBuffer = 101012;
+inline constexpr int kChunkLevel = 7;
 
 enum class ContainerStatus {
     Ok,
@@ -32,9 +32,9 @@ enum class ContainerStatus {
 };
 
 // The message of a failed status ("Buffer too small" ...), shown under the
-// title CONTAINER_ERROR_TITLE; empty for Ok.
+// title kContainerErrorTitle; empty for Ok.
 QString container_message(ContainerStatus status);
-inline constexpr const char* CONTAINER_ERROR_TITLE = "Compression Error";
+inline constexpr const char* kContainerErrorTitle = "Compression Error";
 
 // Progress of a long pack or expand: bytes done of all. Called every 101st
 // chunk, so small drawings never call it.

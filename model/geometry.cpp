@@ -40,7 +40,7 @@ double distance(IntPoint a, IntPoint b)
 bool beyond(IntPoint p, IntPoint end, IntPoint other)
 {
     const double angle = vertex_angle(p, end, other);
-    return angle > PI / 2.0 && angle < 3.0 * PI / 2.0;
+    return angle > kPi / 2.0 && angle < 3.0 * kPi / 2.0;
 }
 
 } // namespace
@@ -50,7 +50,7 @@ double vertex_angle(IntPoint p, IntPoint q, IntPoint r)
     double a = vector_angle(static_cast<double>(p.y) - q.y, static_cast<double>(p.x) - q.x) -
         vector_angle(static_cast<double>(r.y) - q.y, static_cast<double>(r.x) - q.x);
     if (a < 0.0)
-        a += TWO_PI;
+        a += kTwoPi;
     return a;
 }
 

@@ -9,7 +9,7 @@
 
 namespace korvida {
 
-inline constexpr int32_t UNITS_PER_MM = 40000;
+inline constexpr int32_t kModelUnitsPerMm = 40000;
 
 struct IntPoint {
     int32_t x = 0;

@@ -15,18 +15,18 @@ QString message_number(int position)
 
 void MacroEditorModel::choose_event(int e)
 {
-    if (e < 0 || e >= MACRO_EVENTS)
+    if (e < 0 || e >= kMacroEvents)
         return;
     event_ = e;
     lines_.clear();
-    for (int r = 0; r < MACRO_MAX_LINES && !table_.at(r, e).text.isEmpty(); ++r)
+    for (int r = 0; r < kMacroMaxLines && !table_.at(r, e).text.isEmpty(); ++r)
         lines_ << table_.at(r, e).text;
     selected_ = static_cast<int>(lines_.size()) - 1;
 }
 
 void MacroEditorModel::choose_command(int c)
 {
-    if (c < 0 || c >= MACRO_COMMANDS)
+    if (c < 0 || c >= kMacroCommands)
         return;
     command_ = c;
     command_text_ = macro_command_names()[c];
@@ -93,7 +93,7 @@ QString MacroEditorModel::insert()
     const QString line = new_line();
     if (line.isEmpty())
         return {};
-    if (lines_.size() >= MACRO_MAX_LINES)
+    if (lines_.size() >= kMacroMaxLines)
         return QStringLiteral("Ein Makro kann höchstens 100 Zeilen haben.");
     const int at = selected_ < 0 ? 0 : selected_ + 1;
     lines_.insert(at, line);
@@ -126,7 +126,7 @@ void MacroEditorModel::remove()
 void MacroEditorModel::write_back()
 {
     // The cell after the last line becomes empty: it ends the macro.
-    for (int r = 0; r <= lines_.size() && r < MACRO_LINES; ++r)
+    for (int r = 0; r <= lines_.size() && r < kMacroLines; ++r)
         table_.at(r, event_).text = r < lines_.size() ? lines_[r] : QString();
 }
 

@@ -20,8 +20,8 @@ constexpr qint64 kMaxMacroFileBytes = 16 * 1024 * 1024;
 std::string macro_file_bytes(const MacroTable& table)
 {
     std::string out;
-    for (int e = 0; e < MACRO_FILE_EVENTS; ++e)
-        for (int r = 0; r < MACRO_LINES; ++r) {
+    for (int e = 0; e < kMacroFileEvents; ++e)
+        for (int r = 0; r < kMacroLines; ++r) {
             out += qstring_to_cp1252(table.at(r, e).text);
             out += "\r\n";
         }
@@ -33,7 +33,7 @@ bool parse_macro_file(std::string_view bytes, MacroTable& table, QString& error)
     // Lines end with CR LF; a lone LF is taken as well.
     std::vector<std::string_view> lines;
     size_t start = 0;
-    while (start < bytes.size() && lines.size() < static_cast<size_t>(MACRO_FILE_LINES)) {
+    while (start < bytes.size() && lines.size() < static_cast<size_t>(kMacroFileLines)) {
         size_t end = bytes.find('\n', start);
         const size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
         if (end == std::string_view::npos)
@@ -44,19 +44,18 @@ bool parse_macro_file(std::string_view bytes, MacroTable& table, QString& error)
         lines.push_back(line);
         start = next;
     }
-    if (lines.size() < static_cast<size_t>(MACRO_FILE_BASE_LINES)) {
+    if (lines.size() < static_cast<size_t>(kMacroFileBaseLines)) {
         error = QStringLiteral("Die Makrodatei ist unvollständig (%1 von %2 Zeilen).")
                     .arg(lines.size())
-                    .arg(MACRO_FILE_BASE_LINES);
+                    .arg(kMacroFileBaseLines);
         return false;
     }
-    const int events =
-        lines.size() >= static_cast<size_t>(MACRO_FILE_LINES) ? MACRO_FILE_EVENTS : MACRO_FILE_BASE_EVENTS;
+    const int events = lines.size() >= static_cast<size_t>(kMacroFileLines) ? kMacroFileEvents : kMacroFileBaseEvents;
     // Check on a copy: the table changes only when the whole file is good.
     MacroTable next = table;
     for (int e = 0; e < events; ++e)
-        for (int r = 0; r < MACRO_LINES; ++r)
-            next.at(r, e).text = cp1252_to_qstring(lines[static_cast<size_t>(e * MACRO_LINES + r)]);
+        for (int r = 0; r < kMacroLines; ++r)
+            next.at(r, e).text = cp1252_to_qstring(lines[static_cast<size_t>(e * kMacroLines + r)]);
     MacroTable check = next;
     for (const auto& failure : verarbeite_makro(check)) {
         if (failure.event >= events)

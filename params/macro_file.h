@@ -14,10 +14,10 @@
 
 namespace korvida {
 
-inline constexpr int MACRO_FILE_BASE_EVENTS = 23;
-inline constexpr int MACRO_FILE_BASE_LINES = MACRO_FILE_BASE_EVENTS * MACRO_LINES; // 2323
-inline constexpr int MACRO_FILE_EVENTS = 28;
-inline constexpr int MACRO_FILE_LINES = MACRO_FILE_EVENTS * MACRO_LINES; // 2828
+inline constexpr int kMacroFileBaseEvents = 23;
+inline constexpr int kMacroFileBaseLines = kMacroFileBaseEvents * kMacroLines; // 2323
+inline constexpr int kMacroFileEvents = 28;
+inline constexpr int kMacroFileLines = kMacroFileEvents * kMacroLines; // 2828
 
 // The file's bytes for the texts of `table`, compiled or not.
 std::string macro_file_bytes(const MacroTable& table);

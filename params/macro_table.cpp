@@ -112,10 +112,10 @@ QString event_name(int event)
 std::vector<MacroCompileError> verarbeite_makro(MacroTable& table)
 {
     std::vector<MacroCompileError> errors;
-    for (int e = 0; e < MACRO_EVENTS; ++e) {
-        std::vector<std::pair<int16_t, double>> compiled(MACRO_LINES);
+    for (int e = 0; e < kMacroEvents; ++e) {
+        std::vector<std::pair<int16_t, double>> compiled(kMacroLines);
         std::optional<MacroCompileError> failed;
-        for (int r = 0; r < MACRO_LINES && !failed; ++r) {
+        for (int r = 0; r < kMacroLines && !failed; ++r) {
             const QString& text = table.at(r, e).text;
             if (!compile_macro_line(text, compiled[r].first, compiled[r].second))
                 failed =
@@ -125,18 +125,18 @@ std::vector<MacroCompileError> verarbeite_makro(MacroTable& table)
                                            .arg(r + 1)
                                            .arg(text)};
         }
-        if (!failed && !table.at(MACRO_MAX_LINES, e).text.isEmpty())
-            failed = MacroCompileError {e, MACRO_MAX_LINES,
+        if (!failed && !table.at(kMacroMaxLines, e).text.isEmpty())
+            failed = MacroCompileError {e, kMacroMaxLines,
                                         QStringLiteral("Makro \"%1\" hat mehr als 100 Zeilen.").arg(event_name(e))};
         if (failed) {
-            for (int r = 0; r < MACRO_LINES; ++r) {
+            for (int r = 0; r < kMacroLines; ++r) {
                 table.at(r, e).code = -1;
                 table.at(r, e).value = 0.0;
             }
             errors.push_back(*failed);
             continue;
         }
-        for (int r = 0; r < MACRO_LINES; ++r) {
+        for (int r = 0; r < kMacroLines; ++r) {
             table.at(r, e).code = compiled[r].first;
             table.at(r, e).value = compiled[r].second;
         }

@@ -11,9 +11,9 @@
 
 namespace korvida {
 
-inline constexpr int MACRO_COMMANDS = 23;        // codes 0..22
-inline constexpr int MACRO_EDITABLE_EVENTS = 28; // columns 0..27 have an entry in the event list
-inline constexpr int MACRO_MAX_LINES = 100;      // lines 0..99; line 100 stays empty
+inline constexpr int kMacroCommands = 23;       // codes 0..22
+inline constexpr int kMacroEditableEvents = 28; // columns 0..27 have an entry in the event list
+inline constexpr int kMacroMaxLines = 100;      // lines 0..99; line 100 stays empty
 
 // The event list "Makro ausführen bei....", entry index = column.
 const QStringList& macro_event_names();

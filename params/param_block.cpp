@@ -43,7 +43,7 @@ struct Writer {
     void text(QString& t) { put_text16(out, t); }
     void byte(uint8_t& v) { put_u8(out, v); }
     void colour(int32_t& v) { put_i32(out, v); }
-    void fixed(QString& t) { put_bytes(out, qstring_to_cp1252(fit_fixed_text(t, FIXED_PARAM_TEXT))); }
+    void fixed(QString& t) { put_bytes(out, qstring_to_cp1252(fit_fixed_text(t, kFixedParamText))); }
     void real(double& v) { put_f64(out, v); }
 };
 
@@ -52,7 +52,7 @@ struct Reader {
     void text(QString& t) { get_text16(in, t); }
     void byte(uint8_t& v) { v = in.u8(); }
     void colour(int32_t& v) { v = in.i32(); }
-    void fixed(QString& t) { t = cp1252_to_qstring(in.bytes(FIXED_PARAM_TEXT)); }
+    void fixed(QString& t) { t = cp1252_to_qstring(in.bytes(kFixedParamText)); }
     void real(double& v) { v = in.f64(); }
 };
 
@@ -60,7 +60,7 @@ struct Reader {
 template <typename Io>
 void tool_items(Io& io, ParamTexts& p, int32_t layout)
 {
-    each2(p.tool_texts, layout == PARAM_LAYOUT_OLD ? 9 : 10, [&](QString& t) { io.text(t); });
+    each2(p.tool_texts, layout == kParamLayoutOld ? 9 : 10, [&](QString& t) { io.text(t); });
     each1(p.tool_active, [&](uint8_t& v) { io.byte(v); });
     each1(p.tool_box_colors, [&](int32_t& v) { io.colour(v); });
 }
@@ -129,7 +129,7 @@ void write_param_block(std::string& out, bool flag, const ParamStore& params, co
     ParamTexts p = params.param_texts; // the item walk takes references
     Writer w {out};
     const bool full = !flag;
-    tool_items(w, p, PARAM_LAYOUT_CURRENT);
+    tool_items(w, p, kParamLayoutCurrent);
     if (full)
         machine_items(w, p);
     each2(p.speed_texts, 4, [&](QString& t) { w.text(t); });
@@ -158,7 +158,7 @@ void write_param_block(std::string& out, bool flag, const ParamStore& params, co
 
 bool parse_param_block(ByteReader& in, bool flag, int32_t layout, ParamBlock& block)
 {
-    if (layout != PARAM_LAYOUT_OLD && layout != PARAM_LAYOUT_CURRENT) {
+    if (layout != kParamLayoutOld && layout != kParamLayoutCurrent) {
         in.fail();
         return false;
     }
@@ -194,7 +194,7 @@ bool parse_param_block(ByteReader& in, bool flag, int32_t layout, ParamBlock& bl
         io_items(r, p);
     }
     position_items(r, block.drawing_offset, block.zero_point, block.ref_points);
-    if (layout == PARAM_LAYOUT_CURRENT)
+    if (layout == kParamLayoutCurrent)
         for (double& v : block.park_position)
             r.real(v);
     return in.ok();
@@ -205,7 +205,7 @@ void apply_param_block(const ParamBlock& block, bool flag, int32_t layout, Param
 {
     ParamTexts& p = params.param_texts;
     const ParamTexts& b = block.param_texts;
-    if (layout == PARAM_LAYOUT_OLD) {
+    if (layout == kParamLayoutOld) {
         // Nine fields per tool: field 9 keeps the value it had.
         for (size_t t = 0; t < 11; ++t)
             for (size_t f = 0; f < 9; ++f)
@@ -240,7 +240,7 @@ void apply_param_block(const ParamBlock& block, bool flag, int32_t layout, Param
     if (follow_up)
         follow_up->berechne_param_np();
     machine.ref_points = block.ref_points;
-    if (layout == PARAM_LAYOUT_CURRENT)
+    if (layout == kParamLayoutCurrent)
         machine.park_position = block.park_position;
 }
 
@@ -257,7 +257,7 @@ bool read_param_block(ByteReader& in, bool flag, int32_t layout, ParamStore& par
 bool write_param_file(const QString& path, const ParamStore& params, const MachineState& machine)
 {
     std::string out;
-    write_param_block(out, PARAM_FULL_BLOCK, params, machine);
+    write_param_block(out, kParamFullBlock, params, machine);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -277,7 +277,7 @@ bool read_param_file(const QString& path, ParamStore& params, MachineState& mach
     if (file.error() != QFileDevice::NoError)
         return false;
     ByteReader in(std::string_view(data.constData(), static_cast<size_t>(data.size())));
-    return read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, params, machine, follow_up);
+    return read_param_block(in, kParamFullBlock, kParamLayoutCurrent, params, machine, follow_up);
 }
 
 } // namespace korvida

@@ -22,16 +22,16 @@ namespace korvida {
 class ByteReader;
 
 // Variants of the block.
-inline constexpr bool PARAM_FULL_BLOCK = false;    // the default parameter file
-inline constexpr bool PARAM_DRAWING_SUBSET = true; // inside a drawing file
+inline constexpr bool kParamFullBlock = false;    // the default parameter file
+inline constexpr bool kParamDrawingSubset = true; // inside a drawing file
 
 // Layouts the reader understands: 1 current; 0 drawing files of version 0
 // (9 fields per tool, no park position).
-inline constexpr int32_t PARAM_LAYOUT_CURRENT = 1;
-inline constexpr int32_t PARAM_LAYOUT_OLD = 0;
+inline constexpr int32_t kParamLayoutCurrent = 1;
+inline constexpr int32_t kParamLayoutOld = 0;
 
 // The default parameter file's name in the program folder.
-inline constexpr const char* DEFAULT_PARAM_FILE = "fraes_default.par";
+inline constexpr const char* kDefaultParamFile = "fraes_default.par";
 
 // One block as read, before it replaces anything.
 struct ParamBlock {

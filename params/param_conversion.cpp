@@ -19,7 +19,7 @@ namespace korvida {
 
 namespace {
 
-constexpr double UNITS_PER_MM = 40000.0;
+constexpr double kModelUnitsPerMm = 40000.0;
 
 // Reads the dialog's fields; the first failure is kept with its field's name.
 class Reader {
@@ -50,7 +50,7 @@ public:
     // A length in mm as a 32-bit whole number of units.
     int32_t units(const TextControl& c)
     {
-        const double v = round_half_even(number(c) * UNITS_PER_MM);
+        const double v = round_half_even(number(c) * kModelUnitsPerMm);
         if (ok() && !fits32(v))
             fail(c);
         return ok() ? static_cast<int32_t>(v) : 0;
@@ -91,12 +91,12 @@ void convert_tools(Reader& r, const ParamDialogModel& d, MachineState& m)
         t.name = d.tool_names[i].text;
         t.colour = d.tool_colours[i];
         t.active = static_cast<uint8_t>(d.tool_active[i].value);
-        t.plunge_speed = r.number(d.plunge_speeds[i]) * UNITS_PER_MM;
-        t.feed_speed = r.number(d.feed_speeds[i]) * UNITS_PER_MM;
-        t.retract_speed = r.number(d.retract_speeds[i]) * UNITS_PER_MM;
-        t.first_depth = r.number(d.first_depths[i]) * UNITS_PER_MM;
-        t.step_down = r.number(d.step_downs[i]) * UNITS_PER_MM;
-        t.diameter = r.number(d.tool_diameters[i]) * UNITS_PER_MM;
+        t.plunge_speed = r.number(d.plunge_speeds[i]) * kModelUnitsPerMm;
+        t.feed_speed = r.number(d.feed_speeds[i]) * kModelUnitsPerMm;
+        t.retract_speed = r.number(d.retract_speeds[i]) * kModelUnitsPerMm;
+        t.first_depth = r.number(d.first_depths[i]) * kModelUnitsPerMm;
+        t.step_down = r.number(d.step_downs[i]) * kModelUnitsPerMm;
+        t.diameter = r.number(d.tool_diameters[i]) * kModelUnitsPerMm;
         t.passes = r.whole(d.pass_counts[i], 16);
     }
 }
@@ -109,13 +109,13 @@ void convert_axes(Reader& r, const ParamDialogModel& d, MachineState& m)
     m.chipbreak_retract = r.units(d.chipbreak_retract);
 
     const double rx = r.number(d.rapid_speeds[0]), ry = r.number(d.rapid_speeds[1]);
-    m.rapid_speed[0] = (ry < rx ? ry : rx) * UNITS_PER_MM;
-    m.rapid_speed[1] = r.number(d.rapid_speeds[2]) * UNITS_PER_MM;
+    m.rapid_speed[0] = (ry < rx ? ry : rx) * kModelUnitsPerMm;
+    m.rapid_speed[1] = r.number(d.rapid_speeds[2]) * kModelUnitsPerMm;
     for (size_t a = 0; a < 3; ++a) {
-        m.manual_speed[0][a] = r.number(d.manual_fast_speeds[a]) * UNITS_PER_MM;
-        m.manual_speed[1][a] = r.number(d.manual_slow_speeds[a]) * UNITS_PER_MM;
-        m.ref_speed[0][a] = r.number(d.reference_speeds_1[a]) * UNITS_PER_MM;
-        m.ref_speed[1][a] = r.number(d.reference_speeds_2[a]) * UNITS_PER_MM;
+        m.manual_speed[0][a] = r.number(d.manual_fast_speeds[a]) * kModelUnitsPerMm;
+        m.manual_speed[1][a] = r.number(d.manual_slow_speeds[a]) * kModelUnitsPerMm;
+        m.ref_speed[0][a] = r.number(d.reference_speeds_1[a]) * kModelUnitsPerMm;
+        m.ref_speed[1][a] = r.number(d.reference_speeds_2[a]) * kModelUnitsPerMm;
     }
 
     // Steps per revolution and mm per revolution must both be above 0: the
@@ -125,9 +125,9 @@ void convert_axes(Reader& r, const ParamDialogModel& d, MachineState& m)
         m.mm_per_revolution[a] = r.positive(d.travel_per_revolution[a]);
         if (!r.ok())
             return;
-        m.steps_per_unit[a] = m.steps_per_revolution[a] / (m.mm_per_revolution[a] * UNITS_PER_MM);
-        m.machine_area[a][0] = r.number(d.machine_area_from[a]) * UNITS_PER_MM * m.steps_per_unit[a];
-        m.machine_area[a][1] = r.number(d.machine_area_to[a]) * UNITS_PER_MM * m.steps_per_unit[a];
+        m.steps_per_unit[a] = m.steps_per_revolution[a] / (m.mm_per_revolution[a] * kModelUnitsPerMm);
+        m.machine_area[a][0] = r.number(d.machine_area_from[a]) * kModelUnitsPerMm * m.steps_per_unit[a];
+        m.machine_area[a][1] = r.number(d.machine_area_to[a]) * kModelUnitsPerMm * m.steps_per_unit[a];
     }
     double longest = 0;
     for (size_t a = 0; a < 3; ++a) {
@@ -166,8 +166,8 @@ void convert_placement(Reader& r, const ParamDialogModel& d, const DrawingExtent
         set_zero(0, 0, 0);
 
     for (size_t a = 0; a < 3; ++a) {
-        m.workpiece_zero[a] = r.number(d.workpiece_zero[a]) * UNITS_PER_MM;
-        m.park_position[a] = r.number(d.park_position[a]) * UNITS_PER_MM;
+        m.workpiece_zero[a] = r.number(d.workpiece_zero[a]) * kModelUnitsPerMm;
+        m.park_position[a] = r.number(d.park_position[a]) * kModelUnitsPerMm;
     }
 }
 
@@ -183,7 +183,7 @@ void convert_port(Reader& r, const ParamDialogModel& d, MachineState& m)
         m.com_port_name.clear();
         return;
     }
-    if (text.size() > FIXED_PARAM_TEXT || text.contains(QLatin1Char(' '))) {
+    if (text.size() > kFixedParamText || text.contains(QLatin1Char(' '))) {
         r.fail(caption, text);
         return;
     }
@@ -203,7 +203,7 @@ void convert_port(Reader& r, const ParamDialogModel& d, MachineState& m)
 void convert_backlash_and_planning(Reader& r, const ParamDialogModel& d, MachineState& m)
 {
     for (size_t a = 0; a < 3; ++a)
-        m.backlash_steps[a] = r.number(d.backlash[a]) * UNITS_PER_MM * m.steps_per_unit[a];
+        m.backlash_steps[a] = r.number(d.backlash[a]) * kModelUnitsPerMm * m.steps_per_unit[a];
     for (size_t a = 0; a < 3; ++a) {
         double& s = m.backlash_state[a];
         if (s < 0)

@@ -20,7 +20,7 @@ namespace korvida {
 
 QString default_param_path(const QString& app_path)
 {
-    return QDir(app_path).filePath(QString::fromLatin1(DEFAULT_PARAM_FILE));
+    return QDir(app_path).filePath(QString::fromLatin1(kDefaultParamFile));
 }
 
 QStringList available_port_names()

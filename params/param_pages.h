@@ -52,7 +52,7 @@ enum class Stored : uint8_t {
 
 struct StoredSlot {
     Stored where = Stored::None;
-    uint8_t item = 0; // up to IO_PAGE_ENTRIES
+    uint8_t item = 0; // up to kIoPageEntries
     uint8_t column = 0;
 };
 

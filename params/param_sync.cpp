@@ -49,7 +49,7 @@ void update_save_param(const ParamDialogModel& m, const IoPageTexts& io, ParamTe
                     *v = polarity_value(c);
                 else if (QString* t = stored_text(p, s, g.first + e))
                     *t = s.where == Stored::ComPort || s.where == Stored::RefOrder
-                        ? fit_fixed_text(c.text(), FIXED_PARAM_TEXT)
+                        ? fit_fixed_text(c.text(), kFixedParamText)
                         : c.text();
             }
             for (size_t e = 0; e < g.colours.size(); ++e)

@@ -20,7 +20,7 @@ template <typename T, size_t A, size_t B, size_t C>
 using Table3 = std::array<std::array<std::array<T, C>, B>, A>;
 
 // Length of the two fixed texts (`com_port_text`, `ref_order_text`).
-inline constexpr int FIXED_PARAM_TEXT = 10;
+inline constexpr int kFixedParamText = 10;
 
 // One text, check value (0 clear, 1 checked) or colour per control. Texts are
 // kept exactly as the control holds them (decimal comma and all). Axes are
@@ -50,8 +50,8 @@ struct ParamTexts {
 };
 
 // The I/O page's staging table: 4 ports x 67 texts (check values as "0"/"1").
-inline constexpr int IO_PAGE_ENTRIES = 67;
-using IoPageTexts = Table2<QString, 4, IO_PAGE_ENTRIES>;
+inline constexpr int kIoPageEntries = 67;
+using IoPageTexts = Table2<QString, 4, kIoPageEntries>;
 
 // Rebuilds all 67 entries of every port from the four I/O members.
 void rebuild_io_page_texts(const ParamTexts& texts, IoPageTexts& io);
@@ -63,13 +63,13 @@ struct MacroCell {
     QString text; // the line as the editor shows it; the master of code and value
 };
 
-inline constexpr int MACRO_LINES = 101; // lines 0..100
-inline constexpr int MACRO_EVENTS = 29; // event columns 0..28
+inline constexpr int kMacroLines = 101; // lines 0..100
+inline constexpr int kMacroEvents = 29; // event columns 0..28
 
 // 101 lines x 29 event columns. Stored line by line, the event running fastest.
 class MacroTable {
 public:
-    MacroTable() : cells_(static_cast<size_t>(MACRO_LINES * MACRO_EVENTS)) { }
+    MacroTable() : cells_(static_cast<size_t>(kMacroLines * kMacroEvents)) { }
     MacroCell& at(int line, int event) { return cells_[index(line, event)]; }
     const MacroCell& at(int line, int event) const { return cells_[index(line, event)]; }
     // All cells in stored order.
@@ -78,7 +78,7 @@ public:
     void clear() { cells_.assign(cells_.size(), MacroCell {}); }
 
 private:
-    static size_t index(int line, int event) { return static_cast<size_t>(line * MACRO_EVENTS + event); }
+    static size_t index(int line, int event) { return static_cast<size_t>(line * kMacroEvents + event); }
     std::vector<MacroCell> cells_;
 };
 

@@ -25,7 +25,7 @@ SetupMessage direction_message(const MachineState& m)
 {
     const int bits =
         (m.direction_flags[0] ? 1 : 0) + 2 * (m.direction_flags[1] ? 1 : 0) + 4 * (m.direction_flags[2] ? 1 : 0);
-    return {CMD_DIRECTIONS, bytes({bits})};
+    return {kCmdDirections, bytes({bits})};
 }
 
 uint8_t arming_mask(const MachineState& m)
@@ -43,11 +43,11 @@ std::vector<SetupMessage> trigger_messages(const MachineState& m)
 {
     std::vector<SetupMessage> out;
     for (int t = 0; t < 4; ++t)
-        out.push_back({CMD_ARM_TRIGGER, bytes({t, 0})});
-    out.push_back({CMD_ARM_TRIGGER, bytes({0, arming_mask(m)})});
+        out.push_back({kCmdArmTrigger, bytes({t, 0})});
+    out.push_back({kCmdArmTrigger, bytes({0, arming_mask(m)})});
     for (int t = 0; t < 4; ++t)
-        out.push_back({CMD_REARM_TRIGGER, bytes({t})});
-    out.push_back({CMD_LIMIT_MONITOR, bytes({1})});
+        out.push_back({kCmdRearmTrigger, bytes({t})});
+    out.push_back({kCmdLimitMonitor, bytes({1})});
     return out;
 }
 
@@ -64,7 +64,7 @@ AutarkBlocks autark_blocks(const MachineState& m, const QString& acceleration_te
     const auto acceleration = parse_whole_number(acceleration_text, 32);
     if (!acceleration || *acceleration < 0 || *acceleration > 255)
         return refuse(QStringLiteral("Beschleunigung AUTARK"), "0 - 255");
-    r.messages.push_back({CMD_AUTARK_BLOCK, bytes({0, *acceleration})});
+    r.messages.push_back({kCmdAutarkBlock, bytes({0, *acceleration})});
 
     // Blocks 1 to 4: one 16-bit value per axis. Millimetres per revolution go
     // in tenths, rounded (2,5 mm is 25); speeds in 0.1 mm/s.
@@ -90,7 +90,7 @@ AutarkBlocks autark_blocks(const MachineState& m, const QString& acceleration_te
             const int w = static_cast<int>(v);
             payload += bytes({w & 255, w / 256});
         }
-        r.messages.push_back({CMD_AUTARK_BLOCK, payload});
+        r.messages.push_back({kCmdAutarkBlock, payload});
     }
 
     int monitored = 0, low = 0;
@@ -101,7 +101,7 @@ AutarkBlocks autark_blocks(const MachineState& m, const QString& acceleration_te
         if (!m.limit_switch_config.active_high[k])
             low |= 1 << i;
     }
-    r.messages.push_back({CMD_AUTARK_BLOCK, bytes({5, monitored, low})});
+    r.messages.push_back({kCmdAutarkBlock, bytes({5, monitored, low})});
     return r;
 }
 

@@ -45,11 +45,11 @@ public:
 };
 
 // Command codes.
-inline constexpr uint8_t CMD_DIRECTIONS = 4;
-inline constexpr uint8_t CMD_ARM_TRIGGER = 35;
-inline constexpr uint8_t CMD_REARM_TRIGGER = 36;
-inline constexpr uint8_t CMD_LIMIT_MONITOR = 40;
-inline constexpr uint8_t CMD_AUTARK_BLOCK = 41;
+inline constexpr uint8_t kCmdDirections = 4;
+inline constexpr uint8_t kCmdArmTrigger = 35;
+inline constexpr uint8_t kCmdRearmTrigger = 36;
+inline constexpr uint8_t kCmdLimitMonitor = 40;
+inline constexpr uint8_t kCmdAutarkBlock = 41;
 
 // Command 4: bit a set for every axis whose direction is not inverted.
 SetupMessage direction_message(const MachineState& m);

@@ -10,8 +10,8 @@ namespace korvida {
 
 // The program computes with pi to 15 significant digits, not with M_PI;
 // angles derived from it must match stored files and the controller.
-inline constexpr double PI = 3.14159265358979;
-inline constexpr double TWO_PI = 6.28318530717958;
+inline constexpr double kPi = 3.14159265358979;
+inline constexpr double kTwoPi = 6.28318530717958;
 
 // Nearest whole number, an exact half going to the even neighbour.
 // Written out instead of std::nearbyint so the result does not depend on the

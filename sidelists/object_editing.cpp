@@ -101,7 +101,7 @@ std::optional<QString> format_feed_text(const QString& typed)
 bool apply_feed_edit(DrawingModel& model, DocumentState& document, const QString& text)
 {
     double v = 0;
-    if (text != QLatin1String(TOOL_FEED_TEXT)) {
+    if (text != QLatin1String(kToolFeedText)) {
         const std::optional<QString> t = format_feed_text(text);
         if (!t)
             return false;

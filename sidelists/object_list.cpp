@@ -10,7 +10,7 @@
 
 namespace korvida {
 
-const std::array<ObjectListColumn, OBJECT_LIST_COLUMNS> object_list_columns {{
+const std::array<ObjectListColumn, kObjectListColumns> object_list_columns {{
     {"Lfd. Nr", 660},
     {"Obj. Nr", 680},
     {"Werkzeug", 0},
@@ -28,9 +28,9 @@ const std::array<const char*, 3> side_texts {"Keine", "Innen (links)", "Aussen (
 namespace {
 
 // Twips of one row, and of the header with the margins.
-constexpr int32_t ROW_TWIPS = 257;
-constexpr int32_t HEADER_TWIPS = 500;
-constexpr int32_t SCROLL_STEPS = 32767;
+constexpr int32_t kRowTwips = 257;
+constexpr int32_t kHeaderTwips = 500;
+constexpr int32_t kScrollSteps = 32767;
 
 const ToolView NO_TOOL {};
 
@@ -46,7 +46,7 @@ QString speed_text(double mm_per_s)
 }
 QString depth_text(double units)
 {
-    return mm_text(units / UNITS_PER_MM) + QStringLiteral(" mm");
+    return mm_text(units / kModelUnitsPerMm) + QStringLiteral(" mm");
 }
 
 void fill_depths(ObjectRow& row, const ToolView& tool)
@@ -89,21 +89,21 @@ ObjectPage object_page(int32_t last_object_index, int32_t list_height_twips, int
     ObjectPage page;
     const int32_t n = last_object_index;
     // A list lower than two rows still shows one.
-    page.rows_minus_one = std::max<int32_t>((list_height_twips - HEADER_TWIPS) / ROW_TWIPS - 1, 0);
-    if (list_height_twips < HEADER_TWIPS)
+    page.rows_minus_one = std::max<int32_t>((list_height_twips - kHeaderTwips) / kRowTwips - 1, 0);
+    if (list_height_twips < kHeaderTwips)
         page.rows_minus_one = 0;
     const int32_t r = page.rows_minus_one;
     page.scroll_scale = scroll_scale;
     if (n > r) {
         page.bar_needed = true;
         const double per_page = r > 0 ? static_cast<double>(n) / r : static_cast<double>(n);
-        if (n <= SCROLL_STEPS) {
+        if (n <= kScrollSteps) {
             page.maximum = n - r;
             page.scroll_scale = 1;
             page.large_change = round_to_int32(per_page);
         } else {
-            page.scroll_scale = static_cast<double>(n - r) / SCROLL_STEPS;
-            page.maximum = SCROLL_STEPS;
+            page.scroll_scale = static_cast<double>(n - r) / kScrollSteps;
+            page.maximum = kScrollSteps;
             page.large_change = round_to_int32(per_page / page.scroll_scale);
         }
         page.large_change = std::max(page.large_change, 1);
@@ -150,7 +150,7 @@ ObjectRow object_row(const DrawObject& o, int32_t slot, int32_t row_number, cons
     row.active_on = o.active.raw == 255;
     row.cells[COL_ACTIVE] = row.active_on ? QStringLiteral("aktiv") : QStringLiteral("inaktiv");
     if (is_path_kind(o.kind)) {
-        row.cells[COL_FEED] = speed_text(o.feed != 0 ? o.feed / 40 : tool.feed_speed / UNITS_PER_MM);
+        row.cells[COL_FEED] = speed_text(o.feed != 0 ? o.feed / 40 : tool.feed_speed / kModelUnitsPerMm);
         fill_depths(row, tool);
     } else if (o.kind == KIND_DRILL) {
         fill_depths(row, tool);
@@ -159,9 +159,9 @@ ObjectRow object_row(const DrawObject& o, int32_t slot, int32_t row_number, cons
         if (o.feed > 0 && !source.ignore_speed)
             feed = o.feed / 40;
         else if (o.feed != -1)
-            feed = tool.feed_speed / UNITS_PER_MM;
+            feed = tool.feed_speed / kModelUnitsPerMm;
         else
-            feed = source.rapid_speed_xy / UNITS_PER_MM;
+            feed = source.rapid_speed_xy / kModelUnitsPerMm;
         row.cells[COL_FEED] = speed_text(feed);
         row.cells[COL_FIRST_DEPTH] =
             o.rapid.raw != 0 ? QStringLiteral("G00 Leerfahrt") : QStringLiteral("DinIso-Objekt");

@@ -37,8 +37,8 @@ struct ObjectListColumn {
     const char* header;
     int width_twips; // 0: the control's default width
 };
-inline constexpr int OBJECT_LIST_COLUMNS = 10;
-extern const std::array<ObjectListColumn, OBJECT_LIST_COLUMNS> object_list_columns;
+inline constexpr int kObjectListColumns = 10;
+extern const std::array<ObjectListColumn, kObjectListColumns> object_list_columns;
 
 // Column indexes (0 is the row's own text).
 enum ObjectListColumnIndex : int {
@@ -56,7 +56,7 @@ enum ObjectListColumnIndex : int {
 
 // Texts of the radius compensation sides 0, 1, 2.
 extern const std::array<const char*, 3> side_texts;
-inline constexpr const char* TOOL_FEED_TEXT = "Werkz.Param."; // the feed drop-down's one entry
+inline constexpr const char* kToolFeedText = "Werkz.Param."; // the feed drop-down's one entry
 
 // The slots of the objects listed by tool 0..10 and within a tool in drawing
 // order; a row's number is its position here. Objects of other tool numbers
@@ -83,10 +83,10 @@ QString mm_text(double mm);
 
 // The row of the object in `slot` at row number `row`.
 struct ObjectRow {
-    QString text;                                   // row number
-    QString key;                                    // slot followed by "a"
-    std::array<QString, OBJECT_LIST_COLUMNS> cells; // cells[1..9]; cells[0] unused
-    bool active_on = false;                         // icon "on" in the column "Aktiv"
+    QString text;                                  // row number
+    QString key;                                   // slot followed by "a"
+    std::array<QString, kObjectListColumns> cells; // cells[1..9]; cells[0] unused
+    bool active_on = false;                        // icon "on" in the column "Aktiv"
     bool selected = false;
 };
 ObjectRow object_row(const DrawObject& object, int32_t slot, int32_t row, const ObjectListSource& source);

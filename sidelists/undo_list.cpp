@@ -10,7 +10,7 @@ std::optional<std::vector<UndoListRow>> undo_list_rows(const UndoRing& ring)
     std::vector<UndoListRow> rows(1);
     int k = ring.undo_index - ring.undo_count;
     if (k < 0)
-        k += UNDO_SLOTS;
+        k += kUndoSlots;
     for (int i = 0; i <= 2 * ring.redo_count + ring.undo_count - 1; i += 2) {
         UndoListRow row;
         if (k >= 0 && static_cast<size_t>(k) < ring.undo_ring.size()) {
@@ -21,7 +21,7 @@ std::optional<std::vector<UndoListRow>> undo_list_rows(const UndoRing& ring)
         row.ghosted = i >= ring.undo_count;
         rows.push_back(row);
         k += 2;
-        if (k >= UNDO_SLOTS)
+        if (k >= kUndoSlots)
             k = 0;
     }
     return rows;

@@ -6,7 +6,7 @@ namespace korvida {
 namespace {
 
 // The menu bar in its order: entry, depth, old id, caption, shortcut, state.
-constexpr MenuEntry MENU[] = {
+constexpr MenuEntry kMenu[] = {
     {MenuItem::FileMenu, 0, "mnuDatei", "Datei", "", 0},
     {MenuItem::FileNew, 1, "mnuNeu", "Neu", "", 0},
     {MenuItem::FileOpen, 1, "mnuOeffnen", "Datei öffnen", "", 0},
@@ -87,13 +87,13 @@ constexpr MenuEntry MENU[] = {
     {MenuItem::InfoAbout, 1, "mnuAbout", "Über Korvida", "", 0},
     {MenuItem::InfoHelp, 1, "Hilfe", "Hilfe", "", 0},
 };
-static_assert(std::size(MENU) == kMenuItemCount);
+static_assert(std::size(kMenu) == kMenuItemCount);
 
 // The table is indexed by the enum: each row must stand at its own value.
 constexpr bool rows_in_enum_order()
 {
-    for (size_t i = 0; i < std::size(MENU); ++i)
-        if (static_cast<size_t>(MENU[i].item) != i)
+    for (size_t i = 0; i < std::size(kMenu); ++i)
+        if (static_cast<size_t>(kMenu[i].item) != i)
             return false;
     return true;
 }
@@ -103,12 +103,12 @@ static_assert(rows_in_enum_order());
 
 std::span<const MenuEntry> menu_table()
 {
-    return MENU;
+    return kMenu;
 }
 
 const MenuEntry& menu_entry(MenuItem item)
 {
-    return MENU[static_cast<size_t>(item)];
+    return kMenu[static_cast<size_t>(item)];
 }
 
 bool menu_checkable(MenuItem item)
@@ -131,7 +131,7 @@ bool menu_checkable(MenuItem item)
 
 MenuState::MenuState()
 {
-    for (const MenuEntry& e : MENU)
+    for (const MenuEntry& e : kMenu)
         items_[index(e.item)] = {!(e.state & MENU_DISABLED), (e.state & MENU_CHECKED) != 0};
 }
 

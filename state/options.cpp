@@ -18,11 +18,11 @@ const QString ARCS = QStringLiteral("Kreisauflösung");
 const QString PROBE = QStringLiteral("Antasten");
 const QString INTERN = QStringLiteral("intern");
 
-constexpr double MM = 40.0 * 1000.0;     // model units per mm
-constexpr int32_t DEFAULT_SEGMENTS = 10; // 1/100 mm
-constexpr double DEFAULT_GRID_MM = 10.0;
+constexpr double kMm = 40.0 * 1000.0;    // model units per mm
+constexpr int32_t kDefaultSegments = 10; // 1/100 mm
+constexpr double kDefaultGridMm = 10.0;
 // The largest segment length (1/100 mm) whose model length still fits 32 bits.
-constexpr int32_t MAX_SEGMENTS = 2147483647 / 400;
+constexpr int32_t kMaxSegments = 2147483647 / 400;
 
 QString get(const PrivateProfile& f, const QString& section, const QString& key, const char* def)
 {
@@ -44,7 +44,7 @@ double real_or(const QString& text, double fallback)
 // less or beyond 32 bits.
 std::optional<int32_t> grid_units(double mm)
 {
-    const double units = round_half_even(mm * MM);
+    const double units = round_half_even(mm * kMm);
     if (!(units > 0.0 && units <= 2147483647.0))
         return std::nullopt;
     return static_cast<int32_t>(units);
@@ -67,11 +67,11 @@ void load_options(const PrivateProfile& file, OptionValues& v, OptionFields& fie
     v.scale_factor = real_or(get(file, DINISO, QStringLiteral("Benutzer Einheit"), "1"), 1.0);
     // A spacing or segment length of 0 or less would stall the grid and the
     // arc breaking; such a file value gives the default.
-    const double grid_mm = real_or(get(file, GRID, QStringLiteral("Raster-Abstand"), "10"), DEFAULT_GRID_MM);
-    v.grid_size = grid_units(grid_mm).value_or(*grid_units(DEFAULT_GRID_MM));
-    int32_t n = whole_or(get(file, ARCS, QStringLiteral("Segmentlänge"), "10"), DEFAULT_SEGMENTS);
-    if (n <= 0 || n > MAX_SEGMENTS)
-        n = DEFAULT_SEGMENTS;
+    const double grid_mm = real_or(get(file, GRID, QStringLiteral("Raster-Abstand"), "10"), kDefaultGridMm);
+    v.grid_size = grid_units(grid_mm).value_or(*grid_units(kDefaultGridMm));
+    int32_t n = whole_or(get(file, ARCS, QStringLiteral("Segmentlänge"), "10"), kDefaultSegments);
+    if (n <= 0 || n > kMaxSegments)
+        n = kDefaultSegments;
     v.arc_segment_length = segment_units(n);
 
     v.versatz_x = get(file, PROBE, QStringLiteral("VersatzX"), "0");
@@ -100,9 +100,9 @@ std::optional<QString> take_option_fields(const OptionFields& f, OptionValues& v
     if (!grid)
         return QStringLiteral("Der Abstand der Fangpunkte muss größer als 0 mm und kleiner als 53687 mm sein.");
     const auto n = parse_whole_number(finish_option_field(f.arc_segment), 32);
-    if (!n || *n <= 0 || *n > MAX_SEGMENTS)
+    if (!n || *n <= 0 || *n > kMaxSegments)
         return QStringLiteral("Die Segmentlänge muss eine ganze Zahl zwischen 1 und %1 (1/100 mm) sein.")
-            .arg(MAX_SEGMENTS);
+            .arg(kMaxSegments);
 
     OptionValues v = values;
     v.hpgl_glatt = saturate_to_int32(round_half_even(real(f.hpgl_smoothing)));

@@ -175,8 +175,8 @@ ToolbarState make_cad_toolbar()
         btn("", QStringLiteral("Objekt schliessen"), S::Plain, 9),
         btn("", QStringLiteral("Kontur"), S::Group, 10),
         gap(20),
-        btn("", QString(), S::Plain, DRAW_TOOL_IMAGE_BASE + 1),
-        btn("", QString(), S::Plain, COLOR_TOOL_IMAGE_BASE + 1),
+        btn("", QString(), S::Plain, kDrawToolImageBase + 1),
+        btn("", QString(), S::Plain, kColorToolImageBase + 1),
         gap(25),
         btn("", QString(), S::Group, 11),
     });

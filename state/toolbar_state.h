@@ -85,13 +85,13 @@ private:
 // The colour flyout: ten buttons over the canvas, each with
 // the picture of a tool-layer button, a background colour and the mask colour
 // that marks the one a release would choose.
-inline constexpr WinRgb FLYOUT_MASK = win_rgb(192, 192, 192);
-inline constexpr WinRgb FLYOUT_MARK = win_rgb(207, 207, 207);
+inline constexpr WinRgb kFlyoutMask = win_rgb(192, 192, 192);
+inline constexpr WinRgb kFlyoutMark = win_rgb(207, 207, 207);
 
 struct ColorFlyout {
     bool shown = false;
     std::array<WinRgb, 10> back_color {}; // button i + 1
-    std::array<WinRgb, 10> mask_color {}; // FLYOUT_MASK or FLYOUT_MARK
+    std::array<WinRgb, 10> mask_color {}; // kFlyoutMask or kFlyoutMark
     std::array<int, 10> picture_tool {};  // the tool whose layer picture it shows
     std::function<void()> changed;
 
@@ -113,8 +113,8 @@ ToolbarState make_draw_tool_flyout();
 
 // Images of the CAD toolbar that carry state: button 13 shows the chosen drawing tool
 // k as image 11 + k, button 14 the chosen tool t as image 20 + t.
-inline constexpr int DRAW_TOOL_IMAGE_BASE = 11;
-inline constexpr int COLOR_TOOL_IMAGE_BASE = 20;
+inline constexpr int kDrawToolImageBase = 11;
+inline constexpr int kColorToolImageBase = 20;
 
 // The toolbar states that rendering, snapping and the commands read:
 // toolbar, old id.

@@ -32,7 +32,7 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
         draw_tool_marker(0);
         cv.env.trace.trace_read_index = 0;
         cv.env.trace.trace_position = cv.env.machine.trace_start_position;
-        surface.set_background(BACKGROUND);
+        surface.set_background(kBackground);
         surface.clear();
         draw_grid(0);
         draw_grid(1);
@@ -85,10 +85,10 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
                     }
                     const IntPoint px = view.model_to_screen(view.project(s));
                     if (cv.layer_on(o->tool)) {
-                        surface.set_color(RED);
+                        surface.set_color(kRedRgb);
                     } else {
                         surface.set_rop(RasterOp::MaskPen);
-                        surface.set_color(LIGHT_GREY);
+                        surface.set_color(kLightGrey);
                     }
                     surface.circle({px.x, px.y}, 3);
                 }

@@ -18,16 +18,16 @@ namespace korvida {
 
 // Colours of the canvas (0x00BBGGRR).
 namespace canvas_colors {
-inline constexpr WinRgb BACKGROUND = win_rgb(187, 187, 187);
-inline constexpr WinRgb YELLOW = win_rgb(255, 255, 0);
-inline constexpr WinRgb MAGENTA = win_rgb(255, 0, 255);
-inline constexpr WinRgb BLACK = win_rgb(0, 0, 0);
-inline constexpr WinRgb RED = win_rgb(255, 0, 0);
-inline constexpr WinRgb LIGHT_GREY = win_rgb(230, 230, 230);
-inline constexpr WinRgb MID_GREY = win_rgb(150, 150, 150);
-inline constexpr WinRgb DARK_GREY = win_rgb(137, 137, 137);
-inline constexpr WinRgb WHITE = win_rgb(255, 255, 255);
-inline constexpr WinRgb LIGHT_YELLOW = win_rgb(255, 255, 180);
+inline constexpr WinRgb kBackground = win_rgb(187, 187, 187);
+inline constexpr WinRgb kYellow = win_rgb(255, 255, 0);
+inline constexpr WinRgb kMagenta = win_rgb(255, 0, 255);
+inline constexpr WinRgb kBlackRgb = win_rgb(0, 0, 0);
+inline constexpr WinRgb kRedRgb = win_rgb(255, 0, 0);
+inline constexpr WinRgb kLightGrey = win_rgb(230, 230, 230);
+inline constexpr WinRgb kMidGrey = win_rgb(150, 150, 150);
+inline constexpr WinRgb kDarkGrey = win_rgb(137, 137, 137);
+inline constexpr WinRgb kWhite = win_rgb(255, 255, 255);
+inline constexpr WinRgb kLightYellow = win_rgb(255, 255, 180);
 } // namespace canvas_colors
 
 // A label over the canvas ("NP", "R1" .. "R4" and the reference tool's

@@ -18,7 +18,7 @@ IntPoint CanvasRenderer::preview_transform(const PathVector& v) const
     const double w = k.mirror_y ? v.y - by : by - v.y;
     const double u1 = round_half_even(u * k.scale_x);
     const double v1 = round_half_even(w * k.scale_y);
-    const double phi = -k.angle * PI / 180.0;
+    const double phi = -k.angle * kPi / 180.0;
     return {round_to_int32(v1 * std::sin(phi) + u1 * std::cos(phi) + k.centre.x),
             round_to_int32(-u1 * std::sin(phi) + v1 * std::cos(phi) + k.centre.y)};
 }
@@ -47,15 +47,15 @@ void CanvasRenderer::draw_drag_preview(int32_t object, int32_t mode, const IntPo
     switch (drag_params.mode) {
     case 0:
         surface.set_rop(RasterOp::NotXorPen);
-        surface.set_color(BLACK);
+        surface.set_color(kBlackRgb);
         break;
     case 1:
         surface.set_rop(RasterOp::CopyPen);
-        surface.set_color(YELLOW);
+        surface.set_color(kYellow);
         break;
     case -3:
         surface.set_rop(RasterOp::CopyPen);
-        surface.set_color(BACKGROUND);
+        surface.set_color(kBackground);
         break;
     default:
         break;
@@ -69,7 +69,7 @@ void CanvasRenderer::draw_drag_preview(int32_t object, int32_t mode, const IntPo
     } else {
         draw_polyline_runs(polyline_points_.size());
     }
-    const WinRgb arc_colour = drag_params.mode == -3 ? BACKGROUND : YELLOW;
+    const WinRgb arc_colour = drag_params.mode == -3 ? kBackground : kYellow;
     auto arc = [&](int32_t head, int32_t count) {
         cv.read_points(head, count, arc_);
         if (arc_.empty())

@@ -13,7 +13,7 @@ using namespace canvas_colors;
 namespace {
 
 // A walk never takes more steps than this, whatever the factors.
-constexpr int MAX_GRID_STEPS = 1000000;
+constexpr int kMaxGridSteps = 1000000;
 
 int64_t pixel_coord(double v)
 {
@@ -85,11 +85,11 @@ void CanvasRenderer::draw_grid(int16_t pass)
         surface.line({0, oy}, {W, oy});
         return;
     }
-    surface.set_color(BLACK);
+    surface.set_color(kBlackRgb);
     surface.line({ox, H}, {ox, H - 15});
-    surface.draw_text(ox + 2, H - 30, QStringLiteral("0"), BLACK);
+    surface.draw_text(ox + 2, H - 30, QStringLiteral("0"), kBlackRgb);
     surface.line({0, oy}, {10, oy});
-    surface.draw_text(15, oy + 1, QStringLiteral("0"), BLACK);
+    surface.draw_text(15, oy + 1, QStringLiteral("0"), kBlackRgb);
 
     const double L = round_to_int32(view.screen_to_model({0.0, 0.0}).x);
     const double R = round_to_int32(view.screen_to_model({static_cast<double>(W), 0.0}).x);
@@ -103,7 +103,7 @@ void CanvasRenderer::draw_grid(int16_t pass)
     };
     auto mark_h = [&](double x, int& c) {
         const int64_t px = pixel_coord(view.model_to_screen_real({x, gv}).x);
-        surface.set_color(pass == 1 ? win_rgb(170, 170, 170) : BLACK);
+        surface.set_color(pass == 1 ? win_rgb(170, 170, 170) : kBlackRgb);
         if (pass == 1) {
             if (c == 10) {
                 surface.line({px, H}, {px, 0});
@@ -116,7 +116,7 @@ void CanvasRenderer::draw_grid(int16_t pass)
         } else if (c == 10) {
             surface.line({px, H}, {px, H - 15});
             const QString t = label(x, gh, kh);
-            surface.draw_text(px - CanvasSurface::text_width(t) / 2, H - 30, t, BLACK);
+            surface.draw_text(px - CanvasSurface::text_width(t) / 2, H - 30, t, kBlackRgb);
             c = 0;
         } else {
             surface.line({px, H}, {px, H - 8});
@@ -124,7 +124,7 @@ void CanvasRenderer::draw_grid(int16_t pass)
     };
     auto mark_v = [&](double y, int& c) {
         const int64_t py = pixel_coord(view.model_to_screen_real({gh, y}).y);
-        surface.set_color(pass == 1 ? win_rgb(170, 170, 170) : BLACK);
+        surface.set_color(pass == 1 ? win_rgb(170, 170, 170) : kBlackRgb);
         if (pass == 1) {
             if (c == 10) {
                 surface.line({0, py}, {W, py});
@@ -137,7 +137,7 @@ void CanvasRenderer::draw_grid(int16_t pass)
         } else if (c == 10) {
             surface.line({0, py}, {10, py});
             const QString t = label(y, gv, kv);
-            surface.draw_text(15, py - CanvasSurface::text_height() / 2, t, BLACK);
+            surface.draw_text(15, py - CanvasSurface::text_height() / 2, t, kBlackRgb);
             c = 0;
         } else {
             surface.line({0, py}, {3, py});
@@ -152,12 +152,12 @@ void CanvasRenderer::draw_grid(int16_t pass)
         double x = origin;
         if (origin < low)
             x = origin + round_half_even((low - origin) / S - 1.0) * S;
-        for (int c = 0, n = 0; x < high && n < MAX_GRID_STEPS; x += pitch, ++c, ++n)
+        for (int c = 0, n = 0; x < high && n < kMaxGridSteps; x += pitch, ++c, ++n)
             mark(x, c);
         x = origin;
         if (origin > high)
             x = origin + round_half_even((high - origin) / S + 1.0) * S;
-        for (int c = 0, n = 0; x > low && n < MAX_GRID_STEPS; x -= pitch, ++c, ++n)
+        for (int c = 0, n = 0; x > low && n < kMaxGridSteps; x -= pitch, ++c, ++n)
             mark(x, c);
     };
     walk(gh, ph, kh, L, R, mark_h);

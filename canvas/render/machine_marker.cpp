@@ -20,7 +20,7 @@ void CanvasRenderer::draw_tool_marker(int16_t mode)
     surface.set_rop(RasterOp::NotXorPen);
     surface.set_width(w < 6 ? 6 : (static_cast<int64_t>(w) + 1 > 30000 ? 30000 : w + 1));
     surface.set_style(PenStyle::Solid);
-    surface.set_color(RED);
+    surface.set_color(kRedRgb);
     auto marker = [&](IntPoint p) { surface.circle({p.x, p.y}, 5); };
     switch (mode) {
     case 1:
@@ -67,10 +67,10 @@ void CanvasRenderer::draw_machine_trace()
         return IntPoint {round_to_int32(ring.trace_position[static_cast<size_t>(ha)]),
                          round_to_int32(ring.trace_position[static_cast<size_t>(va)])};
     };
-    // The ring holds TRACE_RING_SIZE entries once a job is planned; a smaller
+    // The ring holds kTraceRingSize entries once a job is planned; a smaller
     // one is read as far as it goes.
-    const auto size = static_cast<int32_t>(std::min<size_t>(ring.trace_ring.size(), TRACE_RING_SIZE));
-    for (int32_t drawn = 0; drawn < TRACE_RING_SIZE; ++drawn) {
+    const auto size = static_cast<int32_t>(std::min<size_t>(ring.trace_ring.size(), kTraceRingSize));
+    for (int32_t drawn = 0; drawn < kTraceRingSize; ++drawn) {
         if (ring.trace_read_index < 0 || ring.trace_read_index >= size)
             break;
         const TraceEntry& e = ring.trace_ring[static_cast<size_t>(ring.trace_read_index)];
@@ -89,14 +89,14 @@ void CanvasRenderer::draw_machine_trace()
         const IntPoint b = view.model_to_screen(on_plane());
         if (e.speed < 0) {
             surface.set_rop(RasterOp::MaskPen);
-            surface.set_color(MID_GREY);
+            surface.set_color(kMidGrey);
         } else {
             surface.set_rop(RasterOp::CopyPen);
             const int32_t g = std::min<int64_t>(std::llabs(static_cast<int64_t>(std::floor(e.speed / 200.0))), 255);
             surface.set_color(win_rgb(255, 255, 255 - g));
         }
         surface.line({a.x, a.y}, {b.x, b.y});
-        ring.trace_read_index = ring.trace_read_index + 1 >= TRACE_RING_SIZE ? 0 : ring.trace_read_index + 1;
+        ring.trace_read_index = ring.trace_read_index + 1 >= kTraceRingSize ? 0 : ring.trace_read_index + 1;
         if (++overlay.trace_segment_counter > 2000) {
             overlay.trace_segment_counter = 0;
             CanvasPlatform* platform = cv.env.hooks.platform;

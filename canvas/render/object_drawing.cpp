@@ -123,7 +123,7 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
             if (r.erase) {
                 surface.set_rop(RasterOp::CopyPen);
                 if (drill) {
-                    surface.set_color(BACKGROUND);
+                    surface.set_color(kBackground);
                     cross(p, s);
                 }
             } else if (r.inactive) {
@@ -132,7 +132,7 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
                     const int w0 = surface.width_of_pen();
                     surface.set_style(PenStyle::Dotted);
                     surface.set_width(1);
-                    surface.set_color(selected ? YELLOW : DARK_GREY);
+                    surface.set_color(selected ? kYellow : kDarkGrey);
                     cross(p, s);
                     surface.set_style(PenStyle::Solid);
                     surface.set_width(w0);
@@ -141,7 +141,7 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
                 surface.set_rop(RasterOp::CopyPen);
                 if (!r.rapid) {
                     if (drill) {
-                        surface.set_color(selected ? YELLOW : tool_colour);
+                        surface.set_color(selected ? kYellow : tool_colour);
                         cross(p, s);
                     } else if (!(p == last)) {
                         surface.set_color(fade.color());
@@ -152,7 +152,7 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
             } else {
                 surface.set_rop(RasterOp::MaskPen);
                 if (drill) {
-                    surface.set_color(LIGHT_GREY);
+                    surface.set_color(kLightGrey);
                     cross(p, s);
                 }
             }
@@ -174,24 +174,24 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
             surface.set_width(1);
         };
         if (r.erase) {
-            surface.set_color(BACKGROUND);
+            surface.set_color(kBackground);
         } else if (r.inactive) {
             dotted();
-            surface.set_color(selected ? YELLOW : DARK_GREY);
+            surface.set_color(selected ? kYellow : kDarkGrey);
         } else if (!layer) {
-            surface.set_color(MID_GREY);
+            surface.set_color(kMidGrey);
         } else if (r.rapid) {
             dotted();
-            surface.set_color(selected ? YELLOW : MAGENTA);
+            surface.set_color(selected ? kYellow : kMagenta);
         } else if (!selected) {
-            surface.set_color(r.marked ? WHITE : tool_colour);
+            surface.set_color(r.marked ? kWhite : tool_colour);
         } else {
-            surface.set_color(r.marked ? LIGHT_YELLOW : YELLOW);
+            surface.set_color(r.marked ? kLightYellow : kYellow);
         }
         draw_polyline_runs(polyline_points_.size());
         surface.set_width(w0);
         surface.set_style(PenStyle::Solid);
-        surface.set_color(BLACK);
+        surface.set_color(kBlackRgb);
     }
 
     draw_object_arcs(o, r);
@@ -205,7 +205,7 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
         draw_start_mark(*again, r.show_lead_in);
     if (r.erase) {
         surface.set_rop(RasterOp::CopyPen);
-        surface.set_color(BACKGROUND);
+        surface.set_color(kBackground);
         surface.circle({last_converted_.x, last_converted_.y}, 3);
     }
 }
@@ -221,24 +221,24 @@ void CanvasRenderer::draw_object_arcs(const DrawObject& o, const DrawOptions& r)
         surface.set_style(PenStyle::Solid);
         if (r.erase) {
             surface.set_rop(RasterOp::CopyPen);
-            surface.set_color(BACKGROUND);
+            surface.set_color(kBackground);
         } else if (r.inactive) {
             surface.set_rop(RasterOp::CopyPen);
             surface.set_style(PenStyle::Dotted);
             surface.set_width(1);
-            surface.set_color(selected ? YELLOW : DARK_GREY);
+            surface.set_color(selected ? kYellow : kDarkGrey);
         } else if (layer) {
             surface.set_rop(RasterOp::CopyPen);
             if (r.rapid) {
                 surface.set_style(PenStyle::Dotted);
                 surface.set_width(1);
-                surface.set_color(selected ? YELLOW : MAGENTA);
+                surface.set_color(selected ? kYellow : kMagenta);
             } else {
                 surface.set_color(normal);
             }
         } else {
             surface.set_rop(RasterOp::MaskPen);
-            surface.set_color(LIGHT_GREY);
+            surface.set_color(kLightGrey);
         }
         return w0;
     };
@@ -257,7 +257,7 @@ void CanvasRenderer::draw_object_arcs(const DrawObject& o, const DrawOptions& r)
             surface.move_to(start.x, start.y);
         }
         for (int32_t i = 0; i < k; ++i) {
-            const WinRgb plain = selected ? YELLOW : tool_colour;
+            const WinRgb plain = selected ? kYellow : tool_colour;
             const int w0 = arc_pen(r.show_direction ? fade.color() : plain);
             line_and_restore(pixel_of(arc_[static_cast<size_t>(i)]), w0);
             if (i - 1 < k - 2)
@@ -271,7 +271,7 @@ void CanvasRenderer::draw_object_arcs(const DrawObject& o, const DrawOptions& r)
             surface.move_to(start.x, start.y);
         }
         for (const PathVector& v : arc_) {
-            const int w0 = arc_pen(selected ? YELLOW : tool_colour);
+            const int w0 = arc_pen(selected ? kYellow : tool_colour);
             line_and_restore(pixel_of(v), w0);
         }
     }
@@ -301,24 +301,24 @@ void CanvasRenderer::draw_milling_paths(int32_t slot, const DrawOptions& r)
             const int w0 = surface.width_of_pen();
             surface.set_rop(RasterOp::CopyPen);
             if (r.erase) {
-                surface.set_color(BACKGROUND);
+                surface.set_color(kBackground);
             } else if (r.inactive) {
                 surface.set_style(PenStyle::Dotted);
                 surface.set_width(1);
-                surface.set_color(selected ? YELLOW : DARK_GREY);
+                surface.set_color(selected ? kYellow : kDarkGrey);
             } else if (layer) {
                 if (r.rapid) {
                     surface.set_style(PenStyle::Dotted);
                     surface.set_width(1);
-                    surface.set_color(selected ? YELLOW : MAGENTA);
+                    surface.set_color(selected ? kYellow : kMagenta);
                 } else if (selected) {
-                    surface.set_color(YELLOW);
+                    surface.set_color(kYellow);
                 } else {
-                    surface.set_color(static_cast<int32_t>(j) == r.contour_index ? RED : BLACK);
+                    surface.set_color(static_cast<int32_t>(j) == r.contour_index ? kRedRgb : kBlackRgb);
                 }
             } else {
                 surface.set_rop(RasterOp::MaskPen);
-                surface.set_color(LIGHT_GREY);
+                surface.set_color(kLightGrey);
             }
             const IntPoint p = pixel_of(arc_[i]);
             surface.line_to(p.x, p.y);
@@ -339,10 +339,10 @@ void CanvasRenderer::draw_start_mark(const DrawObject& o, bool with_lead_in)
     }
     const IntPoint p = pixel_of(s);
     if (cv.layer_on(o.tool)) {
-        surface.set_color(RED);
+        surface.set_color(kRedRgb);
     } else {
         surface.set_rop(RasterOp::MaskPen);
-        surface.set_color(LIGHT_GREY);
+        surface.set_color(kLightGrey);
     }
     surface.circle({p.x, p.y}, 3);
 }

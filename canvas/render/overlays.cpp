@@ -13,11 +13,11 @@ using namespace canvas_colors;
 namespace {
 
 // The ring shows magenta on the background: pen = magenta XOR RGB(68,68,68).
-constexpr WinRgb SNAP_RING_PEN = win_rgb(187, 68, 187);
-constexpr WinRgb NODE_LINE_PEN = win_rgb(187, 187, 68); // shows yellow
-constexpr WinRgb NODE_PEN = win_rgb(196, 68, 68);       // shows dark red
-constexpr WinRgb NODE_MARK = win_rgb(254, 255, 0);      // a square's centre
-constexpr WinRgb NODE_CENTRE_CLEARED = win_rgb(255, 255, 0);
+constexpr WinRgb kSnapRingPen = win_rgb(187, 68, 187);
+constexpr WinRgb kNodeLinePen = win_rgb(187, 187, 68); // shows yellow
+constexpr WinRgb kNodePen = win_rgb(196, 68, 68);      // shows dark red
+constexpr WinRgb kNodeMark = win_rgb(254, 255, 0);     // a square's centre
+constexpr WinRgb kNodeCentreCleared = win_rgb(255, 255, 0);
 
 } // namespace
 
@@ -26,7 +26,7 @@ void CanvasRenderer::draw_snap_marker(IntPoint pixel, bool forget, bool toggle_o
     auto ring = [&](IntPoint q) {
         surface.set_rop(RasterOp::NotXorPen);
         surface.set_width(1);
-        surface.set_color(SNAP_RING_PEN);
+        surface.set_color(kSnapRingPen);
         surface.circle({q.x, q.y}, 3);
     };
     if (forget)
@@ -88,7 +88,7 @@ void CanvasRenderer::draw_reference_mark(uint8_t code, const IntPoint& point)
     } else {
         surface.set_width(2);
     }
-    surface.set_color(BLACK);
+    surface.set_color(kBlackRgb);
     ReferenceLabel& label = overlay.reflabel1[static_cast<size_t>(code - 20)];
     if (code == 20) {
         surface.circle({p.x, p.y}, r);
@@ -105,7 +105,7 @@ void CanvasRenderer::draw_selection_frame()
 {
     surface.set_rop(RasterOp::NotXorPen);
     surface.set_width(1);
-    surface.set_color(BLACK);
+    surface.set_color(kBlackRgb);
     const SelectionFrame& f = cv.selection_frame;
     for (size_t i = 0; i < 4; ++i)
         overlay.frame_pixels[i] = cv.view.model_to_screen({round_to_int32(f.x[i]), round_to_int32(f.y[i])});
@@ -183,7 +183,7 @@ void CanvasRenderer::draw_node_markers(int32_t slot, bool erase)
     }
     auto is_selected = [&](size_t i) { return i < ed.node_selected.size() && ed.node_selected[i] == 1; };
     auto path = [&] {
-        surface.set_color(NODE_LINE_PEN);
+        surface.set_color(kNodeLinePen);
         surface.move_to(n[0].x, n[0].y);
         for (size_t i = 1; i < n.size(); ++i)
             surface.line_to(n[i].x, n[i].y);
@@ -194,22 +194,22 @@ void CanvasRenderer::draw_node_markers(int32_t slot, bool erase)
     if (!erase) {
         path();
         for (const bool sel : {true, false}) {
-            surface.set_color(sel ? NODE_LINE_PEN : NODE_PEN);
+            surface.set_color(sel ? kNodeLinePen : kNodePen);
             for (size_t i = 0; i < n.size(); ++i)
-                if (is_selected(i) == sel && !pixel_probe(n[i], NODE_MARK, 6))
-                    node_square(n[i], NODE_MARK);
+                if (is_selected(i) == sel && !pixel_probe(n[i], kNodeMark, 6))
+                    node_square(n[i], kNodeMark);
         }
         return;
     }
     for (const bool sel : {true, false}) {
-        surface.set_color(sel ? NODE_LINE_PEN : NODE_PEN);
+        surface.set_color(sel ? kNodeLinePen : kNodePen);
         for (size_t i = 0; i < n.size(); ++i)
-            if (is_selected(i) == sel && surface.pixel(n[i].x, n[i].y) == NODE_MARK)
-                node_square(n[i], NODE_CENTRE_CLEARED);
+            if (is_selected(i) == sel && surface.pixel(n[i].x, n[i].y) == kNodeMark)
+                node_square(n[i], kNodeCentreCleared);
     }
     path();
-    if (surface.pixel(n.back().x, n.back().y) == NODE_CENTRE_CLEARED)
-        surface.set_pixel(n.back().x, n.back().y, NODE_LINE_PEN);
+    if (surface.pixel(n.back().x, n.back().y) == kNodeCentreCleared)
+        surface.set_pixel(n.back().x, n.back().y, kNodeLinePen);
 }
 
 } // namespace korvida

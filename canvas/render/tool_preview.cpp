@@ -10,7 +10,7 @@ void CanvasRenderer::draw_tool_preview(const ToolPreview& preview)
 {
     surface.set_rop(RasterOp::NotXorPen);
     surface.set_width(1);
-    surface.set_color(BLACK);
+    surface.set_color(kBlackRgb);
     auto at = [](IntPoint p) { return SurfacePoint {p.x, p.y}; };
     for (const PreviewShape& s : preview.shapes) {
         switch (s.kind) {

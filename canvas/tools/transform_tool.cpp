@@ -8,7 +8,7 @@ namespace korvida {
 bool TransformTool::rebase(int key, bool key_down)
 {
     EditorState& e = env_.editor;
-    if (key != vk::CTRL || !is_transform_drag(e.edit_mode))
+    if (key != vk::kCtrl || !is_transform_drag(e.edit_mode))
         return false;
     const EditMode kept = e.edit_mode;
     env_.host.synthetic_release(PointerEvent::kDragGoesOn);

@@ -4,14 +4,14 @@
 
 namespace korvida::vk {
 
-inline constexpr int CTRL = 17;
-inline constexpr int ESCAPE = 27;
-inline constexpr int SPACE = 32;
-inline constexpr int DELETE_KEY = 46;
+inline constexpr int kCtrl = 17;
+inline constexpr int kEscape = 27;
+inline constexpr int kSpace = 32;
+inline constexpr int kDeleteKey = 46;
 inline constexpr int A = 65;
-inline constexpr int ADD = 107;
-inline constexpr int SUBTRACT = 109;
-inline constexpr int OEM_PLUS = 187;
-inline constexpr int OEM_MINUS = 189;
+inline constexpr int kAdd = 107;
+inline constexpr int kSubtract = 109;
+inline constexpr int kOemPlus = 187;
+inline constexpr int kOemMinus = 189;
 
 } // namespace korvida::vk

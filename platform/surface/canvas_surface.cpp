@@ -12,7 +12,7 @@ namespace {
 
 // Coordinates beyond this many pixels are clipped in real arithmetic first,
 // so that the integer pixel walks below never overflow.
-constexpr double SAFE_RANGE = 1 << 28;
+constexpr double kSafeRange = 1 << 28;
 
 uint32_t pen_pixel(WinRgb c)
 {
@@ -64,7 +64,7 @@ struct Glyph {
     char c;
     std::array<uint8_t, 7> rows;
 };
-constexpr Glyph FONT[] = {
+constexpr Glyph kFont[] = {
     {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
     {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
     {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
@@ -74,18 +74,18 @@ constexpr Glyph FONT[] = {
     {',', {0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x08}}, {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04}},
     {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
 };
-constexpr int GLYPH_W = 5;
-constexpr int GLYPH_H = 7;
-constexpr int GLYPH_ADVANCE = 6;
+constexpr int kGlyphW = 5;
+constexpr int kGlyphH = 7;
+constexpr int kGlyphAdvance = 6;
 // Anything else shows as an empty box, so that it is seen, not lost.
-constexpr std::array<uint8_t, 7> UNKNOWN_GLYPH = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
+constexpr std::array<uint8_t, 7> kUnknownGlyph = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
 
 const std::array<uint8_t, 7>& glyph_rows(QChar ch)
 {
-    for (const Glyph& g : FONT)
+    for (const Glyph& g : kFont)
         if (ch == QLatin1Char(g.c))
             return g.rows;
-    return UNKNOWN_GLYPH;
+    return kUnknownGlyph;
 }
 
 } // namespace
@@ -157,7 +157,7 @@ void CanvasSurface::thin_segment(SurfacePoint a, SurfacePoint b, uint32_t pen)
     const int h = height();
     // Far-away ends are brought in along the line; the end pixel is left out
     // anyway, so clipping it away changes nothing on the image.
-    if (std::max({std::llabs(a.x), std::llabs(a.y), std::llabs(b.x), std::llabs(b.y)}) > SAFE_RANGE) {
+    if (std::max({std::llabs(a.x), std::llabs(a.y), std::llabs(b.x), std::llabs(b.y)}) > kSafeRange) {
         double x0 = static_cast<double>(a.x), y0 = static_cast<double>(a.y);
         double x1 = static_cast<double>(b.x), y1 = static_cast<double>(b.y);
         if (!clip_to_box(x0, y0, x1, y1, -2.0, -2.0, w + 2.0, h + 2.0))
@@ -376,12 +376,12 @@ WinRgb CanvasSurface::pixel(int64_t x, int64_t y) const
 
 int CanvasSurface::text_width(const QString& text)
 {
-    return text.isEmpty() ? 0 : static_cast<int>(text.size()) * GLYPH_ADVANCE - 1;
+    return text.isEmpty() ? 0 : static_cast<int>(text.size()) * kGlyphAdvance - 1;
 }
 
 int CanvasSurface::text_height()
 {
-    return GLYPH_H + 1;
+    return kGlyphH + 1;
 }
 
 void CanvasSurface::draw_text(int64_t x, int64_t y, const QString& text, WinRgb c)
@@ -391,9 +391,9 @@ void CanvasSurface::draw_text(int64_t x, int64_t y, const QString& text, WinRgb 
     rop_ = RasterOp::CopyPen;
     for (qsizetype k = 0; k < text.size(); ++k) {
         const auto& rows = glyph_rows(text[k]);
-        const int64_t gx = x + k * GLYPH_ADVANCE;
-        for (int ry = 0; ry < GLYPH_H; ++ry)
-            for (int rx = 0; rx < GLYPH_W; ++rx)
+        const int64_t gx = x + k * kGlyphAdvance;
+        for (int ry = 0; ry < kGlyphH; ++ry)
+            for (int rx = 0; rx < kGlyphW; ++rx)
                 if (rows[static_cast<size_t>(ry)] & (0x10 >> rx)) {
                     const int64_t px = gx + rx, py = y + ry;
                     if (px >= 0 && py >= 0 && px < width() && py < height())

@@ -14,7 +14,7 @@ namespace CL = ClipperLib;
 namespace {
 
 // Distances beyond the model's range make no contour worth returning.
-constexpr double DISTANCE_LIMIT = 2147483647.0;
+constexpr double kDistanceLimit = 2147483647.0;
 
 // The region at one distance: closed chains offset to the side (the outer
 // chain counter-clockwise, so delta > 0 grows it), open chains as loops that
@@ -71,7 +71,7 @@ CL::Paths offset_region(const std::vector<Chain>& chains, RawOffsetBuilder& raw,
 
 int32_t to_model(double v)
 {
-    return round_to_int32(v / SCALE);
+    return round_to_int32(v / kScale);
 }
 
 // Turns one of Clipper's loops into elements: runs of edges that lie on the
@@ -157,12 +157,12 @@ private:
         double sweep = 0.0;
         for (size_t k = 0; k < len; ++k)
             sweep += turn(c, first + k);
-        if (c.radius * (1.0 - std::cos(std::fabs(sweep) / 2.0)) < MIN_ARC_SAGITTA) {
+        if (c.radius * (1.0 - std::cos(std::fabs(sweep) / 2.0)) < kMinArcSagitta) {
             for (size_t k = 0; k < len; ++k)
                 straight(first + k);
             return;
         }
-        if (std::fabs(sweep) > 1.5 * PI && len > 1) {
+        if (std::fabs(sweep) > 1.5 * kPi && len > 1) {
             // Far beyond a half turn (a full circle among them): in two arcs.
             double run = 0.0;
             size_t k = 0;
@@ -219,7 +219,7 @@ bool worth_keeping(const std::vector<OffsetResultPoint>& loop)
 OffsetOutput run_offset(std::span<const OffsetSegment> segments, double distance, double pocket_step, uint8_t side)
 {
     OffsetOutput out;
-    if (!(distance > 0.0) || distance > DISTANCE_LIMIT)
+    if (!(distance > 0.0) || distance > kDistanceLimit)
         return out;
     std::vector<Chain> chains = build_chains(segments);
     if (chains.empty())
@@ -249,9 +249,9 @@ OffsetOutput run_offset(std::span<const OffsetSegment> segments, double distance
     // outwards would never end.
     const bool pocket = !grow && outer && std::isfinite(pocket_step) && pocket_step > 0.0;
     size_t work = 0;
-    for (int32_t ring = 0; ring < (pocket ? MAX_POCKET_RINGS : 1) && work < MAX_POCKET_WORK; ++ring) {
-        const double d = (distance + ring * (pocket ? pocket_step : 0.0)) * SCALE;
-        if (d > DISTANCE_LIMIT * SCALE)
+    for (int32_t ring = 0; ring < (pocket ? kMaxPocketRings : 1) && work < kMaxPocketWork; ++ring) {
+        const double d = (distance + ring * (pocket ? pocket_step : 0.0)) * kScale;
+        if (d > kDistanceLimit * kScale)
             break;
         RawOffsetBuilder raw(grow ? d : -d);
         CL::Paths loops;
@@ -267,7 +267,7 @@ OffsetOutput run_offset(std::span<const OffsetSegment> segments, double distance
                 std::reverse(loop.begin(), loop.end());
             std::vector<OffsetResultPoint> elements = ElementBuilder(raw, loop).build();
             drop_empty_elements(elements);
-            if (!worth_keeping(elements) || out.points.size() + elements.size() > MAX_RESULT_ELEMENTS)
+            if (!worth_keeping(elements) || out.points.size() + elements.size() > kMaxResultElements)
                 continue;
             out.ranges.push_back({static_cast<int32_t>(out.points.size()), static_cast<int32_t>(elements.size())});
             out.points.insert(out.points.end(), elements.begin(), elements.end());

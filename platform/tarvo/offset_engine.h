@@ -20,9 +20,9 @@ struct OffsetOutput {
 // Limits that keep a hostile input from running away: pocket rings, raw
 // offset points made for the rings of one call (a pocket stops after the ring
 // that passes it), and result elements of one call.
-inline constexpr int32_t MAX_POCKET_RINGS = 10000;
-inline constexpr size_t MAX_POCKET_WORK = 20000000;
-inline constexpr size_t MAX_RESULT_ELEMENTS = 4000000;
+inline constexpr int32_t kMaxPocketRings = 10000;
+inline constexpr size_t kMaxPocketWork = 20000000;
+inline constexpr size_t kMaxResultElements = 4000000;
 
 OffsetOutput run_offset(std::span<const OffsetSegment> segments, double distance, double pocket_step, uint8_t side);
 

@@ -13,19 +13,19 @@ namespace CL = ClipperLib;
 namespace {
 
 // Model coordinates beyond the 32-bit range cannot come from a drawing.
-constexpr double COORDINATE_LIMIT = 2147483648.0;
+constexpr double kCoordinateLimit = 2147483648.0;
 
 bool usable(const OffsetSegment& s)
 {
     for (double v : {s.x1, s.y1, s.x2, s.y2})
-        if (!std::isfinite(v) || std::fabs(v) > COORDINATE_LIMIT)
+        if (!std::isfinite(v) || std::fabs(v) > kCoordinateLimit)
             return false;
     return true;
 }
 
 CL::IntPoint scaled(double x, double y)
 {
-    return {static_cast<CL::cInt>(std::llround(x * SCALE)), static_cast<CL::cInt>(std::llround(y * SCALE))};
+    return {static_cast<CL::cInt>(std::llround(x * kScale)), static_cast<CL::cInt>(std::llround(y * kScale))};
 }
 
 CL::IntPoint offset_point(const CL::IntPoint& p, double nx, double ny, double delta)
@@ -84,9 +84,9 @@ RawOffsetBuilder::RawOffsetBuilder(double delta) : delta_(delta)
     // Chord steps per full circle so that no chord leaves the circle by more
     // than the tolerance, bounded for huge and tiny radii.
     const double r = std::fabs(delta);
-    double steps = r > ARC_TOLERANCE ? PI / std::acos(1.0 - ARC_TOLERANCE / r) : 4.0;
+    double steps = r > kArcTolerance ? kPi / std::acos(1.0 - kArcTolerance / r) : 4.0;
     steps = std::clamp(steps, 4.0, 2000.0);
-    steps_per_rad_ = steps / TWO_PI;
+    steps_per_rad_ = steps / kTwoPi;
 }
 
 void RawOffsetBuilder::offset_closed(const CL::Path& path, CL::Paths& out)
@@ -152,7 +152,7 @@ void RawOffsetBuilder::round_join(const CL::IntPoint& p, Normal nk, Normal nj, d
     const double r = std::fabs(delta_);
     const int steps = std::max(1, static_cast<int>(std::lround(steps_per_rad_ * sweep)));
     int32_t arc = -1;
-    if (r * (1.0 - std::cos(sweep / 2.0)) >= MIN_ARC_SAGITTA) {
+    if (r * (1.0 - std::cos(sweep / 2.0)) >= kMinArcSagitta) {
         arc = static_cast<int32_t>(arcs_.size());
         const double chord_sagitta = r * (1.0 - std::cos(sweep / steps / 2.0));
         arcs_.push_back({static_cast<double>(p.X), static_cast<double>(p.Y), r, chord_sagitta + 2.0});

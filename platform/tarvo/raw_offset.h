@@ -15,13 +15,13 @@
 
 namespace korvida::tarvo_engine {
 
-// Clipper works on integers: model units times SCALE keep a quarter unit.
-inline constexpr double SCALE = 4.0;
+// Clipper works on integers: model units times kScale keep a quarter unit.
+inline constexpr double kScale = 4.0;
 // Largest distance of a raw join chord from its circle, in Clipper units.
-inline constexpr double ARC_TOLERANCE = 1.0;
+inline constexpr double kArcTolerance = 1.0;
 // Joins whose arc bulges less than this from its chord (Clipper units) are
 // left straight: the caller's flattening would give the same points.
-inline constexpr double MIN_ARC_SAGITTA = 1.0;
+inline constexpr double kMinArcSagitta = 1.0;
 
 struct Chain {
     ClipperLib::Path points; // closed chains without the repeated first point

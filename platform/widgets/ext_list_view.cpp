@@ -17,8 +17,8 @@ namespace korvida {
 
 namespace {
 
-constexpr int KEY_ROLE = Qt::UserRole + 1;
-constexpr int ICON_ROLE = Qt::UserRole + 2;
+constexpr int kKeyRole = Qt::UserRole + 1;
+constexpr int kIconRole = Qt::UserRole + 2;
 
 } // namespace
 
@@ -173,13 +173,13 @@ QString ExtListView::row_text(int index) const
 void ExtListView::set_row_key(int index, const QString& key)
 {
     if (QTableWidgetItem* it = ensure_cell(index, 0))
-        it->setData(KEY_ROLE, key);
+        it->setData(kKeyRole, key);
 }
 
 QString ExtListView::row_key(int index) const
 {
     const QTableWidgetItem* it = cell(index, 0);
-    return it ? it->data(KEY_ROLE).toString() : QString();
+    return it ? it->data(kKeyRole).toString() : QString();
 }
 
 void ExtListView::set_row_color(int index, const QColor& colour)
@@ -226,7 +226,7 @@ void ExtListView::set_cell_icon(int index, int column, const QString& key)
     QTableWidgetItem* it = ensure_cell(index, column);
     if (!it)
         return;
-    it->setData(ICON_ROLE, key);
+    it->setData(kIconRole, key);
     const auto found = icons_.find(key);
     it->setIcon(found != icons_.end() ? found->second : QIcon());
 }
@@ -234,7 +234,7 @@ void ExtListView::set_cell_icon(int index, int column, const QString& key)
 QString ExtListView::cell_icon(int index, int column) const
 {
     const QTableWidgetItem* it = cell(index, column);
-    return it ? it->data(ICON_ROLE).toString() : QString();
+    return it ? it->data(kIconRole).toString() : QString();
 }
 
 void ExtListView::add_column(const QString& header)

@@ -13,7 +13,7 @@ struct CanvasFixture : OwnCanvas {
     explicit CanvasFixture(int w = 400, int h = 300)
     {
         r.resize(w, h);
-        surface.set_background(canvas_colors::BACKGROUND);
+        surface.set_background(canvas_colors::kBackground);
         surface.clear();
         document.document_open = true;
         set_view(100.0, 0, 0);

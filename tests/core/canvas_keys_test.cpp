@@ -23,7 +23,7 @@ struct CanvasKeys : CommandFixture {
         ViewState& v = canvas.cv.view;
         v.view_plane = plane;
         v.view_scale = scale;
-        v.scroll_factor_x = v.scroll_factor_y = SCROLL_FACTOR;
+        v.scroll_factor_x = v.scroll_factor_y = kScrollFactor;
         v.view_centre_x = 2000000;
         v.view_centre_y = -1000000;
         v.view_centre_z = 500000;
@@ -47,8 +47,8 @@ TEST_F(CanvasKeys, WheelZoomKeepsThePointUnderTheCursor)
                 const IntPoint after = model_at(px);
                 EXPECT_DOUBLE_EQ(canvas.cv.view.view_scale, rotation > 0 ? 1000.0 : rotation < 0 ? 4000.0 : 2000.0);
                 // Within one scroll step: the bars hold whole steps only.
-                EXPECT_LE(std::abs(after.x - before.x), SCROLL_FACTOR);
-                EXPECT_LE(std::abs(after.y - before.y), SCROLL_FACTOR);
+                EXPECT_LE(std::abs(after.x - before.x), kScrollFactor);
+                EXPECT_LE(std::abs(after.y - before.y), kScrollFactor);
                 EXPECT_FALSE(form.wheel_busy);
                 EXPECT_FALSE(canvas.cv.view.scroll_guard);
             }
@@ -63,8 +63,8 @@ TEST_F(CanvasKeys, ZoomLimitsOfWheelAndKeys)
         double after;
     };
     const Case cases[] = {
-        {1500000.0, 0, -120, 2000000.0},          {1.5, 0, 120, 1.0},     {600000.0, vk::SUBTRACT, 0, 1000000.0},
-        {1500000.0, vk::OEM_MINUS, 0, 1000000.0}, {1.5, vk::ADD, 0, 1.0}, {100.0, vk::OEM_PLUS, 0, 50.0},
+        {1500000.0, 0, -120, 2000000.0},          {1.5, 0, 120, 1.0},      {600000.0, vk::kSubtract, 0, 1000000.0},
+        {1500000.0, vk::kOemMinus, 0, 1000000.0}, {1.5, vk::kAdd, 0, 1.0}, {100.0, vk::kOemPlus, 0, 50.0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.scale);
@@ -78,7 +78,7 @@ TEST_F(CanvasKeys, ZoomLimitsOfWheelAndKeys)
     // The keys keep the model point at the canvas' centre.
     scrolled_view(0, 2000.0);
     const IntPoint centre = model_at({200, 150});
-    Picture1_KeyDown(in, vk::ADD);
+    Picture1_KeyDown(in, vk::kAdd);
     EXPECT_LE(std::abs(model_at({200, 150}).x - centre.x), 2000);
     EXPECT_LE(std::abs(model_at({200, 150}).y - centre.y), 2000);
 
@@ -96,35 +96,35 @@ TEST_F(CanvasKeys, ScrollBarsRedrawUnlessCodeWritesThem)
     const int32_t before = canvas.cv.view.view_min_x;
     canvas.cv.view.horizontal_scroll.position = 100; // the user moved the bar
     scroll_bar_changed(in);
-    EXPECT_EQ(canvas.cv.view.view_min_x, before + static_cast<int32_t>(100 * SCROLL_FACTOR));
+    EXPECT_EQ(canvas.cv.view.view_min_x, before + static_cast<int32_t>(100 * kScrollFactor));
     canvas.cv.view.scroll_guard = true;
     canvas.cv.view.horizontal_scroll.position = 0;
     scroll_bar_changed(in);
-    EXPECT_EQ(canvas.cv.view.view_min_x, before + static_cast<int32_t>(100 * SCROLL_FACTOR));
+    EXPECT_EQ(canvas.cv.view.view_min_x, before + static_cast<int32_t>(100 * kScrollFactor));
 }
 
 TEST_F(CanvasKeys, KeysActByMode)
 {
     // Ctrl during a move drag closes the step once, however long it is held.
     editor.edit_mode = EditMode::TransformMove;
-    Picture1_KeyDown(in, vk::CTRL);
-    Picture1_KeyDown(in, vk::CTRL);
+    Picture1_KeyDown(in, vk::kCtrl);
+    Picture1_KeyDown(in, vk::kCtrl);
     EXPECT_EQ(log.count(QStringLiteral("up 1 255")), 1);
     EXPECT_EQ(editor.edit_mode, EditMode::TransformMove);
     EXPECT_TRUE(editor.first_trans);
-    Picture1_KeyUp(in, vk::CTRL);
+    Picture1_KeyUp(in, vk::kCtrl);
     EXPECT_EQ(log.count(QStringLiteral("up 1 255")), 2);
     EXPECT_FALSE(form.ctrl_held);
 
     // Outside a drag Ctrl only follows the key.
     log.clear();
     editor.edit_mode = EditMode::Select;
-    Picture1_KeyDown(in, vk::CTRL);
-    Picture1_KeyUp(in, vk::CTRL);
+    Picture1_KeyDown(in, vk::kCtrl);
+    Picture1_KeyUp(in, vk::kCtrl);
     EXPECT_FALSE(log.contains(QStringLiteral("up 1 255")));
 
     log.clear();
-    Picture1_KeyUp(in, vk::DELETE_KEY);
+    Picture1_KeyUp(in, vk::kDeleteKey);
     EXPECT_EQ(log, (QStringList {QStringLiteral("delete"), QStringLiteral("focus")}));
     log.clear();
     Picture1_KeyUp(in, vk::A);
@@ -135,9 +135,9 @@ TEST_F(CanvasKeys, KeysActByMode)
     // No drawing: a released Ctrl still clears the flag, nothing else acts.
     log.clear();
     document.document_open = false;
-    Picture1_KeyDown(in, vk::CTRL);
-    Picture1_KeyUp(in, vk::CTRL);
-    Picture1_KeyUp(in, vk::DELETE_KEY);
+    Picture1_KeyDown(in, vk::kCtrl);
+    Picture1_KeyUp(in, vk::kCtrl);
+    Picture1_KeyUp(in, vk::kDeleteKey);
     EXPECT_FALSE(form.ctrl_held);
     EXPECT_TRUE(log.isEmpty());
 }
@@ -154,7 +154,7 @@ TEST_F(CanvasKeys, SpaceMovesTheSelectionInTheMillingOrder)
     select(a);
     select(b);
     obj(a).marked = ByteFlag::yes();
-    Picture1_KeyUp(in, vk::SPACE);
+    Picture1_KeyUp(in, vk::kSpace);
     EXPECT_EQ(log.filter(QStringLiteral("-")), (QStringList {QStringLiteral("<--"), QStringLiteral("-->")}));
     EXPECT_FALSE(apply); // three rows in the current order
 }

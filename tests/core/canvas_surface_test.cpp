@@ -9,7 +9,7 @@
 using namespace korvida;
 
 namespace {
-constexpr WinRgb GREY = win_rgb(187, 187, 187);
+constexpr WinRgb kGrey = win_rgb(187, 187, 187);
 }
 
 TEST(CanvasSurface, RasterOperations)
@@ -19,9 +19,9 @@ TEST(CanvasSurface, RasterOperations)
         WinRgb pen, under, expected;
     };
     const Case cases[] = {
-        {RasterOp::CopyPen, win_rgb(1, 2, 3), GREY, win_rgb(1, 2, 3)},
+        {RasterOp::CopyPen, win_rgb(1, 2, 3), kGrey, win_rgb(1, 2, 3)},
         // A NOT-XOR pen of w XOR RGB(68,68,68) shows w on the background.
-        {RasterOp::NotXorPen, win_rgb(255, 0, 255) ^ win_rgb(68, 68, 68), GREY, win_rgb(255, 0, 255)},
+        {RasterOp::NotXorPen, win_rgb(255, 0, 255) ^ win_rgb(68, 68, 68), kGrey, win_rgb(255, 0, 255)},
         {RasterOp::NotXorPen, win_rgb(0, 0, 0), win_rgb(10, 20, 30), win_rgb(245, 235, 225)},
         {RasterOp::MaskPen, win_rgb(230, 230, 230), win_rgb(255, 0, 200), win_rgb(230, 0, 192)},
     };
@@ -36,53 +36,53 @@ TEST(CanvasSurface, RasterOperations)
 
 TEST(CanvasSurface, LinesLeaveOutTheirLastPixelAndJointsArePaintedOnce)
 {
-    CanvasSurface s(20, 20, GREY);
+    CanvasSurface s(20, 20, kGrey);
     s.set_color(win_rgb(0, 0, 0));
     s.line({2, 5}, {8, 5});
     EXPECT_EQ(s.pixel(2, 5), 0u);
     EXPECT_EQ(s.pixel(7, 5), 0u);
-    EXPECT_EQ(s.pixel(8, 5), GREY);
+    EXPECT_EQ(s.pixel(8, 5), kGrey);
     EXPECT_EQ(s.position(), (SurfacePoint {8, 5}));
 
     // Under NOT-XOR a thin polyline inverts each joint once: it is dark there.
-    CanvasSurface t(20, 20, GREY);
+    CanvasSurface t(20, 20, kGrey);
     t.set_rop(RasterOp::NotXorPen);
     const SurfacePoint path[] = {{2, 2}, {10, 2}, {10, 10}, {2, 10}};
     t.polyline(path);
     EXPECT_EQ(t.pixel(10, 2), win_rgb(68, 68, 68));
-    EXPECT_EQ(t.pixel(2, 10), GREY) << "the end point is left out";
+    EXPECT_EQ(t.pixel(2, 10), kGrey) << "the end point is left out";
     // A wide polyline whose segments overlap still inverts every pixel once.
     t.set_width(5);
     t.polyline(path);
-    EXPECT_EQ(t.pixel(10, 3), GREY) << "thin line inverted back by the wide one";
+    EXPECT_EQ(t.pixel(10, 3), kGrey) << "thin line inverted back by the wide one";
     EXPECT_EQ(t.pixel(11, 3), win_rgb(68, 68, 68));
     EXPECT_EQ(t.pixel(9, 1), win_rgb(68, 68, 68)) << "the joint's overlap is inverted once";
 }
 
 TEST(CanvasSurface, FarCoordinatesAreClippedNotWrapped)
 {
-    constexpr int64_t BIG = std::numeric_limits<int32_t>::max();
-    CanvasSurface s(50, 40, GREY);
+    constexpr int64_t kBig = std::numeric_limits<int32_t>::max();
+    CanvasSurface s(50, 40, kGrey);
     s.set_color(win_rgb(255, 0, 0));
-    s.line({-BIG, 10}, {BIG, 10});
+    s.line({-kBig, 10}, {kBig, 10});
     for (int x = 0; x < 50; ++x)
         ASSERT_EQ(s.pixel(x, 10), win_rgb(255, 0, 0)) << x;
-    s.line({-BIG, -BIG}, {BIG, BIG}); // the diagonal through the image
+    s.line({-kBig, -kBig}, {kBig, kBig}); // the diagonal through the image
     EXPECT_EQ(s.pixel(20, 20), win_rgb(255, 0, 0));
     s.set_width(2000);
-    s.line({std::numeric_limits<int64_t>::min() / 2, -BIG}, {-BIG, BIG * 4});
-    s.circle({BIG, BIG}, BIG);
+    s.line({std::numeric_limits<int64_t>::min() / 2, -kBig}, {-kBig, kBig * 4});
+    s.circle({kBig, kBig}, kBig);
     s.set_width(1);
-    s.circle({-BIG, 0}, 3);
-    EXPECT_EQ(s.pixel(5, 35), GREY);
+    s.circle({-kBig, 0}, 3);
+    EXPECT_EQ(s.pixel(5, 35), kGrey);
     EXPECT_EQ(s.pixel(-1, 0), 0xFFFFFFFFu);
 }
 
 TEST(CanvasSurface, NumberTextUsesItsOwnFont)
 {
-    CanvasSurface s(40, 12, GREY);
+    CanvasSurface s(40, 12, kGrey);
     s.draw_text(1, 1, QStringLiteral("-1,5"), 0);
     EXPECT_EQ(CanvasSurface::text_width(QStringLiteral("-1,5")), 23);
     EXPECT_EQ(s.pixel(1, 4), 0u); // the minus
-    EXPECT_EQ(s.pixel(1, 1), GREY);
+    EXPECT_EQ(s.pixel(1, 1), kGrey);
 }

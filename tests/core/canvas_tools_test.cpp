@@ -128,7 +128,7 @@ TEST(CanvasTools, ASegmentToolLivesThroughItsStagesPreviewCommitAndEsc)
     const QImage before = w.image();
     w.r.draw_tool_preview(p);
     EXPECT_NE(w.image(), before);
-    EXPECT_NE(w.px(10, 20), canvas_colors::BACKGROUND);
+    EXPECT_NE(w.px(10, 20), canvas_colors::kBackground);
     w.r.draw_tool_preview(p);
     EXPECT_EQ(w.image(), before);
 

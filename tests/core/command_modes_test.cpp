@@ -241,7 +241,7 @@ TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
         f.form.show_frame(InputBar::GridCopy, k.mode == EditMode::GridCopyCentre);
         f.editor.edit_mode = k.mode;
         f.left_held = k.left_held;
-        Picture1_KeyUp({f.c, nullptr}, vk::ESCAPE);
+        Picture1_KeyUp({f.c, nullptr}, vk::kEscape);
         EXPECT_EQ(f.editor.edit_mode, k.mode_after);
         EXPECT_EQ(f.toolbars.cad.pressed(1), k.button1_pressed);
         EXPECT_EQ(f.called(QStringLiteral("focus")), k.focus);
@@ -295,8 +295,8 @@ TEST_F(CommandModes, DrawToolComesFromTheFlyoutOrButton13sImage)
 {
     enter_draw_mode(c);
     EXPECT_EQ(editor.edit_mode, EditMode::CircleCentre); // image 12 at start
-    toolbars.cad.set_image(13, DRAW_TOOL_IMAGE_BASE + 7);
-    toolbars.cad.set_image(14, COLOR_TOOL_IMAGE_BASE + 4);
+    toolbars.cad.set_image(13, kDrawToolImageBase + 7);
+    toolbars.cad.set_image(14, kColorToolImageBase + 4);
     enter_draw_mode(c);
     EXPECT_EQ(editor.edit_mode, EditMode::RectFirst);
     EXPECT_EQ(form.rect_reference_corner, 0);

@@ -12,7 +12,7 @@ using korvida::test::DinIsoBench;
 
 namespace {
 
-constexpr double MM = 40000.0;
+constexpr double kMm = 40000.0;
 
 struct Box {
     double min_x, max_x, min_y, max_y, min_z, max_z; // mm
@@ -21,7 +21,7 @@ struct Box {
 Box box_of(const DinIsoBench& b, int p)
 {
     const DrawObject& o = b.object(p);
-    return {o.min_x / MM, o.max_x / MM, o.min_y / MM, o.max_y / MM, o.min_z / MM, o.max_z / MM};
+    return {o.min_x / kMm, o.max_x / kMm, o.min_y / kMm, o.max_y / kMm, o.min_z / kMm, o.max_z / kMm};
 }
 
 // Largest distance of the points (all but the closing one) from the circle.
@@ -29,7 +29,7 @@ double off_circle(const std::vector<PathVector>& c, size_t from, double cx, doub
 {
     double worst = 0.0;
     for (size_t i = from; i + 1 < c.size(); ++i)
-        worst = std::max(worst, std::fabs(std::hypot(c[i].x / MM - cx, c[i].y / MM - cy) - r));
+        worst = std::max(worst, std::fabs(std::hypot(c[i].x / kMm - cx, c[i].y / kMm - cy) - r));
     return worst;
 }
 
@@ -91,7 +91,7 @@ TEST(DinIsoArcs, ChordsFollowTheSegmentLength)
     h.run_program("G2 X20 Y0 Z-5 I10 J0\n");
     const std::vector<PathVector> d = h.chain(0);
     const PathVector& mid = d[d.size() / 2];
-    EXPECT_NEAR(mid.z / MM, -2.5, 0.05);
+    EXPECT_NEAR(mid.z / kMm, -2.5, 0.05);
     EXPECT_EQ(d.back().z, -5 * 40000);
 }
 

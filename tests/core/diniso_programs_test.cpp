@@ -12,7 +12,7 @@ using korvida::test::DinIsoBench;
 
 namespace {
 
-constexpr int32_t MM = 40000;
+constexpr int32_t kMm = 40000;
 
 // The x of every point of every object after its header, in mm.
 std::vector<double> xs(const DinIsoBench& b)
@@ -22,7 +22,7 @@ std::vector<double> xs(const DinIsoBench& b)
         const std::vector<PathVector> c = b.chain(i);
         for (size_t k = 1; k < c.size(); ++k)
             if (out.empty() || c[k].code != CODE_FIRST)
-                out.push_back(double(c[k].x) / MM);
+                out.push_back(double(c[k].x) / kMm);
     }
     return out;
 }
@@ -105,7 +105,7 @@ TEST(DinIsoPrograms, UnknownWordsAndCyclesPassWithoutHarm)
     EXPECT_TRUE(b.model_ok());
     EXPECT_EQ(b.report.skipped_moves, 1); // beyond the drawing area
     EXPECT_EQ(b.port.messages.size(), 1u);
-    EXPECT_EQ(b.object(b.count() - 1).last_vector.x, 20 * MM);
+    EXPECT_EQ(b.object(b.count() - 1).last_vector.x, 20 * kMm);
 }
 
 TEST(DinIsoPrograms, TwoMillionMovesGoOnInFurtherObjects)
@@ -132,5 +132,5 @@ TEST(DinIsoPrograms, TwoMillionMovesGoOnInFurtherObjects)
         points += b.object(i).vector_count - 1 - (i > 0 ? 1 : 0);
     }
     EXPECT_EQ(points, moves + 1);
-    EXPECT_EQ(b.object(b.count() - 1).last_vector.y, (moves % 1000) * MM);
+    EXPECT_EQ(b.object(b.count() - 1).last_vector.y, (moves % 1000) * kMm);
 }

@@ -11,11 +11,11 @@ using korvida::test::DinIsoBench;
 
 namespace {
 
-constexpr int32_t MM = 40000;
+constexpr int32_t kMm = 40000;
 
 PathVector P(int32_t code, double x, double y, double z = 0.0)
 {
-    return {code, static_cast<int32_t>(x * MM), static_cast<int32_t>(y * MM), static_cast<int32_t>(z * MM)};
+    return {code, static_cast<int32_t>(x * kMm), static_cast<int32_t>(y * kMm), static_cast<int32_t>(z * kMm)};
 }
 PathVector H(int32_t tool)
 {

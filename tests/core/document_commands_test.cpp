@@ -155,7 +155,7 @@ TEST_F(DocumentCommandsTest, OpenChecksTheFileBeforeGivingUpTheDrawing)
 
     // Cancelled dialog: nothing changes, the name stays.
     EXPECT_FALSE(commands.open_document());
-    EXPECT_EQ(files.filter_shown, FILTER_DRAWING); // the drawing file type first
+    EXPECT_EQ(files.filter_shown, kFilterDrawing); // the drawing file type first
     EXPECT_EQ(document.document_name, QStringLiteral("alt.fdt"));
     EXPECT_TRUE(document.document_open);
 
@@ -180,7 +180,7 @@ TEST_F(DocumentCommandsTest, OpenChecksTheFileBeforeGivingUpTheDrawing)
 
     // A file type without a reader yet: reported the same way.
     files.next_open = existing_file("a.plt");
-    files.open_filter = FILTER_HPGL;
+    files.open_filter = kFilterHpgl;
     user.message_answers = {2, 1};
     EXPECT_FALSE(commands.open_document());
     EXPECT_EQ(model.object_count(), 1);
@@ -202,7 +202,7 @@ TEST_F(DocumentCommandsTest, OpenNamesDrawingFilesOnly)
     // so the open drawing stays with its name and caption.
     const QString fdt = files.next_open;
     files.next_open = existing_file("teil.dxf");
-    files.open_filter = FILTER_DXF;
+    files.open_filter = kFilterDxf;
     EXPECT_FALSE(commands.open_document());
     EXPECT_TRUE(document.document_open);
     EXPECT_EQ(document.document_name, fdt);

@@ -72,7 +72,7 @@ TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
     a.document.document_modified = true;
     ASSERT_TRUE(save_drawing_file(files.path("a.fdt"), a.targets(), user, a.hooks));
     EXPECT_EQ(a.document.document_modified, false);
-    EXPECT_EQ(raw.substr(raw.size() - TRAILER_SIZE), "krvdav1             ");
+    EXPECT_EQ(raw.substr(raw.size() - kTrailerSize), "krvdav1             ");
 
     OwnedDrawing b;
     MenuState menus;
@@ -151,7 +151,7 @@ TEST(DrawingFile, ImportedDrawingsAsTheFileHoldsThem)
                 EXPECT_EQ(in.i16(), 1);
                 EXPECT_EQ(in.i32(), n);
                 EXPECT_EQ(in.i32(), 0);
-                const std::string_view snapshots = in.bytes(static_cast<size_t>(n) * (OBJECT_RECORD_SIZE + 4));
+                const std::string_view snapshots = in.bytes(static_cast<size_t>(n) * (kObjectRecordSize + 4));
                 EXPECT_EQ(snapshots.find_first_not_of('\0'), std::string_view::npos);
                 EXPECT_EQ(in.i16(), 1);
                 EXPECT_EQ(in.i32(), n);
@@ -246,7 +246,7 @@ std::string version0_stream()
     const size_t objects_at = r.size();
     object(0, 0, 3, 2, 0, 3);
     object(1, 5, 4, 3, 500, 9);
-    EXPECT_EQ(r.size() - objects_at, 2 * OBJECT_RECORD_SIZE_V0);
+    EXPECT_EQ(r.size() - objects_at, 2 * kObjectRecordSizeV0);
     put_i32(r, 1);
     put_i32(r, 0);
     put_i32(r, 1);
@@ -277,7 +277,7 @@ std::string version0_stream()
     }
     put_i32(r, 0);
     put_i32(r, 0);
-    r.append(CIRCLE_RECORD_SIZE + RECT_RECORD_SIZE, '\0');
+    r.append(kCircleRecordSize + kRectRecordSize, '\0');
     const std::string record = "\troot0\tAuswahl 0\t\t\t0\t0\tFalse\t\tFalse\tTrue\t";
     put_i32(r, static_cast<int32_t>(record.size()));
     r += record;
@@ -345,7 +345,7 @@ TEST(DrawingFile, UnknownVersionIsRefused)
     samples::make_sample(open, 1);
     const std::string before = write_drawing_stream(open.targets());
     for (const char* trailer : {"krvdav2             ", "krvdavX             ", "krvdav              "}) {
-        raw.replace(raw.size() - TRAILER_SIZE, TRAILER_SIZE, trailer);
+        raw.replace(raw.size() - kTrailerSize, kTrailerSize, trailer);
         write_drawing_bytes(files.path("v.fdt"), raw);
         ScriptedUserPort user;
         EXPECT_FALSE(load(open, files.path("v.fdt"), user));
@@ -384,10 +384,10 @@ TEST(DrawingFile, DamagedFilesLeaveTheOpenDrawing)
         return write_drawing_stream(d.targets());
     };
     const std::vector<std::pair<std::string, std::string>> streams {
-        {"cut in the pool", raw.substr(0, at[1] + 100) + raw.substr(raw.size() - TRAILER_SIZE)},
-        {"cut in the objects", raw.substr(0, at[2] + 200) + raw.substr(raw.size() - TRAILER_SIZE)},
-        {"cut in the ring", raw.substr(0, at[4] + 999) + raw.substr(raw.size() - TRAILER_SIZE)},
-        {"only a trailer", raw.substr(raw.size() - TRAILER_SIZE)},
+        {"cut in the pool", raw.substr(0, at[1] + 100) + raw.substr(raw.size() - kTrailerSize)},
+        {"cut in the objects", raw.substr(0, at[2] + 200) + raw.substr(raw.size() - kTrailerSize)},
+        {"cut in the ring", raw.substr(0, at[4] + 999) + raw.substr(raw.size() - kTrailerSize)},
+        {"only a trailer", raw.substr(raw.size() - kTrailerSize)},
         {"pool upper bound huge", patched(at[1] + 4, 0x7FFFFFF0)},
         {"object table huge", patched(at[2] + 4, 0x7FFFFFF0)},
         {"drawing order huge", patched(at[3], 0x7FFFFFF0)},
@@ -481,7 +481,7 @@ TEST(DrawingFile, LargeDrawingsAreReadAcrossChunks)
         return packed;
     };
     std::string wrong_version = raw;
-    wrong_version.replace(raw.size() - TRAILER_SIZE, 7, "krvdav2");
+    wrong_version.replace(raw.size() - kTrailerSize, 7, "krvdav2");
     auto content = std::make_unique<DrawingFileContent>();
     ASSERT_EQ(read_drawing_stream(raw, *content), StreamStatus::Ok);
     std::string huge_pool = raw; // refused as soon as the pool's size is read

@@ -12,7 +12,7 @@ using korvida::test::ImportBench;
 
 namespace {
 
-constexpr int32_t MM = 40000;
+constexpr int32_t kMm = 40000;
 
 PathVector pt(int32_t x, int32_t y, int32_t code = CODE_FOLLOWING)
 {
@@ -47,7 +47,7 @@ TEST(DxfPolylines, VertexRuns)
 {
     const std::string v3 = ";10;0;20;0;10;10;20;0;10;10;20;10";
     const PathVector h {CODE_HEADER, 1, 0, 0};
-    const PathVector v0 = pt(0, 0), v1 = pt(10 * MM, 0), v2 = pt(10 * MM, 10 * MM);
+    const PathVector v0 = pt(0, 0), v1 = pt(10 * kMm, 0), v2 = pt(10 * kMm, 10 * kMm);
     struct Case {
         std::string entity;
         std::vector<PathVector> chain;
@@ -81,7 +81,7 @@ TEST(DxfPolylines, BulgeHalfCircles)
         const char* bulge;
         int32_t extreme_y;
     };
-    for (const Case& c : {Case {"1", -5 * MM}, Case {"-1", 5 * MM}}) {
+    for (const Case& c : {Case {"1", -5 * kMm}, Case {"-1", 5 * kMm}}) {
         ImportBench b;
         ASSERT_EQ(b.run(entities(std::string("0;LWPOLYLINE;90;2;70;0;10;0;20;0;42;") + c.bulge + ";10;10;20;0")), 0);
         ASSERT_EQ(b.count(), 1);
@@ -89,10 +89,10 @@ TEST(DxfPolylines, BulgeHalfCircles)
         // header, vertex 0 twice, the arc's chords, its computed end, vertex 1
         ASSERT_GE(ch.size(), 6u);
         EXPECT_EQ(ch[2], pt(0, 0));
-        EXPECT_EQ(ch.back(), pt(10 * MM, 0));
+        EXPECT_EQ(ch.back(), pt(10 * kMm, 0));
         EXPECT_EQ(chords(ch, 2, ch.size() - 1), 158) << c.bulge;
         for (size_t i = 2; i < ch.size(); ++i)
-            EXPECT_NEAR(std::hypot(ch[i].x - 5.0 * MM, double(ch[i].y)), 5.0 * MM, 1.0);
+            EXPECT_NEAR(std::hypot(ch[i].x - 5.0 * kMm, double(ch[i].y)), 5.0 * kMm, 1.0);
         EXPECT_EQ(c.extreme_y < 0 ? b.object(0).min_y : b.object(0).max_y, c.extreme_y);
         EXPECT_LE(longest_chord(ch), 4000.0 + 1.0);
     }
@@ -169,18 +169,18 @@ TEST(DxfCurves, Arcs)
     ASSERT_EQ(mirrored.run_file(QStringLiteral(KORVIDA_FIXTURES "/dxf/mirrored_arcs.dxf")), 0);
     ASSERT_EQ(mirrored.count(), 3);
     const std::vector<PathVector> m = mirrored.chain(0);
-    EXPECT_EQ(m[1], pt(-15 * MM, 0, CODE_FIRST));
-    EXPECT_EQ(m.back(), pt(-10 * MM, 5 * MM));
+    EXPECT_EQ(m[1], pt(-15 * kMm, 0, CODE_FIRST));
+    EXPECT_EQ(m.back(), pt(-10 * kMm, 5 * kMm));
     EXPECT_GT(m[2].y, 0);
-    EXPECT_GT(m[2].x, -15 * MM);
-    EXPECT_EQ(mirrored.shape(0).centre, (IntPoint {-10 * MM, 0}));
+    EXPECT_GT(m[2].x, -15 * kMm);
+    EXPECT_EQ(mirrored.shape(0).centre, (IntPoint {-10 * kMm, 0}));
     EXPECT_EQ(mirrored.shape(0).start_angle, 90.0);
     EXPECT_EQ(mirrored.shape(0).end_angle, 180.0);
-    EXPECT_NEAR(mirrored.object(1).min_x, -22 * MM, 40); // the circle about (-20, 0)
-    EXPECT_NEAR(mirrored.object(1).max_x, -18 * MM, 40);
+    EXPECT_NEAR(mirrored.object(1).min_x, -22 * kMm, 40); // the circle about (-20, 0)
+    EXPECT_NEAR(mirrored.object(1).max_x, -18 * kMm, 40);
     EXPECT_EQ(mirrored.chain(2)[1], pt(0, 0, CODE_FIRST)); // the bulge runs through (-5, -5)
-    EXPECT_EQ(mirrored.chain(2).back(), pt(-10 * MM, 0));
-    EXPECT_NEAR(mirrored.object(2).min_y, -5 * MM, 10);
+    EXPECT_EQ(mirrored.chain(2).back(), pt(-10 * kMm, 0));
+    EXPECT_NEAR(mirrored.object(2).min_y, -5 * kMm, 10);
     EXPECT_EQ(mirrored.object(2).max_y, 0);
     ASSERT_EQ(mirrored.port.messages.size(), 1u);
     EXPECT_TRUE(mirrored.port.messages[0].text.startsWith(QStringLiteral("1 Element(e)")));
@@ -237,13 +237,14 @@ TEST(DxfCurves, DegenerateEntitiesAreSkipped)
                                       "0;LWPOLYLINE;90;3;70;0;10;0;20;50;42;1;10;0;20;50;42;0.5;10;10;20;50");
     ASSERT_EQ(b.run(text), 0);
     ASSERT_EQ(b.count(), 2);
-    EXPECT_EQ(b.chain(0),
-              (std::vector<PathVector> {{CODE_HEADER, 1, 0, 0}, pt(0, 0, CODE_FIRST), pt(10 * MM, 0), pt(20 * MM, 0)}));
+    EXPECT_EQ(
+        b.chain(0),
+        (std::vector<PathVector> {{CODE_HEADER, 1, 0, 0}, pt(0, 0, CODE_FIRST), pt(10 * kMm, 0), pt(20 * kMm, 0)}));
     // The zero-length bulge segment is a point; the arc after it is drawn.
     const std::vector<PathVector> p = b.chain(1);
-    EXPECT_EQ(p[2], pt(0, 50 * MM));
-    EXPECT_EQ(p[3], pt(0, 50 * MM));
-    EXPECT_EQ(p.back(), pt(10 * MM, 50 * MM));
+    EXPECT_EQ(p[2], pt(0, 50 * kMm));
+    EXPECT_EQ(p[3], pt(0, 50 * kMm));
+    EXPECT_EQ(p.back(), pt(10 * kMm, 50 * kMm));
     EXPECT_GT(p.size(), 10u);
     ASSERT_EQ(b.port.messages.size(), 1u);
     EXPECT_TRUE(b.port.messages[0].text.startsWith(QStringLiteral("5 Element(e)")));

@@ -10,7 +10,7 @@ using korvida::test::ImportBench;
 
 namespace {
 
-constexpr int32_t MM = 40000;
+constexpr int32_t kMm = 40000;
 
 std::string line(double x0, double y0, double x1, double y1, int colour = 1)
 {
@@ -35,8 +35,8 @@ TEST(DxfReader, TouchingLinesJoinAndClose)
     EXPECT_EQ(c.object(0).closed, ByteFlag::yes());
     const std::vector<PathVector> expected = {{CODE_HEADER, 1, 0, 0},
                                               {CODE_FIRST, 0, 0, 0},
-                                              {CODE_FOLLOWING, 10 * MM, 0, 0},
-                                              {CODE_FOLLOWING, 10 * MM, 10 * MM, 0},
+                                              {CODE_FOLLOWING, 10 * kMm, 0, 0},
+                                              {CODE_FOLLOWING, 10 * kMm, 10 * kMm, 0},
                                               {CODE_FOLLOWING, 0, 0, 0}};
     EXPECT_EQ(c.chain(0), expected);
     EXPECT_TRUE(c.model_ok());
@@ -133,10 +133,13 @@ TEST(DxfReader, ValuesAreNeverCodes)
     ASSERT_EQ(b.run(entities(with_handles + ";" + lw)), 0);
     ASSERT_EQ(b.count(), 2);
     EXPECT_EQ(b.object(0).kind, KIND_LINE);
-    EXPECT_EQ(b.chain(0)[2].x, 10 * MM);
-    const std::vector<PathVector> expected = {
-        {CODE_HEADER, 1, 0, 0},          {CODE_FIRST, 20 * MM, 0, 0},           {CODE_FOLLOWING, 20 * MM, 0, 0},
-        {CODE_FOLLOWING, 30 * MM, 0, 0}, {CODE_FOLLOWING, 30 * MM, 10 * MM, 0}, {CODE_FOLLOWING, 20 * MM, 0, 0}};
+    EXPECT_EQ(b.chain(0)[2].x, 10 * kMm);
+    const std::vector<PathVector> expected = {{CODE_HEADER, 1, 0, 0},
+                                              {CODE_FIRST, 20 * kMm, 0, 0},
+                                              {CODE_FOLLOWING, 20 * kMm, 0, 0},
+                                              {CODE_FOLLOWING, 30 * kMm, 0, 0},
+                                              {CODE_FOLLOWING, 30 * kMm, 10 * kMm, 0},
+                                              {CODE_FOLLOWING, 20 * kMm, 0, 0}};
     EXPECT_EQ(b.chain(1), expected);
     EXPECT_EQ(b.object(1).closed, ByteFlag::yes());
 
@@ -149,7 +152,7 @@ TEST(DxfReader, ValuesAreNeverCodes)
         ASSERT_EQ(m.run(entities(many)), 0);
         ASSERT_EQ(m.count(), 1);
         EXPECT_EQ(m.object(0).vector_count, count + 2) << count;
-        EXPECT_EQ(m.chain(0).back().x, (count - 1) * MM);
+        EXPECT_EQ(m.chain(0).back().x, (count - 1) * kMm);
     }
 }
 

@@ -14,7 +14,7 @@ using korvida::test::ImportBench;
 
 namespace {
 
-constexpr int32_t MM = 40000;
+constexpr int32_t kMm = 40000;
 
 struct ScriptedSave : FilePort {
     QString answer;
@@ -62,9 +62,9 @@ TEST(DxfWriter, TextOfEmptyDrawingAndSquare)
     VectorPool pool;
     EXPECT_EQ(dxf_export_text(drawing, pool), std::string(HEADER) + END);
 
-    append_object(drawing, pool, points({{0, 0}, {MM, 0}, {MM, MM}, {0, MM}, {0, 0}}), 2, KIND_CONTOUR,
+    append_object(drawing, pool, points({{0, 0}, {kMm, 0}, {kMm, kMm}, {0, kMm}, {0, 0}}), 2, KIND_CONTOUR,
                   SlotPolicy::Reader);
-    append_object(drawing, pool, points({{-1000, 500}, {1, 12 * MM + MM / 2}}), 10, KIND_LINE, SlotPolicy::Reader);
+    append_object(drawing, pool, points({{-1000, 500}, {1, 12 * kMm + kMm / 2}}), 10, KIND_LINE, SlotPolicy::Reader);
     const std::string expected = std::string(HEADER) + polyline_head(2, true) + vertex("0", "0") + vertex("1", "0") +
         vertex("1", "1") + vertex("0", "1") + vertex("0", "0") + " 0 \r\nSEQEND\r\n" + polyline_head(10, false) +
         vertex("-0.025", "0.0125") + vertex("0.000025", "12.5") + " 0 \r\nSEQEND\r\n" + END;
@@ -75,8 +75,8 @@ TEST(DxfWriter, ObjectsFollowTheDrawingOrder)
 {
     DrawingModel drawing;
     VectorPool pool;
-    append_object(drawing, pool, points({{0, 0}, {MM, 0}}), 1, KIND_LINE, SlotPolicy::Reader);
-    append_object(drawing, pool, points({{0, 0}, {2 * MM, 0}}), 3, KIND_LINE, SlotPolicy::Reader);
+    append_object(drawing, pool, points({{0, 0}, {kMm, 0}}), 1, KIND_LINE, SlotPolicy::Reader);
+    append_object(drawing, pool, points({{0, 0}, {2 * kMm, 0}}), 3, KIND_LINE, SlotPolicy::Reader);
     std::swap(drawing.draw_order[0], drawing.draw_order[1]);
     const std::string text = dxf_export_text(drawing, pool);
     EXPECT_LT(text.find(" 62 \r\n 3 \r\n"), text.find(" 62 \r\n 1 \r\n"));
@@ -102,7 +102,7 @@ std::vector<IntPoint> distinct_points(const std::vector<PathVector>& chain)
 TEST(DxfWriter, ReimportGivesTheSamePoints)
 {
     ImportBench src;
-    append_object(src.drawing, src.pool, points({{0, 0}, {4 * MM, 0}, {4 * MM, 3 * MM}, {0, 0}}), 2, KIND_CONTOUR,
+    append_object(src.drawing, src.pool, points({{0, 0}, {4 * kMm, 0}, {4 * kMm, 3 * kMm}, {0, 0}}), 2, KIND_CONTOUR,
                   SlotPolicy::Reader);
     append_object(src.drawing, src.pool, points({{7, -13}, {123457, 98765}, {-40001, 3}}), 5, KIND_CONTOUR,
                   SlotPolicy::Reader);
@@ -127,7 +127,7 @@ TEST(DxfWriter, CancelledDialogWritesNothing)
     QDir::setCurrent(dir.path());
     DrawingModel drawing;
     VectorPool pool;
-    append_object(drawing, pool, points({{0, 0}, {MM, 0}}), 1, KIND_LINE, SlotPolicy::Reader);
+    append_object(drawing, pool, points({{0, 0}, {kMm, 0}}), 1, KIND_LINE, SlotPolicy::Reader);
     ScriptedSave files;
     ScriptedUserPort port;
     EXPECT_TRUE(export_dxf(files, port, drawing, pool).isEmpty());

@@ -18,8 +18,9 @@ TEST(Geometry, VectorAngleTable)
         double dy, dx, angle;
     };
     const Case cases[] = {
-        {0, 0, 0},      {0, 5, 0},           {0, -5, PI},           {5, 0, PI / 2},   {-5, 0, -PI / 2},
-        {1, 1, PI / 4}, {1, -1, 3 * PI / 4}, {-1, -1, -3 * PI / 4}, {-1, 1, -PI / 4},
+        {0, 0, 0},         {0, 5, 0},       {0, -5, kPi},         {5, 0, kPi / 2},
+        {-5, 0, -kPi / 2}, {1, 1, kPi / 4}, {1, -1, 3 * kPi / 4}, {-1, -1, -3 * kPi / 4},
+        {-1, 1, -kPi / 4},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(vector_angle(c.dy, c.dx), c.angle, 1e-15) << c.dy << "," << c.dx;
@@ -28,9 +29,9 @@ TEST(Geometry, VectorAngleTable)
 
 TEST(Geometry, VertexAngle)
 {
-    EXPECT_DOUBLE_EQ(vertex_angle({0, 0}, {1, 0}, {2, 0}), PI);
-    EXPECT_NEAR(vertex_angle({0, 1}, {0, 0}, {1, 0}), PI / 2, 1e-12);
-    EXPECT_NEAR(vertex_angle({1, 0}, {0, 0}, {0, 1}), 3 * PI / 2, 1e-12);
+    EXPECT_DOUBLE_EQ(vertex_angle({0, 0}, {1, 0}, {2, 0}), kPi);
+    EXPECT_NEAR(vertex_angle({0, 1}, {0, 0}, {1, 0}), kPi / 2, 1e-12);
+    EXPECT_NEAR(vertex_angle({1, 0}, {0, 0}, {0, 1}), 3 * kPi / 2, 1e-12);
 }
 
 TEST(Geometry, SegmentIntersectionTable)

@@ -77,7 +77,7 @@ struct LinkFixture {
         std::vector<uint8_t> codes;
         const MessageRing& q = link.command_queue;
         for (int32_t i = 0; i < q.count; ++i)
-            codes.push_back(q.entries[static_cast<size_t>((q.read_index + i) % MessageRing::capacity)].code);
+            codes.push_back(q.entries[static_cast<size_t>((q.read_index + i) % MessageRing::kCapacity)].code);
         return codes;
     }
 };

@@ -91,7 +91,7 @@ TEST(LinkReceive, NoiseNeverPressesAKey)
     f.link.receive_bytes(bytes({0x13, 0x2F, 136}));
     EXPECT_EQ(f.hooks.stops, 1);
     // Once in step (here: the alive answer), keys act again.
-    f.receive(msg::alive, guard_bytes(alive_answer));
+    f.receive(msg::alive, guard_bytes(kAliveAnswer));
     f.receive(142);
     EXPECT_TRUE(f.fraes.tastatur_press_start_flag);
 
@@ -134,7 +134,7 @@ TEST(LinkDispatch, PositionsFlagsAndPresence)
     f.fraes.controller_aktive = false;
     f.receive(msg::presence, bytes({0x4B, 0x57}));
     EXPECT_FALSE(f.fraes.controller_aktive);
-    f.receive(msg::presence, guard_bytes(presence_answer));
+    f.receive(msg::presence, guard_bytes(kPresenceAnswer));
     EXPECT_TRUE(f.fraes.controller_aktive);
 
     f.receive(61);

@@ -219,7 +219,7 @@ TEST(LinkSend, SilentControllerIsDetected)
             f.now += 0.01;
             f.link.transmit_tick();
             if (answer && f.sent().find(bytes({0x4F, 93})) != std::string::npos)
-                f.receive(msg::alive, guard_bytes(alive_answer));
+                f.receive(msg::alive, guard_bytes(kAliveAnswer));
         }
     };
     run(5.0, true);

@@ -14,7 +14,7 @@ namespace {
 // Sets the texts of one column, one per line from line 0.
 void set_macro(MacroTable& t, int event, const QStringList& lines)
 {
-    for (int r = 0; r < MACRO_LINES; ++r)
+    for (int r = 0; r < kMacroLines; ++r)
         t.at(r, event).text = r < lines.size() ? lines[r] : QString();
 }
 
@@ -86,7 +86,7 @@ TEST(MacroCompilation, FailedColumnKeepsNoCodes)
     EXPECT_EQ(errors[0].line, 2);
     EXPECT_TRUE(errors[0].message.contains(QStringLiteral("Jobstart")));
     EXPECT_TRUE(errors[0].message.contains(QStringLiteral("Zeile 3")));
-    for (int r = 0; r < MACRO_LINES; ++r) {
+    for (int r = 0; r < kMacroLines; ++r) {
         EXPECT_EQ(t.at(r, 2).code, -1) << r;
         EXPECT_EQ(t.at(r, 2).value, 0) << r;
     }
@@ -95,7 +95,7 @@ TEST(MacroCompilation, FailedColumnKeepsNoCodes)
 
     // A column filled to line 100 has no room for its end marker.
     QStringList full;
-    for (int r = 0; r < MACRO_LINES; ++r)
+    for (int r = 0; r < kMacroLines; ++r)
         full << QStringLiteral("Warten 1");
     set_macro(t, 2, full);
     const auto overfull = verarbeite_makro(t);
@@ -114,7 +114,7 @@ TEST(MacroFile, LayoutAndRoundTrip)
     t.at(0, 28).text = QStringLiteral("Warten 9");             // no entry in the event list: not stored
     const std::string bytes = macro_file_bytes(t);
     const auto lines = split_crlf(bytes);
-    ASSERT_EQ(lines.size(), static_cast<size_t>(MACRO_FILE_LINES));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kMacroFileLines));
     EXPECT_EQ(lines[0], "Warten 500");
     EXPECT_EQ(lines[1], "SchalteAusgangEin 258");
     EXPECT_EQ(lines[2], "");
@@ -126,15 +126,15 @@ TEST(MacroFile, LayoutAndRoundTrip)
     back.at(0, 28).text = QStringLiteral("bleibt");
     QString error;
     ASSERT_TRUE(parse_macro_file(bytes, back, error)) << error.toStdString();
-    for (int e = 0; e < MACRO_FILE_EVENTS; ++e)
-        for (int r = 0; r < MACRO_LINES; ++r)
+    for (int e = 0; e < kMacroFileEvents; ++e)
+        for (int r = 0; r < kMacroLines; ++r)
             ASSERT_EQ(back.at(r, e).text, t.at(r, e).text) << e << "/" << r;
     EXPECT_EQ(back.at(0, 28).text, QStringLiteral("bleibt"));
 
     // The first 2323 lines alone are a complete file: events 23..27 keep
     // what they held.
     std::string first;
-    for (int i = 0; i < MACRO_FILE_BASE_LINES; ++i)
+    for (int i = 0; i < kMacroFileBaseLines; ++i)
         first += lines[static_cast<size_t>(i)] + "\r\n";
     MacroTable old;
     set_macro(old, 27, {QStringLiteral("Warten 7")});
@@ -154,8 +154,8 @@ TEST(MacroFile, TextsAreWindows1252)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray data = f.readAll();
-    EXPECT_EQ(data.count("\r\n"), MACRO_FILE_LINES);
-    EXPECT_EQ(data.count('\n'), MACRO_FILE_LINES);
+    EXPECT_EQ(data.count("\r\n"), kMacroFileLines);
+    EXPECT_EQ(data.count('\n'), kMacroFileLines);
 
     // A byte above 127 in a line is read as its CP1252 character.
     std::string bytes = macro_file_bytes(t);
@@ -181,7 +181,7 @@ TEST(MacroFile, MalformedFilesAreRefused)
         return out;
     };
     std::string short_file;
-    for (int i = 0; i < MACRO_FILE_BASE_LINES - 1; ++i)
+    for (int i = 0; i < kMacroFileBaseLines - 1; ++i)
         short_file += "\r\n";
     const std::pair<std::string, const char*> cases[] = {
         {std::string(), "unvollständig"},
@@ -197,8 +197,8 @@ TEST(MacroFile, MalformedFilesAreRefused)
         QString error;
         EXPECT_FALSE(parse_macro_file(data, t, error)) << says;
         EXPECT_TRUE(error.contains(QString::fromUtf8(says))) << error.toStdString();
-        for (int e = 0; e < MACRO_EVENTS; ++e)
-            for (int r = 0; r < MACRO_LINES; ++r)
+        for (int e = 0; e < kMacroEvents; ++e)
+            for (int r = 0; r < kMacroLines; ++r)
                 ASSERT_EQ(t.at(r, e).text, before.at(r, e).text) << says;
     }
     MacroTable t;

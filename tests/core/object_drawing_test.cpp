@@ -112,25 +112,25 @@ TEST(ObjectDrawing, ColoursAndPensByState)
             g.obj(s).selected = ByteFlag::yes();
             g.obj(s).marked = ByteFlag::yes();
         });
-        EXPECT_EQ(count_colour(*f, LIGHT_YELLOW), 260);
+        EXPECT_EQ(count_colour(*f, kLightYellow), 260);
     }
     {
         const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).marked = ByteFlag::yes(); });
-        EXPECT_EQ(count_colour(*f, WHITE), 260);
+        EXPECT_EQ(count_colour(*f, kWhite), 260);
     }
     { // Inactive: dotted dark grey, three on, three off.
         const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).active = ByteFlag::no(); });
-        EXPECT_EQ(count_colour(*f, DARK_GREY), 131);
-        EXPECT_EQ(f->px(20, 100), DARK_GREY);
-        EXPECT_EQ(f->px(23, 100), BACKGROUND);
+        EXPECT_EQ(count_colour(*f, kDarkGrey), 131);
+        EXPECT_EQ(f->px(20, 100), kDarkGrey);
+        EXPECT_EQ(f->px(23, 100), kBackground);
     }
     {
         const auto f = render([](CanvasFixture& g, int32_t s) { g.layers.toggle_layer(g.obj(s).tool); });
-        EXPECT_EQ(count_colour(*f, MID_GREY), 260);
+        EXPECT_EQ(count_colour(*f, kMidGrey), 260);
     }
     { // A rapid: dotted magenta, and not drawn at all in the direction display.
         const auto f = render([](CanvasFixture& g, int32_t s) { g.obj(s).feed = -1.0; });
-        EXPECT_EQ(count_colour(*f, MAGENTA), 131);
+        EXPECT_EQ(count_colour(*f, kMagenta), 131);
         const auto g = render([](CanvasFixture& h, int32_t s) {
             h.obj(s).feed = -1.0;
             h.press("richtung");
@@ -148,8 +148,8 @@ TEST(ObjectDrawing, DirectionFadeReachesTheToolColourAfterAThird)
         pts.push_back({2000 + 4000 * i, 10000}); // 6 segments of 40 px along row 100
     const int32_t s = f.add(pts, 1);
     draw(f, s);
-    EXPECT_EQ(f.px(25, 100), WHITE);
-    EXPECT_NE(f.px(65, 100), WHITE);
+    EXPECT_EQ(f.px(25, 100), kWhite);
+    EXPECT_NE(f.px(65, 100), kWhite);
     EXPECT_EQ(f.px(105, 100), f.layers.color_of(1));
     EXPECT_EQ(f.px(245, 100), f.layers.color_of(1));
     // With a lead-in arc shown the fade moves onto the arc and the path is plain.
@@ -181,7 +181,7 @@ TEST(ObjectDrawing, DrillCrossesAndLineWidths)
         const IntPoint centre {static_cast<int32_t>(200 * c.scale), static_cast<int32_t>(150 * c.scale)};
         draw(f, f.add({centre, centre}, 3, KIND_DRILL));
         EXPECT_EQ(f.px(200 + c.arm - 1, 150 + c.arm - 1), f.layers.color_of(3)) << c.scale;
-        EXPECT_EQ(f.px(200 + c.arm, 150 + c.arm), BACKGROUND) << c.scale;
+        EXPECT_EQ(f.px(200 + c.arm, 150 + c.arm), kBackground) << c.scale;
     }
     // Cutter width: 6 mm at 1000 units per pixel is 240 pixels; drill crosses stay thin.
     CanvasFixture f(400, 400);
@@ -190,9 +190,9 @@ TEST(ObjectDrawing, DrillCrossesAndLineWidths)
     f.machine.tool_diameters[1] = 6 * 40000;
     draw(f, f.add({{50000, 200000}, {350000, 200000}}, 2));
     EXPECT_EQ(f.px(200, 200 - 120), f.layers.color_of(2));
-    EXPECT_EQ(f.px(200, 200 - 121), BACKGROUND);
+    EXPECT_EQ(f.px(200, 200 - 121), kBackground);
     EXPECT_EQ(f.px(200, 200 + 119), f.layers.color_of(2));
-    EXPECT_EQ(f.px(200, 200 + 120), BACKGROUND);
+    EXPECT_EQ(f.px(200, 200 + 120), kBackground);
     f.machine.tool_diameters[2] = 1e9;
     f.surface.clear();
     draw(f, f.add({{200000, 200000}, {200000, 200000}}, 3, KIND_DRILL));
@@ -220,5 +220,5 @@ TEST(ObjectDrawing, MillingPathsAskForTheCompensationUntilItExists)
     o.offsets_valid = ByteFlag::yes();
     draw(f, s);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(f.px(100, 160), BLACK);
+    EXPECT_EQ(f.px(100, 160), kBlackRgb);
 }

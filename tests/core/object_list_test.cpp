@@ -23,12 +23,12 @@ ObjectListSource tools_source()
     for (int i = 0; i < 10; ++i) {
         ToolView& t = s.tools[static_cast<size_t>(i)];
         t.name = QStringLiteral("Werkzeug %1").arg(i + 1);
-        t.feed_speed = 10.0 * UNITS_PER_MM; // 10 mm/s
-        t.first_depth = 0.5 * UNITS_PER_MM;
-        t.step_down = 0.25 * UNITS_PER_MM;
+        t.feed_speed = 10.0 * kModelUnitsPerMm; // 10 mm/s
+        t.first_depth = 0.5 * kModelUnitsPerMm;
+        t.step_down = 0.25 * kModelUnitsPerMm;
         t.passes = 3;
     }
-    s.rapid_speed_xy = 60.0 * UNITS_PER_MM;
+    s.rapid_speed_xy = 60.0 * kModelUnitsPerMm;
     return s;
 }
 

@@ -15,7 +15,7 @@ using namespace korvida;
 
 namespace {
 
-constexpr double MM = 40000.0;
+constexpr double kMm = 40000.0;
 
 struct Loop {
     std::vector<OffsetResultPoint> elements;
@@ -111,7 +111,7 @@ TEST(OffsetLibrary, SquareInsideIsASquareOutsideHasRoundCorners)
     const Case cases[] = {{true, 0, true}, {true, 1, false}, {false, 1, true}, {false, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ccw " << c.ccw << " side " << int(c.side));
-        const std::vector<Loop> loops = offset(square(0, 0, 10 * MM, c.ccw), MM, c.side);
+        const std::vector<Loop> loops = offset(square(0, 0, 10 * kMm, c.ccw), kMm, c.side);
         ASSERT_EQ(loops.size(), 1u);
         const Loop& loop = loops[0];
         expect_continuous(loop);
@@ -121,8 +121,8 @@ TEST(OffsetLibrary, SquareInsideIsASquareOutsideHasRoundCorners)
             ASSERT_EQ(loop.elements.size(), 4u);
             for (const OffsetResultPoint& e : loop.elements) {
                 EXPECT_EQ(e.kind, OFFSET_STRAIGHT);
-                EXPECT_TRUE(e.x == MM || e.x == 9 * MM) << e.x;
-                EXPECT_TRUE(e.y == MM || e.y == 9 * MM) << e.y;
+                EXPECT_TRUE(e.x == kMm || e.x == 9 * kMm) << e.x;
+                EXPECT_TRUE(e.y == kMm || e.y == 9 * kMm) << e.y;
             }
             continue;
         }
@@ -132,10 +132,10 @@ TEST(OffsetLibrary, SquareInsideIsASquareOutsideHasRoundCorners)
                 continue;
             ++arcs;
             EXPECT_EQ(e.kind, c.ccw ? OFFSET_ARC_CCW : OFFSET_ARC_CW);
-            EXPECT_TRUE(e.centre_x == 0 || e.centre_x == 10 * MM);
-            EXPECT_TRUE(e.centre_y == 0 || e.centre_y == 10 * MM);
-            EXPECT_NEAR(dist(e.x, e.y, e.centre_x, e.centre_y), MM, 1.0);
-            EXPECT_NEAR(dist(e.end_x, e.end_y, e.centre_x, e.centre_y), MM, 1.0);
+            EXPECT_TRUE(e.centre_x == 0 || e.centre_x == 10 * kMm);
+            EXPECT_TRUE(e.centre_y == 0 || e.centre_y == 10 * kMm);
+            EXPECT_NEAR(dist(e.x, e.y, e.centre_x, e.centre_y), kMm, 1.0);
+            EXPECT_NEAR(dist(e.end_x, e.end_y, e.centre_x, e.centre_y), kMm, 1.0);
         }
         EXPECT_EQ(arcs, 4);
         EXPECT_EQ(loop.elements.size(), 8u);
@@ -145,7 +145,7 @@ TEST(OffsetLibrary, SquareInsideIsASquareOutsideHasRoundCorners)
 TEST(OffsetLibrary, OpenChainGivesOneLoopWithRoundCapsOnEitherSide)
 {
     for (uint8_t side : {0, 1}) {
-        const std::vector<Loop> loops = offset(polygon({{0, 0}, {10 * MM, 0}}, false), MM, side);
+        const std::vector<Loop> loops = offset(polygon({{0, 0}, {10 * kMm, 0}}, false), kMm, side);
         ASSERT_EQ(loops.size(), 1u);
         expect_continuous(loops[0]);
         int caps = 0;
@@ -153,10 +153,10 @@ TEST(OffsetLibrary, OpenChainGivesOneLoopWithRoundCapsOnEitherSide)
         for (const OffsetResultPoint& e : loops[0].elements) {
             if (e.kind != OFFSET_STRAIGHT) {
                 ++caps;
-                EXPECT_TRUE((e.centre_x == 0 || e.centre_x == 10 * MM) && e.centre_y == 0);
+                EXPECT_TRUE((e.centre_x == 0 || e.centre_x == 10 * kMm) && e.centre_y == 0);
             }
-            left = left || (e.x == 0 && e.y == MM);
-            right = right || (e.x == 0 && e.y == -MM);
+            left = left || (e.x == 0 && e.y == kMm);
+            right = right || (e.x == 0 && e.y == -kMm);
         }
         EXPECT_EQ(caps, 2);
         EXPECT_TRUE(left && right);
@@ -166,10 +166,10 @@ TEST(OffsetLibrary, OpenChainGivesOneLoopWithRoundCapsOnEitherSide)
 TEST(OffsetLibrary, IslandStaysAHoleAndPocketRingsShrinkToNothing)
 {
     // Outer square 0..10 mm counter-clockwise, island 3..7 mm against it.
-    std::vector<OffsetSegment> segments = square(0, 0, 10 * MM, true);
-    const std::vector<OffsetSegment> island = square(3 * MM, 3 * MM, 4 * MM, false);
+    std::vector<OffsetSegment> segments = square(0, 0, 10 * kMm, true);
+    const std::vector<OffsetSegment> island = square(3 * kMm, 3 * kMm, 4 * kMm, false);
     segments.insert(segments.end(), island.begin(), island.end());
-    const std::vector<Loop> loops = offset(segments, MM, 0);
+    const std::vector<Loop> loops = offset(segments, kMm, 0);
     ASSERT_EQ(loops.size(), 2u);
     int outer = 0, hole = 0;
     for (const Loop& loop : loops) {
@@ -178,12 +178,12 @@ TEST(OffsetLibrary, IslandStaysAHoleAndPocketRingsShrinkToNothing)
         if (area(pts) > 0.0) {
             ++outer;
             for (const PathVector& p : pts)
-                EXPECT_TRUE((p.x == MM || p.x == 9 * MM) && (p.y == MM || p.y == 9 * MM));
+                EXPECT_TRUE((p.x == kMm || p.x == 9 * kMm) && (p.y == kMm || p.y == 9 * kMm));
         } else {
             ++hole; // around the island at 1 mm: 2..8 mm, corners rounded
             for (const PathVector& p : pts) {
-                EXPECT_GE(p.x, 2 * MM - 1);
-                EXPECT_LE(p.x, 8 * MM + 1);
+                EXPECT_GE(p.x, 2 * kMm - 1);
+                EXPECT_LE(p.x, 8 * kMm + 1);
             }
             EXPECT_EQ(std::count_if(loop.elements.begin(), loop.elements.end(),
                                     [](const OffsetResultPoint& e) { return e.kind == OFFSET_ARC_CW; }),
@@ -194,26 +194,26 @@ TEST(OffsetLibrary, IslandStaysAHoleAndPocketRingsShrinkToNothing)
     EXPECT_EQ(hole, 1);
 
     // A pocket at 1 mm steps: rings at 1, 2, 3 and 4 mm; at 5 mm nothing is left.
-    const std::vector<Loop> rings = offset(square(0, 0, 10 * MM, true), MM, 0, MM);
+    const std::vector<Loop> rings = offset(square(0, 0, 10 * kMm, true), kMm, 0, kMm);
     ASSERT_EQ(rings.size(), 4u);
     for (size_t k = 0; k < rings.size(); ++k)
         for (const OffsetResultPoint& e : rings[k].elements) {
-            const double in = (k + 1) * MM;
-            EXPECT_TRUE(e.x == in || e.x == 10 * MM - in) << k;
-            EXPECT_TRUE(e.y == in || e.y == 10 * MM - in) << k;
+            const double in = (k + 1) * kMm;
+            EXPECT_TRUE(e.x == in || e.x == 10 * kMm - in) << k;
+            EXPECT_TRUE(e.y == in || e.y == 10 * kMm - in) << k;
         }
     // Growing never ends, so the step is not used outwards nor around open chains.
-    EXPECT_EQ(offset(square(0, 0, 10 * MM, true), MM, 1, MM).size(), 1u);
-    EXPECT_EQ(offset(polygon({{0, 0}, {10 * MM, 0}}, false), MM, 0, MM).size(), 1u);
+    EXPECT_EQ(offset(square(0, 0, 10 * kMm, true), kMm, 1, kMm).size(), 1u);
+    EXPECT_EQ(offset(polygon({{0, 0}, {10 * kMm, 0}}, false), kMm, 0, kMm).size(), 1u);
     // As the contour bar's "zur Mitte" passes a clockwise outline with its
     // island running against it: side 1, distance and step d. Rings at d,
     // 2d, ... around both until the region is used up; every point lies a
     // whole number of steps from the nearest input edge, inside the outline
     // and outside the island.
-    std::vector<OffsetSegment> pocket = square(0, 0, 20 * MM, false);
-    const std::vector<OffsetSegment> isle = square(8 * MM, 8 * MM, 4 * MM, true);
+    std::vector<OffsetSegment> pocket = square(0, 0, 20 * kMm, false);
+    const std::vector<OffsetSegment> isle = square(8 * kMm, 8 * kMm, 4 * kMm, true);
     pocket.insert(pocket.end(), isle.begin(), isle.end());
-    const std::vector<Loop> pocket_rings = offset(pocket, MM, 1, MM);
+    const std::vector<Loop> pocket_rings = offset(pocket, kMm, 1, kMm);
     EXPECT_GE(pocket_rings.size(), 6u);
     int hole_rings = 0;
     for (const Loop& loop : pocket_rings) {
@@ -221,21 +221,21 @@ TEST(OffsetLibrary, IslandStaysAHoleAndPocketRingsShrinkToNothing)
         const std::vector<PathVector> pts = points_of(loop);
         hole_rings += area(pts) > 0.0; // holes run against the clockwise outline
         for (const PathVector& p : pts) {
-            const double to_outline = std::min({double(p.x), double(p.y), 20 * MM - p.x, 20 * MM - p.y});
-            const double dx = std::max({8 * MM - p.x, 0.0, p.x - 12 * MM});
-            const double dy = std::max({8 * MM - p.y, 0.0, p.y - 12 * MM});
+            const double to_outline = std::min({double(p.x), double(p.y), 20 * kMm - p.x, 20 * kMm - p.y});
+            const double dx = std::max({8 * kMm - p.x, 0.0, p.x - 12 * kMm});
+            const double dy = std::max({8 * kMm - p.y, 0.0, p.y - 12 * kMm});
             const double to_island = std::hypot(dx, dy);
             const double nearest = std::min(to_outline, to_island);
             EXPECT_GT(to_outline, 0.0);
             EXPECT_GT(to_island, 0.0);
-            EXPECT_NEAR(nearest / MM, std::round(nearest / MM), 4.0 / MM) << p.x << "," << p.y;
+            EXPECT_NEAR(nearest / kMm, std::round(nearest / kMm), 4.0 / kMm) << p.x << "," << p.y;
         }
     }
     EXPECT_GE(hole_rings, 2);
     // A step of one unit on a 10 mm square would take 200 000 rings: the
     // call stops at its limit instead of running on.
-    const std::vector<Loop> fine = offset(square(0, 0, 10 * MM, true), 1.0, 0, 1.0);
-    EXPECT_EQ(fine.size(), static_cast<size_t>(tarvo_engine::MAX_POCKET_RINGS));
+    const std::vector<Loop> fine = offset(square(0, 0, 10 * kMm, true), 1.0, 0, 1.0);
+    EXPECT_EQ(fine.size(), static_cast<size_t>(tarvo_engine::kMaxPocketRings));
 }
 
 TEST(OffsetLibrary, DegenerateInputGivesNoContour)
@@ -247,14 +247,14 @@ TEST(OffsetLibrary, DegenerateInputGivesNoContour)
         double distance;
     };
     const Case cases[] = {
-        {"no segments", {}, MM},
-        {"distance 0", square(0, 0, 10 * MM, true), 0.0},
-        {"negative distance", square(0, 0, 10 * MM, true), -MM},
-        {"distance not a number", square(0, 0, 10 * MM, true), nan},
-        {"infinite distance", square(0, 0, 10 * MM, true), INFINITY},
-        {"zero-length segments only", {{5, 5, 5, 5}, {7, 7, 7, 7}}, MM},
-        {"coordinates not numbers", {{nan, 0, 10, 0}, {0, nan, 0, 10}}, MM},
-        {"coordinates out of range", {{1e300, 0, -1e300, 0}}, MM},
+        {"no segments", {}, kMm},
+        {"distance 0", square(0, 0, 10 * kMm, true), 0.0},
+        {"negative distance", square(0, 0, 10 * kMm, true), -kMm},
+        {"distance not a number", square(0, 0, 10 * kMm, true), nan},
+        {"infinite distance", square(0, 0, 10 * kMm, true), INFINITY},
+        {"zero-length segments only", {{5, 5, 5, 5}, {7, 7, 7, 7}}, kMm},
+        {"coordinates not numbers", {{nan, 0, 10, 0}, {0, nan, 0, 10}}, kMm},
+        {"coordinates out of range", {{1e300, 0, -1e300, 0}}, kMm},
     };
     for (const Case& c : cases) {
         OffsetLibrary library;
@@ -264,11 +264,11 @@ TEST(OffsetLibrary, DegenerateInputGivesNoContour)
         EXPECT_EQ(contours, 0) << c.what;
     }
     // Zero-length segments in a chain (as imported drawings have them) change nothing.
-    std::vector<OffsetSegment> with_zero = square(0, 0, 10 * MM, true);
-    with_zero.insert(with_zero.begin() + 2, OffsetSegment {10 * MM, 10 * MM, 10 * MM, 10 * MM});
+    std::vector<OffsetSegment> with_zero = square(0, 0, 10 * kMm, true);
+    with_zero.insert(with_zero.begin() + 2, OffsetSegment {10 * kMm, 10 * kMm, 10 * kMm, 10 * kMm});
     with_zero.insert(with_zero.begin(), OffsetSegment {0, 0, 0, 0});
     for (uint8_t side : {0, 1}) {
-        const std::vector<Loop> a = offset(with_zero, MM, side), b = offset(square(0, 0, 10 * MM, true), MM, side);
+        const std::vector<Loop> a = offset(with_zero, kMm, side), b = offset(square(0, 0, 10 * kMm, true), kMm, side);
         ASSERT_EQ(a.size(), 1u);
         ASSERT_EQ(b.size(), 1u);
         EXPECT_EQ(points_of(a[0]), points_of(b[0]));
@@ -279,7 +279,7 @@ TEST(OffsetLibrary, FetchRefusesBuffersSmallerThanTheResult)
 {
     OffsetLibrary library;
     int32_t points = 0, contours = 0;
-    library.offset(square(0, 0, 10 * MM, true), MM, 0.0, 1, points, contours);
+    library.offset(square(0, 0, 10 * kMm, true), kMm, 0.0, 1, points, contours);
     ASSERT_EQ(contours, 1);
     std::vector<OffsetResultPoint> small(static_cast<size_t>(points) - 1);
     std::vector<OffsetContourRange> ranges(1);
@@ -330,17 +330,17 @@ TEST(OffsetLibrary, RandomPolygonsKeepTheDistanceOnTheRequestedSide)
         const int n = 3 + static_cast<int>(unit(rng) * 30);
         std::vector<double> angles;
         for (int i = 0; i < n; ++i)
-            angles.push_back((i + 0.4 * unit(rng)) * TWO_PI / n);
+            angles.push_back((i + 0.4 * unit(rng)) * kTwoPi / n);
         std::vector<std::pair<double, double>> poly;
-        const double cx = (unit(rng) - 0.5) * 200 * MM, cy = (unit(rng) - 0.5) * 200 * MM;
+        const double cx = (unit(rng) - 0.5) * 200 * kMm, cy = (unit(rng) - 0.5) * 200 * kMm;
         for (double a : angles) {
-            const double r = (2 + unit(rng) * 18) * MM;
+            const double r = (2 + unit(rng) * 18) * kMm;
             poly.push_back({std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))});
         }
         const bool ccw = unit(rng) < 0.5;
         if (!ccw)
             std::reverse(poly.begin(), poly.end());
-        const double d = std::round((0.1 + unit(rng) * 3) * MM);
+        const double d = std::round((0.1 + unit(rng) * 3) * kMm);
         const uint8_t side = unit(rng) < 0.5 ? 0 : 1;
         const bool want_inside = ccw == (side == 0);
         SCOPED_TRACE(testing::Message() << "round " << round << " n " << n << " d " << d << " side " << int(side));

@@ -92,14 +92,14 @@ TEST(ParamBlock, SizesWithEmptyTexts)
 {
     auto s = std::make_unique<ParamStore>();
     MachineState m;
-    EXPECT_EQ(block_of(PARAM_DRAWING_SUBSET, *s, m).size(), 459u);
+    EXPECT_EQ(block_of(kParamDrawingSubset, *s, m).size(), 459u);
     // Full block: 110+20+24+7+24+4+3+96+20+128+24 texts of 2 bytes, 11+4+12+7+7+4+4
     // bytes, 11 colours, two fixed texts, 2929 empty macro cells of 12 bytes,
     // the five start messages, 17 reals.
     size_t messages = 2;
     for (const QString& m5 : s->message_list)
         messages += 4 + static_cast<size_t>(m5.size());
-    EXPECT_EQ(block_of(PARAM_FULL_BLOCK, *s, m).size(), 460 * 2 + 49 + 44 + 20 + 2929 * 12 + messages + 17 * 8);
+    EXPECT_EQ(block_of(kParamFullBlock, *s, m).size(), 460 * 2 + 49 + 44 + 20 + 2929 * 12 + messages + 17 * 8);
 }
 
 TEST(ParamBlock, FullBlockReadsBackEqual)
@@ -107,14 +107,14 @@ TEST(ParamBlock, FullBlockReadsBackEqual)
     auto src = std::make_unique<ParamStore>();
     MachineState ms;
     fill(*src, ms);
-    const std::string bytes = block_of(PARAM_FULL_BLOCK, *src, ms);
+    const std::string bytes = block_of(kParamFullBlock, *src, ms);
 
     auto dst = std::make_unique<ParamStore>();
     MachineState md;
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *dst, md, nullptr));
+    ASSERT_TRUE(read_param_block(in, kParamFullBlock, kParamLayoutCurrent, *dst, md, nullptr));
     EXPECT_TRUE(in.at_end());
-    EXPECT_EQ(block_of(PARAM_FULL_BLOCK, *dst, md), bytes);
+    EXPECT_EQ(block_of(kParamFullBlock, *dst, md), bytes);
     EXPECT_EQ(dst->param_texts.com_port_text, QStringLiteral("COM3      "));
     EXPECT_EQ(dst->param_texts.signal_names[0], q("Überwachung 1"));
     EXPECT_EQ(dst->macro_table.at(0, 0).text, QStringLiteral("SchalteAusgangEin 258"));
@@ -137,10 +137,10 @@ TEST(ParamBlock, FixedTextsAreFittedToTenCharacters)
     MachineState m;
     s->param_texts.com_port_text = QStringLiteral("COM3");
     s->param_texts.ref_order_text = QStringLiteral("XYZ-too-long-text");
-    const std::string bytes = block_of(PARAM_FULL_BLOCK, *s, m);
+    const std::string bytes = block_of(kParamFullBlock, *s, m);
     auto d = std::make_unique<ParamStore>();
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *d, m, nullptr));
+    ASSERT_TRUE(read_param_block(in, kParamFullBlock, kParamLayoutCurrent, *d, m, nullptr));
     EXPECT_EQ(d->param_texts.com_port_text, QStringLiteral("COM3      "));
     EXPECT_EQ(d->param_texts.ref_order_text, QStringLiteral("XYZ-too-lo"));
 }
@@ -152,14 +152,14 @@ TEST(ParamBlock, SubsetReplacesOnlyItsMembers)
     auto src = std::make_unique<ParamStore>();
     MachineState ms;
     fill(*src, ms);
-    const std::string bytes = block_of(PARAM_DRAWING_SUBSET, *src, ms);
+    const std::string bytes = block_of(kParamDrawingSubset, *src, ms);
 
     auto dst = std::make_unique<ParamStore>();
     MachineState md;
     dst->param_texts.axis_texts[0][0] = QStringLiteral("1600");
     dst->param_texts.output_port_texts[2][5] = QStringLiteral("1");
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *dst, md, nullptr));
+    ASSERT_TRUE(read_param_block(in, kParamDrawingSubset, kParamLayoutCurrent, *dst, md, nullptr));
     EXPECT_EQ(dst->param_texts.tool_texts, src->param_texts.tool_texts);
     EXPECT_EQ(dst->param_texts.speed_texts, src->param_texts.speed_texts);
     EXPECT_EQ(dst->param_texts.tool_box_colors, src->param_texts.tool_box_colors);
@@ -192,7 +192,7 @@ TEST(ParamBlock, OldLayoutSubset)
     md.park_position = {7, 8, 9};
     dst->param_texts.tool_texts[3][9] = QStringLiteral("kept");
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_OLD, *dst, md, nullptr));
+    ASSERT_TRUE(read_param_block(in, kParamDrawingSubset, kParamLayoutOld, *dst, md, nullptr));
     EXPECT_TRUE(in.at_end());
     EXPECT_EQ(dst->param_texts.tool_texts[3][8], QStringLiteral("t3.8"));
     EXPECT_EQ(dst->param_texts.tool_texts[3][9], QStringLiteral("kept"));
@@ -203,7 +203,7 @@ TEST(ParamBlock, OldLayoutSubset)
     // The same bytes read as layout 1 run past the end.
     auto other = std::make_unique<ParamStore>();
     ByteReader in1(bytes);
-    EXPECT_FALSE(read_param_block(in1, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *other, md, nullptr));
+    EXPECT_FALSE(read_param_block(in1, kParamDrawingSubset, kParamLayoutCurrent, *other, md, nullptr));
 }
 
 TEST(ParamBlock, HooksRunInTheReadersOrder)
@@ -211,7 +211,7 @@ TEST(ParamBlock, HooksRunInTheReadersOrder)
     auto src = std::make_unique<ParamStore>();
     MachineState ms;
     fill(*src, ms);
-    const std::string bytes = block_of(PARAM_DRAWING_SUBSET, *src, ms);
+    const std::string bytes = block_of(kParamDrawingSubset, *src, ms);
 
     auto dst = std::make_unique<ParamStore>();
     MachineState md;
@@ -229,7 +229,7 @@ TEST(ParamBlock, HooksRunInTheReadersOrder)
                           std::to_string(md.ref_points[0]));
     };
     ByteReader in(bytes);
-    ASSERT_TRUE(read_param_block(in, PARAM_DRAWING_SUBSET, PARAM_LAYOUT_CURRENT, *dst, md, &hooks));
+    ASSERT_TRUE(read_param_block(in, kParamDrawingSubset, kParamLayoutCurrent, *dst, md, &hooks));
     EXPECT_EQ(log,
               (std::vector<std::string> {"update_param t0.0", "process_param", "verarbeite_makro zero 0.000000",
                                          "berechne_param_np zero 1.500000 ref 0.000000"}));
@@ -242,7 +242,7 @@ TEST(ParamBlock, DamagedBlockChangesNothing)
     auto src = std::make_unique<ParamStore>();
     MachineState ms;
     fill(*src, ms);
-    const std::string full = block_of(PARAM_FULL_BLOCK, *src, ms);
+    const std::string full = block_of(kParamFullBlock, *src, ms);
 
     std::vector<std::string> damaged;
     for (size_t cut : {size_t {0}, size_t {1}, size_t {300}, full.size() / 2, full.size() - 1})
@@ -263,7 +263,7 @@ TEST(ParamBlock, DamagedBlockChangesNothing)
         RecordingFollowUp hooks;
         hooks.record = [&](const std::string&) { ++hooks_run; };
         ByteReader in(bytes);
-        EXPECT_FALSE(read_param_block(in, PARAM_FULL_BLOCK, PARAM_LAYOUT_CURRENT, *dst, md, &hooks)) << bytes.size();
+        EXPECT_FALSE(read_param_block(in, kParamFullBlock, kParamLayoutCurrent, *dst, md, &hooks)) << bytes.size();
         EXPECT_EQ(hooks_run, 0);
         EXPECT_TRUE(dst->param_texts.tool_texts[0][0].isEmpty());
         EXPECT_EQ(dst->message_list, ParamStore::default_message_list());
@@ -275,7 +275,7 @@ TEST(ParamBlock, DefaultParameterFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QString::fromLatin1(DEFAULT_PARAM_FILE));
+    const QString path = dir.filePath(QString::fromLatin1(kDefaultParamFile));
     auto src = std::make_unique<ParamStore>();
     MachineState ms;
     fill(*src, ms);
@@ -283,6 +283,6 @@ TEST(ParamBlock, DefaultParameterFile)
     auto dst = std::make_unique<ParamStore>();
     MachineState md;
     ASSERT_TRUE(read_param_file(path, *dst, md, nullptr));
-    EXPECT_EQ(block_of(PARAM_FULL_BLOCK, *dst, md), block_of(PARAM_FULL_BLOCK, *src, ms));
+    EXPECT_EQ(block_of(kParamFullBlock, *dst, md), block_of(kParamFullBlock, *src, ms));
     EXPECT_FALSE(read_param_file(dir.filePath(QStringLiteral("missing.par")), *dst, md, nullptr));
 }

@@ -15,7 +15,7 @@ using korvida::test::ParamRig;
 
 namespace {
 
-constexpr double SPU = 1600.0 / 120000.0;
+constexpr double kSpu = 1600.0 / 120000.0;
 
 struct Started : ::testing::Test {
     QTemporaryDir dir;
@@ -35,10 +35,10 @@ TEST_F(Started, DesignValuesGiveTheHandComputedMachineState)
 {
     const MachineState& s = rig.machine;
     for (int a = 0; a < 3; ++a)
-        EXPECT_DOUBLE_EQ(s.steps_per_unit[a], SPU) << a;
-    EXPECT_DOUBLE_EQ(s.machine_area[0][1], 1000 * 40000 * SPU);
-    EXPECT_DOUBLE_EQ(s.machine_area[1][1], 600 * 40000 * SPU);
-    EXPECT_DOUBLE_EQ(s.machine_area[2][1], 200 * 40000 * SPU);
+        EXPECT_DOUBLE_EQ(s.steps_per_unit[a], kSpu) << a;
+    EXPECT_DOUBLE_EQ(s.machine_area[0][1], 1000 * 40000 * kSpu);
+    EXPECT_DOUBLE_EQ(s.machine_area[1][1], 600 * 40000 * kSpu);
+    EXPECT_DOUBLE_EQ(s.machine_area[2][1], 200 * 40000 * kSpu);
     EXPECT_EQ(s.max_travel_units, 40000000);
     EXPECT_DOUBLE_EQ(s.rapid_speed[0], 1200000);
     EXPECT_DOUBLE_EQ(s.rapid_speed[1], 1200000);
@@ -49,7 +49,7 @@ TEST_F(Started, DesignValuesGiveTheHandComputedMachineState)
     EXPECT_EQ(s.safety_height, 40000);
     EXPECT_EQ(s.chipbreak_retract, 40000);
     EXPECT_EQ(s.direction_flags, (std::array<int16_t, 3> {1, 1, 1}));
-    EXPECT_DOUBLE_EQ(s.backlash_steps[0], 0.010 * 40000 * SPU);
+    EXPECT_DOUBLE_EQ(s.backlash_steps[0], 0.010 * 40000 * kSpu);
     EXPECT_EQ(s.path_planning, (PathPlanning {100, 500, 1000, 3, 5, 100}));
     EXPECT_DOUBLE_EQ(s.file_unit_factor, 1);
     EXPECT_EQ(s.zero_point, (Axis3 {0, 0, 0}));

@@ -45,8 +45,8 @@ TEST(ParamPages, EveryStoredPlaceBelongsToOneControlAndEveryIdIsDeclaredOnce)
         }
     }
     // Every entry of a port in the I/O staging table has its control.
-    EXPECT_EQ(io_entries.size(), static_cast<size_t>(IO_PAGE_ENTRIES));
-    EXPECT_EQ(*io_entries.rbegin(), static_cast<size_t>(IO_PAGE_ENTRIES - 1));
+    EXPECT_EQ(io_entries.size(), static_cast<size_t>(kIoPageEntries));
+    EXPECT_EQ(*io_entries.rbegin(), static_cast<size_t>(kIoPageEntries - 1));
     // Tools, machine, speeds, coordinates, port, limit switches, reference
     // switches, path planning: no control left out of the parameter texts.
     EXPECT_EQ(stored, 110u + 15u + 15u + 21u + 1u + 22u + 10u + 6u);

@@ -60,16 +60,16 @@ TEST(AngleHelpers, EdgeValues)
     struct Case {
         double a, b, expected;
     };
-    const Case angles[] = {{0, 0, 0},        {0, -1, PI},         {1, 0, PI / 2},
-                           {-1, 0, -PI / 2}, {1, -1, 3 * PI / 4}, {-1, -1, -3 * PI / 4}};
+    const Case angles[] = {{0, 0, 0},         {0, -1, kPi},         {1, 0, kPi / 2},
+                           {-1, 0, -kPi / 2}, {1, -1, 3 * kPi / 4}, {-1, -1, -3 * kPi / 4}};
     for (const Case& c : angles)
         EXPECT_NEAR(vector_angle(c.a, c.b), c.expected, 1e-14) << c.a << "," << c.b;
-    EXPECT_EQ(vector_angle(0, -1), PI);
+    EXPECT_EQ(vector_angle(0, -1), kPi);
     EXPECT_EQ(arccos(1.0000000001), 0.0);
-    EXPECT_EQ(arccos(-1), PI);
+    EXPECT_EQ(arccos(-1), kPi);
     EXPECT_EQ(arcsin(1), 1.570796326794895);
     EXPECT_EQ(arcsin(-1), -1.570796326794895);
-    EXPECT_NEAR(arccos(0.5), PI / 3, 1e-12);
+    EXPECT_NEAR(arccos(0.5), kPi / 3, 1e-12);
     const ColorBytes c = split_color(win_rgb(10, 20, 30) | 0xAB000000u);
     EXPECT_EQ((std::array {c.red, c.green, c.blue}), (std::array<uint8_t, 3> {10, 20, 30}));
 }

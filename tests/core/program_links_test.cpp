@@ -16,7 +16,7 @@ using korvida::test::CanvasFixture;
 
 namespace {
 
-constexpr int32_t MM = 40000;
+constexpr int32_t kMm = 40000;
 
 // A canvas whose machine values come from a machine state of its own.
 struct LinkedCanvas : CanvasFixture {
@@ -62,16 +62,16 @@ TEST(ProgramLinks, TheCanvasDrawsTheMachineStateAsItStandsAtEachRedraw)
 {
     LinkedCanvas f;
     const double spu = f.state.steps_per_unit[0];
-    f.state.machine_area = {{{0, 100 * MM * spu}, {0, 50 * MM * spu}, {0, 0}}};
-    f.state.tool_table[2].diameter = 3 * MM;
+    f.state.machine_area = {{{0, 100 * kMm * spu}, {0, 50 * kMm * spu}, {0, 0}}};
+    f.state.tool_table[2].diameter = 3 * kMm;
     place_new_drawing_on_machine_area(f.cv, f.state);
     f.r.zoom_to_fit();
     const std::vector<int> before = f.frame_columns();
     ASSERT_GE(before.size(), 2u) << "both sides of the frame";
-    EXPECT_EQ(f.machine.tool_diameters[2], 3 * MM);
+    EXPECT_EQ(f.machine.tool_diameters[2], 3 * kMm);
 
     // A conversion writes a wider area; nobody copies it to the canvas.
-    f.state.machine_area[0][1] = 110 * MM * spu;
+    f.state.machine_area[0][1] = 110 * kMm * spu;
     f.r.redraw_canvas(false);
     const std::vector<int> after = f.frame_columns();
 
@@ -95,9 +95,9 @@ TEST(ProgramLinks, ConversionRecomputesCompensationWithTheNewCutterDiameter)
 
     // A 20 mm square, milled outside with tool 1.
     const std::vector<PathVector> square = {{CODE_FIRST, 0, 0, 0},
-                                            {CODE_FOLLOWING, 20 * MM, 0, 0},
-                                            {CODE_FOLLOWING, 20 * MM, 20 * MM, 0},
-                                            {CODE_FOLLOWING, 0, 20 * MM, 0},
+                                            {CODE_FOLLOWING, 20 * kMm, 0, 0},
+                                            {CODE_FOLLOWING, 20 * kMm, 20 * kMm, 0},
+                                            {CODE_FOLLOWING, 0, 20 * kMm, 0},
                                             {CODE_FOLLOWING, 0, 0, 0}};
     const int32_t slot = append_object(drawing, pool, square, 1, KIND_POLYLINE, SlotPolicy::DrawingTool);
     drawing.object_table[static_cast<size_t>(slot)].radius_comp = COMP_OUTSIDE;
@@ -109,11 +109,11 @@ TEST(ProgramLinks, ConversionRecomputesCompensationWithTheNewCutterDiameter)
                 x = std::max(x, p.x);
         return x;
     };
-    for (const auto& [text, radius] : {std::pair {"2", 1 * MM}, std::pair {"6", 3 * MM}}) {
+    for (const auto& [text, radius] : {std::pair {"2", 1 * kMm}, std::pair {"6", 3 * kMm}}) {
         rig.dialog.model.tool_diameters[0].text = QString::fromLatin1(text);
         ASSERT_TRUE(rig.dialog.process_param().applied()) << text;
         EXPECT_EQ(cutter_diameter_of(rig.machine, 1), 2.0 * radius);
-        EXPECT_NEAR(right_edge(), 20 * MM + radius, 2) << text;
+        EXPECT_NEAR(right_edge(), 20 * kMm + radius, 2) << text;
     }
     EXPECT_EQ(cutter_diameter_of(rig.machine, 0), 0.0);
     EXPECT_EQ(cutter_diameter_of(rig.machine, 11), 0.0);

@@ -17,7 +17,7 @@ using namespace korvida;
 
 namespace {
 
-constexpr int32_t MM = 40000;
+constexpr int32_t kMm = 40000;
 
 // A library that records the sides it is asked for, and can refuse side 0
 // or answer with a fixed result.
@@ -62,7 +62,7 @@ struct Bench {
 
     Bench()
     {
-        machine.tool_table[0].diameter = 2.0 * MM; // tool 1: 2 mm, the others 0
+        machine.tool_table[0].diameter = 2.0 * kMm; // tool 1: 2 mm, the others 0
     }
 
     int32_t add(const std::vector<IntPoint>& pts, uint8_t comp, uint8_t tool = 1)
@@ -85,7 +85,7 @@ struct Bench {
 
 std::vector<IntPoint> square10(bool ccw)
 {
-    std::vector<IntPoint> p {{0, 0}, {10 * MM, 0}, {10 * MM, 10 * MM}, {0, 10 * MM}, {0, 0}};
+    std::vector<IntPoint> p {{0, 0}, {10 * kMm, 0}, {10 * kMm, 10 * kMm}, {0, 10 * kMm}, {0, 0}};
     if (!ccw)
         std::reverse(p.begin(), p.end());
     return p;
@@ -102,8 +102,8 @@ bool clockwise(const std::vector<PathVector>& pts)
 double nearest_corner(const PathVector& p)
 {
     double best = INFINITY;
-    for (int32_t cx : {0, 10 * MM})
-        for (int32_t cy : {0, 10 * MM})
+    for (int32_t cx : {0, 10 * kMm})
+        for (int32_t cy : {0, 10 * kMm})
             best = std::min(best, std::hypot(p.x - cx, p.y - cy));
     return best;
 }
@@ -138,14 +138,14 @@ TEST(RadiusCompensation, ClosedSquareSidesAndOrientation)
         if (c.comp == COMP_INSIDE) {
             EXPECT_EQ(p.size(), 5u);
             for (const PathVector& v : p)
-                EXPECT_TRUE((v.x == MM || v.x == 9 * MM) && (v.y == MM || v.y == 9 * MM));
+                EXPECT_TRUE((v.x == kMm || v.x == 9 * kMm) && (v.y == kMm || v.y == 9 * kMm));
         } else {
             // Corners are arcs of 1 mm about the square's corners, flattened
             // into chords of 0.1 mm.
             EXPECT_GT(p.size(), 60u);
             for (const PathVector& v : p) {
-                const bool on_side = v.x == -MM || v.x == 11 * MM || v.y == -MM || v.y == 11 * MM;
-                EXPECT_TRUE(on_side || std::fabs(nearest_corner(v) - MM) <= 1.0) << v.x << "," << v.y;
+                const bool on_side = v.x == -kMm || v.x == 11 * kMm || v.y == -kMm || v.y == 11 * kMm;
+                EXPECT_TRUE(on_side || std::fabs(nearest_corner(v) - kMm) <= 1.0) << v.x << "," << v.y;
             }
         }
         EXPECT_TRUE(check_model(b.drawing, b.pool).empty());
@@ -160,11 +160,11 @@ TEST(RadiusCompensation, OpenObjectsRunFromBesideTheFirstToBesideTheLastPoint)
         IntPoint first, last;
     };
     const Case cases[] = {
-        {{{0, 0}, {10 * MM, 0}}, COMP_INSIDE, {0, MM}, {10 * MM, MM}},
-        {{{0, 0}, {10 * MM, 0}}, COMP_OUTSIDE, {0, -MM}, {10 * MM, -MM}},
+        {{{0, 0}, {10 * kMm, 0}}, COMP_INSIDE, {0, kMm}, {10 * kMm, kMm}},
+        {{{0, 0}, {10 * kMm, 0}}, COMP_OUTSIDE, {0, -kMm}, {10 * kMm, -kMm}},
         // An L: left of it is inside the corner, right of it outside.
-        {{{0, 0}, {10 * MM, 0}, {10 * MM, 10 * MM}}, COMP_INSIDE, {0, MM}, {9 * MM, 10 * MM}},
-        {{{0, 0}, {10 * MM, 0}, {10 * MM, 10 * MM}}, COMP_OUTSIDE, {0, -MM}, {11 * MM, 10 * MM}},
+        {{{0, 0}, {10 * kMm, 0}, {10 * kMm, 10 * kMm}}, COMP_INSIDE, {0, kMm}, {9 * kMm, 10 * kMm}},
+        {{{0, 0}, {10 * kMm, 0}, {10 * kMm, 10 * kMm}}, COMP_OUTSIDE, {0, -kMm}, {11 * kMm, 10 * kMm}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "points " << c.pts.size() << " comp " << int(c.comp));
@@ -184,7 +184,7 @@ TEST(RadiusCompensation, OpenObjectsRunFromBesideTheFirstToBesideTheLastPoint)
             double best = INFINITY;
             for (size_t j = 0; j + 1 < c.pts.size(); ++j)
                 best = std::min(best, std::fabs(point_segment_distance(c.pts[j], c.pts[j + 1], {v.x, v.y}, true)));
-            EXPECT_NEAR(best, MM, 2.0) << v.x << "," << v.y;
+            EXPECT_NEAR(best, kMm, 2.0) << v.x << "," << v.y;
         }
     }
 }
@@ -193,12 +193,12 @@ TEST(RadiusCompensation, OpenObjectTriesSide1WhenSide0GivesNothing)
 {
     Bench b;
     b.library.refuse_side_0 = true;
-    const int32_t s = b.add({{0, 0}, {10 * MM, 0}}, COMP_INSIDE);
+    const int32_t s = b.add({{0, 0}, {10 * kMm, 0}}, COMP_INSIDE);
     compute_radius_compensation(b.rc, s);
     EXPECT_EQ(b.library.sides, (std::vector<uint8_t> {0, 1}));
     EXPECT_EQ(b.object(s).radius_comp, COMP_INSIDE);
     ASSERT_EQ(b.paths(s).size(), 1u);
-    EXPECT_EQ(b.paths(s)[0].front().y, MM);
+    EXPECT_EQ(b.paths(s)[0].front().y, kMm);
 }
 
 TEST(RadiusCompensation, LibraryResultIsClosedAndReorientedAndUnknownKindsSkipped)
@@ -209,7 +209,7 @@ TEST(RadiusCompensation, LibraryResultIsClosedAndReorientedAndUnknownKindsSkippe
     odd.x = 123;
     odd.kind = 7;
     b.library.fixed = {
-        {MM, MM, 0, 0, 0, 0, 0, {}}, {MM, 9 * MM, 0, 0, 0, 0, 0, {}}, odd, {9 * MM, MM, 0, 0, 0, 0, 0, {}}};
+        {kMm, kMm, 0, 0, 0, 0, 0, {}}, {kMm, 9 * kMm, 0, 0, 0, 0, 0, {}}, odd, {9 * kMm, kMm, 0, 0, 0, 0, 0, {}}};
     const int32_t s = b.add(square10(true), COMP_INSIDE);
     compute_radius_compensation(b.rc, s);
     const auto paths = b.paths(s);
@@ -224,8 +224,8 @@ TEST(RadiusCompensation, ImpossibleCompensationFallsBackToTheCentrePathWithAMess
 {
     Bench b;
     const int32_t good = b.add(square10(true), COMP_NONE);
-    const int32_t no_cutter = b.add(square10(true), COMP_NONE, 2);                            // tool 2: diameter 0
-    const int32_t too_small = b.add({{0, 0}, {MM, 0}, {MM, MM}, {0, MM}, {0, 0}}, COMP_NONE); // 1 mm, cutter 2 mm
+    const int32_t no_cutter = b.add(square10(true), COMP_NONE, 2);                                // tool 2: diameter 0
+    const int32_t too_small = b.add({{0, 0}, {kMm, 0}, {kMm, kMm}, {0, kMm}, {0, 0}}, COMP_NONE); // 1 mm, cutter 2 mm
     for (int32_t s : {good, no_cutter, too_small})
         b.object(s).selected = ByteFlag::yes();
 
@@ -263,13 +263,13 @@ TEST(RadiusCompensation, RecomputingKeepsThePoolTidy)
     EXPECT_EQ(b.used_slots(), used);
     // A changed cutter is taken up by the recomputation after the parameters.
     for (ToolEntry& tool : b.machine.tool_table)
-        tool.diameter = 4.0 * MM;
+        tool.diameter = 4.0 * kMm;
     EXPECT_TRUE(recompute_radius_compensations(b.rc).empty());
     int32_t min_x = 0;
     const auto grown = b.paths(s);
     for (const PathVector& v : grown.at(0))
         min_x = std::min(min_x, v.x);
-    EXPECT_EQ(min_x, -2 * MM);
+    EXPECT_EQ(min_x, -2 * kMm);
     // Side 0 frees the path and leaves one empty directory cell.
     b.object(s).radius_comp = COMP_NONE;
     compute_radius_compensation(b.rc, s);
@@ -306,12 +306,12 @@ TEST(RadiusCompensation, ArcFlatteningSteps)
         // Chord as long as the diameter: one step of up to pi, so the quarter
         // arc gives its start and its end.
         {"chord >= diameter", arc(0, -1000, 1000, 0, OFFSET_ARC_CCW), 4000.0, 2, 2},
-        {"0.1 mm chords on a 1 mm quarter", arc(MM, 0, 0, MM, OFFSET_ARC_CCW), 4000.0, 16, 17},
+        {"0.1 mm chords on a 1 mm quarter", arc(kMm, 0, 0, kMm, OFFSET_ARC_CCW), 4000.0, 16, 17},
         {"radius 0", arc(0, 0, 0, 0, OFFSET_ARC_CW), 4000.0, 1, 1},
-        {"no sweep", arc(MM, 0, MM, 0, OFFSET_ARC_CCW), 4000.0, 1, 1},
-        {"chord length 0", arc(MM, 0, 0, MM, OFFSET_ARC_CCW), 0.0, 2, MAX_ARC_CHORDS + 1},
+        {"no sweep", arc(kMm, 0, kMm, 0, OFFSET_ARC_CCW), 4000.0, 1, 1},
+        {"chord length 0", arc(kMm, 0, 0, kMm, OFFSET_ARC_CCW), 0.0, 2, kMaxArcChords + 1},
         // Ends a hair apart the long way round: a full turn, bounded.
-        {"nearly a full turn", arc(MM, 0, MM, -1, OFFSET_ARC_CCW), 4000.0, 2, MAX_ARC_CHORDS + 1},
+        {"nearly a full turn", arc(kMm, 0, kMm, -1, OFFSET_ARC_CCW), 4000.0, 2, kMaxArcChords + 1},
     };
     for (const Case& c : cases) {
         std::vector<PathVector> out;
@@ -324,10 +324,10 @@ TEST(RadiusCompensation, ArcFlatteningSteps)
         for (const PathVector& p : out)
             EXPECT_NEAR(std::hypot(p.x, p.y), std::hypot(c.element.x, c.element.y), 1.0) << c.what;
     }
-    // Clockwise runs the other way round: through (0, -MM) to (-MM, 0).
+    // Clockwise runs the other way round: through (0, -kMm) to (-kMm, 0).
     std::vector<PathVector> cw;
-    flatten_offset_arc(arc(0, MM, -MM, 0, OFFSET_ARC_CW), 4000.0, cw);
-    EXPECT_TRUE(std::any_of(cw.begin(), cw.end(), [](const PathVector& p) { return p.x > MM / 2 && p.y < 0; }));
+    flatten_offset_arc(arc(0, kMm, -kMm, 0, OFFSET_ARC_CW), 4000.0, cw);
+    EXPECT_TRUE(std::any_of(cw.begin(), cw.end(), [](const PathVector& p) { return p.x > kMm / 2 && p.y < 0; }));
 }
 
 TEST(RadiusCompensation, CompensatedPathsSurviveSaveAndLoad)
@@ -336,14 +336,14 @@ TEST(RadiusCompensation, CompensatedPathsSurviveSaveAndLoad)
     OffsetLibrary library;
     MachineState tools;
     for (ToolEntry& tool : tools.tool_table)
-        tool.diameter = 2.0 * MM;
+        tool.diameter = 2.0 * kMm;
     const CompensationSources sources {&tools};
     const RadiusCompensation rc {d.model, d.pool, library, sources};
     std::vector<PathVector> sq;
     for (const IntPoint& p : square10(false))
         sq.push_back({sq.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y, 0});
     const int32_t closed = samples::draw_polyline(d, sq, 1, KIND_POLYLINE);
-    const int32_t open = samples::draw_polyline(d, samples::line(0, 0, 10 * MM, 5 * MM), 1, KIND_LINE);
+    const int32_t open = samples::draw_polyline(d, samples::line(0, 0, 10 * kMm, 5 * kMm), 1, KIND_LINE);
     samples::object(d, closed).radius_comp = COMP_OUTSIDE;
     samples::object(d, open).radius_comp = COMP_INSIDE;
     compute_radius_compensation(rc, closed);

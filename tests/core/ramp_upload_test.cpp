@@ -110,5 +110,5 @@ TEST(RampUpload, KeepAliveEveryTwentyFirstTickAndNoRowsWithoutRoom)
     EXPECT_EQ(upload.upload_row, 250);
     // The counter runs on across uploads.
     EXPECT_EQ(upload.upload_keepalive_ticks, 8);
-    EXPECT_EQ(frames(sent, cmd::keepalive)[0], guard_bytes(keepalive_guard));
+    EXPECT_EQ(frames(sent, cmd::keepalive)[0], guard_bytes(kKeepaliveGuard));
 }

@@ -17,7 +17,7 @@ struct RedrawCanvas : CanvasFixture {
     RedrawCanvas() : CanvasFixture(300, 200)
     {
         cv.view.view_scale = 100.0;
-        cv.view.scroll_factor_x = cv.view.scroll_factor_y = SCROLL_FACTOR;
+        cv.view.scroll_factor_x = cv.view.scroll_factor_y = kScrollFactor;
         hooks.collect_snap_points = [this](bool, std::vector<IntPoint>&) { ++collects; };
         hooks.draw_mode_preview = [this] { ++previews; };
         // The tool marker's pen is 1.5 mm wide: keep it off this small canvas.
@@ -31,9 +31,9 @@ TEST(Redraw, NothingWithoutADocumentAndANestedRedrawOnlyRebuildsTheSnapIndex)
 {
     RedrawCanvas f;
     f.document.document_open = false;
-    f.surface.set_pixel(5, 5, RED);
+    f.surface.set_pixel(5, 5, kRedRgb);
     f.r.redraw_canvas(false);
-    EXPECT_EQ(f.px(5, 5), RED);
+    EXPECT_EQ(f.px(5, 5), kRedRgb);
     EXPECT_EQ(f.collects, 0);
 
     f.document.document_open = true;
@@ -45,7 +45,7 @@ TEST(Redraw, NothingWithoutADocumentAndANestedRedrawOnlyRebuildsTheSnapIndex)
     f.r.redraw_canvas(false);
     EXPECT_EQ(f.previews, 1);
     EXPECT_EQ(f.collects, 2);
-    EXPECT_EQ(f.px(5, 5), BACKGROUND);
+    EXPECT_EQ(f.px(5, 5), kBackground);
     EXPECT_FALSE(f.r.redraw_running);
     f.r.redraw_canvas(true);
     EXPECT_EQ(f.previews, 1) << "the preview is left out";
@@ -58,7 +58,7 @@ TEST(Redraw, SelectedObjectsLieOnTopAndNodeEditingShowsNodesOnly)
     const int32_t b = f.add({{-14000, 0}, {10000, 0}}, 2); // reaches 40 px further left
     f.obj(a).selected = ByteFlag::yes();
     f.r.redraw_canvas(false);
-    EXPECT_EQ(f.px(150, 100), YELLOW);
+    EXPECT_EQ(f.px(150, 100), kYellow);
     EXPECT_EQ(f.cv.view.view_min_x, -15000);
     EXPECT_EQ(f.cv.view.view_max_y, 10000);
 
@@ -79,7 +79,7 @@ TEST(Redraw, SelectedObjectsLieOnTopAndNodeEditingShowsNodesOnly)
     f.obj(b).kind = KIND_LINE;
     f.editor.edit_mode = EditMode::Select;
     f.r.redraw_canvas(false);
-    EXPECT_EQ(f.px(20, 100), BACKGROUND);
+    EXPECT_EQ(f.px(20, 100), kBackground);
     f.editor.edit_mode = EditMode::LineSelected;
     f.r.redraw_canvas(false);
     f.editor.edit_mode = EditMode::CircleGripTop;
@@ -121,10 +121,10 @@ TEST(Grid, PitchMajorLinesAndRulers)
     EXPECT_EQ(f.px(150, 50), win_rgb(120, 120, 120)) << "the vertical axis through the zero point";
     EXPECT_EQ(f.px(190, 50), major);
     EXPECT_EQ(f.px(110, 50), major);
-    EXPECT_EQ(f.px(170, 50), BACKGROUND);
-    EXPECT_EQ(f.px(194, 199), BLACK) << "short tick";
-    EXPECT_EQ(f.px(194, 191), BACKGROUND);
-    EXPECT_EQ(f.px(190, 186), BLACK) << "long tick of the labelled millimetre";
+    EXPECT_EQ(f.px(170, 50), kBackground);
+    EXPECT_EQ(f.px(194, 199), kBlackRgb) << "short tick";
+    EXPECT_EQ(f.px(194, 191), kBackground);
+    EXPECT_EQ(f.px(190, 186), kBlackRgb) << "long tick of the labelled millimetre";
 
     // A zero point far right of the view: only the walk facing the view draws.
     RedrawCanvas g;
@@ -159,7 +159,7 @@ TEST(MachineTrace, ColoursAbsoluteEntriesPlanesAndWrap)
 {
     CanvasFixture f(300, 200);
     f.set_view(2500.0, 0, 0); // the trace pen is 2 pixels from here on
-    f.trace.trace_ring.assign(TRACE_RING_SIZE, TraceEntry {});
+    f.trace.trace_ring.assign(kTraceRingSize, TraceEntry {});
     f.machine.steps_per_unit = {0.04, 0.04, 0.04}; // 1 step = 25 units
     const QImage blank = f.image();
     const TraceEntry entries[] = {{2000, 0, 0, 1, -1},
@@ -168,8 +168,8 @@ TEST(MachineTrace, ColoursAbsoluteEntriesPlanesAndWrap)
                                   {0, 2000, 0, 4, 60000},
                                   {225000, 25000, 0, -5, 0}};
     for (size_t i = 0; i < 5; ++i)
-        f.trace.trace_ring[TRACE_RING_SIZE - 2 + i - (i >= 2 ? TRACE_RING_SIZE : 0)] = entries[i];
-    f.trace.trace_read_index = TRACE_RING_SIZE - 2;
+        f.trace.trace_ring[kTraceRingSize - 2 + i - (i >= 2 ? kTraceRingSize : 0)] = entries[i];
+    f.trace.trace_read_index = kTraceRingSize - 2;
     f.trace.trace_write_index = 3;
     f.trace.trace_position = {25000, 25000, 77};
     f.r.draw_machine_trace();
@@ -180,10 +180,10 @@ TEST(MachineTrace, ColoursAbsoluteEntriesPlanesAndWrap)
     EXPECT_EQ(f.trace.trace_position[0], 225000);
     EXPECT_EQ(f.trace.trace_position[2], 77);
     EXPECT_EQ(f.px(20, 190), win_rgb(150, 150, 150) & win_rgb(187, 187, 187)) << "grey masked";
-    EXPECT_EQ(f.px(30, 180), WHITE);
+    EXPECT_EQ(f.px(30, 180), kWhite);
     EXPECT_EQ(f.px(40, 170), win_rgb(255, 255, 205));
-    EXPECT_EQ(f.px(50, 160), YELLOW);
-    EXPECT_EQ(f.px(70, 170), WHITE) << "to the absolute position (225000, 25000)";
+    EXPECT_EQ(f.px(50, 160), kYellow);
+    EXPECT_EQ(f.px(70, 170), kWhite) << "to the absolute position (225000, 25000)";
 
     // In the XZ plane only X and Z move.
     f.cv.view.view_plane = 1;
@@ -201,8 +201,8 @@ TEST(DragPreview, TransformAndDrillCross)
     const int32_t s = f.add({{10, 0}, {10, 0}}, 1, KIND_DRILL);
     f.r.draw_drag_preview(s, 1, IntPoint {0, 0}, IntPoint {0, 0}, 90.0, 2.0, -2.0, false, false, false);
     // 10 units right of the centre lands 20 units above it: pixel (200, 130).
-    EXPECT_EQ(f.px(200, 130), YELLOW);
-    EXPECT_EQ(f.px(201, 131), YELLOW);
+    EXPECT_EQ(f.px(200, 130), kYellow);
+    EXPECT_EQ(f.px(201, 131), kYellow);
     const QImage once = f.image();
     // reuse ignores every other argument.
     f.r.draw_drag_preview(-5, 0, IntPoint {9, 9}, IntPoint {9, 9}, 0.0, 1.0, 1.0, true, true, true);
@@ -213,6 +213,6 @@ TEST(DragPreview, TransformAndDrillCross)
     const IntPoint c {100000, 75000};
     const int32_t d = g.add({c, c}, 1, KIND_DRILL);
     g.r.draw_drag_preview(d, 1, IntPoint {}, c, 0.0, 1.0, -1.0, false, false, false);
-    EXPECT_EQ(g.px(200 + 79, 150 + 79), YELLOW);
-    EXPECT_EQ(g.px(200 + 80, 150 + 80), BACKGROUND);
+    EXPECT_EQ(g.px(200 + 79, 150 + 79), kYellow);
+    EXPECT_EQ(g.px(200 + 80, 150 + 80), kBackground);
 }

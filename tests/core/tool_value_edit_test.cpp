@@ -19,7 +19,7 @@ TEST(ToolValueEditTest, DepthCellsGoThroughTheToolsFields)
     edit_tool_value(rig.dialog, COL_FIRST_DEPTH, 2, QStringLiteral("1,5"));
     edit_tool_value(rig.dialog, COL_PASSES, 2, QStringLiteral("4"));
     ObjectListSource s = object_list_source(rig.machine, false);
-    EXPECT_DOUBLE_EQ(s.tools[2].first_depth, 1.5 * UNITS_PER_MM);
+    EXPECT_DOUBLE_EQ(s.tools[2].first_depth, 1.5 * kModelUnitsPerMm);
     EXPECT_EQ(s.tools[2].passes, 4);
     EXPECT_EQ(s.tools[2].name, rig.dialog.model.tool_names[2].text);
 
@@ -27,5 +27,5 @@ TEST(ToolValueEditTest, DepthCellsGoThroughTheToolsFields)
     edit_tool_value(rig.dialog, COL_FIRST_DEPTH, 2, QStringLiteral("tief"));
     edit_tool_value(rig.dialog, COL_FIRST_DEPTH, 12, QStringLiteral("9"));
     s = object_list_source(rig.machine, false);
-    EXPECT_DOUBLE_EQ(s.tools[2].first_depth, 1.5 * UNITS_PER_MM);
+    EXPECT_DOUBLE_EQ(s.tools[2].first_depth, 1.5 * kModelUnitsPerMm);
 }

@@ -78,7 +78,7 @@ TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
     EXPECT_TRUE(toolbars.draw_tools.pressed(5));
     Toolbar1_MouseUp(c, g, 120, 110);
     EXPECT_FALSE(toolbars.draw_tools.shown());
-    EXPECT_EQ(toolbars.cad.image(13), DRAW_TOOL_IMAGE_BASE + 5);
+    EXPECT_EQ(toolbars.cad.image(13), kDrawToolImageBase + 5);
     EXPECT_TRUE(toolbars.cad.pressed(13));
     EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
     EXPECT_EQ(form.toolbar_mode, 0);
@@ -86,7 +86,7 @@ TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
     Toolbar1_MouseDown(c, g, 10, 110);
     Toolbar1_MouseMove(c, g, 120, 300, true);
     Toolbar1_MouseUp(c, g, 120, 300);
-    EXPECT_EQ(toolbars.cad.image(13), DRAW_TOOL_IMAGE_BASE + 5);
+    EXPECT_EQ(toolbars.cad.image(13), kDrawToolImageBase + 5);
     EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
 }
 
@@ -98,12 +98,12 @@ TEST_F(ToolbarMenuCommands, ColourFlyoutChoosesTheToolOfNewObjects)
     Toolbar1_MouseDown(c, g, 10, 130);
     Toolbar1_MouseMove(c, g, 95, 130, true);
     EXPECT_TRUE(toolbars.colour_flyout.shown);
-    EXPECT_EQ(toolbars.colour_flyout.mask_color[3], FLYOUT_MARK);
+    EXPECT_EQ(toolbars.colour_flyout.mask_color[3], kFlyoutMark);
     EXPECT_EQ(toolbars.colour_flyout.back_color[3], layers.tool_colors[3]);
     Toolbar1_MouseUp(c, g, 95, 130);
     EXPECT_FALSE(toolbars.colour_flyout.shown);
     EXPECT_EQ(layers.draw_tool, 4);
-    EXPECT_EQ(toolbars.cad.image(14), COLOR_TOOL_IMAGE_BASE + 4);
+    EXPECT_EQ(toolbars.cad.image(14), kColorToolImageBase + 4);
     // Left of the first colour button: no choice, the buttons hidden.
     Toolbar1_MouseDown(c, g, 10, 130);
     Toolbar1_MouseMove(c, g, 20, 130, true);

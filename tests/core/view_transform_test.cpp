@@ -17,8 +17,8 @@ TEST(ViewTransform, ConversionsRoundHalfEvenClampTheScaleAndSaturate)
         IntPoint pixel;
         double scale_after;
     };
-    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
-    constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     const Case cases[] = {
         {100.0, 0, 0, {1000, 1000}, {10, 490}, 100.0}, // the worked example
         {1.0, 0, 0, {2, 0}, {2, 500}, 1.0},
@@ -27,8 +27,8 @@ TEST(ViewTransform, ConversionsRoundHalfEvenClampTheScaleAndSaturate)
         {0.25, 0, 0, {3, 0}, {3, 500}, 1.0}, // computed with scale 1, which is kept
         {0.0, 0, 0, {3, 0}, {3, 500}, 1.0},
         // Far from the view: the pixel saturates instead of wrapping onto the canvas.
-        {1.0, MIN, 0, {MAX, 0}, {MAX, 500}, 1.0},
-        {1.0, MAX, MAX, {MIN, MIN}, {MIN, MAX}, 1.0},
+        {1.0, kMin, 0, {kMax, 0}, {kMax, 500}, 1.0},
+        {1.0, kMax, kMax, {kMin, kMin}, {kMin, kMax}, 1.0},
     };
     for (const Case& c : cases) {
         ViewState v;

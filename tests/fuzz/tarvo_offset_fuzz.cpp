@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         const std::span<const OffsetResultPoint> elements(points.data() + r.first, static_cast<size_t>(r.count));
         // Chords shorter than 0.01 mm only make more points (each arc is
-        // bounded by MAX_ARC_CHORDS, which the unit tests cover).
+        // bounded by kMaxArcChords, which the unit tests cover).
         offset_contour_points(elements, std::max<int16_t>(chord, 400));
     }
     return 0;

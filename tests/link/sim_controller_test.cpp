@@ -46,7 +46,7 @@ TEST(SimulatedController, CatchesEachWrongLineSetting)
         ASSERT_TRUE(rig.port.open(rig.sim.slave_path(), &error)) << error.toStdString();
         ASSERT_TRUE(c.spoil(rig.port.port())) << c.what;
         rig.port.start_writer();
-        rig.fraes.bytes_to_send = frame_bytes(cmd::keepalive, guard_bytes(keepalive_guard));
+        rig.fraes.bytes_to_send = frame_bytes(cmd::keepalive, guard_bytes(kKeepaliveGuard));
         ASSERT_TRUE(LinkRig::wait_until([&] { return logged(rig, c.logged); }, 10000)) << c.what;
         EXPECT_GT(rig.sim.bytes_at_wrong_settings(), 0) << c.what;
         EXPECT_EQ(rig.sim.keepalive_times().size(), 0u) << c.what; // nothing of it understood

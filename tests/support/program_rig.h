@@ -21,7 +21,7 @@ struct FixedFiles : FilePort {
     QString open_file(const QString&, const QString&, FileDialogState& state) override
     {
         state.file_name = open_path;
-        state.filter_index = FILTER_DRAWING;
+        state.filter_index = kFilterDrawing;
         return open_path;
     }
     QString save_file(const QString&, const QString&, const QString&, FileDialogState& state) override

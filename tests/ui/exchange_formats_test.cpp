@@ -18,7 +18,7 @@ namespace {
 
 struct ChosenFiles : FilePort {
     QString next_open, next_save;
-    int open_filter = FILTER_DRAWING;
+    int open_filter = kFilterDrawing;
     int save_calls = 0;
     QString open_file(const QString&, const QString&, FileDialogState& state) override
     {
@@ -65,9 +65,9 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
         int tool;
     };
     const Case cases[] = {
-        {"plot.plt", FILTER_HPGL, "IN;SP4;PU0,0;PD100,0,100,100;", 1, 4},
-        {"plot.hp", FILTER_HP, "IN;SP2;PU0,0;PD100,0;PU0,50;PD100,50;", 2, 2},
-        {"holes.drl", FILTER_EXCELLON, "T3\r\nX100Y200\r\nY300\r\n", 2, 3},
+        {"plot.plt", kFilterHpgl, "IN;SP4;PU0,0;PD100,0,100,100;", 1, 4},
+        {"plot.hp", kFilterHp, "IN;SP2;PU0,0;PD100,0;PU0,50;PD100,50;", 2, 2},
+        {"holes.drl", kFilterExcellon, "T3\r\nX100Y200\r\nY300\r\n", 2, 3},
     };
     for (const Case& c : cases) {
         files.next_open = dir.filePath(QString::fromLatin1(c.name));

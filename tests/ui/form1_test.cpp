@@ -38,7 +38,7 @@ struct ScriptedFiles : FilePort {
     QString open_file(const QString&, const QString&, FileDialogState& state) override
     {
         state.file_name = next_open;
-        state.filter_index = FILTER_DRAWING; // the user picks "Fräsdaten (*.fdt)"
+        state.filter_index = kFilterDrawing; // the user picks "Fräsdaten (*.fdt)"
         return next_open;
     }
     QString save_file(const QString&, const QString&, const QString&, FileDialogState& state) override
@@ -91,7 +91,7 @@ void expect_parts_in_place(const Form1& w)
 {
     const QRect canvas = w.canvas_area->geometry();
     EXPECT_EQ(canvas.topLeft(), QPoint(29, 32));
-    EXPECT_EQ(canvas.height(), w.client->height() + NONCLIENT_HEIGHT - 116);
+    EXPECT_EQ(canvas.height(), w.client->height() + kNonclientHeight - 116);
     EXPECT_EQ(w.horizontal_scroll->geometry().top(), canvas.bottom() + 1);
     EXPECT_EQ(w.horizontal_scroll->geometry().left(), canvas.left());
     EXPECT_EQ(w.vertical_scroll->geometry().left(), canvas.right() + 1);
@@ -140,8 +140,8 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
     // Smaller than the minimum: the window keeps its least size.
     w.resize(300, 200);
     QCoreApplication::processEvents();
-    EXPECT_GE(w.client->width(), MIN_OUTER_WIDTH - NONCLIENT_WIDTH);
-    EXPECT_GE(w.client->height(), MIN_OUTER_HEIGHT - NONCLIENT_HEIGHT);
+    EXPECT_GE(w.client->width(), kMinOuterWidth - kNonclientWidth);
+    EXPECT_GE(w.client->height(), kMinOuterHeight - kNonclientHeight);
 
     w.resize(1260, 860);
     QCoreApplication::processEvents();
@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
     mouse(w.side_panel, QEvent::MouseButtonRelease, QPoint(to - from, 100));
     EXPECT_EQ(w.side_panel->x(), to);
     EXPECT_EQ(w.cam_toolbar->geometry().right(), to - 4);
-    EXPECT_EQ(w.frmObjManager->x(), w.side_panel->x() + 6 - NONCLIENT_LEFT);
+    EXPECT_EQ(w.frmObjManager->x(), w.side_panel->x() + 6 - kNonclientLeft);
     EXPECT_EQ(w.horizontal_scroll->width(), w.canvas_area->width());
     // The release wrote the options file with the splitter's place.
     EXPECT_EQ(GetIniString(QStringLiteral("intern"), QStringLiteral("manager_x"), {}, ini(), 256), QString::number(to));

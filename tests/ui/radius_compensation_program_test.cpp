@@ -38,8 +38,8 @@ using namespace korvida;
 
 namespace {
 
-constexpr int32_t MM = 40000;
-constexpr WinRgb TOOL_GREEN = win_rgb(0, 200, 0);
+constexpr int32_t kMm = 40000;
+constexpr WinRgb kToolGreen = win_rgb(0, 200, 0);
 
 // Opens `open_path`, saves to `save_path`.
 std::vector<PathVector> polyline(const std::vector<IntPoint>& pts)
@@ -78,13 +78,13 @@ struct RadiusCompensationProgram : test::ProgramTest {
     {
         samples::OwnedDrawing d;
         d.params->param_texts = program.params.param_texts;
-        d.params->param_texts.tool_box_colors.fill(static_cast<int32_t>(TOOL_GREEN));
-        samples::draw_polyline(d, polyline({{0, 0}, {10 * MM, 0}, {10 * MM, 10 * MM}, {0, 10 * MM}, {0, 0}}), 1,
+        d.params->param_texts.tool_box_colors.fill(static_cast<int32_t>(kToolGreen));
+        samples::draw_polyline(d, polyline({{0, 0}, {10 * kMm, 0}, {10 * kMm, 10 * kMm}, {0, 10 * kMm}, {0, 0}}), 1,
                                KIND_POLYLINE);
-        samples::draw_polyline(d, polyline({{0, -5 * MM}, {10 * MM, -5 * MM}}), 1, KIND_LINE);
-        samples::draw_polyline(d,
-                               polyline({{20 * MM, 0}, {20 * MM + 4, 0}, {20 * MM + 4, 4}, {20 * MM, 4}, {20 * MM, 0}}),
-                               1, KIND_POLYLINE);
+        samples::draw_polyline(d, polyline({{0, -5 * kMm}, {10 * kMm, -5 * kMm}}), 1, KIND_LINE);
+        samples::draw_polyline(
+            d, polyline({{20 * kMm, 0}, {20 * kMm + 4, 0}, {20 * kMm + 4, 4}, {20 * kMm, 4}, {20 * kMm, 0}}), 1,
+            KIND_POLYLINE);
         ASSERT_TRUE(save_drawing_file(path, d.targets(), user, d.hooks));
     }
 };
@@ -105,7 +105,7 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     ASSERT_EQ(w.windowTitle(), files.open_path);
     const double d = program.machine.tool_table[0].diameter / 2.0;
     ASSERT_GT(d, 4.0) << "tool 1 needs a cutter that does not fit the small square";
-    ASSERT_LT(d, 5.0 * MM) << "and one that fits the large square";
+    ASSERT_LT(d, 5.0 * kMm) << "and one that fits the large square";
     user.messages.clear();
 
     // "Innen (links)" on everything: the small square cannot be compensated.
@@ -126,21 +126,21 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     const auto square = program_paths(program, 0);
     ASSERT_EQ(square.size(), 1u);
     for (const PathVector& p : square[0]) {
-        const double inside = std::min({double(p.x), double(p.y), 10.0 * MM - p.x, 10.0 * MM - p.y});
+        const double inside = std::min({double(p.x), double(p.y), 10.0 * kMm - p.x, 10.0 * kMm - p.y});
         EXPECT_NEAR(inside, d, 2.0);
     }
     const auto line = program_paths(program, 1);
     ASSERT_EQ(line.size(), 1u);
     EXPECT_NEAR(line[0].front().x, 0, 2);
-    EXPECT_NEAR(line[0].front().y, -5 * MM + d, 2);
-    EXPECT_NEAR(line[0].back().x, 10 * MM, 2);
-    EXPECT_NEAR(line[0].back().y, -5 * MM + d, 2);
+    EXPECT_NEAR(line[0].front().y, -5 * kMm + d, 2);
+    EXPECT_NEAR(line[0].back().x, 10 * kMm, 2);
+    EXPECT_NEAR(line[0].back().y, -5 * kMm + d, 2);
 
     // "fraeswege" draws the paths beside the objects in black, the objects
     // stay in their tool's colour.
     w.menu(MenuItem::EditInvertSelection)->trigger(); // clears the selection
     w.redraw_canvas();
-    const int objects = pixels_of(w.canvas_area, TOOL_GREEN);
+    const int objects = pixels_of(w.canvas_area, kToolGreen);
     EXPECT_GT(objects, 500);
     const int black = pixels_of(w.canvas_area, win_rgb(0, 0, 0)); // the rulers' text
     const int fraeswege = program.toolbars.view.number_of(QStringLiteral("fraeswege"));
@@ -148,7 +148,7 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     w.view_toolbar->action(fraeswege)->trigger();
     ASSERT_TRUE(program.toolbars.view.pressed(fraeswege));
     EXPECT_GT(pixels_of(w.canvas_area, win_rgb(0, 0, 0)), black + objects * 3 / 4);
-    EXPECT_GT(pixels_of(w.canvas_area, TOOL_GREEN), objects * 9 / 10);
+    EXPECT_GT(pixels_of(w.canvas_area, kToolGreen), objects * 9 / 10);
 
     // Save and Open: the compensated paths come back as they were saved.
     const auto saved_square = program_paths(program, 0);
@@ -186,5 +186,5 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     EXPECT_EQ(program_object(program, 0).radius_comp, COMP_NONE);
     EXPECT_EQ(program_object(program, 1).radius_comp, COMP_INSIDE);
     ASSERT_EQ(program_paths(program, 1).size(), 1u);
-    EXPECT_NEAR(program_paths(program, 1)[0].front().y, -5 * MM + 6 * MM, 2);
+    EXPECT_NEAR(program_paths(program, 1)[0].front().y, -5 * kMm + 6 * kMm, 2);
 }

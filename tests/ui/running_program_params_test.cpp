@@ -80,7 +80,7 @@ std::vector<LinkMessage> queued_commands(const Program& program)
     const MessageRing& q = program.link.command_queue;
     std::vector<LinkMessage> out;
     for (int32_t i = 0; i < q.count; ++i)
-        out.push_back(q.entries[static_cast<size_t>((q.read_index + i) % MessageRing::capacity)]);
+        out.push_back(q.entries[static_cast<size_t>((q.read_index + i) % MessageRing::kCapacity)]);
     return out;
 }
 

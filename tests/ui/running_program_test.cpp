@@ -50,11 +50,11 @@ QImage shown(QWidget* w)
 }
 
 // The colour the sample drawing gives its tools; nothing else is drawn in it.
-constexpr WinRgb TOOL_GREEN = win_rgb(0, 200, 0);
+constexpr WinRgb kToolGreen = win_rgb(0, 200, 0);
 
 int tool_pixels(const QImage& image)
 {
-    return pixels_of(image, TOOL_GREEN);
+    return pixels_of(image, kToolGreen);
 }
 
 } // namespace
@@ -79,7 +79,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
     samples::OwnedDrawing sample;
     samples::make_sample(sample, 3);
-    sample.params->param_texts.tool_box_colors.fill(static_cast<int32_t>(TOOL_GREEN));
+    sample.params->param_texts.tool_box_colors.fill(static_cast<int32_t>(kToolGreen));
     files.open_path = dir.filePath(QStringLiteral("muster.fdt"));
     ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user, sample.hooks));
 
@@ -113,7 +113,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
 
     // Undo of the drawing's last step draws the canvas anew.
     CanvasSurface& surface = w.canvas()->renderer().surface;
-    surface.set_background(canvas_colors::WHITE);
+    surface.set_background(canvas_colors::kWhite);
     surface.clear();
     w.canvas()->refresh();
     ASSERT_EQ(tool_pixels(shown(w.canvas_area)), 0);

@@ -67,7 +67,7 @@ struct ListRig {
             ObjectListSource s;
             for (int t = 0; t < 10; ++t) {
                 s.tools[static_cast<size_t>(t)].name = QStringLiteral("Fräser %1").arg(t + 1);
-                s.tools[static_cast<size_t>(t)].feed_speed = 20.0 * UNITS_PER_MM;
+                s.tools[static_cast<size_t>(t)].feed_speed = 20.0 * kModelUnitsPerMm;
             }
             return s;
         };

@@ -85,9 +85,9 @@ TEST(ToolbarIcons, EveryImageOfTheToolbarTablesIsDrawn)
     // The CAD toolbar's button 13 shows drawing tool k as 11 + k, button 14
     // tool t as 20 + t.
     for (int k = 1; k <= 9; ++k)
-        expect_drawn(ImageList::Cad, DRAW_TOOL_IMAGE_BASE + k, "draw tool");
+        expect_drawn(ImageList::Cad, kDrawToolImageBase + k, "draw tool");
     for (int t = 1; t <= 10; ++t)
-        expect_drawn(ImageList::Cad, COLOR_TOOL_IMAGE_BASE + t, "tool");
+        expect_drawn(ImageList::Cad, kColorToolImageBase + t, "tool");
 }
 
 TEST(ToolbarIcons, UnknownImageStillShowsSomething)

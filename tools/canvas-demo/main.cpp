@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     // The demo's own program state and canvas renderer.
     const auto program = std::make_unique<Program>();
     CanvasView& view = program->view;
-    CanvasSurface surface(800, 600, canvas_colors::BACKGROUND);
+    CanvasSurface surface(800, 600, canvas_colors::kBackground);
     CanvasRenderer renderer(view, surface);
     build_demo_drawing(view.env);
     for (const char* key : {"raster", "maschinenbereich", "startpunkte", "anbogen", "liniehaar"})

@@ -30,7 +30,7 @@ inline bool read_drawing_for_tool(const std::string& path, std::string& raw, Dra
         return false;
     }
     if (chunks)
-        *chunks = static_cast<int>((raw.size() + CHUNK_RAW_SIZE - 1) / CHUNK_RAW_SIZE);
+        *chunks = static_cast<int>((raw.size() + kChunkRawSize - 1) / kChunkRawSize);
     std::string why;
     if (read_drawing_stream(raw, content, &why) != StreamStatus::Ok) {
         std::fprintf(stderr, "%s: refused: %s\n", path.c_str(), why.c_str());

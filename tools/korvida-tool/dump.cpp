@@ -147,7 +147,7 @@ int dump(const Args& args)
         std::printf("  %s\n", u8(text).c_str());
     }
     if (c->version == 1)
-        std::printf("[trailer] at %zu: \"%s\"\n", c->section_start[8], raw.substr(raw.size() - TRAILER_SIZE).c_str());
+        std::printf("[trailer] at %zu: \"%s\"\n", c->section_start[8], raw.substr(raw.size() - kTrailerSize).c_str());
     else
         std::printf("[trailer] none (version 0)\n");
     return 0;

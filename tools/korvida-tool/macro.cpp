@@ -19,8 +19,8 @@ int macro_dump(const Args& args)
         return 1;
     }
     verarbeite_makro(table); // the file was checked: its macros compile
-    for (int e = 0; e < MACRO_FILE_EVENTS; ++e)
-        for (int r = 0; r < MACRO_LINES && table.at(r, e).code >= 0; ++r)
+    for (int e = 0; e < kMacroFileEvents; ++e)
+        for (int r = 0; r < kMacroLines && table.at(r, e).code >= 0; ++r)
             std::printf("%s\t%d\t%d\t%g\t%s\n", macro_event_names()[e].toUtf8().constData(), r + 1, table.at(r, e).code,
                         table.at(r, e).value, table.at(r, e).text.toUtf8().constData());
     return 0;

@@ -15,7 +15,7 @@
 namespace korvida::tool {
 namespace {
 
-constexpr const char* DEFAULT_BUTTONS = "raster,maschinenbereich,startpunkte,anbogen,fraeswege,liniehaar";
+constexpr const char* kDefaultButtons = "raster,maschinenbereich,startpunkte,anbogen,fraeswege,liniehaar";
 
 int usage()
 {
@@ -23,7 +23,7 @@ int usage()
                  "usage: korvida-tool render (FILE.fdt | --demo) OUT.png [--scale S] [--plane xy|xz|yz]\n"
                  "                           [--size WxH] [--buttons KEY,KEY...]\n"
                  "  --buttons  pressed view buttons (default %s)\n",
-                 DEFAULT_BUTTONS);
+                 kDefaultButtons);
     return 2;
 }
 
@@ -32,7 +32,7 @@ int render(const Args& args)
     std::optional<std::string> input, output;
     std::optional<double> scale;
     int plane = 0, width = 1000, height = 700;
-    QString buttons = QString::fromLatin1(DEFAULT_BUTTONS);
+    QString buttons = QString::fromLatin1(kDefaultButtons);
     bool demo = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
