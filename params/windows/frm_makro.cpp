@@ -32,7 +32,7 @@ QString ask_file(QWidget* owner, const QString& title, const QString& filter, co
 
 // Where the page's controls stand in its grid, with their ids in the old
 // window layout.
-enum class Part {
+enum class Control {
     EventList,
     LineList,
     CommandList,
@@ -46,20 +46,20 @@ enum class Part {
     NewMessageField,
 };
 struct PlacedPart {
-    Part part;
+    Control part;
     const char* old_id;
     int row, column, rows, columns;
 };
 const PlacedPart kParts[] = {
-    {Part::EventList, "List1", 1, 0, 6, 1},         {Part::LineList, "List2", 1, 1, 6, 1},
-    {Part::CommandList, "List3", 1, 2, 6, 1},       {Part::CommandField, "Text19", 1, 3, 1, 1},
-    {Part::ValueCaption, "Label40", 2, 3, 1, 1},    {Part::ValueField, "Text18", 3, 3, 1, 1},
-    {Part::UnitLabel, "Label35", 3, 4, 1, 1},       {Part::PinCaption, "Label45", 4, 3, 1, 1},
-    {Part::PinList, "Combo11", 5, 3, 1, 2},         {Part::MessageList, "List4", 9, 0, 3, 2},
-    {Part::NewMessageField, "Text26", 10, 2, 1, 2},
+    {Control::EventList, "List1", 1, 0, 6, 1},         {Control::LineList, "List2", 1, 1, 6, 1},
+    {Control::CommandList, "List3", 1, 2, 6, 1},       {Control::CommandField, "Text19", 1, 3, 1, 1},
+    {Control::ValueCaption, "Label40", 2, 3, 1, 1},    {Control::ValueField, "Text18", 3, 3, 1, 1},
+    {Control::UnitLabel, "Label35", 3, 4, 1, 1},       {Control::PinCaption, "Label45", 4, 3, 1, 1},
+    {Control::PinList, "Combo11", 5, 3, 1, 2},         {Control::MessageList, "List4", 9, 0, 3, 2},
+    {Control::NewMessageField, "Text26", 10, 2, 1, 2},
 };
 
-void place(QGridLayout* grid, QWidget* w, Part p)
+void place(QGridLayout* grid, QWidget* w, Control p)
 {
     for (const PlacedPart& placed : kParts)
         if (placed.part == p)
@@ -86,11 +86,11 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
     command_list_ = new QListWidget(this);
     command_list_->addItems(macro_command_names());
     grid->addWidget(caption("Makro ausführen bei...."), 0, 0);
-    place(grid, event_list_, Part::EventList);
+    place(grid, event_list_, Control::EventList);
     grid->addWidget(caption("Aktuelles Makro..."), 0, 1);
-    place(grid, line_list_, Part::LineList);
+    place(grid, line_list_, Control::LineList);
     grid->addWidget(caption("Befehle..."), 0, 2);
-    place(grid, command_list_, Part::CommandList);
+    place(grid, command_list_, Control::CommandList);
 
     command_field_ = new QLineEdit(this);
     command_field_->setReadOnly(true);
@@ -103,12 +103,12 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
     pin_caption_ = caption("Eingang");
     pin_list_ = new QComboBox(this);
     grid->addWidget(caption("neuer Makrobefehl..."), 0, 3);
-    place(grid, command_field_, Part::CommandField);
-    place(grid, value_caption_, Part::ValueCaption);
-    place(grid, value_field_, Part::ValueField);
-    place(grid, unit_label_, Part::UnitLabel);
-    place(grid, pin_caption_, Part::PinCaption);
-    place(grid, pin_list_, Part::PinList);
+    place(grid, command_field_, Control::CommandField);
+    place(grid, value_caption_, Control::ValueCaption);
+    place(grid, value_field_, Control::ValueField);
+    place(grid, unit_label_, Control::UnitLabel);
+    place(grid, pin_caption_, Control::PinCaption);
+    place(grid, pin_list_, Control::PinList);
 
     const char* captions[] = {"Einfügen",        "Ersetzen", "Löschen", "Makro laden",
                               "Makro speichern", "Einfügen", "Löschen"};
@@ -123,9 +123,9 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
     message_list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     new_message_field_ = new QLineEdit(this);
     grid->addWidget(caption("Meldungen..."), 8, 0);
-    place(grid, message_list_, Part::MessageList);
+    place(grid, message_list_, Control::MessageList);
     grid->addWidget(caption("neue Meldung..."), 9, 2);
-    place(grid, new_message_field_, Part::NewMessageField);
+    place(grid, new_message_field_, Control::NewMessageField);
     grid->addWidget(buttons_[AddMessage], 11, 2);
     grid->addWidget(buttons_[DeleteMessages], 11, 3);
 

@@ -19,7 +19,7 @@ namespace {
 
 // The window's own parts where they stand (pixels), with their ids in the old
 // window layout. Labels use only the top left corner.
-enum class Part {
+enum class Control {
     AccelDiagram,
     FrequencyScale,
     RampDiagram,
@@ -33,25 +33,25 @@ enum class Part {
     DistanceTimeOption,
 };
 struct PlacedPart {
-    Part part;
+    Control part;
     const char* old_id;
     QRect area;
 };
 const PlacedPart kParts[] = {
-    {Part::AccelDiagram, "Picture1", {75, 40, kAccelDiagramWidth, kAccelDiagramHeight}},
-    {Part::FrequencyScale, "Picture2", {70, 242, 640, 22}},
-    {Part::RampDiagram, "Picture3", {75, 310, 608, 250}},
-    {Part::RampTitle, "Label9", {75, 284, 0, 0}},
-    {Part::RampAxisLabel, "Label11", {694, 547, 0, 0}}, // beside the ramp diagram's bottom right
-    {Part::FixpointCountField, "Text1", {810, 36, 60, 24}},
-    {Part::AccelMaxField, "Text2(0)", {810, 68, 60, 24}},
-    {Part::AccelMinField, "Text2(1)", {810, 100, 60, 24}},
-    {Part::TimeAxisOption, "Option3", {730, 380, 160, 24}},
-    {Part::StepsAxisOption, "Option4", {730, 406, 160, 24}},
-    {Part::DistanceTimeOption, "Option5", {730, 432, 160, 24}},
+    {Control::AccelDiagram, "Picture1", {75, 40, kAccelDiagramWidth, kAccelDiagramHeight}},
+    {Control::FrequencyScale, "Picture2", {70, 242, 640, 22}},
+    {Control::RampDiagram, "Picture3", {75, 310, 608, 250}},
+    {Control::RampTitle, "Label9", {75, 284, 0, 0}},
+    {Control::RampAxisLabel, "Label11", {694, 547, 0, 0}}, // beside the ramp diagram's bottom right
+    {Control::FixpointCountField, "Text1", {810, 36, 60, 24}},
+    {Control::AccelMaxField, "Text2(0)", {810, 68, 60, 24}},
+    {Control::AccelMinField, "Text2(1)", {810, 100, 60, 24}},
+    {Control::TimeAxisOption, "Option3", {730, 380, 160, 24}},
+    {Control::StepsAxisOption, "Option4", {730, 406, 160, 24}},
+    {Control::DistanceTimeOption, "Option5", {730, 432, 160, 24}},
 };
 
-QRect area(Part p)
+QRect area(Control p)
 {
     for (const PlacedPart& placed : kParts)
         if (placed.part == p)
@@ -59,9 +59,9 @@ QRect area(Part p)
     return {};
 }
 
-const QRect kAccelArea = area(Part::AccelDiagram);
-const QRect kFrequencyScaleArea = area(Part::FrequencyScale);
-const QRect kRampArea = area(Part::RampDiagram);
+const QRect kAccelArea = area(Control::AccelDiagram);
+const QRect kFrequencyScaleArea = area(Control::FrequencyScale);
+const QRect kRampArea = area(Control::RampDiagram);
 constexpr int kBarWidth = 10;
 const QString kTitle = QStringLiteral("Rampendefinition");
 const QString kFilter = QStringLiteral("Rampendatei (*.rmp)");
@@ -127,11 +127,11 @@ FrmRampe::FrmRampe(UserPort& user, QString app_dir, QWidget* parent, FileChooser
     frequency_scale_view_->setGeometry(kFrequencyScaleArea);
     label(this, QStringLiteral("f in kHz"), kAccelArea.right() - 40, kFrequencyScaleArea.bottom() + 2);
 
-    ramp_title_ = label(this, QStringLiteral("f - t - Beschleunigungsdiagramm"), area(Part::RampTitle).x(),
-                        area(Part::RampTitle).y());
+    ramp_title_ = label(this, QStringLiteral("f - t - Beschleunigungsdiagramm"), area(Control::RampTitle).x(),
+                        area(Control::RampTitle).y());
     label(this, QStringLiteral("f in kHz"), 5, 284);
     ramp_axis_label_ =
-        label(this, QStringLiteral("t in ms"), area(Part::RampAxisLabel).x(), area(Part::RampAxisLabel).y());
+        label(this, QStringLiteral("t in ms"), area(Control::RampAxisLabel).x(), area(Control::RampAxisLabel).y());
     ramp_axis_label_->setMinimumWidth(100);
     ramp_view_ = new PaintBox(this, [this](QPainter& p) { p.drawImage(0, 0, ramp_image_); });
     ramp_view_->setGeometry(kRampArea);
@@ -140,13 +140,13 @@ FrmRampe::FrmRampe(UserPort& user, QString app_dir, QWidget* parent, FileChooser
     const int x = 730;
     label(this, QStringLiteral("Fixpunkte"), x, 40);
     fixpoint_count_field_ = new QLineEdit(this);
-    fixpoint_count_field_->setGeometry(area(Part::FixpointCountField));
+    fixpoint_count_field_->setGeometry(area(Control::FixpointCountField));
     label(this, QStringLiteral("a max:"), x, 72);
     accel_max_field_ = new QLineEdit(this);
-    accel_max_field_->setGeometry(area(Part::AccelMaxField));
+    accel_max_field_->setGeometry(area(Control::AccelMaxField));
     label(this, QStringLiteral("a min:"), x, 104);
     accel_min_field_ = new QLineEdit(this);
-    accel_min_field_->setGeometry(area(Part::AccelMinField));
+    accel_min_field_->setGeometry(area(Control::AccelMinField));
     label(this, QStringLiteral("kHz/s^2"), x + 80, 128);
 
     const std::pair<const char*, std::function<void()>> commands[] = {
@@ -165,12 +165,12 @@ FrmRampe::FrmRampe(UserPort& user, QString app_dir, QWidget* parent, FileChooser
         y += 36;
     }
     time_axis_option_ = new QRadioButton(QStringLiteral("f - t - Diagramm"), this);
-    time_axis_option_->setGeometry(area(Part::TimeAxisOption));
+    time_axis_option_->setGeometry(area(Control::TimeAxisOption));
     time_axis_option_->setChecked(true);
     steps_axis_option_ = new QRadioButton(QStringLiteral("f - s - Diagramm "), this);
-    steps_axis_option_->setGeometry(area(Part::StepsAxisOption));
+    steps_axis_option_->setGeometry(area(Control::StepsAxisOption));
     auto* distance_time_option = new QRadioButton(QStringLiteral("s - t - Diagramm"), this);
-    distance_time_option->setGeometry(area(Part::DistanceTimeOption));
+    distance_time_option->setGeometry(area(Control::DistanceTimeOption));
     distance_time_option->setEnabled(false);
     connect(time_axis_option_, &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
