@@ -230,4 +230,19 @@ void lock_cam_toolbar(CommandContext& c)
     c.toolbars.cam.set_enabled_range(1, c.toolbars.cam.count() - 2, false);
 }
 
+std::vector<ChangeHub::Subscription> follow_restores(ChangeHub& hub, CommandContext& c)
+{
+    std::vector<ChangeHub::Subscription> kept;
+    kept.push_back(hub.subscribe(Change::Selection, [&c] {
+        update_edit_commands(c);
+        update_cam_commands(c);
+    }));
+    kept.push_back(hub.subscribe(Change::View, [&c] {
+        for (InputBar bar : {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner})
+            c.form.show_frame(bar, false);
+        c.editor.property_bar_open = false;
+    }));
+    return kept;
+}
+
 } // namespace korvida

@@ -5,7 +5,10 @@
 // the drawing or the editor mode calls these afterwards.
 #pragma once
 
+#include <vector>
+
 #include "editor/command_layer.h"
+#include "platform/change_hub.h"
 
 namespace korvida {
 
@@ -25,5 +28,12 @@ void update_cam_commands(CommandContext& c);
 // "Referenzpunkte setzen".
 void lock_cad_toolbar(CommandContext& c);
 void lock_cam_toolbar(CommandContext& c);
+
+// Undo and redo put recorded objects back and select them again: the edit and
+// CAM commands follow that selection (Change::Selection), and the full refresh
+// closes the drawing tools' input bars and the property bar (Change::View), so
+// that no bar edits an object the restore replaced. The subscriptions live as
+// long as the command layer `c`.
+[[nodiscard]] std::vector<ChangeHub::Subscription> follow_restores(ChangeHub& hub, CommandContext& c);
 
 } // namespace korvida

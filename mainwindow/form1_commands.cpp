@@ -322,6 +322,13 @@ void Form1::wire_commands()
         connect(bar, &QScrollBar::valueChanged, this, [this] { scroll_bar_changed({*commands_, canvas_view}); });
     canvas_area->setMouseTracking(true);
 
+    // Undo and redo: the command layer follows the restored selection and
+    // closes its bars; the tool-layer buttons show the layers the restore
+    // recomputed.
+    for (ChangeHub::Subscription& s : follow_restores(program_.changes, *commands_))
+        subscriptions_.push_back(std::move(s));
+    on_change(Change::Selection, [this] { update_tool_buttons_view(); });
+
     // No drawing yet: the object and CAM commands are off.
     disable_object_commands(*commands_, true);
     disable_cam_commands(*commands_, true);

@@ -14,6 +14,8 @@ Program::Program()
     link.set_document_flag(&document.document_open);
     model_hooks.changes = &changes;
     model_hooks.undo_commands = UndoCommandSwitches {&command_state.menus, &toolbars.file};
+    // A redo that leaves nothing selected has no object to edit the nodes of.
+    model_hooks.end_node_edit = [this] { editor.node_edit_active = false; };
     import_environment.options = &options;
     compensation.options = &options;
 }

@@ -1,7 +1,8 @@
 // The side windows in the running main window: the object list of a drawing
 // of a thousand objects with its pages, selection both ways and in-place
-// edits, the undo list's jumps, and saved selections that come back from the
-// drawing file, each reached the way a user reaches it (menus, tabs, clicks).
+// edits, the undo list's jumps, undo and redo of a deletion with the tool
+// buttons and commands they bring back, and saved selections that come back
+// from the drawing file, each reached the way a user reaches it (menus, tabs, clicks).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/tool_layer_buttons.h"
 #include "platform/user_port.h"
 #include "platform/widgets/ext_list_view.h"
 #include "sidelists/object_list.h"
@@ -327,4 +329,60 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         EXPECT_NE(tree->topLevelItem(i)->text(0), QStringLiteral("Auswahl 1"));
     EXPECT_FALSE(program.drawing.is_live(saved[0]));
+}
+
+TEST_F(SideWindowsOfTheProgram, UndoAndRedoOfADeletionBringBackTheToolButtonAndTheCommands)
+{
+    start(30);
+    ExtListView* l = list();
+    // The rows are grouped by tool: select every object of tool 3 with a
+    // click on its first row and Shift on its last.
+    int first = 0, last = 0;
+    for (int r = 1; r <= l->row_count(); ++r)
+        if (object(slot_of_row(r)).tool == 3) {
+            first = first ? first : r;
+            last = r;
+        }
+    ASSERT_GT(last, first);
+    click(l->viewport(), cell(first, COL_NUMBER));
+    click(l->viewport(), cell(last, COL_NUMBER), Qt::ShiftModifier);
+    const int32_t chosen = selected_count();
+    ASSERT_EQ(chosen, last - first + 1);
+    ToolLayerButton* button3 = w->tool_layer_buttons[2];
+    ASSERT_TRUE(button3->isEnabled());
+    ASSERT_TRUE(enabled(MenuItem::EditDelete));
+
+    // "Löschen": no object of tool 3 is left, so its button greys.
+    trigger(MenuItem::EditDelete);
+    EXPECT_FALSE(button3->isEnabled());
+    EXPECT_FALSE(enabled(MenuItem::EditDelete));
+    EXPECT_EQ(selected_count(), 0);
+
+    // "Rückgängig": the objects come back selected, their button and the
+    // commands that need a selection with them; an open bar of a drawing tool
+    // closes with the property bar.
+    program.command_state.show_frame(InputBar::Circle, true);
+    program.editor.property_bar_open = true;
+    QWidget* circle_bar = w->findChild<QWidget*>(QStringLiteral("Frame4"));
+    ASSERT_TRUE(circle_bar);
+    ASSERT_TRUE(circle_bar->isVisible());
+    trigger(MenuItem::EditUndo);
+    EXPECT_FALSE(circle_bar->isVisible());
+    EXPECT_FALSE(program.editor.property_bar_open);
+    EXPECT_EQ(selected_count(), chosen);
+    EXPECT_TRUE(button3->isEnabled());
+    EXPECT_TRUE(enabled(MenuItem::EditDelete));
+    EXPECT_TRUE(enabled(MenuItem::EditStartPoint)) << "the CAM commands follow the selection";
+    EXPECT_TRUE(w->tool_layer_buttons[0]->isEnabled());
+
+    // "Wiederholen" deletes them again and leaves nothing selected, which
+    // also ends node editing.
+    program.editor.node_edit_active = true;
+    trigger(MenuItem::EditRedo);
+    EXPECT_EQ(selected_count(), 0);
+    EXPECT_FALSE(button3->isEnabled());
+    EXPECT_FALSE(enabled(MenuItem::EditDelete));
+    EXPECT_FALSE(enabled(MenuItem::EditStartPoint));
+    EXPECT_FALSE(program.editor.node_edit_active);
+    EXPECT_EQ(program.drawing.current_object, -1);
 }
