@@ -23,12 +23,48 @@ bool readable(const QString& path)
     return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly);
 }
 
+// What the message calls a file of each type.
+QString type_name(int file_type)
+{
+    switch (file_type) {
+    case kFilterHpgl:
+    case kFilterHp:
+        return QStringLiteral("HPGL-Datei");
+    case kFilterExcellon:
+        return QStringLiteral("Bohrdatei (Excellon)");
+    case kFilterDxf:
+        return QStringLiteral("DXF-Datei");
+    case kFilterDrawing:
+        return QStringLiteral("Fräsdaten-Datei");
+    default:
+        return QStringLiteral("DIN/ISO-Programm");
+    }
+}
+
 } // namespace
+
+int file_type_for(const QString& path, int chosen)
+{
+    const QString ending = QFileInfo(path).suffix().toLower();
+    static const struct {
+        const char* ending;
+        int type;
+    } kEndings[] = {
+        {"fdt", kFilterDrawing}, {"dxf", kFilterDxf},      {"plt", kFilterHpgl},     {"hp", kFilterHp},
+        {"hpgl", kFilterHpgl},   {"drl", kFilterExcellon}, {"exc", kFilterExcellon}, {"iso", kFilterDiniso},
+        {"nc", kFilterDiniso},   {"ngc", kFilterDiniso},
+    };
+    for (const auto& e : kEndings)
+        if (ending == QLatin1String(e.ending))
+            return e.type;
+    return chosen;
+}
 
 QString open_dialog_filter()
 {
     return QStringLiteral("HPGL (*.plt)| *.plt|HP (*.hp)|*.hp|Excellon (*.exc;*.drl)|*.exc;*.drl|"
-                          "AutoCad (*.dxf)|*.dxf|Fräsdaten (*.fdt)|*.fdt|DinIso (g-code) (*.iso)|*.iso");
+                          "AutoCad (*.dxf)|*.dxf|Fräsdaten (*.fdt)|*.fdt|"
+                          "DinIso (g-code) (*.iso;*.nc;*.ngc)|*.iso;*.nc;*.ngc");
 }
 
 QString save_dialog_filter()
@@ -143,7 +179,8 @@ bool DocumentCommands::open_document()
     const QString path = files_.open_file(QStringLiteral("Datei laden"), open_dialog_filter(), dialog_);
     if (path.isEmpty())
         return false;
-    const DrawingReader reader = reader_for(dialog_.filter_index);
+    const int type = file_type_for(path, dialog_.filter_index);
+    const DrawingReader reader = reader_for(type);
     const auto refuse = [&](const QString& text) {
         user_.message_box(text, QStringLiteral("Datei laden"), QStringLiteral("OK"), QString());
         return false;
@@ -168,24 +205,34 @@ bool DocumentCommands::open_document()
     run(hooks_.open_prepare);
     c_.document.diniso_document = false;
 
-    if (dialog_.filter_index == kFilterDrawing)
+    if (type == kFilterDrawing)
         c_.document.document_name = path;
     const int32_t result = reader(path);
+    const auto keep_state = [&] {
+        c_.document = before;
+        c_.model.circle_shape_last = circles_before;
+        c_.model.rect_shape_last = rects_before;
+        c_.toolbars.view.set_pressed(QStringLiteral("raster"), raster_before);
+        changed();
+    };
+    // An empty drawing under the file's name would look like success.
+    if (result == kReaderFoundNothing) {
+        keep_state();
+        return refuse(QStringLiteral("Die Datei \"%1\" enthält nichts, was sich als %2 lesen lässt.\n"
+                                     "Die geöffnete Zeichnung bleibt unverändert.")
+                          .arg(QFileInfo(path).fileName(), type_name(type)));
+    }
     // The drawing file, DXF and DIN/ISO readers can give up; what went wrong
     // they have reported themselves.
-    const bool checked = dialog_.filter_index == kFilterDrawing || dialog_.filter_index == kFilterDxf ||
-        dialog_.filter_index == kFilterDiniso;
+    const bool checked = type == kFilterDrawing || type == kFilterDxf || type == kFilterDiniso;
     if (checked && result == -1) {
         // The drawing file and the DXF reader check the whole file before it
         // replaces anything: a refused one leaves the open drawing as it
         // was, and so its state.
-        if (dialog_.filter_index == kFilterDrawing || dialog_.filter_index == kFilterDxf) {
-            c_.document = before;
-            c_.model.circle_shape_last = circles_before;
-            c_.model.rect_shape_last = rects_before;
-            c_.toolbars.view.set_pressed(QStringLiteral("raster"), raster_before);
-        }
-        changed();
+        if (type == kFilterDrawing || type == kFilterDxf)
+            keep_state();
+        else
+            changed();
         return false;
     }
     run(hooks_.open_finish);

@@ -36,8 +36,11 @@ public:
                               FileDialogState& state) = 0;
 };
 
-// A reader of one file type: 0 when it built the drawing, -1 when it gave up.
+// A reader of one file type: 0 when it built the drawing, -1 when it gave up
+// (and told the user why), kReaderFoundNothing when the file holds nothing it
+// can read; then the open drawing is still there, untouched.
 using DrawingReader = std::function<int32_t(const QString& path)>;
+inline constexpr int32_t kReaderFoundNothing = -2;
 
 // Filled by the subsystems as they are built; an empty reader means that its
 // file type cannot be read yet, an empty step is passed over.
@@ -83,6 +86,12 @@ inline constexpr int kFilterDiniso = 6;
 
 QString open_dialog_filter();
 QString save_dialog_filter();
+
+// The file type whose reader reads the file: the one its ending names
+// (".fdt", ".dxf", ".plt", ".hp", ".hpgl", ".drl", ".exc", ".iso", ".nc",
+// ".ngc"), else the one chosen in the dialog. The dialog keeps its file type
+// from the last use, so it may well be a type the file is not.
+int file_type_for(const QString& path, int chosen);
 
 enum class SaveResult { Saved, Cancelled, Failed };
 

@@ -111,6 +111,9 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
                    const std::optional<Extents>& reader_extents, bool diniso_document)
 {
     const ImportEnvironment& env = target.environment;
+    target.state.found_nothing = imported.drawing.last_object_index < 0;
+    if (target.state.found_nothing && target.state.keep_drawing_when_empty)
+        return;
     const std::array<bool, 11> marked = imported.tool_used;
     take_tables(imported, target.drawing, target.pool);
     target.layers.reset_new();

@@ -71,6 +71,12 @@ struct ImportState {
     HpglReaderState hpgl;
     ExcellonReaderState excellon;
     DinIsoReaderState diniso;
+
+    // Open sets this: a reading that finds nothing then leaves the open
+    // drawing as it was and says so in found_nothing, so that Open can refuse
+    // the file instead of showing an empty drawing under its name.
+    bool keep_drawing_when_empty = false;
+    bool found_nothing = false;
 };
 
 // What the frame needs from the parameter dialog, the options, the view and
@@ -144,7 +150,8 @@ enum class ZeroPointStart { Unchanged, XYZero, ZZero };
 // with Undo and Redo disabled, no current object, no saved selections,
 // reference points on the extents' corners, zero point, view; then it tells
 // that the document and the undo steps changed (the windows show them).
-// A drawing without objects leaves the target empty and closed. The extents
+// A drawing without objects leaves the target empty and closed, or, while
+// the state asks to keep the drawing, untouched (found_nothing). The extents
 // for the reference and zero points are the objects' unless the reader kept
 // its own. Tools the reader marked used switch their layers on even when no
 // object has them (a drill file's tool list). A DIN/ISO drawing is marked as

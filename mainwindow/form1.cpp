@@ -87,6 +87,10 @@ void Form1::create_parts()
                 [this, i] { Command1_Click(i); });
     }
     create_toolbars();
+    // The file toolbar ends in a gap that reaches under the first buttons;
+    // made after them, it would lie on top and swallow their clicks.
+    for (ToolLayerButton* b : tool_layer_buttons)
+        b->raise();
 
     canvas_ = new korvida::CanvasWidget(*canvas_renderer_, client);
     canvas_area = canvas_;

@@ -110,13 +110,17 @@ void Form1::wire_documents(const Form1Settings& settings)
     auto* dxf_scale = new DXFScale(this);
     hooks_.import_dxf = [this, dxf_scale](const QString& path) {
         ImportTarget target = program_.import_target();
-        return static_cast<int32_t>(import_dxf(path, *dxf_scale, target, *user_));
+        return read_for_open(target,
+                             [&] { return static_cast<int32_t>(import_dxf(path, *dxf_scale, target, *user_)); });
     };
-    // DIN/ISO: the units of the options page "DIN-ISO"; the reader always
-    // builds a drawing (an empty one from a program without moves).
+    // DIN/ISO: the units of the options page "DIN-ISO"; a program without
+    // moves is refused by Open.
     hooks_.import_din_iso = [this](const QString& path) {
         ImportTarget target = program_.import_target();
-        return static_cast<int32_t>(import_din_iso(path, DinIsoUnits::from_options(program_.options), target, *user_));
+        return read_for_open(target, [&] {
+            return static_cast<int32_t>(
+                import_din_iso(path, DinIsoUnits::from_options(program_.options), target, *user_));
+        });
     };
 
     ModelHooks& model = program_.model_hooks;

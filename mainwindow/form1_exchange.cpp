@@ -53,6 +53,16 @@ private:
 
 } // namespace
 
+int32_t read_for_open(ImportTarget& target, const std::function<int32_t()>& read)
+{
+    ImportState& state = target.state;
+    state.keep_drawing_when_empty = true;
+    state.found_nothing = false;
+    const int32_t result = read();
+    state.keep_drawing_when_empty = false;
+    return state.found_nothing ? kReaderFoundNothing : result;
+}
+
 void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
 {
     DocumentHooks& hooks = window.document_hooks();
@@ -60,12 +70,14 @@ void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
     auto port = std::make_shared<ProgressBarPort>(user, window.progress_bar);
     hooks.import_hpgl = [port, &program](const QString& path) {
         ImportTarget target = program.import_target();
-        import_hpgl(path, target, *port);
-        return int32_t {0};
+        return read_for_open(target, [&] {
+            import_hpgl(path, target, *port);
+            return int32_t {0};
+        });
     };
     hooks.import_excellon = [port, &program](const QString& path) {
         ImportTarget target = program.import_target();
-        return static_cast<int32_t>(import_excellon(path, target, *port));
+        return read_for_open(target, [&] { return static_cast<int32_t>(import_excellon(path, target, *port)); });
     };
     if (QAction* a = window.menu(MenuItem::FileExportDxf)) {
         QObject::connect(a, &QAction::triggered, &window, [&window, &files, &user, &program] {

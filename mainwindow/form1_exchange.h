@@ -3,12 +3,20 @@
 // "Datei als dxf exportieren" writes the drawing as DXF.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 namespace korvida {
 
 class FilePort;
 class Form1;
 class UserPort;
+struct ImportTarget;
 
 void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user);
+
+// Runs one reader for Open: a file in which it finds nothing leaves the open
+// drawing as it was and gives kReaderFoundNothing, else the reader's result.
+int32_t read_for_open(ImportTarget& target, const std::function<int32_t()>& read);
 
 } // namespace korvida

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -35,10 +36,11 @@ namespace {
 
 struct ScriptedFiles : FilePort {
     QString next_open, next_save;
+    int open_filter = kFilterDrawing; // the user picks "Fräsdaten (*.fdt)"
     QString open_file(const QString&, const QString&, FileDialogState& state) override
     {
         state.file_name = next_open;
-        state.filter_index = kFilterDrawing; // the user picks "Fräsdaten (*.fdt)"
+        state.filter_index = open_filter;
         return next_open;
     }
     QString save_file(const QString&, const QString&, const QString&, FileDialogState& state) override
@@ -217,6 +219,90 @@ TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
     when_waiting([](MessageBoxDialog* box) { box->MiddleButton->click(); });
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(program.program.exit_flag);
+}
+
+// The dialog's file type stays from its last use; a file whose ending names
+// a reader goes to that reader all the same, and a file the reader finds
+// nothing in is refused with a message, the open drawing kept.
+TEST_F(MainWindowTest, OpenReadsByTheFileEndingAndRefusesWhatItCannotRead)
+{
+    ScriptedUserPort user;
+    Form1 w(program, settings(&user));
+    w.mnuNeu_Click();
+    append_object(program.drawing, program.pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
+                  SlotPolicy::DrawingTool);
+    const QString drawing = dir.filePath(QStringLiteral("teil.fdt"));
+    files.next_save = drawing;
+    w.mnuSpeichernAls_Click();
+    w.mnuNeu_Click();
+    ASSERT_EQ(program.drawing.object_count(), 0);
+
+    files.open_filter = kFilterHpgl; // left on "HPGL (*.plt)"
+    files.next_open = drawing;
+    const auto messages = user.messages.size();
+    w.mnuOeffnen_Click();
+    EXPECT_EQ(user.messages.size(), messages);
+    EXPECT_EQ(program.drawing.object_count(), 1);
+    EXPECT_EQ(program.document.document_name, drawing);
+    EXPECT_EQ(w.windowTitle(), drawing);
+
+    const struct {
+        const char* name;
+        int filter;
+    } unreadable[] = {
+        {"notiz.txt", kFilterHpgl},   {"notiz.txt", kFilterExcellon}, {"notiz.txt", kFilterDiniso},
+        {"leer.plt", kFilterDrawing}, {"leer.hpgl", kFilterDrawing},  {"leer.drl", kFilterHpgl},
+        {"leer.nc", kFilterHpgl},     {"leer.ngc", kFilterExcellon},
+    };
+    for (const auto& f : unreadable) {
+        const QString path = dir.filePath(QString::fromLatin1(f.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Nur ein paar Worte, keine Zeichnung.\n");
+        file.close();
+        files.open_filter = f.filter;
+        files.next_open = path;
+        const auto asked = user.messages.size();
+        w.mnuOeffnen_Click();
+        ASSERT_EQ(user.messages.size(), asked + 1) << f.name;
+        EXPECT_TRUE(user.messages.back().text.contains(QString::fromLatin1(f.name))) << f.name;
+        EXPECT_TRUE(user.messages.back().text.contains(QStringLiteral("unverändert"))) << f.name;
+        EXPECT_EQ(program.drawing.object_count(), 1) << f.name;
+        EXPECT_TRUE(program.document.document_open) << f.name;
+        EXPECT_EQ(program.document.document_name, drawing) << f.name;
+        EXPECT_EQ(w.windowTitle(), drawing) << f.name;
+    }
+    EXPECT_TRUE(open_dialog_filter().endsWith(QStringLiteral("|DinIso (g-code) (*.iso;*.nc;*.ngc)|*.iso;*.nc;*.ngc")));
+}
+
+// A real click, routed by the window to whatever widget lies under the
+// point, must reach the tool-layer button anywhere on its face: no toolbar
+// may lie over it.
+TEST_F(MainWindowTest, ToolLayerButtonsReactOnTheirWholeFace)
+{
+    Form1 w(program, settings());
+    w.mnuNeu_Click();
+    append_object(program.drawing, program.pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
+                  SlotPolicy::DrawingTool);
+    program.tool_layers.update_tool_buttons(program.drawing, true);
+    program.side_window_hooks.update_tool_buttons_view();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    ToolLayerButton* button = w.tool_layer_buttons[0];
+    ASSERT_TRUE(button->isEnabled());
+    // Lying on top, the buttons must not hide "Wiederholen" in turn.
+    const QRect redo = w.file_toolbar->button_rect(6).translated(w.file_toolbar->pos());
+    EXPECT_LT(redo.right(), button->geometry().left());
+    ASSERT_TRUE(program.tool_layers.layer_on(1));
+    const QRect face = button->rect();
+    bool on = true;
+    for (QPoint at : {QPoint(1, 1), QPoint(2, face.height() / 2), face.center(), QPoint(face.right() - 1, 1),
+                      QPoint(face.right() - 1, face.bottom() - 1)}) {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, button->mapTo(&w, at));
+        on = !on;
+        EXPECT_EQ(program.tool_layers.layer_on(1), on) << "click at " << at.x() << "," << at.y();
+    }
 }
 
 TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
