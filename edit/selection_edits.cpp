@@ -22,12 +22,12 @@ void command(SelectionEditContext& ctx, const UndoInfo& info, Change change)
 
 void refresh_after(SelectionEditContext& ctx)
 {
-    call_hook(ctx.hooks.update_tool_buttons_view);
-    call_hook(ctx.hooks.compute_extents);
-    call_hook(ctx.hooks.update_edit_commands);
-    call_hook(ctx.hooks.update_cam_commands);
-    call_hook(ctx.hooks.refresh_object_manager, int16_t {-1});
-    call_hook(ctx.hooks.redraw_canvas, int16_t {0});
+    ctx.side_windows.update_tool_buttons_view();
+    ctx.side_windows.compute_extents();
+    ctx.side_windows.update_edit_commands();
+    ctx.side_windows.update_cam_commands();
+    ctx.side_windows.refresh_object_manager(int16_t {-1});
+    ctx.side_windows.redraw_canvas(int16_t {0});
 }
 
 } // namespace
@@ -35,7 +35,7 @@ void refresh_after(SelectionEditContext& ctx)
 void set_tool_of_selection(SelectionEditContext& ctx, int16_t n)
 {
     const auto tool = static_cast<uint8_t>(std::clamp<int16_t>(n, 1, 10));
-    call_hook(ctx.hooks.reset_last_obj);
+    ctx.side_windows.reset_last_obj();
     DrawingModel& m = ctx.undo.model;
     command(ctx, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8}, [&] {
         for (int32_t p = 0; p <= m.last_object_index; ++p) {
@@ -63,11 +63,11 @@ void set_active_of_selection(SelectionEditContext& ctx, bool flag)
             DrawObject& o = m.object_at(p);
             if (o.selected.is_set() && o.active.is_set() != flag) {
                 o.active = ByteFlag::from(flag);
-                call_hook(ctx.hooks.draw_object, m.slot_at(p));
+                ctx.side_windows.draw_object(m.slot_at(p));
             }
         }
     });
-    call_hook(ctx.hooks.refresh_object_manager, int16_t {-1});
+    ctx.side_windows.refresh_object_manager(int16_t {-1});
 }
 
 void delete_selection(SelectionEditContext& ctx)
@@ -76,7 +76,7 @@ void delete_selection(SelectionEditContext& ctx)
     if (m.current_object == -1)
         return;
     if (ctx.editor.node_edit_active) {
-        call_hook(ctx.hooks.delete_selected_nodes);
+        ctx.side_windows.delete_selected_nodes();
         return;
     }
     std::vector<int32_t> slot_list;
@@ -89,7 +89,7 @@ void delete_selection(SelectionEditContext& ctx)
     ctx.layers.update_tool_buttons(m, false);
     // The removed objects still carry their selected flag here.
     validate_tree_view(ctx.selections, m);
-    call_hook(ctx.hooks.selections_changed);
+    ctx.side_windows.selections_changed();
     refresh_after(ctx);
 }
 

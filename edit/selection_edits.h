@@ -7,7 +7,7 @@
 
 #include "document/undo.h"
 #include "model/selection_records.h"
-#include "sidelists/side_window_hooks.h"
+#include "sidelists/side_window_port.h"
 #include "state/editor_state.h"
 
 namespace korvida {
@@ -17,7 +17,7 @@ struct SelectionEditContext {
     ToolLayers& layers;
     SelectionTree& selections;
     EditorState& editor;
-    const SideWindowHooks& hooks;
+    SideWindowPort& side_windows;
 };
 
 // Gives every selected object tool n (kept within 1..10) and the tool field

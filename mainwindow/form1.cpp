@@ -18,7 +18,7 @@
 #include "mainwindow/tool_layer_buttons.h"
 #include "params/param_dialog.h"
 #include "platform/widgets/msgbox2.h"
-#include "sidelists/side_window_hooks.h"
+#include "sidelists/side_window_port.h"
 
 namespace korvida {
 
@@ -50,7 +50,8 @@ Form1::~Form1()
     // The drawing model's and the command layer's hooks point into this window.
     subscriptions_.clear();
     program_.model_hooks.after_load = nullptr;
-    program_.side_window_hooks = SideWindowHooks {};
+    program_.side_windows = nullptr;
+    side_windows_.form = nullptr;
     program_.command_hooks = CommandHooks {};
     program_.command_state.changed = nullptr;
     program_.command_state.menus.changed = nullptr;

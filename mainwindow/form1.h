@@ -155,6 +155,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the side windows and their selection edits ask of this window, its
+    // command layer and parameter dialog; each does nothing until
+    // wire_side_windows() gives it the window.
+    class SideWindowLink final : public SideWindowPort {
+    public:
+        Form1* form = nullptr;
+
+        ObjectListSource object_list_source() override;
+        void refresh_object_manager(int16_t mode) override;
+        void selections_changed() override;
+        void reset_last_obj() override;
+        void enter_select_mode() override;
+        void update_edit_commands() override;
+        void update_cam_commands() override;
+        void press_select_tool() override;
+        void update_tool_buttons_view() override;
+        void compute_extents() override;
+        void redraw_canvas(int16_t flag) override;
+        void draw_object(int32_t slot) override;
+        void end_construct_preview() override;
+        void open_property_bar() override;
+        void compute_radius_compensation(int32_t slot) override;
+        void edit_tool_value(int column, int entry, const QString& text) override;
+        void document_changed() override;
+    };
+
     void Form_Load(const Form1Settings& settings);
     void create_toolbars();
     void create_command_parts();
@@ -173,7 +199,6 @@ private:
     void wire_canvas();
     void wire_parameters(const Form1Settings& settings);
     void wire_imports();
-    void wire_side_window_links();
     void unwire_subsystems();
     void unload_subsystems();
     void create_side_windows();
@@ -194,6 +219,7 @@ private:
 
     Program& program_;
     std::vector<ChangeHub::Subscription> subscriptions_;
+    SideWindowLink side_windows_;
     // The canvas' drawing surface and renderer (the widget draws through them).
     std::unique_ptr<CanvasSurface> canvas_surface_;
     std::unique_ptr<CanvasRenderer> canvas_renderer_;

@@ -29,7 +29,7 @@
 #include "mainwindow/toolbar_icons.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/input_state.h"
-#include "sidelists/side_window_hooks.h"
+#include "sidelists/side_window_port.h"
 #include "state/program_state.h"
 
 namespace korvida {
@@ -297,19 +297,6 @@ void Form1::wire_commands()
     h.compute_radius_compensation = [this](int32_t slot) {
         compute_radius_compensation(program_.radius_compensation(), slot);
     };
-
-    // The side windows reach the command layer through their hooks.
-    SideWindowHooks& side = program_.side_window_hooks;
-    side.enter_select_mode = [this] { enter_select_mode(*commands_); };
-    side.update_edit_commands = [this] { update_edit_commands(*commands_); };
-    side.update_cam_commands = [this] { update_cam_commands(*commands_); };
-    side.press_select_tool = [this] { commands_->toolbars.cad.set_pressed(1, true); };
-    side.redraw_canvas = [this](int16_t flag) { view_port_->redraw_canvas(flag != 0); };
-    side.draw_object = [this](int32_t slot) { run_hook(commands_->hooks.draw_object_normal, slot); };
-    side.end_construct_preview = [this] { close_property_bar(*commands_, true, false); };
-    side.compute_extents = [this] { program_.view.compute_extents(); };
-    side.open_property_bar = [this] { run_hook(commands_->hooks.open_property_bar); };
-    side.view_3d_rebuild = [this] { program_.editor.view_3d_rebuild = 1; };
 
     CommandState& form = commands_->form;
     form.changed = [this] { show_command_state(); };

@@ -1,19 +1,24 @@
-// Main window: the three side windows and the hooks through which the rest of
-// the program reaches them (refresh of the object list, the undo list, the
+// Main window: the three side windows and the port through which they and the
+// rest of the program reach the window (refresh of the object list, the undo list, the
 // saved selections after loads and removals).
 #include "mainwindow/form1.h"
 
 #include <QWidget>
 
+#include "canvas/render/canvas_view_port.h"
 #include "document/model_hooks.h"
 #include "document/undo.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
+#include "editor/command_modes.h"
+#include "editor/enable_state.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
+#include "params/param_dialog.h"
+#include "params/windows/frm_param.h"
 #include "sidelists/selection_manager.h"
-#include "sidelists/side_window_hooks.h"
+#include "sidelists/side_window_port.h"
 #include "sidelists/tool_value_edit.h"
 #include "state/editor_state.h"
 #include "state/options.h"
@@ -22,7 +27,7 @@ namespace korvida {
 
 void Form1::create_side_windows()
 {
-    SideWindowHooks& h = program_.side_window_hooks;
+    SideWindowPort& h = side_windows_;
     frmUndoManager = new FrmUndoManager(
         UndoManagerContext {program_.undo, program_.editor, h, [this] { return program_.undo_context(); }}, client);
     frmObjManager = new FrmObjManager(ObjectManagerContext {program_.drawing, program_.document, program_.editor, h,
@@ -36,7 +41,6 @@ void Form1::create_side_windows()
 
 void Form1::wire_side_windows()
 {
-    SideWindowHooks& h = program_.side_window_hooks;
     // Every refill first takes out saved-selection nodes of objects that left
     // the drawing, so an old node never names a slot used again.
     refresh_object_manager = [this](int mode) {
@@ -44,16 +48,8 @@ void Form1::wire_side_windows()
             frmSelManager->show_tree();
         frmObjManager->refresh_object_manager(static_cast<int16_t>(mode));
     };
-    h.refresh_object_manager = [this](int16_t mode) { refresh_object_manager(mode); };
-    h.selections_changed = [this] { frmSelManager->show_tree(); };
-    h.reset_last_obj = [this] { frmObjManager->last_obj = 0; };
-    h.update_tool_buttons_view = [this] { update_tool_buttons_view(); };
-    h.redraw_canvas = [this](int16_t) { canvas_area->update(); };
-    h.document_changed = [this] { setWindowTitle(documents_->caption()); };
-    h.object_list_source = [this] { return object_list_source(program_.machine, program_.options.ignore_speed); };
-    h.compute_radius_compensation = [this](int32_t slot) {
-        compute_radius_compensation(program_.radius_compensation(), slot);
-    };
+    side_windows_.form = this;
+    program_.side_windows = &side_windows_;
 
     on_change(Change::Undo, [this] { frmUndoManager->fill_undo_list(); });
     on_change(Change::View, [this] {
@@ -67,6 +63,118 @@ void Form1::wire_side_windows()
         frmUndoManager->fill_undo_list();
         refresh_object_manager(-1);
     });
+}
+
+// --- what the side windows ask of the window
+
+ObjectListSource Form1::SideWindowLink::object_list_source()
+{
+    return form ? korvida::object_list_source(form->program_.machine, form->program_.options.ignore_speed)
+                : ObjectListSource {};
+}
+
+void Form1::SideWindowLink::refresh_object_manager(int16_t mode)
+{
+    if (form)
+        form->refresh_object_manager(mode);
+}
+
+void Form1::SideWindowLink::selections_changed()
+{
+    if (form)
+        form->frmSelManager->show_tree();
+}
+
+void Form1::SideWindowLink::reset_last_obj()
+{
+    if (form)
+        form->frmObjManager->last_obj = 0;
+}
+
+// The command layer's parts exist once wire_commands() has made them; until
+// then these do nothing.
+void Form1::SideWindowLink::enter_select_mode()
+{
+    if (form && form->commands_)
+        korvida::enter_select_mode(*form->commands_);
+}
+
+void Form1::SideWindowLink::update_edit_commands()
+{
+    if (form && form->commands_)
+        korvida::update_edit_commands(*form->commands_);
+}
+
+void Form1::SideWindowLink::update_cam_commands()
+{
+    if (form && form->commands_)
+        korvida::update_cam_commands(*form->commands_);
+}
+
+void Form1::SideWindowLink::press_select_tool()
+{
+    if (form && form->commands_)
+        form->commands_->toolbars.cad.set_pressed(1, true);
+}
+
+void Form1::SideWindowLink::update_tool_buttons_view()
+{
+    if (form)
+        form->update_tool_buttons_view();
+}
+
+void Form1::SideWindowLink::compute_extents()
+{
+    if (form && form->commands_)
+        form->program_.view.compute_extents();
+}
+
+void Form1::SideWindowLink::redraw_canvas(int16_t flag)
+{
+    if (!form)
+        return;
+    if (form->view_port_)
+        form->view_port_->redraw_canvas(flag != 0);
+    else
+        form->canvas_area->update();
+}
+
+void Form1::SideWindowLink::draw_object(int32_t slot)
+{
+    if (form && form->commands_)
+        run_hook(form->commands_->hooks.draw_object_normal, slot);
+}
+
+void Form1::SideWindowLink::end_construct_preview()
+{
+    if (form && form->commands_)
+        close_property_bar(*form->commands_, true, false);
+}
+
+void Form1::SideWindowLink::open_property_bar()
+{
+    if (form && form->commands_)
+        run_hook(form->commands_->hooks.open_property_bar);
+}
+
+void Form1::SideWindowLink::compute_radius_compensation(int32_t slot)
+{
+    if (form)
+        korvida::compute_radius_compensation(form->program_.radius_compensation(), slot);
+}
+
+void Form1::SideWindowLink::edit_tool_value(int column, int entry, const QString& text)
+{
+    if (!form || !form->param_dialog_ || !form->frmParam)
+        return;
+    korvida::edit_tool_value(*form->param_dialog_, column, entry, text);
+    form->frmParam->refresh();
+}
+
+void Form1::SideWindowLink::document_changed()
+{
+    if (form)
+        form->setWindowTitle(form->documents_->caption());
 }
 
 } // namespace korvida

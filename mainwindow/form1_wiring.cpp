@@ -27,7 +27,7 @@
 #include "platform/program_files.h"
 #include "platform/tarvo/tarvo.h"
 #include "platform/widgets/msgbox2.h"
-#include "sidelists/side_window_hooks.h"
+#include "sidelists/side_window_port.h"
 #include "sidelists/tool_value_edit.h"
 #include "state/program_state.h"
 
@@ -38,7 +38,6 @@ void Form1::wire_subsystems(const Form1Settings& settings)
     wire_canvas();
     wire_parameters(settings);
     wire_imports();
-    wire_side_window_links();
 }
 
 // --- canvas
@@ -189,17 +188,6 @@ void Form1::wire_imports()
         frmParam->refresh();
     };
     env.zoom_to_fit = [this] { zoom_to_fit(); };
-}
-
-// What the side windows ask of the parameter window (the command layer
-// connects them to the canvas).
-void Form1::wire_side_window_links()
-{
-    SideWindowHooks& h = program_.side_window_hooks;
-    h.edit_tool_value = [this](int column, int entry, const QString& text) {
-        edit_tool_value(*param_dialog_, column, entry, text);
-        frmParam->refresh();
-    };
 }
 
 void Form1::mnuParam_Click()

@@ -7,7 +7,7 @@
 
 #include "platform/widgets/ext_list_view.h"
 #include "sidelists/object_list.h"
-#include "sidelists/side_window_hooks.h"
+#include "sidelists/side_window_port.h"
 
 namespace korvida {
 
@@ -132,8 +132,7 @@ void FrmObjManager::refresh_object_manager(int16_t mode)
     const ObjectPage page = current_page();
     set_up_scroll_bar(page);
     if (mode == -1) {
-        const ObjectListSource source =
-            ctx_.hooks.object_list_source ? ctx_.hooks.object_list_source() : ObjectListSource {};
+        const ObjectListSource source = ctx_.side_windows.object_list_source();
         const ObjectListPage rows =
             build_object_list_page(ctx_.model, source, object_list->height() * 15, page_scroll->value(), scroll_scale);
         object_list->setUpdatesEnabled(false);

@@ -23,14 +23,14 @@ struct DrawingModel;
 struct EditorState;
 struct ObjectPage;
 struct SelectionEditContext;
-struct SideWindowHooks;
+class SideWindowPort;
 
 // What the window works on; the program's tables unless a test gives its own.
 struct ObjectManagerContext {
     DrawingModel& model;
     DocumentState& document;
     EditorState& editor;
-    SideWindowHooks& hooks;
+    SideWindowPort& side_windows;
     // The questions (the main window's port, known once its documents are wired).
     std::function<UserPort&()> user;
     // The context of the selection edits (tool, active, delete).

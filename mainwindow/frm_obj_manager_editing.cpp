@@ -11,7 +11,7 @@
 #include "platform/widgets/input_state.h"
 #include "sidelists/object_editing.h"
 #include "sidelists/object_list.h"
-#include "sidelists/side_window_hooks.h"
+#include "sidelists/side_window_port.h"
 #include "state/editor_state.h"
 
 namespace korvida {
@@ -26,14 +26,14 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
 {
     EditorState& ed = ctx_.editor;
     DrawingModel& m = ctx_.model;
-    const SideWindowHooks& h = ctx_.hooks;
+    SideWindowPort& h = ctx_.side_windows;
     ed.noselect = command_under_way(ed.edit_mode);
     if (shape_just_made(ed.edit_mode)) {
         ed.noselect = false;
         m.current_object = -1;
-        call_hook(h.enter_select_mode);
-        call_hook(h.update_edit_commands);
-        call_hook(h.update_cam_commands);
+        h.enter_select_mode();
+        h.update_edit_commands();
+        h.update_cam_commands();
     }
     if (ed.noselect) {
         object_list->set_row_highlight(item, false);
@@ -43,7 +43,7 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
     if (key_down(kVkLeft) || key_down(VK_RIGHT))
         return;
     if (ed.property_bar_open && m.current_object != -1) {
-        call_hook(h.end_construct_preview);
+        h.end_construct_preview();
         ed.property_bar_open = false;
     }
     const ObjectPage page = current_page();
@@ -68,12 +68,12 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
             object_list->setFocus();
         }
     }
-    call_hook(h.redraw_canvas, int16_t {0});
+    h.redraw_canvas(int16_t {0});
     if (!object_list->editor_open())
         object_list->setFocus();
-    call_hook(h.update_edit_commands);
-    call_hook(h.update_cam_commands);
-    call_hook(h.view_3d_rebuild);
+    h.update_edit_commands();
+    h.update_cam_commands();
+    ctx_.editor.view_3d_rebuild = 1;
 }
 
 void FrmObjManager::open_editor()
@@ -105,8 +105,7 @@ void FrmObjManager::open_editor()
 void FrmObjManager::fill_tool_combo()
 {
     object_list->ComboClear();
-    const ObjectListSource source =
-        ctx_.hooks.object_list_source ? ctx_.hooks.object_list_source() : ObjectListSource {};
+    const ObjectListSource source = ctx_.side_windows.object_list_source();
     for (const ToolView& t : source.tools)
         object_list->ComboAddItem(t.name);
 }
@@ -139,7 +138,8 @@ void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)
     } else if (column == COL_SIDE) {
         object_list->set_cell_text(object_list->SelectedItem, column, new_text);
         const bool before = ctx_.document.document_modified;
-        failed = apply_side_edit(ctx_.model, ctx_.document, new_text, ctx_.hooks.compute_radius_compensation);
+        failed = apply_side_edit(ctx_.model, ctx_.document, new_text,
+                                 [this](int32_t slot) { ctx_.side_windows.compute_radius_compensation(slot); });
         changed = !(before == ctx_.document.document_modified);
     } else if (column == COL_FEED) {
         const bool before = ctx_.document.document_modified;
@@ -147,12 +147,12 @@ void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)
         changed = !(before == ctx_.document.document_modified);
     }
     if (changed)
-        call_hook(ctx_.hooks.document_changed);
+        ctx_.side_windows.document_changed();
     refresh_object_manager(-1);
     if (!failed.empty())
         ctx_.user().message_box(side_failure_message(failed), QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"),
                                 QStringLiteral("Abbrechen"));
-    call_hook(ctx_.hooks.redraw_canvas, int16_t {0});
+    ctx_.side_windows.redraw_canvas(int16_t {0});
 }
 
 void FrmObjManager::ExtLV1_TextEditDone(const QString& new_text)
@@ -163,7 +163,7 @@ void FrmObjManager::ExtLV1_TextEditDone(const QString& new_text)
         (column == COL_FIRST_DEPTH || column == COL_STEP_DOWN || column == COL_PASSES)) {
         const int entry = ctx_.model.object_table[static_cast<size_t>(slot)].tool - 1;
         if (entry >= 0 && entry < 10)
-            call_hook(ctx_.hooks.edit_tool_value, column, entry, new_text);
+            ctx_.side_windows.edit_tool_value(column, entry, new_text);
     }
     refresh_object_manager(-1);
 }

@@ -7,7 +7,7 @@
 #include "edit/selection_edits.h"
 #include "sidelists/object_editing.h"
 #include "sidelists/selection_manager.h"
-#include "sidelists/side_window_hooks.h"
+#include "sidelists/side_window_port.h"
 #include "state/editor_state.h"
 
 namespace korvida {
@@ -90,13 +90,13 @@ void FrmSelManager::ValidateTreeView()
 void FrmSelManager::TreeView1_NodeClick(size_t index)
 {
     EditorState& ed = ctx_.editor;
-    const SideWindowHooks& h = ctx_.hooks;
+    SideWindowPort& h = ctx_.side_windows;
     ed.noselect = false;
     if (shape_just_made(ed.edit_mode)) {
         ctx_.model.current_object = -1;
-        call_hook(h.enter_select_mode);
-        call_hook(h.update_edit_commands);
-        call_hook(h.update_cam_commands);
+        h.enter_select_mode();
+        h.update_edit_commands();
+        h.update_cam_commands();
     } else if (command_under_way(ed.edit_mode)) {
         ed.noselect = true;
         selection_tree->clearSelection();
@@ -104,13 +104,13 @@ void FrmSelManager::TreeView1_NodeClick(size_t index)
     }
     const int32_t drawn = select_saved_node(ctx_.tree, index, ctx_.model);
     if (drawn >= 0)
-        call_hook(h.draw_object, drawn);
-    call_hook(h.open_property_bar);
-    call_hook(h.redraw_canvas, int16_t {0});
-    call_hook(h.update_edit_commands);
-    call_hook(h.update_cam_commands);
-    call_hook(h.refresh_object_manager, int16_t {0});
-    call_hook(h.view_3d_rebuild);
+        h.draw_object(drawn);
+    h.open_property_bar();
+    h.redraw_canvas(int16_t {0});
+    h.update_edit_commands();
+    h.update_cam_commands();
+    h.refresh_object_manager(int16_t {0});
+    ctx_.editor.view_3d_rebuild = 1;
 }
 
 void FrmSelManager::resizeEvent(QResizeEvent* event)

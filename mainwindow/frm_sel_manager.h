@@ -18,13 +18,13 @@ struct DrawingModel;
 struct EditorState;
 struct SelectionEditContext;
 struct SelectionTree;
-struct SideWindowHooks;
+class SideWindowPort;
 
 struct SelManagerContext {
     SelectionTree& tree;
     DrawingModel& model;
     EditorState& editor;
-    SideWindowHooks& hooks;
+    SideWindowPort& side_windows;
     std::function<SelectionEditContext()> edits;
 };
 

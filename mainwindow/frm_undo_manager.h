@@ -15,14 +15,14 @@ class QTreeWidgetItem;
 namespace korvida {
 
 struct EditorState;
-struct SideWindowHooks;
+class SideWindowPort;
 struct UndoContext;
 struct UndoRing;
 
 struct UndoManagerContext {
     UndoRing& ring;
     EditorState& editor;
-    SideWindowHooks& hooks;
+    SideWindowPort& side_windows;
     std::function<UndoContext()> undo;
 };
 

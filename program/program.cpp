@@ -43,7 +43,10 @@ ImportTarget Program::import_target()
 
 SelectionEditContext Program::selection_edit_context()
 {
-    return SelectionEditContext {undo_context(), tool_layers, selections, editor, side_window_hooks};
+    // Stateless, so one for every program serves.
+    static SideWindowPort no_side_windows;
+    return SelectionEditContext {undo_context(), tool_layers, selections, editor,
+                                 side_windows ? *side_windows : no_side_windows};
 }
 
 RadiusCompensation Program::radius_compensation()

@@ -24,7 +24,7 @@
 #include "params/param_hooks.h"
 #include "params/param_texts.h"
 #include "platform/tarvo/tarvo.h"
-#include "sidelists/side_window_hooks.h"
+#include "sidelists/side_window_port.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
 #include "state/options.h"
@@ -87,7 +87,9 @@ struct Program {
     // The parameter dialog's steps after a parameter block was read; none
     // before the dialog is made (then a block is only stored).
     ParamFollowUp* param_follow_up = nullptr;
-    SideWindowHooks side_window_hooks;
+    // The main window's side windows; the selection edits run without them
+    // while there is none.
+    SideWindowPort* side_windows = nullptr;
     CommandHooks command_hooks;
 
     // Views onto the program's tables for the subsystems.

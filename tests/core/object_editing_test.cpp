@@ -5,6 +5,7 @@
 #include "document/drawing_samples.h"
 #include "edit/selection_edits.h"
 #include "sidelists/object_editing.h"
+#include "tests/support/scripted_side_windows.h"
 
 using namespace korvida;
 using namespace korvida::samples;
@@ -15,18 +16,18 @@ namespace {
 struct Lines {
     OwnedDrawing d;
     EditorState editor;
-    SideWindowHooks hooks;
+    ScriptedSideWindows side_windows;
     int refills = 0;
 
     Lines()
     {
         for (int i = 0; i < 10; ++i)
             append_object(d.model, d.pool, line(i * 1000, 0, 500, 0), 1, KIND_LINE, SlotPolicy::Reader);
-        hooks.refresh_object_manager = [this](int16_t mode) { refills += mode == -1; };
+        side_windows.on_refresh_object_manager = [this](int16_t mode) { refills += mode == -1; };
     }
     SelectionEditContext edits()
     {
-        return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, hooks};
+        return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
     }
     std::vector<int32_t> selected() const
     {

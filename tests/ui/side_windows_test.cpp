@@ -19,8 +19,8 @@
 #include "platform/user_port.h"
 #include "platform/widgets/ext_list_view.h"
 #include "sidelists/selection_manager.h"
-#include "sidelists/side_window_hooks.h"
 #include "sidelists/undo_list.h"
+#include "tests/support/scripted_side_windows.h"
 
 #include "tests/support/program_rig.h"
 
@@ -51,7 +51,7 @@ void key(QWidget* w, int k)
 struct ListRig {
     OwnedDrawing d;
     EditorState editor;
-    SideWindowHooks hooks;
+    ScriptedSideWindows side_windows;
     ScriptedUserPort user;
     std::vector<std::tuple<int, int, QString>> tool_edits;
     int document_changes = 0;
@@ -63,7 +63,7 @@ struct ListRig {
             append_object(d.model, d.pool, line(i * 100, 0, 50, 0), static_cast<uint8_t>(1 + i % 3), KIND_LINE,
                           SlotPolicy::Reader);
         editor.edit_mode = EditMode::Select;
-        hooks.object_list_source = [] {
+        side_windows.on_object_list_source = [] {
             ObjectListSource s;
             for (int t = 0; t < 10; ++t) {
                 s.tools[static_cast<size_t>(t)].name = QStringLiteral("Fräser %1").arg(t + 1);
@@ -71,14 +71,14 @@ struct ListRig {
             }
             return s;
         };
-        hooks.edit_tool_value = [this](int c, int e, const QString& t) { tool_edits.emplace_back(c, e, t); };
-        hooks.document_changed = [this] { ++document_changes; };
-        hooks.refresh_object_manager = [this](int16_t m) { w->refresh_object_manager(m); };
+        side_windows.on_edit_tool_value = [this](int c, int e, const QString& t) { tool_edits.emplace_back(c, e, t); };
+        side_windows.on_document_changed = [this] { ++document_changes; };
+        side_windows.on_refresh_object_manager = [this](int16_t m) { w->refresh_object_manager(m); };
         w = std::make_unique<FrmObjManager>(
             ObjectManagerContext {
-                d.model, d.document, editor, hooks, [this]() -> UserPort& { return user; },
+                d.model, d.document, editor, side_windows, [this]() -> UserPort& { return user; },
                 [this] {
-                    return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, hooks};
+                    return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
                 }},
             nullptr);
         w->resize(420, 300);
@@ -215,7 +215,7 @@ TEST(ObjectManagerWindowTest, ClicksWhileACommandRunsSelectNothing)
     EXPECT_EQ(r.d.model.current_object, -1);
     EXPECT_TRUE(r.editor.noselect);
     int select_modes = 0;
-    r.hooks.enter_select_mode = [&] { ++select_modes; };
+    r.side_windows.on_enter_select_mode = [&] { ++select_modes; };
     r.editor.edit_mode = EditMode::CircleMade; // a circle was just made
     click(r.list()->viewport(), r.cell(2, COL_NUMBER));
     EXPECT_EQ(select_modes, 1);
@@ -227,11 +227,11 @@ TEST(UndoManagerWindowTest, ListAndJumps)
     OwnedDrawing d;
     EditorState editor;
     editor.edit_mode = EditMode::CircleCentre;
-    SideWindowHooks hooks;
+    ScriptedSideWindows side_windows;
     int pressed = 0, refills = 0;
-    hooks.press_select_tool = [&] { ++pressed; };
-    hooks.refresh_object_manager = [&](int16_t) { ++refills; };
-    FrmUndoManager w(UndoManagerContext {d.undo, editor, hooks, [&] { return d.undo_context(); }}, nullptr);
+    side_windows.on_press_select_tool = [&] { ++pressed; };
+    side_windows.on_refresh_object_manager = [&](int16_t) { ++refills; };
+    FrmUndoManager w(UndoManagerContext {d.undo, editor, side_windows, [&] { return d.undo_context(); }}, nullptr);
     w.resize(200, 300);
     w.show();
     for (int i = 0; i < 3; ++i)
@@ -264,17 +264,17 @@ TEST(SelManagerWindowTest, SavedSelectionsSelectAgainAndDeleteWithTheirObjects)
     OwnedDrawing d;
     EditorState editor;
     editor.edit_mode = EditMode::Select;
-    SideWindowHooks hooks;
+    ScriptedSideWindows side_windows;
     int updates = 0;
-    hooks.refresh_object_manager = [&](int16_t m) { updates += m == 0; };
+    side_windows.on_refresh_object_manager = [&](int16_t m) { updates += m == 0; };
     FrmSelManager w(
         SelManagerContext {
-            d.selections, d.model, editor, hooks,
+            d.selections, d.model, editor, side_windows,
             [&] {
-                return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, hooks};
+                return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
             }},
         nullptr);
-    hooks.selections_changed = [&] { w.show_tree(); };
+    side_windows.on_selections_changed = [&] { w.show_tree(); };
     w.resize(200, 300);
     w.show();
     for (int i = 0; i < 4; ++i)
