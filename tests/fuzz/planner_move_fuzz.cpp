@@ -60,8 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int moves = 0;
     p.queue_message = [](uint8_t, const std::string& bytes) {
         const auto r = korvida::parse_motion_record(bytes);
+        // Every record has a lead axis at full ratio and brakes within its
+        // steps; only the rest piece of a split move may have no steps.
         if (!r || r->lead_axis() < 0 || r->ratio(r->lead_axis()) != 65535 || r->braking_steps > r->lead_steps ||
-            r->lead_steps == 0 || r->timer_reload == 0 || (r->flags & 15) == 15)
+            r->timer_reload == 0 || (r->flags & 15) == 15 ||
+            (r->lead_steps == 0 && !(r->flags & korvida::kFlagLastOfMove)))
             __builtin_trap();
     };
     while (size >= 7 * sizeof(double) && moves++ < 20) {
