@@ -245,9 +245,9 @@ void put_array(std::string& out, const std::vector<T>& v, Put put, int32_t unhel
 // Zero entries at the end of an array, past its first `valid` ones, go back
 // to being unheld.
 template <typename T, typename IsZero>
-int32_t drop_zero_tail(std::vector<T>& v, int32_t valid, IsZero is_zero)
+int32_t drop_zero_tail(std::vector<T>& v, int64_t valid, IsZero is_zero)
 {
-    const size_t keep = static_cast<size_t>(std::max(valid, 0));
+    const size_t keep = static_cast<size_t>(std::max<int64_t>(valid, 0));
     size_t n = v.size();
     while (n > keep && is_zero(v[n - 1]))
         --n;
@@ -351,13 +351,13 @@ bool get_undo_step(ByteReader& in, UndoStep& s, int version)
         return z;
     }();
     std::string bytes;
-    s.unheld_snapshots = drop_zero_tail(s.snapshots, s.last_snapshot + 1, [&](const ObjectSnapshot& k) {
+    s.unheld_snapshots = drop_zero_tail(s.snapshots, int64_t {s.last_snapshot} + 1, [&](const ObjectSnapshot& k) {
         bytes.clear();
         put_object(bytes, k.object);
         put_i32(bytes, k.slot);
         return bytes == zero_snapshot;
     });
-    s.unheld_order = drop_zero_tail(s.order, s.last_object_index + 1, [](int32_t v) { return v == 0; });
+    s.unheld_order = drop_zero_tail(s.order, int64_t {s.last_object_index} + 1, [](int32_t v) { return v == 0; });
     return true;
 }
 

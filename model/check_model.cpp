@@ -46,7 +46,8 @@ std::vector<std::string> check_model(const DrawingModel& model, const VectorPool
     const auto slots = static_cast<int32_t>(model.object_table.size());
 
     // 1. draw_order holds last_object_index + 1 distinct slots within bounds.
-    if (model.last_object_index < -1 || model.last_object_index + 1 > static_cast<int32_t>(model.draw_order.size())) {
+    if (model.last_object_index < -1 ||
+        int64_t {model.last_object_index} + 1 > static_cast<int64_t>(model.draw_order.size())) {
         errors.push_back("last_object_index outside draw_order");
         return errors;
     }
