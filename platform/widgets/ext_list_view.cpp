@@ -302,20 +302,6 @@ bool ExtListView::click_cell(QMouseEvent* event)
 
 namespace {
 
-int button_code(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 int key_code(const QKeyEvent* e)
 {
     const int vk = virtual_key_of(e->key());
@@ -329,14 +315,14 @@ void ExtListView::mousePressEvent(QMouseEvent* event)
     const bool on_cell = click_cell(event);
     QTableWidget::mousePressEvent(event);
     if (on_cell)
-        emit CellClick(SelectedItem, button_code(event->button()), 0);
+        emit CellClick(SelectedItem, mouse_button_code(event->button()), 0);
 }
 
 void ExtListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const bool on_cell = click_cell(event);
     if (on_cell)
-        emit CellClick(SelectedItem, button_code(event->button()), -1);
+        emit CellClick(SelectedItem, mouse_button_code(event->button()), -1);
 }
 
 void ExtListView::keyPressEvent(QKeyEvent* event)

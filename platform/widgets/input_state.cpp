@@ -8,9 +8,18 @@
 
 namespace korvida {
 
-namespace {
+InputState& InputState::install()
+{
+    static InputState* state = [] {
+        auto* s = new InputState;
+        s->setParent(qApp);
+        qApp->installEventFilter(s);
+        return s;
+    }();
+    return *state;
+}
 
-int button_code(Qt::MouseButton b)
+int mouse_button_code(Qt::MouseButton b)
 {
     switch (b) {
     case Qt::LeftButton:
@@ -22,19 +31,6 @@ int button_code(Qt::MouseButton b)
     default:
         return 0;
     }
-}
-
-} // namespace
-
-InputState& InputState::install()
-{
-    static InputState* state = [] {
-        auto* s = new InputState;
-        s->setParent(qApp);
-        qApp->installEventFilter(s);
-        return s;
-    }();
-    return *state;
 }
 
 int virtual_key_of(int k)
@@ -113,7 +109,7 @@ bool InputState::eventFilter(QObject* watched, QEvent* event)
         buttons.clear();
         for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
             if (e->buttons() & b)
-                buttons.insert(button_code(b));
+                buttons.insert(mouse_button_code(b));
         break;
     }
     case QEvent::ApplicationDeactivate:

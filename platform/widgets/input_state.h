@@ -28,6 +28,9 @@ public:
 // Control, Alt, arrows, Return, Delete, Space, F1..F12); 0 for others.
 int virtual_key_of(int qt_key);
 
+// The program's code of a mouse button: 1 left, 2 right, 4 middle; 0 for others.
+int mouse_button_code(Qt::MouseButton button);
+
 // True while the key (a virtual-key code: 27 Escape, 16 Shift, 17 Control,
 // 18 Alt, 37 and 39 the left and right arrows ...) is held.
 bool key_down(int key);
