@@ -50,10 +50,8 @@ void Reader::circle_entity(std::span<const DxfPair> pairs)
         }
     }
     const Facing side = facing(pairs);
-    if (side == Facing::Other) {
-        ++skipped_off_plane;
+    if (side == Facing::Other)
         return;
-    }
     const double mirror = side == Facing::Down ? -1.0 : 1.0;
     EntityPath path;
     const IntPoint centre = path.model_point(mirror * x * f_ * 1000.0, y * f_ * 1000.0);
@@ -107,10 +105,8 @@ void Reader::arc_entity(std::span<const DxfPair> pairs)
         }
     }
     const Facing side = facing(pairs);
-    if (side == Facing::Other) {
-        ++skipped_off_plane;
+    if (side == Facing::Other)
         return;
-    }
     // A mirrored arc keeps the file's order of its points: from its start
     // angle to its end, which in the drawing runs clockwise.
     const double mirror = side == Facing::Down ? -1.0 : 1.0;

@@ -103,8 +103,10 @@ private:
     // Which way an entity's own plane faces, by its extrusion direction (210,
     // 220, 230; +z when absent). Along -z the entity is mirrored: by the
     // arbitrary-axis rule its x axis is the drawing's -x, its y the same.
+    // An entity in any other plane is counted in skipped_off_plane; its
+    // handler then leaves it out.
     enum class Facing { Up, Down, Other };
-    Facing facing(std::span<const DxfPair> pairs) const;
+    Facing facing(std::span<const DxfPair> pairs);
 
     double real(const DxfPair& p) const;
     int32_t whole(const DxfPair& p) const;

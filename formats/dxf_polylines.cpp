@@ -58,10 +58,8 @@ void Reader::lwpolyline_entity(std::span<const DxfPair> pairs)
         }
     }
     const Facing side = facing(pairs);
-    if (side == Facing::Other) {
-        ++skipped_off_plane;
+    if (side == Facing::Other)
         return;
-    }
     if (vertices.empty()) {
         ++skipped;
         return;

@@ -266,7 +266,7 @@ int32_t Reader::whole(const DxfPair& p) const
     return *v;
 }
 
-Reader::Facing Reader::facing(std::span<const DxfPair> pairs) const
+Reader::Facing Reader::facing(std::span<const DxfPair> pairs)
 {
     double n[3] = {0.0, 0.0, 1.0};
     for (const DxfPair& p : pairs)
@@ -274,8 +274,10 @@ Reader::Facing Reader::facing(std::span<const DxfPair> pairs) const
             n[(p.code - 210) / 10] = real(p);
     const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     // Written directions carry rounding noise; anything more is a tilt.
-    if (!(length > 0.0) || std::fabs(n[0]) > 1e-9 * length || std::fabs(n[1]) > 1e-9 * length)
+    if (!(length > 0.0) || std::fabs(n[0]) > 1e-9 * length || std::fabs(n[1]) > 1e-9 * length) {
+        ++skipped_off_plane;
         return Facing::Other;
+    }
     return n[2] > 0.0 ? Facing::Up : Facing::Down;
 }
 
