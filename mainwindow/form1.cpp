@@ -50,8 +50,12 @@ Form1::~Form1()
     // The drawing model's and the command layer's hooks point into this window.
     subscriptions_.clear();
     program_.model_hooks.after_load = nullptr;
-    program_.side_windows = nullptr;
+    program_.ports.side_windows = nullptr;
+    program_.ports.canvas = nullptr;
+    program_.ports.windows = nullptr;
+    program_.ports.documents = nullptr;
     side_windows_.form = nullptr;
+    command_link_.form = nullptr;
     program_.command_hooks = CommandHooks {};
     program_.command_state.changed = nullptr;
     program_.command_state.menus.changed = nullptr;

@@ -181,6 +181,35 @@ private:
         void document_changed() override;
     };
 
+    // What the command layer asks of the canvas, the window and the document
+    // commands; each does nothing until wire_commands() gives it the window.
+    class CommandLink final : public CanvasPort, public WindowOpener, public DocumentActions {
+    public:
+        Form1* form = nullptr;
+
+        void redraw_canvas(bool skip_preview) override;
+        void repaint_canvas() override;
+        void zoom_to_fit() override;
+        void draw_object_normal(int32_t slot) override;
+        void draw_object_pass(int32_t slot) override;
+        void draw_node_markers(int32_t slot, bool erase) override;
+        void draw_marker(int code, IntPoint pixel) override;
+        IntPoint snap_point(IntPoint pixel) override;
+        int32_t screen_to_model_length(int32_t pixels) override;
+        int view_plane() override;
+        void set_view_plane(int plane) override;
+        void focus_canvas() override;
+
+        void open_window(ProgramWindow window) override;
+        void exit_program() override;
+        void toggle_side_panel() override;
+
+        void new_document() override;
+        void open_document() override;
+        void save_document() override;
+        void save_document_as() override;
+    };
+
     void Form_Load(const Form1Settings& settings);
     void create_toolbars();
     void create_command_parts();
@@ -220,6 +249,7 @@ private:
     Program& program_;
     std::vector<ChangeHub::Subscription> subscriptions_;
     SideWindowLink side_windows_;
+    CommandLink command_link_;
     // The canvas' drawing surface and renderer (the widget draws through them).
     std::unique_ptr<CanvasSurface> canvas_surface_;
     std::unique_ptr<CanvasRenderer> canvas_renderer_;

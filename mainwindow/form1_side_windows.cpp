@@ -49,7 +49,7 @@ void Form1::wire_side_windows()
         frmObjManager->refresh_object_manager(static_cast<int16_t>(mode));
     };
     side_windows_.form = this;
-    program_.side_windows = &side_windows_;
+    program_.ports.side_windows = &side_windows_;
 
     on_change(Change::Undo, [this] { frmUndoManager->fill_undo_list(); });
     on_change(Change::View, [this] {
@@ -142,7 +142,7 @@ void Form1::SideWindowLink::redraw_canvas(int16_t flag)
 void Form1::SideWindowLink::draw_object(int32_t slot)
 {
     if (form && form->commands_)
-        run_hook(form->commands_->hooks.draw_object_normal, slot);
+        form->commands_->canvas().draw_object_normal(slot);
 }
 
 void Form1::SideWindowLink::end_construct_preview()

@@ -18,6 +18,8 @@ Program::Program()
     model_hooks.end_node_edit = [this] { editor.node_edit_active = false; };
     import_environment.options = &options;
     compensation.options = &options;
+    ports.edits = &edit_operations;
+    ports.cam = &cam_operations;
 }
 
 UndoContext Program::undo_context()
@@ -27,7 +29,14 @@ UndoContext Program::undo_context()
 
 CommandContext Program::command_context(UserPort& user)
 {
-    return {document, drawing, pool, tool_layers, editor, toolbars, command_state, command_hooks, user, program};
+    CommandContext c {document,      drawing,       pool,  tool_layers, editor, toolbars,
+                      command_state, command_hooks, ports, user,        program};
+    c.undo = &undo;
+    c.machine = &machine;
+    c.model_hooks = &model_hooks;
+    c.selections = &selections;
+    c.view = &view;
+    return c;
 }
 
 DrawingTargets Program::drawing_targets()
@@ -46,7 +55,7 @@ SelectionEditContext Program::selection_edit_context()
     // Stateless, so one for every program serves.
     static SideWindowPort no_side_windows;
     return SelectionEditContext {undo_context(), tool_layers, selections, editor,
-                                 side_windows ? *side_windows : no_side_windows};
+                                 ports.side_windows ? *ports.side_windows : no_side_windows};
 }
 
 RadiusCompensation Program::radius_compensation()
