@@ -17,6 +17,7 @@
 #include "controller/link_bytes.h"
 #include "controller/link_displays.h"
 #include "params/machine_state.h"
+#include "platform/change_hub.h"
 #include "platform/flags.h"
 #include "platform/user_port.h"
 
@@ -80,8 +81,6 @@ public:
     // What the default document_open() reads: the document's open flag; none
     // reads as closed.
     const bool* document_open_flag = nullptr;
-    // The alarm frame, credit display or message list changed.
-    virtual void display_changed() { }
 };
 
 class ControllerLink {
@@ -103,6 +102,10 @@ public:
     std::function<double()> clock;               // steady seconds
     std::function<void()> pump;                  // one turn of a wait: run pending events
     std::function<bool()> exit_requested;        // the main window closes
+    // Where the link tells what changed: Change::Machine for the machine's
+    // motion, presence and limit switches, Change::Job for the alarm frame,
+    // credit display and message list; none: nobody listens.
+    const ChangeHub* changes = nullptr;
 
     // --- send side
     MessageRing data_queue;

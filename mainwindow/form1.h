@@ -111,6 +111,9 @@ public:
     void Set_m_last(int x, int y);
 
     QAction* menu(MenuItem item) const;
+    // Subscribes for the window's lifetime; listeners of one change run in
+    // the order the window subscribed them.
+    void on_change(Change what, ChangeHub::Listener listener);
     const MainLayout& layout_state() const { return layout_; }
     bool panel_shown() const { return layout_.panel_shown; }
 
@@ -233,9 +236,6 @@ private:
     void create_side_windows();
     void wire_side_windows();
     void document_state_changed();
-    // Subscribes for the window's lifetime; listeners of one change run in
-    // the order the window subscribed them.
-    void on_change(Change what, ChangeHub::Listener listener);
     void update_tool_buttons_view();
     void Command1_Click(int index);
 
