@@ -172,8 +172,7 @@ void Form1::Command1_Click(int index)
     click_tool_layer(index, program_.tool_layers, program_.drawing, program_.editor);
     update_tool_buttons_view();
     redraw_canvas();
-    if (refresh_object_manager)
-        refresh_object_manager(-1);
+    refresh_object_manager(-1);
     canvas_area->setFocus();
 }
 

@@ -89,7 +89,7 @@ public:
     // screen pixels); filled by the canvas.
     std::function<void(int, int, int, int)> MouseWheel;
     // The object list is to be rebuilt (-1) or its marks updated (0).
-    std::function<void(int)> refresh_object_manager;
+    void refresh_object_manager(int mode);
 
     // The canvas drawn anew from the tables, and fitted to the drawing.
     void redraw_canvas();

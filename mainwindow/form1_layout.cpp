@@ -71,7 +71,7 @@ void Form1::Form_Resize()
     if (program_.document.document_open)
         canvas_area->update();
     resize_flag = true;
-    if (program_.document.document_open && refresh_object_manager)
+    if (program_.document.document_open)
         refresh_object_manager(-1);
 }
 
@@ -135,7 +135,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (watched == client && event->type() == QEvent::MouseButtonPress)
         resize_flag = false;
     if (watched == client && event->type() == QEvent::MouseButtonRelease && resize_flag &&
-        program_.document.document_open && refresh_object_manager)
+        program_.document.document_open)
         refresh_object_manager(-1);
     return QMainWindow::eventFilter(watched, event);
 }
@@ -168,7 +168,7 @@ void Form1::show_side_window_of_tab()
     frmObjManager->setVisible(index == 1);
     frmUndoManager->setVisible(index == 2);
     frmSelManager->setVisible(index == 3);
-    if (index == 1 && refresh_object_manager)
+    if (index == 1)
         refresh_object_manager(-1);
     if (index == 2)
         frmUndoManager->fill_undo_list();

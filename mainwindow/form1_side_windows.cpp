@@ -41,13 +41,6 @@ void Form1::create_side_windows()
 
 void Form1::wire_side_windows()
 {
-    // Every refill first takes out saved-selection nodes of objects that left
-    // the drawing, so an old node never names a slot used again.
-    refresh_object_manager = [this](int mode) {
-        if (mode == -1 && prune_selection_tree(program_.selections, program_.drawing))
-            frmSelManager->show_tree();
-        frmObjManager->refresh_object_manager(static_cast<int16_t>(mode));
-    };
     side_windows_.form = this;
     program_.ports.side_windows = &side_windows_;
 
@@ -63,6 +56,18 @@ void Form1::wire_side_windows()
         frmUndoManager->fill_undo_list();
         refresh_object_manager(-1);
     });
+}
+
+void Form1::refresh_object_manager(int mode)
+{
+    // The lists exist once the side windows are wired.
+    if (!side_windows_.form)
+        return;
+    // Every refill first takes out saved-selection nodes of objects that left
+    // the drawing, so an old node never names a slot used again.
+    if (mode == -1 && prune_selection_tree(program_.selections, program_.drawing))
+        frmSelManager->show_tree();
+    frmObjManager->refresh_object_manager(static_cast<int16_t>(mode));
 }
 
 // --- what the side windows ask of the window

@@ -86,7 +86,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
     env.layers = &program_.tool_layers;
     env.drawing = &program_.drawing;
     env.queue = &program_.link_setup;
-    env.job_running = [this] { return program_.fraes.job_running; };
+    env.job_running = &program_.fraes.job_running;
     env.user = user_;
     env.extents = [this] { return drawing_extents_of(canvas_->renderer().cv.view); };
     env.compute_radius_compensation = [this](int32_t slot) {
