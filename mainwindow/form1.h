@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -85,9 +86,6 @@ public:
     DocumentHooks& document_hooks() { return hooks_; }
     DocumentCommands& documents() { return *documents_; }
 
-    // Zoom by wheel over the canvas (keys, rotation ±120 per notch, cursor in
-    // screen pixels); filled by the canvas.
-    std::function<void(int, int, int, int)> MouseWheel;
     // The object list is to be rebuilt (-1) or its marks updated (0).
     void refresh_object_manager(int mode);
 
@@ -219,6 +217,9 @@ private:
     void wire_commands();
     void bind_menus();
     void show_command_state();
+    // Zoom by wheel over the canvas: rotation ±120 per notch, the cursor in
+    // screen pixels.
+    void canvas_wheel(int rotation, QPoint global);
     void show_color_flyout();
     void after_document_start();
     bool command_event(QObject* watched, QEvent* event);

@@ -229,10 +229,6 @@ void Form1::wire_commands()
     CommandState& form = commands_->form;
     form.changed = [this] { show_command_state(); };
     bind_menus();
-    MouseWheel = [this](int, int rotation, int x, int y) {
-        const QPoint p = canvas_area->mapFromGlobal(QPoint(x, y));
-        korvida::MouseWheel({*commands_, canvas_view}, rotation, p.x(), p.y());
-    };
     for (QScrollBar* bar : {horizontal_scroll, vertical_scroll})
         connect(bar, &QScrollBar::valueChanged, this, [this] { scroll_bar_changed({*commands_, canvas_view}); });
     canvas_area->setMouseTracking(true);
@@ -378,6 +374,12 @@ void Form1::CommandLink::save_document_as()
 {
     if (form)
         form->mnuSpeichernAls_Click();
+}
+
+void Form1::canvas_wheel(int rotation, QPoint global)
+{
+    const QPoint p = canvas_area->mapFromGlobal(global);
+    MouseWheel({*commands_, canvas_view}, rotation, p.x(), p.y());
 }
 
 void Form1::show_command_state()

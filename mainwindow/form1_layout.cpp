@@ -126,10 +126,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (command_event(watched, event))
         return true;
-    if (event->type() == QEvent::Wheel && (watched == canvas_area || watched == client) && MouseWheel) {
+    if (event->type() == QEvent::Wheel && (watched == canvas_area || watched == client) && commands_) {
         const auto* w = static_cast<QWheelEvent*>(event);
-        const QPoint at = w->globalPosition().toPoint();
-        MouseWheel(static_cast<int>(w->modifiers()), w->angleDelta().y(), at.x(), at.y());
+        canvas_wheel(w->angleDelta().y(), w->globalPosition().toPoint());
         return true;
     }
     if (watched == client && event->type() == QEvent::MouseButtonPress)
