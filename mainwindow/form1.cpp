@@ -56,6 +56,7 @@ Form1::~Form1()
     program_.ports.documents = nullptr;
     side_windows_.form = nullptr;
     command_link_.form = nullptr;
+    document_link_.form = nullptr;
     program_.command_hooks = CommandHooks {};
     program_.command_state.changed = nullptr;
     program_.command_state.menus.changed = nullptr;

@@ -43,6 +43,7 @@ class RendererViewPort;
 class OptionDialog;
 class ParamDialog;
 class CanvasWidget;
+class DXFScale;
 class FrmObjManager;
 class FrmSelManager;
 class FrmUndoManager;
@@ -81,9 +82,6 @@ public:
     // Puts the splitter at posx (client pixels) when it lies within its limits.
     void MoveManagerwindos(int posx);
 
-    // The subsystems' hooks of the document commands; the readers and the
-    // drawing file plug in here.
-    DocumentHooks& document_hooks() { return hooks_; }
     DocumentCommands& documents() { return *documents_; }
 
     // The object list is to be rebuilt (-1) or its marks updated (0).
@@ -211,6 +209,21 @@ private:
         void save_document_as() override;
     };
 
+    // The readers and the writer behind the document commands, and the
+    // parameter and canvas steps around New and Open; the steps wait for
+    // the parameter dialog.
+    class DocumentLink final : public DocumentPort {
+    public:
+        Form1* form = nullptr;
+
+        bool reads(int file_type) const override;
+        int32_t read(int file_type, const QString& path) override;
+        bool write_drawing(const QString& path) override;
+        void new_document() override;
+        void open_prepare() override;
+        void open_finish() override;
+    };
+
     void Form_Load(const Form1Settings& settings);
     void create_toolbars();
     void create_command_parts();
@@ -255,7 +268,9 @@ private:
     std::unique_ptr<CanvasSurface> canvas_surface_;
     std::unique_ptr<CanvasRenderer> canvas_renderer_;
     MainLayout layout_;
-    DocumentHooks hooks_;
+    DocumentLink document_link_;
+    DXFScale* dxf_scale_ = nullptr;      // the DXF unit dialog, kept to show the last unit again
+    std::unique_ptr<UserPort> progress_; // the user port with progress on the status bar
     std::unique_ptr<WindowUserPort> window_port_;
     std::unique_ptr<FilePort> window_files_;
     UserPort* user_ = nullptr;
