@@ -104,6 +104,22 @@ PixelRect pixel_rect(const QRect& r)
     return {r.left(), r.top(), r.width(), r.height()};
 }
 
+// The canvas keys' view port on the window's canvas widget, which shows the
+// bars' new positions and the redrawn picture.
+class WidgetViewPort final : public RendererViewPort {
+public:
+    WidgetViewPort(CanvasRenderer& renderer, CanvasWidget& widget) : RendererViewPort(renderer), widget_(widget) { }
+
+    void shown() override
+    {
+        widget_.sync_scroll_bars();
+        widget_.refresh();
+    }
+
+private:
+    CanvasWidget& widget_;
+};
+
 } // namespace
 
 void Form1::create_toolbars()
@@ -208,11 +224,7 @@ void Form1::wire_commands()
     h = CommandHooks {};
     // The canvas: redraws, fits, the view plane and the drawing helpers.
     CanvasRenderer& r = *canvas_renderer_;
-    view_port_ = std::make_unique<RendererViewPort>(r);
-    view_port_->shown = [this] {
-        canvas_->sync_scroll_bars();
-        canvas_->refresh();
-    };
+    view_port_ = std::make_unique<WidgetViewPort>(r, *canvas_);
     canvas_view = view_port_.get();
     command_link_.form = this;
     program_.ports.canvas = &command_link_;
