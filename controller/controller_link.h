@@ -92,6 +92,8 @@ public:
     ControllerLink(FraesState& fraes, MachineState& machine, const QStringList* message_texts = nullptr);
     // The default hooks (no milling window) read the document's open flag here.
     void set_document_flag(const bool* open) { default_hooks_.document_open_flag = open; }
+    // The main window closes.
+    bool exit_requested() const { return exit_flag && *exit_flag; }
 
     // --- wiring
     FraesState& fraes;
@@ -101,7 +103,7 @@ public:
     UserPort* user_port = nullptr;               // told when the link goes silent
     std::function<double()> clock;               // steady seconds
     std::function<void()> pump;                  // one turn of a wait: run pending events
-    std::function<bool()> exit_requested;        // the main window closes
+    const bool* exit_flag = nullptr;             // the program's exit flag; none: it never closes
     // Where the link tells what changed: Change::Machine for the machine's
     // motion, presence and limit switches, Change::Job for the alarm frame,
     // credit display and message list; none: nobody listens.

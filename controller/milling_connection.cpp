@@ -58,7 +58,7 @@ void MillingConnection::fail(const QString& text)
 
 bool MillingConnection::exit_requested() const
 {
-    return link.exit_requested && link.exit_requested();
+    return link.exit_requested();
 }
 
 void MillingConnection::pause(double seconds)

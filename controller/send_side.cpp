@@ -154,7 +154,7 @@ bool ControllerLink::data_may_go() const
 void ControllerLink::wait_while(const std::function<bool()>& full, bool data)
 {
     while (full()) {
-        if (exit_requested && exit_requested())
+        if (exit_requested())
             return;
         if (!fraes.controller_aktive)
             return;

@@ -124,7 +124,7 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
     link_hooks_ = std::move(link_hooks);
     hooks_before_ = link.hooks;
     link.hooks = link_hooks_.get();
-    link.exit_requested = [this] { return program_.program.exit_flag; };
+    link.exit_flag = &program_.program.exit_flag;
     connection_->poll.view = &poll_view_;
     // The position labels follow the machine; the job clock, the alarm
     // frame, the credit display and the messages follow the job, and the
