@@ -11,15 +11,20 @@ namespace korvida {
 void CommandState::show_frame(InputBar bar, bool shown)
 {
     frames[static_cast<size_t>(bar)] = shown;
-    if (changed)
-        changed();
+    notify(changes, Change::Commands);
 }
 
 void CommandState::set_cursor(CanvasCursor c)
 {
     canvas_cursor = c;
-    if (changed)
-        changed();
+    notify(changes, Change::Commands);
+}
+
+void CommandState::reset()
+{
+    const ChangeHub* hub = changes;
+    *this = CommandState {};
+    changes = hub;
 }
 
 int32_t CommandContext::selected_count() const

@@ -17,6 +17,7 @@
 #include "editor/command_ports.h"
 #include "editor/program_windows.h"
 #include "model/drawing.h"
+#include "platform/change_hub.h"
 #include "platform/user_port.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
@@ -115,9 +116,12 @@ struct CommandState {
     void show_frame(InputBar bar, bool shown);
     void set_cursor(CanvasCursor c);
 
-    // Called after a frame's visibility, the cursor or a label changed; the
-    // window refreshes those parts from it.
-    std::function<void()> changed;
+    // Where a frame's visibility or the cursor tells Change::Commands; the
+    // window shows those parts again. None: nobody listens.
+    const ChangeHub* changes = nullptr;
+
+    // The start state, telling the same hub.
+    void reset();
 };
 
 // The canvas interaction of the drawing tools that the command layer calls.

@@ -58,7 +58,6 @@ Form1::~Form1()
     command_link_.form = nullptr;
     document_link_.form = nullptr;
     program_.command_hooks = CommandHooks {};
-    program_.command_state.changed = nullptr;
     program_.command_state.menus.changed = nullptr;
     Toolbars& t = program_.toolbars;
     for (ToolbarState* s : {&t.cad, &t.cam, &t.snap, &t.file, &t.view, &t.draw_tools})

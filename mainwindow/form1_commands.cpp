@@ -238,8 +238,7 @@ void Form1::wire_commands()
         return IntPoint {p.x() - 1, p.y() - 1};
     };
 
-    CommandState& form = commands_->form;
-    form.changed = [this] { show_command_state(); };
+    on_change(Change::Commands, [this] { show_command_state(); });
     bind_menus();
     for (QScrollBar* bar : {horizontal_scroll, vertical_scroll})
         connect(bar, &QScrollBar::valueChanged, this, [this] { scroll_bar_changed({*commands_, canvas_view}); });
