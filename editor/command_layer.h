@@ -14,6 +14,7 @@
 #include <map>
 
 #include "canvas/tools/canvas_cursor.h"
+#include "construct/construct_routines.h"
 #include "editor/command_ports.h"
 #include "editor/program_windows.h"
 #include "model/drawing.h"
@@ -127,11 +128,11 @@ struct CommandState {
 // The canvas interaction of the drawing tools that the command layer calls.
 // Each empty hook does nothing (a query gives the value in brackets).
 struct CommandHooks {
-    std::function<void(int kind, bool flag)> draw_construct_preview;
+    // The construction layer's routines (preview, bar values, snap points,
+    // commit): none, nothing happens (CommandContext::construct).
+    ConstructRoutines* construct = nullptr;
     std::function<void()> draw_mode_preview;
-    std::function<void(int kind)> show_construct_values;
     std::function<void()> open_property_bar;
-    std::function<void(bool collect)> build_snap_points;
     std::function<void(int button, int shift, double x, double y)> canvas_mouse_down;
     std::function<void(int button, int shift, double x, double y)> canvas_mouse_up;
     std::function<IntPoint()> cursor_on_canvas; // the cursor in canvas pixels ({0, 0})
@@ -186,6 +187,8 @@ struct CommandContext {
     void save_selection() const;
     // The segments the canvas picks and snaps on are built anew.
     void build_segment_list() const;
+    // The construction layer, or routines that do nothing while none is set.
+    ConstructRoutines& construct() const;
 };
 
 template <typename F, typename... Args>

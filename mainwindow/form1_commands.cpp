@@ -230,7 +230,9 @@ void Form1::wire_commands()
     program_.ports.canvas = &command_link_;
     program_.ports.windows = &command_link_;
     program_.ports.documents = &command_link_;
-    h.build_snap_points = [&r](bool collect) { r.cv.build_snap_points(collect); };
+    // The construction layer draws its preview on this canvas.
+    program_.construct_painter = &r;
+    h.construct = &program_.construct;
     h.left_button_down = [] { return mouse_button_down(1, false); };
     h.right_button_down = [] { return mouse_button_down(2, false); };
     h.cursor_on_canvas = [this] {

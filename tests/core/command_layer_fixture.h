@@ -62,6 +62,13 @@ struct RecordingPorts final : CanvasPort, EditOperations, CamOperations {
     void optimize_enable_apply(bool enabled) override { apply_enabled = enabled; }
 };
 
+// The construction layer's routines, logged.
+struct LoggedConstruct final : ConstructRoutines {
+    QStringList& log;
+    explicit LoggedConstruct(QStringList& l) : log(l) { }
+    void draw_construct_preview(int kind, bool) override { log << QStringLiteral("preview %1").arg(kind); }
+};
+
 // The tables and hooks; a test may make several.
 struct CommandWorld {
     DocumentState document;
@@ -81,6 +88,7 @@ struct CommandWorld {
     MachineState machine;
     ModelHooks model_hooks;
     CommandContext c {document, model, pool, layers, editor, toolbars, form, hooks, ports, user, program};
+    LoggedConstruct construct {log};
     bool left_held = false;
 
     void note(const QString& s) { log << s; }
@@ -95,7 +103,7 @@ struct CommandWorld {
         editor.edit_mode = EditMode::Select;
         for (int t = 1; t <= 10; ++t)
             layers.tool_enabled[static_cast<size_t>(t)] = true;
-        hooks.draw_construct_preview = [this](int k, bool) { note(QStringLiteral("preview %1").arg(k)); };
+        hooks.construct = &construct;
         hooks.canvas_mouse_up = [this](int b, int s, double, double) {
             note(QStringLiteral("up %1 %2").arg(b).arg(s));
         };
