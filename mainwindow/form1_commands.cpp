@@ -316,6 +316,8 @@ void Form1::wire_commands()
         subscriptions_.push_back(std::move(s));
     on_change(Change::Selection, [this] { update_tool_buttons_view(); });
 
+    wire_canvas_events();
+
     // No drawing yet: the object and CAM commands are off.
     disable_object_commands(*commands_, true);
     disable_cam_commands(*commands_, true);
@@ -417,17 +419,10 @@ bool Form1::command_event(QObject* watched, QEvent* event)
             Picture1_DblClick(in);
             return true;
         }
-        case QEvent::MouseButtonPress: {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            commands_->editor.press_pixel = {p.x(), p.y()};
-            return false;
-        }
+        case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease: {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            commands_->editor.last_mouse_pixel = {p.x(), p.y()};
-            return false;
-        }
+        case QEvent::MouseButtonRelease:
+            return canvas_mouse_event(event);
         default:
             return false;
         }

@@ -37,6 +37,8 @@ struct EditorState {
     RectShape construct_rect;
     bool ellipse_edit_flag = false;
     bool rect_edit_flag = false;
+    IntPoint construct_point; // the drill hole under edit, and its tool
+    int16_t construct_point_tool = 1;
 
     bool lead_arc_is_lead_in = false; // the pending arc pick builds a lead-in arc
     bool move_in_snap = true;         // lets snapping act
