@@ -244,11 +244,12 @@ void Selection::pick(IntPoint press, bool ctrl, bool node_flag)
             break;
         advance();
     }
+    const bool cutter_width = cv_.view_button("liniefraeser");
     int32_t taken = -1;
     for (int32_t n = 0; n < count; ++n) {
         const PickSegment& s = segments[static_cast<size_t>(pick_index)];
         const DrawObject* o = owner(pick_index);
-        if (o && cv_.view_button("liniefraeser")) {
+        if (o && cutter_width) {
             const int t = o->tool >= 1 && o->tool <= 10 ? o->tool : 1;
             const double d = cv_.env.machine.tool_diameters[static_cast<size_t>(t - 1)];
             tolerance = std::max(round_to_int32(round_half_even(d) / 2.0), 1);
