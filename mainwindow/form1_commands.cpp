@@ -199,6 +199,8 @@ FlyoutGeometry Form1::flyout_geometry() const
 void Form1::Set_m_last(int x, int y)
 {
     commands_->form.last_mouse = {x, y};
+    if (canvas_events_)
+        canvas_events_->Set_m_last(x, y);
 }
 
 void Form1::wire_commands()

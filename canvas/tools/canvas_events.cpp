@@ -348,6 +348,7 @@ void CanvasEvents::mouse_move(int button, int shift, double x, double y)
     if (cv_.document_open())
         show_status();
     port_.draw_snap_marker(e.mouse_pixel);
+    port_.refresh_picture();
     move_running_ = false;
 }
 
