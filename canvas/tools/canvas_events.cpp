@@ -378,7 +378,11 @@ void CanvasEvents::mouse_up(int button, int shift, double x, double y)
         if (left_release_running_)
             return;
         left_release_running_ = true;
-        if (transform_drag(*this, m)) {
+        // A release in a transform drag belongs to the drag, also the ones
+        // that code sends at pixel (0, 0): it must not pick whatever lies
+        // there when the last press happened to be at (0, 0) as well.
+        const bool transform_release = transform_drag(*this, m);
+        if (transform_release) {
             if (trace)
                 trace("transform release");
             tool_block(m);
@@ -387,7 +391,8 @@ void CanvasEvents::mouse_up(int button, int shift, double x, double y)
             e.mousedown_flag = false;
             move_trans = false;
         }
-        selection_.selection_step(x == e.press_pixel.x && y == e.press_pixel.y);
+        if (!transform_release)
+            selection_.selection_step(x == e.press_pixel.x && y == e.press_pixel.y);
         run(kLeftReleaseChain, m);
     }
     if (!second_section_running_) {

@@ -301,3 +301,16 @@ TEST_F(CanvasEvents_, ThePanDragShowsTheCanvasImageFollowingTheCursor)
     EXPECT_NE(px(50, 60), canvas_colors::kRedRgb);
     up(1, 130, 90);
 }
+
+TEST_F(CanvasEvents_, ACodeReleaseInATransformDragPicksNothingAtItsPixel)
+{
+    // A line through pixel (0, 0), and no press yet: the press point is (0, 0).
+    const int32_t slot = add({{0, 30000}, {10000, 30000}});
+    cv.build_segment_list();
+    mode(31);
+    ev.mouse_up(1, 0, 0.0, 0.0);
+    EXPECT_FALSE(obj(slot).selected.is_set());
+    mode(3);
+    ev.mouse_up(1, 0, 0.0, 0.0);
+    EXPECT_TRUE(obj(slot).selected.is_set()) << "a click there picks it";
+}
