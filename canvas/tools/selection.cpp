@@ -254,7 +254,10 @@ void Selection::pick(IntPoint press, bool ctrl, bool node_flag)
             const double d = cv_.env.machine.tool_diameters[static_cast<size_t>(t - 1)];
             tolerance = std::max(round_to_int32(round_half_even(d) / 2.0), 1);
         }
-        if (o && segment_hit_test({s.x1, s.y1}, {s.x2, s.y2}, at, tolerance) && (ctrl || s.object != pick_object)) {
+        // The object's liveness is asked last, of a hit only: a list built
+        // before a deletion may still name the deleted object's slot.
+        if (o && segment_hit_test({s.x1, s.y1}, {s.x2, s.y2}, at, tolerance) && (ctrl || s.object != pick_object) &&
+            m.is_live(s.object)) {
             taken = s.object;
             break;
         }
