@@ -39,7 +39,6 @@ struct QuietPort final : CanvasEventPort {
     void update_cam_commands() override { }
     void refresh_object_manager(int) override { }
     void sync_optimize_selection() override { }
-    void selection_changed() override { }
     void set_cursor(CanvasCursor) override { }
     void focus_canvas() override { }
     void press_cad_button(int) override { }

@@ -22,7 +22,6 @@ public:
 
     void refresh_picture() override { canvas_.refresh(); }
     void scroll_positions_changed() override { canvas_.sync_scroll_bars(); }
-    void selection_changed() override { form_.program().changes.notify(Change::Selection); }
     void popup_edit_menu() override
     {
         if (QAction* edit = form_.menu(MenuItem::EditMenu); edit && edit->menu())

@@ -45,8 +45,6 @@ public:
     virtual void update_cam_commands() = 0;
     virtual void refresh_object_manager(int flag) = 0;
     virtual void sync_optimize_selection() = 0;
-    // The selected flags or the current object changed.
-    virtual void selection_changed() = 0;
     virtual void set_cursor(CanvasCursor cursor) = 0;
     virtual void focus_canvas() = 0;
     // The CAD toolbar's button n is shown pressed (1 select, 2 node editing).

@@ -164,7 +164,6 @@ void Selection::select_objects(IntPoint press, IntPoint release, bool node_flag)
     e.view_3d_rebuild = 1;
     if (m.current_object != entry_current)
         port_.refresh_object_manager(0);
-    port_.selection_changed();
 }
 
 // True when the call ends here: a click hit a node, or a window.

@@ -29,7 +29,6 @@ struct ScriptedCanvasPort : CanvasCommandPort {
 
     void refresh_picture() override { }
     void scroll_positions_changed() override { }
-    void selection_changed() override { }
     void popup_edit_menu() override { log << QStringLiteral("popup"); }
     bool left_button_down() override { return left_held; }
     bool key_down(int vk) override { return keys.contains(vk); }

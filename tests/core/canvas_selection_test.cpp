@@ -21,7 +21,6 @@ struct ScriptedPort : CanvasCommandPort {
     std::function<void()> during_popup;
     void refresh_picture() override { }
     void scroll_positions_changed() override { }
-    void selection_changed() override { }
     void popup_edit_menu() override
     {
         if (during_popup)
