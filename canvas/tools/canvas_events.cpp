@@ -315,6 +315,7 @@ void CanvasEvents::coordinate_pick(double x, double y)
 {
     if (!port_.coordinate_window_shown())
         return;
+    cv_.refresh_machine_inputs();
     const MachineInputs& mi = cv_.env.machine;
     const IntPoint p = cv_.snap_point({round_to_int32(x), round_to_int32(y)});
     auto text = [&](double v, int axis) {
@@ -354,6 +355,9 @@ void CanvasEvents::mouse_move(int button, int shift, double x, double y)
 
 void CanvasEvents::show_status()
 {
+    // The zero point and scales as the parameters have them now, not as the
+    // last redraw read them.
+    cv_.refresh_machine_inputs();
     const MachineInputs& mi = cv_.env.machine;
     const IntPoint p = cv_.snap_point(cv_.env.editor.last_mouse_pixel);
     const double f = mi.file_unit_factor;
