@@ -250,9 +250,12 @@ void Form1::wire_commands()
     h.save_selection = [this] { frmSelManager->SaveSelection(); };
     h.left_button_down = [] { return mouse_button_down(1, false); };
     h.right_button_down = [] { return mouse_button_down(2, false); };
+    // The canvas widget has no border: its mouse events and the cursor read
+    // here count from the same corner, so a double click's second press
+    // lands on the pixel of the first.
     h.cursor_on_canvas = [this] {
         const QPoint p = canvas_area->mapFromGlobal(QCursor::pos());
-        return IntPoint {p.x() - 1, p.y() - 1};
+        return IntPoint {p.x(), p.y()};
     };
     h.perform_undo = [this] {
         UndoContext ctx = program_.undo_context();
