@@ -78,7 +78,7 @@ void CanvasCommandPort::draw_node_markers(int32_t slot, bool erase)
 
 void CanvasCommandPort::draw_construct_preview(int kind, bool grips)
 {
-    run_hook(c_.hooks.draw_construct_preview, kind, grips);
+    c_.construct().draw_construct_preview(kind, grips);
 }
 
 void CanvasCommandPort::take_pan_copy()
@@ -161,7 +161,7 @@ void CanvasCommandPort::fill_tool_list(int kind, int tool)
 
 void CanvasCommandPort::show_construct_values(int kind)
 {
-    run_hook(c_.hooks.show_construct_values, kind);
+    c_.construct().show_construct_values(kind);
 }
 
 } // namespace korvida

@@ -471,6 +471,7 @@ void CanvasEvents::restart_tool(const CanvasMouse&)
         break;
     case EditMode::LineMade:
         e.edit_mode = EditMode::LineFirst;
+        e.line_edit_flag = false;
         break;
     case EditMode::RectMade:
         e.edit_mode = EditMode::RectFirst;
@@ -478,9 +479,11 @@ void CanvasEvents::restart_tool(const CanvasMouse&)
         break;
     case EditMode::PolylineEnded:
         e.edit_mode = EditMode::PolylineFirst;
+        e.line_edit_flag = false;
         break;
     case EditMode::DrillMade:
         e.edit_mode = EditMode::DrillPoint;
+        e.point_edit_flag = false;
         break;
     default:
         break;

@@ -393,8 +393,7 @@ bool Selection::fill_construct(const DrawObject& o, bool with_tool)
             e.construct_rect.tool = o.tool;
         return true;
     case KIND_DRILL:
-        e.construct_point = {o.first_vector.x, o.first_vector.y};
-        e.construct_point_tool = o.tool;
+        e.construct_point = {o.first_vector.x, o.first_vector.y, static_cast<int16_t>(o.tool)};
         return true;
     default:
         return false;
