@@ -15,16 +15,16 @@
 
 #include "params/param_pages.h"
 #include "params/windows/param_binding.h"
+#include "platform/widgets/twips.h"
 #include "platform/wincolor.h"
 
 namespace korvida {
 
 namespace {
 
-// 15 twips are one pixel.
-constexpr int px(int twips)
+int px(int twips)
 {
-    return twips / 15;
+    return twips_px(twips);
 }
 
 const char* const TABS[10] = {"Werkzeuge", "Maschine",          "Geschwindigkeit", "Koordinaten",      "Schnittstelle",
@@ -55,7 +55,6 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Parameter"));
     setModal(false);
-    setFixedSize(px(11640), px(6345));
     move(px(1875), px(2505));
     binder_ = new ModelBinder(dialog_.model, this);
     choose_colour = [this](int32_t old) {
@@ -76,6 +75,7 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     outer->setContentsMargins(4, 4, 4, 4);
     tab_strip = new QTabBar(this);
     tab_strip->setFocusPolicy(Qt::NoFocus);
+    tab_strip->setUsesScrollButtons(false); // the window is as wide as all its tabs
     for (const char* t : TABS)
         tab_strip->addTab(QString::fromUtf8(t));
     outer->addWidget(tab_strip);
@@ -110,6 +110,8 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     });
     select_page(dialog_.model.selected_page);
     refresh();
+    // The old window's size, grown where a page or the tab strip needs more.
+    setFixedSize(QSize(px(11640), px(6345)).expandedTo(sizeHint()));
 }
 
 QLineEdit* FrmParam::field(TextControl& c)
