@@ -45,6 +45,7 @@ class CanvasWidget;
 class FrmObjManager;
 class FrmSelManager;
 class FrmUndoManager;
+class StatusProgressPort;
 class ToolLayerButton;
 class WindowUserPort;
 
@@ -112,6 +113,12 @@ public:
 
     QAction* menu(MenuItem item) const;
     const MainLayout& layout_state() const { return layout_; }
+
+    // One command of the user at a time: a menu entry, toolbar or window
+    // button that comes while another command still runs (an Open whose
+    // reader keeps the window painted) is refused. False when refused.
+    bool run_command(const std::function<void()>& command);
+    bool command_running() const { return command_running_; }
     bool panel_shown() const { return layout_.panel_shown; }
 
     // The window's controls: member, old control id, caption. The side
@@ -226,6 +233,7 @@ private:
     MainLayout layout_;
     DocumentHooks hooks_;
     std::unique_ptr<WindowUserPort> window_port_;
+    std::unique_ptr<StatusProgressPort> progress_port_; // user_ with progress on the status bar
     std::unique_ptr<FilePort> window_files_;
     UserPort* user_ = nullptr;
     FilePort* files_ = nullptr;
@@ -236,6 +244,7 @@ private:
     std::unique_ptr<RendererViewPort> view_port_;
     std::unique_ptr<ParamDialog> param_dialog_;
     bool unloaded_ = false;
+    bool command_running_ = false;
 };
 
 } // namespace korvida

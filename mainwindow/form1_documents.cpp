@@ -13,6 +13,7 @@
 #include "formats/diniso_reader.h"
 #include "mainwindow/dxf_scale_dialog.h"
 #include "mainwindow/form1_exchange.h"
+#include "mainwindow/status_progress.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "platform/widgets/msgbox2.h"
 #include "state/editor_state.h"
@@ -93,14 +94,16 @@ void Form1::wire_documents(const Form1Settings& settings)
 {
     window_port_ = std::make_unique<WindowUserPort>(this);
     user_ = settings.user ? settings.user : window_port_.get();
+    // The drawing file and the readers show their progress on the status bar.
+    progress_port_ = std::make_unique<StatusProgressPort>(*user_, progress_bar);
     window_files_ = std::make_unique<DialogFilePort>(this);
     files_ = settings.files ? settings.files : window_files_.get();
     on_change(Change::Document, [this] { document_state_changed(); });
     hooks_.write_drawing = [this](const QString& path) {
-        return save_drawing_file(path, program_.drawing_targets(), *user_, program_.model_hooks);
+        return save_drawing_file(path, program_.drawing_targets(), *progress_port_, program_.model_hooks);
     };
     hooks_.load_drawing = [this](const QString& path) {
-        return load_drawing_file(path, program_.drawing_targets(), *user_, program_.model_hooks,
+        return load_drawing_file(path, program_.drawing_targets(), *progress_port_, program_.model_hooks,
                                  program_.param_follow_up)
             ? int32_t {0}
             : int32_t {-1};
@@ -110,8 +113,8 @@ void Form1::wire_documents(const Form1Settings& settings)
     auto* dxf_scale = new DXFScale(this);
     hooks_.import_dxf = [this, dxf_scale](const QString& path) {
         ImportTarget target = program_.import_target();
-        return read_for_open(target,
-                             [&] { return static_cast<int32_t>(import_dxf(path, *dxf_scale, target, *user_)); });
+        return read_for_open(
+            target, [&] { return static_cast<int32_t>(import_dxf(path, *dxf_scale, target, *progress_port_)); });
     };
     // DIN/ISO: the units of the options page "DIN-ISO"; a program without
     // moves is refused by Open.
@@ -119,7 +122,7 @@ void Form1::wire_documents(const Form1Settings& settings)
         ImportTarget target = program_.import_target();
         return read_for_open(target, [&] {
             return static_cast<int32_t>(
-                import_din_iso(path, DinIsoUnits::from_options(program_.options), target, *user_));
+                import_din_iso(path, DinIsoUnits::from_options(program_.options), target, *progress_port_));
         });
     };
 
@@ -133,7 +136,7 @@ void Form1::wire_documents(const Form1Settings& settings)
         }
         document_state_changed();
     };
-    wire_exchange_formats(*this, *files_, *user_);
+    wire_exchange_formats(*this, *files_, *progress_port_);
     documents_ = std::make_unique<DocumentCommands>(program_.document_context(), *user_, *files_, hooks_);
 }
 

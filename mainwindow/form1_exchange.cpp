@@ -1,10 +1,8 @@
-// Main window: the HPGL and Excellon readers behind Open, the HPGL reader's
-// progress on the status bar, and the DXF export command.
+// Main window: the HPGL and Excellon readers behind Open (their progress on
+// the status bar through the port they are given), and the DXF export command.
 #include "mainwindow/form1_exchange.h"
 
 #include <QAction>
-#include <QProgressBar>
-#include <memory>
 
 #include "formats/dxf_writer.h"
 #include "formats/excellon_reader.h"
@@ -12,46 +10,6 @@
 #include "mainwindow/form1.h"
 
 namespace korvida {
-
-namespace {
-
-// The window's port with progress shown on the status bar's bar.
-class ProgressBarPort : public UserPort {
-public:
-    ProgressBarPort(UserPort& user, QProgressBar* bar) : user_(user), bar_(bar) { }
-
-    int message_box(const QString& text, const QString& title, const QString& caption1,
-                    const QString& caption2) override
-    {
-        return user_.message_box(text, title, caption1, caption2);
-    }
-    int message_box3(const QString& text, const QString& title, const QString& caption1, const QString& caption2,
-                     const QString& caption3) override
-    {
-        return user_.message_box3(text, title, caption1, caption2, caption3);
-    }
-    int choice(const QString& title, const QString& prompt, const QStringList& options) override
-    {
-        return user_.choice(title, prompt, options);
-    }
-    void progress(int value, int maximum) override
-    {
-        if (!bar_)
-            return;
-        bar_->setVisible(maximum > 0);
-        if (maximum > 0) {
-            bar_->setMaximum(maximum);
-            bar_->setValue(value);
-        }
-    }
-    void request_redraw() override { user_.request_redraw(); }
-
-private:
-    UserPort& user_;
-    QProgressBar* bar_;
-};
-
-} // namespace
 
 int32_t read_for_open(ImportTarget& target, const std::function<int32_t()>& read)
 {
@@ -67,23 +25,24 @@ void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
 {
     DocumentHooks& hooks = window.document_hooks();
     Program& program = window.program();
-    auto port = std::make_shared<ProgressBarPort>(user, window.progress_bar);
-    hooks.import_hpgl = [port, &program](const QString& path) {
+    hooks.import_hpgl = [&user, &program](const QString& path) {
         ImportTarget target = program.import_target();
         return read_for_open(target, [&] {
-            import_hpgl(path, target, *port);
+            import_hpgl(path, target, user);
             return int32_t {0};
         });
     };
-    hooks.import_excellon = [port, &program](const QString& path) {
+    hooks.import_excellon = [&user, &program](const QString& path) {
         ImportTarget target = program.import_target();
-        return read_for_open(target, [&] { return static_cast<int32_t>(import_excellon(path, target, *port)); });
+        return read_for_open(target, [&] { return static_cast<int32_t>(import_excellon(path, target, user)); });
     };
     if (QAction* a = window.menu(MenuItem::FileExportDxf)) {
         QObject::connect(a, &QAction::triggered, &window, [&window, &files, &user, &program] {
-            const QString path = export_dxf(files, user, program.drawing, program.pool);
-            if (!path.isEmpty())
-                window.setWindowTitle(path);
+            window.run_command([&] {
+                const QString path = export_dxf(files, user, program.drawing, program.pool);
+                if (!path.isEmpty())
+                    window.setWindowTitle(path);
+            });
         });
     }
 }
