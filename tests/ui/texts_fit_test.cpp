@@ -26,6 +26,7 @@
 
 #include "mainwindow/form1.h"
 #include "mainwindow/option_dialog.h"
+#include "params/param_conversion.h"
 #include "params/windows/frm_param.h"
 #include "platform/widgets/msgbox2.h"
 #include "tests/support/default_params.h"
@@ -249,10 +250,7 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole)
          {QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen")}},
         // The longest of the program's fixed messages (the parameters refused
         // while a job runs), and a refused file with a long path.
-        {"longest message",
-         QStringLiteral("Während ein Job läuft, können Schritte, Geschwindigkeiten, Schalter und Nullpunkt nicht "
-                        "geändert werden - die Parameter wurden nicht übernommen!"),
-         {QStringLiteral("OK")}},
+        {"longest message", job_refused_message(), {QStringLiteral("OK")}},
         {"refused file",
          QStringLiteral("Die Datei \"/home/anwender/Zeichnungen/Fräsaufträge/Gehäusedeckel_Variante_7.plt\" enthält "
                         "nichts, was sich als HPGL lesen lässt.\nDie geöffnete Zeichnung bleibt unverändert."),
