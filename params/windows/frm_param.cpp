@@ -31,23 +31,22 @@ const char* const TABS[10] = {"Werkzeuge", "Maschine",          "Geschwindigkeit
                               "Makro",     "Ein- und Ausgänge", "Endschalter",     "Referenzschalter", "Bahnplanung"};
 
 // The window's buttons, with their ids in the old window layout; each runs
-// the dialog's press_… of its caption. The first four sit in the row under
-// the pages; the preset is placed on its page.
-struct WindowButton {
-    const char* old_id;
-    QPushButton* FrmParam::*button;
-    const char* caption; // "SET AUTARK"'s follows the model
-    bool bottom_row;
-};
+// the dialog's press_… of its caption. "SET AUTARK"'s caption follows the
+// model.
 const WindowButton BUTTONS[] = {
-    {"Command1", &FrmParam::ok_button, "OK", true},
-    {"Command2", &FrmParam::cancel_button, "Abbrechen", true},
-    {"Command3", &FrmParam::save_default_button, "Save as Default", true},
-    {"Command12", &FrmParam::autark_button, "", true},
-    {"Command9", &FrmParam::preset_button, "Standard Tovo-Maschinen", false},
+    {"Command1", &FrmParam::ok_button, "OK", 0},
+    {"Command2", &FrmParam::cancel_button, "Abbrechen", 0},
+    {"Command3", &FrmParam::save_default_button, "Save as Default", 0},
+    {"Command12", &FrmParam::autark_button, "", 0},
+    {"Command9", &FrmParam::preset_button, "Standard Tovo-Maschinen", PAGE_ENDSCHALTER},
 };
 
 } // namespace
+
+std::span<const WindowButton> window_buttons()
+{
+    return BUTTONS;
+}
 
 FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dialog_(dialog),
@@ -65,7 +64,7 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     for (const WindowButton& b : BUTTONS) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption));
         button->setFocusPolicy(Qt::NoFocus);
-        if (b.bottom_row)
+        if (b.page == 0)
             button->setAutoDefault(false);
         this->*b.button = button;
     }
@@ -82,9 +81,16 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     pages_ = new QStackedWidget(this);
     outer->addWidget(pages_, 1);
     macro_page = new QWidget;
-    QWidget* pages[10] = {
-        page_tools(), page_machine(), page_speeds(),         page_coordinates(),        page_interface(),
-        macro_page,   page_io(),      page_limit_switches(), page_reference_switches(), page_planning()};
+    QWidget* pages[10] = {page_tools(),
+                          page_machine(),
+                          page_speeds(),
+                          page_coordinates(),
+                          page_interface(),
+                          macro_page,
+                          grid_page(param_page_table(PAGE_EIN_AUSGAENGE)),
+                          grid_page(param_page_table(PAGE_ENDSCHALTER)),
+                          grid_page(param_page_table(PAGE_REFERENZSCHALTER)),
+                          page_planning()};
     for (size_t i = 0; i < 10; ++i) {
         frames_[i] = pages[i];
         pages_->addWidget(pages[i]);
@@ -92,7 +98,7 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     for (const WindowButton& b : BUTTONS)
-        if (b.bottom_row)
+        if (b.page == 0)
             buttons->addWidget(this->*b.button);
     outer->addLayout(buttons);
     binder_->bind_button(autark_button, dialog_.model.autark_button);
@@ -106,6 +112,10 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     });
     connect(autark_button, &QPushButton::clicked, this, [this] {
         dialog_.press_set_autark();
+        refresh();
+    });
+    connect(preset_button, &QPushButton::clicked, this, [this] {
+        dialog_.press_switch_preset();
         refresh();
     });
     select_page(dialog_.model.selected_page);
