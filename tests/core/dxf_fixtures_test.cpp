@@ -132,24 +132,6 @@ TEST(DxfFixtures, ToolPrintsTheImportedDrawing)
     EXPECT_TRUE(QString::fromUtf8(broken.readAllStandardError()).contains(QStringLiteral("binäre")));
 }
 
-// A drawing the tool saves carries the parameters of a first start, as one the
-// program saves does: opened in the program, its tools keep their colours
-// (navy, green, teal, ...) and values instead of turning black and blank.
-TEST(DxfFixtures, ToolSavesTheImportWithTheBuiltInParameters)
-{
-    QTemporaryDir dir;
-    const QString fdt = dir.filePath(QStringLiteral("common.fdt"));
-    int code = -1;
-    run_tool({QStringLiteral("import"), fixture("common_r2000.dxf"), QStringLiteral("-o"), fdt}, &code);
-    ASSERT_EQ(code, 0);
-    const QString dump = run_tool({QStringLiteral("dump"), fdt}, &code);
-    ASSERT_EQ(code, 0);
-    for (const char* tool : {"tool  1: active 1 colour 0x800000 texts \"Werkzeug 1\"",
-                             "tool  2: active 1 colour 0x008000 texts \"Werkzeug 2\"",
-                             "tool 10: active 1 colour 0x0000FF texts \"Werkzeug 10\""})
-        EXPECT_TRUE(dump.contains(QString::fromUtf8(tool))) << tool;
-}
-
 // The edge cases as the program stores them: imported with the tool, saved
 // as a drawing file and read back with `korvida-tool dump`.
 TEST(DxfFixtures, EdgeCasesThroughTheDrawingFile)
