@@ -121,7 +121,7 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     select_page(dialog_.model.selected_page);
     refresh();
     // The old window's size, grown where a page or the tab strip needs more.
-    setFixedSize(QSize(px(11640), px(6345)).expandedTo(sizeHint()));
+    setFixedSize(QSize(px(11640), px(6345)).expandedTo(minimumSizeHint()));
 }
 
 QLineEdit* FrmParam::field(TextControl& c)
