@@ -56,6 +56,10 @@ struct ObjectPathResult {
     QString message;              // a refusal's reason, or a note on a clamped value
 };
 
+// Cruise reload of an object record: the slower of the peak's ramp speed and
+// the programmed lead rate, at most 65534.
+int32_t object_record_reload(int32_t peak_speed, int32_t lead_rate);
+
 // Seconds of a monotonic clock.
 double steady_clock_seconds();
 
@@ -126,6 +130,7 @@ private:
 
     bool planning_ = false;
     double arc_segment_length_ = 4000; // of the object being planned
+    std::array<double, 3> tail_ {};    // steps from the last segment's end to the path's end
 
     BacklashState estimate_backlash_; // the backlash state while a time estimate runs
     bool estimating_ = false;

@@ -11,6 +11,13 @@
 
 namespace korvida {
 
+int32_t object_record_reload(int32_t peak_speed, int32_t lead_rate)
+{
+    const int32_t at_peak = kStepClock / std::max(peak_speed, 1);
+    const int32_t at_rate = kStepClock / std::max(lead_rate, 1);
+    return std::min(std::max(at_peak, at_rate), kMaxReload);
+}
+
 int32_t MotionPlanner::send_object_records(int32_t last)
 {
     int32_t sent = 0;
@@ -56,9 +63,7 @@ int32_t MotionPlanner::send_object_records(int32_t last)
         if (s.braking_steps > 0)
             s.braking_steps -= 1;
         const int32_t braking = std::clamp(s.braking_steps, 0, n);
-        int32_t reload = kStepClock / std::max(tables.speed_at(s.peak.ramp_index), 1);
-        reload = std::max(reload, kStepClock / std::max(s.lead_rate, 1));
-        reload = std::min(reload, kMaxReload);
+        const int32_t reload = object_record_reload(tables.speed_at(s.peak.ramp_index), s.lead_rate);
 
         std::string bytes;
         if (n > kShortRecordMaxSteps) {

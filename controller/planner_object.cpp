@@ -155,6 +155,12 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
             res.records = send_object_records(last);
         end_of_object_entry(n);
     }
+    // Points at the end less than a step from the last one that made a
+    // segment make no segment of their own; their fraction goes into the
+    // remainder, so the machine still comes to the object's end.
+    if (!fraes.simulationsflag && !fraes.fraes_abbruch)
+        for (size_t a = 0; a < 3; ++a)
+            step_remainder[a] += tail_[a];
     scaled_end(true);
     return res;
 }
@@ -167,6 +173,7 @@ bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, i
     const std::array<double, 3>& spu = machine.steps_per_unit;
     int32_t i = 0, skipped = 0, counter = 0;
     std::array<double, 3> prev_dir {};
+    tail_ = {};
     bool noted_rate = false;
     for (int32_t k = 0; k < n; ++k) {
         pump_tick(counter, k, n);
@@ -187,8 +194,10 @@ bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, i
         keep_backlash(after);
         if (truncates_to_zero(d[0]) && truncates_to_zero(d[1]) && truncates_to_zero(d[2])) {
             ++skipped;
+            tail_ = d;
             continue;
         }
+        tail_ = {};
         const double L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         int lead = 0;
         double lead_length = 0, rate = 0;
@@ -205,10 +214,10 @@ bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, i
         if (rate < 1 || rate > top) {
             rate = std::clamp(rate, 1.0, double(top));
             if (!noted_rate)
-                res.message = rate == 1 ? QStringLiteral("Vorschub zu klein: das Objekt läuft mit der kleinsten "
+                res.message += (res.message.isEmpty() ? QString() : QStringLiteral("\n")) + (rate == 1 ? QStringLiteral("Vorschub zu klein: das Objekt läuft mit der kleinsten "
                                                          "Geschwindigkeit.")
                                         : QStringLiteral("Vorschub zu groß: das Objekt läuft mit der höchsten "
-                                                         "Rampengeschwindigkeit.");
+                                                         "Rampengeschwindigkeit."));
             noted_rate = true;
         }
         const auto lead_rate = static_cast<int32_t>(rate);
