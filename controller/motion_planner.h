@@ -86,6 +86,8 @@ public:
     // its machine path (grown as needed, never shrunk).
     std::vector<PathVector> object_vectors;
     std::vector<PathPoint> machine_path = std::vector<PathPoint>(101);
+    // The last object's junction speed limits: [s] between segments s and s + 1.
+    std::vector<int32_t> junction_limits;
 
     // Long plans let pending events run now and then: every 101 passes of a
     // loop, when more than 0.1 s has gone by on `clock` since the last time.

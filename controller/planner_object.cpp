@@ -147,6 +147,7 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
         planned_segments[static_cast<size_t>(last)].trace_speed = 0;
         planned_segments[static_cast<size_t>(last)].exit = {};
         planned_segments[0].entry = {};
+        junction_limits.assign(static_cast<size_t>(count), kTopJunctionSpeed);
         backward_pass(last, start_stop);
         forward_pass(last);
         object_times(last);
@@ -291,6 +292,7 @@ void MotionPlanner::backward_pass(int32_t last, int32_t start_stop)
             corner_speed_limit({prev.step_delta_x, prev.step_delta_y, prev.step_delta_z}, prev.junction_radius,
                                {cur.step_delta_x, cur.step_delta_y, cur.step_delta_z}, machine.path_planning.const_speed,
                                tables);
+        junction_limits[static_cast<size_t>(s - 1)] = limit;
         const RampPoint c = tables.point_of_speed(limit);
         RampPoint ex = (b.ramp_index < c.ramp_index || (b.ramp_index == c.ramp_index && c.half_flag == -1)) ? b : c;
         if (ex.ramp_index < start_stop_index)
