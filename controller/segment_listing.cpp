@@ -16,7 +16,7 @@ std::string segment_line(const PlannedSegment& s)
         " bs:" + std::to_string(s.braking_steps);
 }
 
-void SegmentList::vectorinlistfeld(const PlannedSegments& segments, int32_t blen)
+void PlannedSegmentListing::vectorinlistfeld(const PlannedSegments& segments, int32_t blen)
 {
     lines.clear();
     for (int32_t i = 0; i <= blen && static_cast<size_t>(i) < segments.size(); ++i)
@@ -44,7 +44,7 @@ std::string right_aligned(const std::string& text, size_t width)
 
 } // namespace
 
-void SegmentList::sum_list_range()
+void PlannedSegmentListing::sum_list_range()
 {
     if (mark == 0) {
         mark = selected + 1;

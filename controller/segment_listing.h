@@ -16,7 +16,7 @@ std::string segment_line(const PlannedSegment& s);
 
 // A list of text lines with a selected line, and the range mark kept
 // between two totals (0: no mark; else the marked line + 1).
-struct SegmentList {
+struct PlannedSegmentListing {
     std::vector<std::string> lines;
     int32_t selected = 0;
     int32_t mark = 0;

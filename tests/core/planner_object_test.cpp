@@ -345,7 +345,7 @@ TEST(ObjectPlanner, TraceEntriesAndTheEndOfObject)
     EXPECT_EQ(sim.planner->trace.trace_ring[0].sequence, 0);
     EXPECT_EQ(sim.planner->step_remainder, (std::array<double, 3> {}));
 
-    SegmentList list;
+    PlannedSegmentListing list;
     list.vectorinlistfeld(rig.planner->planned_segments, r.segments - 1);
     ASSERT_EQ(list.lines.size(), 3u);
     const PlannedSegment& s0 = rig.planner->planned_segments[0];

@@ -199,7 +199,7 @@ int plan_object(const Args& in)
                     fixed_text(p.z, 3).c_str(), number_text(p.radius).c_str());
     }
     std::printf("segments %d\n", result.segments);
-    SegmentList list;
+    PlannedSegmentListing list;
     list.vectorinlistfeld(planner.planned_segments, result.segments - 1);
     for (const std::string& line : list.lines)
         std::printf("%s\n", line.c_str());
