@@ -274,9 +274,9 @@ bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, i
 }
 
 // Backward: each junction takes the lower of what the following segment can
-// still brake from and what the corner allows, never below "V Start/Stopp";
-// a segment's peak follows its exit ("Glättung" for long segments, no
-// speeding up for short ones).
+// still brake from and what the corner allows, never below "V Start/Stopp"
+// and never above what either segment may run at; a segment's peak follows
+// its exit ("Glättung" for long segments, no speeding up for short ones).
 void MotionPlanner::backward_pass(int32_t last, int32_t start_stop)
 {
     auto seg = [this](int32_t i) -> PlannedSegment& { return planned_segments[static_cast<size_t>(i)]; };
@@ -307,8 +307,13 @@ void MotionPlanner::backward_pass(int32_t last, int32_t start_stop)
             if (prev.peak.ramp_index > cap)
                 prev.peak.ramp_index = static_cast<int32_t>(cap);
         }
+        // A segment cannot be left faster than it may run: the controller
+        // never runs a record above its cruise, so an exit above the peak
+        // comes down to it. (Raising the peak instead would plan a climb the
+        // record never makes and braking steps that run the machine down to
+        // the bottom of the ramp and crawl there.)
         if (prev.peak.ramp_index < ex.ramp_index)
-            prev.peak = ex;
+            ex = prev.peak;
         if (cur.peak.ramp_index < ex.ramp_index)
             ex = cur.peak;
         else if (ex.half_flag == -1 && ex.ramp_index == cur.peak.ramp_index)

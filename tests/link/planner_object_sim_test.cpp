@@ -1,6 +1,6 @@
 // Objects planned by the object planner, queued on the real link and executed
-// step by step on the uploaded ramp by the simulated controller: closed
-// contours come back to their start, the executed path keeps to the drawn
+// step by step on the uploaded ramp by the simulated controller: contours end
+// where they are drawn to end (closed ones at their start), the executed path keeps to the drawn
 // one, no junction is passed faster than its speed limit allows, the planned
 // time matches the executed time, and the live trace ends on the object's
 // end point.
@@ -84,6 +84,9 @@ TEST(ObjectPlannerOnTheSimulatedController, ContoursRunAsPlanned)
     const std::pair<const char*, Points> objects[] = {
         {"circle of 50 mm", circle_points(1000000, 4000)},
         {"star", star_points(1200000)},
+        // Two long legs with a turn of 4 degrees (a corner kept as one point)
+        // and the star's end as the start: open, not back at the start.
+        {"slight turn", Points {{0, 1000000, 0}, {400000, 1000000, 0}, {799000, 1028000, 0}}},
     };
     for (const auto& [what, pts] : objects) {
         std::vector<PathVector> chain;
@@ -105,9 +108,12 @@ TEST(ObjectPlannerOnTheSimulatedController, ContoursRunAsPlanned)
         const auto& runs = rig.sim.record_runs();
         ASSERT_EQ(static_cast<int64_t>(runs.size()), r.records) << what;
 
-        // Back at the start within one step per axis.
-        for (int a = 0; a < 3; ++a)
-            EXPECT_LE(std::abs(rig.sim.position(a) - start[a]), 1) << what << " axis " << a;
+        // Closed contours are back at their start, open ones at their end,
+        // within one step per axis.
+        for (size_t a = 0; a < 3; ++a) {
+            const double to = (pts.back()[a] - pts.front()[a]) * spu;
+            EXPECT_LE(std::fabs(rig.sim.position(static_cast<int>(a)) - start[a] - to), 1) << what << " axis " << a;
+        }
 
         // Every step within "Distanz" + 1 step of the drawn lines.
         double worst = 0;
