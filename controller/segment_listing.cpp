@@ -2,7 +2,9 @@
 #include "controller/segment_listing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 
 #include "platform/number_text.h"
@@ -25,16 +27,32 @@ void PlannedSegmentListing::vectorinlistfeld(const PlannedSegments& segments, in
 
 namespace {
 
-// Characters [from, from + len) of a line (from counted from 1) as a number;
-// 0 where they are not one.
+// Characters [from, from + len) of a line (from counted from 1) read as a
+// number the way the listing was always read: blanks are skipped and the
+// number ends at the first character that cannot continue it (so "66 ve:"
+// reads 66); a decimal point or comma; 0 where no number starts.
 double column_number(const std::string& line, size_t from, size_t len)
 {
     if (line.size() < from)
         return 0;
     std::string part = line.substr(from - 1, len);
     part.erase(std::remove(part.begin(), part.end(), ' '), part.end());
-    const auto v = parse_number(part);
-    return v ? *v : 0;
+    size_t end = 0;
+    if (end < part.size() && (part[end] == '-' || part[end] == '+'))
+        ++end;
+    bool point = false;
+    auto is_point = [](char c) { return c == '.' || c == ','; };
+    while (end < part.size() && (std::isdigit(static_cast<unsigned char>(part[end])) || (is_point(part[end]) && !point))) {
+        point = point || is_point(part[end]);
+        ++end;
+    }
+    std::string number = part.substr(0, end);
+    std::replace(number.begin(), number.end(), ',', '.');
+    double v = 0;
+    if (!number.empty() && number[0] == '+')
+        number.erase(0, 1);
+    std::from_chars(number.data(), number.data() + number.size(), v); // locale-free
+    return v;
 }
 
 std::string right_aligned(const std::string& text, size_t width)

@@ -352,6 +352,21 @@ TEST(ObjectPlanner, TraceEntriesAndTheEndOfObject)
     EXPECT_EQ(list.lines[0], "va:0 vs:" + std::to_string(s0.peak.ramp_index) + " ve:" +
                   std::to_string(s0.exit.ramp_index) + " st:" + std::to_string(s0.lead_steps) + " bs:" +
                   std::to_string(s0.braking_steps));
+
+    // Totals over a marked range: distance from the columns 8-13 and 15-20,
+    // time from 28-33, running, with their ratio. The first call only marks.
+    PlannedSegmentListing totals;
+    totals.lines = {"seg 0:    300    400 ......  10.5", "seg 1:     30     40 ......   1.5", "other"};
+    const std::vector<std::string> unmarked = totals.lines;
+    totals.selected = 0;
+    totals.sum_list_range();
+    EXPECT_EQ(totals.lines, unmarked);
+    totals.selected = 1;
+    totals.sum_list_range();
+    EXPECT_EQ(totals.mark, 0);
+    EXPECT_EQ(totals.lines[0], unmarked[0] + "    500  10,5  47,6");
+    EXPECT_EQ(totals.lines[1], unmarked[1] + "    550  12,0  45,8");
+    EXPECT_EQ(totals.lines[2], "other");
     list.vectorinlistfeld(rig.planner->planned_segments, -1);
     EXPECT_TRUE(list.lines.empty());
 }
