@@ -88,7 +88,8 @@ public:
     // doubling as often as that takes.
     void keep_room()
     {
-        const size_t need = static_cast<size_t>(std::max(w_, 0)) + static_cast<size_t>(std::max<int>(pl_.segments, 0)) + 6;
+        const size_t need =
+            static_cast<size_t>(std::max(w_, 0)) + static_cast<size_t>(std::max<int>(pl_.segments, 0)) + 6;
         if (path_.empty())
             path_.resize(101);
         while (path_.size() < need)
@@ -115,8 +116,8 @@ public:
             return;
 
         const CornerPlane pl = corner_plane(A_, C_, B);
-        const double delta0 = norm_angle(vector_angle(pl.b.y - C_.y, pl.b.x - C_.x) -
-                                         vector_angle(C_.y - pl.a.y, C_.x - pl.a.x));
+        const double delta0 =
+            norm_angle(vector_angle(pl.b.y - C_.y, pl.b.x - C_.x) - vector_angle(C_.y - pl.a.y, C_.x - pl.a.x));
         double r = delta0 != 0 ? D : kLargestSetback;
         r = std::min(r, kLargestSetback);
         const int32_t dA = path_point_distance(C_, pl.a);

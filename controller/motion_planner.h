@@ -97,8 +97,9 @@ public:
 
     // Plans one drawing object as one continuous motion: its machine path
     // (contour -1: its own points with lead arcs; 0 or more: that
-    // radius-compensated contour), corner speeds, look-ahead over the ramp,
-    // times, and the records. `feed` in model units per second.
+    // radius-compensated contour; lead arcs when fraes_anbogen is set),
+    // corner speeds, look-ahead over the ramp, times, and the records.
+    // `feed` in model units per second.
     ObjectPathResult plan_object_path(const ObjectSource& src, int32_t object, int32_t contour, double feed);
 
     // True while a planning call runs; a call from inside it is refused.

@@ -44,7 +44,8 @@ int32_t MotionPlanner::send_object_records(int32_t last)
         const int64_t whole = static_cast<int64_t>(std::fabs(std::trunc(d_lead)));
         const int64_t diff = int64_t {s.lead_steps} - whole;
         if (diff != 0 && diff < s.lead_steps &&
-            (std::abs(int64_t {s.peak.ramp_index} - s.entry.ramp_index) + s.braking_steps < int64_t {s.lead_steps} - 2 ||
+            (std::abs(int64_t {s.peak.ramp_index} - s.entry.ramp_index) + s.braking_steps <
+                 int64_t {s.lead_steps} - 2 ||
              int64_t {s.peak.ramp_index} - s.exit.ramp_index == s.braking_steps))
             s.lead_steps = static_cast<int32_t>(s.lead_steps - diff);
         const int32_t n = std::clamp(s.lead_steps, 0, 65535);
@@ -58,7 +59,8 @@ int32_t MotionPlanner::send_object_records(int32_t last)
             if (a == lead)
                 ratio[ua] = 65535;
             else if (std::trunc(d[ua]) != 0 && d_lead != 0)
-                ratio[ua] = static_cast<uint32_t>(std::min(round_half_even(std::fabs(d[ua] * 65535 / d_lead)), 65535.0));
+                ratio[ua] =
+                    static_cast<uint32_t>(std::min(round_half_even(std::fabs(d[ua] * 65535 / d_lead)), 65535.0));
         }
         if (s.braking_steps > 0)
             s.braking_steps -= 1;

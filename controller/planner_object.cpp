@@ -19,8 +19,8 @@ namespace korvida {
 
 namespace {
 
-constexpr int32_t kPumpEvery = 100;         // passes of a loop between looks at the clock
-constexpr double kPumpInterval = 0.1;       // seconds between two event pumps
+constexpr int32_t kPumpEvery = 100;           // passes of a loop between looks at the clock
+constexpr double kPumpInterval = 0.1;         // seconds between two event pumps
 constexpr double kShortLegRadius = 160000000; // radius of a short leg that keeps its direction
 constexpr double kSplitJunctionRadius = 1e7;  // between the pieces of a split leg
 
@@ -108,14 +108,18 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
     int32_t start_stop = machine.path_planning.start_stop_speed;
     if (start_stop > top) {
         start_stop = top;
-        res.message = QStringLiteral("\"V Start/Stopp\" liegt über der Rampe: es wird die höchste Rampengeschwindigkeit "
-                                     "genommen.");
+        res.message =
+            QStringLiteral("\"V Start/Stopp\" liegt über der Rampe: es wird die höchste Rampengeschwindigkeit "
+                           "genommen.");
     }
     start_stop = std::max(start_stop, 0);
 
     int32_t counter = 0;
-    const int32_t n = build_machine_path(src, object, contour, machine.path_planning, object_vectors, machine_path,
-                                         [&](int32_t done, int32_t total) { pump_tick(counter, done, total); });
+    ObjectSource with_arcs = src; // the job option decides whether lead arcs are milled
+    with_arcs.fraes_anbogen = fraes.fraes_anbogen;
+    const int32_t n =
+        build_machine_path(with_arcs, object, contour, machine.path_planning, object_vectors, machine_path,
+                           [&](int32_t done, int32_t total) { pump_tick(counter, done, total); });
     res.path_points = n;
     if (n <= 0) {
         // No path points: nothing to plan and no end point to report.
@@ -215,10 +219,11 @@ bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, i
         if (rate < 1 || rate > top) {
             rate = std::clamp(rate, 1.0, double(top));
             if (!noted_rate)
-                res.message += (res.message.isEmpty() ? QString() : QStringLiteral("\n")) + (rate == 1 ? QStringLiteral("Vorschub zu klein: das Objekt läuft mit der kleinsten "
-                                                         "Geschwindigkeit.")
-                                        : QStringLiteral("Vorschub zu groß: das Objekt läuft mit der höchsten "
-                                                         "Rampengeschwindigkeit."));
+                res.message += (res.message.isEmpty() ? QString() : QStringLiteral("\n")) +
+                    (rate == 1 ? QStringLiteral("Vorschub zu klein: das Objekt läuft mit der kleinsten "
+                                                "Geschwindigkeit.")
+                               : QStringLiteral("Vorschub zu groß: das Objekt läuft mit der höchsten "
+                                                "Rampengeschwindigkeit."));
             noted_rate = true;
         }
         const auto lead_rate = static_cast<int32_t>(rate);
@@ -288,10 +293,9 @@ void MotionPlanner::backward_pass(int32_t last, int32_t start_stop)
         PlannedSegment& cur = seg(s);
         PlannedSegment& prev = seg(s - 1);
         const RampPoint b {cur.lead_steps + cur.exit.ramp_index, 0};
-        const int32_t limit =
-            corner_speed_limit({prev.step_delta_x, prev.step_delta_y, prev.step_delta_z}, prev.junction_radius,
-                               {cur.step_delta_x, cur.step_delta_y, cur.step_delta_z}, machine.path_planning.const_speed,
-                               tables);
+        const int32_t limit = corner_speed_limit(
+            {prev.step_delta_x, prev.step_delta_y, prev.step_delta_z}, prev.junction_radius,
+            {cur.step_delta_x, cur.step_delta_y, cur.step_delta_z}, machine.path_planning.const_speed, tables);
         junction_limits[static_cast<size_t>(s - 1)] = limit;
         const RampPoint c = tables.point_of_speed(limit);
         RampPoint ex = (b.ramp_index < c.ramp_index || (b.ramp_index == c.ramp_index && c.half_flag == -1)) ? b : c;

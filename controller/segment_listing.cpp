@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/number_text.h"
@@ -42,7 +42,8 @@ double column_number(const std::string& line, size_t from, size_t len)
         ++end;
     bool point = false;
     auto is_point = [](char c) { return c == '.' || c == ','; };
-    while (end < part.size() && (std::isdigit(static_cast<unsigned char>(part[end])) || (is_point(part[end]) && !point))) {
+    while (end < part.size() &&
+           (std::isdigit(static_cast<unsigned char>(part[end])) || (is_point(part[end]) && !point))) {
         point = point || is_point(part[end]);
         ++end;
     }

@@ -54,7 +54,8 @@ std::vector<PathVector> chain_of(const std::vector<std::array<int32_t, 3>>& pts)
 }
 
 // The machine path of points given without header.
-std::vector<PathPoint> path_of(const std::vector<std::array<int32_t, 3>>& pts, const PathPlanning& pl = default_planning())
+std::vector<PathPoint> path_of(const std::vector<std::array<int32_t, 3>>& pts,
+                               const PathPlanning& pl = default_planning())
 {
     std::vector<PathVector> v {PathVector {CODE_HEADER, 1, 0, 0}};
     for (const PathVector& p : chain_of(pts))
@@ -156,16 +157,28 @@ TEST(MachinePath, CharacteristicRuns)
     const std::array<int32_t, 3> after5 {400000 + int32_t(std::lround(400000 * std::cos(turn5))),
                                          int32_t(std::lround(400000 * std::sin(turn5))), 0};
     const Case cases[] = {
-        {"collinear legs of at least Distanz", {{0, 0, 0}, {4000, 0, 0}, {8000, 0, 0}, {16000, 0, 0}}, default_planning(),
-         5, {1e13, 1e13}},
+        {"collinear legs of at least Distanz",
+         {{0, 0, 0}, {4000, 0, 0}, {8000, 0, 0}, {16000, 0, 0}},
+         default_planning(),
+         5,
+         {1e13, 1e13}},
         {"turn of 5 degrees", {{0, 0, 0}, {400000, 0, 0}, after5}, default_planning(), 4, {NAN}},
-        {"Segmente 2: no rounding", {{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, two_segments, 4,
+        {"Segmente 2: no rounding",
+         {{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}},
+         two_segments,
+         4,
          {1000 / std::sin(kPi / 4)}},
         {"Distanz 0: no rounding", {{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, no_distance, 4, {NAN}},
-        {"duplicate point dropped", {{0, 0, 0}, {400000, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, two_segments, 4,
+        {"duplicate point dropped",
+         {{0, 0, 0}, {400000, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}},
+         two_segments,
+         4,
          {1000 / std::sin(kPi / 4)}},
         {"point within Distanz of the corner and the next dropped",
-         {{0, 0, 0}, {400000, 0, 0}, {400500, 0, 0}, {400900, 0, 0}, {800000, 0, 0}}, default_planning(), 5, {NAN, NAN}},
+         {{0, 0, 0}, {400000, 0, 0}, {400500, 0, 0}, {400900, 0, 0}, {800000, 0, 0}},
+         default_planning(),
+         5,
+         {NAN, NAN}},
         {"single point", {{5, 6, 7}}, default_planning(), 1, {}},
     };
     for (const Case& c : cases) {
@@ -197,6 +210,52 @@ TEST(MachinePath, ACornerLargerThanTheDoubledArrayStaysInside)
     // The arcs end on the legs 1000 units from the corner.
     EXPECT_NEAR(path[30001].x, 400000, 1e-6);
     EXPECT_NEAR(path[30001].y, 1000, 1e-6);
+}
+
+TEST(MachinePath, LeadArcsWhenTheJobTakesThem)
+{
+    Rig rig(1.0);
+    PathPlanning p = default_planning();
+    p.segments = 2; // corners kept as they are
+    rig.machine.path_planning = p;
+    const int32_t slot = rig.add({{0, 0, 0}, {100000, 0, 0}, {100000, 100000, 0}});
+    auto chain = [&](const std::vector<std::array<int32_t, 3>>& pts) {
+        const std::vector<PathVector> v = chain_of(pts);
+        const int32_t head = rig.pool.alloc_vector_chain(static_cast<int32_t>(v.size()));
+        rig.pool.write_vector_chain(static_cast<int32_t>(v.size()), head, v);
+        return head;
+    };
+    DrawObject& o = rig.drawing.object_table[static_cast<size_t>(slot)];
+    o.lead_in_on = ByteFlag::yes();
+    o.lead_in_chain = chain({{-50000, -50000, 0}, {-20000, -5000, 0}, {0, 0, 0}});
+    o.lead_in_count = 3;
+    o.lead_out_on = ByteFlag::yes();
+    o.lead_out_chain = chain({{110000, 110000, 0}, {150000, 110000, 0}});
+    o.lead_out_count = 2;
+
+    auto xy = [&](int32_t n) {
+        std::vector<std::array<double, 2>> out;
+        for (int32_t i = 0; i < n; ++i)
+            out.push_back({rig.planner->machine_path[static_cast<size_t>(i)].x,
+                           rig.planner->machine_path[static_cast<size_t>(i)].y});
+        return out;
+    };
+    // Without the job option: the object's own points.
+    const ObjectPathResult own = rig.plan(slot);
+    EXPECT_EQ(xy(own.path_points),
+              (std::vector<std::array<double, 2>> {{0, 0}, {100000, 0}, {100000, 100000}, {100000, 100000}}));
+    // With it: from the lead-in's first point, past its second last straight
+    // to the object's second point, then the lead-out.
+    rig.fraes.fraes_anbogen = true;
+    const ObjectPathResult arcs = rig.plan(slot);
+    EXPECT_EQ(xy(arcs.path_points),
+              (std::vector<std::array<double, 2>> {{-50000, -50000},
+                                                   {-20000, -5000},
+                                                   {100000, 0},
+                                                   {100000, 100000},
+                                                   {110000, 110000},
+                                                   {150000, 110000},
+                                                   {150000, 110000}}));
 }
 
 TEST(CornerSpeedLimit, RadiusAndDirectionRules)
@@ -349,9 +408,9 @@ TEST(ObjectPlanner, TraceEntriesAndTheEndOfObject)
     list.vectorinlistfeld(rig.planner->planned_segments, r.segments - 1);
     ASSERT_EQ(list.lines.size(), 3u);
     const PlannedSegment& s0 = rig.planner->planned_segments[0];
-    EXPECT_EQ(list.lines[0], "va:0 vs:" + std::to_string(s0.peak.ramp_index) + " ve:" +
-                  std::to_string(s0.exit.ramp_index) + " st:" + std::to_string(s0.lead_steps) + " bs:" +
-                  std::to_string(s0.braking_steps));
+    EXPECT_EQ(list.lines[0],
+              "va:0 vs:" + std::to_string(s0.peak.ramp_index) + " ve:" + std::to_string(s0.exit.ramp_index) +
+                  " st:" + std::to_string(s0.lead_steps) + " bs:" + std::to_string(s0.braking_steps));
 
     // Totals over a marked range: distance from the columns 8-13 and 15-20,
     // time from 28-33, running, with their ratio. The first call only marks.
@@ -376,7 +435,8 @@ TEST(ObjectPlanner, APlanThatPumpsEventsRefusesPlanningInsideIt)
     Rig rig(1.0);
     std::vector<std::array<int32_t, 3>> pts;
     for (int i = 0; i < 2000; ++i)
-        pts.push_back({static_cast<int32_t>(100000 * std::cos(i * 0.01)), static_cast<int32_t>(100000 * std::sin(i * 0.01)), 0});
+        pts.push_back(
+            {static_cast<int32_t>(100000 * std::cos(i * 0.01)), static_cast<int32_t>(100000 * std::sin(i * 0.01)), 0});
     const int32_t slot = rig.add(pts);
     const int32_t other = rig.add({{0, 0, 0}, {5000, 0, 0}});
     // A clock of the day would start again at 0 after midnight; the

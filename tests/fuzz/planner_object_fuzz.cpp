@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     korvida::DrawingModel drawing;
     korvida::VectorPool pool;
-    const int32_t slot = korvida::append_object(drawing, pool, pts, 1, korvida::KIND_POLYLINE,
-                                                korvida::SlotPolicy::Reader);
+    const int32_t slot =
+        korvida::append_object(drawing, pool, pts, 1, korvida::KIND_POLYLINE, korvida::SlotPolicy::Reader);
     p.queue_message = [](uint8_t, const std::string& bytes) {
         const auto r = korvida::parse_any_motion_record(bytes);
         if (!r || r->lead_axis() < 0 || r->braking_steps > r->lead_steps || r->timer_reload == 0 ||

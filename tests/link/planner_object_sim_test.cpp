@@ -100,8 +100,8 @@ TEST(ObjectPlannerOnTheSimulatedController, ContoursRunAsPlanned)
         const int32_t start[3] = {rig.sim.position(0), rig.sim.position(1), rig.sim.position(2)};
         const int64_t queued_before = queued;
 
-        const ObjectPathResult r = rig.planner.plan_object_path(ObjectSource {&drawing, &pool, false, 4000}, slot, -1,
-                                                                400000);
+        const ObjectPathResult r =
+            rig.planner.plan_object_path(ObjectSource {&drawing, &pool, false, 4000}, slot, -1, 400000);
         ASSERT_EQ(r.status, ObjectPathResult::Status::Planned) << what;
         ASSERT_EQ(r.records, queued - queued_before) << what;
         ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.records_executed() == queued; }, 60000)) << what;

@@ -89,9 +89,8 @@ void print_record(const MotionRecord& r)
 {
     static const char* const axis[] = {"X", "Y", "Z", "?"};
     const int lead = r.lead_axis();
-    std::printf("flags %3d lead %s%s dir %c%c%c ratios %5d %5d %5d lead_steps %5d braking %5d reload %5d%s\n",
-                r.flags, axis[lead < 0 ? 3 : lead],
-                (r.flags & kFlagLastOfMove) ? " last" : "     ",
+    std::printf("flags %3d lead %s%s dir %c%c%c ratios %5d %5d %5d lead_steps %5d braking %5d reload %5d%s\n", r.flags,
+                axis[lead < 0 ? 3 : lead], (r.flags & kFlagLastOfMove) ? " last" : "     ",
                 r.direction(0) > 0 ? '+' : '-', r.direction(1) > 0 ? '+' : '-', r.direction(2) > 0 ? '+' : '-',
                 r.x_ratio, r.y_ratio, r.z_ratio, r.lead_steps, r.braking_steps, r.timer_reload,
                 (r.flags & kFlagShortForm) ? " short" : "");
