@@ -234,7 +234,9 @@ void Form1::wire_commands()
     h.build_segment_list = [&r] { r.cv.build_segment_list(); };
     h.snap_point = [&r](IntPoint px) { return r.cv.snap_point(px); };
     h.screen_to_model_length = [&r](int32_t n) { return r.cv.screen_to_model_length(n); };
-    h.build_snap_points = [&r](bool collect) { r.cv.build_snap_points(collect); };
+    // The construction layer draws its preview on this canvas.
+    program_.construct_painter = &r;
+    h.construct = &program_.construct;
     h.focus_canvas = [this] {
         canvas_area->setFocus();
         canvas_area->update();
