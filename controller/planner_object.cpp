@@ -286,7 +286,9 @@ void MotionPlanner::backward_pass(int32_t last, int32_t start_stop)
 {
     auto seg = [this](int32_t i) -> PlannedSegment& { return planned_segments[static_cast<size_t>(i)]; };
     const int32_t start_stop_index = tables.point_of_speed(start_stop).ramp_index;
-    const int64_t smoothing = machine.path_planning.smoothing;
+    // 1000 - 10 x "Glättung" (0..99 %): 10..1000; a value outside 0..1000
+    // would cap a peak below its own exit.
+    const int64_t smoothing = std::clamp<int64_t>(machine.path_planning.smoothing, 0, 1000);
     int32_t counter = 0;
     for (int32_t s = last; s >= 1; --s) {
         pump_tick(counter, last - s, last);

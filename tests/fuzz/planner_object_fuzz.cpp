@@ -9,7 +9,8 @@
 // each, at most 2000). The seeds in corpus/planner_object were packed that
 // way with Python's struct: a 10 mm square with the built-in parameters
 // (square), a short zig-zag with "Segmente" 30000 (many_segments), and a
-// feed of 0 with a "V Start/Stopp" above the ramp (bad_values).
+// feed of 0 with a "V Start/Stopp" above the ramp (bad_values); and an input
+// the fuzzer found whose smoothing value lies far below 0 (negative_smoothing).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
