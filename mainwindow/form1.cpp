@@ -3,6 +3,9 @@
 // canvas renderer.
 #include "mainwindow/form1.h"
 
+#include "canvas/tools/transform_drag.h"
+#include "editor/canvas_tools.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>

@@ -8,6 +8,7 @@
 
 #include "canvas/render/canvas_command_port.h"
 #include "canvas/tools/canvas_events.h"
+#include "editor/canvas_tools.h"
 #include "canvas/widget/canvas_widget.h"
 #include "mainwindow/form1.h"
 #include "platform/widgets/input_state.h"
@@ -80,6 +81,9 @@ void Form1::wire_canvas_events()
     canvas_port_ = std::make_unique<Form1CanvasPort>(*this, *canvas_);
     canvas_events_ = std::make_unique<CanvasEvents>(canvas_->renderer().cv, *canvas_port_);
     canvas_events_->watch_ctrl(&commands_->form.ctrl_held);
+    canvas_tools_ = std::make_unique<EditorTools>(*commands_);
+    canvas_events_->node_tool = &canvas_tools_->node_edit();
+    wire_transform();
     CommandHooks& h = commands_->hooks;
     h.canvas_mouse_down = [this](int b, int s, double x, double y) { canvas_events_->mouse_down(b, s, x, y); };
     h.canvas_mouse_up = [this](int b, int s, double x, double y) { canvas_events_->mouse_up(b, s, x, y); };
@@ -98,7 +102,9 @@ void Form1::unwire_canvas_events()
         h.open_property_bar = nullptr;
         h.draw_mode_preview = nullptr;
     }
+    unwire_transform();
     canvas_events_.reset();
+    canvas_tools_.reset();
     canvas_port_.reset();
 }
 

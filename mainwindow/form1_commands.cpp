@@ -66,6 +66,16 @@ Qt::CursorShape cursor_shape(CanvasCursor c)
         return Qt::CrossCursor;
     case CanvasCursor::SizeAll:
         return Qt::SizeAllCursor;
+    case CanvasCursor::SizeNESW:
+        return Qt::SizeBDiagCursor;
+    case CanvasCursor::SizeNWSE:
+        return Qt::SizeFDiagCursor;
+    // The hand that grips the frame's corner to turn it.
+    case CanvasCursor::TurnLowerLeft:
+    case CanvasCursor::TurnLowerRight:
+    case CanvasCursor::TurnUpperRight:
+    case CanvasCursor::TurnUpperLeft:
+        return Qt::OpenHandCursor;
     case CanvasCursor::Arrow:
     case CanvasCursor::Default:
     case CanvasCursor::Magnify:
@@ -325,6 +335,11 @@ void Form1::CommandLink::draw_marker(int code, IntPoint pixel)
 IntPoint Form1::CommandLink::snap_point(IntPoint pixel)
 {
     return form ? form->canvas_renderer_->cv.snap_point(pixel) : pixel;
+}
+
+IntPoint Form1::CommandLink::model_to_screen(IntPoint p)
+{
+    return form ? form->canvas_renderer_->cv.view.model_to_screen(p) : p;
 }
 
 int32_t Form1::CommandLink::screen_to_model_length(int32_t pixels)

@@ -60,8 +60,15 @@ struct EditorState {
     double scaley_sicher = 1.0;
     IntPoint move_offset;
     IntPoint last_drag_point;
-    double rotation_angle = 0.0;
-    double rotation_angle_saved = 0.0;
+    double rotation_angle = 0.0;       // degrees, counter-clockwise
+    double rotation_angle_saved = 0.0; // the angle when the current turn drag began
+    double frame_angle = 0.0;          // the angle the frame's corners stand at
+    // What the transform's release prepared for its bar's OK: the move from
+    // the selection's box centre to the frame's centre and the two scales
+    // (a y scale of an upright result is negative).
+    IntPoint transform_move;
+    double transform_scale_x = 1.0;
+    double transform_scale_y = 1.0;
 
     IntPoint last_mouse_pixel; // canvas pixel of the last move or release
     IntPoint press_pixel;      // canvas pixel of the last press
@@ -73,6 +80,7 @@ struct EditorState {
     int32_t current_node = 0;
     bool vertex_hit = false;
     IntPoint node_drag_offset;
+    IntPoint node_drag_anchor; // the model point a node drag measures from
     IntPoint mouse_pixel;
     IntPoint cursor_pixel;
     uint8_t view_3d_rebuild = 0;

@@ -6,6 +6,20 @@
 
 namespace korvida {
 
-enum class CanvasCursor : uint8_t { Default, Arrow, Cross, SizeAll, Magnify };
+// The size cursors point along the diagonals (NESW: lower left to upper
+// right); the turn cursors show a turn at the frame corner they name.
+enum class CanvasCursor : uint8_t {
+    Default,
+    Arrow,
+    Cross,
+    SizeAll,
+    Magnify,
+    SizeNESW,
+    SizeNWSE,
+    TurnLowerLeft,
+    TurnLowerRight,
+    TurnUpperRight,
+    TurnUpperLeft,
+};
 
 } // namespace korvida

@@ -65,7 +65,7 @@ bool left_and_mode_in(const CanvasEvents& ev, const CanvasMouse& m)
 {
     return left(m) && in(code(ev), Lo, Hi);
 }
-bool transform_drag(const CanvasEvents& ev, const CanvasMouse&)
+bool in_transform_drag(const CanvasEvents& ev, const CanvasMouse&)
 {
     return code(ev) == 31 || in(code(ev), 37, 41);
 }
@@ -106,9 +106,11 @@ constexpr ChainRow kPressChain[] = {
 // Move, in order.
 constexpr ChainRow kMoveChain[] = {
     {"pan", [](const E& ev, const CanvasMouse& m) { return code(ev) == 181 && m.event.button != 0; }, &E::pan_move},
-    {"transform: grip hover", mode_in<30, 36>, &E::tool_block},
+    // Not in 31: the move drag is no hover.
+    {"transform: grip hover", [](const E& ev, const CanvasMouse&) { return code(ev) == 30 || in(code(ev), 32, 36); },
+     &E::transform_hover},
     {"snapped point of the move", [](const E&, const CanvasMouse&) { return true; }, &E::compute_move_point},
-    {"transform drags", transform_drag, &E::tool_block},
+    {"transform drags", in_transform_drag, &E::transform_drag},
     {"CAM picks: hover", mode_is<4, 9, 12>, &E::tool_block},
     {"rubber band",
      [](const E& ev, const CanvasMouse& m) {
@@ -117,14 +119,15 @@ constexpr ChainRow kMoveChain[] = {
      },
      &E::rubber_band},
     {"transform: Ctrl re-base",
-     [](const E& ev, const CanvasMouse& m) { return transform_drag(ev, m) && ev.ctrl_held(); }, &E::tool_block},
+     [](const E& ev, const CanvasMouse& m) { return in_transform_drag(ev, m) && ev.ctrl_held(); },
+     &E::transform_outlines},
     {"selected line", mode_is<1201>, &E::tool_block},
     {"circle grips: hover", [](const E& ev, const CanvasMouse&) { return code(ev) == 1202 || in(code(ev), 105, 115); },
      &E::tool_block},
     {"rectangle grips: hover",
      [](const E& ev, const CanvasMouse&) { return code(ev) == 149 || in(code(ev), 143, 147); }, &E::tool_block},
     {"drill hole: hover", mode_is<159, 157>, &E::tool_block},
-    {"node editing", mode_is<1002, 1000, 1001>, &E::tool_block},
+    {"node editing", mode_is<1002, 1000, 1001>, &E::node_move},
     {"circle: radius", mode_is<101>, &E::tool_block},
     {"tangent arc", mode_is<128>, &E::tool_block},
     {"arcs", mode_is<161, 163, 118, 120>, &E::tool_block},
@@ -140,7 +143,7 @@ constexpr ChainRow kMoveChain[] = {
 
 // Left release, after the selection step, in order.
 constexpr ChainRow kLeftReleaseChain[] = {
-    {"node drag", mode_is<1002>, &E::tool_block},
+    {"node drag", mode_is<1002>, &E::node_release},
     {"line end drags", mode_is<135, 136>, &E::tool_block},
     {"rectangle grips", mode_in<143, 147>, &E::tool_block},
     {"circle grips", mode_in<105, 115>, &E::tool_block},
@@ -183,7 +186,7 @@ constexpr ChainRow kRightReleaseChain[] = {
 // Preview, in order.
 constexpr ChainRow kPreviewChain[] = {
     {"transform frame", [](const E& ev, const CanvasMouse&) { return in(code(ev), 30, 41) || code(ev) == 171; },
-     &E::tool_block},
+     &E::transform_preview},
     {"circle and arc made", mode_is<116, 125>, &E::tool_block},
     {"line made", mode_is<137>, &E::tool_block},
     {"rectangle made", mode_is<148>, &E::tool_block},
@@ -198,7 +201,7 @@ constexpr ChainRow kPreviewChain[] = {
     {"circle grips", mode_in<105, 115>, &E::tool_block},
     {"line end drags", mode_is<135, 136>, &E::tool_block},
     {"rectangle grips", mode_in<143, 147>, &E::tool_block},
-    {"node drag", mode_is<1002>, &E::tool_block},
+    {"node drag", mode_is<1002>, &E::node_preview},
     {"text box", mode_is<177>, &E::tool_block},
 };
 
@@ -385,17 +388,17 @@ void CanvasEvents::mouse_up(int button, int shift, double x, double y)
         // A release in a transform drag belongs to the drag, also the ones
         // that code sends at pixel (0, 0): it must not pick whatever lies
         // there when the last press happened to be at (0, 0) as well.
-        const bool transform_release = transform_drag(*this, m);
-        if (transform_release) {
+        const bool in_transform_release = in_transform_drag(*this, m);
+        if (in_transform_release) {
             if (trace)
                 trace("transform release");
-            tool_block(m);
+            transform_release(m);
         }
         if (shift != PointerEvent::kDragGoesOn) {
             e.mousedown_flag = false;
             move_trans = false;
         }
-        if (!transform_release)
+        if (!in_transform_release)
             selection_.selection_step(x == e.press_pixel.x && y == e.press_pixel.y);
         run(kLeftReleaseChain, m);
     }
@@ -446,11 +449,80 @@ void CanvasEvents::transform_press(const CanvasMouse&)
         e.edit_mode = static_cast<EditMode>(c + 5);
 }
 
-void CanvasEvents::node_press(const CanvasMouse&)
+void CanvasEvents::node_press(const CanvasMouse& m)
 {
+    if (node_tool) {
+        node_tool->press(m.event, ctrl_held());
+        return;
+    }
     EditorState& e = cv_.env.editor;
     if (e.edit_mode == EditMode::NodeOverSelected)
         e.edit_mode = EditMode::NodeDrag;
+}
+
+void CanvasEvents::node_move(const CanvasMouse& m)
+{
+    if (node_tool)
+        node_tool->move(m.event);
+}
+
+void CanvasEvents::node_release(const CanvasMouse& m)
+{
+    if (node_tool)
+        node_tool->release(m.event);
+}
+
+void CanvasEvents::node_preview(const CanvasMouse&)
+{
+    if (node_tool && port_.left_button_down()) {
+        node_tool->redraw_drag(cv_.env.editor.cursor_pixel);
+        port_.refresh_picture();
+    }
+}
+
+void CanvasEvents::transform_hover(const CanvasMouse&)
+{
+    if (transform)
+        transform->hover(unsnapped_move_point, four_pixel_length);
+}
+
+void CanvasEvents::transform_drag(const CanvasMouse& m)
+{
+    if (!transform)
+        return;
+    EditorState& e = cv_.env.editor;
+    // The outlines that Ctrl shows come off before the frame moves.
+    if (ctrl_held() && e.first_trans)
+        transform_outlines_only();
+    transform->drag(m.event.pixel, m.x, m.y);
+}
+
+// The inverting outlines at the frame as it stands, the drag going on.
+void CanvasEvents::transform_outlines_only()
+{
+    const EditMode kept = cv_.env.editor.edit_mode;
+    transform->release(PointerEvent::kDragGoesOn);
+    cv_.env.editor.edit_mode = kept;
+}
+
+void CanvasEvents::transform_outlines(const CanvasMouse&)
+{
+    if (!transform)
+        return;
+    transform_outlines_only();
+    cv_.env.editor.first_trans = true;
+}
+
+void CanvasEvents::transform_release(const CanvasMouse& m)
+{
+    if (transform)
+        transform->release(m.event.shift);
+}
+
+void CanvasEvents::transform_preview(const CanvasMouse&)
+{
+    if (transform)
+        transform->preview();
 }
 
 void CanvasEvents::restart_tool(const CanvasMouse&)
@@ -522,7 +594,22 @@ void CanvasEvents::end_start_point(const CanvasMouse&)
 
 void CanvasEvents::end_transform(const CanvasMouse&)
 {
-    cv_.env.editor.edit_mode = EditMode::Idle;
+    EditorState& e = cv_.env.editor;
+    if (transform) {
+        transform->stop_scrolling();
+        port_.set_cursor(CanvasCursor::Default);
+        // The frame taken afresh from the selection, drawn once more.
+        cv_.compute_selection_frame();
+        transform->draw_frame();
+    }
+    e.edit_mode = EditMode::Idle;
+    if (transform) {
+        port_.select_cad_tool(1);
+        port_.update_edit_commands();
+        port_.update_cam_commands();
+        selection_.open_property_bar();
+        port_.redraw_canvas();
+    }
 }
 
 void CanvasEvents::general_right_release(const CanvasMouse&)

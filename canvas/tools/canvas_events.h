@@ -17,6 +17,8 @@
 #include "canvas/canvas_view.h"
 #include "canvas/tools/canvas_port.h"
 #include "canvas/tools/canvas_tool.h"
+#include "canvas/tools/node_edit_tool.h"
+#include "canvas/tools/transform_drag.h"
 #include "canvas/tools/selection.h"
 #include "canvas/tools/zoom_pan.h"
 
@@ -70,6 +72,11 @@ public:
     static std::span<const ChainRow> right_release_chain();
     static std::span<const ChainRow> preview_chain();
 
+    // The tools whose work the node and transform rows run; while unset
+    // those rows only change the mode.
+    NodeEditTool* node_tool = nullptr;
+    TransformDrag* transform = nullptr;
+
     // Called with each row's name before its block runs.
     std::function<void(const char* what)> trace;
 
@@ -85,6 +92,14 @@ public:
     void lead_arc_right_press(const CanvasMouse&);
     void transform_press(const CanvasMouse&);
     void node_press(const CanvasMouse&);
+    void node_move(const CanvasMouse&);
+    void node_release(const CanvasMouse&);
+    void node_preview(const CanvasMouse&);
+    void transform_hover(const CanvasMouse&);
+    void transform_drag(const CanvasMouse&);
+    void transform_outlines(const CanvasMouse&);
+    void transform_release(const CanvasMouse&);
+    void transform_preview(const CanvasMouse&);
     void restart_tool(const CanvasMouse&);
     void pan_move(const CanvasMouse&);
     void compute_move_point(const CanvasMouse&);
@@ -114,6 +129,7 @@ private:
     bool second_section_running_ = false;
 
     void run(std::span<const ChainRow> chain, const CanvasMouse& m);
+    void transform_outlines_only();
     void coordinate_pick(double x, double y);
     void after_popup();
     void show_status();
