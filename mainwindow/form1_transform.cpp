@@ -74,13 +74,11 @@ public:
         const QPoint p = canvas_.mapFromGlobal(QCursor::pos());
         return IntPoint {p.x(), p.y()};
     }
+    // The window's bar: its change handler scrolls and redraws the view.
     void set_scroll_value(bool horizontal, int16_t value) override
     {
-        ViewState& v = r_.cv.view;
-        (horizontal ? v.horizontal_scroll : v.vertical_scroll).position = value;
-        r_.scroll_bar_changed();
-        canvas_.sync_scroll_bars();
-        canvas_.refresh();
+        if (QScrollBar* bar = horizontal ? form_.horizontal_scroll : form_.vertical_scroll)
+            bar->setValue(value);
     }
 
 private:

@@ -112,6 +112,12 @@ void CanvasCommandPort::enter_select_mode()
     korvida::enter_select_mode(c_);
 }
 
+void CanvasCommandPort::enable_object_commands()
+{
+    korvida::enable_object_commands(c_, true);
+    korvida::enable_cam_commands(c_, true);
+}
+
 void CanvasCommandPort::update_edit_commands()
 {
     korvida::update_edit_commands(c_);

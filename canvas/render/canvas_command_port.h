@@ -31,6 +31,7 @@ public:
     void select_cad_tool(int n) override;
     void enter_select_mode() override;
     void update_edit_commands() override;
+    void enable_object_commands() override;
     void update_cam_commands() override;
     void refresh_object_manager(int flag) override;
     void sync_optimize_selection() override { }

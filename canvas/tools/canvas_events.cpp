@@ -605,8 +605,7 @@ void CanvasEvents::end_transform(const CanvasMouse&)
     e.edit_mode = EditMode::Idle;
     if (transform) {
         port_.select_cad_tool(1);
-        port_.update_edit_commands();
-        port_.update_cam_commands();
+        port_.enable_object_commands();
         selection_.open_property_bar();
         port_.redraw_canvas();
     }

@@ -43,6 +43,9 @@ public:
     virtual void enter_select_mode() = 0;
     virtual void update_edit_commands() = 0;
     virtual void update_cam_commands() = 0;
+    // The object and CAM commands all enabled again, as a tool that
+    // switched them off ends.
+    virtual void enable_object_commands() { }
     virtual void refresh_object_manager(int flag) = 0;
     virtual void sync_optimize_selection() = 0;
     virtual void set_cursor(CanvasCursor cursor) = 0;

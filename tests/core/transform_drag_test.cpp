@@ -12,6 +12,7 @@
 #include "canvas/tools/canvas_events.h"
 #include "canvas/tools/transform_drag.h"
 #include "canvas_fixture.h"
+#include "editor/enable_state.h"
 #include "platform/user_port.h"
 
 using namespace korvida;
@@ -161,12 +162,18 @@ TEST_F(TransformWorld, MoveDragShowsTheGhostAtTheTargetAndKeepsTheMove)
     EXPECT_EQ(px(200, 170), canvas_colors::kYellow);
     EXPECT_EQ(image(), before);
 
-    // The right button ends the tool; the transform bar stays shown.
+    // The right button ends the tool; the transform bar stays shown and the
+    // commands the tool switched off are back ("Knoten bearbeiten" among them).
     form.show_frame(InputBar::Transform, true);
+    disable_object_commands(c, true);
+    disable_cam_commands(c, true);
+    ASSERT_FALSE(toolbars.cad.enabled(2));
     ev.mouse_down(2, 0, 10, 10);
     ev.mouse_up(2, 0, 10, 10);
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
     EXPECT_TRUE(form.frame_shown(InputBar::Transform));
+    EXPECT_TRUE(toolbars.cad.enabled(2));
+    EXPECT_TRUE(toolbars.cam.enabled(1));
 }
 
 TEST_F(TransformWorld, AReleaseDuringAutoScrollEndsTheDragConsistently)
