@@ -201,6 +201,13 @@ private:
         int view_plane() override;
         void set_view_plane(int plane) override;
         void focus_canvas() override;
+        void mouse_down(int button, int shift, double x, double y) override;
+        void mouse_up(int button, int shift, double x, double y) override;
+        void draw_mode_preview() override;
+        void open_property_bar() override;
+        IntPoint cursor_pixel() override;
+        bool left_button_down() override;
+        bool right_button_down() override;
 
         void open_window(ProgramWindow window) override;
         void exit_program() override;

@@ -158,8 +158,8 @@ void Form1::SideWindowLink::end_construct_preview()
 
 void Form1::SideWindowLink::open_property_bar()
 {
-    if (form && form->commands_)
-        run_hook(form->commands_->hooks.open_property_bar);
+    if (form)
+        form->command_link_.open_property_bar();
 }
 
 void Form1::SideWindowLink::compute_radius_compensation(int32_t slot)

@@ -44,8 +44,10 @@ void Form1::wire_subsystems(const Form1Settings& settings)
 
 void Form1::wire_canvas()
 {
-    install_program_links(program_.canvas_hooks, program_.compensation, program_.machine, program_.link,
-                          program_.radius_compensation());
+    // The canvas reads the machine state and computes compensated paths;
+    // compensation reads the tool table.
+    program_.canvas_hooks.links = &program_.canvas_links;
+    program_.compensation.machine = &program_.machine;
     window_port_->on_redraw = [this] { redraw_canvas(); };
 
     // New and Open fit the view once they are done (the command layer's

@@ -261,7 +261,7 @@ TEST_F(CanvasSelection, OneSelectedShapeOpensItsBarAndTheSideWindowsFollow)
     hold(vk::kCtrl, false);
     EXPECT_EQ(selection(), (Slots {a, line, polyline}));
     EXPECT_EQ(program.drawing.current_object, a);
-    program.command_hooks.open_property_bar();
+    program.ports.canvas->open_property_bar();
     EXPECT_EQ(program.drawing.current_object, line);
     EXPECT_EQ(mode(), 3);
 
