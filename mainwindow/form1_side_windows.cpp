@@ -45,6 +45,8 @@ void Form1::wire_side_windows()
     program_.ports.side_windows = &side_windows_;
 
     on_change(Change::Undo, [this] { frmUndoManager->fill_undo_list(); });
+    // A changed selection shows in the object list and its saved selections.
+    on_change(Change::Selection, [this] { refresh_object_manager(-1); });
     on_change(Change::View, [this] {
         program_.editor.property_bar_open = false;
         refresh_object_manager(-1);

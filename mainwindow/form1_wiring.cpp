@@ -52,7 +52,9 @@ void Form1::wire_canvas()
 
     // New and Open fit the view once they are done (the command layer's
     // after_document_start); undo and redo draw the drawing they restored.
-    on_change(Change::Selection, [this] { canvas_->renderer().cv.compute_extents(); });
+    // Restored objects change the extents and what a click picks; a change of
+    // the selection alone does not, so a click costs no pass over the drawing.
+    on_change(Change::Objects, [this] { canvas_->renderer().cv.compute_extents(); });
     on_change(Change::View, [this] { redraw_canvas(); });
     // Whatever changed the document's state, the canvas shows it: the drawing,
     // or the white of no document.

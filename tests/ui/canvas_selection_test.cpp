@@ -277,6 +277,31 @@ TEST_F(CanvasSelection, OneSelectedShapeOpensItsBarAndTheSideWindowsFollow)
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), 3);
 }
 
+// A click changes only the selection: the extents and the pick list stay as
+// they are (no pass over the drawing). Objects an undo restores count in the
+// extents again.
+TEST_F(CanvasSelection, AClickLeavesTheExtentsAndAnUndoRestoresThem)
+{
+    int restores = 0, selections = 0;
+    ChangeHub::Subscription restored = program.changes.subscribe(Change::Objects, [&] { ++restores; });
+    ChangeHub::Subscription selected = program.changes.subscribe(Change::Selection, [&] { ++selections; });
+    const auto extents = [this] {
+        const ViewState& v = view().view;
+        return std::vector<int32_t> {v.extent_min_x, v.extent_min_y, v.extent_max_x, v.extent_max_y};
+    };
+    const std::vector<int32_t> all = extents();
+
+    click(QPoint(150, 510));
+    EXPECT_EQ(selection(), Slots {polyline});
+    EXPECT_GE(selections, 1);
+    EXPECT_EQ(restores, 0);
+
+    w->menu(MenuItem::EditDelete)->trigger();
+    EXPECT_NE(extents(), all) << "the polyline reached lowest";
+    w->menu(MenuItem::EditUndo)->trigger();
+    EXPECT_EQ(extents(), all);
+}
+
 TEST_F(CanvasSelection, TheRightButtonOpensTheEditMenuOrReturnsToSelection)
 {
     QMenu* edit = w->menu(MenuItem::EditMenu)->menu();
