@@ -173,12 +173,10 @@ private:
         void update_cam_commands() override;
         void press_select_tool() override;
         void update_tool_buttons_view() override;
-        void compute_extents() override;
         void redraw_canvas(int16_t flag) override;
         void draw_object(int32_t slot) override;
         void end_construct_preview() override;
         void open_property_bar() override;
-        void compute_radius_compensation(int32_t slot) override;
         void edit_tool_value(int column, int entry, const QString& text) override;
         void document_changed() override;
     };
