@@ -100,8 +100,7 @@ public:
 
     // The command layer: its context, the canvas view it zooms and scrolls
     // (null until the canvas provides one), and the openers of windows that
-    // other parts of the program own (the parameter and ramp windows, the
-    // milling window).
+    // are installed apart from the main window (the milling window).
     CommandContext& commands() { return *commands_; }
     CanvasViewPort* canvas_view = nullptr;
     std::map<ProgramWindow, std::function<void()>> window_openers;

@@ -393,6 +393,10 @@ void Form1::CommandLink::open_window(ProgramWindow window)
         form->mnuAbout_Click();
     else if (window == ProgramWindow::Help)
         QDesktopServices::openUrl(QUrl::fromLocalFile(form->program_.program.help_file));
+    else if (window == ProgramWindow::Parameters && form->frmParam)
+        form->mnuParam_Click();
+    else if (window == ProgramWindow::Ramp)
+        form->mnuRampe_Click();
     else if (const auto it = form->window_openers.find(window); it != form->window_openers.end() && it->second)
         it->second();
 }

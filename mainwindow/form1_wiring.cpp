@@ -124,10 +124,6 @@ void Form1::wire_parameters(const Form1Settings& settings)
         frmMakro->bring_to_front();
     };
 
-    // The menus "Parameter" and "Rampe" open them through the command layer.
-    window_openers[ProgramWindow::Parameters] = [this] { mnuParam_Click(); };
-    window_openers[ProgramWindow::Ramp] = [this] { mnuRampe_Click(); };
-
     program_.param_follow_up = &dialog.follow_up();
 
     // Start values, the tool table from the tool page, then the default file.
