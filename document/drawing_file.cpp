@@ -399,6 +399,7 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
     // container is the same as of the whole stream at once.
     const auto total = static_cast<int64_t>(stream_size_estimate(src));
     const ContainerProgress progress = progress_to(user);
+    progress(0, std::max<int64_t>(total, 1)); // shown from the start, however small the drawing
     int64_t packed_raw = 0;
     std::string packed;
     ContainerStatus status = ContainerStatus::Ok;
