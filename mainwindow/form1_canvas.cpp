@@ -84,24 +84,10 @@ void Form1::wire_canvas_events()
     canvas_tools_ = std::make_unique<EditorTools>(*commands_);
     canvas_events_->node_tool = &canvas_tools_->node_edit();
     wire_transform();
-    CommandHooks& h = commands_->hooks;
-    h.canvas_mouse_down = [this](int b, int s, double x, double y) { canvas_events_->mouse_down(b, s, x, y); };
-    h.canvas_mouse_up = [this](int b, int s, double x, double y) { canvas_events_->mouse_up(b, s, x, y); };
-    h.open_property_bar = [this] { canvas_events_->selection().open_property_bar(); };
-    h.draw_mode_preview = [this] { canvas_events_->draw_mode_preview(); };
-    program_.canvas_hooks.draw_mode_preview = [this] { canvas_events_->draw_mode_preview(); };
 }
 
 void Form1::unwire_canvas_events()
 {
-    program_.canvas_hooks.draw_mode_preview = nullptr;
-    if (commands_) {
-        CommandHooks& h = commands_->hooks;
-        h.canvas_mouse_down = nullptr;
-        h.canvas_mouse_up = nullptr;
-        h.open_property_bar = nullptr;
-        h.draw_mode_preview = nullptr;
-    }
     unwire_transform();
     canvas_events_.reset();
     canvas_tools_.reset();

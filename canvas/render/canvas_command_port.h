@@ -34,6 +34,7 @@ public:
     void enable_object_commands() override;
     void update_cam_commands() override;
     void refresh_object_manager(int flag) override;
+    void selection_changed() override;
     void sync_optimize_selection() override { }
     void set_cursor(CanvasCursor cursor) override;
     void focus_canvas() override;

@@ -57,8 +57,7 @@ void TransformDrag::hover(IntPoint m, int32_t k)
 void TransformDrag::frame_changed()
 {
     port_.draw_frame();
-    if (cv_.env.hooks.show_transform_values)
-        cv_.env.hooks.show_transform_values(cv_.selection_frame, cv_.env.editor.rotation_angle);
+    cv_.env.hooks.linked().show_transform_values(cv_.selection_frame, cv_.env.editor.rotation_angle);
 }
 
 void TransformDrag::drag(IntPoint pixel, double x, double y)
