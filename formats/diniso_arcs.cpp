@@ -136,9 +136,13 @@ void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centr
         if (increasing ? t > t1 : t < t1)
             break;
         const double rad = t * kPi / 180.0;
+        // Sine and cosine of one angle together (the same values as each
+        // alone, in one reduction of the angle).
+        double sine = 0.0, cosine = 0.0;
+        ::sincos(rad, &sine, &cosine);
         Vec3 v {};
-        v[static_cast<size_t>(pa)] = c.a - r * std::sin(rad);
-        v[static_cast<size_t>(pb)] = c.b - r * std::cos(rad);
+        v[static_cast<size_t>(pa)] = c.a - r * sine;
+        v[static_cast<size_t>(pb)] = c.b - r * cosine;
         v[static_cast<size_t>(pn)] = normal;
         PathVector p;
         if (to_model(v, p, CODE_FOLLOWING))

@@ -1,54 +1,76 @@
 // DIN/ISO import: the text side. Clean-up of the program text, lines, number
 // runs and the words of a line.
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "formats/diniso_internal.h"
 
 namespace korvida::diniso {
 
+namespace {
+
+// Upper case as CByteString::MakeUpper gives it: a..z and ä ö ü.
+constexpr std::array<unsigned char, 256> kUpper = [] {
+    std::array<unsigned char, 256> t {};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] =
+            static_cast<unsigned char>((c >= 'a' && c <= 'z') || c == 228 || c == 246 || c == 252 ? c - 32 : c);
+    return t;
+}();
+
+// Bytes of code that need more than upper case: comment marks, line ends
+// and the blanks that keep a line's start.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> t {};
+    for (unsigned char c : {'(', ')', ';', '%', '\n', ' ', '\t', '\r'})
+        t[c] = true;
+    return t;
+}();
+
+} // namespace
+
 void clean_text(std::string& text)
 {
-    CByteString upper(std::move(text));
-    upper.MakeUpper();
-    text = upper.TakeItemData();
-    enum class In { Code, Paren, LineComment };
-    In in = In::Code;
+    // One pass: upper case, then the comments blanked. Comments are skipped
+    // and blanked a run at a time.
+    char* p = text.data();
+    char* const end = p + text.size();
     bool line_start = true; // only blanks so far on this line
-    for (char& ch : text) {
-        const char c = ch;
-        switch (in) {
-        case In::Paren:
-            ch = ' ';
-            if (c == ')')
-                in = In::Code;
-            continue; // line ends inside a comment become blanks too
-        case In::LineComment:
-            if (c == '\n') {
-                in = In::Code;
-                line_start = true;
-            } else {
-                ch = ' ';
-            }
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!kSpecial[c]) {
+            *p++ = static_cast<char>(kUpper[c]);
+            line_start = false;
             continue;
-        case In::Code:
-            break;
         }
         if (c == '(') {
-            in = In::Paren;
-            ch = ' ';
+            // Up to and with the closing parenthesis; line ends inside a
+            // comment become blanks too.
+            auto* close = static_cast<char*>(std::memchr(p, ')', static_cast<size_t>(end - p)));
+            char* stop = close ? close + 1 : end;
+            std::memset(p, ' ', static_cast<size_t>(stop - p));
+            p = stop;
+            line_start = false;
         } else if (c == ')') {
-            ch = ' ';
+            *p++ = ' ';
+            line_start = false;
         } else if (c == ';' || (c == '%' && line_start)) {
-            in = In::LineComment;
-            ch = ' ';
+            // To the line's end, which stays.
+            auto* lf = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            char* stop = lf ? lf : end;
+            std::memset(p, ' ', static_cast<size_t>(stop - p));
+            p = stop;
         } else if (c == '\n') {
             line_start = true;
-            continue;
+            ++p;
+        } else {
+            if (c == '%')
+                line_start = false;
+            ++p; // blank, tab or CR
         }
-        if (c != ' ' && c != '\t' && c != '\r')
-            line_start = false;
     }
 }
 
@@ -87,6 +109,37 @@ bool in_number_run(char c)
     return is_digit(c) || c == '-' || c == '+' || c == '=' || c == ',' || c == '.';
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// "digits[.digits]" read a digit at a time. Where the digits as a whole
+// number and the power of ten of the fraction are exact doubles, one
+// division rounds as from_chars does, which reads every other text.
+class DecimalValue {
+public:
+    void digit(char c)
+    {
+        if (mantissa_ >= (uint64_t {1} << 53) / 10 || (fraction_ >= 0 && fraction_ >= 22))
+            exact_ = false;
+        mantissa_ = mantissa_ * 10 + static_cast<uint64_t>(c - '0');
+        if (fraction_ >= 0)
+            ++fraction_;
+    }
+    void point() { fraction_ = 0; }
+    bool exact(double& value) const
+    {
+        if (!exact_)
+            return false;
+        value = static_cast<double>(mantissa_) / kPowersOfTen[std::max(fraction_, 0)];
+        return true;
+    }
+
+private:
+    uint64_t mantissa_ = 0;
+    int fraction_ = -1; // digits after the point; -1 before it
+    bool exact_ = true;
+};
+
 } // namespace
 
 size_t read_diniso_number(std::string_view line, size_t start, double& value)
@@ -121,16 +174,23 @@ size_t read_diniso_number(std::string_view line, size_t start, double& value)
     const bool negative = peek() == '-';
     if (negative || peek() == '+')
         ++i;
-    while (is_digit(peek()))
+    DecimalValue decimal;
+    while (is_digit(peek())) {
+        decimal.digit(line[i]);
         plain[length++] = line[i++];
+    }
     if (const char c = peek(); c == ',' || c == '.') {
         ++i;
+        decimal.point();
         plain[length++] = '.';
-        while (is_digit(peek()))
+        while (is_digit(peek())) {
+            decimal.digit(line[i]);
             plain[length++] = line[i++];
+        }
     }
     double v = 0.0;
-    std::from_chars(plain, plain + length, v);
+    if (!decimal.exact(v))
+        std::from_chars(plain, plain + length, v);
     value = negative ? -v : v;
     return end;
 }
