@@ -37,7 +37,7 @@ int64_t round_half_even_small(double x)
 
 } // namespace
 
-bool PathBuilder::to_model(const Vec3& v, PathVector& out, int32_t code) const
+bool to_model(const Vec3& v, PathVector& out, int32_t code)
 {
     int32_t m[3];
     for (size_t i = 0; i < 3; ++i) {
@@ -74,6 +74,31 @@ void PathBuilder::append(const PathVector& p)
         q.code = CODE_FIRST; // an object's first point, also where an arc opens the drawing
     diniso_points[static_cast<size_t>(diniso_point_count++)] = q;
     ++total_points_;
+}
+
+void PathBuilder::append_run(std::span<const PathVector> points)
+{
+    size_t i = 0;
+    while (i < points.size()) {
+        const auto room = static_cast<size_t>(std::max(limits_.max_object_entries - diniso_point_count, 0));
+        if (room == 0) {
+            append(points[i++]); // the object is full: append stores it
+            continue;
+        }
+        // As many as the object takes, copied at once.
+        const size_t take = std::min(room, points.size() - i);
+        const auto count = static_cast<size_t>(diniso_point_count);
+        if (count + take > diniso_points.size())
+            diniso_points.resize(std::min(std::max(2 * diniso_points.size(), count + take),
+                                          static_cast<size_t>(limits_.max_object_entries)));
+        std::copy_n(points.begin() + static_cast<std::ptrdiff_t>(i), take,
+                    diniso_points.begin() + static_cast<std::ptrdiff_t>(count));
+        if (count == 1)
+            diniso_points[1].code = CODE_FIRST;
+        diniso_point_count += static_cast<int32_t>(take);
+        total_points_ += static_cast<int64_t>(take);
+        i += take;
+    }
 }
 
 // The header, then the current position as the new object's start, except

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formats/diniso_internal.h"
+#include "platform/ordered_jobs.h"
 
 namespace korvida::diniso {
 
@@ -32,17 +33,33 @@ constexpr std::array<bool, 256> kSpecial = [] {
 
 } // namespace
 
-void clean_text(std::string& text)
+namespace {
+
+// Cleans text[p, end) (Write) or only follows it, from a line start inside
+// or outside a parenthesised comment; whether it ends inside one.
+template <bool Write>
+bool clean_range(char* p, char* const end, bool in_paren)
 {
-    // One pass: upper case, then the comments blanked. Comments are skipped
-    // and blanked a run at a time.
-    char* p = text.data();
-    char* const end = p + text.size();
-    bool line_start = true; // only blanks so far on this line
+    auto blank = [](char* from, char* to) {
+        if constexpr (Write)
+            std::memset(from, ' ', static_cast<size_t>(to - from));
+    };
+    if (in_paren) {
+        auto* close = static_cast<char*>(std::memchr(p, ')', static_cast<size_t>(end - p)));
+        if (!close) {
+            blank(p, end);
+            return true;
+        }
+        blank(p, close + 1);
+        p = close + 1;
+    }
+    bool line_start = !in_paren; // only blanks so far on this line
     while (p < end) {
         const auto c = static_cast<unsigned char>(*p);
         if (!kSpecial[c]) {
-            *p++ = static_cast<char>(kUpper[c]);
+            if constexpr (Write)
+                *p = static_cast<char>(kUpper[c]);
+            ++p;
             line_start = false;
             continue;
         }
@@ -50,18 +67,22 @@ void clean_text(std::string& text)
             // Up to and with the closing parenthesis; line ends inside a
             // comment become blanks too.
             auto* close = static_cast<char*>(std::memchr(p, ')', static_cast<size_t>(end - p)));
-            char* stop = close ? close + 1 : end;
-            std::memset(p, ' ', static_cast<size_t>(stop - p));
-            p = stop;
+            if (!close) {
+                blank(p, end);
+                return true;
+            }
+            blank(p, close + 1);
+            p = close + 1;
             line_start = false;
         } else if (c == ')') {
-            *p++ = ' ';
+            blank(p, p + 1);
+            ++p;
             line_start = false;
         } else if (c == ';' || (c == '%' && line_start)) {
             // To the line's end, which stays.
             auto* lf = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
             char* stop = lf ? lf : end;
-            std::memset(p, ' ', static_cast<size_t>(stop - p));
+            blank(p, stop);
             p = stop;
         } else if (c == '\n') {
             line_start = true;
@@ -72,6 +93,52 @@ void clean_text(std::string& text)
             ++p; // blank, tab or CR
         }
     }
+    return false;
+}
+
+} // namespace
+
+void clean_text(std::string& text, unsigned threads)
+{
+    char* const base = text.data();
+    if (threads <= 1) {
+        clean_range<true>(base, base + text.size(), false);
+        return;
+    }
+    // Stretches of lines are cleaned on worker threads. Where each one
+    // starts, inside a comment or not, follows from the one before: first
+    // every stretch is followed as if it started outside a comment (most
+    // do), then the starts are chained, then each is cleaned from its own.
+    const std::vector<size_t> bounds = line_batch_bounds(text, size_t {1} << 20);
+    const size_t stretches = bounds.size() - 1;
+    auto range = [&](size_t k) { return std::pair {base + bounds[k], base + bounds[k + 1]}; };
+    std::vector<char> ends_in_paren(stretches);
+    {
+        OrderedJobs<> follow(
+            stretches,
+            [&](size_t k, JobResult& r) {
+                const auto [from, to] = range(k);
+                r.status = clean_range<false>(from, to, false) ? 1 : 0;
+            },
+            threads);
+        for (size_t k = 0; const JobResult* r = follow.take(); ++k)
+            ends_in_paren[k] = static_cast<char>(r->status);
+    }
+    std::vector<char> starts_in_paren(stretches, 0);
+    for (size_t k = 0; k + 1 < stretches; ++k) {
+        const auto [from, to] = range(k);
+        starts_in_paren[k + 1] =
+            starts_in_paren[k] ? static_cast<char>(clean_range<false>(from, to, true)) : ends_in_paren[k];
+    }
+    OrderedJobs<> clean(
+        stretches,
+        [&](size_t k, JobResult& r) {
+            const auto [from, to] = range(k);
+            clean_range<true>(from, to, starts_in_paren[k] != 0);
+            r.status = 0;
+        },
+        threads);
+    while (clean.take()) { }
 }
 
 size_t read_diniso_line(std::string_view text, size_t start, std::string& line)
@@ -227,6 +294,47 @@ void split_words(std::string_view line, std::vector<Word>& words)
         words.push_back(w);
         i = next;
     }
+}
+
+void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch& batch)
+{
+    batch.chars.clear();
+    batch.words.clear();
+    batch.lines.clear();
+    // First every line's bytes, so that chars no longer moves when the
+    // words point into it.
+    std::string line;
+    std::vector<size_t> starts;
+    for (size_t pos = begin; pos < end;) {
+        pos = read_diniso_line(text, pos, line);
+        starts.push_back(batch.chars.size());
+        batch.chars += line;
+        batch.lines.push_back(LineBatch::Line {pos, 0, 0});
+    }
+    starts.push_back(batch.chars.size());
+    std::vector<Word> words;
+    for (size_t k = 0; k < batch.lines.size(); ++k) {
+        split_words(std::string_view(batch.chars).substr(starts[k], starts[k + 1] - starts[k]), words);
+        batch.lines[k].first_word = batch.words.size();
+        batch.lines[k].word_count = words.size();
+        batch.words.insert(batch.words.end(), words.begin(), words.end());
+    }
+}
+
+std::vector<size_t> line_batch_bounds(std::string_view text, size_t bytes)
+{
+    std::vector<size_t> bounds {0};
+    while (bounds.back() < text.size()) {
+        const size_t from = bounds.back() + std::max<size_t>(bytes, 1) - 1;
+        if (from >= text.size()) {
+            bounds.push_back(text.size());
+            break;
+        }
+        // The next line starts after the first LF from there.
+        const auto* lf = static_cast<const char*>(std::memchr(text.data() + from, '\n', text.size() - from));
+        bounds.push_back(lf ? static_cast<size_t>(lf - text.data()) + 1 : text.size());
+    }
+    return bounds;
 }
 
 } // namespace korvida::diniso

@@ -51,7 +51,7 @@ ContainerStatus compress_stream_to(std::string_view raw, const ContainerSink& si
     const size_t chunks = (raw.size() + kChunkRawSize - 1) / kChunkRawSize;
     // Each chunk is packed into its own buffer on a worker; the header and
     // the packed bytes follow in chunk order.
-    OrderedJobs jobs(chunks, [raw](size_t index, JobResult& result) {
+    OrderedJobs<> jobs(chunks, [raw](size_t index, JobResult& result) {
         const size_t from = index * static_cast<size_t>(kChunkRawSize);
         const size_t piece = std::min<size_t>(kChunkRawSize, raw.size() - from);
         try {
@@ -159,7 +159,7 @@ bool ContainerStream::tail(size_t n, std::string& out) const
 void ContainerStream::start_expanding()
 {
     ahead_first_ = next_;
-    ahead_ = std::make_unique<OrderedJobs>(chunks_.size() - next_, [this](size_t index, JobResult& result) {
+    ahead_ = std::make_unique<OrderedJobs<>>(chunks_.size() - next_, [this](size_t index, JobResult& result) {
         try {
             result.status = static_cast<int>(expand(chunks_[ahead_first_ + index], result.bytes));
         } catch (const std::bad_alloc&) {

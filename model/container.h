@@ -106,7 +106,7 @@ private:
     int since_progress_ = 0;
     ContainerStatus status_ = ContainerStatus::Ok;
     // The chunks from next_ on, expanded ahead on worker threads.
-    std::unique_ptr<OrderedJobs> ahead_;
+    std::unique_ptr<OrderedJobs<>> ahead_;
     size_t ahead_first_ = 0;
 };
 

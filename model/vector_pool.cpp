@@ -25,9 +25,12 @@ int32_t VectorPool::alloc_vector_chain(int32_t n)
         return -1;
     const int32_t head = vector_free_hint_;
     int32_t top = upper_bound();
-    if (n <= top - head && run_is_free(head, n)) {
-        // The scan below would take exactly these slots, one after the
-        // other, without reaching the top: they are linked at once.
+    if (run_is_free(head, std::min(n, top - head))) {
+        // Free from the hint on (to the top, or for all n slots): the scan
+        // below would take the n slots one after the other, growing the
+        // pool once by 2n where it reaches the top. That is done at once.
+        if (n > top - head)
+            grow_to(top + 2 * n);
         for (int32_t k = head; k < head + n - 1; ++k)
             vector_links_[static_cast<size_t>(k)] = k + 1;
         vector_links_[static_cast<size_t>(head + n - 1)] = -1;
@@ -271,26 +274,6 @@ void VectorPool::rebuild_index()
     }
 }
 
-void VectorPool::grow_to(int32_t new_upper_bound)
-{
-    const size_t old_slots = vector_pool_.size();
-    const size_t new_slots = static_cast<size_t>(new_upper_bound) + 1;
-    vector_pool_.resize(new_slots);
-    vector_links_.resize(new_slots, 0);
-    free_bits_.resize((new_slots + 63) / 64, 0);
-    summary_.resize((free_bits_.size() + 63) / 64, 0);
-    for (size_t s = old_slots; s < new_slots; ++s)
-        mark_free(static_cast<int32_t>(s));
-}
-
-void VectorPool::mark_used(int32_t slot)
-{
-    const auto w = static_cast<size_t>(slot) / 64;
-    free_bits_[w] &= ~(uint64_t {1} << (static_cast<size_t>(slot) % 64));
-    if (free_bits_[w] == 0)
-        summary_[w / 64] &= ~(uint64_t {1} << (w % 64));
-}
-
 namespace {
 
 // Bits from..from+n-1 of a word sequence, a word at a time: f(word index,
@@ -312,6 +295,30 @@ void for_each_word(int32_t from, int32_t n, F f)
 }
 
 } // namespace
+
+void VectorPool::grow_to(int32_t new_upper_bound)
+{
+    const size_t old_slots = vector_pool_.size();
+    const size_t new_slots = static_cast<size_t>(new_upper_bound) + 1;
+    vector_pool_.resize(new_slots);
+    vector_links_.resize(new_slots, 0);
+    free_bits_.resize((new_slots + 63) / 64, 0);
+    summary_.resize((free_bits_.size() + 63) / 64, 0);
+    for_each_word(static_cast<int32_t>(old_slots), static_cast<int32_t>(new_slots - old_slots),
+                  [&](size_t w, uint64_t mask) {
+                      free_bits_[w] |= mask;
+                      summary_[w / 64] |= uint64_t {1} << (w % 64);
+                      return true;
+                  });
+}
+
+void VectorPool::mark_used(int32_t slot)
+{
+    const auto w = static_cast<size_t>(slot) / 64;
+    free_bits_[w] &= ~(uint64_t {1} << (static_cast<size_t>(slot) % 64));
+    if (free_bits_[w] == 0)
+        summary_[w / 64] &= ~(uint64_t {1} << (w % 64));
+}
 
 bool VectorPool::run_is_free(int32_t from, int32_t n) const
 {

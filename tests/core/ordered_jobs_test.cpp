@@ -32,7 +32,7 @@ TEST(OrderedJobs, ResultsComeInIndexOrder)
         unsigned threads;
     };
     for (const Case c : {Case {200, 8}, Case {200, 1}, Case {2, 8}, Case {0, 8}, Case {64, 3}}) {
-        OrderedJobs jobs(c.count, slow_early_jobs, c.threads);
+        OrderedJobs<> jobs(c.count, slow_early_jobs, c.threads);
         size_t next = 0;
         for (JobResult* r = jobs.take(); r; r = jobs.take(), ++next) {
             ASSERT_EQ(r->bytes, std::to_string(next)) << c.count << " jobs, " << c.threads << " threads";
@@ -46,7 +46,7 @@ TEST(OrderedJobs, StoppingEarlyRunsNoFurtherJobs)
 {
     std::atomic<size_t> started {0};
     {
-        OrderedJobs jobs(
+        OrderedJobs<> jobs(
             100000,
             [&](size_t index, JobResult& result) {
                 ++started;
