@@ -62,12 +62,9 @@ struct CanvasHooks {
     // every redraw and every computation of the extents, so the canvas never
     // draws from values older than the machine state.
     std::function<void(MachineInputs&)> read_machine_inputs;
-    std::function<void(int kind, bool grips)> draw_construct_preview;
     std::function<void()> draw_mode_preview;
     std::function<void(int32_t object)> compute_radius_compensation;
     std::function<void(const SelectionFrame&, double angle)> show_transform_values;
-    // Fills snap_points for the pressed snap kinds (anew with collect).
-    std::function<void(bool collect, std::vector<IntPoint>& snap_points)> collect_snap_points;
     // The hover feedback of the CAM commands: draw_marker codes below 20 and 50.
     std::function<void(int code, IntPoint point)> hover_marker;
     CanvasPlatform* platform = nullptr;

@@ -56,13 +56,26 @@ struct SnapCell {
 
 inline constexpr int32_t kSnapCell = 15;
 inline constexpr double kSnapRadius = 15.0;
+// The CAD toolbar's button that starts the drawing tools; while it is down
+// the construct offers its points for snapping.
+inline constexpr int kDrawingToolButton = 13;
 
+// The snap points and the index of those on the canvas by 15-pixel cells.
+// snap_points may be longer than snap_point_count; the index always has
+// snap_point_count + 2 entries, the ones after snap_index_count zero.
 struct SnapState {
     std::vector<IntPoint> snap_points;
     int32_t snap_point_count = 0;
     std::vector<SnapCell> snap_index;
     int32_t snap_index_count = 0;
     uint64_t index_generation = 0; // bumped by every rebuild of the index
+};
+
+// Appends to the snap points behind a running count, doubling the array.
+struct SnapPointList {
+    std::vector<IntPoint>& points;
+    int32_t count = 0;
+    void append(IntPoint p);
 };
 
 // The transform's frame, model units.
@@ -132,9 +145,15 @@ public:
     // while snapping is on.
     IntPoint snap_point(IntPoint pixel);
     IntPoint plain_model_point(IntPoint pixel) const;
-    // Collects the snap points (anew with collect) and rebuilds the index of those
-    // on the canvas.
+    // Collects the snap points of the drawing's objects on switched-on
+    // layers for the pressed snap kinds (anew with collect, in drawing
+    // order: "start", "next", "mittelpunkt", "zentrum" per object), appends
+    // the construct's points while a drawing tool runs, and indexes the
+    // points on the canvas. Asked for during a snap search, it runs when the
+    // search has ended.
     void build_snap_points(bool collect);
+    // Rebuilds the index from the snap points as they stand.
+    void index_snap_points();
     int32_t screen_to_model_length(int32_t n);
 
     // The frame of the selected objects (draw_marker code 30's computation).
@@ -153,15 +172,18 @@ public:
     IntPoint tool_point() const;
 
 private:
+    enum class PendingSnapBuild : uint8_t { None, Append, Collect };
+    int snap_search_depth_ = 0;
+    PendingSnapBuild pending_snap_build_ = PendingSnapBuild::None;
+    std::vector<PathVector> snap_chain_;
+
+    void collect_object_snap_points(SnapPointList& out);
+    void collect_construct_snap_points(SnapPointList& out);
+
     // Button numbers by key literal: the redraw asks for the view buttons
     // several times per object, which must not cost a search by name.
     mutable std::unordered_map<const char*, int> toolbar4_numbers_;
     mutable std::unordered_map<const char*, int> snap_numbers_;
 };
-
-// The snap points of the pressed snap kinds for the objects on switched-on
-// layers: "start" first and last points (and lead-in starts while "anbogen"
-// is pressed), "next" every vertex, "mittelpunkt" segment middles.
-void collect_drawing_snap_points(CanvasView& cv, std::vector<IntPoint>& out);
 
 } // namespace korvida

@@ -39,7 +39,7 @@ void CommandToolHost::synthetic_release(int shift)
 }
 
 EditorTools::EditorTools(CommandContext& c)
-    : mode_(c.editor.edit_mode), host_(c), env_ {c.editor, c.model, c.pool, host_}, transform_(env_),
+    : host_(c), env_ {c.editor, c.model, c.pool, host_}, transform_(env_),
       node_edit_(env_), tools_ {&select_, &zoom_window_, &pan_, &transform_, &node_edit_}, stack_(c.editor, tools_)
 { }
 

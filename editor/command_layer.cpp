@@ -26,6 +26,12 @@ int32_t CommandContext::selected_count() const
     return n;
 }
 
+ConstructRoutines& CommandContext::construct() const
+{
+    static ConstructRoutines none;
+    return hooks.construct ? *hooks.construct : none;
+}
+
 DrawObject* CommandContext::current() const
 {
     const int32_t slot = model.current_object;

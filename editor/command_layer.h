@@ -14,6 +14,7 @@
 #include <map>
 
 #include "canvas/tools/canvas_cursor.h"
+#include "construct/construct_routines.h"
 #include "editor/program_windows.h"
 #include "model/drawing.h"
 #include "platform/user_port.h"
@@ -134,12 +135,12 @@ struct CommandHooks {
     std::function<void(int plane)> set_view_plane;
     std::function<void()> focus_canvas;
 
-    // Canvas interaction and drawing tools.
-    std::function<void(int kind, bool flag)> draw_construct_preview;
+    // Canvas interaction and drawing tools. The construction layer's
+    // routines (preview, bar values, snap points, commit): none, nothing
+    // happens (CommandContext::construct).
+    ConstructRoutines* construct = nullptr;
     std::function<void()> draw_mode_preview;
-    std::function<void(int kind)> show_construct_values;
     std::function<void()> open_property_bar;
-    std::function<void(bool collect)> build_snap_points;
     std::function<void(int button, int shift, double x, double y)> canvas_mouse_down;
     std::function<void(int button, int shift, double x, double y)> canvas_mouse_up;
     std::function<IntPoint()> cursor_on_canvas; // the cursor in canvas pixels ({0, 0})
@@ -210,6 +211,8 @@ struct CommandContext {
     // The current object's record, or nullptr when there is none.
     DrawObject* current() const;
     int view_plane() const { return hooks.view_plane ? hooks.view_plane() : 0; }
+    // The construction layer, or routines that do nothing while none is set.
+    ConstructRoutines& construct() const;
 };
 
 template <typename F, typename... Args>

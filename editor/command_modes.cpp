@@ -50,9 +50,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         run_hook(c.hooks.draw_object_pass, slot);
         if (!load_edit_points(c, o))
             return;
-        run_hook(c.hooks.draw_construct_preview, 5, true);
+        c.construct().draw_construct_preview(5, true);
         run_hook(c.hooks.fill_tool_choice, InputBar::Line, static_cast<int>(o.tool));
-        run_hook(c.hooks.show_construct_values, 4);
+        c.construct().show_construct_values(4);
         c.form.show_frame(InputBar::Line, true);
         c.editor.edit_mode = EditMode::LineSelected;
         break;
@@ -64,9 +64,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         c.editor.construct_ellipse = c.model.circle_shapes[static_cast<size_t>(o.shape_index)];
         c.editor.ellipse_edit_flag = c.editor.construct_ellipse.edit_flag.is_set();
         c.editor.construct_ellipse.tool = o.tool;
-        run_hook(c.hooks.draw_construct_preview, 3, true);
+        c.construct().draw_construct_preview(3, true);
         run_hook(c.hooks.fill_tool_choice, InputBar::Circle, static_cast<int>(o.tool));
-        run_hook(c.hooks.show_construct_values, 3);
+        c.construct().show_construct_values(3);
         c.form.show_frame(InputBar::Circle, true);
         c.editor.edit_mode = EditMode::CircleSelected;
         break;
@@ -78,9 +78,9 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         c.editor.construct_rect = c.model.rect_shapes[static_cast<size_t>(o.shape_index)];
         c.editor.rect_edit_flag = c.editor.construct_rect.edit_flag.is_set();
         c.editor.construct_rect.tool = o.tool;
-        run_hook(c.hooks.draw_construct_preview, 7, true);
+        c.construct().draw_construct_preview(7, true);
         run_hook(c.hooks.fill_tool_choice, InputBar::Rectangle, static_cast<int>(o.tool));
-        run_hook(c.hooks.show_construct_values, 7);
+        c.construct().show_construct_values(7);
         c.form.show_frame(InputBar::Rectangle, true);
         c.editor.edit_mode = EditMode::RectSelected;
         break;
@@ -129,7 +129,7 @@ void close_property_bar(CommandContext& c, bool redraw, bool start_marker)
         return;
     const DrawObject* o = c.current();
     if (o && preview_kind(*o) != 0)
-        run_hook(c.hooks.draw_construct_preview, preview_kind(*o), true);
+        c.construct().draw_construct_preview(preview_kind(*o), true);
     c.editor.property_bar_open = false;
     if (redraw && o) {
         run_hook(c.hooks.draw_object_normal, c.model.current_object);
@@ -398,7 +398,7 @@ void enter_draw_mode(CommandContext& c)
     c.toolbars.draw_tools.set_shown(false);
     c.editor.ellipse_edit_flag = false;
     c.form.set_cursor(CanvasCursor::Cross);
-    run_hook(c.hooks.build_snap_points, true);
+    c.construct().build_snap_points(true);
     c.editor.node_edit_active = false;
     for (int k = 1; k <= 9; ++k) {
         const bool chosen = c.toolbars.draw_tools.pressed(k) || c.toolbars.cad.image(13) == kDrawToolImageBase + k;

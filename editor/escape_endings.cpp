@@ -43,7 +43,7 @@ bool left_down(const CommandContext& c)
 // A shape with its grips or bar: its preview off, deselected, no current object.
 void drop_shape_edit(CommandContext& c, int preview_kind)
 {
-    run_hook(c.hooks.draw_construct_preview, preview_kind, true);
+    c.construct().draw_construct_preview(preview_kind, true);
     if (DrawObject* o = c.current()) {
         o->selected = ByteFlag::no();
         run_hook(c.hooks.draw_object_normal, c.model.current_object);

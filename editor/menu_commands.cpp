@@ -59,7 +59,7 @@ void tidy_before_selection(CommandContext& c)
                 break;
             }
             if (kind != 0)
-                run_hook(c.hooks.draw_construct_preview, kind, true);
+                c.construct().draw_construct_preview(kind, true);
         }
         c.editor.property_bar_open = false;
     }

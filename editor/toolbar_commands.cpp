@@ -107,7 +107,7 @@ void Toolbar_Snap_ButtonClick(CommandContext& c, int number)
         return;
     t.click(number);
     run_hook(c.hooks.redraw_canvas, true);
-    run_hook(c.hooks.build_snap_points, true);
+    c.construct().build_snap_points(true);
     if (number != 1) {
         t.set_pressed(1, false);
     } else {

@@ -49,6 +49,7 @@ Form1::~Form1()
 {
     // The drawing model's and the command layer's hooks point into this window.
     subscriptions_.clear();
+    unwire_canvas_events();
     program_.model_hooks.after_load = nullptr;
     program_.side_windows = nullptr;
     side_windows_.form = nullptr;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "canvas/tools/canvas_events.h"
 #include "document/document_commands.h"
 #include "editor/canvas_keys.h"
 #include "editor/command_layer.h"
@@ -95,6 +96,8 @@ public:
     void redraw_canvas();
     void zoom_to_fit();
     korvida::CanvasWidget* canvas() const { return canvas_; }
+    // The canvas' mouse handlers: selection, zoom, pan and the tools' blocks.
+    CanvasEvents& canvas_events() { return *canvas_events_; }
     // The program the window shows, and the canvas renderer it draws with.
     Program& program() { return program_; }
     CanvasRenderer& canvas_renderer() { return *canvas_renderer_; }
@@ -197,6 +200,9 @@ private:
     void wire_documents(const Form1Settings& settings);
     void wire_subsystems(const Form1Settings& settings);
     void wire_canvas();
+    void wire_canvas_events();
+    void unwire_canvas_events();
+    bool canvas_mouse_event(QEvent* event);
     void wire_parameters(const Form1Settings& settings);
     void wire_imports();
     void unwire_subsystems();
@@ -234,6 +240,8 @@ private:
     std::unique_ptr<CommandContext> commands_;
     korvida::CanvasWidget* canvas_ = nullptr; // the widget behind canvas_area
     std::unique_ptr<RendererViewPort> view_port_;
+    std::unique_ptr<CanvasEventPort> canvas_port_;
+    std::unique_ptr<CanvasEvents> canvas_events_;
     std::unique_ptr<ParamDialog> param_dialog_;
     bool unloaded_ = false;
 };

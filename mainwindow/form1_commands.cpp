@@ -199,6 +199,8 @@ FlyoutGeometry Form1::flyout_geometry() const
 void Form1::Set_m_last(int x, int y)
 {
     commands_->form.last_mouse = {x, y};
+    if (canvas_events_)
+        canvas_events_->Set_m_last(x, y);
 }
 
 void Form1::wire_commands()
@@ -234,7 +236,9 @@ void Form1::wire_commands()
     h.build_segment_list = [&r] { r.cv.build_segment_list(); };
     h.snap_point = [&r](IntPoint px) { return r.cv.snap_point(px); };
     h.screen_to_model_length = [&r](int32_t n) { return r.cv.screen_to_model_length(n); };
-    h.build_snap_points = [&r](bool collect) { r.cv.build_snap_points(collect); };
+    // The construction layer draws its preview on this canvas.
+    program_.construct_painter = &r;
+    h.construct = &program_.construct;
     h.focus_canvas = [this] {
         canvas_area->setFocus();
         canvas_area->update();
@@ -248,9 +252,12 @@ void Form1::wire_commands()
     h.save_selection = [this] { frmSelManager->SaveSelection(); };
     h.left_button_down = [] { return mouse_button_down(1, false); };
     h.right_button_down = [] { return mouse_button_down(2, false); };
+    // The canvas widget has no border: its mouse events and the cursor read
+    // here count from the same corner, so a double click's second press
+    // lands on the pixel of the first.
     h.cursor_on_canvas = [this] {
         const QPoint p = canvas_area->mapFromGlobal(QCursor::pos());
-        return IntPoint {p.x() - 1, p.y() - 1};
+        return IntPoint {p.x(), p.y()};
     };
     h.perform_undo = [this] {
         UndoContext ctx = program_.undo_context();
@@ -315,6 +322,8 @@ void Form1::wire_commands()
     for (ChangeHub::Subscription& s : follow_restores(program_.changes, *commands_))
         subscriptions_.push_back(std::move(s));
     on_change(Change::Selection, [this] { update_tool_buttons_view(); });
+
+    wire_canvas_events();
 
     // No drawing yet: the object and CAM commands are off.
     disable_object_commands(*commands_, true);
@@ -417,17 +426,10 @@ bool Form1::command_event(QObject* watched, QEvent* event)
             Picture1_DblClick(in);
             return true;
         }
-        case QEvent::MouseButtonPress: {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            commands_->editor.press_pixel = {p.x(), p.y()};
-            return false;
-        }
+        case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease: {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            commands_->editor.last_mouse_pixel = {p.x(), p.y()};
-            return false;
-        }
+        case QEvent::MouseButtonRelease:
+            return canvas_mouse_event(event);
         default:
             return false;
         }

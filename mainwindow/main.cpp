@@ -67,7 +67,13 @@ int main(int argc, char** argv)
     const qsizetype quit = args.indexOf(QStringLiteral("--quit-after"));
     const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
     const QDir dir(shot >= 0 && shot + 1 < args.size() ? args[shot + 1] : QString());
-    const QString drawing = shot >= 0 && shot + 2 < args.size() ? args[shot + 2] : QString();
+    // --open FILE opens the drawing file FILE once the window shows, as
+    // "Öffnen" does with that file chosen (developer use: runs without a
+    // person to answer the file dialog).
+    const qsizetype open = args.indexOf(QStringLiteral("--open"));
+    QString drawing = shot >= 0 && shot + 2 < args.size() ? args[shot + 2] : QString();
+    if (open >= 0 && open + 1 < args.size())
+        drawing = args[open + 1];
     QTimer answer;
     if (quit >= 0 || shot >= 0) {
         QObject::connect(&answer, &QTimer::timeout, [&dir, shot, saved = false]() mutable {
@@ -90,6 +96,8 @@ int main(int argc, char** argv)
     korvida::Form1 window(*program, settings);
     korvida::install_milling_button(window);
     window.show();
+    if (open >= 0 && !drawing.isEmpty())
+        QTimer::singleShot(0, &window, [&window] { window.mnuOeffnen_Click(); });
     if (quit >= 0 && quit + 1 < args.size())
         QTimer::singleShot(args[quit + 1].toInt(), &window, &QWidget::close);
     if (shot >= 0) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "machine/fraes_window.h"
+#include "mainwindow/canvas_control.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/milling_button.h"
 #include "params/machine_state.h"
@@ -80,6 +81,8 @@ void run_control_line(Form1& main, const std::string& line)
         std::printf("closed\n");
     } else if (line == "quit") {
         main.close();
+    } else if (!run_canvas_control_line(main, line)) {
+        std::printf("unknown\n");
     }
     std::fflush(stdout);
 }

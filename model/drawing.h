@@ -58,7 +58,9 @@ enum class SlotPolicy {
 // are given. Fills the record as every writer must leave it: header entry 0
 // with code 4 and the tool, first and last vectors, closed flag, bounding
 // box, active, and one-entry lead-in, lead-out and offset chains. Codes of the
-// points are taken as given. Returns the slot.
+// points are taken as given. The record starts cleared: a slot that a deleted
+// object still holds passes none of its fields on (feed, lead arcs, marks,
+// the rapid flag). The object table never shrinks. Returns the slot.
 int32_t append_object(DrawingModel& model, VectorPool& pool, std::span<const PathVector> points, uint8_t tool,
                       uint8_t kind, SlotPolicy policy);
 inline int32_t append_object(DrawingModel& model, VectorPool& pool, const std::vector<PathVector>& points, uint8_t tool,

@@ -17,6 +17,7 @@ Program::Program()
     // A redo that leaves nothing selected has no object to edit the nodes of.
     model_hooks.end_node_edit = [this] { editor.node_edit_active = false; };
     import_environment.options = &options;
+    command_hooks.construct = &construct;
     compensation.options = &options;
 }
 
@@ -41,17 +42,37 @@ ImportTarget Program::import_target()
                          undo,    machine, selections,  model_hooks};
 }
 
+namespace {
+
+// Stateless, so one for every program serves.
+SideWindowPort& no_side_windows()
+{
+    static SideWindowPort none;
+    return none;
+}
+
+} // namespace
+
 SelectionEditContext Program::selection_edit_context()
 {
-    // Stateless, so one for every program serves.
-    static SideWindowPort no_side_windows;
     return SelectionEditContext {undo_context(), tool_layers, selections, editor,
-                                 side_windows ? *side_windows : no_side_windows};
+                                 side_windows ? *side_windows : no_side_windows()};
 }
 
 RadiusCompensation Program::radius_compensation()
 {
     return {drawing, pool, offset_library, compensation};
+}
+
+ConstructEnv Program::construct_env()
+{
+    return ConstructEnv {editor,
+                         undo_context(),
+                         tool_layers,
+                         options,
+                         view,
+                         construct_bars,
+                         side_windows ? *side_windows : no_side_windows()};
 }
 
 DocumentContext Program::document_context()

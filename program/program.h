@@ -5,6 +5,7 @@
 #pragma once
 
 #include "canvas/canvas_view.h"
+#include "construct/construct_commit.h"
 #include "controller/controller_link.h"
 #include "controller/fraes_state.h"
 #include "controller/link_setup_queue.h"
@@ -24,6 +25,7 @@
 #include "params/param_hooks.h"
 #include "params/param_texts.h"
 #include "platform/tarvo/tarvo.h"
+#include "program/program_construct.h"
 #include "sidelists/side_window_port.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
@@ -92,6 +94,12 @@ struct Program {
     SideWindowPort* side_windows = nullptr;
     CommandHooks command_hooks;
 
+    // The construction layer: its bars, its routines, and the canvas that
+    // draws its preview (set by the main window; none: nothing is drawn).
+    CommandStateBars construct_bars {command_state};
+    ProgramConstruct construct {*this};
+    ConstructPainter* construct_painter = nullptr;
+
     // Views onto the program's tables for the subsystems.
     UndoContext undo_context();
     CommandContext command_context(UserPort& user);
@@ -100,6 +108,7 @@ struct Program {
     SelectionEditContext selection_edit_context();
     RadiusCompensation radius_compensation();
     DocumentContext document_context();
+    ConstructEnv construct_env();
 };
 
 } // namespace korvida

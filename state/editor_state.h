@@ -14,6 +14,13 @@
 
 namespace korvida {
 
+// The drill point under construction.
+struct DrillPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    int16_t tool = 0;
+};
+
 struct EditorState {
     EditMode edit_mode = EditMode::Startup; // Idle after New and Open
     // The stages of tools interrupted by the active one (a zoom window inside
@@ -32,11 +39,17 @@ struct EditorState {
     std::vector<IntPoint> edit_points = std::vector<IntPoint>(2);
     int32_t edit_points_last = 0;
     std::vector<uint8_t> node_selected = std::vector<uint8_t>(2);
-    int16_t construct_line_tool = 1;
+    // The shapes under construction by the drawing tools, or the selected
+    // shape whose bar is open. Each kind's edit flag says whether its next
+    // commit rewrites the current object (true) or appends a new one.
+    int16_t construct_line_tool = 1; // the line's and the polyline's
     CircleShape construct_ellipse;
     RectShape construct_rect;
+    DrillPoint construct_point;
     bool ellipse_edit_flag = false;
+    bool line_edit_flag = false; // lines and polylines
     bool rect_edit_flag = false;
+    bool point_edit_flag = false;
 
     bool lead_arc_is_lead_in = false; // the pending arc pick builds a lead-in arc
     bool move_in_snap = true;         // lets snapping act

@@ -64,9 +64,8 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
                         m == DrillSelected || m == TwoPointMade || m == LineSelected || m == CircleSelected;
                     const bool kind_ok =
                         o->kind == KIND_LINE || o->kind == KIND_CIRCLE || o->kind == KIND_RECT || o->kind == KIND_DRILL;
-                    if (((grip_mode && !ed.mousedown_flag) || shown_mode) && kind_ok &&
-                        cv.env.hooks.draw_construct_preview)
-                        cv.env.hooks.draw_construct_preview(o->kind, true);
+                    if (((grip_mode && !ed.mousedown_flag) || shown_mode) && kind_ok)
+                        draw_construct_preview(o->kind, true);
                 } else {
                     DrawOptions r = cv.make_draw_options(slot);
                     draw_object(slot, r);

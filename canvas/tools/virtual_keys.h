@@ -5,6 +5,7 @@
 namespace korvida::vk {
 
 inline constexpr int kCtrl = 17;
+inline constexpr int kAlt = 18;
 inline constexpr int kEscape = 27;
 inline constexpr int kSpace = 32;
 inline constexpr int kDeleteKey = 46;

@@ -2,6 +2,8 @@
 // wide strokes as pixel sets, circles and the small number font.
 #include "platform/surface/canvas_surface.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -112,6 +114,13 @@ void CanvasSurface::clear()
 {
     image_.fill(pen_pixel(background_));
     pos_ = {0, 0};
+}
+
+void CanvasSurface::copy_image(const QImage& image, int x, int y)
+{
+    QPainter p(&image_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(x, y, image);
 }
 
 void CanvasSurface::begin_figure()

@@ -64,6 +64,9 @@ public:
 
     // Fills the image with the background colour; the position goes to (0, 0).
     void clear();
+    // Copies `image` onto the surface with its top left corner at (x, y),
+    // pixel for pixel, whatever the raster operation.
+    void copy_image(const QImage& image, int x, int y);
 
     // A line from the position to (x, y), which becomes the position.
     void line_to(int64_t x, int64_t y);

@@ -10,6 +10,13 @@
 
 namespace korvida {
 
+// The construction layer's routines, logged.
+struct LoggedConstruct final : ConstructRoutines {
+    QStringList& log;
+    explicit LoggedConstruct(QStringList& l) : log(l) { }
+    void draw_construct_preview(int kind, bool) override { log << QStringLiteral("preview %1").arg(kind); }
+};
+
 // The tables and hooks; a test may make several.
 struct CommandWorld {
     DocumentState document;
@@ -24,6 +31,7 @@ struct CommandWorld {
     ProgramState program;
     CommandContext c {document, model, pool, layers, editor, toolbars, form, hooks, user, program};
     QStringList log; // "name args" of every hook called
+    LoggedConstruct construct {log};
     bool left_held = false;
 
     void note(const QString& s) { log << s; }
@@ -35,7 +43,7 @@ struct CommandWorld {
         editor.edit_mode = EditMode::Select;
         for (int t = 1; t <= 10; ++t)
             layers.tool_enabled[static_cast<size_t>(t)] = true;
-        hooks.draw_construct_preview = [this](int k, bool) { note(QStringLiteral("preview %1").arg(k)); };
+        hooks.construct = &construct;
         hooks.draw_node_markers = [this](int32_t, bool erase) {
             note(erase ? QStringLiteral("nodes off") : QStringLiteral("nodes on"));
         };

@@ -12,13 +12,11 @@ namespace {
 
 // A fixture whose redraw shows model (0, 0) at the canvas centre at 100 units per pixel.
 struct RedrawCanvas : CanvasFixture {
-    int collects = 0;
     int previews = 0;
     RedrawCanvas() : CanvasFixture(300, 200)
     {
         cv.view.view_scale = 100.0;
         cv.view.scroll_factor_x = cv.view.scroll_factor_y = kScrollFactor;
-        hooks.collect_snap_points = [this](bool, std::vector<IntPoint>&) { ++collects; };
         hooks.draw_mode_preview = [this] { ++previews; };
         // The tool marker's pen is 1.5 mm wide: keep it off this small canvas.
         machine.tool_position = {-1e8, -1e8, 0};
@@ -32,9 +30,10 @@ TEST(Redraw, NothingWithoutADocumentAndANestedRedrawOnlyRebuildsTheSnapIndex)
     RedrawCanvas f;
     f.document.document_open = false;
     f.surface.set_pixel(5, 5, kRedRgb);
+    const uint64_t builds = f.cv.snap.index_generation;
     f.r.redraw_canvas(false);
     EXPECT_EQ(f.px(5, 5), kRedRgb);
-    EXPECT_EQ(f.collects, 0);
+    EXPECT_EQ(f.cv.snap.index_generation - builds, 0u);
 
     f.document.document_open = true;
     f.hooks.draw_mode_preview = [&] {
@@ -44,7 +43,7 @@ TEST(Redraw, NothingWithoutADocumentAndANestedRedrawOnlyRebuildsTheSnapIndex)
     };
     f.r.redraw_canvas(false);
     EXPECT_EQ(f.previews, 1);
-    EXPECT_EQ(f.collects, 2);
+    EXPECT_EQ(f.cv.snap.index_generation - builds, 2u);
     EXPECT_EQ(f.px(5, 5), kBackground);
     EXPECT_FALSE(f.r.redraw_running);
     f.r.redraw_canvas(true);
@@ -74,18 +73,18 @@ TEST(Redraw, SelectedObjectsLieOnTopAndNodeEditingShowsNodesOnly)
     // An open input bar shows the object as its construct only in its modes.
     f.editor.node_edit_active = false;
     f.editor.property_bar_open = true;
-    std::vector<int> constructs;
-    f.hooks.draw_construct_preview = [&](int kind, bool) { constructs.push_back(kind); };
+    f.editor.edit_points = {{-14000, 0}, {10000, 0}}; // the line's construct
     f.obj(b).kind = KIND_LINE;
     f.editor.edit_mode = EditMode::Select;
     f.r.redraw_canvas(false);
     EXPECT_EQ(f.px(20, 100), kBackground);
     f.editor.edit_mode = EditMode::LineSelected;
     f.r.redraw_canvas(false);
+    EXPECT_EQ(f.px(20, 100), kYellow) << "the construct's selected display";
     f.editor.edit_mode = EditMode::CircleGripTop;
     f.editor.mousedown_flag = true; // a grip being dragged
     f.r.redraw_canvas(false);
-    EXPECT_EQ(constructs, std::vector<int> {KIND_LINE});
+    EXPECT_EQ(f.px(20, 100), kBackground);
 }
 
 TEST(Redraw, ReferenceMarksSitAtTheLowestZInSideViews)

@@ -16,18 +16,22 @@ IntPoint model_at(int px, int py)
     return {100 * px, 100 * (300 - py)};
 }
 
+// Snap points given as they are, indexed as a rebuild indexes them.
 struct SnapCanvas : CanvasFixture {
-    std::vector<IntPoint> points;
     SnapCanvas()
     {
-        hooks.collect_snap_points = [this](bool, std::vector<IntPoint>& out) { out = points; };
         snap_press("kein", false);
         options.grid_size = 1000000;
     }
+    void set_points(std::vector<IntPoint> pts)
+    {
+        cv.snap.snap_point_count = static_cast<int32_t>(pts.size());
+        cv.snap.snap_points = std::move(pts);
+        cv.index_snap_points();
+    }
     IntPoint snap(std::vector<IntPoint> pts, IntPoint pixel)
     {
-        points = std::move(pts);
-        cv.build_snap_points(true);
+        set_points(std::move(pts));
         return cv.snap_point(pixel);
     }
 };
@@ -119,20 +123,29 @@ TEST(Snapping, OffSwitchesAndOffCanvasPoints)
     EXPECT_EQ(g.cv.snap.snap_index_count, 0);
 }
 
-TEST(Snapping, AnIndexRebuiltDuringTheSearchIsNotReadFurther)
+TEST(Snapping, ARebuildAskedForDuringTheSearchWaitsUntilItHasEnded)
 {
+    // Every candidate lets messages through; the first one asks for a
+    // rebuild of an empty drawing. The walk still reaches the nearest point,
+    // the last of 3000, and the rebuild follows it.
     SnapCanvas f;
-    std::vector<IntPoint> many(3000, model_at(200, 200));
+    f.snap_press("next");
+    std::vector<IntPoint> many(3000, model_at(110, 100));
     many.back() = model_at(101, 100);
     int calls = 0;
+    uint64_t generation_inside = 0;
     MessagePlatform platform;
     platform.on_messages = [&] {
         if (++calls == 1) {
-            f.points.clear(); // a redraw from a message shrinks the index
+            const uint64_t before = f.cv.snap.index_generation;
             f.cv.build_snap_points(true);
+            generation_inside = f.cv.snap.index_generation - before;
         }
     };
     f.hooks.platform = &platform;
-    EXPECT_EQ(f.snap(many, {200, 200}), model_at(200, 200));
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(f.snap(many, {100, 100}), model_at(101, 100));
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(generation_inside, 0u) << "the arrays stay while the search walks them";
+    EXPECT_EQ(f.cv.snap.snap_point_count, 0) << "the rebuild ran after the search";
+    EXPECT_EQ(f.cv.snap.snap_index.size(), 2u);
 }

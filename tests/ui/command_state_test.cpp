@@ -224,7 +224,8 @@ TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
     // Esc on the canvas ends it in selection.
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(w.canvas_area, &esc);
-    EXPECT_EQ(program.editor.edit_mode, EditMode::Select);
+    // Back in selection, where the one selected line has its bar open.
+    EXPECT_EQ(program.editor.edit_mode, EditMode::LineSelected);
     EXPECT_TRUE(w.cad_toolbar->action(1)->isChecked());
     EXPECT_FALSE(w.cad_toolbar->action(5)->isChecked());
     EXPECT_FALSE(w.bars.at(InputBar::Transform)->isVisibleTo(w.client));

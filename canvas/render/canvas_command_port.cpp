@@ -1,0 +1,167 @@
+// The canvas handlers' drawing and command-layer side.
+#include "canvas/render/canvas_command_port.h"
+
+#include <optional>
+
+#include "editor/command_modes.h"
+#include "editor/enable_state.h"
+
+namespace korvida {
+
+namespace {
+
+std::optional<InputBar> bar_of_kind(int kind)
+{
+    switch (kind) {
+    case KIND_LINE:
+        return InputBar::Line;
+    case KIND_CIRCLE:
+        return InputBar::Circle;
+    case KIND_RECT:
+        return InputBar::Rectangle;
+    case KIND_DRILL:
+        return InputBar::Drill;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The border the pan's copy leaves out of the canvas' outer size.
+constexpr int kPanCopyBorder = 3;
+
+} // namespace
+
+void CanvasCommandPort::redraw_canvas()
+{
+    r_.redraw_canvas(false);
+    scroll_positions_changed();
+    refresh_picture();
+}
+
+void CanvasCommandPort::zoom_to_fit()
+{
+    r_.zoom_to_fit();
+    scroll_positions_changed();
+    refresh_picture();
+}
+
+void CanvasCommandPort::draw_object(int32_t slot, bool erase)
+{
+    DrawOptions o = r_.make_draw_options(slot);
+    o.erase = erase;
+    r_.draw_object(slot, o);
+}
+
+void CanvasCommandPort::draw_rubber_band(IntPoint a, IntPoint b)
+{
+    CanvasSurface& s = r_.surface;
+    s.set_rop(RasterOp::NotXorPen);
+    s.set_width(1);
+    s.set_style(PenStyle::Solid);
+    s.set_color(canvas_colors::kBlackRgb);
+    s.move_to(a.x, a.y);
+    s.line_to(b.x, a.y);
+    s.line_to(b.x, b.y);
+    s.line_to(a.x, b.y);
+    s.line_to(a.x, a.y);
+}
+
+void CanvasCommandPort::draw_snap_marker(IntPoint pixel)
+{
+    r_.draw_snap_marker(pixel, false, false);
+}
+
+void CanvasCommandPort::draw_node_markers(int32_t slot, bool erase)
+{
+    r_.draw_node_markers(slot, erase);
+}
+
+void CanvasCommandPort::draw_construct_preview(int kind, bool grips)
+{
+    c_.construct().draw_construct_preview(kind, grips);
+}
+
+void CanvasCommandPort::take_pan_copy()
+{
+    const QImage& image = r_.surface.image();
+    pan_copy_ =
+        image.copy(0, 0, std::max(image.width() - kPanCopyBorder, 1), std::max(image.height() - kPanCopyBorder, 1));
+}
+
+void CanvasCommandPort::show_pan_copy(IntPoint offset)
+{
+    if (pan_copy_.isNull())
+        return;
+    r_.surface.clear();
+    r_.surface.copy_image(pan_copy_, offset.x, offset.y);
+    refresh_picture();
+}
+
+void CanvasCommandPort::release_pan_copy()
+{
+    pan_copy_ = QImage();
+}
+
+void CanvasCommandPort::select_cad_tool(int n)
+{
+    korvida::select_cad_tool(c_, n);
+}
+
+void CanvasCommandPort::enter_select_mode()
+{
+    korvida::enter_select_mode(c_);
+}
+
+void CanvasCommandPort::update_edit_commands()
+{
+    korvida::update_edit_commands(c_);
+}
+
+void CanvasCommandPort::update_cam_commands()
+{
+    korvida::update_cam_commands(c_);
+}
+
+void CanvasCommandPort::refresh_object_manager(int flag)
+{
+    run_hook(c_.hooks.refresh_object_manager, flag);
+}
+
+void CanvasCommandPort::set_cursor(CanvasCursor cursor)
+{
+    c_.form.set_cursor(cursor);
+}
+
+void CanvasCommandPort::focus_canvas()
+{
+    run_hook(c_.hooks.focus_canvas);
+}
+
+void CanvasCommandPort::press_cad_button(int n)
+{
+    c_.toolbars.cad.set_pressed(n, true);
+}
+
+void CanvasCommandPort::hide_property_bars()
+{
+    hide_frames(c_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner});
+}
+
+void CanvasCommandPort::show_bar(int kind)
+{
+    if (const std::optional<InputBar> bar = bar_of_kind(kind))
+        c_.form.show_frame(*bar, true);
+}
+
+void CanvasCommandPort::fill_tool_list(int kind, int tool)
+{
+    if (const std::optional<InputBar> bar = bar_of_kind(kind))
+        run_hook(c_.hooks.fill_tool_choice, *bar, tool);
+}
+
+void CanvasCommandPort::show_construct_values(int kind)
+{
+    c_.construct().show_construct_values(kind);
+}
+
+} // namespace korvida

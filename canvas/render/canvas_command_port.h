@@ -1,0 +1,53 @@
+// The canvas handlers' port over the canvas renderer and the command layer:
+// drawing on the canvas surface, and the command states, cursor and bars of
+// the command context. What only a window has (popup menu, status bar, live
+// key and button state, cursor, showing the picture) stays for the window
+// to give; tests give a scripted one.
+#pragma once
+
+#include <QImage>
+
+#include "canvas/render/canvas_renderer.h"
+#include "canvas/tools/canvas_port.h"
+#include "editor/command_layer.h"
+
+namespace korvida {
+
+class CanvasCommandPort : public CanvasEventPort {
+public:
+    CanvasCommandPort(CanvasRenderer& renderer, CommandContext& commands) : r_(renderer), c_(commands) { }
+
+    void redraw_canvas() override;
+    void zoom_to_fit() override;
+    void draw_object(int32_t slot, bool erase) override;
+    void draw_rubber_band(IntPoint corner, IntPoint opposite) override;
+    void draw_snap_marker(IntPoint pixel) override;
+    void draw_node_markers(int32_t slot, bool erase) override;
+    void draw_construct_preview(int kind, bool grips) override;
+    void take_pan_copy() override;
+    void show_pan_copy(IntPoint offset) override;
+    void release_pan_copy() override;
+
+    void select_cad_tool(int n) override;
+    void enter_select_mode() override;
+    void update_edit_commands() override;
+    void update_cam_commands() override;
+    void refresh_object_manager(int flag) override;
+    void sync_optimize_selection() override { }
+    void set_cursor(CanvasCursor cursor) override;
+    void focus_canvas() override;
+    void press_cad_button(int n) override;
+    void hide_property_bars() override;
+    void show_bar(int kind) override;
+    void fill_tool_list(int kind, int tool) override;
+    void show_construct_values(int kind) override;
+
+protected:
+    CanvasRenderer& r_;
+    CommandContext& c_;
+
+private:
+    QImage pan_copy_;
+};
+
+} // namespace korvida

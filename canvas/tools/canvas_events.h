@@ -1,0 +1,126 @@
+// The canvas' mouse handlers: press, move and release, and the preview that
+// the redraw puts back. Each is a common frame around a chain of mode
+// blocks, an ordered table of (test, block) rows. Every test reads
+// `edit_mode` afresh, so a block that changes it hands the same event on to
+// the rows after it: a press in a finished tool's "made" stage restarts the
+// tool, and a later row takes the same press as the tool's first point. The
+// order of the rows is behaviour.
+//
+// The handlers can be entered again while they run (the modal popup menu,
+// message boxes, messages processed inside long work, direct calls); plain
+// in-progress flags make such nested calls return at once.
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "canvas/canvas_view.h"
+#include "canvas/tools/canvas_port.h"
+#include "canvas/tools/canvas_tool.h"
+#include "canvas/tools/selection.h"
+#include "canvas/tools/zoom_pan.h"
+
+namespace korvida {
+
+class CanvasEvents;
+
+// A mouse event as the handlers get it: the position as the platform
+// reports it (fractions of a pixel possible), and rounded.
+struct CanvasMouse {
+    PointerEvent event;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct ChainRow {
+    const char* what; // names the block in traces and tests
+    bool (*applies)(const CanvasEvents& events, const CanvasMouse& m);
+    void (CanvasEvents::*block)(const CanvasMouse& m);
+};
+
+class CanvasEvents {
+public:
+    CanvasEvents(CanvasView& cv, CanvasEventPort& port);
+
+    // The handlers. button 1 left, 2 right, 4 middle; shift as the platform
+    // gives it, or PointerEvent::kDragGoesOn for a release inside a drag.
+    void mouse_down(int button, int shift, double x, double y);
+    void mouse_move(int button, int shift, double x, double y);
+    void mouse_up(int button, int shift, double x, double y);
+    // Puts the preview of the command in progress back at the cursor.
+    void draw_mode_preview();
+    void Set_m_last(int32_t x, int32_t y);
+
+    Selection& selection() { return selection_; }
+    ZoomPan& zoom_pan() { return zoom_pan_; }
+
+    // What the chains test.
+    EditMode mode() const { return cv_.env.editor.edit_mode; }
+    bool node_edit_active() const { return cv_.env.editor.node_edit_active; }
+    bool draw_button_pressed() const;
+    bool mousedown_flag() const { return cv_.env.editor.mousedown_flag; }
+    bool ctrl_held() const { return ctrl_held_ && *ctrl_held_; }
+    // The command layer's Ctrl state, kept by the canvas keys.
+    void watch_ctrl(const bool* held) { ctrl_held_ = held; }
+
+    // The chains in their order.
+    static std::span<const ChainRow> press_chain();
+    static std::span<const ChainRow> move_chain();
+    static std::span<const ChainRow> left_release_chain();
+    static std::span<const ChainRow> right_release_chain();
+    static std::span<const ChainRow> preview_chain();
+
+    // Called with each row's name before its block runs.
+    std::function<void(const char* what)> trace;
+
+    // The frames' flags.
+    bool mousemove_flag = false; // the current press has become a drag
+    bool nopopup = false;
+    bool move_trans = false;
+    IntPoint snapped_move_point;   // the snapped model point of the current move
+    IntPoint unsnapped_move_point; // and the plain one, with the model length of 4 pixels
+    int32_t four_pixel_length = 0;
+
+    // The blocks the chains name.
+    void lead_arc_right_press(const CanvasMouse&);
+    void transform_press(const CanvasMouse&);
+    void node_press(const CanvasMouse&);
+    void restart_tool(const CanvasMouse&);
+    void pan_move(const CanvasMouse&);
+    void compute_move_point(const CanvasMouse&);
+    void rubber_band(const CanvasMouse&);
+    void lead_arc_held_to_shape(const CanvasMouse&);
+    void end_reference_point(const CanvasMouse&);
+    void end_start_point(const CanvasMouse&);
+    void end_transform(const CanvasMouse&);
+    void general_right_release(const CanvasMouse&);
+    void end_line_drag(const CanvasMouse&);
+    void end_polyline(const CanvasMouse&);
+    void end_relative_point(const CanvasMouse&);
+    void end_copy_pick(const CanvasMouse&);
+    // A block of a tool that adds its own handling here; nothing until then.
+    void tool_block(const CanvasMouse&) { }
+
+private:
+    CanvasView& cv_;
+    CanvasEventPort& port_;
+    Selection selection_;
+    ZoomPan zoom_pan_;
+    const bool* ctrl_held_ = nullptr;
+
+    bool press_running_ = false;
+    bool move_running_ = false;
+    bool left_release_running_ = false;
+    bool second_section_running_ = false;
+
+    void run(std::span<const ChainRow> chain, const CanvasMouse& m);
+    void coordinate_pick(double x, double y);
+    void after_popup();
+    void show_status();
+};
+
+// The drawing and machine coordinates of a model point as the status bar
+// shows them: "X: 1,25mm  |  Y: -3mm".
+QString coordinate_text(double x_mm, double y_mm);
+
+} // namespace korvida

@@ -1,0 +1,31 @@
+// The construction layer's routines as the command layer, the canvas tools
+// and the bars call them, and the canvas side that draws a construct's
+// preview. The program implements the routines over its tables; every one
+// does nothing by default, so callers run without a program (tests, tools).
+#pragma once
+
+namespace korvida {
+
+// Draws the preview of a construct on the canvas; drawn twice, it is gone.
+class ConstructPainter {
+public:
+    virtual ~ConstructPainter() = default;
+    // kind: 1 drill point, 3 circle/arc/ellipse, 4 line, 5 polyline, 7
+    // rectangle; grips: the selected display with its grips, else the
+    // rubber band in the tool's colour.
+    virtual void draw_construct_preview(int /*kind*/, bool /*grips*/) { }
+};
+
+class ConstructRoutines : public ConstructPainter {
+public:
+    // The construct's values in its input bar.
+    virtual void show_construct_values(int /*kind*/) { }
+    // Collects the snap points afresh (collect) or adds the construct's
+    // points, and indexes those on the canvas.
+    virtual void build_snap_points(bool /*collect*/) { }
+    // The construct becomes an object (see construct_commit.h).
+    virtual void commit_construct(int /*kind*/, bool /*no_draw*/) { }
+    virtual void clear_construct() { }
+};
+
+} // namespace korvida

@@ -1,0 +1,90 @@
+// Developer lines about the canvas, its selection and the object list.
+#include "mainwindow/canvas_control.h"
+
+#include <QColor>
+#include <cstdio>
+#include <sstream>
+
+#include "canvas/widget/canvas_widget.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/frm_obj_manager.h"
+#include "platform/widgets/ext_list_view.h"
+#include "sidelists/object_list.h"
+
+namespace korvida {
+
+namespace {
+
+void answer(const std::string& text)
+{
+    std::printf("%s\n", text.c_str());
+}
+
+std::string slots_line(const char* head, const std::vector<int32_t>& list)
+{
+    std::string out = head;
+    for (const int32_t s : list)
+        out += " " + std::to_string(s);
+    return out;
+}
+
+} // namespace
+
+bool run_canvas_control_line(Form1& main, const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    const DrawingModel& m = main.program().drawing;
+    if (word == "canvas") {
+        const QWidget* c = main.canvas_area;
+        const QPoint at = c->mapToGlobal(QPoint(0, 0));
+        answer("canvas " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " + std::to_string(c->width()) +
+               " " + std::to_string(c->height()));
+    } else if (word == "point") {
+        int32_t slot = -1, index = 0;
+        in >> slot >> index;
+        CanvasView& cv = main.canvas()->renderer().cv;
+        const DrawObject* o = cv.object(slot);
+        std::vector<PathVector> chain;
+        if (o)
+            cv.read_object_vectors(*o, chain);
+        if (!o || index < 0 || static_cast<size_t>(index) + 1 >= chain.size()) {
+            answer("point none");
+        } else {
+            const PathVector& v = chain[static_cast<size_t>(index) + 1];
+            const IntPoint px = cv.view.model_to_screen(cv.view.project(v));
+            const QPoint at = main.canvas_area->mapToGlobal(QPoint(px.x, px.y));
+            answer("point " + std::to_string(at.x()) + " " + std::to_string(at.y()));
+        }
+    } else if (word == "selected") {
+        std::vector<int32_t> list;
+        for (int32_t p = 0; p <= m.last_object_index; ++p)
+            if (m.object_at(p).selected.is_set())
+                list.push_back(m.slot_at(p));
+        answer(slots_line("selected", list));
+    } else if (word == "yellow") {
+        std::vector<int32_t> list;
+        const ExtListView* rows = main.frmObjManager ? main.frmObjManager->object_list : nullptr;
+        for (int r = 1; rows && r <= rows->row_count(); ++r)
+            if (rows->row_color(r) == QColor(255, 255, 0))
+                list.push_back(slot_of_row_key(rows->row_key(r)));
+        answer(slots_line("yellow", list));
+    } else if (word == "mode") {
+        const EditorState& e = main.program().editor;
+        answer("mode " + std::to_string(edit_mode_code(e.edit_mode)) + " press " + std::to_string(e.press_pixel.x) +
+               " " + std::to_string(e.press_pixel.y) + " last " + std::to_string(e.last_mouse_pixel.x) + " " +
+               std::to_string(e.last_mouse_pixel.y));
+    } else if (word == "objects") {
+        int32_t n = 0;
+        for (int32_t p = 0; p <= m.last_object_index; ++p)
+            n += m.is_live(m.slot_at(p));
+        answer("objects " + std::to_string(n));
+    } else {
+        return false;
+    }
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace korvida

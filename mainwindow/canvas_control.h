@@ -1,0 +1,23 @@
+// Developer lines about the canvas for runs without a person at the screen
+// (KORVIDA_DEV_CONTROL=1, see milling_button.h): where the canvas and an
+// object lie on the screen, what is selected, which object-list rows are
+// marked. A test drives the mouse itself and asks these to check.
+#pragma once
+
+#include <string>
+
+namespace korvida {
+
+class Form1;
+
+// Answers one line on standard output; false for a line it does not know.
+//   "canvas"      -> "canvas X Y W H": the canvas in screen pixels
+//   "point SLOT I" -> "point X Y": vertex I of object SLOT in screen pixels
+//   "selected"    -> "selected S1 S2 ...": the selected objects' slots
+//   "yellow"      -> "yellow S1 S2 ...": the slots of the object list's yellow rows
+//   "objects"     -> "objects N": the objects of the drawing
+//   "mode"        -> "mode M press X Y last X Y": edit_mode, the last press
+//                    and the last move in canvas pixels
+bool run_canvas_control_line(Form1& main, const std::string& line);
+
+} // namespace korvida

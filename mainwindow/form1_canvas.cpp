@@ -1,0 +1,128 @@
+// The canvas' mouse handlers in the main window: the window's side of their
+// port (popup menu, status bar, live key and button state, the cursor, the
+// picture) and the wiring of the canvas' mouse events to them.
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "canvas/render/canvas_command_port.h"
+#include "canvas/tools/canvas_events.h"
+#include "canvas/widget/canvas_widget.h"
+#include "mainwindow/form1.h"
+#include "platform/widgets/input_state.h"
+
+namespace korvida {
+
+class Form1CanvasPort final : public CanvasCommandPort {
+public:
+    Form1CanvasPort(Form1& form, CanvasWidget& canvas)
+        : CanvasCommandPort(canvas.renderer(), form.commands()), form_(form), canvas_(canvas)
+    { }
+
+    void refresh_picture() override { canvas_.refresh(); }
+    void scroll_positions_changed() override { canvas_.sync_scroll_bars(); }
+    void popup_edit_menu() override
+    {
+        if (QAction* edit = form_.menu(MenuItem::EditMenu); edit && edit->menu())
+            edit->menu()->exec(QCursor::pos());
+    }
+    bool left_button_down() override { return mouse_button_down(1, false); }
+    bool key_down(int virtual_key) override { return korvida::key_down(virtual_key); }
+    std::optional<IntPoint> cursor_pixel() override
+    {
+        const QPoint p = canvas_.mapFromGlobal(QCursor::pos());
+        return IntPoint {p.x(), p.y()};
+    }
+    void show_status(int panel, const QString& text) override
+    {
+        if (panel >= 1 && static_cast<size_t>(panel) <= form_.status_panels.size())
+            if (QLabel* label = form_.status_panels[static_cast<size_t>(panel - 1)])
+                label->setText(text);
+    }
+    // The window "Koordinate anfahren" comes with the machine's reference
+    // moves; until then there is none to fill.
+    bool coordinate_window_shown() override { return false; }
+    void set_coordinate_fields(const QString&, const QString&) override { }
+    void move_cursor_labels(IntPoint top_left, bool reference_label) override
+    {
+        if (!reference_label)
+            return;
+        ReferenceLabel& label = canvas_.renderer().overlay.reflabel1[5];
+        label.left = top_left.x;
+        label.top = top_left.y;
+        canvas_.refresh();
+    }
+
+private:
+    Form1& form_;
+    CanvasWidget& canvas_;
+};
+
+namespace {
+
+// The keys held with a mouse event as the handlers get them: 1 Shift, 2 Ctrl, 4 Alt.
+int shift_of(const QMouseEvent* m)
+{
+    const Qt::KeyboardModifiers k = m->modifiers();
+    return (k & Qt::ShiftModifier ? 1 : 0) | (k & Qt::ControlModifier ? 2 : 0) | (k & Qt::AltModifier ? 4 : 0);
+}
+
+int buttons_of(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+} // namespace
+
+void Form1::wire_canvas_events()
+{
+    canvas_port_ = std::make_unique<Form1CanvasPort>(*this, *canvas_);
+    canvas_events_ = std::make_unique<CanvasEvents>(canvas_->renderer().cv, *canvas_port_);
+    canvas_events_->watch_ctrl(&commands_->form.ctrl_held);
+    CommandHooks& h = commands_->hooks;
+    h.canvas_mouse_down = [this](int b, int s, double x, double y) { canvas_events_->mouse_down(b, s, x, y); };
+    h.canvas_mouse_up = [this](int b, int s, double x, double y) { canvas_events_->mouse_up(b, s, x, y); };
+    h.open_property_bar = [this] { canvas_events_->selection().open_property_bar(); };
+    h.draw_mode_preview = [this] { canvas_events_->draw_mode_preview(); };
+    program_.canvas_hooks.draw_mode_preview = [this] { canvas_events_->draw_mode_preview(); };
+}
+
+void Form1::unwire_canvas_events()
+{
+    program_.canvas_hooks.draw_mode_preview = nullptr;
+    if (commands_) {
+        CommandHooks& h = commands_->hooks;
+        h.canvas_mouse_down = nullptr;
+        h.canvas_mouse_up = nullptr;
+        h.open_property_bar = nullptr;
+        h.draw_mode_preview = nullptr;
+    }
+    canvas_events_.reset();
+    canvas_port_.reset();
+}
+
+bool Form1::canvas_mouse_event(QEvent* event)
+{
+    if (!canvas_events_)
+        return false;
+    const auto* m = static_cast<const QMouseEvent*>(event);
+    const QPointF p = m->position();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (const int b = mouse_button_code(m->button()))
+            canvas_events_->mouse_down(b, shift_of(m), p.x(), p.y());
+        return true;
+    case QEvent::MouseMove:
+        canvas_events_->mouse_move(buttons_of(m->buttons()), shift_of(m), p.x(), p.y());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (const int b = mouse_button_code(m->button()))
+            canvas_events_->mouse_up(b, shift_of(m), p.x(), p.y());
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace korvida

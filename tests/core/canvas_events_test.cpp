@@ -1,0 +1,315 @@
+// The canvas' mouse handlers over a canvas of their own: the mode chains hand
+// an event on to the rows after a block that changed the mode, click and drag
+// are told apart, the right button opens the popup menu or returns to object
+// selection, the status bar reads the cursor's coordinates, and the zoom and
+// pan tools move the view as far as the mouse did.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "canvas/render/canvas_command_port.h"
+#include "canvas/tools/canvas_events.h"
+#include "canvas_fixture.h"
+#include "platform/user_port.h"
+
+using namespace korvida;
+
+namespace {
+
+// The window's side of the port, scripted: what it was asked is logged, the
+// key and button state is set by the test.
+struct ScriptedCanvasPort : CanvasCommandPort {
+    using CanvasCommandPort::CanvasCommandPort;
+    QStringList log;
+    QSet<int> keys;
+    bool left_held = false;
+    std::array<QString, 3> status;
+    bool coordinate_window = false;
+    QString coordinate_x, coordinate_y;
+
+    void refresh_picture() override { }
+    void scroll_positions_changed() override { }
+    void popup_edit_menu() override { log << QStringLiteral("popup"); }
+    bool left_button_down() override { return left_held; }
+    bool key_down(int vk) override { return keys.contains(vk); }
+    std::optional<IntPoint> cursor_pixel() override { return std::nullopt; }
+    void show_status(int panel, const QString& text) override { status[static_cast<size_t>(panel)] = text; }
+    bool coordinate_window_shown() override { return coordinate_window; }
+    void set_coordinate_fields(const QString& x, const QString& y) override
+    {
+        coordinate_x = x;
+        coordinate_y = y;
+    }
+    void move_cursor_labels(IntPoint, bool) override { }
+};
+
+struct EventWorld : test::CanvasFixture {
+    CommandState form;
+    CommandHooks hooks;
+    ScriptedUserPort user;
+    ProgramState program;
+    CommandContext c {document, drawing, pool, layers, editor, toolbars, form, hooks, user, program};
+    ScriptedCanvasPort port {r, c};
+    CanvasEvents ev {cv, port};
+    QStringList trace;
+
+    EventWorld() : CanvasFixture(400, 300)
+    {
+        for (int t = 1; t <= 10; ++t)
+            layers.tool_enabled[static_cast<size_t>(t)] = true;
+        ev.trace = [this](const char* what) { trace << QString::fromUtf8(what); };
+    }
+    void mode(int code) { editor.edit_mode = static_cast<EditMode>(code); }
+    int mode() const { return edit_mode_code(editor.edit_mode); }
+    void down(int button, double x, double y) { ev.mouse_down(button, 0, x, y); }
+    void up(int button, double x, double y) { ev.mouse_up(button, 0, x, y); }
+    void click(int button, double x, double y)
+    {
+        ev.mouse_move(0, 0, x, y);
+        down(button, x, y);
+        up(button, x, y);
+    }
+    // A view with scroll bars: a drawing fitted, then zoomed to `scale`.
+    void scrolled_view(double scale)
+    {
+        add({{0, 0}, {4000000, 0}, {4000000, 3000000}});
+        r.zoom_to_fit();
+        cv.view.view_scale = scale;
+        r.redraw_canvas(false);
+    }
+};
+
+struct CanvasEvents_ : ::testing::Test, EventWorld { };
+
+QStringList names(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* s : list)
+        out << QString::fromUtf8(s);
+    return out;
+}
+
+} // namespace
+
+// Each pair of rows where a block changes the mode and a later row takes the
+// same event; and the neighbours that must not.
+TEST_F(CanvasEvents_, ABlockThatChangesTheModeHandsTheEventToTheRowsAfterIt)
+{
+    struct Case {
+        bool press; // else a release
+        int button;
+        int from;
+        bool draw_button;
+        bool node_edit;
+        QStringList rows;
+        int to;
+    };
+    const char* restart = "restart of a finished tool";
+    const Case cases[] = {
+        {true, 1, 116, true, false, names({restart, "circle and arcs: first point"}), 100},
+        {true, 1, 165, true, false, names({restart, "circle and arcs: first point"}), 160},
+        {true, 1, 125, true, false, names({restart, "circle and arcs: first point"}), 117},
+        {true, 1, 137, true, false, names({restart, "line and polyline: first point"}), 132},
+        {true, 1, 154, true, false, names({restart, "line and polyline: first point"}), 150},
+        {true, 1, 148, true, false, names({restart, "rectangle: first corner"}), 138},
+        {true, 1, 158, true, false, names({restart, "drill hole"}), 155},
+        {true, 1, 116, false, false, {}, 116},
+        {true, 2, 9, false, false, names({"lead arc: right press while shaping"}), 12},
+        {true, 1, 30, false, false, names({"reference point, transform frame, bar picks"}), 31},
+        {true, 1, 33, false, false, names({"reference point, transform frame, bar picks"}), 38},
+        {true, 1, 1001, false, true, names({"node editing"}), 1002},
+        {false, 2, 12, false, false, names({"lead arc: right button up"}), 9},
+        {false, 2, 20, false, false, names({"reference point ends", "back to object selection"}), 3},
+        {false, 2, 4, false, false, names({"start point ends", "back to object selection"}), 3},
+        {false, 2, 35, false, false, names({"transform ends", "back to object selection"}), 3},
+        {false, 2, 0, false, false, names({"back to object selection"}), 3},
+        {false, 2, 135, false, false, names({"line end drags end"}), 137},
+        {false, 2, 152, false, false, names({"polyline ends"}), 154},
+        {false, 2, 171, false, false, names({"relative point ends"}), 30},
+        {false, 2, 172, false, false, names({"copy bars: centre pick ends"}), 3},
+    };
+    for (const Case& k : cases) {
+        EventWorld w;
+        w.toolbars.cad.set_pressed(13, k.draw_button);
+        w.editor.node_edit_active = k.node_edit;
+        w.mode(k.from);
+        w.trace.clear();
+        if (k.press)
+            w.down(k.button, 50, 50);
+        else
+            w.up(k.button, 50, 50);
+        w.trace.removeAll(QStringLiteral("snapped point of the move"));
+        EXPECT_EQ(w.trace, k.rows) << (k.press ? "press in " : "release in ") << k.from;
+        EXPECT_EQ(w.mode(), k.to) << k.from;
+    }
+}
+
+TEST_F(CanvasEvents_, AReleaseWithinFivePixelsOfItsPressIsAClick)
+{
+    const struct {
+        double x, y;
+        bool drag;
+    } cases[] = {{105, 105, false}, {95, 95, false}, {105.5, 100, true}, {100, 94.5, true}, {100, 100, false}};
+    for (const auto& k : cases) {
+        mode(3);
+        down(1, 100, 100);
+        up(1, k.x, k.y);
+        EXPECT_EQ(ev.mousemove_flag, k.drag) << k.x << " " << k.y;
+    }
+}
+
+TEST_F(CanvasEvents_, ARightPressOpensThePopupOnlyWhereTheModeHasNoUseForIt)
+{
+    const struct {
+        int mode;
+        bool open;
+        bool popup;
+    } cases[] = {{0, true, true}, {3, true, true}, {100, true, false}, {181, true, false}, {3, false, false}};
+    for (const auto& k : cases) {
+        EventWorld w;
+        w.document.document_open = k.open;
+        w.mode(k.mode);
+        w.down(2, 40, 40);
+        EXPECT_EQ(w.port.log.contains(QStringLiteral("popup")), k.popup) << k.mode;
+    }
+    // The menu closed while the left button is down: object selection, or
+    // node editing where it was.
+    port.left_held = true;
+    for (const auto& [from, to] : {std::pair {1001, 1000}, {0, 3}, {1201, 3}}) {
+        mode(from);
+        down(2, 40, 40);
+        EXPECT_EQ(mode(), to) << from;
+    }
+}
+
+TEST_F(CanvasEvents_, NothingHappensBeforeADrawingIsOpen)
+{
+    document.document_open = false;
+    mode(3);
+    down(1, 10, 10);
+    ev.mouse_move(1, 0, 80, 80);
+    up(1, 80, 80);
+    EXPECT_FALSE(editor.mousedown_flag);
+    EXPECT_EQ(mode(), 3);
+    EXPECT_TRUE(port.status[1].isEmpty());
+}
+
+TEST_F(CanvasEvents_, TheStatusBarReadsTheCursorsDrawingAndMachineCoordinates)
+{
+    // The fixture's view: 100 units a pixel, the bottom row at y = 0.
+    machine.zero_point = {10000.0, 20000.0, 0.0};
+    machine.workpiece_zero = {40000.0, -20000.0, 0.0};
+    ev.mouse_move(0, 0, 100, 100);
+    EXPECT_EQ(port.status[1], QStringLiteral("X: 0mm  |  Y: 0mm"));
+    EXPECT_EQ(port.status[2], QStringLiteral("X: 1mm  |  Y: -0,5mm"));
+    ev.mouse_move(0, 0, 140, 100);
+    EXPECT_EQ(port.status[1], QStringLiteral("X: 0,1mm  |  Y: 0mm"));
+
+    // The coordinate pick writes three decimals while its window shows.
+    port.coordinate_window = true;
+    machine.file_unit_factor = 0.33333;
+    down(2, 500, 100);
+    EXPECT_EQ(port.coordinate_x, QStringLiteral("0,333"));
+    EXPECT_EQ(port.coordinate_y, QStringLiteral("0"));
+}
+
+TEST_F(CanvasEvents_, AZoomClickHalvesTheScaleAboutTheCursorAndNeverBelowOne)
+{
+    scrolled_view(1000.0);
+    mode(2);
+    const IntPoint cursor {123, 77};
+    const IntPoint before = cv.plain_model_point(cursor);
+    click(1, cursor.x, cursor.y);
+    EXPECT_DOUBLE_EQ(cv.view.view_scale, 500.0);
+    const IntPoint after = cv.plain_model_point(cursor);
+    EXPECT_LE(std::abs(after.x - before.x), kScrollFactor);
+    EXPECT_LE(std::abs(after.y - before.y), kScrollFactor);
+
+    // A right click zooms out again; the zoom tool stays.
+    click(2, cursor.x, cursor.y);
+    EXPECT_DOUBLE_EQ(cv.view.view_scale, 1000.0);
+    EXPECT_EQ(mode(), 2);
+
+    for (const double scale : {1.5, 1.0}) {
+        cv.view.view_scale = scale;
+        r.redraw_canvas(false);
+        click(1, cursor.x, cursor.y);
+        EXPECT_DOUBLE_EQ(cv.view.view_scale, 1.0) << scale;
+    }
+}
+
+TEST_F(CanvasEvents_, AZoomDragOfMoreThanFivePixelsZoomsToItsWindow)
+{
+    scrolled_view(1000.0);
+    mode(2);
+    down(1, 100, 100);
+    up(1, 105, 105);
+    EXPECT_DOUBLE_EQ(cv.view.view_scale, 500.0) << "5 pixels: a click";
+
+    cv.view.view_scale = 1000.0;
+    r.redraw_canvas(false);
+    const IntPoint a = cv.plain_model_point({100, 100});
+    const IntPoint b = cv.plain_model_point({160, 130});
+    down(1, 100, 100);
+    ev.mouse_move(1, 0, 130, 115);
+    up(1, 160, 130);
+    // The window's wider side fills the canvas; its centre comes to the middle.
+    EXPECT_DOUBLE_EQ(cv.view.view_scale, 60 * 1000.0 / 400);
+    const IntPoint middle = cv.plain_model_point({200, 150});
+    EXPECT_LE(std::abs(middle.x - (a.x + b.x) / 2), kScrollFactor);
+    EXPECT_LE(std::abs(middle.y - (a.y + b.y) / 2), kScrollFactor);
+
+    // The middle button fits the drawing.
+    click(4, 50, 50);
+    const double zoomed = cv.view.view_scale;
+    r.zoom_to_fit();
+    EXPECT_DOUBLE_EQ(zoomed, cv.view.view_scale);
+}
+
+TEST_F(CanvasEvents_, APanMovesTheViewByExactlyTheDragAlsoWithGridSnap)
+{
+    for (const bool grid : {false, true}) {
+        EventWorld w;
+        w.scrolled_view(625.0); // 10 pixels are two scroll steps
+        w.snap_press("grid", grid);
+        w.mode(181);
+        for (const int button : {1, 2}) {
+            const IntPoint grabbed = w.cv.plain_model_point({200, 150});
+            w.down(button, 200, 150);
+            w.ev.mouse_move(button, 0, 190, 160);
+            w.up(button, 190, 160);
+            EXPECT_EQ(w.cv.plain_model_point({190, 160}), grabbed) << "grid " << grid << " button " << button;
+        }
+        const int32_t x = w.cv.view.view_min_x, y = w.cv.view.view_min_y;
+        w.down(1, 120, 80);
+        w.up(1, 120, 80);
+        EXPECT_EQ(w.cv.view.view_min_x, x);
+        EXPECT_EQ(w.cv.view.view_min_y, y);
+        EXPECT_EQ(w.mode(), 181);
+    }
+}
+
+TEST_F(CanvasEvents_, ThePanDragShowsTheCanvasImageFollowingTheCursor)
+{
+    scrolled_view(625.0);
+    surface.set_pixel(50, 60, canvas_colors::kRedRgb);
+    mode(181);
+    down(1, 100, 100);
+    ev.mouse_move(1, 0, 130, 90);
+    EXPECT_EQ(px(80, 50), canvas_colors::kRedRgb);
+    EXPECT_NE(px(50, 60), canvas_colors::kRedRgb);
+    up(1, 130, 90);
+}
+
+TEST_F(CanvasEvents_, ACodeReleaseInATransformDragPicksNothingAtItsPixel)
+{
+    // A line through pixel (0, 0), and no press yet: the press point is (0, 0).
+    const int32_t slot = add({{0, 30000}, {10000, 30000}});
+    cv.build_segment_list();
+    mode(31);
+    ev.mouse_up(1, 0, 0.0, 0.0);
+    EXPECT_FALSE(obj(slot).selected.is_set());
+    mode(3);
+    ev.mouse_up(1, 0, 0.0, 0.0);
+    EXPECT_TRUE(obj(slot).selected.is_set()) << "a click there picks it";
+}

@@ -1,0 +1,78 @@
+// A canvas of its own with the undo ring, the stand-in bars and a window
+// port that logs what a commit asks of the windows: what the construction
+// layer's tests build on.
+#pragma once
+
+#include <QStringList>
+
+#include "canvas_fixture.h"
+#include "construct/construct_commit.h"
+#include "construct/construct_path.h"
+#include "construct/construct_values.h"
+#include "document/undo.h"
+#include "params/machine_state.h"
+
+namespace korvida::test {
+
+struct LoggedWindows final : SideWindowPort {
+    QStringList log;
+    void refresh_object_manager(int16_t mode) override { log << QStringLiteral("objects %1").arg(mode); }
+    void update_edit_commands() override { log << QStringLiteral("edit commands"); }
+    void update_cam_commands() override { log << QStringLiteral("cam commands"); }
+    void update_tool_buttons_view() override { log << QStringLiteral("tool buttons"); }
+    void draw_object(int32_t slot) override { log << QStringLiteral("draw %1").arg(slot); }
+};
+
+struct ConstructFixture : CanvasFixture {
+    UndoRing ring;
+    MachineState machine_state;
+    ModelHooks model_hooks;
+    ConstructBarTexts bars;
+    LoggedWindows windows;
+
+    ConstructFixture()
+    {
+        ring.reset_new();
+        options.arc_segment_length = 4000.0;
+    }
+    ConstructEnv env()
+    {
+        return ConstructEnv {editor, UndoContext {drawing, pool, ring, machine_state, document, &layers, model_hooks},
+                             layers, options,
+                             cv,     bars,
+                             windows};
+    }
+    bool commit(int kind, bool no_draw = true)
+    {
+        ConstructEnv e = env();
+        return commit_construct(e, kind, no_draw);
+    }
+    // A new object of `kind` from the construct as it stands; its slot.
+    int32_t append(int kind)
+    {
+        editor.ellipse_edit_flag = editor.line_edit_flag = editor.rect_edit_flag = editor.point_edit_flag = false;
+        EXPECT_TRUE(commit(kind));
+        return drawing.slot_at(drawing.last_object_index);
+    }
+    void set_circle(IntPoint centre, int32_t a, int32_t b, double start, double end, bool clockwise = false)
+    {
+        CircleShape& c = editor.construct_ellipse;
+        c.centre = centre;
+        c.radius_a = a;
+        c.radius_b = b;
+        c.start_angle = start;
+        c.end_angle = end;
+        c.clockwise = Flag16::from(clockwise);
+        c.tool = 2;
+    }
+    void set_line(IntPoint a, IntPoint b)
+    {
+        editor.edit_points = {a, b};
+        editor.edit_points_last = 1;
+        editor.construct_line_tool = 3;
+    }
+    // The object's path (header at 0).
+    std::vector<PathVector> chain(int32_t slot) { return read_object_chain(pool, obj(slot)); }
+};
+
+} // namespace korvida::test
