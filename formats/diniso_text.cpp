@@ -141,28 +141,39 @@ void clean_text(std::string& text, unsigned threads)
     while (clean.take()) { }
 }
 
-size_t read_diniso_line(std::string_view text, size_t start, std::string& line)
+namespace {
+
+// The kept bytes of the line from `start` appended to out; the position
+// after its LF, or the length.
+size_t append_diniso_line(std::string_view text, size_t start, std::string& out)
 {
-    if (start >= text.size()) {
-        line.clear();
+    if (start >= text.size())
         return text.size();
-    }
     const char* from = text.data() + start;
     const size_t rest = text.size() - start;
     const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
     const size_t length = lf ? static_cast<size_t>(lf - from) : rest;
     // Every byte is copied and the write position moves on only for the kept
     // ones: no branch per byte.
-    line.resize(length);
-    char* out = line.data();
+    const size_t at = out.size();
+    out.resize(at + length);
+    char* dst = out.data() + at;
     size_t kept = 0;
     for (size_t i = 0; i < length; ++i) {
         const auto c = static_cast<unsigned char>(from[i]);
-        out[kept] = static_cast<char>(c);
+        dst[kept] = static_cast<char>(c);
         kept += static_cast<size_t>(c >= 34 && c <= 125);
     }
-    line.resize(kept);
+    out.resize(at + kept);
     return lf ? start + length + 1 : text.size();
+}
+
+} // namespace
+
+size_t read_diniso_line(std::string_view text, size_t start, std::string& line)
+{
+    line.clear();
+    return append_diniso_line(text, start, line);
 }
 
 namespace {
@@ -262,9 +273,11 @@ size_t read_diniso_number(std::string_view line, size_t start, double& value)
     return end;
 }
 
-void split_words(std::string_view line, std::vector<Word>& words)
+namespace {
+
+// The words of a line appended to `words`.
+void append_words(std::string_view line, std::vector<Word>& words)
 {
-    words.clear();
     size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
@@ -296,6 +309,14 @@ void split_words(std::string_view line, std::vector<Word>& words)
     }
 }
 
+} // namespace
+
+void split_words(std::string_view line, std::vector<Word>& words)
+{
+    words.clear();
+    append_words(line, words);
+}
+
 void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch& batch)
 {
     batch.chars.clear();
@@ -303,21 +324,18 @@ void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch&
     batch.lines.clear();
     // First every line's bytes, so that chars no longer moves when the
     // words point into it.
-    std::string line;
+    batch.chars.reserve(end - begin);
     std::vector<size_t> starts;
     for (size_t pos = begin; pos < end;) {
-        pos = read_diniso_line(text, pos, line);
         starts.push_back(batch.chars.size());
-        batch.chars += line;
+        pos = append_diniso_line(text, pos, batch.chars);
         batch.lines.push_back(LineBatch::Line {pos, 0, 0});
     }
     starts.push_back(batch.chars.size());
-    std::vector<Word> words;
     for (size_t k = 0; k < batch.lines.size(); ++k) {
-        split_words(std::string_view(batch.chars).substr(starts[k], starts[k + 1] - starts[k]), words);
         batch.lines[k].first_word = batch.words.size();
-        batch.lines[k].word_count = words.size();
-        batch.words.insert(batch.words.end(), words.begin(), words.end());
+        append_words(std::string_view(batch.chars).substr(starts[k], starts[k + 1] - starts[k]), batch.words);
+        batch.lines[k].word_count = batch.words.size() - batch.lines[k].first_word;
     }
 }
 
