@@ -75,7 +75,7 @@ void BM_HpglImport(benchmark::State& state)
     const bench::ImportTurns r = bench::take_import_turns(
         state, [&] { peer_read(path, hp2xx); },
         [&](test::ImportRig& rig) {
-            rig.environment.hpgl_glatt = [] { return 1; };
+            rig.options.hpgl_glatt = 1;
             ImportTarget target = rig.target();
             import_hpgl(QString::fromStdString(path), target, rig.port);
             return true;

@@ -17,6 +17,7 @@
 #include "controller/link_bytes.h"
 #include "controller/link_displays.h"
 #include "params/machine_state.h"
+#include "platform/change_hub.h"
 #include "platform/flags.h"
 #include "platform/user_port.h"
 
@@ -80,8 +81,6 @@ public:
     // What the default document_open() reads: the document's open flag; none
     // reads as closed.
     const bool* document_open_flag = nullptr;
-    // The alarm frame, credit display or message list changed.
-    virtual void display_changed() { }
 };
 
 class ControllerLink {
@@ -93,6 +92,8 @@ public:
     ControllerLink(FraesState& fraes, MachineState& machine, const QStringList* message_texts = nullptr);
     // The default hooks (no milling window) read the document's open flag here.
     void set_document_flag(const bool* open) { default_hooks_.document_open_flag = open; }
+    // The main window closes.
+    bool exit_requested() const { return exit_flag && *exit_flag; }
 
     // --- wiring
     FraesState& fraes;
@@ -102,7 +103,11 @@ public:
     UserPort* user_port = nullptr;               // told when the link goes silent
     std::function<double()> clock;               // steady seconds
     std::function<void()> pump;                  // one turn of a wait: run pending events
-    std::function<bool()> exit_requested;        // the main window closes
+    const bool* exit_flag = nullptr;             // the program's exit flag; none: it never closes
+    // Where the link tells what changed: Change::Machine for the machine's
+    // motion, presence and limit switches, Change::Job for the alarm frame,
+    // credit display and message list; none: nobody listens.
+    const ChangeHub* changes = nullptr;
 
     // --- send side
     MessageRing data_queue;

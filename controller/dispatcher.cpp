@@ -28,13 +28,17 @@ void ControllerLink::dispatch(const LinkMessage& m)
         if (n >= 4) {
             executed_record_count = bytes_to_long(m.payload);
             credit_display.label30_executed = executed_record_count;
-            hooks->display_changed();
+            notify(changes, Change::Job);
         }
         break;
     case msg::moving:
         if (n >= 1) {
-            fraes.fahrflag = byte(0) == 1;
+            const bool moving = byte(0) == 1;
             ++moving_reported_;
+            if (moving != fraes.fahrflag) {
+                fraes.fahrflag = moving;
+                notify(changes, Change::Machine);
+            }
         }
         break;
     case 6:
@@ -73,6 +77,7 @@ void ControllerLink::dispatch(const LinkMessage& m)
             hooks->abort_job(*this);
         fraes.fraes_abbruch = true;
         fraes.endschalter_aktiv = true;
+        notify(changes, Change::Machine);
         queue_message(command(cmd::rearm_trigger, std::string(1, '\0')));
         break;
     case 61:
@@ -82,9 +87,11 @@ void ControllerLink::dispatch(const LinkMessage& m)
         break;
     case msg::presence:
         if (m.payload == guard_bytes(kPresenceAnswer)) {
-            if (!fraes.controller_aktive)
+            if (!fraes.controller_aktive) {
                 last_alive_ = clock();
-            fraes.controller_aktive = true;
+                fraes.controller_aktive = true;
+                notify(changes, Change::Machine);
+            }
         }
         break;
     case msg::alive:
@@ -166,7 +173,7 @@ void ControllerLink::update_credit_display(uint16_t free, double now)
     ++d.updates;
     s.last_report_time = now;
     s.last_report_free = free;
-    hooks->display_changed();
+    notify(changes, Change::Job);
 }
 
 // Message 200: show (step code 19) or hide (20) one of the parameter
@@ -183,14 +190,14 @@ void ControllerLink::on_operator_message(uint16_t v)
                                         [&](const ShownMessage& s) { return s.item_data == number - 1; });
         if (shown == shown_messages.end()) {
             shown_messages.push_back({(*controller_message_texts)[number - 1], number - 1});
-            hooks->display_changed();
+            notify(changes, Change::Job);
         }
     } else if (step == 20) {
         const auto shown = std::find_if(shown_messages.begin(), shown_messages.end(),
                                         [&](const ShownMessage& s) { return s.item_data == number - 1; });
         if (shown != shown_messages.end()) {
             shown_messages.erase(shown);
-            hooks->display_changed();
+            notify(changes, Change::Job);
         }
     }
 }

@@ -94,7 +94,7 @@ void LinkPort::transmit_timer()
         read_all();
     for (int i = 0; i <= 20 && !link_.link_lost(); ++i)
         link_.transmit_tick();
-    if (link_.exit_requested && link_.exit_requested() && on_exit)
+    if (link_.exit_requested() && on_exit)
         on_exit();
     transmit_busy_ = false;
 }

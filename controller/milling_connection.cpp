@@ -58,7 +58,7 @@ void MillingConnection::fail(const QString& text)
 
 bool MillingConnection::exit_requested() const
 {
-    return link.exit_requested && link.exit_requested();
+    return link.exit_requested();
 }
 
 void MillingConnection::pause(double seconds)
@@ -112,7 +112,10 @@ bool MillingConnection::connect_controller()
     upload.upload_row = 0;
     pause(connect_pause_s);
     port.start_writer();
-    link.fraes.controller_aktive = false;
+    if (link.fraes.controller_aktive) {
+        link.fraes.controller_aktive = false;
+        notify(link.changes, Change::Machine);
+    }
     connect_ticks = 0;
     connect_timer_.start();
     while (!link.fraes.controller_aktive) {
@@ -174,8 +177,8 @@ void MillingConnection::upload_tick()
     com_timer_.start(100);
     port.start_transmit();
     comout_running_ = true;
-    if (env.upload_finished)
-        env.upload_finished();
+    // The upload is through: the windows open for work.
+    notify(link.changes, Change::Job);
 }
 
 void MillingConnection::read_job_options()

@@ -33,7 +33,6 @@ struct MillingConnectionEnv {
     // process_param (the parameters into machine state and set-up commands)
     // and berechne_param_np (the workpiece zero) at the start; none: skipped.
     ParamFollowUp* params = nullptr;
-    std::function<void()> upload_finished; // the window opens for work
 };
 
 class MillingConnection {

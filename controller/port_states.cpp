@@ -41,7 +41,7 @@ void ControllerLink::evaluate_ports()
         alarm.text = text;
         alarm.button_caption = caption;
         alarm.visible = true;
-        hooks->display_changed();
+        notify(changes, Change::Job);
     };
     const QString ok = QStringLiteral("OK");
 
@@ -84,6 +84,7 @@ void ControllerLink::evaluate_ports()
             link_state.limit_latched = true;
             show(QString::fromUtf16(limit_texts[i]), QStringLiteral("Freifahren"));
         }
+        notify(changes, Change::Machine);
         // A limit switch ends a running job, as the emergency stop does.
         if (fraes.job_running)
             hooks->abort_job(*this);
@@ -92,13 +93,14 @@ void ControllerLink::evaluate_ports()
     // not lifted, nor its alarm hidden, while the button is still pressed.
     if (hits == 0 && !emergency && fraes.endschalter_aktiv) {
         fraes.endschalter_aktiv = false;
+        notify(changes, Change::Machine);
         // Releasing the switch lifts the stop, but never the abort of a job
         // that is still winding down: that job would carry on.
         if (!fraes.job_running)
             fraes.fraes_abbruch = false;
         link_state.limit_latched = false;
         alarm.visible = false;
-        hooks->display_changed();
+        notify(changes, Change::Job);
         queue_message(command(cmd::end_limit_stop));
     }
 }

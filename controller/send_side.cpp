@@ -154,7 +154,7 @@ bool ControllerLink::data_may_go() const
 void ControllerLink::wait_while(const std::function<bool()>& full, bool data)
 {
     while (full()) {
-        if (exit_requested && exit_requested())
+        if (exit_requested())
             return;
         if (!fraes.controller_aktive)
             return;
@@ -231,7 +231,10 @@ void ControllerLink::discard_queues()
 
 void ControllerLink::reset_session()
 {
-    fraes.controller_aktive = false;
+    if (fraes.controller_aktive) {
+        fraes.controller_aktive = false;
+        notify(changes, Change::Machine);
+    }
     discard_queues();
     data_credit = 0;
     command_credit = 0;
@@ -256,7 +259,7 @@ void ControllerLink::report_link_lost()
     // controller that still listens gets one last stop.
     link_lost_ = true;
     fraes.bytes_to_send = frame_bytes(cmd::stop);
-    hooks->display_changed();
+    notify(changes, Change::Job);
     if (user_port)
         user_port->message_box(QStringLiteral("Verbindung zum Controller unterbrochen!"), QStringLiteral("Fräsen"),
                                QStringLiteral("OK"), QString());

@@ -80,7 +80,7 @@ void StatusPoll::show_positions()
         *np[a] = mm_text(link.tool_position[a] - zero);
         *mr[a] = mm_text(link.machine_position[a]);
     }
-    view_or_none().display_changed();
+    notify(link.changes, Change::Machine);
 }
 
 // The clock holds while a tool change waits: its start moves forward.
@@ -92,7 +92,7 @@ void StatusPoll::run_job_clock()
     else
         fraes.mess_fraeszeit = round_to_int32(now - job_elapsed_s);
     display.job_clock = QStringLiteral("Aktuell:   ") + job_clock_text(job_elapsed_s);
-    view_or_none().display_changed();
+    notify(link.changes, Change::Job);
 }
 
 } // namespace korvida

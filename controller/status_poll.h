@@ -19,11 +19,14 @@ struct PositionDisplay {
     QString label_np_x, label_np_y, label_np_z;     // "Werkzeugkoordinaten"
     QString label_mr_x, label_mr_y, label_mr_z;     // "Maschinenkoordinaten"
     QString job_clock = QStringLiteral("Aktuell:"); // the job clock label
+
+    bool operator==(const PositionDisplay&) const = default;
 };
 
 // What the poll asks of the milling window and the canvas. The window
 // implements it; without a window the poll sees a hidden window, no open
-// document, and the clock at 0.
+// document, and the clock at 0. New texts of the position labels raise
+// Change::Machine, of the job clock Change::Job, on the link's hub.
 class StatusPollView {
 public:
     virtual bool window_visible() { return false; }
@@ -32,7 +35,6 @@ public:
     virtual void draw_tool_marker(int16_t mode) { } // 3 erase, 4 draw at the tool position
     virtual void draw_machine_trace() { }
     virtual void refresh_io_panel() { }
-    virtual void display_changed() { } // the labels got new texts
     virtual double seconds_of_day() { return 0.0; }
 
 protected:

@@ -9,12 +9,6 @@ namespace korvida {
 
 namespace {
 
-void run(const std::function<void()>& step)
-{
-    if (step)
-        step();
-}
-
 // Whether the file exists and can be read now. Checked before anything of
 // the open drawing is reset, so a bad choice leaves it as it was.
 bool readable(const QString& path)
@@ -91,7 +85,7 @@ bool DocumentCommands::save_prompt()
 
 SaveResult DocumentCommands::save_drawing(const QString& name)
 {
-    run(hooks_.close_3d_view);
+    port_.close_3d_view();
     QString path = name;
     if (path.isEmpty()) {
         path =
@@ -100,7 +94,7 @@ SaveResult DocumentCommands::save_drawing(const QString& name)
             return SaveResult::Cancelled;
     }
     // A failed write keeps the drawing's name and its unsaved mark.
-    if (!hooks_.write_drawing || !hooks_.write_drawing(path))
+    if (!port_.write_drawing(path))
         return SaveResult::Failed;
     c_.document.document_name = path;
     if (name.isEmpty())
@@ -129,7 +123,7 @@ bool DocumentCommands::new_document()
     if (!save_prompt())
         return false;
     c_.editor.firstdraw = false;
-    run(hooks_.close_3d_view);
+    port_.close_3d_view();
     c_.document.diniso_document = false;
     c_.document.document_name.clear();
     caption_ = QStringLiteral("Neu");
@@ -145,29 +139,10 @@ bool DocumentCommands::new_document()
     c_.editor.node_edit_active = false;
     c_.editor.property_bar_open = false;
     c_.editor.noselect = false;
-    run(hooks_.new_document);
+    port_.new_document();
     c_.document.document_modified = false;
     changed();
     return true;
-}
-
-DrawingReader DocumentCommands::reader_for(int filter_index) const
-{
-    switch (filter_index) {
-    case kFilterHpgl:
-    case kFilterHp: // HP files are HPGL plots
-        return hooks_.import_hpgl;
-    case kFilterExcellon:
-        return hooks_.import_excellon;
-    case kFilterDxf:
-        return hooks_.import_dxf;
-    case kFilterDrawing:
-        return hooks_.load_drawing;
-    case kFilterDiniso:
-        return hooks_.import_din_iso;
-    default:
-        return {};
-    }
 }
 
 bool DocumentCommands::open_document()
@@ -180,12 +155,12 @@ bool DocumentCommands::open_document()
     if (path.isEmpty())
         return false;
     const int type = file_type_for(path, dialog_.filter_index);
-    const DrawingReader reader = reader_for(type);
+    const int reader = type == kFilterHp ? kFilterHpgl : type; // HP files are HPGL plots
     const auto refuse = [&](const QString& text) {
         user_.message_box(text, QStringLiteral("Datei laden"), QStringLiteral("OK"), QString());
         return false;
     };
-    if (!reader)
+    if (!port_.reads(reader))
         return refuse(QStringLiteral("Dateien dieses Typs können nicht gelesen werden:\n%1").arg(path));
     if (!readable(path))
         return refuse(QStringLiteral("Die Datei \"%1\" ist nicht vorhanden oder kann nicht gelesen werden.").arg(path));
@@ -197,17 +172,17 @@ bool DocumentCommands::open_document()
     const bool raster_before = c_.toolbars.view.pressed(QStringLiteral("raster"));
     c_.editor.firstdraw = false;
     c_.document.document_name.clear();
-    run(hooks_.close_3d_view);
+    port_.close_3d_view();
     c_.model.circle_shape_last = 0;
     c_.model.rect_shape_last = 0;
     c_.document.document_open = false;
     c_.toolbars.view.set_pressed(QStringLiteral("raster"), true);
-    run(hooks_.open_prepare);
+    port_.open_prepare();
     c_.document.diniso_document = false;
 
     if (type == kFilterDrawing)
         c_.document.document_name = path;
-    const int32_t result = reader(path);
+    const int32_t result = port_.read(reader, path);
     const auto keep_state = [&] {
         c_.document = before;
         c_.model.circle_shape_last = circles_before;
@@ -235,7 +210,7 @@ bool DocumentCommands::open_document()
             changed();
         return false;
     }
-    run(hooks_.open_finish);
+    port_.open_finish();
     caption_ = path;
     c_.editor.clipboard_count = 0;
     c_.editor.firstdraw = false;

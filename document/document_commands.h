@@ -1,12 +1,11 @@
 // The document commands New, Open, Save and Save As with the save prompt. New
 // and Open are the constructors of the document; Open picks the reader by the
 // file type chosen in the shared file dialog. Windows supply the file dialogs
-// through `FilePort` and the questions through `UserPort`; the subsystems that
-// read files and set up the view plug into `DocumentHooks`.
+// through `FilePort` and the questions through `UserPort`; the readers, the
+// writer and the steps of the windows around them come through `DocumentPort`.
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "model/drawing.h"
 #include "platform/change_hub.h"
@@ -36,32 +35,36 @@ public:
                               FileDialogState& state) = 0;
 };
 
-// A reader of one file type: 0 when it built the drawing, -1 when it gave up
-// (and told the user why), kReaderFoundNothing when the file holds nothing it
-// can read; then the open drawing is still there, untouched.
-using DrawingReader = std::function<int32_t(const QString& path)>;
 inline constexpr int32_t kReaderFoundNothing = -2;
 
-// Filled by the subsystems as they are built; an empty reader means that its
-// file type cannot be read yet, an empty step is passed over.
-struct DocumentHooks {
-    DrawingReader load_drawing; // the program's drawing file
-    DrawingReader import_hpgl;  // also for "HP (*.hp)"
-    DrawingReader import_excellon;
-    DrawingReader import_dxf;
-    DrawingReader import_din_iso;
+// The readers and the writer of files and the steps of the windows around
+// New and Open; the main window implements it. A file type without a reader
+// cannot be read yet; every step does nothing by default.
+class DocumentPort {
+public:
+    virtual ~DocumentPort() = default;
+
+    // Whether the reader of a file type (kFilterHpgl .. kFilterDiniso; "HP"
+    // files are read as HPGL) is there.
+    virtual bool reads(int /*file_type*/) const { return false; }
+    // Reads the file with the reader of its type: 0 when it built the
+    // drawing, -1 when it gave up (and told the user why),
+    // kReaderFoundNothing when the file holds nothing it can read; then the
+    // open drawing is still there, untouched.
+    virtual int32_t read(int /*file_type*/, const QString& /*path*/) { return -1; }
     // Writes the drawing file: true when written; a failure was reported to
     // the user by the writer, and the previous file is still whole.
-    std::function<bool(const QString& path)> write_drawing;
+    virtual bool write_drawing(const QString& /*path*/) { return false; }
 
-    std::function<void()> close_3d_view; // the 3-D view stops and closes
+    // The 3-D view stops and closes.
+    virtual void close_3d_view() { }
     // New, after the tables are reset: parameters applied, extents and
     // reference points on the machine area, zero point, undo ring, fit, lists.
-    std::function<void()> new_document;
+    virtual void new_document() { }
     // Open, before the reader: parameters applied.
-    std::function<void()> open_prepare;
+    virtual void open_prepare() { }
     // Open, after the reader: drawing offset, extents, the "aktiv" boxes.
-    std::function<void()> open_finish;
+    virtual void open_finish() { }
 };
 
 // The tables the commands reset; tests give their own.
@@ -97,8 +100,8 @@ enum class SaveResult { Saved, Cancelled, Failed };
 
 class DocumentCommands {
 public:
-    DocumentCommands(DocumentContext context, UserPort& user, FilePort& files, DocumentHooks& hooks)
-        : c_(context), user_(user), files_(files), hooks_(hooks)
+    DocumentCommands(DocumentContext context, UserPort& user, FilePort& files, DocumentPort& port)
+        : c_(context), user_(user), files_(files), port_(port)
     { }
 
     // Each returns false when it stopped before doing its work (cancelled,
@@ -121,7 +124,6 @@ public:
     FileDialogState& dialog() { return dialog_; }
 
 private:
-    DrawingReader reader_for(int filter_index) const;
     void reset_common_view_buttons();
     void enable_editing();
     void changed() const;
@@ -129,7 +131,7 @@ private:
     DocumentContext c_;
     UserPort& user_;
     FilePort& files_;
-    DocumentHooks& hooks_;
+    DocumentPort& port_;
     FileDialogState dialog_;
     QString caption_ = QStringLiteral("Neu");
 };

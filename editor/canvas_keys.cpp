@@ -14,7 +14,7 @@ namespace {
 
 void focus(CommandContext& c)
 {
-    run_hook(c.hooks.focus_canvas);
+    c.canvas().focus_canvas();
 }
 
 void zoom_by_key(CanvasInput in, bool closer)
@@ -63,12 +63,12 @@ void move_in_milling_order(CommandContext& c)
         if (o.selected.raw != 255)
             continue;
         if (o.marked.raw == 255)
-            run_hook(c.hooks.optimize_move_left);
+            c.cam().optimize_move_left();
         else
-            run_hook(c.hooks.optimize_move_right);
+            c.cam().optimize_move_right();
     }
-    const int rows = c.hooks.optimize_order_rows ? c.hooks.optimize_order_rows() : 0;
-    run_hook(c.hooks.optimize_enable_apply, rows <= 1);
+    const int rows = c.cam().optimize_order_rows();
+    c.cam().optimize_enable_apply(rows <= 1);
 }
 
 } // namespace

@@ -5,27 +5,27 @@ namespace korvida {
 
 IntPoint CommandToolHost::snap_point(IntPoint pixel)
 {
-    return c_.hooks.snap_point ? c_.hooks.snap_point(pixel) : pixel;
+    return c_.canvas().snap_point(pixel);
 }
 
 int32_t CommandToolHost::screen_to_model_length(int32_t pixels)
 {
-    return c_.hooks.screen_to_model_length ? c_.hooks.screen_to_model_length(pixels) : pixels;
+    return c_.canvas().screen_to_model_length(pixels);
 }
 
 void CommandToolHost::record_undo_step(const QString& description)
 {
-    run_hook(c_.hooks.record_undo_step, description);
+    c_.record_undo_step(description);
 }
 
 void CommandToolHost::draw_node_markers(int32_t slot, bool erase)
 {
-    run_hook(c_.hooks.draw_node_markers, slot, erase);
+    c_.canvas().draw_node_markers(slot, erase);
 }
 
 void CommandToolHost::build_segment_list()
 {
-    run_hook(c_.hooks.build_segment_list);
+    c_.build_segment_list();
 }
 
 void CommandToolHost::set_cursor(CanvasCursor cursor)

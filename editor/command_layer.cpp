@@ -1,20 +1,30 @@
 // The command layer's values and its context.
 #include "editor/command_layer.h"
 
+#include "canvas/canvas_view.h"
+#include "document/undo.h"
+#include "sidelists/selection_manager.h"
+#include "sidelists/side_window_port.h"
+
 namespace korvida {
 
 void CommandState::show_frame(InputBar bar, bool shown)
 {
     frames[static_cast<size_t>(bar)] = shown;
-    if (changed)
-        changed();
+    notify(changes, Change::Commands);
 }
 
 void CommandState::set_cursor(CanvasCursor c)
 {
     canvas_cursor = c;
-    if (changed)
-        changed();
+    notify(changes, Change::Commands);
+}
+
+void CommandState::reset()
+{
+    const ChangeHub* hub = changes;
+    *this = CommandState {};
+    changes = hub;
 }
 
 int32_t CommandContext::selected_count() const
@@ -38,6 +48,101 @@ DrawObject* CommandContext::current() const
     if (slot < 0 || slot >= static_cast<int32_t>(model.object_table.size()))
         return nullptr;
     return &model.object_table[static_cast<size_t>(slot)];
+}
+
+namespace {
+
+// An unset interface's stand-in; the interfaces keep no state, so one serves
+// every context.
+template <typename Port>
+Port& or_nothing(Port* port)
+{
+    static Port nothing;
+    return port ? *port : nothing;
+}
+
+// Runs step on the undo ring's view of the context's tables; nothing while
+// the context has no undo ring.
+template <typename Step>
+void with_undo(const CommandContext& c, Step step)
+{
+    if (!c.undo || !c.machine || !c.model_hooks)
+        return;
+    UndoContext ctx {c.model, c.pool, *c.undo, *c.machine, c.document, &c.layers, *c.model_hooks};
+    step(ctx);
+}
+
+} // namespace
+
+CanvasPort& CommandContext::canvas() const
+{
+    return or_nothing(ports.canvas);
+}
+
+WindowOpener& CommandContext::windows() const
+{
+    return or_nothing(ports.windows);
+}
+
+DocumentActions& CommandContext::documents() const
+{
+    return or_nothing(ports.documents);
+}
+
+InputBarPort& CommandContext::bars() const
+{
+    return or_nothing(ports.bars);
+}
+
+EditOperations& CommandContext::edits() const
+{
+    return or_nothing(ports.edits);
+}
+
+CamOperations& CommandContext::cam() const
+{
+    return or_nothing(ports.cam);
+}
+
+View3DPort& CommandContext::view3d() const
+{
+    return or_nothing(ports.view3d);
+}
+
+SideWindowPort& CommandContext::side_windows() const
+{
+    return or_nothing(ports.side_windows);
+}
+
+void CommandContext::record_undo_step(const QString& description) const
+{
+    with_undo(*this, [&description](UndoContext& ctx) {
+        korvida::record_undo_step(ctx, UndoInfo {Flag16::yes(), Flag16::no(), Flag16::no(), description, 11});
+    });
+}
+
+void CommandContext::perform_undo() const
+{
+    with_undo(*this, [](UndoContext& ctx) { korvida::perform_undo(ctx, false); });
+}
+
+void CommandContext::perform_redo() const
+{
+    with_undo(*this, [](UndoContext& ctx) { korvida::perform_redo(ctx, false); });
+}
+
+void CommandContext::save_selection() const
+{
+    if (!selections)
+        return;
+    korvida::save_selection(*selections, model);
+    side_windows().selections_changed();
+}
+
+void CommandContext::build_segment_list() const
+{
+    if (view)
+        view->build_segment_list();
 }
 
 } // namespace korvida

@@ -1,9 +1,9 @@
 // The command layer's shared pieces: the window-level values that the command
 // modes, menus, toolbars and canvas keys set (which input bars show, the
 // canvas cursor, the menus' flags, the flyout state, the reference-point
-// choice), the operations of other subsystems they call, and the context
-// that bundles the program's tables for them. Widgets bind to the values;
-// tests build their own context.
+// choice), the canvas interaction they call, and the context that bundles
+// the program's tables and the interfaces of other subsystems for them.
+// Widgets bind to the values; tests build their own context.
 #pragma once
 
 #include <QString>
@@ -15,8 +15,10 @@
 
 #include "canvas/tools/canvas_cursor.h"
 #include "construct/construct_routines.h"
+#include "editor/command_ports.h"
 #include "editor/program_windows.h"
 #include "model/drawing.h"
+#include "platform/change_hub.h"
 #include "platform/user_port.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
@@ -26,6 +28,12 @@
 #include "state/toolbar_state.h"
 
 namespace korvida {
+
+struct UndoRing;
+struct MachineState;
+struct ModelHooks;
+struct SelectionTree;
+class CanvasView;
 
 // The frame of the reference-point buttons and the input bars of the main
 // window, whose visibility the commands switch; in the order the commands
@@ -109,35 +117,19 @@ struct CommandState {
     void show_frame(InputBar bar, bool shown);
     void set_cursor(CanvasCursor c);
 
-    // Called after a frame's visibility, the cursor or a label changed; the
-    // window refreshes those parts from it.
-    std::function<void()> changed;
+    // Where a frame's visibility or the cursor tells Change::Commands; the
+    // window shows those parts again. None: nobody listens.
+    const ChangeHub* changes = nullptr;
+
+    // The start state, telling the same hub.
+    void reset();
 };
 
-// Operations of other subsystems and of the canvas that the command layer
-// calls. Each empty hook does nothing (a query gives the value in brackets).
+// The canvas interaction of the drawing tools that the command layer calls.
+// Each empty hook does nothing (a query gives the value in brackets).
 struct CommandHooks {
-    // Canvas view and rendering.
-    std::function<void(bool skip_preview)> redraw_canvas;
-    std::function<void()> repaint_canvas; // refresh what was drawn
-    std::function<void()> zoom_to_fit;
-    std::function<void(int32_t slot)> draw_object_normal; // make_draw_options + draw_object
-    std::function<void(int32_t slot)> draw_object_pass;   // the same with the pass flag set
-    std::function<void(int32_t slot)> draw_start_marker;
-    std::function<void(int32_t slot, bool erase)> draw_node_markers;
-    std::function<void(int code, IntPoint pixel)> draw_marker;
-    // The white ring at the transform bar's relative point (its X and Y fields).
-    std::function<void()> draw_relative_point_marker;
-    std::function<void()> build_segment_list;
-    std::function<IntPoint(IntPoint pixel)> snap_point;            // (the pixel itself)
-    std::function<int32_t(int32_t pixels)> screen_to_model_length; // (pixels)
-    std::function<int()> view_plane;                               // (0)
-    std::function<void(int plane)> set_view_plane;
-    std::function<void()> focus_canvas;
-
-    // Canvas interaction and drawing tools. The construction layer's
-    // routines (preview, bar values, snap points, commit): none, nothing
-    // happens (CommandContext::construct).
+    // The construction layer's routines (preview, bar values, snap points,
+    // commit): none, nothing happens (CommandContext::construct).
     ConstructRoutines* construct = nullptr;
     std::function<void()> draw_mode_preview;
     std::function<void()> open_property_bar;
@@ -146,51 +138,6 @@ struct CommandHooks {
     std::function<IntPoint()> cursor_on_canvas; // the cursor in canvas pixels ({0, 0})
     std::function<bool()> left_button_down;     // (false)
     std::function<bool()> right_button_down;    // (false)
-
-    // Input bars: fills the tool choice box of a bar with the ten tool names
-    // and shows tool; a bar was opened by its menu.
-    std::function<void(InputBar bar, int tool)> fill_tool_choice;
-    std::function<void(InputBar bar)> bar_opened;
-
-    // Edit operations.
-    std::function<void()> delete_selection;
-    std::function<void()> cut_selection;
-    std::function<void()> copy_selection;
-    std::function<void()> paste_clipboard;
-    std::function<void(int tool)> set_tool_of_selection;
-    std::function<void(bool active)> set_active_of_selection;
-    std::function<void()> remove_lead_arcs;
-    std::function<void()> split_at_intersections;
-    std::function<void()> split_at_nodes;
-    std::function<void()> join_objects;
-    std::function<void(int32_t slot)> close_object;
-
-    // CAM attributes.
-    std::function<void(int32_t slot)> reverse_direction;
-    std::function<void(int32_t slot)> compute_radius_compensation;
-    std::function<void()> optimize_move_right; // frmOptimize.Command1_Click
-    std::function<void()> optimize_move_left;  // frmOptimize.Command2_Click
-    std::function<int()> optimize_order_rows;  // (0)
-    std::function<void(bool enabled)> optimize_enable_apply;
-
-    // Side windows, undo and the document.
-    std::function<void(int flag)> refresh_object_manager;
-    std::function<void()> save_selection;
-    std::function<void()> perform_undo;
-    std::function<void()> perform_redo;
-    std::function<void(const QString& description)> record_undo_step; // vectors changed, icon 11
-    std::function<void()> export_dxf;
-
-    // Windows opened from the menus and toolbars.
-    std::function<void(ProgramWindow window)> open_window;
-    std::function<void()> build_3d_scene;
-    std::function<void()> open_3d_view;
-    std::function<void()> new_document;
-    std::function<void()> open_document;
-    std::function<void()> save_document;
-    std::function<void()> save_document_as;
-    std::function<void()> exit_program;
-    std::function<void()> toggle_side_panel;
 };
 
 // Everything the command layer reads and changes.
@@ -203,14 +150,43 @@ struct CommandContext {
     Toolbars& toolbars;
     CommandState& form;
     CommandHooks& hooks;
+    CommandPorts& ports;
     UserPort& user;
     ProgramState& program;
+    // The core subsystems the commands call directly: the undo ring with
+    // what recording and restoring read, the saved selections and the
+    // canvas' view. None (the command layer on its own): the call does
+    // nothing.
+    UndoRing* undo = nullptr;
+    MachineState* machine = nullptr;
+    const ModelHooks* model_hooks = nullptr;
+    SelectionTree* selections = nullptr;
+    CanvasView* view = nullptr;
 
     // The selection count over the drawing order.
     int32_t selected_count() const;
     // The current object's record, or nullptr when there is none.
     DrawObject* current() const;
-    int view_plane() const { return hooks.view_plane ? hooks.view_plane() : 0; }
+    int view_plane() const { return canvas().view_plane(); }
+
+    // The interfaces of ports, or ones that do nothing while unset.
+    CanvasPort& canvas() const;
+    WindowOpener& windows() const;
+    DocumentActions& documents() const;
+    InputBarPort& bars() const;
+    EditOperations& edits() const;
+    CamOperations& cam() const;
+    View3DPort& view3d() const;
+    SideWindowPort& side_windows() const;
+
+    // A step of changed vectors (icon 11) with this description.
+    void record_undo_step(const QString& description) const;
+    void perform_undo() const;
+    void perform_redo() const;
+    // The selection is saved under a new entry of the saved selections.
+    void save_selection() const;
+    // The segments the canvas picks and snaps on are built anew.
+    void build_segment_list() const;
     // The construction layer, or routines that do nothing while none is set.
     ConstructRoutines& construct() const;
 };

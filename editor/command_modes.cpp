@@ -36,7 +36,7 @@ void deselect_others_and_redraw(CommandContext& c, int32_t keep)
         if (slot == keep || o.selected.raw != 255)
             continue;
         o.selected = ByteFlag::no();
-        run_hook(c.hooks.draw_object_normal, slot);
+        c.canvas().draw_object_normal(slot);
     }
 }
 
@@ -47,11 +47,11 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
     const int32_t slot = c.model.current_object;
     switch (o.kind) {
     case KIND_LINE:
-        run_hook(c.hooks.draw_object_pass, slot);
+        c.canvas().draw_object_pass(slot);
         if (!load_edit_points(c, o))
             return;
         c.construct().draw_construct_preview(5, true);
-        run_hook(c.hooks.fill_tool_choice, InputBar::Line, static_cast<int>(o.tool));
+        c.bars().fill_tool_choice(InputBar::Line, static_cast<int>(o.tool));
         c.construct().show_construct_values(4);
         c.form.show_frame(InputBar::Line, true);
         c.editor.edit_mode = EditMode::LineSelected;
@@ -60,12 +60,12 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
         // A shape index outside the table names no construct: no bar then.
         if (o.shape_index < 0 || o.shape_index >= static_cast<int32_t>(c.model.circle_shapes.size()))
             return;
-        run_hook(c.hooks.draw_object_pass, slot);
+        c.canvas().draw_object_pass(slot);
         c.editor.construct_ellipse = c.model.circle_shapes[static_cast<size_t>(o.shape_index)];
         c.editor.ellipse_edit_flag = c.editor.construct_ellipse.edit_flag.is_set();
         c.editor.construct_ellipse.tool = o.tool;
         c.construct().draw_construct_preview(3, true);
-        run_hook(c.hooks.fill_tool_choice, InputBar::Circle, static_cast<int>(o.tool));
+        c.bars().fill_tool_choice(InputBar::Circle, static_cast<int>(o.tool));
         c.construct().show_construct_values(3);
         c.form.show_frame(InputBar::Circle, true);
         c.editor.edit_mode = EditMode::CircleSelected;
@@ -74,12 +74,12 @@ void open_bar_of_current(CommandContext& c, DrawObject& o)
     case KIND_RECT:
         if (o.shape_index < 0 || o.shape_index >= static_cast<int32_t>(c.model.rect_shapes.size()))
             return;
-        run_hook(c.hooks.draw_object_pass, slot);
+        c.canvas().draw_object_pass(slot);
         c.editor.construct_rect = c.model.rect_shapes[static_cast<size_t>(o.shape_index)];
         c.editor.rect_edit_flag = c.editor.construct_rect.edit_flag.is_set();
         c.editor.construct_rect.tool = o.tool;
         c.construct().draw_construct_preview(7, true);
-        run_hook(c.hooks.fill_tool_choice, InputBar::Rectangle, static_cast<int>(o.tool));
+        c.bars().fill_tool_choice(InputBar::Rectangle, static_cast<int>(o.tool));
         c.construct().show_construct_values(7);
         c.form.show_frame(InputBar::Rectangle, true);
         c.editor.edit_mode = EditMode::RectSelected;
@@ -96,8 +96,8 @@ void leave_corner_pick(CommandContext& c)
     if (c.editor.edit_mode != EditMode::CornerPick)
         return;
     if (c.model.current_object >= 0)
-        run_hook(c.hooks.draw_object_normal, c.model.current_object);
-    run_hook(c.hooks.repaint_canvas);
+        c.canvas().draw_object_normal(c.model.current_object);
+    c.canvas().repaint_canvas();
     c.model.current_object = -1;
 }
 
@@ -132,9 +132,9 @@ void close_property_bar(CommandContext& c, bool redraw, bool start_marker)
         c.construct().draw_construct_preview(preview_kind(*o), true);
     c.editor.property_bar_open = false;
     if (redraw && o) {
-        run_hook(c.hooks.draw_object_normal, c.model.current_object);
+        c.canvas().draw_object_normal(c.model.current_object);
         if (start_marker)
-            run_hook(c.hooks.draw_start_marker, c.model.current_object);
+            c.canvas().draw_start_marker(c.model.current_object);
     }
 }
 
@@ -143,9 +143,9 @@ void end_node_edit(CommandContext& c, bool redraw)
     if (!c.editor.node_edit_active)
         return;
     if (c.model.current_object >= 0) {
-        run_hook(c.hooks.draw_node_markers, c.model.current_object, true);
+        c.canvas().draw_node_markers(c.model.current_object, true);
         if (redraw)
-            run_hook(c.hooks.draw_object_normal, c.model.current_object);
+            c.canvas().draw_object_normal(c.model.current_object);
     }
     c.editor.node_edit_active = false;
 }
@@ -155,7 +155,7 @@ void end_transform(CommandContext& c)
     if (!in_transform(c.editor.edit_mode))
         return;
     c.form.set_cursor(CanvasCursor::Default);
-    run_hook(c.hooks.draw_marker, 31, IntPoint {});
+    c.canvas().draw_marker(31, IntPoint {});
     hide_frames(c, {InputBar::Transform});
     c.editor.edit_mode = EditMode::Idle;
 }
@@ -227,12 +227,12 @@ void enter_node_edit_mode(CommandContext& c)
     deselect_others_and_redraw(c, c.model.current_object);
     if (o->kind == KIND_DRILL)
         return;
-    run_hook(c.hooks.draw_object_pass, c.model.current_object);
+    c.canvas().draw_object_pass(c.model.current_object);
     if (!load_edit_points(c, *o))
         return;
     // One flag per node, none selected yet.
     c.editor.node_selected.assign(static_cast<size_t>(std::max(o->vector_count, 2)), 0);
-    run_hook(c.hooks.draw_node_markers, c.model.current_object, false);
+    c.canvas().draw_node_markers(c.model.current_object, false);
     c.editor.node_edit_active = true;
 }
 
@@ -271,9 +271,9 @@ void reverse_direction_tool(CommandContext& c)
     if (!c.current())
         return;
     c.form.set_cursor(CanvasCursor::Arrow);
-    run_hook(c.hooks.reverse_direction, c.model.current_object);
+    c.cam().reverse_direction(c.model.current_object);
     c.toolbars.view.set_pressed(QStringLiteral("richtung"), true);
-    run_hook(c.hooks.redraw_canvas, false);
+    c.canvas().redraw_canvas(false);
 }
 
 namespace {
@@ -321,8 +321,8 @@ void enter_transform_mode(CommandContext& c)
     e.rotation_angle_saved = 0.0;
     e.scalex_sicher = 1.0;
     e.scaley_sicher = 1.0;
-    run_hook(c.hooks.draw_marker, 30, IntPoint {});
-    run_hook(c.hooks.draw_marker, 31, IntPoint {});
+    c.canvas().draw_marker(30, IntPoint {});
+    c.canvas().draw_marker(31, IntPoint {});
     // A release of zero length ends the move the frame starts with.
     e.edit_mode = EditMode::TransformMove;
     run_hook(c.hooks.canvas_mouse_up, 1, 0, 0.0, 0.0);
@@ -331,12 +331,12 @@ void enter_transform_mode(CommandContext& c)
     c.form.transform_mirror_x = false;
     c.form.show_frame(InputBar::Transform, true);
     e.edit_mode = EditMode::TransformFrame;
-    run_hook(c.hooks.draw_relative_point_marker);
+    c.canvas().draw_relative_point_marker();
 }
 
 void delete_command(CommandContext& c)
 {
-    run_hook(c.hooks.delete_selection);
+    c.edits().delete_selection();
 }
 
 void enter_reference_point_mode(CommandContext& c)
@@ -355,7 +355,7 @@ void enter_reference_point_mode(CommandContext& c)
         t4.set_enabled(QString::fromLatin1(key), false);
     c.editor.edit_mode = EditMode::ReferencePoint;
     t4.set_pressed(QStringLiteral("referenzpunkte"), true);
-    run_hook(c.hooks.redraw_canvas, false);
+    c.canvas().redraw_canvas(false);
 }
 
 namespace {
@@ -382,17 +382,17 @@ void enter_draw_mode(CommandContext& c)
     close_property_bar(c, true, false);
     if (c.editor.node_edit_active) {
         if (c.model.current_object >= 0)
-            run_hook(c.hooks.draw_node_markers, c.model.current_object, true);
+            c.canvas().draw_node_markers(c.model.current_object, true);
         c.editor.node_edit_active = false;
         c.editor.node_selected.assign(2, 0);
     }
     deselect_others_and_redraw(c, -1);
     c.model.current_object = -1;
-    run_hook(c.hooks.repaint_canvas);
+    c.canvas().repaint_canvas();
     const int tool = c.toolbars.cad.image(14) - kColorToolImageBase;
     if (tool >= 1 && tool <= 10)
         c.layers.draw_tool = tool;
-    run_hook(c.hooks.refresh_object_manager, 0);
+    c.side_windows().refresh_object_manager(0);
     update_edit_commands(c);
     update_cam_commands(c);
     c.toolbars.draw_tools.set_shown(false);
@@ -410,7 +410,7 @@ void enter_draw_mode(CommandContext& c)
         if (k == 7 && c.form.rect_reference_corner < 0)
             c.form.rect_reference_corner = 0;
         if (row.tool_choice)
-            run_hook(c.hooks.fill_tool_choice, *row.tool_choice, static_cast<int>(c.layers.draw_tool));
+            c.bars().fill_tool_choice(*row.tool_choice, static_cast<int>(c.layers.draw_tool));
         if (k == 8)
             hide_frames(c, {InputBar::Drill});
         c.editor.edit_mode = row.edit_mode;

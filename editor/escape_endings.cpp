@@ -24,7 +24,7 @@ using EscapeBlock = ModeBlock<EscapeKey>;
 void cam_ending(CommandContext& c)
 {
     run_hook(c.hooks.open_property_bar);
-    run_hook(c.hooks.redraw_canvas, false);
+    c.canvas().redraw_canvas(false);
     release_cam_buttons(c);
     c.toolbars.cad.set_pressed(1, true);
 }
@@ -46,12 +46,12 @@ void drop_shape_edit(CommandContext& c, int preview_kind)
     c.construct().draw_construct_preview(preview_kind, true);
     if (DrawObject* o = c.current()) {
         o->selected = ByteFlag::no();
-        run_hook(c.hooks.draw_object_normal, c.model.current_object);
+        c.canvas().draw_object_normal(c.model.current_object);
     }
     c.model.current_object = -1;
     c.editor.edit_mode = EditMode::Idle;
     c.editor.property_bar_open = false;
-    run_hook(c.hooks.refresh_object_manager, 0);
+    c.side_windows().refresh_object_manager(0);
 }
 
 // The common ending, in order.
@@ -89,15 +89,15 @@ const EscapeBlock COMMON_ENDING[] = {
          hide_frames(c, {c.editor.edit_mode == EditMode::GridCopyCentre ? InputBar::GridCopy : InputBar::CircleCopy});
          c.editor.edit_mode = EditMode::Select;
          run_hook(c.hooks.open_property_bar);
-         run_hook(c.hooks.redraw_canvas, false);
+         c.canvas().redraw_canvas(false);
      }},
     {"corner pick", [](EditMode m, const EscapeKey&) { return m == EditMode::CornerPick; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
          hide_frames(c, {InputBar::Corner});
          if (c.model.current_object != -1) {
-             run_hook(c.hooks.draw_object_normal, c.model.current_object);
-             run_hook(c.hooks.repaint_canvas);
+             c.canvas().draw_object_normal(c.model.current_object);
+             c.canvas().repaint_canvas();
          }
          c.model.current_object = -1;
          c.editor.noselect = false;
@@ -110,7 +110,7 @@ const EscapeBlock COMMON_ENDING[] = {
 void common_ending(const EscapeKey& k)
 {
     run_mode_chain<EscapeKey>(COMMON_ENDING, k.c.editor.edit_mode, k);
-    run_hook(k.c.hooks.focus_canvas);
+    k.c.canvas().focus_canvas();
 }
 
 // The modes with an ending of their own; exactly one row runs.
@@ -129,8 +129,8 @@ const EscapeBlock OWN_ENDING[] = {
     {"start point", [](EditMode m, const EscapeKey&) { return m == EditMode::StartPoint; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
-         run_hook(c.hooks.draw_marker, 3, k.at);
-         run_hook(c.hooks.draw_marker, 1, k.at);
+         c.canvas().draw_marker(3, k.at);
+         c.canvas().draw_marker(1, k.at);
          c.editor.edit_mode = EditMode::Idle;
          enable_commands(c);
          cam_ending(c);
@@ -139,7 +139,7 @@ const EscapeBlock OWN_ENDING[] = {
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
          // The direction pick's feedback is taken off where the cursor was.
-         run_hook(c.hooks.draw_marker, 1, k.at);
+         c.canvas().draw_marker(1, k.at);
          c.editor.edit_mode = EditMode::Idle;
          release_cam_buttons(c);
          c.toolbars.cad.set_pressed(1, true);
@@ -155,9 +155,9 @@ const EscapeBlock OWN_ENDING[] = {
      [](EditMode m, const EscapeKey&) { return m == EditMode::LeadArcShape || m == EditMode::LeadArcRightHeld; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
-         run_hook(c.hooks.draw_marker, 50, k.at);
-         run_hook(c.hooks.draw_marker, 4, k.at);
-         run_hook(c.hooks.draw_marker, 50, k.at);
+         c.canvas().draw_marker(50, k.at);
+         c.canvas().draw_marker(4, k.at);
+         c.canvas().draw_marker(50, k.at);
          c.editor.edit_mode = EditMode::Idle;
          enable_commands(c);
          cam_ending(c);

@@ -33,8 +33,8 @@ void tidy_before_selection(CommandContext& c)
 {
     if (c.editor.node_edit_active) {
         if (c.model.current_object >= 0) {
-            run_hook(c.hooks.draw_node_markers, c.model.current_object, true);
-            run_hook(c.hooks.draw_object_normal, c.model.current_object);
+            c.canvas().draw_node_markers(c.model.current_object, true);
+            c.canvas().draw_object_normal(c.model.current_object);
         }
         c.editor.node_edit_active = false;
     }
@@ -69,8 +69,8 @@ void after_selection(CommandContext& c)
 {
     update_edit_commands(c);
     update_cam_commands(c);
-    run_hook(c.hooks.refresh_object_manager, 0);
-    run_hook(c.hooks.redraw_canvas, false);
+    c.side_windows().refresh_object_manager(0);
+    c.canvas().redraw_canvas(false);
 }
 
 template <typename Change>
@@ -94,27 +94,27 @@ void cad_then(CommandContext& c, int button, Command then)
 
 void open_window(CommandContext& c, ProgramWindow window)
 {
-    run_hook(c.hooks.open_window, window);
+    c.windows().open_window(window);
 }
 
 const std::map<MenuItem, Command>& command_table()
 {
     static const std::map<MenuItem, Command> table = [] {
         std::map<MenuItem, Command> t {
-            {MenuItem::FileNew, [](CommandContext& c) { run_hook(c.hooks.new_document); }},
-            {MenuItem::FileOpen, [](CommandContext& c) { run_hook(c.hooks.open_document); }},
-            {MenuItem::FileSave, [](CommandContext& c) { run_hook(c.hooks.save_document); }},
-            {MenuItem::FileSaveAs, [](CommandContext& c) { run_hook(c.hooks.save_document_as); }},
-            {MenuItem::FileExportDxf, [](CommandContext& c) { run_hook(c.hooks.export_dxf); }},
-            {MenuItem::FileExit, [](CommandContext& c) { run_hook(c.hooks.exit_program); }},
-            {MenuItem::EditUndo, [](CommandContext& c) { run_hook(c.hooks.perform_undo); }},
-            {MenuItem::EditRedo, [](CommandContext& c) { run_hook(c.hooks.perform_redo); }},
-            {MenuItem::EditSaveSelection, [](CommandContext& c) { run_hook(c.hooks.save_selection); }},
+            {MenuItem::FileNew, [](CommandContext& c) { c.documents().new_document(); }},
+            {MenuItem::FileOpen, [](CommandContext& c) { c.documents().open_document(); }},
+            {MenuItem::FileSave, [](CommandContext& c) { c.documents().save_document(); }},
+            {MenuItem::FileSaveAs, [](CommandContext& c) { c.documents().save_document_as(); }},
+            {MenuItem::FileExportDxf, [](CommandContext& c) { c.documents().export_dxf(); }},
+            {MenuItem::FileExit, [](CommandContext& c) { c.windows().exit_program(); }},
+            {MenuItem::EditUndo, [](CommandContext& c) { c.perform_undo(); }},
+            {MenuItem::EditRedo, [](CommandContext& c) { c.perform_redo(); }},
+            {MenuItem::EditSaveSelection, [](CommandContext& c) { c.save_selection(); }},
             {MenuItem::EditSelectAll, select_all},
             {MenuItem::EditInvertSelection, invert_selection},
-            {MenuItem::EditCut, [](CommandContext& c) { run_hook(c.hooks.cut_selection); }},
-            {MenuItem::EditCopy, [](CommandContext& c) { run_hook(c.hooks.copy_selection); }},
-            {MenuItem::EditPaste, [](CommandContext& c) { run_hook(c.hooks.paste_clipboard); }},
+            {MenuItem::EditCut, [](CommandContext& c) { c.edits().cut_selection(); }},
+            {MenuItem::EditCopy, [](CommandContext& c) { c.edits().copy_selection(); }},
+            {MenuItem::EditPaste, [](CommandContext& c) { c.edits().paste_clipboard(); }},
             {MenuItem::EditMultiCopyGrid, [](CommandContext& c) { open_input_bar(c, InputBar::GridCopy); }},
             {MenuItem::EditMultiCopyCircle, [](CommandContext& c) { open_input_bar(c, InputBar::CircleCopy); }},
             {MenuItem::EditMultiCopyContour, [](CommandContext& c) { open_input_bar(c, InputBar::ContourCopy); }},
@@ -127,20 +127,20 @@ const std::map<MenuItem, Command>& command_table()
             {MenuItem::EditDirection, [](CommandContext& c) { cad_then(c, 5, reverse_direction_tool); }},
             {MenuItem::EditLeadIn, [](CommandContext& c) { cad_then(c, 6, enter_lead_in_mode); }},
             {MenuItem::EditLeadOut, [](CommandContext& c) { cad_then(c, 7, enter_lead_out_mode); }},
-            {MenuItem::EditActivate, [](CommandContext& c) { run_hook(c.hooks.set_active_of_selection, true); }},
-            {MenuItem::EditDeactivate, [](CommandContext& c) { run_hook(c.hooks.set_active_of_selection, false); }},
+            {MenuItem::EditActivate, [](CommandContext& c) { c.edits().set_active_of_selection(true); }},
+            {MenuItem::EditDeactivate, [](CommandContext& c) { c.edits().set_active_of_selection(false); }},
             {MenuItem::EditCompensationNone, [](CommandContext& c) { set_radius_compensation(c, COMP_NONE); }},
             {MenuItem::EditCompensationInside, [](CommandContext& c) { set_radius_compensation(c, COMP_INSIDE); }},
             {MenuItem::EditCompensationOutside, [](CommandContext& c) { set_radius_compensation(c, COMP_OUTSIDE); }},
-            {MenuItem::EditRemoveLeadArcs, [](CommandContext& c) { run_hook(c.hooks.remove_lead_arcs); }},
-            {MenuItem::EditSplit, [](CommandContext& c) { run_hook(c.hooks.split_at_intersections); }},
-            {MenuItem::EditSplitAtNodes, [](CommandContext& c) { run_hook(c.hooks.split_at_nodes); }},
-            {MenuItem::EditJoin, [](CommandContext& c) { run_hook(c.hooks.join_objects); }},
+            {MenuItem::EditRemoveLeadArcs, [](CommandContext& c) { c.edits().remove_lead_arcs(); }},
+            {MenuItem::EditSplit, [](CommandContext& c) { c.edits().split_at_intersections(); }},
+            {MenuItem::EditSplitAtNodes, [](CommandContext& c) { c.edits().split_at_nodes(); }},
+            {MenuItem::EditJoin, [](CommandContext& c) { c.edits().join_objects(); }},
             {MenuItem::EditClose,
              [](CommandContext& c) {
                  // Closing needs an object; without a current one nothing is touched.
                  if (c.current())
-                     run_hook(c.hooks.close_object, c.model.current_object);
+                     c.edits().close_object(c.model.current_object);
              }},
             {MenuItem::SettingsParameters, [](CommandContext& c) { open_window(c, ProgramWindow::Parameters); }},
             {MenuItem::SettingsRamp, [](CommandContext& c) { open_window(c, ProgramWindow::Ramp); }},
@@ -162,25 +162,25 @@ const std::map<MenuItem, Command>& command_table()
              [](CommandContext& c) {
                  if (!c.document.document_open)
                      return;
-                 run_hook(c.hooks.build_3d_scene);
-                 run_hook(c.hooks.open_3d_view);
+                 c.view3d().build_3d_scene();
+                 c.view3d().open_3d_view();
              }},
-            {MenuItem::ViewToolsPanel, [](CommandContext& c) { run_hook(c.hooks.toggle_side_panel); }},
+            {MenuItem::ViewToolsPanel, [](CommandContext& c) { c.windows().toggle_side_panel(); }},
             {MenuItem::InfoAbout, [](CommandContext& c) { open_window(c, ProgramWindow::About); }},
             {MenuItem::InfoHelp, [](CommandContext& c) { open_window(c, ProgramWindow::Help); }},
         };
         // "Werkzeug" 1 .. 10.
         static const Command TOOLS[10] = {
-            [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 1); },
-            [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 2); },
-            [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 3); },
-            [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 4); },
-            [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 5); },
-            [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 6); },
-            [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 7); },
-            [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 8); },
-            [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 9); },
-            [](CommandContext& c) { run_hook(c.hooks.set_tool_of_selection, 10); },
+            [](CommandContext& c) { c.edits().set_tool_of_selection(1); },
+            [](CommandContext& c) { c.edits().set_tool_of_selection(2); },
+            [](CommandContext& c) { c.edits().set_tool_of_selection(3); },
+            [](CommandContext& c) { c.edits().set_tool_of_selection(4); },
+            [](CommandContext& c) { c.edits().set_tool_of_selection(5); },
+            [](CommandContext& c) { c.edits().set_tool_of_selection(6); },
+            [](CommandContext& c) { c.edits().set_tool_of_selection(7); },
+            [](CommandContext& c) { c.edits().set_tool_of_selection(8); },
+            [](CommandContext& c) { c.edits().set_tool_of_selection(9); },
+            [](CommandContext& c) { c.edits().set_tool_of_selection(10); },
         };
         for (int n = 1; n <= 10; ++n)
             t[static_cast<MenuItem>(static_cast<int>(MenuItem::EditTool1) + n - 1)] = TOOLS[n - 1];
@@ -252,7 +252,7 @@ void set_radius_compensation(CommandContext& c, uint8_t side)
         if (o.selected.raw != 255)
             continue;
         o.radius_comp = side;
-        run_hook(c.hooks.compute_radius_compensation, c.model.slot_at(p));
+        c.cam().compute_radius_compensation(c.model.slot_at(p));
         changed = true;
         if (side != COMP_NONE && o.radius_comp != side)
             failed << QString::number(c.model.slot_at(p));
@@ -268,7 +268,7 @@ void set_radius_compensation(CommandContext& c, uint8_t side)
                                QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!"),
                            QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"), QStringLiteral("Abbrechen"));
     }
-    run_hook(c.hooks.redraw_canvas, false);
+    c.canvas().redraw_canvas(false);
 }
 
 void choose_view_plane(CommandContext& c, int plane)
@@ -280,8 +280,8 @@ void choose_view_plane(CommandContext& c, int plane)
     for (int i = 0; i < 3; ++i)
         c.form.menus.set_checked(ENTRIES[i], i == plane);
     c.toolbars.view.set_pressed(QString::fromLatin1(KEYS[plane]), true);
-    run_hook(c.hooks.set_view_plane, plane);
-    run_hook(c.hooks.zoom_to_fit);
+    c.canvas().set_view_plane(plane);
+    c.canvas().zoom_to_fit();
 }
 
 void open_input_bar(CommandContext& c, InputBar bar)
@@ -298,7 +298,7 @@ void open_input_bar(CommandContext& c, InputBar bar)
     c.form.show_frame(bar, true);
     if (row->edit_mode)
         c.editor.edit_mode = *row->edit_mode;
-    run_hook(c.hooks.bar_opened, bar);
+    c.bars().bar_opened(bar);
 }
 
 void open_milling_window(CommandContext& c)
@@ -317,7 +317,7 @@ void choose_reference_point(CommandContext& c, int index)
     c.form.reference_point_choice = static_cast<int16_t>(index);
     c.form.cursor_label = QString::fromLatin1(CAPTIONS[index]);
     c.form.cursor_label_shown = true;
-    run_hook(c.hooks.focus_canvas);
+    c.canvas().focus_canvas();
     c.form.show_frame(InputBar::ReferencePoints, false);
 }
 

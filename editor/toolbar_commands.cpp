@@ -17,8 +17,8 @@ void Toolbar1_ButtonClick(CommandContext& c, int number)
         return;
     t.click(number);
     select_cad_tool(c, number);
-    const auto then_select = [&c](const std::function<void()>& op) {
-        run_hook(op);
+    const auto then_select = [&c](void (EditOperations::*op)()) {
+        (c.edits().*op)();
         enter_select_mode(c);
         update_edit_commands(c);
     };
@@ -40,19 +40,19 @@ void Toolbar1_ButtonClick(CommandContext& c, int number)
         open_input_bar(c, InputBar::Corner);
         break;
     case 7:
-        then_select(c.hooks.split_at_intersections);
+        then_select(&EditOperations::split_at_intersections);
         break;
     case 8:
-        then_select(c.hooks.join_objects);
+        then_select(&EditOperations::join_objects);
         break;
     case 9:
-        then_select(c.hooks.split_at_nodes);
+        then_select(&EditOperations::split_at_nodes);
         break;
     case 10:
         // Closing needs an object; in a DIN/ISO program the button stays
         // enabled while there is none, and then nothing is touched.
         if (c.current())
-            run_hook(c.hooks.close_object, c.model.current_object);
+            c.edits().close_object(c.model.current_object);
         enter_select_mode(c);
         update_edit_commands(c);
         break;
@@ -106,7 +106,7 @@ void Toolbar_Snap_ButtonClick(CommandContext& c, int number)
     if (number < 1 || number > t.count() || !t.enabled(number))
         return;
     t.click(number);
-    run_hook(c.hooks.redraw_canvas, true);
+    c.canvas().redraw_canvas(true);
     c.construct().build_snap_points(true);
     if (number != 1) {
         t.set_pressed(1, false);
@@ -128,19 +128,19 @@ void Toolbar3_ButtonClick(CommandContext& c, int number)
         return;
     switch (number) {
     case 1:
-        run_hook(c.hooks.new_document);
+        c.documents().new_document();
         break;
     case 2:
-        run_hook(c.hooks.open_document);
+        c.documents().open_document();
         break;
     case 3:
-        run_hook(c.hooks.save_document);
+        c.documents().save_document();
         break;
     case 5:
-        run_hook(c.hooks.perform_undo);
+        c.perform_undo();
         break;
     case 6:
-        run_hook(c.hooks.perform_redo);
+        c.perform_redo();
         break;
     default:
         break;
@@ -170,7 +170,7 @@ void view_mode_button(CommandContext& c, const QString& key, CanvasCursor cursor
 void view_plane_button(CommandContext& c, int plane)
 {
     static const MenuItem ENTRIES[3] = {MenuItem::ViewPlaneXY, MenuItem::ViewPlaneXZ, MenuItem::ViewPlaneYZ};
-    run_hook(c.hooks.set_view_plane, plane);
+    c.canvas().set_view_plane(plane);
     for (int i = 0; i < 3; ++i)
         c.form.menus.set_checked(ENTRIES[i], i == plane);
     // Editing and the CAM commands are offered in the XY view only.
@@ -181,7 +181,7 @@ void view_plane_button(CommandContext& c, int plane)
         disable_object_commands(c, true);
         disable_cam_commands(c, true);
     }
-    run_hook(c.hooks.zoom_to_fit);
+    c.canvas().zoom_to_fit();
 }
 
 } // namespace
@@ -198,9 +198,9 @@ void Toolbar4_ButtonClick(CommandContext& c, int number)
     } else if (key == QLatin1String("verschieben")) {
         view_mode_button(c, key, CanvasCursor::SizeAll, &EditorTools::pan);
     } else if (key == QLatin1String("ansicht3d")) {
-        run_hook(c.hooks.open_window, ProgramWindow::View3D);
-        run_hook(c.hooks.build_3d_scene);
-        run_hook(c.hooks.open_3d_view);
+        c.windows().open_window(ProgramWindow::View3D);
+        c.view3d().build_3d_scene();
+        c.view3d().open_3d_view();
     } else if (key == QLatin1String("xy")) {
         view_plane_button(c, 0);
     } else if (key == QLatin1String("xz")) {
@@ -208,10 +208,10 @@ void Toolbar4_ButtonClick(CommandContext& c, int number)
     } else if (key == QLatin1String("yz")) {
         view_plane_button(c, 2);
     } else if (key == QLatin1String("vollbild")) {
-        run_hook(c.hooks.zoom_to_fit);
+        c.canvas().zoom_to_fit();
     } else if (!key.isEmpty()) {
         // The display switches and line widths: the drawing reads them.
-        run_hook(c.hooks.redraw_canvas, false);
+        c.canvas().redraw_canvas(false);
     }
 }
 

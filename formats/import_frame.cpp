@@ -11,14 +11,13 @@ namespace korvida {
 
 double ImportEnvironment::segment_length() const
 {
-    const double l =
-        arc_segment_length ? arc_segment_length() : (options ? *options : OptionValues {}).arc_segment_length;
+    const double l = (options ? *options : OptionValues {}).arc_segment_length;
     return l > 0.0 ? l : 4000.0; // the options' default, 0.1 mm
 }
 
 int32_t ImportEnvironment::smoothing_threshold() const
 {
-    return hpgl_glatt ? hpgl_glatt() : (options ? *options : OptionValues {}).hpgl_glatt;
+    return (options ? *options : OptionValues {}).hpgl_glatt;
 }
 
 int32_t ImportedDrawing::store_object(const std::vector<PathVector>& work, int32_t count, uint8_t tool, uint8_t kind)

@@ -83,11 +83,9 @@ struct ImportState {
 // the side windows. An empty function is skipped (its default is named);
 // the windows and the parameter side fill these in at start-up.
 struct ImportEnvironment {
-    // The options the defaults below read; none: the options' start values.
+    // The options the readers read (chord length, HPGL smoothing); none:
+    // the options' start values.
     const OptionValues* options = nullptr;
-    // Chord length for flattening curves, model units; default the options'
-    // value, 4000 (0.1 mm) while that is not above 0.
-    std::function<double()> arc_segment_length;
     // Text of "Nullpunkt in Datei"; default "" (matches no rule).
     std::function<QString()> zero_point_choice;
     // The DXF and DIN/ISO readers convert every coordinate themselves: the
@@ -95,11 +93,12 @@ struct ImportEnvironment {
     std::function<void()> lock_file_unit;
     // zoom_to_fit: extents, fitted view, redraw.
     std::function<void()> zoom_to_fit;
-    // The HPGL smoothing threshold ("Glättungsfaktor bei HPGL Dateien");
-    // default the options' value. 0 keeps every point.
-    std::function<int32_t()> hpgl_glatt;
 
+    // Chord length for flattening curves, model units: the options' value,
+    // 4000 (0.1 mm) while that is not above 0.
     double segment_length() const;
+    // The HPGL smoothing threshold ("Glättungsfaktor bei HPGL Dateien"); 0
+    // keeps every point.
     int32_t smoothing_threshold() const;
 };
 // Where an import lands.

@@ -77,15 +77,9 @@ QFrame* page_frame(QWidget* parent, const char* name, const QRect& r)
 }
 
 // The link's view of the window: the job button's state for the hand
-// terminal, and a redraw of the alarm frame, credit display and messages.
+// terminal.
 struct WindowLinkHooks : MillingWindowHooks {
-    std::function<void()> changed;
     std::function<bool()> aborts, enabled;
-    void display_changed() override
-    {
-        if (changed)
-            changed();
-    }
     bool job_button_aborts() const override { return aborts && aborts(); }
     bool job_button_enabled() const override { return enabled && enabled(); }
 };
@@ -109,7 +103,6 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
     setAttribute(Qt::WA_DeleteOnClose);
     window_port_ = std::make_unique<WindowUserPort>(this);
     user_ = settings.user ? settings.user : window_port_.get();
-    upload_done_ = settings.upload_done;
     create_controls();
 
     MillingConnectionEnv env;
@@ -120,21 +113,29 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
         default_ramp_path(program_.program.app_path.isEmpty() ? program_folder() : program_.program.app_path));
     env.settings_file = setting_or(settings.settings_file, program_file(options_file_name(), FileUse::Read));
     env.params = program_.param_follow_up;
-    env.upload_finished = [this] { upload_finished(); };
     connection_ = std::make_unique<MillingConnection>(program_.link, program_.planner, program_.machine, env);
 
     ControllerLink& link = program_.link;
     link.user_port = user_;
     program_.planner.user_port = user_; // a refused move says why
     auto link_hooks = std::make_unique<WindowLinkHooks>();
-    link_hooks->changed = [this] { show_link_display(); };
     link_hooks->aborts = [this] { return start_button->text() == QStringLiteral("Abbrechen"); };
     link_hooks->enabled = [this] { return start_button->isEnabled(); };
     link_hooks_ = std::move(link_hooks);
     hooks_before_ = link.hooks;
     link.hooks = link_hooks_.get();
-    link.exit_requested = [this] { return program_.program.exit_flag; };
+    link.exit_flag = &program_.program.exit_flag;
     connection_->poll.view = &poll_view_;
+    // The position labels follow the machine; the job clock, the alarm
+    // frame, the credit display and the messages follow the job, and the
+    // window opens for work once the ramp upload is through.
+    subscriptions_.push_back(program_.changes.subscribe(Change::Machine, [this] { show_display(); }));
+    subscriptions_.push_back(program_.changes.subscribe(Change::Job, [this] {
+        if (connection_->upload_complete() && !open_for_work_)
+            upload_finished();
+        show_display();
+        show_link_display();
+    }));
     // The program closes: the transmit pump's check, or this watch while
     // the pump does not run yet.
     connection_->port.on_exit = [this] { close(); };
@@ -299,12 +300,11 @@ bool Fraes::Form_Load()
 
 void Fraes::upload_finished()
 {
+    open_for_work_ = true;
     setEnabled(true);
     jog_frame->show();
     reference_frame->show();
     point_frame->show();
-    if (upload_done_)
-        upload_done_();
     // The tool marker is switched on at its first place unless a redraw has
     // already put it there (drawing it again would wipe it out); each poll
     // then moves it.

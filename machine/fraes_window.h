@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "controller/milling_connection.h"
 
@@ -31,9 +32,6 @@ struct FraesSettings {
     QString ramp_path;        // empty: "default.rmp" in the program folder
     QString settings_file;    // empty: the program's options file
     UserPort* user = nullptr; // empty: the program's message box
-    // Runs once the ramp upload is through and the window takes input; the
-    // main window enables its motor test here.
-    std::function<void()> upload_done;
 };
 
 class Fraes : public QWidget {
@@ -98,7 +96,6 @@ private:
         bool redraw_busy() override;
         void draw_tool_marker(int16_t mode) override { window.draw_tool_marker(mode); }
         void draw_machine_trace() override;
-        void display_changed() override { window.show_display(); }
         double seconds_of_day() override;
         Fraes& window;
     };
@@ -115,7 +112,8 @@ private:
     bool loaded_ = false;
     bool loading_ = false;
     bool closing_ = false;
-    std::function<void()> upload_done_;
+    bool open_for_work_ = false; // the upload was through and the window took input
+    std::vector<ChangeHub::Subscription> subscriptions_;
 };
 
 // The main window's milling button: shows the milling window,

@@ -51,10 +51,14 @@ Form1::~Form1()
     subscriptions_.clear();
     unwire_canvas_events();
     program_.model_hooks.after_load = nullptr;
-    program_.side_windows = nullptr;
+    program_.ports.side_windows = nullptr;
+    program_.ports.canvas = nullptr;
+    program_.ports.windows = nullptr;
+    program_.ports.documents = nullptr;
     side_windows_.form = nullptr;
+    command_link_.form = nullptr;
+    document_link_.form = nullptr;
     program_.command_hooks = CommandHooks {};
-    program_.command_state.changed = nullptr;
     program_.command_state.menus.changed = nullptr;
     Toolbars& t = program_.toolbars;
     for (ToolbarState* s : {&t.cad, &t.cam, &t.snap, &t.file, &t.view, &t.draw_tools})
@@ -169,8 +173,7 @@ void Form1::Command1_Click(int index)
     click_tool_layer(index, program_.tool_layers, program_.drawing, program_.editor);
     update_tool_buttons_view();
     redraw_canvas();
-    if (refresh_object_manager)
-        refresh_object_manager(-1);
+    refresh_object_manager(-1);
     canvas_area->setFocus();
 }
 

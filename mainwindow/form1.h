@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -43,6 +44,7 @@ class RendererViewPort;
 class OptionDialog;
 class ParamDialog;
 class CanvasWidget;
+class DXFScale;
 class FrmObjManager;
 class FrmSelManager;
 class FrmUndoManager;
@@ -81,16 +83,10 @@ public:
     // Puts the splitter at posx (client pixels) when it lies within its limits.
     void MoveManagerwindos(int posx);
 
-    // The subsystems' hooks of the document commands; the readers and the
-    // drawing file plug in here.
-    DocumentHooks& document_hooks() { return hooks_; }
     DocumentCommands& documents() { return *documents_; }
 
-    // Zoom by wheel over the canvas (keys, rotation ±120 per notch, cursor in
-    // screen pixels); filled by the canvas.
-    std::function<void(int, int, int, int)> MouseWheel;
     // The object list is to be rebuilt (-1) or its marks updated (0).
-    std::function<void(int)> refresh_object_manager;
+    void refresh_object_manager(int mode);
 
     // The canvas drawn anew from the tables, and fitted to the drawing.
     void redraw_canvas();
@@ -114,6 +110,9 @@ public:
     void Set_m_last(int x, int y);
 
     QAction* menu(MenuItem item) const;
+    // Subscribes for the window's lifetime; listeners of one change run in
+    // the order the window subscribed them.
+    void on_change(Change what, ChangeHub::Listener listener);
     const MainLayout& layout_state() const { return layout_; }
     bool panel_shown() const { return layout_.panel_shown; }
 
@@ -184,12 +183,59 @@ private:
         void document_changed() override;
     };
 
+    // What the command layer asks of the canvas, the window and the document
+    // commands; each does nothing until wire_commands() gives it the window.
+    class CommandLink final : public CanvasPort, public WindowOpener, public DocumentActions {
+    public:
+        Form1* form = nullptr;
+
+        void redraw_canvas(bool skip_preview) override;
+        void repaint_canvas() override;
+        void zoom_to_fit() override;
+        void draw_object_normal(int32_t slot) override;
+        void draw_object_pass(int32_t slot) override;
+        void draw_node_markers(int32_t slot, bool erase) override;
+        void draw_marker(int code, IntPoint pixel) override;
+        IntPoint snap_point(IntPoint pixel) override;
+        int32_t screen_to_model_length(int32_t pixels) override;
+        int view_plane() override;
+        void set_view_plane(int plane) override;
+        void focus_canvas() override;
+
+        void open_window(ProgramWindow window) override;
+        void exit_program() override;
+        void toggle_side_panel() override;
+
+        void new_document() override;
+        void open_document() override;
+        void save_document() override;
+        void save_document_as() override;
+    };
+
+    // The readers and the writer behind the document commands, and the
+    // parameter and canvas steps around New and Open; the steps wait for
+    // the parameter dialog.
+    class DocumentLink final : public DocumentPort {
+    public:
+        Form1* form = nullptr;
+
+        bool reads(int file_type) const override;
+        int32_t read(int file_type, const QString& path) override;
+        bool write_drawing(const QString& path) override;
+        void new_document() override;
+        void open_prepare() override;
+        void open_finish() override;
+    };
+
     void Form_Load(const Form1Settings& settings);
     void create_toolbars();
     void create_command_parts();
     void wire_commands();
     void bind_menus();
     void show_command_state();
+    // Zoom by wheel over the canvas: rotation ±120 per notch, the cursor in
+    // screen pixels.
+    void canvas_wheel(int rotation, QPoint global);
     void show_color_flyout();
     void after_document_start();
     bool command_event(QObject* watched, QEvent* event);
@@ -210,9 +256,6 @@ private:
     void create_side_windows();
     void wire_side_windows();
     void document_state_changed();
-    // Subscribes for the window's lifetime; listeners of one change run in
-    // the order the window subscribed them.
-    void on_change(Change what, ChangeHub::Listener listener);
     void update_tool_buttons_view();
     void Command1_Click(int index);
 
@@ -226,11 +269,14 @@ private:
     Program& program_;
     std::vector<ChangeHub::Subscription> subscriptions_;
     SideWindowLink side_windows_;
+    CommandLink command_link_;
     // The canvas' drawing surface and renderer (the widget draws through them).
     std::unique_ptr<CanvasSurface> canvas_surface_;
     std::unique_ptr<CanvasRenderer> canvas_renderer_;
     MainLayout layout_;
-    DocumentHooks hooks_;
+    DocumentLink document_link_;
+    DXFScale* dxf_scale_ = nullptr;      // the DXF unit dialog, kept to show the last unit again
+    std::unique_ptr<UserPort> progress_; // the user port with progress on the status bar
     std::unique_ptr<WindowUserPort> window_port_;
     std::unique_ptr<FilePort> window_files_;
     UserPort* user_ = nullptr;

@@ -104,6 +104,22 @@ PixelRect pixel_rect(const QRect& r)
     return {r.left(), r.top(), r.width(), r.height()};
 }
 
+// The canvas keys' view port on the window's canvas widget, which shows the
+// bars' new positions and the redrawn picture.
+class WidgetViewPort final : public RendererViewPort {
+public:
+    WidgetViewPort(CanvasRenderer& renderer, CanvasWidget& widget) : RendererViewPort(renderer), widget_(widget) { }
+
+    void shown() override
+    {
+        widget_.sync_scroll_bars();
+        widget_.refresh();
+    }
+
+private:
+    CanvasWidget& widget_;
+};
+
 } // namespace
 
 void Form1::create_toolbars()
@@ -210,46 +226,15 @@ void Form1::wire_commands()
     h = CommandHooks {};
     // The canvas: redraws, fits, the view plane and the drawing helpers.
     CanvasRenderer& r = *canvas_renderer_;
-    view_port_ = std::make_unique<RendererViewPort>(r);
-    view_port_->shown = [this] {
-        canvas_->sync_scroll_bars();
-        canvas_->refresh();
-    };
+    view_port_ = std::make_unique<WidgetViewPort>(r, *canvas_);
     canvas_view = view_port_.get();
-    h.redraw_canvas = [this](bool skip_preview) { view_port_->redraw_canvas(skip_preview); };
-    h.repaint_canvas = [this] { canvas_->refresh(); };
-    h.zoom_to_fit = [this, &r] {
-        r.zoom_to_fit();
-        view_port_->shown();
-    };
-    h.draw_object_normal = [&r](int32_t slot) {
-        DrawOptions o = r.make_draw_options(slot);
-        r.draw_object(slot, o);
-    };
-    h.draw_object_pass = [&r](int32_t slot) {
-        DrawOptions o = r.make_draw_options(slot);
-        o.erase = true; // the pass flag: no direction marks
-        r.draw_object(slot, o);
-    };
-    h.draw_node_markers = [&r](int32_t slot, bool erase) { r.draw_node_markers(slot, erase); };
-    h.draw_marker = [&r](int code, IntPoint at) { r.draw_marker(static_cast<uint8_t>(code), at); };
-    h.build_segment_list = [&r] { r.cv.build_segment_list(); };
-    h.snap_point = [&r](IntPoint px) { return r.cv.snap_point(px); };
-    h.screen_to_model_length = [&r](int32_t n) { return r.cv.screen_to_model_length(n); };
+    command_link_.form = this;
+    program_.ports.canvas = &command_link_;
+    program_.ports.windows = &command_link_;
+    program_.ports.documents = &command_link_;
     // The construction layer draws its preview on this canvas.
     program_.construct_painter = &r;
     h.construct = &program_.construct;
-    h.focus_canvas = [this] {
-        canvas_area->setFocus();
-        canvas_area->update();
-    };
-    h.view_plane = [&r] { return static_cast<int>(r.cv.view.view_plane); };
-    h.set_view_plane = [&r](int plane) { r.cv.view.view_plane = static_cast<uint8_t>(plane); };
-    h.refresh_object_manager = [this](int flag) {
-        if (refresh_object_manager)
-            refresh_object_manager(flag);
-    };
-    h.save_selection = [this] { frmSelManager->SaveSelection(); };
     h.left_button_down = [] { return mouse_button_down(1, false); };
     h.right_button_down = [] { return mouse_button_down(2, false); };
     // The canvas widget has no border: its mouse events and the cursor read
@@ -259,59 +244,9 @@ void Form1::wire_commands()
         const QPoint p = canvas_area->mapFromGlobal(QCursor::pos());
         return IntPoint {p.x(), p.y()};
     };
-    h.perform_undo = [this] {
-        UndoContext ctx = program_.undo_context();
-        perform_undo(ctx, false);
-    };
-    h.perform_redo = [this] {
-        UndoContext ctx = program_.undo_context();
-        perform_redo(ctx, false);
-    };
-    h.record_undo_step = [this](const QString& description) {
-        UndoContext ctx = program_.undo_context();
-        record_undo_step(ctx, UndoInfo {Flag16::yes(), Flag16::no(), Flag16::no(), description, 11});
-    };
-    h.new_document = [this] { mnuNeu_Click(); };
-    h.open_document = [this] { mnuOeffnen_Click(); };
-    h.save_document = [this] { mnuSpeichern_Click(); };
-    h.save_document_as = [this] { mnuSpeichernAls_Click(); };
-    h.exit_program = [this] { mnuExit_Click(); };
-    h.toggle_side_panel = [this] { mnutoolsLeiste_Click(); };
-    h.open_window = [this](ProgramWindow window) {
-        if (window == ProgramWindow::Options)
-            mnuOption_Click();
-        else if (window == ProgramWindow::About)
-            mnuAbout_Click();
-        else if (window == ProgramWindow::Help)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(program_.program.help_file));
-        else if (const auto it = window_openers.find(window); it != window_openers.end() && it->second)
-            it->second();
-    };
 
-    // Edit operations and radius compensation that exist.
-    h.delete_selection = [this] {
-        SelectionEditContext ctx = program_.selection_edit_context();
-        delete_selection(ctx);
-    };
-    h.set_tool_of_selection = [this](int tool) {
-        SelectionEditContext ctx = program_.selection_edit_context();
-        set_tool_of_selection(ctx, static_cast<int16_t>(tool));
-    };
-    h.set_active_of_selection = [this](bool active) {
-        SelectionEditContext ctx = program_.selection_edit_context();
-        set_active_of_selection(ctx, active);
-    };
-    h.compute_radius_compensation = [this](int32_t slot) {
-        compute_radius_compensation(program_.radius_compensation(), slot);
-    };
-
-    CommandState& form = commands_->form;
-    form.changed = [this] { show_command_state(); };
+    on_change(Change::Commands, [this] { show_command_state(); });
     bind_menus();
-    MouseWheel = [this](int, int rotation, int x, int y) {
-        const QPoint p = canvas_area->mapFromGlobal(QPoint(x, y));
-        korvida::MouseWheel({*commands_, canvas_view}, rotation, p.x(), p.y());
-    };
     for (QScrollBar* bar : {horizontal_scroll, vertical_scroll})
         connect(bar, &QScrollBar::valueChanged, this, [this] { scroll_bar_changed({*commands_, canvas_view}); });
     canvas_area->setMouseTracking(true);
@@ -329,6 +264,142 @@ void Form1::wire_commands()
     disable_object_commands(*commands_, true);
     disable_cam_commands(*commands_, true);
     show_command_state();
+}
+
+void Form1::CommandLink::redraw_canvas(bool skip_preview)
+{
+    if (form)
+        form->view_port_->redraw_canvas(skip_preview);
+}
+
+void Form1::CommandLink::repaint_canvas()
+{
+    if (form)
+        form->canvas_->refresh();
+}
+
+void Form1::CommandLink::zoom_to_fit()
+{
+    if (!form)
+        return;
+    form->canvas_renderer_->zoom_to_fit();
+    form->view_port_->shown();
+}
+
+void Form1::CommandLink::draw_object_normal(int32_t slot)
+{
+    if (!form)
+        return;
+    CanvasRenderer& r = *form->canvas_renderer_;
+    DrawOptions o = r.make_draw_options(slot);
+    r.draw_object(slot, o);
+}
+
+void Form1::CommandLink::draw_object_pass(int32_t slot)
+{
+    if (!form)
+        return;
+    CanvasRenderer& r = *form->canvas_renderer_;
+    DrawOptions o = r.make_draw_options(slot);
+    o.erase = true; // the pass flag: no direction marks
+    r.draw_object(slot, o);
+}
+
+void Form1::CommandLink::draw_node_markers(int32_t slot, bool erase)
+{
+    if (form)
+        form->canvas_renderer_->draw_node_markers(slot, erase);
+}
+
+void Form1::CommandLink::draw_marker(int code, IntPoint pixel)
+{
+    if (form)
+        form->canvas_renderer_->draw_marker(static_cast<uint8_t>(code), pixel);
+}
+
+IntPoint Form1::CommandLink::snap_point(IntPoint pixel)
+{
+    return form ? form->canvas_renderer_->cv.snap_point(pixel) : pixel;
+}
+
+int32_t Form1::CommandLink::screen_to_model_length(int32_t pixels)
+{
+    return form ? form->canvas_renderer_->cv.screen_to_model_length(pixels) : pixels;
+}
+
+int Form1::CommandLink::view_plane()
+{
+    return form ? static_cast<int>(form->canvas_renderer_->cv.view.view_plane) : 0;
+}
+
+void Form1::CommandLink::set_view_plane(int plane)
+{
+    if (form)
+        form->canvas_renderer_->cv.view.view_plane = static_cast<uint8_t>(plane);
+}
+
+void Form1::CommandLink::focus_canvas()
+{
+    if (!form)
+        return;
+    form->canvas_area->setFocus();
+    form->canvas_area->update();
+}
+
+void Form1::CommandLink::open_window(ProgramWindow window)
+{
+    if (!form)
+        return;
+    if (window == ProgramWindow::Options)
+        form->mnuOption_Click();
+    else if (window == ProgramWindow::About)
+        form->mnuAbout_Click();
+    else if (window == ProgramWindow::Help)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(form->program_.program.help_file));
+    else if (const auto it = form->window_openers.find(window); it != form->window_openers.end() && it->second)
+        it->second();
+}
+
+void Form1::CommandLink::exit_program()
+{
+    if (form)
+        form->mnuExit_Click();
+}
+
+void Form1::CommandLink::toggle_side_panel()
+{
+    if (form)
+        form->mnutoolsLeiste_Click();
+}
+
+void Form1::CommandLink::new_document()
+{
+    if (form)
+        form->mnuNeu_Click();
+}
+
+void Form1::CommandLink::open_document()
+{
+    if (form)
+        form->mnuOeffnen_Click();
+}
+
+void Form1::CommandLink::save_document()
+{
+    if (form)
+        form->mnuSpeichern_Click();
+}
+
+void Form1::CommandLink::save_document_as()
+{
+    if (form)
+        form->mnuSpeichernAls_Click();
+}
+
+void Form1::canvas_wheel(int rotation, QPoint global)
+{
+    const QPoint p = canvas_area->mapFromGlobal(global);
+    MouseWheel({*commands_, canvas_view}, rotation, p.x(), p.y());
 }
 
 void Form1::show_command_state()
@@ -385,7 +456,7 @@ void Form1::after_document_start()
 {
     CommandContext& c = *commands_;
     program_.view.view.view_plane = 0;
-    run_hook(c.hooks.zoom_to_fit);
+    c.canvas().zoom_to_fit();
     // Open enables the CAD toolbar before it reads; a DIN/ISO program then
     // locks it again.
     enable_cad_toolbar(c);

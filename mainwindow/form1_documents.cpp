@@ -11,6 +11,9 @@
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "formats/diniso_reader.h"
+#include "formats/dxf_reader.h"
+#include "formats/excellon_reader.h"
+#include "formats/hpgl_reader.h"
 #include "mainwindow/dxf_scale_dialog.h"
 #include "mainwindow/form1_exchange.h"
 #include "mainwindow/tool_layer_buttons.h"
@@ -96,32 +99,11 @@ void Form1::wire_documents(const Form1Settings& settings)
     window_files_ = std::make_unique<DialogFilePort>(this);
     files_ = settings.files ? settings.files : window_files_.get();
     on_change(Change::Document, [this] { document_state_changed(); });
-    hooks_.write_drawing = [this](const QString& path) {
-        return save_drawing_file(path, program_.drawing_targets(), *user_, program_.model_hooks);
-    };
-    hooks_.load_drawing = [this](const QString& path) {
-        return load_drawing_file(path, program_.drawing_targets(), *user_, program_.model_hooks,
-                                 program_.param_follow_up)
-            ? int32_t {0}
-            : int32_t {-1};
-    };
     // DXF: the unit dialog at every import, then the reader. It is made
     // once and only hidden after use, so it shows the last unit again.
-    auto* dxf_scale = new DXFScale(this);
-    hooks_.import_dxf = [this, dxf_scale](const QString& path) {
-        ImportTarget target = program_.import_target();
-        return read_for_open(target,
-                             [&] { return static_cast<int32_t>(import_dxf(path, *dxf_scale, target, *user_)); });
-    };
-    // DIN/ISO: the units of the options page "DIN-ISO"; a program without
-    // moves is refused by Open.
-    hooks_.import_din_iso = [this](const QString& path) {
-        ImportTarget target = program_.import_target();
-        return read_for_open(target, [&] {
-            return static_cast<int32_t>(
-                import_din_iso(path, DinIsoUnits::from_options(program_.options), target, *user_));
-        });
-    };
+    dxf_scale_ = new DXFScale(this);
+    progress_ = make_progress_port(*user_, progress_bar);
+    document_link_.form = this;
 
     ModelHooks& model = program_.model_hooks;
     model.after_load = [this] {
@@ -133,8 +115,57 @@ void Form1::wire_documents(const Form1Settings& settings)
         }
         document_state_changed();
     };
-    wire_exchange_formats(*this, *files_, *user_);
-    documents_ = std::make_unique<DocumentCommands>(program_.document_context(), *user_, *files_, hooks_);
+    wire_dxf_export(*this, *files_, *user_);
+    documents_ = std::make_unique<DocumentCommands>(program_.document_context(), *user_, *files_, document_link_);
+}
+
+bool Form1::DocumentLink::reads(int file_type) const
+{
+    switch (file_type) {
+    case kFilterHpgl:
+    case kFilterExcellon:
+    case kFilterDxf:
+    case kFilterDrawing:
+    case kFilterDiniso:
+        return form != nullptr;
+    default:
+        return false;
+    }
+}
+
+int32_t Form1::DocumentLink::read(int file_type, const QString& path)
+{
+    if (!form)
+        return -1;
+    Program& program = form->program_;
+    UserPort& user = *form->user_;
+    if (file_type == kFilterDrawing)
+        return load_drawing_file(path, program.drawing_targets(), user, program.model_hooks, program.param_follow_up)
+            ? int32_t {0}
+            : int32_t {-1};
+    ImportTarget target = program.import_target();
+    return read_for_open(target, [&]() -> int32_t {
+        switch (file_type) {
+        case kFilterHpgl:
+            import_hpgl(path, target, *form->progress_);
+            return 0;
+        case kFilterExcellon:
+            return import_excellon(path, target, *form->progress_);
+        case kFilterDxf:
+            return import_dxf(path, *form->dxf_scale_, target, user);
+        case kFilterDiniso:
+            // The units of the options page "DIN-ISO"; a program without
+            // moves is refused by Open.
+            return import_din_iso(path, DinIsoUnits::from_options(program.options), target, user);
+        default:
+            return -1;
+        }
+    });
+}
+
+bool Form1::DocumentLink::write_drawing(const QString& path)
+{
+    return form && save_drawing_file(path, form->program_.drawing_targets(), *form->user_, form->program_.model_hooks);
 }
 
 void Form1::document_state_changed()

@@ -1,5 +1,5 @@
-// Main window: the HPGL and Excellon readers behind Open, the HPGL reader's
-// progress on the status bar, and the DXF export command.
+// Main window: the readers' progress on the status bar, the frame of the
+// readers behind Open, and the DXF export command.
 #include "mainwindow/form1_exchange.h"
 
 #include <QAction>
@@ -7,8 +7,7 @@
 #include <memory>
 
 #include "formats/dxf_writer.h"
-#include "formats/excellon_reader.h"
-#include "formats/hpgl_reader.h"
+#include "formats/import_frame.h"
 #include "mainwindow/form1.h"
 
 namespace korvida {
@@ -63,22 +62,14 @@ int32_t read_for_open(ImportTarget& target, const std::function<int32_t()>& read
     return state.found_nothing ? kReaderFoundNothing : result;
 }
 
-void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user)
+std::unique_ptr<UserPort> make_progress_port(UserPort& user, QProgressBar* bar)
 {
-    DocumentHooks& hooks = window.document_hooks();
+    return std::make_unique<ProgressBarPort>(user, bar);
+}
+
+void wire_dxf_export(Form1& window, FilePort& files, UserPort& user)
+{
     Program& program = window.program();
-    auto port = std::make_shared<ProgressBarPort>(user, window.progress_bar);
-    hooks.import_hpgl = [port, &program](const QString& path) {
-        ImportTarget target = program.import_target();
-        return read_for_open(target, [&] {
-            import_hpgl(path, target, *port);
-            return int32_t {0};
-        });
-    };
-    hooks.import_excellon = [port, &program](const QString& path) {
-        ImportTarget target = program.import_target();
-        return read_for_open(target, [&] { return static_cast<int32_t>(import_excellon(path, target, *port)); });
-    };
     if (QAction* a = window.menu(MenuItem::FileExportDxf)) {
         QObject::connect(a, &QAction::triggered, &window, [&window, &files, &user, &program] {
             const QString path = export_dxf(files, user, program.drawing, program.pool);

@@ -1,10 +1,13 @@
-// Main window: the exchange formats beside the drawing file. Open reads HPGL
-// and Excellon files through the document hooks; the file menu's
+// Main window: the exchange formats beside the drawing file. The readers
+// behind Open show their progress on the status bar; the file menu's
 // "Datei als dxf exportieren" writes the drawing as DXF.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class QProgressBar;
 
 namespace korvida {
 
@@ -13,7 +16,10 @@ class Form1;
 class UserPort;
 struct ImportTarget;
 
-void wire_exchange_formats(Form1& window, FilePort& files, UserPort& user);
+void wire_dxf_export(Form1& window, FilePort& files, UserPort& user);
+
+// The user port with the readers' progress shown on bar.
+std::unique_ptr<UserPort> make_progress_port(UserPort& user, QProgressBar* bar);
 
 // Runs one reader for Open: a file in which it finds nothing leaves the open
 // drawing as it was and gives kReaderFoundNothing, else the reader's result.

@@ -71,7 +71,7 @@ void Form1::Form_Resize()
     if (program_.document.document_open)
         canvas_area->update();
     resize_flag = true;
-    if (program_.document.document_open && refresh_object_manager)
+    if (program_.document.document_open)
         refresh_object_manager(-1);
 }
 
@@ -126,16 +126,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (command_event(watched, event))
         return true;
-    if (event->type() == QEvent::Wheel && (watched == canvas_area || watched == client) && MouseWheel) {
+    if (event->type() == QEvent::Wheel && (watched == canvas_area || watched == client) && commands_) {
         const auto* w = static_cast<QWheelEvent*>(event);
-        const QPoint at = w->globalPosition().toPoint();
-        MouseWheel(static_cast<int>(w->modifiers()), w->angleDelta().y(), at.x(), at.y());
+        canvas_wheel(w->angleDelta().y(), w->globalPosition().toPoint());
         return true;
     }
     if (watched == client && event->type() == QEvent::MouseButtonPress)
         resize_flag = false;
     if (watched == client && event->type() == QEvent::MouseButtonRelease && resize_flag &&
-        program_.document.document_open && refresh_object_manager)
+        program_.document.document_open)
         refresh_object_manager(-1);
     return QMainWindow::eventFilter(watched, event);
 }
@@ -168,7 +167,7 @@ void Form1::show_side_window_of_tab()
     frmObjManager->setVisible(index == 1);
     frmUndoManager->setVisible(index == 2);
     frmSelManager->setVisible(index == 3);
-    if (index == 1 && refresh_object_manager)
+    if (index == 1)
         refresh_object_manager(-1);
     if (index == 2)
         frmUndoManager->fill_undo_list();

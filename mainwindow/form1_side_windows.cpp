@@ -41,15 +41,8 @@ void Form1::create_side_windows()
 
 void Form1::wire_side_windows()
 {
-    // Every refill first takes out saved-selection nodes of objects that left
-    // the drawing, so an old node never names a slot used again.
-    refresh_object_manager = [this](int mode) {
-        if (mode == -1 && prune_selection_tree(program_.selections, program_.drawing))
-            frmSelManager->show_tree();
-        frmObjManager->refresh_object_manager(static_cast<int16_t>(mode));
-    };
     side_windows_.form = this;
-    program_.side_windows = &side_windows_;
+    program_.ports.side_windows = &side_windows_;
 
     on_change(Change::Undo, [this] { frmUndoManager->fill_undo_list(); });
     on_change(Change::View, [this] {
@@ -63,6 +56,18 @@ void Form1::wire_side_windows()
         frmUndoManager->fill_undo_list();
         refresh_object_manager(-1);
     });
+}
+
+void Form1::refresh_object_manager(int mode)
+{
+    // The lists exist once the side windows are wired.
+    if (!side_windows_.form)
+        return;
+    // Every refill first takes out saved-selection nodes of objects that left
+    // the drawing, so an old node never names a slot used again.
+    if (mode == -1 && prune_selection_tree(program_.selections, program_.drawing))
+        frmSelManager->show_tree();
+    frmObjManager->refresh_object_manager(static_cast<int16_t>(mode));
 }
 
 // --- what the side windows ask of the window
@@ -142,7 +147,7 @@ void Form1::SideWindowLink::redraw_canvas(int16_t flag)
 void Form1::SideWindowLink::draw_object(int32_t slot)
 {
     if (form && form->commands_)
-        run_hook(form->commands_->hooks.draw_object_normal, slot);
+        form->commands_->canvas().draw_object_normal(slot);
 }
 
 void Form1::SideWindowLink::end_construct_preview()

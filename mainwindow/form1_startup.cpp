@@ -44,7 +44,7 @@ void Form1::Form_Load(const Form1Settings& settings)
     InputState::install();
     // A fresh command state; the widgets made below bind to it.
     program_.toolbars = Toolbars {};
-    program_.command_state = CommandState {};
+    program_.command_state.reset();
     program_.command_hooks = CommandHooks {};
     ProgramState& program = program_.program;
     program.app_path = program_folder();

@@ -86,7 +86,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
     env.layers = &program_.tool_layers;
     env.drawing = &program_.drawing;
     env.queue = &program_.link_setup;
-    env.job_running = [this] { return program_.fraes.job_running; };
+    env.job_running = &program_.fraes.job_running;
     env.user = user_;
     env.extents = [this] { return drawing_extents_of(canvas_->renderer().cv.view); };
     env.compute_radius_compensation = [this](int32_t slot) {
@@ -132,44 +132,55 @@ void Form1::wire_parameters(const Form1Settings& settings)
     dialog.load_default_params(read_from);
     frmParam->refresh();
     update_tool_buttons_view();
+}
 
-    // New: the parameters apply, the undo ring, the saved selections and the
-    // zero point start empty, and the empty drawing is placed on the machine
-    // area; the view is fitted by the command layer afterwards.
-    hooks_.new_document = [this] {
-        {
-            ParamDialogModel& m = param_dialog_->model;
-            m.file_unit.enabled = true;
-            param_dialog_->process_param();
-            versatz_auf_param_np(program_.machine);
-            for (CheckControl& c : m.tool_active)
-                m.set_check(c, 0);
-            // The tool layers are off in a new drawing, whatever the
-            // conversion took from the boxes just cleared.
-            program_.tool_layers.tool_enabled.fill(false);
-        }
-        program_.undo.reset_new();
-        program_.selections.init();
-        program_.machine.zero_point = {};
-        ParamDialogModel& m = param_dialog_->model;
-        place_new_drawing_on_machine_area(canvas_->renderer().cv, program_.machine);
-        m.set_list_text(m.file_zero_point, QStringLiteral("User defined"));
-        frmParam->refresh();
-    };
-    // Open: the parameters apply before the reader, the drawing's offset and
-    // the "aktiv" boxes follow what it read.
-    hooks_.open_prepare = [this] {
-        param_dialog_->model.file_unit.enabled = true;
-        param_dialog_->process_param();
-    };
-    hooks_.open_finish = [this] {
-        versatz_auf_param_np(program_.machine);
-        canvas_->renderer().cv.compute_extents();
-        ParamDialogModel& m = param_dialog_->model;
-        for (size_t i = 0; i < m.tool_active.size(); ++i)
-            m.set_check(m.tool_active[i], program_.tool_layers.tool_used[i + 1] ? 1 : 0);
-        frmParam->refresh();
-    };
+// New: the parameters apply, the undo ring, the saved selections and the
+// zero point start empty, and the empty drawing is placed on the machine
+// area; the view is fitted by the command layer afterwards.
+void Form1::DocumentLink::new_document()
+{
+    if (!form || !form->param_dialog_)
+        return;
+    Program& program = form->program_;
+    ParamDialog& dialog = *form->param_dialog_;
+    ParamDialogModel& m = dialog.model;
+    m.file_unit.enabled = true;
+    dialog.process_param();
+    versatz_auf_param_np(program.machine);
+    for (CheckControl& c : m.tool_active)
+        m.set_check(c, 0);
+    // The tool layers are off in a new drawing, whatever the conversion took
+    // from the boxes just cleared.
+    program.tool_layers.tool_enabled.fill(false);
+    program.undo.reset_new();
+    program.selections.init();
+    program.machine.zero_point = {};
+    place_new_drawing_on_machine_area(form->canvas_->renderer().cv, program.machine);
+    m.set_list_text(m.file_zero_point, QStringLiteral("User defined"));
+    form->frmParam->refresh();
+}
+
+// Open: the parameters apply before the reader, the drawing's offset and the
+// "aktiv" boxes follow what it read.
+void Form1::DocumentLink::open_prepare()
+{
+    if (!form || !form->param_dialog_)
+        return;
+    form->param_dialog_->model.file_unit.enabled = true;
+    form->param_dialog_->process_param();
+}
+
+void Form1::DocumentLink::open_finish()
+{
+    if (!form || !form->param_dialog_)
+        return;
+    Program& program = form->program_;
+    versatz_auf_param_np(program.machine);
+    form->canvas_->renderer().cv.compute_extents();
+    ParamDialogModel& m = form->param_dialog_->model;
+    for (size_t i = 0; i < m.tool_active.size(); ++i)
+        m.set_check(m.tool_active[i], program.tool_layers.tool_used[i + 1] ? 1 : 0);
+    form->frmParam->refresh();
 }
 
 // What the readers of exchange formats take from the parameter window and

@@ -98,10 +98,13 @@ void install_milling_button(Form1& main)
         init_maschine_param(machine);
 
     main.window_openers[ProgramWindow::Milling] = [&main] {
-        FraesSettings settings;
-        settings.upload_done = [&main] { main.commands().form.menus.set_enabled(MenuItem::ExtrasMotorTest, true); };
-        open_fraes_window(&main, main.program(), main.canvas_renderer(), settings);
+        open_fraes_window(&main, main.program(), main.canvas_renderer());
     };
+    // The motor test needs the link the milling window has set up.
+    main.on_change(Change::Job, [&main] {
+        if (Fraes* w = milling_window(); w && w->connection().upload_complete())
+            main.commands().form.menus.set_enabled(MenuItem::ExtrasMotorTest, true);
+    });
 
     if (qEnvironmentVariable("KORVIDA_DEV_CONTROL") != QStringLiteral("1"))
         return;

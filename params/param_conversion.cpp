@@ -396,7 +396,7 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
         tell(outcome.message);
         return outcome;
     }
-    const bool job = env.job_running && env.job_running();
+    const bool job = env.job_running && *env.job_running;
     if (job && job_values_differ(machine, *next)) {
         outcome = {ConversionResult::JobRefused,
                    QStringLiteral("Während ein Job läuft, können Schritte, Geschwindigkeiten, Schalter und "

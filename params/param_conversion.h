@@ -38,7 +38,7 @@ struct ConversionEnv {
     UserPort* user = nullptr;                                      // messages
     std::function<DrawingExtents()> extents;                       // null: all 0
     std::function<void(int32_t slot)> compute_radius_compensation; // null: not recomputed
-    std::function<bool()> job_running;                             // null: no job
+    const bool* job_running = nullptr;                             // the milling job's flag; null: no job
     std::function<void()> redraw;                                  // null: the user port's redraw request
 };
 

@@ -1,5 +1,6 @@
 // The program's change notifications: the core says what changed (the
-// document, the selection, the view, the machine, the undo steps, the job),
+// document, the selection, the view, the machine, the undo steps, the job,
+// the command state),
 // and the windows that subscribed show it again. A notification carries no
 // values; a listener reads what it shows from the program's state.
 #pragma once
@@ -17,6 +18,7 @@ enum class Change : uint8_t {
     Machine,   // the machine state changed
     Undo,      // the undo steps changed
     Job,       // the link or the job changed
+    Commands,  // the command state changed: input bars shown, canvas cursor, labels
 };
 
 class ChangeHub {

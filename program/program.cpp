@@ -12,6 +12,8 @@ Program::Program()
         link.queue_message(LinkMessage {code, payload});
     };
     link.set_document_flag(&document.document_open);
+    link.changes = &changes;
+    command_state.changes = &changes;
     model_hooks.changes = &changes;
     model_hooks.undo_commands = UndoCommandSwitches {&command_state.menus, &toolbars.file};
     // A redo that leaves nothing selected has no object to edit the nodes of.
@@ -19,6 +21,8 @@ Program::Program()
     import_environment.options = &options;
     command_hooks.construct = &construct;
     compensation.options = &options;
+    ports.edits = &edit_operations;
+    ports.cam = &cam_operations;
 }
 
 UndoContext Program::undo_context()
@@ -28,7 +32,14 @@ UndoContext Program::undo_context()
 
 CommandContext Program::command_context(UserPort& user)
 {
-    return {document, drawing, pool, tool_layers, editor, toolbars, command_state, command_hooks, user, program};
+    CommandContext c {document,      drawing,       pool,  tool_layers, editor, toolbars,
+                      command_state, command_hooks, ports, user,        program};
+    c.undo = &undo;
+    c.machine = &machine;
+    c.model_hooks = &model_hooks;
+    c.selections = &selections;
+    c.view = &view;
+    return c;
 }
 
 DrawingTargets Program::drawing_targets()
@@ -56,7 +67,7 @@ SideWindowPort& no_side_windows()
 SelectionEditContext Program::selection_edit_context()
 {
     return SelectionEditContext {undo_context(), tool_layers, selections, editor,
-                                 side_windows ? *side_windows : no_side_windows()};
+                                 ports.side_windows ? *ports.side_windows : no_side_windows()};
 }
 
 RadiusCompensation Program::radius_compensation()
@@ -72,7 +83,7 @@ ConstructEnv Program::construct_env()
                          options,
                          view,
                          construct_bars,
-                         side_windows ? *side_windows : no_side_windows()};
+                         ports.side_windows ? *ports.side_windows : no_side_windows()};
 }
 
 DocumentContext Program::document_context()

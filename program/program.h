@@ -26,6 +26,7 @@
 #include "params/param_texts.h"
 #include "platform/tarvo/tarvo.h"
 #include "program/program_construct.h"
+#include "program/program_operations.h"
 #include "sidelists/side_window_port.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
@@ -89,10 +90,14 @@ struct Program {
     // The parameter dialog's steps after a parameter block was read; none
     // before the dialog is made (then a block is only stored).
     ParamFollowUp* param_follow_up = nullptr;
-    // The main window's side windows; the selection edits run without them
-    // while there is none.
-    SideWindowPort* side_windows = nullptr;
     CommandHooks command_hooks;
+    // What the command layer and the selection edits ask of the windows and
+    // of other subsystems; the main window sets the canvas, window, document
+    // and side-window ones, the program its own edit and CAM operations.
+    // The selection edits run without side windows while there are none.
+    CommandPorts ports;
+    ProgramEditOperations edit_operations {*this};
+    ProgramCamOperations cam_operations {*this};
 
     // The construction layer: its bars, its routines, and the canvas that
     // draws its preview (set by the main window; none: nothing is drawn).

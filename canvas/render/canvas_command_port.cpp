@@ -124,7 +124,7 @@ void CanvasCommandPort::update_cam_commands()
 
 void CanvasCommandPort::refresh_object_manager(int flag)
 {
-    run_hook(c_.hooks.refresh_object_manager, flag);
+    c_.side_windows().refresh_object_manager(static_cast<int16_t>(flag));
 }
 
 void CanvasCommandPort::set_cursor(CanvasCursor cursor)
@@ -134,7 +134,7 @@ void CanvasCommandPort::set_cursor(CanvasCursor cursor)
 
 void CanvasCommandPort::focus_canvas()
 {
-    run_hook(c_.hooks.focus_canvas);
+    c_.canvas().focus_canvas();
 }
 
 void CanvasCommandPort::press_cad_button(int n)
@@ -156,7 +156,7 @@ void CanvasCommandPort::show_bar(int kind)
 void CanvasCommandPort::fill_tool_list(int kind, int tool)
 {
     if (const std::optional<InputBar> bar = bar_of_kind(kind))
-        run_hook(c_.hooks.fill_tool_choice, *bar, tool);
+        c_.bars().fill_tool_choice(*bar, tool);
 }
 
 void CanvasCommandPort::show_construct_values(int kind)

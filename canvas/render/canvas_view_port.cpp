@@ -21,16 +21,14 @@ void RendererViewPort::set_scroll_positions(int32_t h, int32_t v)
     view.scroll_guard = true;
     view.horizontal_scroll.position = clamped(h, view.horizontal_scroll);
     view.vertical_scroll.position = clamped(v, view.vertical_scroll);
-    if (shown)
-        shown();
+    shown();
     view.scroll_guard = false;
 }
 
 void RendererViewPort::redraw_canvas(bool skip_preview)
 {
     r_.redraw_canvas(skip_preview);
-    if (shown)
-        shown();
+    shown();
 }
 
 } // namespace korvida

@@ -2,8 +2,6 @@
 // the redraw of the canvas renderer.
 #pragma once
 
-#include <functional>
-
 #include "canvas/render/canvas_renderer.h"
 #include "editor/canvas_keys.h"
 
@@ -27,8 +25,9 @@ public:
     bool scroll_guard() const override { return r_.cv.view.scroll_guard; }
     void redraw_canvas(bool skip_preview) override;
 
-    // The widget shows the new bars' positions and what the redraw drew.
-    std::function<void()> shown;
+    // The widget shows the new bars' positions and what the redraw drew;
+    // nothing without one.
+    virtual void shown() { }
 
 private:
     CanvasRenderer& r_;

@@ -46,9 +46,10 @@ struct ScriptedCanvasPort : CanvasCommandPort {
 struct EventWorld : test::CanvasFixture {
     CommandState form;
     CommandHooks hooks;
+    CommandPorts ports;
     ScriptedUserPort user;
     ProgramState program;
-    CommandContext c {document, drawing, pool, layers, editor, toolbars, form, hooks, user, program};
+    CommandContext c {document, drawing, pool, layers, editor, toolbars, form, hooks, ports, user, program};
     ScriptedCanvasPort port {r, c};
     CanvasEvents ev {cv, port};
     QStringList trace;

@@ -144,19 +144,14 @@ TEST_F(CanvasKeys, KeysActByMode)
 
 TEST_F(CanvasKeys, SpaceMovesTheSelectionInTheMillingOrder)
 {
-    int rows = 3;
-    hooks.optimize_move_left = [this, &rows] { note(QStringLiteral("<--")), --rows; };
-    hooks.optimize_move_right = [this, &rows] { note(QStringLiteral("-->")), ++rows; };
-    hooks.optimize_order_rows = [&rows] { return rows; };
-    bool apply = true;
-    hooks.optimize_enable_apply = [&apply](bool on) { apply = on; };
+    recorder.order_rows = 3;
     const int32_t a = add_line(), b = add_line(100000);
     select(a);
     select(b);
     obj(a).marked = ByteFlag::yes();
     Picture1_KeyUp(in, vk::kSpace);
     EXPECT_EQ(log.filter(QStringLiteral("-")), (QStringList {QStringLiteral("<--"), QStringLiteral("-->")}));
-    EXPECT_FALSE(apply); // three rows in the current order
+    EXPECT_FALSE(recorder.apply_enabled); // three rows in the current order
 }
 
 struct NodeWorld : CommandWorld {
@@ -169,8 +164,7 @@ struct NodeWorld : CommandWorld {
                    KIND_POLYLINE, 3);
         select(slot);
         editor.construct_line_tool = 3;
-        hooks.snap_point = [](IntPoint px) { return IntPoint {px.x * 100, px.y * 100}; };
-        hooks.screen_to_model_length = [](int32_t n) { return n * 100; };
+        recorder.pixel_scale = 100;
         enter_node_edit_mode(c);
         editor.node_selected[2] = 1; // the last node is selected
     }
@@ -201,7 +195,7 @@ TEST_F(NodeInsertion, DoubleClickOnASegmentInsertsOneNodeWithItsFlag)
         EXPECT_EQ(chain[1], (PathVector {CODE_FIRST, 0, 0, 0}));
         EXPECT_EQ(chain[2], (PathVector {CODE_FOLLOWING, 20000, 0, 0}));
         EXPECT_EQ(chain[4], (PathVector {CODE_FOLLOWING, 40000, 40000, 0}));
-        EXPECT_EQ(f.log.count(QStringLiteral("undo Knoten setzen")), 2);
+        EXPECT_EQ(f.recorded_steps(QStringLiteral("Knoten setzen")), 2);
         EXPECT_EQ(f.editor.edit_mode, EditMode::NodeEdit);
         EXPECT_TRUE(f.editor.move_in_snap);
     }
@@ -212,7 +206,7 @@ TEST_F(NodeInsertion, DoubleClickAwayFromNodesOrOutsideNodeEditing)
     editor.press_pixel = {200, 200}; // far from both segments
     Picture1_DblClick(in());
     EXPECT_EQ(editor.edit_points_last, 2);
-    EXPECT_EQ(log.count(QStringLiteral("undo Knoten setzen")), 0);
+    EXPECT_EQ(recorded_steps(QStringLiteral("Knoten setzen")), 0);
     EXPECT_TRUE(editor.move_in_snap);
 
     // Outside node editing the second press goes to the press handler.

@@ -39,9 +39,10 @@ struct ScriptedPort : CanvasCommandPort {
 struct SelectionWorld : ::testing::Test, test::CanvasFixture {
     CommandState form;
     CommandHooks hooks;
+    CommandPorts ports;
     ScriptedUserPort user;
     ProgramState program;
-    CommandContext c {document, drawing, pool, layers, editor, toolbars, form, hooks, user, program};
+    CommandContext c {document, drawing, pool, layers, editor, toolbars, form, hooks, ports, user, program};
     ScriptedPort port {r, c};
     CanvasEvents ev {cv, port};
     int32_t p = -1, q = -1;

@@ -1,14 +1,66 @@
-// A command-layer context over its own tables, with hooks that log what the
-// command layer asks of the canvas, the edit operations and the windows.
+// A command-layer context over its own tables and undo ring, with a canvas
+// and edit and CAM operations that log what the command layer asks of them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <set>
 
+#include "document/model_hooks.h"
+#include "document/undo.h"
 #include "editor/command_layer.h"
+#include "params/machine_state.h"
 
 namespace korvida {
+
+// Logs the calls a test looks for into log; the view plane, the pixel scale
+// of snapping and lengths, the rows of the milling order and the objects
+// whose compensation falls back to the centre path are the test's to set.
+struct RecordingPorts final : CanvasPort, EditOperations, CamOperations {
+    QStringList& log;
+    DrawingModel& model;
+    int plane = 0;
+    int32_t pixel_scale = 1;
+    int order_rows = 0;
+    bool apply_enabled = true;
+    std::set<int32_t> uncompensable;
+
+    RecordingPorts(QStringList& log, DrawingModel& model) : log(log), model(model) { }
+
+    void draw_node_markers(int32_t, bool erase) override
+    {
+        log << (erase ? QStringLiteral("nodes off") : QStringLiteral("nodes on"));
+    }
+    void draw_marker(int code, IntPoint) override { log << QStringLiteral("marker %1").arg(code); }
+    IntPoint snap_point(IntPoint px) override { return {px.x * pixel_scale, px.y * pixel_scale}; }
+    int32_t screen_to_model_length(int32_t n) override { return n * pixel_scale; }
+    int view_plane() override { return plane; }
+    void set_view_plane(int p) override { plane = p; }
+    void focus_canvas() override { log << QStringLiteral("focus"); }
+
+    void delete_selection() override { log << QStringLiteral("delete"); }
+    void close_object(int32_t s) override { log << QStringLiteral("close %1").arg(s); }
+
+    void reverse_direction(int32_t s) override { log << QStringLiteral("reverse %1").arg(s); }
+    void compute_radius_compensation(int32_t slot) override
+    {
+        if (uncompensable.contains(slot))
+            model.object_table[static_cast<size_t>(slot)].radius_comp = COMP_NONE;
+    }
+    void optimize_move_left() override
+    {
+        log << QStringLiteral("<--");
+        --order_rows;
+    }
+    void optimize_move_right() override
+    {
+        log << QStringLiteral("-->");
+        ++order_rows;
+    }
+    int optimize_order_rows() override { return order_rows; }
+    void optimize_enable_apply(bool enabled) override { apply_enabled = enabled; }
+};
 
 // The construction layer's routines, logged.
 struct LoggedConstruct final : ConstructRoutines {
@@ -27,10 +79,15 @@ struct CommandWorld {
     Toolbars toolbars;
     CommandState form;
     CommandHooks hooks;
+    QStringList log; // "name args" of every hook and port called
+    RecordingPorts recorder {log, model};
+    CommandPorts ports {.canvas = &recorder, .edits = &recorder, .cam = &recorder};
     ScriptedUserPort user;
     ProgramState program;
-    CommandContext c {document, model, pool, layers, editor, toolbars, form, hooks, user, program};
-    QStringList log; // "name args" of every hook called
+    UndoRing undo;
+    MachineState machine;
+    ModelHooks model_hooks;
+    CommandContext c {document, model, pool, layers, editor, toolbars, form, hooks, ports, user, program};
     LoggedConstruct construct {log};
     bool left_held = false;
 
@@ -39,24 +96,18 @@ struct CommandWorld {
 
     CommandWorld()
     {
+        c.undo = &undo;
+        c.machine = &machine;
+        c.model_hooks = &model_hooks;
         document.document_open = true;
         editor.edit_mode = EditMode::Select;
         for (int t = 1; t <= 10; ++t)
             layers.tool_enabled[static_cast<size_t>(t)] = true;
         hooks.construct = &construct;
-        hooks.draw_node_markers = [this](int32_t, bool erase) {
-            note(erase ? QStringLiteral("nodes off") : QStringLiteral("nodes on"));
-        };
-        hooks.draw_marker = [this](int code, IntPoint) { note(QStringLiteral("marker %1").arg(code)); };
         hooks.canvas_mouse_up = [this](int b, int s, double, double) {
             note(QStringLiteral("up %1 %2").arg(b).arg(s));
         };
         hooks.canvas_mouse_down = [this](int b, int, double, double) { note(QStringLiteral("down %1").arg(b)); };
-        hooks.focus_canvas = [this] { note(QStringLiteral("focus")); };
-        hooks.delete_selection = [this] { note(QStringLiteral("delete")); };
-        hooks.close_object = [this](int32_t s) { note(QStringLiteral("close %1").arg(s)); };
-        hooks.reverse_direction = [this](int32_t s) { note(QStringLiteral("reverse %1").arg(s)); };
-        hooks.record_undo_step = [this](const QString& d) { note(QStringLiteral("undo ") + d); };
         hooks.left_button_down = [this] { return left_held; };
         hooks.open_property_bar = [this] { note(QStringLiteral("property bar")); };
     }
@@ -77,6 +128,14 @@ struct CommandWorld {
                     {CODE_FOLLOWING, 40000, 40000, 0},
                     {CODE_FOLLOWING, 0, 0, 0}},
                    KIND_CONTOUR, tool);
+    }
+    // How many recorded undo steps carry this description.
+    int recorded_steps(const QString& description) const
+    {
+        int n = 0;
+        for (const UndoStep& s : undo.undo_ring)
+            n += s.info.description == description ? 1 : 0;
+        return n;
     }
     DrawObject& obj(int32_t slot) { return model.object_table[static_cast<size_t>(slot)]; }
     void select(int32_t slot)

@@ -183,8 +183,7 @@ TEST_F(CommandModes, StartPointOnAnObjectWithLeadArcsAsksFirst)
 
 TEST_F(CommandModes, ReferencePointPickShowsTheButtonsOfThePlane)
 {
-    int plane = 1;
-    hooks.view_plane = [&plane] { return plane; };
+    recorder.plane = 1;
     Toolbar_CAM_ButtonClick(c, 7);
     EXPECT_EQ(editor.edit_mode, EditMode::ReferencePoint);
     EXPECT_TRUE(form.frame_shown(InputBar::ReferencePoints));

@@ -37,6 +37,33 @@ struct ScriptedFiles : FilePort {
     }
 };
 
+// The drawing file and DXF readers and the writer, logging what they were
+// given; the drawing file reader gives load_result, the DXF reader gives up.
+struct RecordingDocumentPort final : DocumentPort {
+    DocumentState& document;
+    QStringList written, read_paths;
+    bool write_fails = false;
+    int32_t load_result = 0;
+
+    explicit RecordingDocumentPort(DocumentState& d) : document(d) { }
+
+    bool reads(int type) const override { return type == kFilterDrawing || type == kFilterDxf; }
+    int32_t read(int type, const QString& path) override
+    {
+        read_paths << path;
+        if (type == kFilterDxf)
+            return -1;
+        if (load_result == 0)
+            document.document_open = true;
+        return load_result;
+    }
+    bool write_drawing(const QString& path) override
+    {
+        written << path;
+        return !write_fails;
+    }
+};
+
 struct DocumentCommandsTest : ::testing::Test {
     DocumentState document;
     DrawingModel model;
@@ -46,30 +73,13 @@ struct DocumentCommandsTest : ::testing::Test {
     Toolbars toolbars;
     ScriptedUserPort user;
     ScriptedFiles files;
-    DocumentHooks hooks;
+    RecordingDocumentPort port {document};
     QTemporaryDir dir;
-    QStringList written, read;
-    bool write_fails = false;
-    int32_t load_result = 0;
-    DocumentCommands commands {{document, model, pool, layers, editor, toolbars}, user, files, hooks};
-
-    void SetUp() override
-    {
-        hooks.write_drawing = [this](const QString& path) {
-            written << path;
-            return !write_fails;
-        };
-        hooks.load_drawing = [this](const QString& path) {
-            read << path;
-            if (load_result == 0)
-                document.document_open = true;
-            return load_result;
-        };
-        hooks.import_dxf = [this](const QString& path) {
-            read << path;
-            return int32_t {-1};
-        };
-    }
+    QStringList& written = port.written;
+    QStringList& read = port.read_paths;
+    bool& write_fails = port.write_fails;
+    int32_t& load_result = port.load_result;
+    DocumentCommands commands {{document, model, pool, layers, editor, toolbars}, user, files, port};
 
     QString existing_file(const char* name)
     {

@@ -24,7 +24,7 @@ QString fixture(const char* name)
 
 void import_plot(ImportBench& b, const char* name)
 {
-    b.environment.hpgl_glatt = [] { return 0; };
+    b.options.hpgl_glatt = 0;
     ImportTarget t = b.target();
     import_hpgl(fixture(name), t, b.port);
     EXPECT_TRUE(b.model_ok());

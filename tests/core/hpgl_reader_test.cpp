@@ -24,7 +24,7 @@ struct Path {
 // paths in plotter units.
 std::vector<Path> read(ImportBench& b, std::string_view text, int32_t glatt = 0)
 {
-    b.environment.hpgl_glatt = [glatt] { return glatt; };
+    b.options.hpgl_glatt = glatt;
     ImportTarget t = b.target();
     import_hpgl_text(text, t, b.port);
     EXPECT_TRUE(b.model_ok()) << text;

@@ -65,8 +65,10 @@ TEST(LinkReceive, AnswersArrivingWhileAHandlerWaitsAreDelivered)
     for (int i = 0; i < 61; ++i)
         f.link.command_queue.push(command(cmd::moving));
     int pumps = 0;
-    f.link.exit_requested = [&] { return pumps > 1000; }; // no endless test
+    bool closing = false;
+    f.link.exit_flag = &closing;
     f.link.pump = [&] {
+        closing = pumps >= 1000; // no endless test
         if (++pumps == 1)
             f.link.receive_bytes(held(0) + executed(5) + frame_bytes(143));
         f.link.transmit_tick();

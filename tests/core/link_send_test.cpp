@@ -146,7 +146,8 @@ TEST(LinkSend, FullQueuesMakeTheCallerWait)
 
     // A wait ends when the program closes; the message stays queued.
     f.link.pump = [] {};
-    f.link.exit_requested = [] { return true; };
+    const bool closing = true;
+    f.link.exit_flag = &closing;
     f.link.queue_message(command(cmd::moving));
     EXPECT_EQ(f.link.command_queue.count, 61);
 }

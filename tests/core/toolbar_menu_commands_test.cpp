@@ -137,10 +137,7 @@ TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
     select(b);
     select(d);
     // The compensation falls back to the centre path for b and d.
-    hooks.compute_radius_compensation = [this, b, d](int32_t slot) {
-        if (slot == b || slot == d)
-            obj(slot).radius_comp = COMP_NONE;
-    };
+    recorder.uncompensable = {b, d};
     run_menu_command(c, MenuItem::EditCompensationOutside);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].text,
@@ -174,9 +171,7 @@ TEST_F(ToolbarMenuCommands, RadiusCompensationNamesTheObjectsItCannotCompensate)
 
 TEST_F(ToolbarMenuCommands, ViewPlanesOfferEditingInTheXyViewOnly)
 {
-    int plane = 0;
-    hooks.view_plane = [&plane] { return plane; };
-    hooks.set_view_plane = [&plane](int p) { plane = p; };
+    const int& plane = recorder.plane;
     enable_object_commands(c, true);
     enable_cam_commands(c, true);
     Toolbar4_ButtonClick(c, toolbars.view.number_of(QStringLiteral("yz")));

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace korvida;
     test::ImportRig rig;
     // Coarse chords keep huge arcs quick; the arithmetic is the same.
-    rig.environment.arc_segment_length = [] { return 40000.0; };
+    rig.options.arc_segment_length = 40000.0;
     ImportTarget target = rig.target();
     DinIsoUnits units;
     if (size > 0) {

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace korvida;
     test::ImportRig rig;
     // Coarse chords keep huge curves quick; the arithmetic is the same.
-    rig.environment.arc_segment_length = [] { return 400000.0; };
+    rig.options.arc_segment_length = 400000.0;
     ImportTarget target = rig.target();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const int result = import_dxf_text(text, QStringLiteral("fuzz.dxf"), 40.0, target, rig.port);

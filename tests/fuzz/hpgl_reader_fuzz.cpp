@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace korvida;
     test::ImportRig rig;
     const int32_t glatt = size > 0 && (data[0] & 1) ? 2 : 0;
-    rig.environment.hpgl_glatt = [glatt] { return glatt; };
+    rig.options.hpgl_glatt = glatt;
     ImportTarget target = rig.target();
     import_hpgl_text(std::string_view(reinterpret_cast<const char*>(data), size), target, rig.port);
     if (!rig.sound())

@@ -58,15 +58,10 @@ struct RigPollView final : StatusPollView {
         if (on_marker)
             on_marker(mode);
     }
-    void display_changed() override
-    {
-        if (on_display)
-            on_display();
-    }
     const bool& visible;
     bool document_is_open = false;
     std::function<void(int16_t)> on_marker;
-    std::function<void()> on_display;
+    std::function<void()> on_display; // the labels got new texts
 };
 
 struct ConnectRig {
@@ -75,6 +70,7 @@ struct ConnectRig {
     FraesState fraes;
     MachineState machine;
     ScriptedUserPort user;
+    ChangeHub changes;
     ControllerLink link {fraes, machine};
     MotionPlanner planner {machine, fraes};
     LinkSetupQueue setup {link};
@@ -82,12 +78,32 @@ struct ConnectRig {
     std::unique_ptr<MillingConnection> conn;
     bool visible = true;
     RigPollView poll_view {visible};
+    std::vector<ChangeHub::Subscription> display_follows;
     // Runs the moment the ramp upload ends and the link starts.
     std::function<void()> on_upload_finished;
+    bool upload_seen = false;
+    PositionDisplay shown_display;
 
     explicit ConnectRig(SimOptions o = {}, bool write_ramp = true) : sim(o)
     {
         link.user_port = &user;
+        link.changes = &changes;
+        display_follows.push_back(changes.subscribe(Change::Job, [this] {
+            if (conn && conn->upload_complete() && !upload_seen) {
+                upload_seen = true;
+                if (on_upload_finished)
+                    on_upload_finished();
+            }
+        }));
+        // on_display sees each new text of the poll's labels.
+        for (Change what : {Change::Machine, Change::Job})
+            display_follows.push_back(changes.subscribe(what, [this] {
+                if (!conn || conn->poll.display == shown_display)
+                    return;
+                shown_display = conn->poll.display;
+                if (poll_view.on_display)
+                    poll_view.on_display();
+            }));
         machine.steps_per_unit = {0.01, 0.01, 0.01}; // 1 step = 100 units
         machine.direction_flags = {1, 0, 1};
         QString error;
@@ -100,10 +116,6 @@ struct ConnectRig {
         env.port_name = sim.slave_path();
         env.settings_file = dir.filePath(QStringLiteral("korvida.ini"));
         env.params = &follow_up;
-        env.upload_finished = [this] {
-            if (on_upload_finished)
-                on_upload_finished();
-        };
         conn = std::make_unique<MillingConnection>(link, planner, machine, env);
         planner.queue_message = [this](uint8_t code, const std::string& payload) {
             link.queue_message(LinkMessage {code, payload});

@@ -13,8 +13,13 @@ namespace korvida::test {
 struct ImportRig {
     samples::OwnedDrawing owned;
     ImportState state;
-    ImportEnvironment environment;
+    OptionValues options; // what the readers read of the options
+    ImportEnvironment environment {.options = &options};
     ScriptedUserPort port;
+
+    ImportRig() = default;
+    ImportRig(const ImportRig&) = delete;
+    ImportRig& operator=(const ImportRig&) = delete;
 
     ImportTarget target()
     {

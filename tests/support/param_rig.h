@@ -35,7 +35,7 @@ struct ParamRig {
         ConversionEnv env;
         env.queue = &queue;
         env.user = &user;
-        env.job_running = [this] { return job; };
+        env.job_running = &job;
         return env;
     }
 

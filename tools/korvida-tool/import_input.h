@@ -79,9 +79,10 @@ inline int read_input_file(const QString& path, const ImportOptions& o, samples:
     if (const double f = file_unit_factor_of(o.file_unit); f != 0)
         d.machine.file_unit_factor = f;
     ImportState state;
+    OptionValues options;
+    options.hpgl_glatt = o.glatt;
     ImportEnvironment environment;
-    const int32_t glatt = o.glatt;
-    environment.hpgl_glatt = [glatt] { return glatt; };
+    environment.options = &options;
     ImportTarget target {d.model,     d.pool, d.tool_layers, d.document,   state,
                          environment, d.undo, d.machine,     d.selections, d.hooks};
     ScriptedUserPort port;

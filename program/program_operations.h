@@ -1,0 +1,34 @@
+// The edit and CAM operations of the program that exist so far, for the
+// command layer: the selection edits and the radius compensation on the
+// program's own tables. The rest of each interface does nothing yet.
+#pragma once
+
+#include "editor/command_ports.h"
+
+namespace korvida {
+
+struct Program;
+
+class ProgramEditOperations final : public EditOperations {
+public:
+    explicit ProgramEditOperations(Program& program) : program_(program) { }
+
+    void delete_selection() override;
+    void set_tool_of_selection(int tool) override;
+    void set_active_of_selection(bool active) override;
+
+private:
+    Program& program_;
+};
+
+class ProgramCamOperations final : public CamOperations {
+public:
+    explicit ProgramCamOperations(Program& program) : program_(program) { }
+
+    void compute_radius_compensation(int32_t slot) override;
+
+private:
+    Program& program_;
+};
+
+} // namespace korvida
