@@ -1,7 +1,22 @@
 // Serial port, writer and transmit pump of the controller link.
 #include "controller/link_port.h"
 
+#include <QFileInfo>
+
 namespace korvida {
+
+QString port_error_text(QSerialPort::SerialPortError error, bool may_open_device, const QString& system_text)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("Schnittstelle nicht vorhanden");
+    case QSerialPort::PermissionError:
+        return may_open_device ? QStringLiteral("Schnittstelle wird von einem anderen Programm benutzt")
+                               : QStringLiteral("Keine Berechtigung für die Schnittstelle");
+    default:
+        return system_text;
+    }
+}
 
 LinkPort::LinkPort(ControllerLink& link) : link_(link)
 {
@@ -41,8 +56,12 @@ bool LinkPort::open(const QString& port_name, QString* error)
         port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity) &&
         port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
-        if (error)
-            *error = port_.errorString();
+        if (error) {
+            // The device file as the port opens it ("ttyUSB0" is /dev/ttyUSB0).
+            const QFileInfo device(port_name.startsWith(QLatin1Char('/')) ? port_name
+                                                                          : QStringLiteral("/dev/") + port_name);
+            *error = port_error_text(port_.error(), device.isReadable() && device.isWritable(), port_.errorString());
+        }
         if (port_.isOpen())
             port_.close();
     }

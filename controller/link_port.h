@@ -13,6 +13,13 @@
 
 namespace korvida {
 
+// The text a failed open adds to "COM Port nicht verfügbar!": German for the
+// common cases, the system's own text for any other. The platform reports a
+// port held by another program and a port the user may not open with the
+// same error; `may_open_device` (the device file is readable and writable for
+// us) tells the two apart.
+QString port_error_text(QSerialPort::SerialPortError error, bool may_open_device, const QString& system_text);
+
 class LinkPort {
 public:
     explicit LinkPort(ControllerLink& link);

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "controller/backlash.h"
 #include "controller/fraes_state.h"
+#include "controller/machine_path.h"
 #include "controller/motion_record.h"
 #include "controller/planned_segment.h"
 #include "controller/ramp_tables.h"
@@ -38,6 +40,29 @@ struct MoveResult {
     QString message; // a refusal's reason, or a note on a feed that was raised
 };
 
+// What planning one object came to.
+struct ObjectPathResult {
+    enum class Status {
+        Planned,       // segments planned (and sent unless only the time is estimated)
+        NothingToPlan, // no path points, or a drill point
+        Refused,       // bad input; fraes_abbruch is set
+        Busy           // another planning runs (this call came from inside its event pumping)
+    };
+    Status status = Status::Planned;
+    std::array<double, 3> end {}; // the object's end point, machine units
+    int32_t segments = 0;         // segments planned
+    int32_t records = 0;          // records queued
+    int32_t path_points = 0;      // points of the machine path
+    QString message;              // a refusal's reason, or a note on a clamped value
+};
+
+// Cruise reload of an object record: the slower of the peak's ramp speed and
+// the programmed lead rate, at most 65534.
+int32_t object_record_reload(int32_t peak_speed, int32_t lead_rate);
+
+// Seconds of a monotonic clock.
+double steady_clock_seconds();
+
 class MotionPlanner {
 public:
     // Reads steps_per_unit and backlash_steps of `machine` and keeps its
@@ -54,8 +79,31 @@ public:
     std::array<int16_t, 3> backlash_direction {};
     TraceRing trace;
 
-    UserPort* user_port = nullptr; // told why a move was refused
+    UserPort* user_port = nullptr; // told why a move was refused; shown the progress of long plans
     QueueMessageFn queue_message;  // the program's planner queues on the link
+
+    // The object planner's path: the vectors of the object being planned and
+    // its machine path (grown as needed, never shrunk).
+    std::vector<PathVector> object_vectors;
+    std::vector<PathPoint> machine_path = std::vector<PathPoint>(101);
+    // The last object's junction speed limits: [s] between segments s and s + 1.
+    std::vector<int32_t> junction_limits;
+
+    // Long plans let pending events run now and then: every 101 passes of a
+    // loop, when more than 0.1 s has gone by on `clock` since the last time.
+    std::function<double()> clock = steady_clock_seconds;
+    std::function<void()> pump_events; // runs pending events; none in tests and the tool
+    double pump_time_mark = 0;
+
+    // Plans one drawing object as one continuous motion: its machine path
+    // (contour -1: its own points with lead arcs; 0 or more: that
+    // radius-compensated contour; lead arcs when fraes_anbogen is set),
+    // corner speeds, look-ahead over the ramp, times, and the records.
+    // `feed` in model units per second.
+    ObjectPathResult plan_object_path(const ObjectSource& src, int32_t object, int32_t contour, double feed);
+
+    // True while a planning call runs; a call from inside it is refused.
+    bool busy() const { return planning_; }
 
     // One straight move from (x0, y0, z0) to (x1, y1, z1), machine
     // coordinates in units, at feed v in units per second.
@@ -65,10 +113,27 @@ private:
     BacklashState backlash_in_use();
     void keep_backlash(const BacklashState& state);
     MoveResult refuse(const QString& why);
+    MoveResult plan_straight(double x0, double y0, double z0, double x1, double y1, double z1, double v);
     int32_t cut_segments(const std::array<double, 3>& d, double lead_length, int32_t rate, int lead_axis);
     void plan_ramp(int32_t last);
     void plan_time(int32_t last);
     int32_t send_records(int32_t last);
+
+    // Object planning.
+    struct LegState;
+    void pump_tick(int32_t& counter, int32_t done, int32_t total);
+    int32_t top_planned_speed() const;
+    bool make_legs(const ObjectSource& src, int32_t n, double feed, int32_t top, ObjectPathResult& res, int32_t& count);
+    void backward_pass(int32_t last, int32_t start_stop);
+    void forward_pass(int32_t last);
+    void object_times(int32_t last);
+    int32_t send_object_records(int32_t last);
+    void end_of_object_entry(int32_t n);
+    ObjectPathResult refuse_object(const QString& why);
+
+    bool planning_ = false;
+    double arc_segment_length_ = 4000; // of the object being planned
+    std::array<double, 3> tail_ {};    // steps from the last segment's end to the path's end
 
     BacklashState estimate_backlash_; // the backlash state while a time estimate runs
     bool estimating_ = false;

@@ -57,6 +57,47 @@ std::optional<MotionRecord> parse_motion_record(std::string_view b)
     return r;
 }
 
+std::string ShortMotionRecord::bytes() const
+{
+    std::string out;
+    out.reserve(kShortRecordSize);
+    for (uint8_t v : {flags, x_ratio_high, y_ratio_high, z_ratio_high, lead_steps, braking_steps})
+        out.push_back(static_cast<char>(v));
+    put16(out, timer_reload);
+    return out;
+}
+
+std::optional<ShortMotionRecord> parse_short_motion_record(std::string_view b)
+{
+    if (b.size() != kShortRecordSize || (static_cast<uint8_t>(b[0]) & kFlagShortForm) == 0)
+        return std::nullopt;
+    ShortMotionRecord r;
+    r.flags = static_cast<uint8_t>(b[0]);
+    r.x_ratio_high = static_cast<uint8_t>(b[1]);
+    r.y_ratio_high = static_cast<uint8_t>(b[2]);
+    r.z_ratio_high = static_cast<uint8_t>(b[3]);
+    r.lead_steps = static_cast<uint8_t>(b[4]);
+    r.braking_steps = static_cast<uint8_t>(b[5]);
+    r.timer_reload = get16(b, 6);
+    return r;
+}
+
+std::optional<MotionRecord> parse_any_motion_record(std::string_view b)
+{
+    if (const auto s = parse_short_motion_record(b)) {
+        MotionRecord r;
+        r.flags = s->flags;
+        r.x_ratio = static_cast<uint16_t>(s->x_ratio_high * 256);
+        r.y_ratio = static_cast<uint16_t>(s->y_ratio_high * 256);
+        r.z_ratio = static_cast<uint16_t>(s->z_ratio_high * 256);
+        r.lead_steps = s->lead_steps;
+        r.braking_steps = s->braking_steps;
+        r.timer_reload = s->timer_reload;
+        return r;
+    }
+    return parse_motion_record(b);
+}
+
 int64_t controller_steps(uint32_t ratio, int64_t n)
 {
     return (65535 + int64_t {ratio} * n) / 65536;

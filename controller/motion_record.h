@@ -44,6 +44,32 @@ struct MotionRecord {
 // with the short-form bit set.
 std::optional<MotionRecord> parse_motion_record(std::string_view bytes);
 
+inline constexpr size_t kShortRecordSize = 8;
+inline constexpr uint8_t kFlagShortForm = 128;
+inline constexpr int32_t kShortRecordMaxSteps = 255;
+
+// The 8-byte form for a segment of at most 255 lead steps: one byte per
+// ratio (the high byte; the controller reads it as byte x 256, the lead
+// axis' 255 as 65280), one byte each for the lead and braking steps.
+struct ShortMotionRecord {
+    uint8_t flags = kFlagShortForm; // as MotionRecord's, plus bit 7
+    uint8_t x_ratio_high = 0, y_ratio_high = 0, z_ratio_high = 0;
+    uint8_t lead_steps = 0;
+    uint8_t braking_steps = 0;
+    uint16_t timer_reload = 0;
+
+    uint8_t ratio_high(int axis) const { return axis == 0 ? x_ratio_high : axis == 1 ? y_ratio_high : z_ratio_high; }
+    std::string bytes() const;
+    friend bool operator==(const ShortMotionRecord&, const ShortMotionRecord&) = default;
+};
+
+// Decodes an 8-byte record with the short-form bit set; nothing otherwise.
+std::optional<ShortMotionRecord> parse_short_motion_record(std::string_view bytes);
+
+// Either form, widened to the 13-byte record's fields as the controller
+// executes it (short ratios as byte x 256); nothing for anything else.
+std::optional<MotionRecord> parse_any_motion_record(std::string_view bytes);
+
 // Steps an axis makes in a record of n lead steps at `ratio`:
 // floor((65535 + ratio * n) / 65536), exact.
 int64_t controller_steps(uint32_t ratio, int64_t n);

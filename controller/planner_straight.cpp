@@ -82,6 +82,20 @@ MoveResult MotionPlanner::refuse(const QString& why)
 
 MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double x1, double y1, double z1, double v)
 {
+    if (planning_) {
+        // A handler that runs while a plan pumps events (or waits for room
+        // on the link) must not re-create the tables the plan works on.
+        return {MoveResult::Status::Refused, 0,
+                QStringLiteral("Die Bahnplanung läuft noch: die Bewegung wird nicht ausgeführt.")};
+    }
+    planning_ = true;
+    const MoveResult r = plan_straight(x0, y0, z0, x1, y1, z1, v);
+    planning_ = false;
+    return r;
+}
+
+MoveResult MotionPlanner::plan_straight(double x0, double y0, double z0, double x1, double y1, double z1, double v)
+{
     planned_segments.assign(kInitialSegments, PlannedSegment {});
     if (!tables.built())
         return refuse(QStringLiteral("Die Rampentabellen fehlen: die Bewegung wird nicht ausgeführt."));

@@ -34,8 +34,14 @@ struct TraceRing {
     // Writes the entry at trace_write_index with the current record number,
     // then advances the write index (wrapping at 1000000) and the number.
     void append(int32_t x, int32_t y, int32_t z, int32_t speed);
+    // An absolute position (machine units) under the negated record number,
+    // advancing like append.
+    void append_absolute(int32_t x, int32_t y, int32_t z, int32_t speed);
     // Window load and job start.
     void reset_indexes() { trace_write_index = trace_read_index = record_sequence = 0; }
+
+private:
+    void put(const TraceEntry& entry);
 };
 
 } // namespace korvida

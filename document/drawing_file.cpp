@@ -409,6 +409,7 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
     // whole stream at once.
     const auto total = static_cast<int64_t>(stream_size_estimate(src));
     const ContainerProgress progress = progress_to(user);
+    progress(0, std::max<int64_t>(total, 1)); // shown from the start, however small the drawing
     int64_t packed_raw = 0;
     ContainerStatus status = ContainerStatus::Ok;
     const ContainerSink to_file = [&](std::string_view packed) {

@@ -29,6 +29,7 @@ public:
     // holds no whole number (its line is in bad_line()).
     Status next(DxfPair& pair);
     int32_t bad_line() const { return bad_line_; }
+    size_t position() const { return pos_; } // bytes read so far
 
 private:
     std::string_view text_;

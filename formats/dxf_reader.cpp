@@ -56,7 +56,9 @@ enum class WalkEnd { Done, NoEntities, NoEndsec, BadCode };
 // that follow it up to SEQEND.
 class Walk {
 public:
-    Walk(std::string_view text, dxf::Reader& reader) : pairs_(text), reader_(reader) { }
+    Walk(std::string_view text, dxf::Reader& reader, TextProgress& progress)
+        : pairs_(text), reader_(reader), progress_(progress)
+    { }
 
     WalkEnd run()
     {
@@ -78,6 +80,7 @@ public:
             }
             if (have)
                 dispatch(name, body_);
+            progress_.at(pairs_.position());
             if (pair.value == "ENDSEC") {
                 if (reader_.polyline_open())
                     reader_.polyline_end();
@@ -94,6 +97,7 @@ public:
 private:
     DxfPairReader pairs_;
     dxf::Reader& reader_;
+    TextProgress& progress_;
     std::vector<DxfPair> body_;
     DxfPairReader::Status status_ = DxfPairReader::Status::Pair;
 
@@ -159,34 +163,39 @@ int import_dxf_text(std::string_view text, const QString& name, double unit_fact
         return -1;
     }
     dxf::Reader reader(unit_factor, target.environment.segment_length());
-    Walk walk(text, reader);
+    WalkEnd end = WalkEnd::Done;
+    int32_t bad_line = 0;
     try {
-        switch (walk.run()) {
-        case WalkEnd::Done:
-            break;
-        case WalkEnd::NoEntities:
-            tell(port, QStringLiteral("Die Datei \"%1\" enthält keinen Abschnitt ENTITIES.").arg(shown));
-            return -1;
-        case WalkEnd::NoEndsec:
-            tell(port,
-                 QStringLiteral("Die Datei \"%1\" ist unvollständig: der Abschnitt ENTITIES endet nicht mit "
-                                "ENDSEC.")
-                     .arg(shown));
-            return -1;
-        case WalkEnd::BadCode:
-            tell(port,
-                 QStringLiteral("Die Datei \"%1\" ist keine gültige DXF-Datei: Zeile %2 enthält keinen "
-                                "Gruppencode.")
-                     .arg(shown)
-                     .arg(walk.bad_line()));
-            return -1;
-        }
+        TextProgress progress(port, text.size());
+        Walk walk(text, reader, progress);
+        end = walk.run();
+        bad_line = walk.bad_line();
     } catch (const dxf::BadValue& bad) {
         tell(port,
              QStringLiteral("Die Datei \"%1\" ist fehlerhaft: in Zeile %2 steht \"%3\", wo eine Zahl stehen muss.")
                  .arg(shown)
                  .arg(bad.line + 1)
                  .arg(QString::fromLatin1(bad.value.data(), static_cast<qsizetype>(bad.value.size()))));
+        return -1;
+    }
+    switch (end) {
+    case WalkEnd::Done:
+        break;
+    case WalkEnd::NoEntities:
+        tell(port, QStringLiteral("Die Datei \"%1\" enthält keinen Abschnitt ENTITIES.").arg(shown));
+        return -1;
+    case WalkEnd::NoEndsec:
+        tell(port,
+             QStringLiteral("Die Datei \"%1\" ist unvollständig: der Abschnitt ENTITIES endet nicht mit "
+                            "ENDSEC.")
+                 .arg(shown));
+        return -1;
+    case WalkEnd::BadCode:
+        tell(port,
+             QStringLiteral("Die Datei \"%1\" ist keine gültige DXF-Datei: Zeile %2 enthält keinen "
+                            "Gruppencode.")
+                 .arg(shown)
+                 .arg(bad_line));
         return -1;
     }
     reader.finish();

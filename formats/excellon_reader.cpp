@@ -52,6 +52,7 @@ public:
         }
         return true;
     }
+    size_t position() const { return pos_; } // bytes read so far
 
 private:
     std::string_view text_;
@@ -364,8 +365,13 @@ int import_excellon_text(std::string_view text, ImportTarget& target, UserPort& 
     ExcellonReader reader(drill_zero_format(text), stated_digits(text).value_or(5), target.machine.file_unit_factor);
     DrillLines lines(text);
     std::string line;
-    while (lines.read_drill_line(line))
-        reader.read_line(line);
+    {
+        TextProgress progress(port, text.size());
+        while (lines.read_drill_line(line)) {
+            reader.read_line(line);
+            progress.at(lines.position());
+        }
+    }
     const int32_t skipped = reader.skipped_holes;
     finish_import(std::move(reader.imported), target, ZeroPointStart::Unchanged);
     if (skipped > 0)

@@ -15,6 +15,7 @@
 #include "document/model_hooks.h"
 #include "mainwindow/about_window.h"
 #include "mainwindow/option_dialog.h"
+#include "mainwindow/status_progress.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "params/param_dialog.h"
 #include "platform/widgets/msgbox2.h"
@@ -89,7 +90,7 @@ void Form1::create_parts()
         tool_layer_buttons[static_cast<size_t>(i)] = new ToolLayerButton(i, client);
         tool_layer_buttons[static_cast<size_t>(i)]->setGeometry(154 + i * 19, 4, 18, 25);
         connect(tool_layer_buttons[static_cast<size_t>(i)], &QAbstractButton::clicked, this,
-                [this, i] { Command1_Click(i); });
+                [this, i] { run_command([this, i] { Command1_Click(i); }); });
     }
     create_toolbars();
     // The file toolbar ends in a gap that reaches under the first buttons;

@@ -48,6 +48,7 @@ class DXFScale;
 class FrmObjManager;
 class FrmSelManager;
 class FrmUndoManager;
+class StatusProgressPort;
 class ToolLayerButton;
 class WindowUserPort;
 
@@ -114,6 +115,12 @@ public:
     // the order the window subscribed them.
     void on_change(Change what, ChangeHub::Listener listener);
     const MainLayout& layout_state() const { return layout_; }
+
+    // One command of the user at a time: a menu entry, toolbar or window
+    // button that comes while another command still runs (an Open whose
+    // reader keeps the window painted) is refused. False when refused.
+    bool run_command(const std::function<void()>& command);
+    bool command_running() const { return command_running_; }
     bool panel_shown() const { return layout_.panel_shown; }
 
     // The window's controls: member, old control id, caption. The side
@@ -275,9 +282,9 @@ private:
     std::unique_ptr<CanvasRenderer> canvas_renderer_;
     MainLayout layout_;
     DocumentLink document_link_;
-    DXFScale* dxf_scale_ = nullptr;      // the DXF unit dialog, kept to show the last unit again
-    std::unique_ptr<UserPort> progress_; // the user port with progress on the status bar
+    DXFScale* dxf_scale_ = nullptr; // the DXF unit dialog, kept to show the last unit again
     std::unique_ptr<WindowUserPort> window_port_;
+    std::unique_ptr<StatusProgressPort> progress_port_; // user_ with progress on the status bar
     std::unique_ptr<FilePort> window_files_;
     UserPort* user_ = nullptr;
     FilePort* files_ = nullptr;
@@ -290,6 +297,7 @@ private:
     std::unique_ptr<CanvasEvents> canvas_events_;
     std::unique_ptr<ParamDialog> param_dialog_;
     bool unloaded_ = false;
+    bool command_running_ = false;
 };
 
 } // namespace korvida

@@ -147,13 +147,17 @@ void Form1::create_toolbars()
                                    [](int n) { return toolbar_icon(ImageList::Cam, n); });
     cam_toolbar->resize(layout_.cam_toolbar.width, layout_.cam_toolbar.height);
 
-    connect(cad_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar1_ButtonClick(*commands_, n); });
-    connect(cam_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar_CAM_ButtonClick(*commands_, n); });
+    connect(cad_toolbar, &BoundToolbar::buttonClicked, this,
+            [this](int n) { run_command([this, n] { Toolbar1_ButtonClick(*commands_, n); }); });
+    connect(cam_toolbar, &BoundToolbar::buttonClicked, this,
+            [this](int n) { run_command([this, n] { Toolbar_CAM_ButtonClick(*commands_, n); }); });
     connect(snap_toolbar, &BoundToolbar::buttonClicked, this,
-            [this](int n) { Toolbar_Snap_ButtonClick(*commands_, n); });
-    connect(file_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar3_ButtonClick(*commands_, n); });
-    connect(view_toolbar, &BoundToolbar::buttonClicked, this, [this](int n) { Toolbar4_ButtonClick(*commands_, n); });
-    connect(fraes, &QToolButton::clicked, this, [this] { open_milling_window(*commands_); });
+            [this](int n) { run_command([this, n] { Toolbar_Snap_ButtonClick(*commands_, n); }); });
+    connect(file_toolbar, &BoundToolbar::buttonClicked, this,
+            [this](int n) { run_command([this, n] { Toolbar3_ButtonClick(*commands_, n); }); });
+    connect(view_toolbar, &BoundToolbar::buttonClicked, this,
+            [this](int n) { run_command([this, n] { Toolbar4_ButtonClick(*commands_, n); }); });
+    connect(fraes, &QToolButton::clicked, this, [this] { run_command([this] { open_milling_window(*commands_); }); });
     // The flyouts open from a press on button 13 or 14 and a drag.
     for (int n : {13, 14})
         cad_toolbar->button_widget(n)->installEventFilter(this);
@@ -185,7 +189,8 @@ void Form1::create_command_parts()
         auto* b = new QPushButton(QString::fromLatin1(CAPTIONS[i]), reference_frame);
         b->setObjectName(QStringLiteral("reference_button_%1").arg(i));
         b->setGeometry(2 + 34 * i, 2, 33, 22);
-        connect(b, &QPushButton::clicked, this, [this, i] { choose_reference_point(*commands_, i); });
+        connect(b, &QPushButton::clicked, this,
+                [this, i] { run_command([this, i] { choose_reference_point(*commands_, i); }); });
         reference_buttons[static_cast<size_t>(i)] = b;
     }
     reference_frame->resize(2 + 34 * 7 + 2, 26);

@@ -16,6 +16,7 @@
 #include "formats/hpgl_reader.h"
 #include "mainwindow/dxf_scale_dialog.h"
 #include "mainwindow/form1_exchange.h"
+#include "mainwindow/status_progress.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "platform/widgets/msgbox2.h"
 #include "state/editor_state.h"
@@ -96,13 +97,14 @@ void Form1::wire_documents(const Form1Settings& settings)
 {
     window_port_ = std::make_unique<WindowUserPort>(this);
     user_ = settings.user ? settings.user : window_port_.get();
+    // Long work shows its progress on the status bar.
+    progress_port_ = std::make_unique<StatusProgressPort>(*user_, progress_bar);
     window_files_ = std::make_unique<DialogFilePort>(this);
     files_ = settings.files ? settings.files : window_files_.get();
     on_change(Change::Document, [this] { document_state_changed(); });
     // DXF: the unit dialog at every import, then the reader. It is made
     // once and only hidden after use, so it shows the last unit again.
     dxf_scale_ = new DXFScale(this);
-    progress_ = make_progress_port(*user_, progress_bar);
     document_link_.form = this;
 
     ModelHooks& model = program_.model_hooks;
@@ -138,7 +140,8 @@ int32_t Form1::DocumentLink::read(int file_type, const QString& path)
     if (!form)
         return -1;
     Program& program = form->program_;
-    UserPort& user = *form->user_;
+    // The drawing file and the readers show their progress on the status bar.
+    UserPort& user = *form->progress_port_;
     if (file_type == kFilterDrawing)
         return load_drawing_file(path, program.drawing_targets(), user, program.model_hooks, program.param_follow_up)
             ? int32_t {0}
@@ -147,10 +150,10 @@ int32_t Form1::DocumentLink::read(int file_type, const QString& path)
     return read_for_open(target, [&]() -> int32_t {
         switch (file_type) {
         case kFilterHpgl:
-            import_hpgl(path, target, *form->progress_);
+            import_hpgl(path, target, user);
             return 0;
         case kFilterExcellon:
-            return import_excellon(path, target, *form->progress_);
+            return import_excellon(path, target, user);
         case kFilterDxf:
             return import_dxf(path, *form->dxf_scale_, target, user);
         case kFilterDiniso:
@@ -165,7 +168,8 @@ int32_t Form1::DocumentLink::read(int file_type, const QString& path)
 
 bool Form1::DocumentLink::write_drawing(const QString& path)
 {
-    return form && save_drawing_file(path, form->program_.drawing_targets(), *form->user_, form->program_.model_hooks);
+    return form &&
+        save_drawing_file(path, form->program_.drawing_targets(), *form->progress_port_, form->program_.model_hooks);
 }
 
 void Form1::document_state_changed()

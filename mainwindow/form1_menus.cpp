@@ -61,7 +61,7 @@ void Form1::bind_menus()
         if (!menu_has_command(e.item))
             continue;
         connect(action, &QAction::triggered, this, [this, item = e.item, action] {
-            run_menu_command(*commands_, item);
+            run_command([this, item] { run_menu_command(*commands_, item); });
             // The entry's own toggle gives way to the state the command left.
             action->setChecked(commands_->form.menus.checked(item));
         });

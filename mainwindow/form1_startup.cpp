@@ -115,12 +115,32 @@ void Form1::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // Not by the window system in the middle of a command (a reader keeping
+    // the window painted): the user closes again once it has ended. "Beenden"
+    // itself closes from within its command.
+    if (command_running_ && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     if (!documents_->save_prompt()) {
         event->ignore();
         return;
     }
     Form_Unload();
     event->accept();
+}
+
+bool Form1::run_command(const std::function<void()>& command)
+{
+    if (command_running_)
+        return false;
+    command_running_ = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done {command_running_};
+    command();
+    return true;
 }
 
 void Form1::Form_Unload()

@@ -1,6 +1,7 @@
 // Program entry: creates the application and the main window.
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -9,8 +10,10 @@
 #include "mainwindow/about_window.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/milling_button.h"
+#include "mainwindow/option_dialog.h"
 #include "mainwindow/qt_german.h"
 #include "mainwindow/toolbar_icons.h"
+#include "params/param_conversion.h"
 #include "params/windows/frm_param.h"
 #include "platform/widgets/msgbox2.h"
 
@@ -57,12 +60,16 @@ int main(int argc, char** argv)
     // --quit-after MS closes the program after MS milliseconds; used by the
     // start-up checks that run the program without a person in front of it.
     // --screenshot DIR [FILE] saves the main window at start (main.png),
-    // after New (new.png), after opening the drawing file FILE (open.png),
-    // with the parameter window (param.png, its page "Makro" makro.png) and
-    // the about window (about.png) and every toolbar picture side by side
-    // (icons.png) in DIR and ends (developer use).
-    // In both runs nobody answers message boxes: each is answered with its
-    // first button, and the first is saved as message.png in screenshot runs.
+    // after New (new.png), after Open (open.png: the drawing file FILE; without
+    // FILE the file dialog comes up and is saved as file_dialog.png and
+    // cancelled), each page of the parameter window (param_1.png ...
+    // param_10.png), the option window (option.png), the close prompt of a
+    // changed drawing and the program's longest message, the about window
+    // (about.png) and every toolbar picture side by side (icons.png) in DIR,
+    // and ends (developer use).
+    // In both runs nobody answers message boxes: each is answered with the
+    // button that changes nothing (the last one), and in screenshot runs the
+    // boxes are saved as message_1.png, message_2.png, ...
     const QStringList args = QApplication::arguments();
     const qsizetype quit = args.indexOf(QStringLiteral("--quit-after"));
     const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
@@ -76,13 +83,20 @@ int main(int argc, char** argv)
         drawing = args[open + 1];
     QTimer answer;
     if (quit >= 0 || shot >= 0) {
-        QObject::connect(&answer, &QTimer::timeout, [&dir, shot, saved = false]() mutable {
+        QObject::connect(&answer, &QTimer::timeout, [&dir, shot, saved = 0]() mutable {
+            if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                if (shot >= 0)
+                    files->grab().save(dir.filePath(QStringLiteral("file_dialog.png")));
+                files->reject();
+                return;
+            }
             korvida::MessageBoxDialog* box = korvida::waiting_message_box();
             if (!box)
                 return;
-            if (shot >= 0 && !saved)
-                saved = box->grab().save(dir.filePath(QStringLiteral("message.png")));
-            box->OKButton->click();
+            if (shot >= 0)
+                box->grab().save(dir.filePath(QStringLiteral("message_%1.png").arg(++saved)));
+            QPushButton* last = box->CancelButton->isVisible() ? box->CancelButton : box->OKButton;
+            last->click();
         });
         answer.start(100);
     }
@@ -115,17 +129,34 @@ int main(int argc, char** argv)
                 save(&window, "new.png");
             },
         };
-        if (!drawing.isEmpty())
-            steps.push_back([=, &window] {
-                window.mnuOeffnen_Click();
-                save(&window, "open.png");
-            });
-        steps.push_back([&window] { window.mnuParam_Click(); });
         steps.push_back([=, &window] {
-            save(window.frmParam, "param.png");
-            window.frmParam->select_page(korvida::PAGE_MAKRO);
+            window.mnuOeffnen_Click();
+            save(&window, "open.png");
         });
-        steps.push_back([=, &window] { save(window.frmParam, "makro.png"); });
+        steps.push_back([&window] { window.mnuParam_Click(); });
+        for (int page = 1; page <= 10; ++page)
+            steps.push_back([=, &window] {
+                window.frmParam->select_page(page);
+                QTimer::singleShot(200, &window, [=, &window] {
+                    save(window.frmParam, QStringLiteral("param_%1.png").arg(page).toLatin1().constData());
+                });
+            });
+        steps.push_back([&window] {
+            window.frmParam->hide();
+            window.mnuOption_Click();
+        });
+        steps.push_back([=, &window] {
+            save(window.frmOption, "option.png");
+            window.frmOption->hide();
+            // A changed drawing asks before the window closes.
+            window.program().document.document_modified = true;
+            window.close();
+            window.program().document.document_modified = false;
+        });
+        steps.push_back([&window] {
+            korvida::MsgBox2(korvida::job_refused_message(), QStringLiteral("Parameter"), QStringLiteral("OK"),
+                             QString(), &window);
+        });
         steps.push_back([&window] { window.mnuAbout_Click(); });
         steps.push_back([=, &window] {
             save(window.frmAbout, "about.png");

@@ -12,6 +12,8 @@
 #include <QTabBar>
 
 #include "platform/user_port.h"
+#include "platform/widgets/fit_texts.h"
+#include "platform/widgets/twips.h"
 
 namespace korvida {
 
@@ -19,7 +21,7 @@ namespace {
 
 int px(int twips)
 {
-    return twips / 15;
+    return twips_px(twips);
 }
 
 QLabel* label(const QString& text, QWidget* parent, int x, int y, int w, int h)
@@ -119,6 +121,10 @@ OptionDialog::OptionDialog(QWidget* owner, UserPort& user, OptionValues& values,
     watch_field(arc_segment_field, PointRule::Drop);
     watch_field(feed_factor_field, PointRule::Drop);
     watch_field(length_factor_field, PointRule::Drop);
+    // Texts longer than their old places widen them and the window; the
+    // frame under the tabs follows the window.
+    grow_to_texts(this);
+    body->resize(width() - 2 * px(120), body->height());
     connect(page_tabs, &QTabBar::currentChanged, this, &OptionDialog::show_page);
     connect(apply_button, &QPushButton::clicked, this, [this] { SaveOptions(); });
     connect(cancel_button, &QPushButton::clicked, this, &OptionDialog::hide_window);

@@ -1,3 +1,4 @@
+// The built-in parameter values, as a file or into a store.
 #include "params/default_params.h"
 
 #include "params/machine_state.h"
@@ -9,25 +10,47 @@
 
 namespace korvida {
 
-bool write_builtin_default_params(const QString& path)
-{
-    // A dialog with stores of its own: the program's values stay untouched,
-    // messages go nowhere and set-up commands into a queue nobody sends.
-    ParamStore store;
+namespace {
+
+// A dialog with stores of its own beside the given parameter store: the
+// program's values stay untouched, messages go nowhere and set-up commands
+// into a queue nobody sends. It holds the built-in values once made.
+struct BuiltinDialog {
     MachineState machine;
     ToolLayers layers;
     DocumentState document;
     CapturingQueue queue;
     ScriptedUserPort user;
-    ConversionEnv env;
-    env.queue = &queue;
-    env.user = &user;
-    ParamDialog dialog {store, machine, layers, document, env};
-    init_maschine_param(machine);
-    dialog.init_werkzeug_param();
-    // No file at the path taken: the start-up falls back to the built-in values.
-    dialog.load_default_params(path + QStringLiteral(".missing"));
-    return dialog.press_save_as_default(path);
+    ParamDialog dialog;
+
+    explicit BuiltinDialog(ParamStore& store) : dialog(store, machine, layers, document, env_of(queue, user))
+    {
+        init_maschine_param(machine);
+        dialog.init_werkzeug_param();
+        // No default file: the start-up falls back to the built-in values.
+        dialog.load_default_params(QString());
+    }
+    static ConversionEnv env_of(CapturingQueue& queue, ScriptedUserPort& user)
+    {
+        ConversionEnv env;
+        env.queue = &queue;
+        env.user = &user;
+        return env;
+    }
+};
+
+} // namespace
+
+bool write_builtin_default_params(const QString& path)
+{
+    ParamStore store;
+    BuiltinDialog builtin(store);
+    return builtin.dialog.press_save_as_default(path);
+}
+
+void fill_builtin_default_params(ParamStore& store)
+{
+    BuiltinDialog builtin(store);
 }
 
 } // namespace korvida

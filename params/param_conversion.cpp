@@ -360,6 +360,12 @@ ConversionOutcome convert_params(const ParamDialogModel& dialog, const IoPageTex
     return {};
 }
 
+QString job_refused_message()
+{
+    return QStringLiteral("Während ein Job läuft, können Schritte, Geschwindigkeiten, Schalter und "
+                          "Nullpunkt nicht geändert werden - die Parameter wurden nicht übernommen!");
+}
+
 bool job_values_differ(const MachineState& a, const MachineState& b)
 {
     if (a.steps_per_unit != b.steps_per_unit || a.direction_flags != b.direction_flags ||
@@ -398,9 +404,7 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
     }
     const bool job = env.job_running && *env.job_running;
     if (job && job_values_differ(machine, *next)) {
-        outcome = {ConversionResult::JobRefused,
-                   QStringLiteral("Während ein Job läuft, können Schritte, Geschwindigkeiten, Schalter und "
-                                  "Nullpunkt nicht geändert werden - die Parameter wurden nicht übernommen!")};
+        outcome = {ConversionResult::JobRefused, job_refused_message()};
         tell(outcome.message);
         return outcome;
     }

@@ -66,6 +66,10 @@ ConversionOutcome convert_params(const ParamDialogModel& dialog, const IoPageTex
 ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageTexts& io, MachineState& machine,
                                 const ConversionEnv& env);
 
+// The refusal of machine values while a job runs; the longest of the
+// program's fixed messages.
+QString job_refused_message();
+
 // Whether two machine states differ in a value that a running job uses:
 // steps, directions, backlash, speeds, switch triggers, path planning, the
 // machine area and the drawing's placement, and the tools' speeds and depths.

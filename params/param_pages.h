@@ -64,6 +64,63 @@ enum class Naming : uint8_t {
     Axis,  // "<name> X", "… Y", "… Z"
 };
 
+// Where a row's caption goes on a page laid out as frames of grids.
+enum class HeadAt : uint8_t {
+    None,
+    Above,  // in the cell above the first element (above each, one frame per element)
+    Left,   // in the cell left of the first element, emphasised
+    Inside, // the control's own text (a check box)
+};
+
+// How a row's controls are shown where the kind alone doesn't say.
+enum class ShownAs : uint8_t {
+    Default,  // field, check box, list box or label by the control's kind
+    Button,   // a check shown as a push button that toggles its caption
+    PortList, // the list of ports: opening it stores the shown port first
+};
+
+// Where a row's controls sit on a page laid out as frames of grids (the I/O,
+// limit switch and reference switch pages): element after element down a
+// column or across a row of one frame's grid, or each element into a frame
+// of its own. A row without a place (frame -1) is laid out by its page's own
+// code.
+struct GridPlace {
+    int8_t frame = -1; // index in the page's frames
+    uint8_t row = 0;   // the first element's cell
+    uint8_t column = 0;
+    uint8_t span = 1;               // columns each control spans
+    bool across = false;            // elements go across columns, else down rows
+    bool frame_per_element = false; // element e into frame + e, each at the same cell
+    HeadAt head = HeadAt::None;
+    int8_t head_row = -1;    // Above: the head's row when it is not the one above the first element
+    bool emphasised = false; // the head in a larger bold font
+    ShownAs shown = ShownAs::Default;
+    LabelControl ParamDialogModel::*head_follows = nullptr; // the head's enabled and shown state
+};
+
+// A frame of such a page: the first is the page's own (a titled frame, or a
+// plain area without a title); the others sit in a cell of an earlier one.
+struct PageFrame {
+    const char* title = nullptr;
+    uint8_t parent = 0;
+    uint8_t row = 0;
+    uint8_t column = 0;
+    uint8_t column_span = 1;
+};
+
+// A fixed text of such a page that belongs to no control: column heads,
+// pin numbers, switch positions. `count` texts go down from `row`: '|'
+// separates them (the last standing for the rest); "%1" is the text's
+// number from 0.
+struct PageText {
+    uint8_t frame = 0;
+    uint8_t row = 0;
+    uint8_t column = 0;
+    const char* text = "";
+    uint8_t count = 1;
+    LabelControl ParamDialogModel::*follows = nullptr; // enabled and shown state
+};
+
 // One row of a page table.
 struct ParamControl {
     const char* old_id;                          // the control's id in the old window layout
@@ -80,6 +137,7 @@ struct ParamControl {
     const char* unit = nullptr; // the page's unit or note beside the row
     int max_length = 0;         // text fields; 0 any length
     bool expert = false;        // shown in red: for experienced users only
+    GridPlace place = {};       // pages laid out as frames of grids
 };
 
 // The order in which Tab walks a page's text fields.
@@ -94,6 +152,12 @@ struct ParamPageTable {
     const char* title; // the page's frame
     TabWalk tab_walk;
     std::span<const ParamControl> controls;
+    // Pages laid out as frames of grids: their frames and fixed texts, and
+    // the row of the page's own frame that takes the remaining height (-1:
+    // none). Empty for the pages laid out by their own code.
+    std::span<const PageFrame> frames = {};
+    std::span<const PageText> texts = {};
+    int stretch_row = -1;
 };
 
 // The ten pages, in tab order.

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -37,6 +38,32 @@ public:
 
     // The drawing changed and the canvas should be drawn again.
     virtual void request_redraw() = 0;
+};
+
+// A reader's way through a text of `total` bytes as progress in thousandths:
+// reported when the thousandth changes, cleared when the reader is done.
+class TextProgress {
+public:
+    TextProgress(UserPort& port, size_t total) : port_(port), total_(total) { port_.progress(0, kSteps); }
+    ~TextProgress() { port_.progress(0, 0); }
+    TextProgress(const TextProgress&) = delete;
+    TextProgress& operator=(const TextProgress&) = delete;
+
+    void at(size_t pos)
+    {
+        const int step = total_ == 0 ? kSteps : static_cast<int>(std::min(pos, total_) * kSteps / total_);
+        if (step != shown_) {
+            shown_ = step;
+            port_.progress(step, kSteps);
+        }
+    }
+
+    static constexpr int kSteps = 1000;
+
+private:
+    UserPort& port_;
+    size_t total_;
+    int shown_ = 0;
 };
 
 // A port that answers from a script and records what the program asked.

@@ -15,39 +15,38 @@
 
 #include "params/param_pages.h"
 #include "params/windows/param_binding.h"
+#include "platform/widgets/twips.h"
 #include "platform/wincolor.h"
 
 namespace korvida {
 
 namespace {
 
-// 15 twips are one pixel.
-constexpr int px(int twips)
+int px(int twips)
 {
-    return twips / 15;
+    return twips_px(twips);
 }
 
 const char* const TABS[10] = {"Werkzeuge", "Maschine",          "Geschwindigkeit", "Koordinaten",      "Schnittstelle",
                               "Makro",     "Ein- und Ausgänge", "Endschalter",     "Referenzschalter", "Bahnplanung"};
 
 // The window's buttons, with their ids in the old window layout; each runs
-// the dialog's press_… of its caption. The first four sit in the row under
-// the pages; the preset is placed on its page.
-struct WindowButton {
-    const char* old_id;
-    QPushButton* FrmParam::*button;
-    const char* caption; // "SET AUTARK"'s follows the model
-    bool bottom_row;
-};
+// the dialog's press_… of its caption. "SET AUTARK"'s caption follows the
+// model.
 const WindowButton BUTTONS[] = {
-    {"Command1", &FrmParam::ok_button, "OK", true},
-    {"Command2", &FrmParam::cancel_button, "Abbrechen", true},
-    {"Command3", &FrmParam::save_default_button, "Save as Default", true},
-    {"Command12", &FrmParam::autark_button, "", true},
-    {"Command9", &FrmParam::preset_button, "Standard Tovo-Maschinen", false},
+    {"Command1", &FrmParam::ok_button, "OK", 0},
+    {"Command2", &FrmParam::cancel_button, "Abbrechen", 0},
+    {"Command3", &FrmParam::save_default_button, "Save as Default", 0},
+    {"Command12", &FrmParam::autark_button, "", 0},
+    {"Command9", &FrmParam::preset_button, "Standard Tovo-Maschinen", PAGE_ENDSCHALTER},
 };
 
 } // namespace
+
+std::span<const WindowButton> window_buttons()
+{
+    return BUTTONS;
+}
 
 FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dialog_(dialog),
@@ -55,7 +54,6 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Parameter"));
     setModal(false);
-    setFixedSize(px(11640), px(6345));
     move(px(1875), px(2505));
     binder_ = new ModelBinder(dialog_.model, this);
     choose_colour = [this](int32_t old) {
@@ -66,7 +64,7 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     for (const WindowButton& b : BUTTONS) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption));
         button->setFocusPolicy(Qt::NoFocus);
-        if (b.bottom_row)
+        if (b.page == 0)
             button->setAutoDefault(false);
         this->*b.button = button;
     }
@@ -76,15 +74,23 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     outer->setContentsMargins(4, 4, 4, 4);
     tab_strip = new QTabBar(this);
     tab_strip->setFocusPolicy(Qt::NoFocus);
+    tab_strip->setUsesScrollButtons(false); // the window is as wide as all its tabs
     for (const char* t : TABS)
         tab_strip->addTab(QString::fromUtf8(t));
     outer->addWidget(tab_strip);
     pages_ = new QStackedWidget(this);
     outer->addWidget(pages_, 1);
     macro_page = new QWidget;
-    QWidget* pages[10] = {
-        page_tools(), page_machine(), page_speeds(),         page_coordinates(),        page_interface(),
-        macro_page,   page_io(),      page_limit_switches(), page_reference_switches(), page_planning()};
+    QWidget* pages[10] = {page_tools(),
+                          page_machine(),
+                          page_speeds(),
+                          page_coordinates(),
+                          page_interface(),
+                          macro_page,
+                          grid_page(param_page_table(PAGE_EIN_AUSGAENGE)),
+                          grid_page(param_page_table(PAGE_ENDSCHALTER)),
+                          grid_page(param_page_table(PAGE_REFERENZSCHALTER)),
+                          page_planning()};
     for (size_t i = 0; i < 10; ++i) {
         frames_[i] = pages[i];
         pages_->addWidget(pages[i]);
@@ -92,7 +98,7 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     for (const WindowButton& b : BUTTONS)
-        if (b.bottom_row)
+        if (b.page == 0)
             buttons->addWidget(this->*b.button);
     outer->addLayout(buttons);
     binder_->bind_button(autark_button, dialog_.model.autark_button);
@@ -108,8 +114,14 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
         dialog_.press_set_autark();
         refresh();
     });
+    connect(preset_button, &QPushButton::clicked, this, [this] {
+        dialog_.press_switch_preset();
+        refresh();
+    });
     select_page(dialog_.model.selected_page);
     refresh();
+    // The old window's size, grown where a page or the tab strip needs more.
+    setFixedSize(QSize(px(11640), px(6345)).expandedTo(minimumSizeHint()));
 }
 
 QLineEdit* FrmParam::field(TextControl& c)

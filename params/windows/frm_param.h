@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <span>
 
 #include "params/param_dialog.h"
 
@@ -20,6 +21,8 @@ class QTabBar;
 namespace korvida {
 
 class ModelBinder;
+struct ControlGroup;
+struct ParamControl;
 struct ParamPageTable;
 
 class FrmParam : public QDialog {
@@ -66,9 +69,8 @@ private:
     QWidget* page_speeds();
     QWidget* page_coordinates();
     QWidget* page_interface();
-    QWidget* page_io();
-    QWidget* page_limit_switches();
-    QWidget* page_reference_switches();
+    QWidget* grid_page(const ParamPageTable& page);
+    QWidget* control_widget(const ParamControl& row, const ControlGroup& g, size_t e);
     QWidget* page_planning();
     int axis_rows(QGridLayout* grid, const ParamPageTable& page);
     QPushButton* colour_box(int tool);
@@ -85,5 +87,16 @@ private:
     std::array<QPushButton*, 10> colour_boxes_ {};
     std::vector<std::pair<QLineEdit*, const TextControl*>> fields_;
 };
+
+// The window's buttons, with their ids in the old window layout. A button of
+// a page sits under that page's frames; the others (page 0) in the row under
+// the pages.
+struct WindowButton {
+    const char* old_id;
+    QPushButton* FrmParam::*button;
+    const char* caption;
+    int page;
+};
+std::span<const WindowButton> window_buttons();
 
 } // namespace korvida

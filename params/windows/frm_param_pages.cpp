@@ -1,5 +1,7 @@
 // The pages of the window "Parameter", each a grid of captions and controls
-// bound to the model.
+// bound to the model, laid out from the page tables: the tool page as a row
+// per tool, the axis pages as a row per value, the I/O, limit switch and
+// reference switch pages as frames of grids placed by their tables.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -7,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "params/param_pages.h"
 #include "params/windows/frm_param.h"
@@ -157,164 +158,102 @@ QWidget* FrmParam::page_interface()
     return frame(page.title, grid);
 }
 
-QWidget* FrmParam::page_io()
+// A page laid out from its table as frames of grids: the frames, the fixed
+// texts, then each row's controls with their heads.
+QWidget* FrmParam::grid_page(const ParamPageTable& page)
 {
     ParamDialogModel& m = dialog_.model;
-    auto text = [&m](const void* control) { return caption_of(m, control); };
-    auto* page = new QWidget;
-    auto* outer = new QGridLayout(page);
-    auto* port_label = new QLabel(text(&m.io_port));
-    QFont big = port_label->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 4);
-    port_label->setFont(big);
-    outer->addWidget(port_label, 0, 0);
-    auto* ports = new PortCombo;
-    ports->before_popup = [this] { dialog_.model.open_port_list(dialog_.store.io_page_texts); };
-    binder_->bind(ports, m.io_port);
-    // Picking a port shows it (the binder has already taken the choice).
-    connect(ports, &QComboBox::activated, this, [this](int index) {
-        dialog_.model.pick_port(index, dialog_.store.io_page_texts);
-        refresh();
-    });
-    io_port = ports;
-    outer->addWidget(ports, 0, 1);
-
-    auto* in = new QGridLayout;
-    auto* out = new QGridLayout;
-    auto head = [&](QGridLayout* g, int col, const QString& head_text, LabelControl* follows) {
-        auto* l = new QLabel(head_text);
+    std::vector<QGridLayout*> grids;
+    QWidget* root = nullptr;
+    for (const PageFrame& f : page.frames) {
+        auto* grid = new QGridLayout;
+        QWidget* box = f.title ? static_cast<QWidget*>(new QGroupBox(QString::fromUtf8(f.title))) : new QWidget;
+        box->setLayout(grid);
+        if (grids.empty())
+            root = box;
+        else
+            grids[f.parent]->addWidget(box, f.row, f.column, 1, f.column_span);
+        grids.push_back(grid);
+    }
+    auto label = [this, &m](const QString& text, LabelControl ParamDialogModel::*follows) {
+        auto* l = new QLabel(text);
         if (follows)
-            binder_->bind_state(l, *follows);
-        g->addWidget(l, 0, col);
+            binder_->bind_state(l, m.*follows);
+        return l;
     };
-    const QString pin = QStringLiteral("PIN");
-    head(in, 0, pin, &m.input_pin_heads);
-    head(in, 1, text(&m.input_names), &m.input_pin_heads);
-    head(in, 2, text(&m.input_logic), nullptr);
-    head(in, 3, text(&m.input_shown), nullptr);
-    head(out, 0, pin, &m.output_pin_heads);
-    head(out, 1, text(&m.output_names), &m.output_pin_heads);
-    head(out, 2, text(&m.output_logic), &m.output_pin_heads);
-    head(out, 3, text(&m.output_manual), nullptr);
-    head(out, 4, text(&m.output_shown), nullptr);
-    for (size_t j = 0; j < 8; ++j) {
-        const int r = static_cast<int>(j) + 1;
-        QLabel* pin_in = new QLabel(QString::number(j));
-        binder_->bind_state(pin_in, m.input_pin_heads);
-        in->addWidget(pin_in, r, 0);
-        in->addWidget(field(m.input_names[j]), r, 1);
-        in->addWidget(binder_->bind(new QPushButton, m.input_logic[j]), r, 2);
-        in->addWidget(binder_->bind(new QCheckBox, m.input_shown[j]), r, 3);
-        QLabel* pin_out = new QLabel(QString::number(j));
-        binder_->bind_state(pin_out, m.output_pin_heads);
-        out->addWidget(pin_out, r, 0);
-        out->addWidget(field(m.output_names[j]), r, 1);
-        out->addWidget(binder_->bind(new QPushButton, m.output_logic[j]), r, 2);
-        out->addWidget(binder_->bind(new QCheckBox, m.output_manual[j]), r, 3);
-        out->addWidget(binder_->bind(new QCheckBox, m.output_shown[j]), r, 4);
-    }
-    auto* whole_in = binder_->bind(new QCheckBox(text(&m.input_whole_port)), m.input_whole_port);
-    in->addWidget(whole_in, 9, 0, 1, 4);
-    const TextControl* input_scale_row[3] = {&m.input_scale_name, &m.input_scale, &m.input_scale_unit};
-    for (int c = 0; c < 3; ++c) {
-        auto* l = new QLabel(text(input_scale_row[c]));
-        binder_->bind_state(l, m.input_scale_heads);
-        in->addWidget(l, 10, c + 1);
-    }
-    in->addWidget(field(m.input_scale_name), 11, 1);
-    in->addWidget(field(m.input_scale), 11, 2);
-    in->addWidget(field(m.input_scale_unit), 11, 3);
-    in->addWidget(binder_->bind(new QCheckBox, m.input_scale_shown), 11, 4);
-
-    auto* whole_out = binder_->bind(new QCheckBox(text(&m.output_whole_port)), m.output_whole_port);
-    out->addWidget(whole_out, 9, 0, 1, 5);
-    const TextControl* output_scale_row[3] = {&m.output_scale_name, &m.output_scale, &m.output_scale_unit};
-    for (int c = 0; c < 3; ++c) {
-        auto* l = new QLabel(text(output_scale_row[c]));
-        binder_->bind_state(l, m.output_scale_heads);
-        out->addWidget(l, 10, c);
-    }
-    out->addWidget(field(m.output_scale_name), 11, 0);
-    out->addWidget(field(m.output_scale), 11, 1);
-    out->addWidget(field(m.output_scale_unit), 11, 2);
-    out->addWidget(binder_->bind(new QCheckBox, m.output_scale_manual), 11, 3);
-    out->addWidget(binder_->bind(new QCheckBox, m.output_scale_shown), 11, 4);
-
-    outer->addWidget(frame("Eingänge", in), 1, 0, 1, 2);
-    outer->addWidget(frame("Ausgänge", out), 1, 2);
-    auto* g = new QVBoxLayout;
-    g->addWidget(page);
-    return frame(param_page_table(PAGE_EIN_AUSGAENGE).title, g);
-}
-
-QWidget* FrmParam::page_limit_switches()
-{
-    ParamDialogModel& m = dialog_.model;
-    auto text = [&m](const void* control) { return caption_of(m, control); };
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-
-    const QString connected = QStringLiteral("angeschlossen an");
-    auto* limits = new QGridLayout;
-    const QString heads[] = {QStringLiteral("Position"), connected, text(&m.limit_polarity), text(&m.limit_monitored)};
-    for (int c = 0; c < 4; ++c)
-        limits->addWidget(new QLabel(heads[c]), 0, c);
-    const char* positions[6] = {"X-Achse links (-Ende)",  "X-Achse rechts (+Ende)", "Y-Achse vorn (-Ende)",
-                                "Y-Achse hinten (+Ende)", "Z-Achse unten (-Ende)",  "Z-Achse oben (+Ende)"};
-    for (size_t i = 0; i < 6; ++i) {
-        const int r = static_cast<int>(i) + 1;
-        limits->addWidget(caption(positions[i]), r, 0);
-        limits->addWidget(new QLabel(QStringLiteral("PORT0 PIN%1").arg(i)), r, 1);
-        limits->addWidget(binder_->bind(new QComboBox, m.limit_polarity[i]), r, 2);
-        limits->addWidget(binder_->bind(new QCheckBox, m.limit_monitored[i]), r, 3);
-    }
-    layout->addWidget(frame(param_page_table(PAGE_ENDSCHALTER).title, limits));
-
-    auto* signals_grid = new QGridLayout;
-    const QString sheads[] = {text(&m.signal_names), connected, text(&m.signal_polarity), text(&m.signal_monitored)};
-    for (int c = 0; c < 4; ++c)
-        signals_grid->addWidget(new QLabel(sheads[c]), 0, c);
-    const char* pins[4] = {"PORT0 PIN6", "PORT0 PIN7", "PORT1 PIN6", "PORT1 PIN7"};
-    for (size_t i = 0; i < 4; ++i) {
-        const int r = static_cast<int>(i) + 1;
-        if (i < 2) {
-            signals_grid->addWidget(caption(i == 0 ? "NOT- AUS" : "Spindelsignal"), r, 0);
-            signals_grid->addWidget(caption(pins[i]), r, 1);
-        } else {
-            signals_grid->addWidget(field(m.signal_names[i - 2]), r, 0);
+    for (const PageText& t : page.texts) {
+        const QStringList texts = QString::fromUtf8(t.text).split(QLatin1Char('|'));
+        for (int k = 0; k < t.count; ++k) {
+            QString text = texts[std::min<qsizetype>(k, texts.size() - 1)];
+            if (text.contains(QLatin1String("%1")))
+                text = text.arg(k);
+            grids[t.frame]->addWidget(label(text, t.follows), t.row + k, t.column);
         }
-        signals_grid->addWidget(binder_->bind(new QComboBox, m.signal_polarity[i]), r, 2);
-        signals_grid->addWidget(binder_->bind(new QCheckBox, m.signal_monitored[i]), r, 3);
     }
-    layout->addWidget(frame("NOT- AUS und Überwachung", signals_grid));
-    connect(preset_button, &QPushButton::clicked, this, [this] {
-        dialog_.press_switch_preset();
-        refresh();
-    });
-    layout->addWidget(preset_button, 0, Qt::AlignLeft);
-    return page;
+    for (const ParamControl& row : page.controls) {
+        const GridPlace& at = row.place;
+        if (at.frame < 0)
+            continue;
+        const ControlGroup g = row.controls(m);
+        const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
+        for (size_t e = 0; e < g.size(); ++e) {
+            const int step = at.frame_per_element ? 0 : static_cast<int>(e);
+            QGridLayout* grid = grids[static_cast<size_t>(at.frame) + (at.frame_per_element ? e : 0)];
+            const int r = at.row + (at.across ? 0 : step);
+            const int c = at.column + (at.across ? step : 0);
+            grid->addWidget(control_widget(row, g, e), r, c, 1, at.span);
+            if (step != 0)
+                continue;
+            if (at.head == HeadAt::Above)
+                grid->addWidget(label(caption, at.head_follows), at.head_row >= 0 ? at.head_row : r - 1, c);
+            if (at.head == HeadAt::Left) {
+                QLabel* l = label(caption, at.head_follows);
+                if (at.emphasised) {
+                    QFont big = l->font();
+                    big.setBold(true);
+                    big.setPointSize(big.pointSize() + 4);
+                    l->setFont(big);
+                }
+                grid->addWidget(l, r, c - 1);
+            }
+        }
+    }
+    // The window's button that belongs to this page, under its frames.
+    for (const WindowButton& b : window_buttons())
+        if (b.page == page.page)
+            grids[0]->addWidget(this->*b.button, grids[0]->rowCount(), 0, Qt::AlignLeft);
+    if (page.stretch_row >= 0)
+        grids[0]->setRowStretch(page.stretch_row, 1);
+    return root;
 }
 
-QWidget* FrmParam::page_reference_switches()
+// The widget of element e of a row laid out from its table, bound to it.
+QWidget* FrmParam::control_widget(const ParamControl& row, const ControlGroup& g, size_t e)
 {
-    ParamDialogModel& m = dialog_.model;
-    auto text = [&m](const void* control) { return caption_of(m, control); };
-    auto* grid = new QGridLayout;
-    const char* axes[3] = {"X", "Y", "Z"};
-    for (size_t a = 0; a < 3; ++a) {
-        auto* g = new QVBoxLayout;
-        g->addWidget(binder_->bind(new QCheckBox(text(&m.limit_is_reference)), m.limit_is_reference[a]));
-        g->addWidget(new QLabel(text(&m.reference_end)));
-        g->addWidget(binder_->bind(new QComboBox, m.reference_end[a]));
-        const int col = static_cast<int>(a);
-        grid->addWidget(frame(axes[a], g), 0, col);
-        grid->addWidget(binder_->bind(new QCheckBox(text(&m.use_reference)), m.use_reference[a]), 1, col);
+    const bool inside = row.place.head == HeadAt::Inside;
+    const QString caption = inside && row.caption ? QString::fromUtf8(row.caption) : QString();
+    if (!g.texts.empty())
+        return field(g.texts[e]);
+    if (!g.checks.empty()) {
+        if (row.place.shown == ShownAs::Button)
+            return binder_->bind(new QPushButton, g.checks[e]);
+        return binder_->bind(new QCheckBox(caption), g.checks[e]);
     }
-    grid->addWidget(new QLabel(text(&m.reference_order)), 2, 0);
-    grid->addWidget(binder_->bind(new QComboBox, m.reference_order), 2, 1);
-    grid->setRowStretch(3, 1);
-    return frame(param_page_table(PAGE_REFERENZSCHALTER).title, grid);
+    if (!g.lists.empty()) {
+        if (row.place.shown != ShownAs::PortList)
+            return binder_->bind(new QComboBox, g.lists[e]);
+        auto* ports = new PortCombo;
+        ports->before_popup = [this] { dialog_.model.open_port_list(dialog_.store.io_page_texts); };
+        binder_->bind(ports, g.lists[e]);
+        // Picking a port shows it (the binder has already taken the choice).
+        connect(ports, &QComboBox::activated, this, [this](int index) {
+            dialog_.model.pick_port(index, dialog_.store.io_page_texts);
+            refresh();
+        });
+        io_port = ports;
+        return ports;
+    }
+    return binder_->bind(new QLabel, g.labels[e]);
 }
 
 QWidget* FrmParam::page_planning()

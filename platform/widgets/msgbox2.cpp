@@ -2,14 +2,20 @@
 // waits.
 #include "platform/widgets/msgbox2.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <vector>
+
+#include "platform/widgets/twips.h"
 
 namespace korvida {
 
@@ -54,11 +60,6 @@ private:
     std::vector<std::pair<QPointer<QWidget>, bool>> saved_;
 };
 
-int px(int twips)
-{
-    return twips / 15;
-}
-
 int run_box(const QString& text, const QString& titel, const QStringList& captions, int close_answer, QWidget* fenster)
 {
     // The box is a window of its own: owned by `fenster` for its place in
@@ -85,7 +86,8 @@ int run_box(const QString& text, const QString& titel, const QStringList& captio
 } // namespace
 
 MessageBoxDialog::MessageBoxDialog(QWidget* owner)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      owner_(owner)
 {
     setObjectName(QStringLiteral("Dialog"));
     setWindowTitle(QStringLiteral("Dialog Caption"));
@@ -93,28 +95,37 @@ MessageBoxDialog::MessageBoxDialog(QWidget* owner)
         winId();
         windowHandle()->setTransientParent(owner->window()->windowHandle());
     }
-    setFixedSize(px(3405), px(1575));
-    move(px(2760), px(3750));
     message_text = new QLabel(this);
     message_text->setObjectName(QStringLiteral("message_text"));
-    message_text->setGeometry(px(240), px(120), px(2895), px(855));
     message_text->setWordWrap(true);
     message_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(px(120), px(1140), px(1215), px(375));
     MiddleButton = new QPushButton(this);
     MiddleButton->setObjectName(QStringLiteral("MiddleButton"));
-    MiddleButton->setGeometry(px(1080), px(1140), px(1215), px(375));
     MiddleButton->hide();
     CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(px(2040), px(1140), px(1215), px(375));
     // Neither button answers Enter or Escape on its own.
     for (QPushButton* b : {OKButton, MiddleButton, CancelButton}) {
         b->setAutoDefault(false);
         b->setDefault(false);
+        b->setMinimumSize(twips_px(1000, this), twips_px(375, this));
     }
+    // The box takes the size of its text and buttons; the text wraps at a
+    // width of its own (fit_to_text).
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(twips_px(240, this), twips_px(120, this), twips_px(240, this), twips_px(120, this));
+    layout->setSpacing(twips_px(165, this));
+    layout->addWidget(message_text);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(OKButton);
+    buttons->addStretch(1);
+    buttons->addWidget(MiddleButton);
+    buttons->addStretch(1);
+    buttons->addWidget(CancelButton);
+    layout->addLayout(buttons);
     connect(OKButton, &QPushButton::clicked, this, [this] {
         if (loop_)
             loop_->exit(1);
@@ -129,15 +140,47 @@ MessageBoxDialog::MessageBoxDialog(QWidget* owner)
     });
 }
 
+void MessageBoxDialog::fit_to_text()
+{
+    // Lines wrap at a comfortable reading width; a shorter text keeps the
+    // box's old width, a word longer than that widens it.
+    const QFontMetrics fm(message_text->font());
+    const int narrowest = twips_px(2895, this);
+    const int comfortable = twips_px(6000, this);
+    int longest_line = 0;
+    int longest_word = 0;
+    for (const QString& line : message_text->text().split(QLatin1Char('\n'))) {
+        longest_line = std::max(longest_line, fm.horizontalAdvance(line));
+        for (const QString& word : line.split(QLatin1Char(' ')))
+            longest_word = std::max(longest_word, fm.horizontalAdvance(word));
+    }
+    const int width = std::max({narrowest, std::min(longest_line, comfortable), longest_word}) + 1;
+    message_text->setFixedWidth(width);
+    message_text->setMinimumHeight(message_text->heightForWidth(width));
+    adjustSize();
+}
+
+void MessageBoxDialog::place_over_owner()
+{
+    QWidget* over = owner_ ? owner_->window() : QApplication::activeWindow();
+    QRect r = frameGeometry();
+    if (over && over != this)
+        r.moveCenter(over->frameGeometry().center());
+    if (const QScreen* screen = over ? over->screen() : this->screen()) {
+        const QRect room = screen->availableGeometry();
+        r.moveRight(std::min(r.right(), room.right()));
+        r.moveBottom(std::min(r.bottom(), room.bottom()));
+        r.moveLeft(std::max(r.left(), room.left()));
+        r.moveTop(std::max(r.top(), room.top()));
+    }
+    move(r.topLeft());
+}
+
 int MessageBoxDialog::ask(int close_answer)
 {
     close_answer_ = close_answer;
-    // Three buttons share the width: the middle one sits between the others.
-    if (MiddleButton->isVisible()) {
-        OKButton->setGeometry(px(120), px(1140), px(1000), px(375));
-        MiddleButton->setGeometry(px(1200), px(1140), px(1000), px(375));
-        CancelButton->setGeometry(px(2280), px(1140), px(1000), px(375));
-    }
+    fit_to_text();
+    place_over_owner();
     QEventLoop loop;
     loop_ = &loop;
     waiting_boxes().push_back(this);

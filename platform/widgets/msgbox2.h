@@ -39,6 +39,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void fit_to_text();      // the box grows to its text
+    void place_over_owner(); // centred over the window that asked, on its screen
+    QPointer<QWidget> owner_;
     int close_answer_ = 2;
     QEventLoop* loop_ = nullptr;
 };

@@ -568,3 +568,33 @@ TEST(DrawingFile, ToolDumpsAndResaves)
     EXPECT_EQ(resave.exitCode(), 0);
     EXPECT_EQ(read_all(files.path("r.fdt")), read_all(files.path("s.fdt")));
 }
+
+// The drawings the tool writes (an import saved, the sample) carry the
+// parameters of a first start, as one the program saves does: opened in the
+// program, their tools keep their colours (navy, green, teal, ...) and values
+// instead of turning black and blank.
+TEST(DrawingFile, ToolWritesDrawingsWithTheBuiltInParameters)
+{
+    QTemporaryDir dir;
+    const QString fdt = dir.filePath(QStringLiteral("t.fdt"));
+    const QStringList commands[] = {
+        {QStringLiteral("import"), QStringLiteral(KORVIDA_FIXTURES "/dxf/common_r2000.dxf"), QStringLiteral("-o"), fdt},
+        {QStringLiteral("sample"), fdt},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.front().toStdString());
+        QFile::remove(fdt);
+        QProcess tool;
+        tool.start(QStringLiteral(KORVIDA_TOOL), command);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0);
+        QProcess dump;
+        dump.start(QStringLiteral(KORVIDA_TOOL), {QStringLiteral("dump"), fdt});
+        ASSERT_TRUE(dump.waitForFinished(60000));
+        const QString out = QString::fromUtf8(dump.readAllStandardOutput());
+        for (const char* tool_line : {"tool  2: active 1 colour 0x008000 texts \"Werkzeug 2\"",
+                                      "tool  3: active 1 colour 0x808000 texts \"Werkzeug 3\"",
+                                      "tool 10: active 1 colour 0x0000FF texts \"Werkzeug 10\""})
+            EXPECT_TRUE(out.contains(QString::fromUtf8(tool_line))) << tool_line;
+    }
+}

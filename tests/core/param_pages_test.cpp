@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "params/param_pages.h"
 #include "params/param_sync.h"
@@ -67,4 +68,46 @@ TEST(ParamPages, EveryCheckedNumberFieldIsNamedForTheConversionMessage)
     EXPECT_EQ(m.field_caption(m.machine_area_to[1]), QStringLiteral("Maschinenbereich bis Y"));
     EXPECT_EQ(m.field_caption(m.pass_counts[9]), QStringLiteral("Werkzeug 10: Anzahl"));
     EXPECT_EQ(m.field_caption(m.path_planning[3]), QStringLiteral("Distanz"));
+}
+
+// A page laid out from its table: every control has a place in one of the
+// page's frames, and no two controls, heads or fixed texts share a cell (one
+// would hide the other).
+TEST(ParamPages, GridPagesPlaceEveryControlInACellOfItsOwn)
+{
+    ParamDialogModel m;
+    for (const ParamPageTable& page : param_page_tables()) {
+        if (page.frames.empty())
+            continue;
+        std::set<std::tuple<int, int, int>> cells;
+        auto take = [&](int frame, int row, int column, const std::string& what) {
+            ASSERT_GE(frame, 0) << what;
+            ASSERT_LT(static_cast<size_t>(frame), page.frames.size()) << what;
+            EXPECT_TRUE(cells.insert({frame, row, column}).second)
+                << page.title << ": " << what << " in frame " << frame << " row " << row << " column " << column;
+        };
+        for (size_t f = 1; f < page.frames.size(); ++f) {
+            const PageFrame& frame = page.frames[f];
+            EXPECT_LT(frame.parent, f) << page.title;
+            take(frame.parent, frame.row, frame.column, frame.title ? frame.title : "frame");
+        }
+        for (const PageText& t : page.texts)
+            for (int k = 0; k < t.count; ++k)
+                take(t.frame, t.row + k, t.column, t.text);
+        for (const ParamControl& row : page.controls) {
+            const GridPlace& at = row.place;
+            const ControlGroup g = row.controls(m);
+            for (size_t e = 0; e < g.size(); ++e) {
+                const int step = at.frame_per_element ? 0 : static_cast<int>(e);
+                const int frame = at.frame + (at.frame_per_element ? static_cast<int>(e) : 0);
+                const int r = at.row + (at.across ? 0 : step);
+                const int c = at.column + (at.across ? step : 0);
+                take(frame, r, c, row.old_id);
+                if (step == 0 && at.head == HeadAt::Above)
+                    take(frame, at.head_row >= 0 ? at.head_row : r - 1, c, std::string(row.old_id) + " head");
+                if (step == 0 && at.head == HeadAt::Left)
+                    take(frame, r, c - 1, std::string(row.old_id) + " head");
+            }
+        }
+    }
 }

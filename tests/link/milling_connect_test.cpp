@@ -11,6 +11,7 @@
 
 #include "connect_rig.h"
 #include "controller/command_catalogue.h"
+#include "controller/link_port.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
@@ -106,6 +107,49 @@ TEST(MillingConnect, MissingOrBrokenRampFileIsReportedAsSuch)
         EXPECT_FALSE(rig.user.messages[0].text.contains(QStringLiteral("COM Port")));
         EXPECT_FALSE(rig.conn->port.is_open());
     }
+}
+
+// A port that cannot be opened says why in German: a missing device, and a
+// device another program holds (here a second link on the same pty); the
+// cases a test cannot bring about are checked on the text alone.
+TEST(MillingConnect, AnUnavailablePortSaysWhyInGerman)
+{
+    const QString prefix = QStringLiteral("COM Port nicht verfügbar!");
+    {
+        ConnectRig rig;
+        rig.conn->env.port_name = rig.dir.filePath(QStringLiteral("ttyKeiner"));
+        EXPECT_FALSE(rig.conn->load());
+        ASSERT_EQ(rig.user.messages.size(), 1u);
+        EXPECT_EQ(rig.user.messages[0].text.toStdString(),
+                  (prefix + QStringLiteral("Schnittstelle nicht vorhanden")).toStdString());
+    }
+    {
+        ConnectRig rig;
+        FraesState other_fraes;
+        ControllerLink other {other_fraes, rig.machine};
+        LinkPort holder(other);
+        QString error;
+        ASSERT_TRUE(holder.open(rig.sim.slave_path(), &error)) << error.toStdString();
+        EXPECT_FALSE(rig.conn->load());
+        ASSERT_EQ(rig.user.messages.size(), 1u);
+        EXPECT_EQ(rig.user.messages[0].text.toStdString(),
+                  (prefix + QStringLiteral("Schnittstelle wird von einem anderen Programm benutzt")).toStdString());
+    }
+    struct Case {
+        QSerialPort::SerialPortError error;
+        bool may_open;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QSerialPort::DeviceNotFoundError, false, "Schnittstelle nicht vorhanden"},
+        {QSerialPort::PermissionError, false, "Keine Berechtigung für die Schnittstelle"},
+        {QSerialPort::PermissionError, true, "Schnittstelle wird von einem anderen Programm benutzt"},
+        {QSerialPort::ResourceError, true, "system text"},
+        {QSerialPort::UnknownError, false, "system text"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(port_error_text(c.error, c.may_open, QStringLiteral("system text")).toStdString(), c.text)
+            << c.error << " " << c.may_open;
 }
 
 // At 115200 baud the upload keeps pace with the line: the bytes waiting for

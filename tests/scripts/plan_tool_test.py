@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """korvida-tool plan: the table checkpoints of a ramp file, a ramp file with a
-zero entry refused with a message, and the records of characteristic moves.
+zero entry refused with a message, the records of characteristic moves, and
+the machine path, segment listing and records of a drawn square.
 
 Usage: plan_tool_test.py KORVIDA_TOOL
 """
@@ -64,6 +65,32 @@ def main(tool):
 
     p = run(tool, "plan", "move", "0", "0", "0", "1000", "0", "0", "0")
     assert p.returncode == 1 and "Vorschub" in p.stderr and not records(p.stdout), (p.stdout, p.stderr)
+
+    with tempfile.TemporaryDirectory() as d:
+        plt = os.path.join(d, "square.plt")
+        fdt = os.path.join(d, "square.fdt")
+        open(plt, "w").write("IN;PU0,0;PD400,0,400,400,0,400,0,0;\n")  # 10 mm square
+        p = run(tool, "import", plt, "-o", fdt)
+        assert p.returncode == 0, p.stderr
+        p = run(tool, "plan", "object", fdt, "0")
+        assert p.returncode == 0, p.stderr
+        points = [tuple(float(v.replace(",", ".")) for v in m.groups())
+                  for m in re.finditer(r"^ *\d+ (\S+) (\S+) (\S+) radius (\S+)$", p.stdout, re.M)]
+        # Start, three corners of 4 points 1000 units before and after the
+        # corner, the end twice with radius 0.
+        assert len(points) == 15, p.stdout
+        for x, y, z, r in points[1:13]:
+            assert abs(abs(r) - 1414.2136) < 0.01, p.stdout
+        assert points[1][:2] == (399000.0, 0.0) and points[4][:2] == (400000.0, 1000.0), p.stdout
+        assert points[13] == points[14] == (0.0, 0.0, 0.0, 0.0), p.stdout
+        listing = re.findall(r"^va:-?\d+ vs:-?\d+ ve:-?\d+ st:\d+ bs:\d+$", p.stdout, re.M)
+        rows = records(p.stdout)
+        assert len(listing) == len(rows) == 13, p.stdout
+        assert [r[2] for r in rows].count(" last") == 1 and rows[-1][2] == " last", rows
+        assert "end 0 0 0" in p.stdout, p.stdout
+        # A feed of 0 is refused with a message.
+        p = run(tool, "plan", "object", fdt, "0", "--feed", "0")
+        assert p.returncode == 1 and "Vorschub" in p.stderr, (p.stdout, p.stderr)
     print("ok")
 
 

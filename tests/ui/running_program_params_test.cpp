@@ -20,6 +20,7 @@
 #include "mainwindow/form1.h"
 #include "params/default_params.h"
 #include "params/machine_state.h"
+#include "params/param_block.h"
 #include "params/param_texts.h"
 #include "params/windows/frm_makro.h"
 #include "params/windows/frm_param.h"
@@ -160,6 +161,38 @@ TEST_F(ParamsInTheProgram, BuiltInDefaultFileIsWhatAFirstStartSaves)
     ASSERT_EQ(written.size(), saved.size());
     for (qsizetype i = 0; i < saved.size(); ++i)
         ASSERT_EQ(written[i], saved[i]) << "first difference at byte " << i;
+}
+
+// The tools keep their start colours (navy, green, teal, maroon, ...) in the
+// running program, with the built-in default file and without any: in the
+// tool table the canvas draws with, in the parameter window's colour boxes,
+// and in a default file saved again.
+TEST_F(ParamsInTheProgram, ToolsKeepTheirStartColours)
+{
+    ToolLayers start;
+    start.reset_startup();
+    for (const bool with_file : {true, false}) {
+        SCOPED_TRACE(with_file ? "with the built-in default file" : "without a default file");
+        QFile::remove(par_path());
+        if (with_file)
+            ASSERT_TRUE(write_builtin_default_params(par_path()));
+        Program fresh;
+        Form1 w(fresh, settings());
+        w.menu(MenuItem::FileNew)->trigger();
+        EXPECT_EQ(fresh.tool_layers.tool_colors, start.tool_colors);
+        for (size_t i = 0; i < 10; ++i)
+            EXPECT_EQ(static_cast<WinRgb>(fresh.params.param_texts.tool_box_colors[i]), start.tool_colors[i])
+                << "tool " << i + 1;
+        w.menu(MenuItem::SettingsParameters)->trigger();
+        w.frmParam->save_default_button->click();
+        ParamStore saved;
+        MachineState machine;
+        ASSERT_TRUE(read_param_file(par_path(), saved, machine, nullptr));
+        for (size_t i = 0; i < 10; ++i)
+            EXPECT_EQ(static_cast<WinRgb>(saved.param_texts.tool_box_colors[i]), start.tool_colors[i])
+                << "saved, tool " << i + 1;
+        EXPECT_TRUE(w.close());
+    }
 }
 
 TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)

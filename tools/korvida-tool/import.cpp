@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "document/drawing_file.h"
+#include "params/default_params.h"
 #include "tools/korvida-tool/import_input.h"
 
 namespace korvida::tool {
@@ -91,6 +92,10 @@ int import_command(const Args& args)
         print_drawing(d.model, d.pool, d.machine, d.tool_layers);
         return 0;
     }
+    // Saved as the program saves it after a first start: with the built-in
+    // parameters, so that the program opening it keeps its tool colours and
+    // tool values instead of taking blank ones from the file.
+    fill_builtin_default_params(*d.params);
     ScriptedUserPort save_port;
     if (!save_drawing_file(output, d.targets(), save_port, d.hooks)) {
         for (const auto& m : save_port.messages)

@@ -1,13 +1,19 @@
-// korvida-tool plan ramp / plan move: the planner's tables for a ramp file,
-// and the motion records of one straight move, decoded.
+// korvida-tool plan ramp / plan move / plan object: the planner's tables for
+// a ramp file, the motion records of one straight move, and the machine path,
+// segment listing and records of one drawing object, decoded.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "controller/motion_planner.h"
+#include "controller/segment_listing.h"
+#include "params/param_conversion.h"
+#include "params/param_model.h"
+#include "params/param_texts.h"
 #include "params/ramp.h"
 #include "platform/number_text.h"
 #include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/drawing_file_io.h"
 
 namespace korvida::tool {
 namespace {
@@ -83,10 +89,11 @@ void print_record(const MotionRecord& r)
 {
     static const char* const axis[] = {"X", "Y", "Z", "?"};
     const int lead = r.lead_axis();
-    std::printf("flags %3d lead %s%s dir %c%c%c ratios %5d %5d %5d lead_steps %5d braking %5d reload %5d\n", r.flags,
+    std::printf("flags %3d lead %s%s dir %c%c%c ratios %5d %5d %5d lead_steps %5d braking %5d reload %5d%s\n", r.flags,
                 axis[lead < 0 ? 3 : lead], (r.flags & kFlagLastOfMove) ? " last" : "     ",
                 r.direction(0) > 0 ? '+' : '-', r.direction(1) > 0 ? '+' : '-', r.direction(2) > 0 ? '+' : '-',
-                r.x_ratio, r.y_ratio, r.z_ratio, r.lead_steps, r.braking_steps, r.timer_reload);
+                r.x_ratio, r.y_ratio, r.z_ratio, r.lead_steps, r.braking_steps, r.timer_reload,
+                (r.flags & kFlagShortForm) ? " short" : "");
 }
 
 int plan_move(const Args& in)
@@ -131,9 +138,77 @@ int plan_move(const Args& in)
     if (result.status == MoveResult::Status::Refused)
         return 1;
     for (const std::string& bytes : queued)
-        if (const auto r = parse_motion_record(bytes))
+        if (const auto r = parse_any_motion_record(bytes))
             print_record(*r);
     std::printf("records %zu time_ms %s\n", queued.size(), fixed_text(planner.fraes.fraeszeit, 4).c_str());
+    std::printf("step_remainder %s %s %s\n", number_text(planner.step_remainder[0]).c_str(),
+                number_text(planner.step_remainder[1]).c_str(), number_text(planner.step_remainder[2]).c_str());
+    return 0;
+}
+
+// The parameter window's built-in values as a machine state.
+MachineState builtin_machine()
+{
+    MachineState current, next;
+    init_maschine_param(current);
+    const ParamDialogModel dialog;
+    const IoPageTexts io;
+    if (!convert_params(dialog, io, current, DrawingExtents {}, next).applied())
+        return current;
+    return next;
+}
+
+int plan_object(const Args& in)
+{
+    Args args = in;
+    std::string ramp_path, contour_text, feed_text;
+    take_option(args, "--ramp", ramp_path);
+    take_option(args, "--contour", contour_text);
+    take_option(args, "--feed", feed_text);
+    if (args.size() != 2)
+        return 2;
+    const auto slot = parse_whole_number(args[1], 32);
+    const auto contour = contour_text.empty() ? std::optional<int32_t>(-1) : parse_whole_number(contour_text, 32);
+    const auto feed = feed_text.empty() ? std::optional<double>(200000) : parse_number(feed_text);
+    if (!slot || !contour || !feed)
+        return 2;
+    std::string raw;
+    DrawingFileContent content;
+    if (!read_drawing_for_tool(args[0], raw, content))
+        return 1;
+
+    MachineState machine = builtin_machine();
+    FraesState fraes;
+    MotionPlanner planner(machine, fraes);
+    if (!load_tables(ramp_path, planner.tables))
+        return 1;
+    std::vector<std::string> queued;
+    planner.queue_message = [&](uint8_t, const std::string& payload) { queued.push_back(payload); };
+    const ObjectSource src {&content.model, &content.pool, false, 4000};
+    const ObjectPathResult result = planner.plan_object_path(src, *slot, *contour, *feed);
+    if (!result.message.isEmpty())
+        std::fprintf(stderr, "%s\n", result.message.toUtf8().constData());
+    if (result.status == ObjectPathResult::Status::Refused)
+        return 1;
+
+    std::printf("machine path %d points\n", result.path_points);
+    for (int32_t i = 0; i < result.path_points; ++i) {
+        const PathPoint& p = planner.machine_path[static_cast<size_t>(i)];
+        std::printf("%5d %s %s %s radius %s\n", i, fixed_text(p.x, 3).c_str(), fixed_text(p.y, 3).c_str(),
+                    fixed_text(p.z, 3).c_str(), number_text(p.radius).c_str());
+    }
+    std::printf("segments %d\n", result.segments);
+    PlannedSegmentListing list;
+    list.vectorinlistfeld(planner.planned_segments, result.segments - 1);
+    for (const std::string& line : list.lines)
+        std::printf("%s\n", line.c_str());
+    std::printf("records %zu\n", queued.size());
+    for (const std::string& bytes : queued)
+        if (const auto r = parse_any_motion_record(bytes))
+            print_record(*r);
+    std::printf("time_ms %s\n", fixed_text(fraes.fraeszeit, 4).c_str());
+    std::printf("end %s %s %s\n", number_text(result.end[0]).c_str(), number_text(result.end[1]).c_str(),
+                number_text(result.end[2]).c_str());
     std::printf("step_remainder %s %s %s\n", number_text(planner.step_remainder[0]).c_str(),
                 number_text(planner.step_remainder[1]).c_str(), number_text(planner.step_remainder[2]).c_str());
     return 0;
@@ -148,13 +223,17 @@ int plan(const Args& args)
         return plan_ramp(rest);
     if (args[0] == "move")
         return plan_move(rest);
+    if (args[0] == "object")
+        return plan_object(rest);
     return 2;
 }
 
 KORVIDA_TOOL_COMMAND("plan",
                      "plan ramp FILE.rmp | plan move X0 Y0 Z0 X1 Y1 Z1 FEED [--ramp FILE.rmp] "
-                     "[--steps-per-unit S] [--backlash STEPS]",
-                     "the planner's ramp tables, or the motion records of one straight move "
+                     "[--steps-per-unit S] [--backlash STEPS] | plan object FILE.fdt SLOT [--contour N] [--feed F] "
+                     "[--ramp FILE.rmp]",
+                     "the planner's ramp tables, the motion records of one straight move, or the machine path, "
+                     "segment listing and records of one drawing object with the built-in parameters "
                      "(units, units/s, decimal comma; design ramp when no file)",
                      plan);
 

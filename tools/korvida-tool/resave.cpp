@@ -3,6 +3,7 @@
 
 #include "document/drawing_file.h"
 #include "document/drawing_samples.h"
+#include "params/default_params.h"
 #include "platform/user_port.h"
 #include "tools/korvida-tool/command.h"
 
@@ -44,6 +45,9 @@ int sample(const Args& args)
         return 2;
     }
     samples::OwnedDrawing d;
+    // The parameters of a first start, as the program saves them; the sample
+    // then gives tool 1 its own.
+    fill_builtin_default_params(*d.params);
     samples::make_sample(d, args.size() == 2 ? std::stoi(args[1]) : 3);
     ScriptedUserPort user;
     return save_drawing_file(QString::fromStdString(args[0]), d.targets(), user, d.hooks) ? 0 : report(user);

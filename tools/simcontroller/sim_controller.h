@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,6 +95,23 @@ public:
     // stood still, which timings seen from here include.
     double longest_tick_gap() const { return longest_tick_gap_; }
 
+    // One executed motion record: its lead steps, the lead rate (steps per
+    // second) of its first and last step, its duration on the simulated
+    // clock, and whether it ended a move.
+    struct RecordRun {
+        int64_t lead_steps = 0;
+        double entry_rate = 0, exit_rate = 0;
+        double seconds = 0;
+        bool last_of_move = false;
+    };
+    const std::vector<RecordRun>& record_runs() const { return runs_; }
+    // Simulated seconds of motion-record execution since the line opened.
+    double motion_seconds() const { return motion_seconds_; }
+    void clear_record_runs() { runs_.clear(); }
+    // Called with the three axis positions after every lead step of a motion
+    // record, in order (in-process observers only).
+    std::function<void(const int32_t position[3])> step_observer;
+
 private:
     struct Active; // the record being executed
     // What one credit answer granted, and what arrived against it: every
@@ -128,6 +146,7 @@ private:
     void check_inputs();
     void run_motion(double dt);
     bool start_next();
+    void schedule_on_ramp(Active& a, uint32_t reload, int32_t braking, bool last_of_move);
     void finish_active();
     void release_active(); // the record being executed, if any, is forgotten
     void note(const std::string& line);
@@ -181,6 +200,9 @@ private:
     } slots_[4];
     std::deque<std::string> buffer_;
     Active* active_ = nullptr;
+    int32_t ramp_position_ = 0; // step of the uploaded ramp the lead axis runs at; 0 at standstill
+    std::vector<RecordRun> runs_;
+    double motion_seconds_ = 0;
 
     // log
     std::vector<std::string> log_;

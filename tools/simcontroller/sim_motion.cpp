@@ -1,7 +1,9 @@
 // Execution of the data records on the simulated clock: motion records step
 // by step with the controller's 16-bit accumulators, macro step records with
 // their waits, outputs, moves and operator messages.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "sim_controller.h"
 #include "sim_protocol.h"
@@ -16,6 +18,8 @@ struct SimController::Active {
     int32_t start[3] = {0, 0, 0};
     int32_t target_delta[3] = {0, 0, 0}; // macro move: steps per axis
     double duration = 0, elapsed = 0;
+    std::vector<double> step_end; // on the ramp: seconds from the start to the end of each lead step
+    bool last_of_move = false;
     int wait_code = 0; // macro waits on an input: 2, 3, 22, 23
     int wait_port = 0, wait_value = 0;
 };
@@ -48,6 +52,48 @@ void SimController::stop_motion(const char* why)
     delete active_;
     active_ = nullptr;
     buffer_.clear();
+    ramp_position_ = 0;
+}
+
+// A motion record on the uploaded ramp, step by step: before its braking
+// steps the lead axis climbs one ramp step per lead step while the ramp is
+// slower than the record's cruise reload, then holds; during the last
+// `braking` lead steps it steps down the ramp one step per lead step. A
+// step lasts the slower of its ramp step's reload and the cruise reload. The
+// ramp position carries into the next record; a move's last record leaves
+// the machine standing.
+void SimController::schedule_on_ramp(Active& a, uint32_t reload, int32_t braking, bool last_of_move)
+{
+    const auto top = static_cast<int32_t>(ramp_.size()) - 1;
+    const double cruise = std::max<uint32_t>(reload, 1);
+    a.step_end.resize(static_cast<size_t>(a.n));
+    double t = 0;
+    RecordRun run;
+    run.lead_steps = a.n;
+    run.last_of_move = last_of_move;
+    int32_t pos = std::clamp(ramp_position_, 0, top);
+    for (int64_t k = 0; k < a.n; ++k) {
+        double period;
+        if (a.n - k > braking) {
+            if (ramp_[static_cast<size_t>(pos)] > cruise && pos < top)
+                ++pos;
+            period = std::max<double>(ramp_[static_cast<size_t>(pos)], cruise);
+        } else {
+            period = std::max<double>(ramp_[static_cast<size_t>(pos)], cruise);
+            pos = std::max(pos - 1, 0);
+        }
+        t += period / wire::kStepClockHz;
+        a.step_end[static_cast<size_t>(k)] = t;
+        if (k == 0)
+            run.entry_rate = wire::kStepClockHz / period;
+        run.exit_rate = wire::kStepClockHz / period;
+    }
+    ramp_position_ = last_of_move ? 0 : pos;
+    a.duration = t;
+    a.last_of_move = last_of_move;
+    run.seconds = t;
+    runs_.push_back(run);
+    motion_seconds_ += t;
 }
 
 // Takes the next record from the buffer; false when the buffer is empty.
@@ -71,7 +117,11 @@ bool SimController::start_next()
         }
         a->n = is_short ? static_cast<uint8_t>(r[4]) : u16_at(r, 7);
         reload = is_short ? u16_at(r, 6) : u16_at(r, 11);
-        a->duration = a->n * std::max<int>(reload, 1) / wire::kStepClockHz;
+        const int32_t braking = is_short ? static_cast<uint8_t>(r[5]) : u16_at(r, 9);
+        if (ramp_complete_ && !ramp_.empty())
+            schedule_on_ramp(*a, reload, braking, (b0 & 8) != 0);
+        else
+            a->duration = a->n * std::max<int>(reload, 1) / wire::kStepClockHz;
     } else {
         const int code = static_cast<uint8_t>(r[1]);
         const int value = u16_at(r, 3);
@@ -121,6 +171,14 @@ void SimController::release_active()
 void SimController::finish_active()
 {
     Active& a = *active_;
+    if (step_observer && a.motion && a.n > 0) {
+        int32_t p[3];
+        for (int64_t k = 1; k <= a.n; ++k) {
+            for (int i = 0; i < 3; ++i)
+                p[i] = a.start[i] + a.sign[i] * static_cast<int32_t>(steps_after(a.ratio[i], k));
+            step_observer(p);
+        }
+    }
     for (int i = 0; i < 3; ++i) {
         if (a.n > 0)
             position_[i] = a.start[i] + a.sign[i] * static_cast<int32_t>(steps_after(a.ratio[i], a.n));
@@ -155,10 +213,13 @@ void SimController::run_motion(double dt)
         if (left > budget) {
             a.elapsed += budget;
             const double f = a.elapsed / a.duration;
+            // Lead steps done: by the step schedule on the ramp, else evenly.
+            const int64_t done = a.step_end.empty()
+                ? static_cast<int64_t>(f * a.n)
+                : std::upper_bound(a.step_end.begin(), a.step_end.end(), a.elapsed) - a.step_end.begin();
             for (int i = 0; i < 3; ++i) {
                 if (a.n > 0)
-                    position_[i] = a.start[i] +
-                        a.sign[i] * static_cast<int32_t>(steps_after(a.ratio[i], static_cast<int64_t>(f * a.n)));
+                    position_[i] = a.start[i] + a.sign[i] * static_cast<int32_t>(steps_after(a.ratio[i], done));
                 else
                     position_[i] = a.start[i] + static_cast<int32_t>(a.target_delta[i] * f);
             }

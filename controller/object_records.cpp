@@ -1,0 +1,130 @@
+// The records of a planned object: per segment the remainder of the record
+// before is added, the lead step count is fitted to the whole steps the lead
+// axis really goes, and the segment goes out as an 8-byte record when it has
+// at most 255 lead steps, else as the 13-byte record. The live trace gets one
+// entry per record but the last, and the object's absolute end point.
+#include <algorithm>
+#include <cmath>
+
+#include "controller/motion_planner.h"
+#include "platform/numeric.h"
+
+namespace korvida {
+
+int32_t object_record_reload(int32_t peak_speed, int32_t lead_rate)
+{
+    const int32_t at_peak = kStepClock / std::max(peak_speed, 1);
+    const int32_t at_rate = kStepClock / std::max(lead_rate, 1);
+    return std::min(std::max(at_peak, at_rate), kMaxReload);
+}
+
+int32_t MotionPlanner::send_object_records(int32_t last)
+{
+    int32_t sent = 0;
+    for (int32_t k = 0; k <= last; ++k) {
+        if (fraes.simulationsflag || fraes.fraes_abbruch)
+            break;
+        PlannedSegment& s = planned_segments[static_cast<size_t>(k)];
+        const uint8_t last_flag = k == last ? kFlagLastOfMove : 0;
+        for (int a = 0; a < 3; ++a)
+            s.delta(a) += step_remainder[static_cast<size_t>(a)];
+        record.delta = {s.step_delta_x, s.step_delta_y, s.step_delta_z};
+        const auto& d = record.delta;
+        int lead = 0;
+        if (std::fabs(d[1]) > std::fabs(d[0]))
+            lead = 1;
+        if (std::fabs(d[2]) > std::fabs(d[0]) && std::fabs(d[2]) > std::fabs(d[1]))
+            lead = 2;
+        s.lead_axis = static_cast<uint8_t>(lead);
+        const double d_lead = d[static_cast<size_t>(lead)];
+
+        // The planned lead steps against the whole steps the lead axis has to
+        // go once the remainder is in: fitted when the segment cruises for at
+        // least three steps or brakes exactly from its peak.
+        const int64_t whole = static_cast<int64_t>(std::fabs(std::trunc(d_lead)));
+        const int64_t diff = int64_t {s.lead_steps} - whole;
+        if (diff != 0 && diff < s.lead_steps &&
+            (std::abs(int64_t {s.peak.ramp_index} - s.entry.ramp_index) + s.braking_steps <
+                 int64_t {s.lead_steps} - 2 ||
+             int64_t {s.peak.ramp_index} - s.exit.ramp_index == s.braking_steps))
+            s.lead_steps = static_cast<int32_t>(s.lead_steps - diff);
+        const int32_t n = std::clamp(s.lead_steps, 0, 65535);
+
+        uint8_t flags = static_cast<uint8_t>((1 << lead) | last_flag);
+        std::array<uint32_t, 3> ratio {};
+        for (int a = 0; a < 3; ++a) {
+            const auto ua = static_cast<size_t>(a);
+            if (d[ua] > 0)
+                flags |= static_cast<uint8_t>(kFlagPositiveX << a);
+            if (a == lead)
+                ratio[ua] = 65535;
+            else if (std::trunc(d[ua]) != 0 && d_lead != 0)
+                ratio[ua] =
+                    static_cast<uint32_t>(std::min(round_half_even(std::fabs(d[ua] * 65535 / d_lead)), 65535.0));
+        }
+        if (s.braking_steps > 0)
+            s.braking_steps -= 1;
+        const int32_t braking = std::clamp(s.braking_steps, 0, n);
+        const int32_t reload = object_record_reload(tables.speed_at(s.peak.ramp_index), s.lead_rate);
+
+        std::string bytes;
+        if (n > kShortRecordMaxSteps) {
+            MotionRecord r;
+            r.flags = flags;
+            r.x_ratio = static_cast<uint16_t>(ratio[0]);
+            r.y_ratio = static_cast<uint16_t>(ratio[1]);
+            r.z_ratio = static_cast<uint16_t>(ratio[2]);
+            r.lead_steps = static_cast<uint16_t>(n);
+            r.braking_steps = static_cast<uint16_t>(braking);
+            r.timer_reload = static_cast<uint16_t>(reload);
+            bytes = r.bytes();
+            record.ratio = ratio;
+        } else {
+            ShortMotionRecord r;
+            r.flags = static_cast<uint8_t>(flags | kFlagShortForm);
+            r.x_ratio_high = static_cast<uint8_t>(ratio[0] >> 8);
+            r.y_ratio_high = static_cast<uint8_t>(ratio[1] >> 8);
+            r.z_ratio_high = static_cast<uint8_t>(ratio[2] >> 8);
+            r.lead_steps = static_cast<uint8_t>(n);
+            r.braking_steps = static_cast<uint8_t>(braking);
+            r.timer_reload = static_cast<uint16_t>(reload);
+            bytes = r.bytes();
+            for (size_t a = 0; a < 3; ++a)
+                record.ratio[a] = ratio[a] & 0xFF00u;
+        }
+        record.n = n;
+
+        if (k < last) {
+            int32_t steps[3];
+            for (size_t a = 0; a < 3; ++a) {
+                const auto made = static_cast<int32_t>(controller_steps(record.ratio[a], record.n));
+                steps[a] = d[a] > 0 ? made : -made;
+            }
+            // The speed of the line drawn: the planners set no trace speed,
+            // so every record of an object is drawn as a feed move.
+            int32_t speed = 0;
+            if (lead != 2 && d_lead != 0)
+                speed = round_to_int32(std::fabs(s.trace_speed * std::sqrt(d[0] * d[0] + d[1] * d[1]) / d_lead));
+            trace.append(steps[0], steps[1], steps[2], speed);
+        }
+        mirror_controller_steps(record, step_remainder);
+        if (queue_message)
+            queue_message(kDataRecordCode, bytes);
+        ++sent;
+    }
+    return sent;
+}
+
+// The object's end point as an absolute trace entry: the canvas trace jumps
+// there once the controller reports the object's last record executed.
+void MotionPlanner::end_of_object_entry(int32_t n)
+{
+    const PathPoint& p = machine_path[static_cast<size_t>(n - 1)];
+    const double c[3] = {p.x, p.y, p.z};
+    int32_t v[3];
+    for (size_t a = 0; a < 3; ++a)
+        v[a] = round_to_int32(machine.file_unit_factor * c[a] * machine.axis_scale[a]);
+    trace.append_absolute(v[0], v[1], v[2], 0);
+}
+
+} // namespace korvida

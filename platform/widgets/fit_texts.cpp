@@ -1,0 +1,90 @@
+// Growing fixed-place controls and their containers to their texts.
+#include "platform/widgets/fit_texts.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLayout>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QWidget>
+#include <algorithm>
+
+namespace korvida {
+
+namespace {
+
+// A widget placed by hand, not by a layout of its parent.
+bool placed_by_hand(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && (!parent->layout() || parent->layout()->indexOf(const_cast<QWidget*>(w)) < 0);
+}
+
+// The width the widget's text asks for, or 0 for none.
+int width_for_text(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty())
+            return 0;
+        if (!l->wordWrap())
+            return l->sizeHint().width();
+        // A wrapped text that doesn't fit its height: as wide as its widest
+        // word, or on one line when even that doesn't do.
+        if (l->heightForWidth(l->width()) <= l->height())
+            return 0;
+        const QFontMetrics fm(l->font());
+        int widest_word = 0;
+        for (const QString& word : l->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+            widest_word = std::max(widest_word, fm.horizontalAdvance(word));
+        const int margins = l->width() - l->contentsRect().width() + 2 * l->margin();
+        const int wide = std::max(l->width(), widest_word + margins + 1);
+        return l->heightForWidth(wide) <= l->height() ? wide : fm.horizontalAdvance(l->text()) + margins + 1;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text().isEmpty() ? 0 : b->sizeHint().width();
+    if (auto* t = qobject_cast<QTabBar*>(w)) {
+        t->setUsesScrollButtons(false); // all tabs shown: the strip takes their width
+        return t->sizeHint().width();
+    }
+    return 0;
+}
+
+} // namespace
+
+void grow_to_texts(QWidget* window)
+{
+    QList<QWidget*> all = window->findChildren<QWidget*>();
+    for (QWidget* w : all)
+        if (placed_by_hand(w))
+            if (const int want = width_for_text(w); want > w->width())
+                w->resize(want, w->height());
+    // Deepest first, so that a grown container is seen by its own parent.
+    auto depth = [window](const QWidget* w) {
+        int d = 0;
+        for (; w && w != window; w = w->parentWidget())
+            ++d;
+        return d;
+    };
+    std::stable_sort(all.begin(), all.end(), [&](QWidget* a, QWidget* b) { return depth(a) > depth(b); });
+    all.push_back(window);
+    for (QWidget* container : all) {
+        if (container != window && !placed_by_hand(container))
+            continue;
+        int right = 0;
+        for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (placed_by_hand(child) && !child->isWindow())
+                right = std::max(right, child->geometry().right() + 1);
+        if (right == 0)
+            continue;
+        // Keep the margin the old layout left on the right of its contents.
+        const int wanted = right + 4;
+        if (wanted <= container->width())
+            continue;
+        if (container == window && window->minimumWidth() == window->maximumWidth())
+            window->setFixedWidth(wanted);
+        else
+            container->resize(wanted, container->height());
+    }
+}
+
+} // namespace korvida

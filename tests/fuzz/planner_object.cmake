@@ -1,0 +1,1 @@
+korvida_fuzz_target(planner_object ${CMAKE_CURRENT_SOURCE_DIR}/planner_object_fuzz.cpp)
