@@ -96,7 +96,8 @@ struct CommandState {
     std::array<bool, kReferenceButtons> reference_button_enabled {true, true, true, true, true, true, true};
     QString cursor_label; // reflabel1(5)
     bool cursor_label_shown = false;
-    bool maus_label_shown = false; // MausLabel of the relative-point pick
+    QString maus_label; // MausLabel of the relative-point pick
+    bool maus_label_shown = false;
 
     // Controls of the transform and rectangle bars that the modes set: value,
     // old control id. A corner choice is -1 while it shows no entry, else

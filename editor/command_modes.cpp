@@ -336,6 +336,24 @@ void enter_transform_mode(CommandContext& c)
     c.canvas().draw_relative_point_marker();
 }
 
+void enter_relative_point_mode(CommandContext& c)
+{
+    // The clicks belong to the pick: they select nothing and open no menu
+    // (the press handler keeps both off in this mode).
+    c.editor.noselect = true;
+    c.form.maus_label = QStringLiteral("Relativpunkt");
+    c.form.maus_label_shown = true;
+    c.form.set_cursor(CanvasCursor::Cross);
+    c.editor.edit_mode = EditMode::RelativePoint;
+}
+
+void leave_relative_point_mode(CommandContext& c)
+{
+    c.editor.edit_mode = EditMode::TransformFrame;
+    c.form.maus_label_shown = false;
+    c.form.show_frame(InputBar::Transform, true);
+}
+
 void delete_command(CommandContext& c)
 {
     c.edits().delete_selection();

@@ -20,6 +20,10 @@ void reverse_direction_tool(CommandContext& c);
 void enter_lead_in_mode(CommandContext& c);
 void enter_lead_out_mode(CommandContext& c);
 void enter_transform_mode(CommandContext& c);
+// The transform bar's "setzen": the next left clicks on the canvas set the
+// bar's relative point; the right button or Esc goes back to the frame.
+void enter_relative_point_mode(CommandContext& c);
+void leave_relative_point_mode(CommandContext& c);
 void delete_command(CommandContext& c);
 void enter_reference_point_mode(CommandContext& c);
 void enter_draw_mode(CommandContext& c);

@@ -76,12 +76,7 @@ const EscapeBlock COMMON_ENDING[] = {
          update_cam_commands(c);
      }},
     {"relative point: back to the frame", [](EditMode m, const EscapeKey&) { return m == EditMode::RelativePoint; },
-     [](const EscapeKey& k) {
-         CommandContext& c = k.c;
-         c.editor.edit_mode = EditMode::TransformFrame;
-         c.form.maus_label_shown = false;
-         c.form.show_frame(InputBar::Transform, true);
-     }},
+     [](const EscapeKey& k) { leave_relative_point_mode(k.c); }},
     {"copy bar's centre pick",
      [](EditMode m, const EscapeKey&) { return m == EditMode::GridCopyCentre || m == EditMode::CircleCopyCentre; },
      [](const EscapeKey& k) {

@@ -204,6 +204,7 @@ private:
         void draw_object_pass(int32_t slot) override;
         void draw_node_markers(int32_t slot, bool erase) override;
         void draw_marker(int code, IntPoint pixel) override;
+        void draw_relative_point_marker() override;
         IntPoint snap_point(IntPoint pixel) override;
         IntPoint model_to_screen(IntPoint p) override;
         int32_t screen_to_model_length(int32_t pixels) override;

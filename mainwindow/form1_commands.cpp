@@ -324,6 +324,12 @@ void Form1::CommandLink::draw_marker(int code, IntPoint pixel)
         form->canvas_renderer_->draw_marker(static_cast<uint8_t>(code), pixel);
 }
 
+void Form1::CommandLink::draw_relative_point_marker()
+{
+    if (form && form->canvas_port_)
+        form->canvas_port_->draw_relative_point_mark(false);
+}
+
 IntPoint Form1::CommandLink::snap_point(IntPoint pixel)
 {
     return form ? form->canvas_renderer_->cv.snap_point(pixel) : pixel;

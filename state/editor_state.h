@@ -69,6 +69,7 @@ struct EditorState {
     IntPoint transform_move;
     double transform_scale_x = 1.0;
     double transform_scale_y = 1.0;
+    IntPoint relative_point; // the transform bar's relative point, picked on the canvas
 
     IntPoint last_mouse_pixel; // canvas pixel of the last move or release
     IntPoint press_pixel;      // canvas pixel of the last press

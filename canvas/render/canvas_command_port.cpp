@@ -5,6 +5,8 @@
 
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
+#include "platform/number_text.h"
+#include "platform/numeric.h"
 
 namespace korvida {
 
@@ -177,6 +179,43 @@ void CanvasCommandPort::fill_tool_list(int kind, int tool)
 void CanvasCommandPort::show_construct_values(int kind)
 {
     c_.construct().show_construct_values(kind);
+}
+
+void CanvasCommandPort::set_relative_point_fields(const QString& x, const QString& y)
+{
+    c_.form.relative_point_x = x;
+    c_.form.relative_point_y = y;
+}
+
+void CanvasCommandPort::draw_relative_point_mark(bool erase)
+{
+    // The ring stands at the whole millimetres the fields read back, not at
+    // the picked point: it shows what the bar will use. A field that is no
+    // number counts as 0.
+    r_.cv.refresh_machine_inputs();
+    const MachineInputs& mi = r_.cv.env.machine;
+    auto model = [&](const QString& text, size_t axis) {
+        const double mm = parse_whole_number(text, 32).value_or(0);
+        return round_to_int32(mm * 40000.0 + mi.file_unit_factor * mi.zero_point[axis] * mi.axis_scale[axis]);
+    };
+    const IntPoint p =
+        r_.cv.view.model_to_screen({model(c_.form.relative_point_x, 0), model(c_.form.relative_point_y, 1)});
+    CanvasSurface& s = r_.surface;
+    constexpr int64_t kRadius = 3;
+    if (erase) {
+        s.set_color(canvas_colors::kBackground);
+        s.circle({p.x, p.y}, kRadius);
+        return;
+    }
+    s.set_color(canvas_colors::kWhite);
+    s.set_rop(RasterOp::CopyPen);
+    s.circle({p.x, p.y}, kRadius);
+    s.set_rop(RasterOp::NotXorPen);
+}
+
+void CanvasCommandPort::leave_relative_point_pick()
+{
+    leave_relative_point_mode(c_);
 }
 
 } // namespace korvida

@@ -43,6 +43,9 @@ public:
     void show_bar(int kind) override;
     void fill_tool_list(int kind, int tool) override;
     void show_construct_values(int kind) override;
+    void set_relative_point_fields(const QString& x, const QString& y) override;
+    void draw_relative_point_mark(bool erase) override;
+    void leave_relative_point_pick() override;
 
 protected:
     CanvasRenderer& r_;

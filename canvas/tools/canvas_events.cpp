@@ -439,7 +439,7 @@ void CanvasEvents::lead_arc_right_press(const CanvasMouse&)
     cv_.env.editor.edit_mode = EditMode::LeadArcRightHeld;
 }
 
-void CanvasEvents::transform_press(const CanvasMouse&)
+void CanvasEvents::transform_press(const CanvasMouse& m)
 {
     EditorState& e = cv_.env.editor;
     const int c = code(*this);
@@ -447,6 +447,26 @@ void CanvasEvents::transform_press(const CanvasMouse&)
         e.edit_mode = EditMode::TransformMove;
     else if (in(c, 32, 36))
         e.edit_mode = static_cast<EditMode>(c + 5);
+    else if (c == 171)
+        pick_relative_point(m);
+}
+
+// A click sets the bar's relative point, inside the frame or not, and the
+// pick goes on: the next click moves it again.
+void CanvasEvents::pick_relative_point(const CanvasMouse& m)
+{
+    EditorState& e = cv_.env.editor;
+    port_.draw_relative_point_mark(true);
+    e.relative_point = cv_.snap_point(m.event.pixel);
+    cv_.refresh_machine_inputs();
+    const MachineInputs& mi = cv_.env.machine;
+    auto text = [&](int32_t v, size_t axis) {
+        // + 0.0 keeps a negative zero out of the text.
+        return number_qtext(round_decimals((v - mi.zero_point[axis]) / kUnitsPerMm, 2) + 0.0);
+    };
+    port_.set_relative_point_fields(text(e.relative_point.x, 0), text(e.relative_point.y, 1));
+    port_.draw_relative_point_mark(false);
+    cv_.env.hooks.linked().show_transform_values(cv_.selection_frame, e.rotation_angle);
 }
 
 void CanvasEvents::node_press(const CanvasMouse& m)
@@ -521,8 +541,10 @@ void CanvasEvents::transform_release(const CanvasMouse& m)
 
 void CanvasEvents::transform_preview(const CanvasMouse&)
 {
-    if (transform)
-        transform->preview();
+    if (!transform)
+        return;
+    transform->preview();
+    port_.draw_relative_point_mark(false);
 }
 
 void CanvasEvents::restart_tool(const CanvasMouse&)
@@ -635,6 +657,7 @@ void CanvasEvents::end_polyline(const CanvasMouse&)
 void CanvasEvents::end_relative_point(const CanvasMouse&)
 {
     cv_.env.editor.edit_mode = EditMode::TransformFrame;
+    port_.leave_relative_point_pick();
 }
 
 void CanvasEvents::end_copy_pick(const CanvasMouse&)

@@ -130,6 +130,7 @@ private:
 
     void run(std::span<const ChainRow> chain, const CanvasMouse& m);
     void transform_outlines_only();
+    void pick_relative_point(const CanvasMouse& m);
     void coordinate_pick(double x, double y);
     void after_popup();
     void show_status();

@@ -62,6 +62,13 @@ public:
     virtual void show_bar(int kind) = 0;
     virtual void fill_tool_list(int kind, int tool) = 0;
     virtual void show_construct_values(int kind) = 0;
+    // The transform bar's relative point: its X and Y fields; the ring at the
+    // position the fields give, white, or in the background colour under the
+    // current raster operation to take it off; and the pick's end, back to the
+    // frame with the bar shown.
+    virtual void set_relative_point_fields(const QString& /*x*/, const QString& /*y*/) { }
+    virtual void draw_relative_point_mark(bool /*erase*/) { }
+    virtual void leave_relative_point_pick() { }
 
     // The window.
     // Shows the edit menu "Bearbeiten" as a popup at the cursor; returns

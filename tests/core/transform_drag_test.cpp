@@ -1,9 +1,9 @@
 // The transform frame driven through the canvas' mouse handlers: a move drag
 // leaves the move in the transform's values, the objects erased and yellow
 // ghosts at the target; a release without movement draws the same ghost; the
-// right button ends the tool with the bar still shown; and a release while
+// right button ends the tool with the bar still shown; a release while
 // the view auto-scrolls leaves frame and values in agreement, with no step
-// after it.
+// after it; and the pick of the bar's relative point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,8 @@
 #include "canvas/tools/canvas_events.h"
 #include "canvas/tools/transform_drag.h"
 #include "canvas_fixture.h"
+#include "editor/canvas_keys.h"
+#include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "platform/user_port.h"
 
@@ -23,7 +25,8 @@ struct QuietCanvasPort : CanvasCommandPort {
     using CanvasCommandPort::CanvasCommandPort;
     void refresh_picture() override { }
     void scroll_positions_changed() override { }
-    void popup_edit_menu() override { }
+    int popups = 0;
+    void popup_edit_menu() override { ++popups; }
     bool left_button_down() override { return false; }
     bool key_down(int) override { return false; }
     std::optional<IntPoint> cursor_pixel() override { return std::nullopt; }
@@ -207,6 +210,79 @@ TEST_F(TransformWorld, AReleaseDuringAutoScrollEndsTheDragConsistently)
     EXPECT_EQ(cv.selection_frame.x, frame.x);
     EXPECT_EQ(editor.transform_move, move);
     values_agree_with_frame();
+}
+
+// The relative point is the clicked point, inside the frame or not; the
+// fields show it in millimetres from the zero point with two decimals, and
+// the ring stands where the fields read back as whole millimetres.
+TEST_F(TransformWorld, RelativePointPickSetsFieldsAndRing)
+{
+    links.machine_inputs = [](MachineInputs& in) { in.zero_point = {4100.0, 2100.0, 0.0}; };
+    set_view(1000.0, 0, 0); // 1 mm = 40 pixels; the frame spans pixels 10..20, 285..290
+    enter();
+    enter_relative_point_mode(c);
+    EXPECT_EQ(editor.edit_mode, EditMode::RelativePoint);
+    EXPECT_TRUE(form.maus_label_shown);
+    EXPECT_EQ(form.maus_label, QStringLiteral("Relativpunkt"));
+    EXPECT_EQ(form.canvas_cursor, CanvasCursor::Cross);
+
+    struct Click {
+        const char* where;
+        IntPoint pixel;
+        IntPoint point;
+        const char* x;
+        const char* y;
+        IntPoint ring; // centre pixel of the whole-millimetre position
+    };
+    const Click clicks[] = {
+        {"inside the frame", {15, 288}, {15000, 12000}, "0,27", "0,25", {4, 298}},
+        {"outside the frame", {173, 169}, {173000, 131000}, "4,22", "3,22", {164, 178}},
+    };
+    std::optional<IntPoint> old_ring;
+    for (const Click& k : clicks) {
+        SCOPED_TRACE(k.where);
+        ev.mouse_move(0, 0, k.pixel.x, k.pixel.y);
+        ev.mouse_down(1, 0, k.pixel.x, k.pixel.y);
+        ev.mouse_up(1, 0, k.pixel.x, k.pixel.y);
+        EXPECT_EQ(editor.edit_mode, EditMode::RelativePoint);
+        EXPECT_EQ(editor.relative_point, k.point);
+        EXPECT_EQ(form.relative_point_x, QString::fromLatin1(k.x));
+        EXPECT_EQ(form.relative_point_y, QString::fromLatin1(k.y));
+        EXPECT_TRUE(obj(slot).selected.is_set()); // the click selects nothing
+        EXPECT_EQ(px(k.ring.x + 3, k.ring.y), canvas_colors::kWhite);
+        if (old_ring)
+            EXPECT_EQ(px(old_ring->x + 3, old_ring->y), canvas_colors::kBackground);
+        old_ring = k.ring;
+    }
+
+    // The redraw puts the ring back at the fields' position.
+    surface.clear();
+    ev.draw_mode_preview();
+    EXPECT_EQ(px(167, 178), canvas_colors::kWhite);
+}
+
+// Esc and the right button go back to the frame with the bar shown; the
+// right press opens no menu.
+TEST_F(TransformWorld, RelativePointPickEndsBackAtTheFrame)
+{
+    enter();
+    const std::function<void()> endings[] = {
+        [&] { escape_command(c); },
+        [&] {
+            ev.mouse_down(2, 0, 50, 50);
+            ev.mouse_up(2, 0, 50, 50);
+        },
+    };
+    for (const auto& end : endings) {
+        form.show_frame(InputBar::Transform, false);
+        enter_relative_point_mode(c);
+        end();
+        EXPECT_EQ(editor.edit_mode, EditMode::TransformFrame);
+        EXPECT_FALSE(form.maus_label_shown);
+        EXPECT_TRUE(form.frame_shown(InputBar::Transform));
+        EXPECT_TRUE(obj(slot).selected.is_set());
+    }
+    EXPECT_EQ(port.popups, 0);
 }
 
 } // namespace
