@@ -128,6 +128,7 @@ bool DocumentCommands::new_document()
     c_.document.document_name.clear();
     caption_ = QStringLiteral("Neu");
     c_.editor.clipboard_count = 0;
+    c_.editor.clipboard_objects.clear();
     c_.editor.mousedrawfirst = false;
     reset_common_view_buttons();
     enable_editing();
@@ -213,6 +214,7 @@ bool DocumentCommands::open_document()
     port_.open_finish();
     caption_ = path;
     c_.editor.clipboard_count = 0;
+    c_.editor.clipboard_objects.clear();
     c_.editor.firstdraw = false;
     c_.editor.noselect = false;
     reset_common_view_buttons();

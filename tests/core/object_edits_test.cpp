@@ -214,3 +214,174 @@ TEST(ObjectEditsTest, EveryCommandUndoesAndRedoesExactly)
         }
     }
 }
+
+static IntPoint d_centre(World& w, int32_t slot)
+{
+    return w.d.model.circle_shapes[static_cast<size_t>(w.obj(slot).shape_index)].centre;
+}
+
+TEST(ObjectEditsTest, DeleteKeepsRecordsAndNodeDeletionLeavesAContour)
+{
+    World w;
+    const int32_t a = w.add(World::square(0, 0, 100, 100));
+    const int32_t b = w.add_circle(5000, 0, 1000);
+    w.give_lead_in(b, {{CODE_FOLLOWING, 1, 2, 0}});
+    w.select({a});
+    const DrawObject kept = w.obj(a);
+    auto c = w.ctx();
+    delete_selection(c);
+    EXPECT_EQ(w.d.model.last_object_index, 0);
+    EXPECT_EQ(w.d.model.slot_at(0), b);
+    EXPECT_EQ(w.obj(a).vector_chain, kept.vector_chain);
+    EXPECT_TRUE(w.obj(a).selected.is_set());
+    EXPECT_EQ(w.points(a).size(), 6u);
+
+    // Nothing selected: two steps, no change.
+    w.d.model.current_object = b;
+    const int16_t steps = w.d.undo.undo_count;
+    delete_selection(c);
+    EXPECT_EQ(w.d.undo.undo_count, steps + 2);
+    EXPECT_EQ(w.d.model.last_object_index, 0);
+
+    // Node editing: the circle loses its first node.
+    w.d.model.current_object = b;
+    const std::vector<PathVector> pts = w.points(b);
+    w.editor.node_edit_active = true;
+    w.editor.edit_points.clear();
+    for (size_t k = 1; k < pts.size(); ++k)
+        w.editor.edit_points.push_back({pts[k].x, pts[k].y});
+    w.editor.edit_points_last = static_cast<int32_t>(pts.size()) - 2;
+    w.editor.node_selected.assign(pts.size() + 1, 0);
+    w.editor.node_selected[0] = 1;
+    delete_selection(c);
+    EXPECT_EQ(w.obj(b).kind, KIND_CONTOUR);
+    EXPECT_FALSE(w.obj(b).lead_in_on.is_set());
+    EXPECT_FALSE(w.obj(b).closed.is_set()); // the first node of a closed contour
+    EXPECT_EQ(w.points(b).size(), pts.size() - 1);
+    EXPECT_EQ(w.points(b)[1].code, CODE_FIRST);
+
+    // Never fewer than two points: a three-point line keeping one is refused.
+    const int32_t l = w.add({{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}, {CODE_FOLLOWING, 9, 9, 0}});
+    w.d.model.current_object = l;
+    w.editor.edit_points = {{0, 0}, {9, 0}, {9, 9}};
+    w.editor.edit_points_last = 2;
+    w.editor.node_selected = {1, 1, 0, 0};
+    EXPECT_FALSE(delete_selected_nodes(c));
+    EXPECT_EQ(w.points(l).size(), 4u);
+    EXPECT_TRUE(w.check().empty());
+}
+
+TEST(ObjectEditsTest, PasteMakesNewObjectsOfTheirOwn)
+{
+    World w;
+    const int32_t circle = w.add_circle(0, 0, 1000);
+    w.select({circle});
+    auto c = w.ctx();
+    cut_selection(c);
+    EXPECT_EQ(w.d.model.last_object_index, -1);
+    EXPECT_EQ(paste_clipboard(c, {5000, 5000}), QString());
+    ASSERT_EQ(w.d.model.last_object_index, 0);
+    const int32_t first = w.d.model.slot_at(0);
+    EXPECT_EQ(first, 1); // slot 0 is not taken again
+    EXPECT_EQ(w.obj(first).number, 1);
+    EXPECT_EQ(w.obj(first).kind, KIND_CIRCLE);
+    EXPECT_NE(w.obj(first).shape_index, w.obj(circle).shape_index);
+    EXPECT_EQ(d_centre(w, first), (IntPoint {5000, 5000}));
+    paste_clipboard(c, {5000, 5000});
+    ASSERT_EQ(w.d.model.last_object_index, 1);
+    const int32_t second = w.d.model.slot_at(1);
+    EXPECT_EQ(w.points(second), w.points(first));
+    EXPECT_NE(w.obj(second).number, w.obj(first).number);
+    EXPECT_TRUE(w.check().empty());
+
+    // Out of range: refused, nothing added.
+    EXPECT_FALSE(paste_clipboard(c, {2147483000, 0}).isEmpty());
+    EXPECT_EQ(w.d.model.last_object_index, 1);
+}
+
+TEST(ObjectEditsTest, TransformTable)
+{
+    struct Case {
+        TransformParams t;
+        PathVector in;
+        PathVector out;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 90.0}, {CODE_FIRST, 1000, 0, 0}, {CODE_FIRST, 0, 1000, 0}},
+        {{0, 0, 0, 0, -90.0}, {CODE_FIRST, 1000, 0, 0}, {CODE_FIRST, 0, -1000, 0}},
+        {{0, 0, 0, 0, 0.0, 2.5}, {CODE_FIRST, 1, 0, 0}, {CODE_FIRST, 2, 0, 0}},
+        {{0, 0, 0, 0, 0.0, 2.5}, {CODE_FIRST, 3, 0, 0}, {CODE_FIRST, 8, 0, 0}},
+        {{7, 9, 0, 0}, {CODE_FIRST, 3, 5, 4}, {CODE_FIRST, 10, 14, 4}},
+    };
+    for (const Case& k : cases) {
+        World w;
+        const int32_t s = w.add({k.in, {CODE_FOLLOWING, 0, 0, 0}});
+        w.select({s});
+        auto c = w.ctx();
+        EXPECT_EQ(transform_selection(c, k.t), QString());
+        EXPECT_EQ(w.points(s)[1], k.out);
+    }
+}
+
+TEST(ObjectEditsTest, TransformKindsShapesAndLeadArcs)
+{
+    World w;
+    const int32_t circle = w.add_circle(0, 0, 1000);
+    const int32_t rect = w.add_rect(0, 0, 100, 50);
+    const int32_t hole = w.add({{CODE_FIRST, 5, 5, 0}, {CODE_DRILL_SECOND, 5, 5, 0}}, KIND_DRILL);
+    w.give_lead_in(rect, {{CODE_FOLLOWING, -10, 0, 0}, {CODE_FIRST, 0, 0, 0}});
+    w.select({circle, rect, hole});
+    auto c = w.ctx();
+    transform_selection(c, TransformParams {100, 200});
+    EXPECT_EQ(w.obj(circle).kind, KIND_CIRCLE);
+    EXPECT_EQ(d_centre(w, circle), (IntPoint {100, 200}));
+    EXPECT_EQ(w.obj(rect).kind, KIND_RECT);
+    EXPECT_EQ(w.lead_in(rect)[0], (PathVector {CODE_FOLLOWING, 90, 200, 0}));
+    // A factor of -1 mirrors: no longer a circle.
+    transform_selection(c, TransformParams {0, 0, 0, 0, 0.0, -1.0});
+    EXPECT_EQ(w.obj(circle).kind, KIND_CONTOUR);
+    transform_selection(c, TransformParams {0, 0, 0, 0, 10.0});
+    EXPECT_EQ(w.obj(rect).kind, KIND_CONTOUR);
+    EXPECT_EQ(w.obj(hole).kind, KIND_DRILL);
+    EXPECT_TRUE(w.check().empty());
+    // Beyond the model range: refused, unchanged.
+    const auto before = w.live();
+    EXPECT_FALSE(transform_selection(c, TransformParams {2147483000, 0}).isEmpty());
+    EXPECT_EQ(w.live(), before);
+}
+
+TEST(ObjectEditsTest, ToolCloseAndHole)
+{
+    World w;
+    const int32_t line = w.add({{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 10, 0, 0}, {CODE_FOLLOWING, 10, 10, 0}});
+    w.give_lead_in(line, {{CODE_FOLLOWING, -10, 0, 0}});
+    w.d.tool_layers.update_tool_buttons(w.d.model, true);
+    w.select({line});
+    auto c = w.ctx();
+    struct ToolCase {
+        int16_t asked;
+        uint8_t given;
+    };
+    for (const ToolCase k : {ToolCase {0, 1}, ToolCase {11, 10}}) {
+        set_tool_of_selection(c, k.asked);
+        EXPECT_EQ(w.obj(line).tool, k.given);
+        EXPECT_TRUE(w.d.tool_layers.layer_on(k.given)); // first use switches the layer on
+    }
+    EXPECT_EQ(w.d.undo.undo_ring[static_cast<size_t>(w.d.undo.undo_index - 1)].info.description,
+              QStringLiteral("Werkzeug ändern"));
+
+    close_object(c, line);
+    const std::vector<PathVector> pts = w.points(line);
+    ASSERT_EQ(pts.size(), 5u);
+    EXPECT_EQ(pts[4], (PathVector {CODE_FOLLOWING, 0, 0, 0}));
+    EXPECT_TRUE(w.obj(line).closed.is_set());
+    EXPECT_FALSE(w.obj(line).lead_in_on.is_set());
+
+    const int32_t sq = w.add(World::square(0, 0, 100, 60));
+    w.select({sq});
+    centre_to_drill_hole(c);
+    const int32_t hole = w.d.model.slot_at(w.d.model.last_object_index);
+    EXPECT_EQ(w.obj(hole).kind, KIND_DRILL);
+    EXPECT_EQ(w.points(hole)[1], (PathVector {CODE_FIRST, 50, 30, 0}));
+    EXPECT_TRUE(w.check().empty());
+}
