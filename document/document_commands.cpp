@@ -205,10 +205,14 @@ bool DocumentCommands::open_document()
         // The drawing file and the DXF reader check the whole file before it
         // replaces anything: a refused one leaves the open drawing as it
         // was, and so its state.
-        if (type == kFilterDrawing || type == kFilterDxf)
+        if (type == kFilterDrawing || type == kFilterDxf) {
             keep_state();
-        else
+        } else {
+            // The reader replaced the drawing before it gave up.
+            c_.editor.clipboard_count = 0;
+            c_.editor.clipboard_objects.clear();
             changed();
+        }
         return false;
     }
     port_.open_finish();

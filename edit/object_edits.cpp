@@ -311,8 +311,8 @@ QString paste_clipboard(SelectionEditContext& ctx, IntPoint target)
     DrawingModel& m = ctx.undo.model;
     VectorPool& pool = ctx.undo.pool;
     const std::vector<ClipboardEntry>& clip = ctx.editor.clipboard_objects;
-    const auto n = static_cast<size_t>(std::clamp<int32_t>(ctx.editor.clipboard_count, 0,
-                                                           static_cast<int32_t>(clip.size())));
+    const auto n =
+        static_cast<size_t>(std::clamp<int32_t>(ctx.editor.clipboard_count, 0, static_cast<int32_t>(clip.size())));
     if (n == 0)
         return {};
 
@@ -420,18 +420,17 @@ struct PointTransform {
     explicit PointTransform(const TransformParams& params)
         : t(params), c(std::cos(-params.angle * kPi / 180)), s(std::sin(-params.angle * kPi / 180)),
           cx(int64_t {params.ref_x} + params.move_x), cy(int64_t {params.ref_y} + params.move_y)
-    {
-    }
+    { }
 
     // false when the result leaves the model range.
     bool apply(PathVector& v) const
     {
         const double ox = static_cast<double>(v.x) - t.ref_x;
         const double oy = static_cast<double>(v.y) - t.ref_y;
-        const double x1 = round_half_even(t.mirror_x ? t.move_x + (t.ref_x - ox * t.scale_x)
-                                                     : ox * t.scale_x + t.ref_x + t.move_x);
-        const double y1 = round_half_even(t.mirror_y ? t.move_y + (t.ref_y + t.scale_y * oy)
-                                                     : t.ref_y - t.scale_y * oy + t.move_y);
+        const double x1 =
+            round_half_even(t.mirror_x ? t.move_x + (t.ref_x - ox * t.scale_x) : ox * t.scale_x + t.ref_x + t.move_x);
+        const double y1 =
+            round_half_even(t.mirror_y ? t.move_y + (t.ref_y + t.scale_y * oy) : t.ref_y - t.scale_y * oy + t.move_y);
         const double rx = x1 - static_cast<double>(cx);
         const double ry = y1 - static_cast<double>(cy);
         const std::optional<int32_t> x2 = model_coordinate(ry * s + rx * c + static_cast<double>(cx));

@@ -29,7 +29,7 @@ struct EditorState {
     std::vector<EditMode> suspended_modes;
     bool node_edit_active = false;  // while the current object's nodes are shown
     bool property_bar_open = false; // while one object's input bar is open
-    int32_t clipboard_count = 0; // entries of clipboard_objects in use
+    int32_t clipboard_count = 0;    // entries of clipboard_objects in use
     std::vector<ClipboardEntry> clipboard_objects;
     bool firstdraw = false;
     bool mousedrawfirst = false;

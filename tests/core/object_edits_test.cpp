@@ -37,7 +37,8 @@ struct World {
         std::vector<PathVector> pts;
         for (int k = 0; k <= 8; ++k) {
             const double a = k * 3.14159265358979 / 4;
-            pts.push_back({k == 0 ? CODE_FIRST : CODE_FOLLOWING, cx + static_cast<int32_t>(std::lround(r * std::cos(a))),
+            pts.push_back({k == 0 ? CODE_FIRST : CODE_FOLLOWING,
+                           cx + static_cast<int32_t>(std::lround(r * std::cos(a))),
                            cy + static_cast<int32_t>(std::lround(r * std::sin(a))), 0});
         }
         pts.back().x = pts.front().x;
@@ -86,8 +87,8 @@ struct World {
 
     // The live drawing as the user sees it: objects in drawing order with
     // their records' visible fields, points, lead arcs and shape records.
-    using Row = std::tuple<int32_t, int32_t, int, int, bool, bool, bool, std::vector<PathVector>, std::vector<PathVector>,
-                           std::vector<PathVector>, std::vector<int32_t>>;
+    using Row = std::tuple<int32_t, int32_t, int, int, bool, bool, bool, std::vector<PathVector>,
+                           std::vector<PathVector>, std::vector<PathVector>, std::vector<int32_t>>;
     std::vector<Row> live()
     {
         std::vector<Row> rows;
@@ -125,9 +126,15 @@ void random_drawing(World& w, std::mt19937& rng)
     for (int i = 0; i < n; ++i) {
         int32_t s = 0;
         switch (kind(rng)) {
-        case 0: s = w.add_circle(coord(rng), coord(rng), 1000 + coord(rng) % 500); break;
-        case 1: s = w.add_rect(coord(rng), coord(rng), 3000, 2000); break;
-        case 2: s = w.add({{CODE_FIRST, coord(rng), 0, 0}, {CODE_DRILL_SECOND, 0, 0, 0}}, KIND_DRILL); break;
+        case 0:
+            s = w.add_circle(coord(rng), coord(rng), 1000 + coord(rng) % 500);
+            break;
+        case 1:
+            s = w.add_rect(coord(rng), coord(rng), 3000, 2000);
+            break;
+        case 2:
+            s = w.add({{CODE_FIRST, coord(rng), 0, 0}, {CODE_DRILL_SECOND, 0, 0, 0}}, KIND_DRILL);
+            break;
         default: {
             std::vector<PathVector> pts;
             const int k = std::uniform_int_distribution<int>(2, 6)(rng);
@@ -156,7 +163,11 @@ void random_drawing(World& w, std::mt19937& rng)
 TEST(ObjectEditsTest, EveryCommandUndoesAndRedoesExactly)
 {
     const std::vector<std::pair<const char*, std::function<void(World&)>>> commands {
-        {"delete", [](World& w) { auto c = w.ctx(); delete_selection(c); }},
+        {"delete",
+         [](World& w) {
+             auto c = w.ctx();
+             delete_selection(c);
+         }},
         {"delete nodes",
          [](World& w) {
              // Node editing of the current object with its first node chosen.
@@ -174,7 +185,11 @@ TEST(ObjectEditsTest, EveryCommandUndoesAndRedoesExactly)
              auto c = w.ctx();
              delete_selection(c);
          }},
-        {"cut", [](World& w) { auto c = w.ctx(); cut_selection(c); }},
+        {"cut",
+         [](World& w) {
+             auto c = w.ctx();
+             cut_selection(c);
+         }},
         {"paste",
          [](World& w) {
              auto c = w.ctx();
@@ -186,12 +201,36 @@ TEST(ObjectEditsTest, EveryCommandUndoesAndRedoesExactly)
              auto c = w.ctx();
              transform_selection(c, TransformParams {100, -300, 50, 70, 33.0, 1.5, -0.5, true, false});
          }},
-        {"move", [](World& w) { auto c = w.ctx(); transform_selection(c, TransformParams {100, -300, 5, 7}); }},
-        {"tool", [](World& w) { auto c = w.ctx(); set_tool_of_selection(c, 7); }},
-        {"inactive", [](World& w) { auto c = w.ctx(); set_active_of_selection(c, false); }},
-        {"lead arcs", [](World& w) { auto c = w.ctx(); remove_lead_arcs(c); }},
-        {"close", [](World& w) { auto c = w.ctx(); close_object(c, w.d.model.current_object); }},
-        {"hole", [](World& w) { auto c = w.ctx(); centre_to_drill_hole(c); }},
+        {"move",
+         [](World& w) {
+             auto c = w.ctx();
+             transform_selection(c, TransformParams {100, -300, 5, 7});
+         }},
+        {"tool",
+         [](World& w) {
+             auto c = w.ctx();
+             set_tool_of_selection(c, 7);
+         }},
+        {"inactive",
+         [](World& w) {
+             auto c = w.ctx();
+             set_active_of_selection(c, false);
+         }},
+        {"lead arcs",
+         [](World& w) {
+             auto c = w.ctx();
+             remove_lead_arcs(c);
+         }},
+        {"close",
+         [](World& w) {
+             auto c = w.ctx();
+             close_object(c, w.d.model.current_object);
+         }},
+        {"hole",
+         [](World& w) {
+             auto c = w.ctx();
+             centre_to_drill_hole(c);
+         }},
     };
     std::mt19937 rng(29);
     for (const auto& [name, run] : commands) {
