@@ -61,6 +61,20 @@ void ProgramEditOperations::close_object(int32_t slot)
     korvida::close_object(ctx, slot);
 }
 
+void ProgramEditOperations::transform_selection(const TransformParams& params)
+{
+    SelectionEditContext ctx = program_.selection_edit_context();
+    const QString refused = korvida::transform_selection(ctx, params);
+    if (!refused.isEmpty() && user)
+        user->message_box(refused, QStringLiteral("Objekt transformieren"), QStringLiteral("OK"), QString());
+}
+
+void ProgramEditOperations::centre_to_drill_hole()
+{
+    SelectionEditContext ctx = program_.selection_edit_context();
+    korvida::centre_to_drill_hole(ctx);
+}
+
 void ProgramCamOperations::compute_radius_compensation(int32_t slot)
 {
     korvida::compute_radius_compensation(program_.radius_compensation(), slot);

@@ -3,6 +3,7 @@
 // program's own tables. The rest of each interface does nothing yet.
 #pragma once
 
+#include "edit/object_edits.h"
 #include "editor/command_ports.h"
 
 namespace korvida {
@@ -23,6 +24,9 @@ public:
     void paste_clipboard() override;
     void remove_lead_arcs() override;
     void close_object(int32_t slot) override;
+    // For the transform bar and the tools menu, which reach them directly.
+    void transform_selection(const TransformParams& params);
+    void centre_to_drill_hole();
 
     // Where a refused command tells why (set by the main window; none: the
     // refusal is silent).
