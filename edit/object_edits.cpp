@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/drawing.h"
+#include "platform/change_hub.h"
 #include "platform/numeric.h"
 #include "sidelists/selection_manager.h"
 #include "state/tool_layers.h"
@@ -173,7 +174,8 @@ bool delete_selected_nodes(SelectionEditContext& ctx)
     refresh_object_geometry(o, chain);
     record_undo_step(ctx.undo, info);
     ctx.side_windows.draw_object(slot);
-    ctx.side_windows.compute_extents();
+    // The objects changed: the canvas rebuilds its extents and pick list.
+    notify(ctx.undo.hooks.changes, Change::Objects);
     ctx.side_windows.update_edit_commands();
     return true;
 }
@@ -214,6 +216,7 @@ void close_object(SelectionEditContext& ctx, int32_t slot)
         drop_lead_arcs(pool, o);
     }
     record_undo_step(ctx.undo, info);
+    notify(ctx.undo.hooks.changes, Change::Objects);
     ctx.side_windows.redraw_canvas(int16_t {0});
 }
 
@@ -251,7 +254,8 @@ void centre_to_drill_hole(SelectionEditContext& ctx)
     }
     m.current_object = -1;
     record_undo_step(ctx.undo, info);
-    ctx.side_windows.compute_extents();
+    // The objects changed: the canvas rebuilds its extents and pick list.
+    notify(ctx.undo.hooks.changes, Change::Objects);
     ctx.layers.update_tool_buttons(m, false);
     ctx.side_windows.update_tool_buttons_view();
     ctx.side_windows.redraw_canvas(int16_t {0});
@@ -298,7 +302,8 @@ void cut_selection(SelectionEditContext& ctx)
     ctx.layers.update_tool_buttons(m, false);
     ctx.side_windows.update_tool_buttons_view();
     ctx.side_windows.redraw_canvas(int16_t {0});
-    ctx.side_windows.compute_extents();
+    // The objects changed: the canvas rebuilds its extents and pick list.
+    notify(ctx.undo.hooks.changes, Change::Objects);
     ctx.side_windows.refresh_object_manager(int16_t {-1});
     validate_tree_view(ctx.selections, m);
     ctx.side_windows.selections_changed();
@@ -398,7 +403,8 @@ QString paste_clipboard(SelectionEditContext& ctx, IntPoint target)
     ctx.side_windows.refresh_object_manager(int16_t {-1});
     ctx.layers.update_tool_buttons(m, false);
     ctx.side_windows.update_tool_buttons_view();
-    ctx.side_windows.compute_extents();
+    // The objects changed: the canvas rebuilds its extents and pick list.
+    notify(ctx.undo.hooks.changes, Change::Objects);
     ctx.side_windows.redraw_canvas(int16_t {0});
     ctx.side_windows.press_select_tool();
     ctx.editor.edit_mode = EditMode::Select;
@@ -537,7 +543,8 @@ QString transform_selection(SelectionEditContext& ctx, const TransformParams& pa
         refresh_object_geometry(o, w.points);
         o.closed = closed;
     }
-    ctx.side_windows.compute_extents();
+    // The objects changed: the canvas rebuilds its extents and pick list.
+    notify(ctx.undo.hooks.changes, Change::Objects);
     record_undo_step(ctx.undo, info);
     return {};
 }
