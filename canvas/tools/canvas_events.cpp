@@ -83,7 +83,7 @@ constexpr ChainRow kPressChain[] = {
      },
      &E::transform_press},
     {"node editing", [](const E& ev, const CanvasMouse&) { return ev.node_edit_active(); }, &E::node_press},
-    {"selected line", mode_is<1201>, &E::tool_block},
+    {"selected line", mode_is<1201>, &E::selected_line_press},
     {"rectangle grips", left_and_mode_in<143, 147>, &E::tool_block},
     {"circle grips", left_and_mode_in<105, 115>, &E::tool_block},
     {"restart of a finished tool",
@@ -92,14 +92,14 @@ constexpr ChainRow kPressChain[] = {
      },
      &E::restart_tool},
     {"circle and arcs: later points", mode_is<101, 118, 120, 161, 163>, &E::tool_block},
-    {"line and polyline: later points", mode_is<133, 152, 151>, &E::tool_block},
+    {"line and polyline: later points", mode_is<133, 152, 151>, &E::line_later_press},
     {"rectangle: second corner", mode_is<139>, &E::tool_block},
     {"measuring", mode_is<169, 168, 167>, &E::tool_block},
     {"tangent arc: follow", mode_is<128>, &E::tool_block},
     {"drill hole", left_and_mode_is<155>, &E::tool_block},
     {"circle and arcs: first point", left_and_mode_is<100, 160, 117>, &E::tool_block},
     {"tangent arc: segment", mode_is<126, 127>, &E::tool_block},
-    {"line and polyline: first point", left_and_mode_is<132, 150>, &E::tool_block},
+    {"line and polyline: first point", left_and_mode_is<132, 150>, &E::line_first_press},
     {"rectangle: first corner", left_and_mode_is<138>, &E::tool_block},
 };
 
@@ -118,7 +118,7 @@ constexpr ChainRow kMoveChain[] = {
      &E::rubber_band},
     {"transform: Ctrl re-base",
      [](const E& ev, const CanvasMouse& m) { return transform_drag(ev, m) && ev.ctrl_held(); }, &E::tool_block},
-    {"selected line", mode_is<1201>, &E::tool_block},
+    {"selected line", mode_is<1201>, &E::selected_line_hover},
     {"circle grips: hover", [](const E& ev, const CanvasMouse&) { return code(ev) == 1202 || in(code(ev), 105, 115); },
      &E::tool_block},
     {"rectangle grips: hover",
@@ -128,11 +128,11 @@ constexpr ChainRow kMoveChain[] = {
     {"circle: radius", mode_is<101>, &E::tool_block},
     {"tangent arc", mode_is<128>, &E::tool_block},
     {"arcs", mode_is<161, 163, 118, 120>, &E::tool_block},
-    {"line", mode_is<133, 135, 136>, &E::tool_block},
+    {"line", mode_is<133, 135, 136>, &E::line_move},
     {"circle grips: drags", mode_in<105, 115>, &E::tool_block},
     {"rectangle grips: drags; drill point",
      [](const E& ev, const CanvasMouse&) { return in(code(ev), 143, 147) || code(ev) == 157; }, &E::tool_block},
-    {"polyline", mode_is<151, 152>, &E::tool_block},
+    {"polyline", mode_is<151, 152>, &E::polyline_move},
     {"rectangle; drill hole", mode_is<139, 156>, &E::tool_block},
     {"measuring", mode_is<169>, &E::tool_block},
     {"text box", [](const E& ev, const CanvasMouse& m) { return left_held(m) && code(ev) == 177; }, &E::tool_block},
@@ -141,7 +141,7 @@ constexpr ChainRow kMoveChain[] = {
 // Left release, after the selection step, in order.
 constexpr ChainRow kLeftReleaseChain[] = {
     {"node drag", mode_is<1002>, &E::tool_block},
-    {"line end drags", mode_is<135, 136>, &E::tool_block},
+    {"line end drags", mode_is<135, 136>, &E::end_line_drag_release},
     {"rectangle grips", mode_in<143, 147>, &E::tool_block},
     {"circle grips", mode_in<105, 115>, &E::tool_block},
     {"drill hole drag", mode_is<157>, &E::tool_block},
@@ -151,10 +151,10 @@ constexpr ChainRow kLeftReleaseChain[] = {
     {"circle", mode_is<101, 102>, &E::tool_block},
     {"arc: end angle", mode_is<120>, &E::tool_block},
     {"arc: radius", mode_is<118, 119>, &E::tool_block},
-    {"line", mode_is<133, 134>, &E::tool_block},
+    {"line", mode_is<133, 134>, &E::line_release},
     {"drill hole", mode_is<156>, &E::tool_block},
     {"measuring", mode_is<169, 170>, &E::tool_block},
-    {"polyline", mode_is<151, 152>, &E::tool_block},
+    {"polyline", mode_is<151, 152>, &E::polyline_release},
     {"rectangle", mode_is<139, 140>, &E::tool_block},
     {"tangent arc made", mode_is<131>, &E::tool_block},
     {"measuring: first point", mode_is<168>, &E::tool_block},
@@ -191,12 +191,12 @@ constexpr ChainRow kPreviewChain[] = {
     {"measurement", mode_is<167>, &E::tool_block},
     {"circle and arcs", mode_is<101, 118, 120, 161, 163>, &E::tool_block},
     {"measuring", mode_is<169>, &E::tool_block},
-    {"line", mode_is<133>, &E::tool_block},
+    {"line", mode_is<133>, &E::line_preview},
     {"tangent arc", mode_is<128>, &E::tool_block},
-    {"polyline", mode_is<151, 152>, &E::tool_block},
+    {"polyline", mode_is<151, 152>, &E::polyline_preview},
     {"rectangle", mode_is<139>, &E::tool_block},
     {"circle grips", mode_in<105, 115>, &E::tool_block},
-    {"line end drags", mode_is<135, 136>, &E::tool_block},
+    {"line end drags", mode_is<135, 136>, &E::line_preview},
     {"rectangle grips", mode_in<143, 147>, &E::tool_block},
     {"node drag", mode_is<1002>, &E::tool_block},
     {"text box", mode_is<177>, &E::tool_block},
@@ -534,16 +534,6 @@ void CanvasEvents::general_right_release(const CanvasMouse&)
     selection_.open_property_bar();
     port_.redraw_canvas();
     port_.enter_select_mode();
-}
-
-void CanvasEvents::end_line_drag(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::LineMade;
-}
-
-void CanvasEvents::end_polyline(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::PolylineEnded;
 }
 
 void CanvasEvents::end_relative_point(const CanvasMouse&)

@@ -96,6 +96,19 @@ public:
     void general_right_release(const CanvasMouse&);
     void end_line_drag(const CanvasMouse&);
     void end_polyline(const CanvasMouse&);
+    // The line and polyline tools, the end drags of a selected line
+    // (line_tools.cpp).
+    void line_first_press(const CanvasMouse&);
+    void line_later_press(const CanvasMouse&);
+    void line_move(const CanvasMouse&);
+    void polyline_move(const CanvasMouse&);
+    void line_release(const CanvasMouse&);
+    void polyline_release(const CanvasMouse&);
+    void selected_line_hover(const CanvasMouse&);
+    void selected_line_press(const CanvasMouse&);
+    void end_line_drag_release(const CanvasMouse&);
+    void line_preview(const CanvasMouse&);
+    void polyline_preview(const CanvasMouse&);
     void end_relative_point(const CanvasMouse&);
     void end_copy_pick(const CanvasMouse&);
     // A block of a tool that adds its own handling here; nothing until then.
