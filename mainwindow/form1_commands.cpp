@@ -66,6 +66,10 @@ Qt::CursorShape cursor_shape(CanvasCursor c)
         return Qt::CrossCursor;
     case CanvasCursor::SizeAll:
         return Qt::SizeAllCursor;
+    case CanvasCursor::SizeNwse:
+        return Qt::SizeFDiagCursor;
+    case CanvasCursor::SizeNesw:
+        return Qt::SizeBDiagCursor;
     case CanvasCursor::Arrow:
     case CanvasCursor::Default:
     case CanvasCursor::Magnify:

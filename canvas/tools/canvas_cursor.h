@@ -6,6 +6,7 @@
 
 namespace korvida {
 
-enum class CanvasCursor : uint8_t { Default, Arrow, Cross, SizeAll, Magnify };
+// SizeNwse and SizeNesw: the diagonal size arrows of a rectangle's corners.
+enum class CanvasCursor : uint8_t { Default, Arrow, Cross, SizeAll, Magnify, SizeNwse, SizeNesw };
 
 } // namespace korvida

@@ -11,6 +11,7 @@
 // in-progress flags make such nested calls return at once.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <span>
 
@@ -109,6 +110,23 @@ public:
     void end_line_drag_release(const CanvasMouse&);
     void line_preview(const CanvasMouse&);
     void polyline_preview(const CanvasMouse&);
+    // The rectangle and drill-hole tools, the grips of a selected rectangle
+    // and the drag of a selected drill hole (rect_tools.cpp).
+    void rect_first_press(const CanvasMouse&);
+    void rect_second_press(const CanvasMouse&);
+    void rect_move(const CanvasMouse&);
+    void rect_release(const CanvasMouse&);
+    void rect_preview(const CanvasMouse&);
+    void rect_grip_hover(const CanvasMouse&);
+    void rect_grip_press(const CanvasMouse&);
+    void rect_grip_drag(const CanvasMouse&);
+    void rect_grip_release(const CanvasMouse&);
+    void rect_grip_preview(const CanvasMouse&);
+    void drill_press(const CanvasMouse&);
+    void drill_release(const CanvasMouse&);
+    void drill_hover(const CanvasMouse&);
+    void drill_drag(const CanvasMouse&);
+    void drill_drag_release(const CanvasMouse&);
     void end_relative_point(const CanvasMouse&);
     void end_copy_pick(const CanvasMouse&);
     // A block of a tool that adds its own handling here; nothing until then.
@@ -120,6 +138,11 @@ private:
     Selection selection_;
     ZoomPan zoom_pan_;
     const bool* ctrl_held_ = nullptr;
+    // A rectangle grip's press: the corners then, and the snapped press point.
+    RectShape rect_grip_start_;
+    IntPoint rect_grip_press_point_;
+    // A line end drag's press: the two ends then.
+    std::array<IntPoint, 2> line_drag_start_ {};
 
     bool press_running_ = false;
     bool move_running_ = false;
@@ -127,6 +150,8 @@ private:
     bool second_section_running_ = false;
 
     void run(std::span<const ChainRow> chain, const CanvasMouse& m);
+    // After an edit of the selected shape of `kind` was committed.
+    void redraw_selected_shape(int kind);
     void coordinate_pick(double x, double y);
     void after_popup();
     void show_status();

@@ -175,6 +175,7 @@ void CanvasEvents::selected_line_press(const CanvasMouse& m)
     // Where both ends are that near (a line shorter than the reach), P2
     // wins; the looks change once, or the second change would undo them.
     port_.set_cursor(CanvasCursor::Cross);
+    line_drag_start_ = {e.edit_points[0], e.edit_points[1]};
     port_.draw_construct_preview(kKindLine, true);
     port_.draw_construct_preview(kKindLine, false);
     e.edit_mode = near_p2 ? EditMode::LineDragP2 : EditMode::LineDragP1;
@@ -187,16 +188,22 @@ void CanvasEvents::end_line_drag_release(const CanvasMouse&)
     e.line_edit_flag = true;
     port_.commit_construct(kKindLine, true);
     e.edit_mode = EditMode::LineSelected;
-    // The object moved: a redraw takes its old drawing off the canvas.
-    port_.redraw_canvas();
-    port_.draw_construct_preview(kKindLine, true);
+    redraw_selected_shape(kKindLine);
 }
 
 void CanvasEvents::end_line_drag(const CanvasMouse&)
 {
-    // The edit is abandoned; its rubber band goes with it.
+    // The edit is abandoned: its rubber band goes, and the construct shows
+    // the line's ends again as the object has them, so that the selected
+    // look and a later redraw agree with the drawing.
+    EditorState& e = cv_.env.editor;
     port_.draw_construct_preview(kKindLine, false);
-    cv_.env.editor.edit_mode = EditMode::LineMade;
+    if (e.edit_points.size() >= 2) {
+        e.edit_points[0] = line_drag_start_[0];
+        e.edit_points[1] = line_drag_start_[1];
+    }
+    e.edit_mode = EditMode::LineMade;
+    port_.draw_construct_preview(kKindLine, true);
 }
 
 void CanvasEvents::line_preview(const CanvasMouse& m)
@@ -222,6 +229,15 @@ void CanvasEvents::polyline_preview(const CanvasMouse& m)
         return;
     e.edit_points[static_cast<size_t>(e.edit_points_last)] = cv_.snap_point(m.event.pixel);
     port_.draw_construct_preview(kKindPolyline, false);
+}
+
+void CanvasEvents::redraw_selected_shape(int kind)
+{
+    // The object moved: a redraw takes its old drawing off the canvas. With
+    // its bar open the redraw shows the selected look itself.
+    port_.redraw_canvas();
+    if (!cv_.env.editor.property_bar_open)
+        port_.draw_construct_preview(kind, true);
 }
 
 } // namespace korvida

@@ -182,9 +182,10 @@ struct SelectedLine : ::testing::Test, DrawingToolWorld {
         set_line(model(p1), model(p2));
         slot = append(KIND_LINE);
         drawing.current_object = slot;
-        r.redraw_canvas(true);
+        editor.property_bar_open = true;
         mode(1201);
-        r.draw_construct_preview(KIND_LINE, true);
+        // The redraw shows the line of the open bar in its selected look.
+        r.redraw_canvas(true);
     }
 };
 
@@ -202,8 +203,6 @@ TEST_F(SelectedLine, AnEndDraggedPastTheOtherRewritesTheSameObjectInOneUndoStep)
     EXPECT_EQ(object_count(), 1);
     EXPECT_EQ(points(obj(slot)), (std::vector<IntPoint> {model(p1), model({20, 20})}));
     EXPECT_EQ(ring.undo_count, steps + 2) << "one undo pair";
-    // Only the selected look lies over a fresh drawing.
-    r.draw_construct_preview(KIND_LINE, true);
     EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex << difference_colours.first << " " << difference_colours.second;
 }
 
@@ -226,6 +225,6 @@ TEST_F(SelectedLine, ARightReleaseAbandonsTheDragWithoutResidue)
     up(kRight, {100, 30});
     EXPECT_EQ(mode(), 137);
     EXPECT_EQ(points(obj(slot)), (std::vector<IntPoint> {model(p1), model(p2)}));
-    // The selected look was traded for the plain one, which is gone again.
+    // The band is gone; the selected look shows the line as it is.
     EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex << difference_colours.first << " " << difference_colours.second;
 }
