@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "canvas/canvas_view.h"
 #include "canvas/tools/canvas_port.h"
@@ -127,6 +128,12 @@ public:
     void drill_hover(const CanvasMouse&);
     void drill_drag(const CanvasMouse&);
     void drill_drag_release(const CanvasMouse&);
+    // The circle, arc and two-point arc tools (circle_tools.cpp).
+    void circle_first_press(const CanvasMouse&);
+    void circle_later_press(const CanvasMouse&);
+    void circle_move(const CanvasMouse&);
+    void circle_release(const CanvasMouse&);
+    void circle_preview(const CanvasMouse&);
     void end_relative_point(const CanvasMouse&);
     void end_copy_pick(const CanvasMouse&);
     // A block of a tool that adds its own handling here; nothing until then.
@@ -141,6 +148,19 @@ private:
     // A rectangle grip's press: the corners then, and the snapped press point.
     RectShape rect_grip_start_;
     IntPoint rect_grip_press_point_;
+    // The circle tools' guide lines on the canvas (pixels) and whether the
+    // construct's preview is drawn: what the next step takes off again.
+    struct GuideLine {
+        IntPoint from, to;
+    };
+    std::vector<GuideLine> circle_guides_;
+    bool circle_preview_shown_ = false;
+    IntPoint arc_point_a_, arc_point_b_; // the two-point arc's ends, model units
+    IntPoint circle_cursor_point_;       // the snapped point the figures follow
+    void erase_circle_figures();
+    void draw_circle_figures();
+    void follow_circle_point(IntPoint p, bool round_radius);
+    void commit_circle(EditMode made);
     // A line end drag's press: the two ends then.
     std::array<IntPoint, 2> line_drag_start_ {};
 

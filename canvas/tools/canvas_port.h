@@ -62,6 +62,10 @@ public:
     // (collect) or get the construct's points added. Nothing by default.
     virtual void commit_construct(int /*kind*/, bool /*no_draw*/) { }
     virtual void build_snap_points(bool /*collect*/) { }
+    // The circle bar's box "UZS": checked = clockwise.
+    virtual bool clockwise_box() { return false; }
+    // A guide line of a drawing tool: black, one pixel, NOT-XOR.
+    virtual void draw_guide_line(IntPoint /*from*/, IntPoint /*to*/) { }
 
     // The window.
     // Shows the edit menu "Bearbeiten" as a popup at the cursor; returns

@@ -107,9 +107,9 @@ TEST_F(CanvasEvents_, ABlockThatChangesTheModeHandsTheEventToTheRowsAfterIt)
     };
     const char* restart = "restart of a finished tool";
     const Case cases[] = {
-        {true, 1, 116, true, false, names({restart, "circle and arcs: first point"}), 100},
-        {true, 1, 165, true, false, names({restart, "circle and arcs: first point"}), 160},
-        {true, 1, 125, true, false, names({restart, "circle and arcs: first point"}), 117},
+        {true, 1, 116, true, false, names({restart, "circle and arcs: first point"}), 101},
+        {true, 1, 165, true, false, names({restart, "circle and arcs: first point"}), 161},
+        {true, 1, 125, true, false, names({restart, "circle and arcs: first point"}), 118},
         {true, 1, 137, true, false, names({restart, "line and polyline: first point"}), 133},
         {true, 1, 154, true, false, names({restart, "line and polyline: first point"}), 151},
         {true, 1, 148, true, false, names({restart, "rectangle: first corner"}), 139},

@@ -49,6 +49,7 @@ struct WorkingConstruct final : ConstructRoutines {
         korvida::commit_construct(e, kind, no_draw);
     }
     void clear_construct() override { korvida::clear_construct(f.editor); }
+    bool clockwise_box() const override { return f.bars.clockwise_box; }
 };
 
 // The window's side: no picture to show, no snap marker (it would stay in
