@@ -70,6 +70,12 @@ Qt::CursorShape cursor_shape(CanvasCursor c)
         return Qt::SizeFDiagCursor;
     case CanvasCursor::SizeNesw:
         return Qt::SizeBDiagCursor;
+    case CanvasCursor::SizeNs:
+        return Qt::SizeVerCursor;
+    case CanvasCursor::SizeWe:
+        return Qt::SizeHorCursor;
+    case CanvasCursor::UpArrow:
+        return Qt::UpArrowCursor;
     case CanvasCursor::Arrow:
     case CanvasCursor::Default:
     case CanvasCursor::Magnify:

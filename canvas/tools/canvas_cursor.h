@@ -6,7 +6,8 @@
 
 namespace korvida {
 
-// SizeNwse and SizeNesw: the diagonal size arrows of a rectangle's corners.
-enum class CanvasCursor : uint8_t { Default, Arrow, Cross, SizeAll, Magnify, SizeNwse, SizeNesw };
+// The size arrows of grips: diagonal (Nwse, Nesw), vertical (Ns),
+// horizontal (We); UpArrow for an angle grip.
+enum class CanvasCursor : uint8_t { Default, Arrow, Cross, SizeAll, Magnify, SizeNwse, SizeNesw, SizeNs, SizeWe, UpArrow };
 
 } // namespace korvida

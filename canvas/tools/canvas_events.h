@@ -134,6 +134,12 @@ public:
     void circle_move(const CanvasMouse&);
     void circle_release(const CanvasMouse&);
     void circle_preview(const CanvasMouse&);
+    // The grips of a selected circle, arc or ellipse (circle_grips.cpp).
+    void circle_grip_hover(const CanvasMouse&);
+    void circle_grip_press(const CanvasMouse&);
+    void circle_grip_drag(const CanvasMouse&);
+    void circle_grip_release(const CanvasMouse&);
+    void circle_grip_preview(const CanvasMouse&);
     void end_relative_point(const CanvasMouse&);
     void end_copy_pick(const CanvasMouse&);
     // A block of a tool that adds its own handling here; nothing until then.
@@ -161,6 +167,14 @@ private:
     void draw_circle_figures();
     void follow_circle_point(IntPoint p, bool round_radius);
     void commit_circle(EditMode made);
+    // A circle grip's press: the construct then, the snapped press point,
+    // and the angle grips' radius line while it is drawn.
+    CircleShape grip_base_;
+    IntPoint grip_press_point_;
+    GuideLine grip_radius_line_;
+    bool grip_radius_line_shown_ = false;
+    void place_circle_grip(IntPoint p);
+    void toggle_grip_radius_line(IntPoint cursor_pixel);
     // A line end drag's press: the two ends then.
     std::array<IntPoint, 2> line_drag_start_ {};
 
