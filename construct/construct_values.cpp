@@ -89,9 +89,8 @@ void show_construct_values(const EditorState& e, const BarScale& scale, Construc
         bars.set_field_text(CircleCentreY, position_text(c.centre.y, 1, scale));
         bars.set_field_text(CircleStart, angle_text(c.start_angle));
         bars.set_field_text(CircleEnd, angle_text(c.end_angle));
-        // Diameters, never negative: a grip drag may mirror a radius.
-        bars.set_field_text(CircleDiameterA, size_text(std::fabs(2.0 * c.radius_a)));
-        bars.set_field_text(CircleDiameterB, size_text(std::fabs(2.0 * c.radius_b)));
+        bars.set_field_text(CircleDiameterA, size_text(2.0 * c.radius_a));
+        bars.set_field_text(CircleDiameterB, size_text(2.0 * c.radius_b));
         bars.set_clockwise_box(c.clockwise.raw == -1);
         bars.select_tool(kind, c.tool - 1);
         tab_head(bars, {CircleCentreX, CircleCentreY, CircleDiameterA, CircleDiameterB, CircleStart, CircleEnd});

@@ -134,6 +134,12 @@ public:
     void circle_move(const CanvasMouse&);
     void circle_release(const CanvasMouse&);
     void circle_preview(const CanvasMouse&);
+    // The tangent arc (tangent_tool.cpp).
+    void tangent_press(const CanvasMouse&);
+    void tangent_move(const CanvasMouse&);
+    void tangent_release(const CanvasMouse&);
+    void tangent_made(const CanvasMouse&);
+    void tangent_preview(const CanvasMouse&);
     // The grips of a selected circle, arc or ellipse (circle_grips.cpp).
     void circle_grip_hover(const CanvasMouse&);
     void circle_grip_press(const CanvasMouse&);
@@ -167,6 +173,14 @@ private:
     void draw_circle_figures();
     void follow_circle_point(IntPoint p, bool round_radius);
     void commit_circle(EditMode made);
+    // The tangent arc's pick: T, the other end C, whether the marks are
+    // drawn, and whether the construct holds an arc built for this pick.
+    IntPoint tangent_point_, tangent_segment_end_;
+    bool tangent_marks_shown_ = false;
+    bool tangent_built_ = false;
+    void toggle_tangent_marks();
+    void build_tangent_arc(IntPoint p);
+    void end_tangent_arc(bool commit);
     // A circle grip's press: the construct then, the snapped press point,
     // and the angle grips' radius line while it is drawn.
     CircleShape grip_base_;
@@ -174,6 +188,7 @@ private:
     GuideLine grip_radius_line_;
     bool grip_radius_line_shown_ = false;
     void place_circle_grip(IntPoint p);
+    void show_grip_values();
     void toggle_grip_radius_line(IntPoint cursor_pixel);
     // A line end drag's press: the two ends then.
     std::array<IntPoint, 2> line_drag_start_ {};

@@ -4,6 +4,7 @@
 // place of the object and reloads it from the object, so that what the
 // canvas shows and what the drawing holds agree.
 #include <cmath>
+#include <cstdlib>
 
 #include "canvas/tools/canvas_events.h"
 #include "model/angles.h"
@@ -160,7 +161,19 @@ void CanvasEvents::place_circle_grip(IntPoint p)
             return;
         c = next;
     }
+    show_grip_values();
+}
+
+void CanvasEvents::show_grip_values()
+{
+    // While a drag mirrors the shape a radius is negative; the bar shows
+    // diameters, never negative ones.
+    CircleShape& c = cv_.env.editor.construct_ellipse;
+    const CircleShape held = c;
+    c.radius_a = std::abs(c.radius_a);
+    c.radius_b = std::abs(c.radius_b);
     port_.show_construct_values(kKindCircle);
+    c = held;
 }
 
 void CanvasEvents::circle_grip_drag(const CanvasMouse& m)
