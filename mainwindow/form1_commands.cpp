@@ -67,10 +67,16 @@ Qt::CursorShape cursor_shape(CanvasCursor c)
         return Qt::CrossCursor;
     case CanvasCursor::SizeAll:
         return Qt::SizeAllCursor;
-    case CanvasCursor::SizeNESW:
-        return Qt::SizeBDiagCursor;
-    case CanvasCursor::SizeNWSE:
+    case CanvasCursor::SizeNwse:
         return Qt::SizeFDiagCursor;
+    case CanvasCursor::SizeNesw:
+        return Qt::SizeBDiagCursor;
+    case CanvasCursor::SizeNs:
+        return Qt::SizeVerCursor;
+    case CanvasCursor::SizeWe:
+        return Qt::SizeHorCursor;
+    case CanvasCursor::UpArrow:
+        return Qt::UpArrowCursor;
     // The hand that grips the frame's corner to turn it.
     case CanvasCursor::TurnLowerLeft:
     case CanvasCursor::TurnLowerRight:
