@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "canvas/widget/canvas_widget.h"
+#include "mainwindow/drawing_control.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "mainwindow/frm_obj_manager.h"
@@ -101,7 +102,7 @@ bool run_canvas_control_line(Form1& main, const std::string& line)
             n += m.is_live(m.slot_at(p));
         answer("objects " + std::to_string(n));
     } else {
-        return false;
+        return run_drawing_control_line(main, line);
     }
     std::fflush(stdout);
     return true;

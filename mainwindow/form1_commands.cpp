@@ -67,10 +67,16 @@ Qt::CursorShape cursor_shape(CanvasCursor c)
         return Qt::CrossCursor;
     case CanvasCursor::SizeAll:
         return Qt::SizeAllCursor;
-    case CanvasCursor::SizeNESW:
-        return Qt::SizeBDiagCursor;
-    case CanvasCursor::SizeNWSE:
+    case CanvasCursor::SizeNwse:
         return Qt::SizeFDiagCursor;
+    case CanvasCursor::SizeNesw:
+        return Qt::SizeBDiagCursor;
+    case CanvasCursor::SizeNs:
+        return Qt::SizeVerCursor;
+    case CanvasCursor::SizeWe:
+        return Qt::SizeHorCursor;
+    case CanvasCursor::UpArrow:
+        return Qt::UpArrowCursor;
     // The hand that grips the frame's corner to turn it.
     case CanvasCursor::TurnLowerLeft:
     case CanvasCursor::TurnLowerRight:
@@ -248,6 +254,8 @@ void Form1::wire_commands()
     program_.ports.canvas = &command_link_;
     program_.ports.windows = &command_link_;
     program_.ports.documents = &command_link_;
+    // A refused edit (a result outside the model range) says why here.
+    program_.edit_operations.user = user_;
     // The construction layer draws its preview on this canvas.
     program_.construct_painter = &r;
     h.construct = &program_.construct;

@@ -10,6 +10,7 @@
 
 #include "model/records.h"
 #include "platform/flags.h"
+#include "state/clipboard.h"
 #include "state/edit_mode.h"
 
 namespace korvida {
@@ -28,7 +29,8 @@ struct EditorState {
     std::vector<EditMode> suspended_modes;
     bool node_edit_active = false;  // while the current object's nodes are shown
     bool property_bar_open = false; // while one object's input bar is open
-    int32_t clipboard_count = 0;
+    int32_t clipboard_count = 0;    // entries of clipboard_objects in use
+    std::vector<ClipboardEntry> clipboard_objects;
     bool firstdraw = false;
     bool mousedrawfirst = false;
     bool noselect = false;

@@ -46,6 +46,10 @@ public:
     void set_relative_point_fields(const QString& x, const QString& y) override;
     void draw_relative_point_mark(bool erase) override;
     void leave_relative_point_pick() override;
+    void commit_construct(int kind, bool no_draw) override { c_.construct().commit_construct(kind, no_draw); }
+    void build_snap_points(bool collect) override { c_.construct().build_snap_points(collect); }
+    bool clockwise_box() override { return c_.construct().clockwise_box(); }
+    void draw_guide_line(IntPoint from, IntPoint to) override;
 
 protected:
     CanvasRenderer& r_;

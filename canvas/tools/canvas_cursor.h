@@ -6,16 +6,20 @@
 
 namespace korvida {
 
-// The size cursors point along the diagonals (NESW: lower left to upper
-// right); the turn cursors show a turn at the frame corner they name.
+// The size arrows of grips and of the transform frame: diagonal (Nwse,
+// Nesw), vertical (Ns), horizontal (We); UpArrow for an angle grip; the turn
+// cursors show a turn at the frame corner they name.
 enum class CanvasCursor : uint8_t {
     Default,
     Arrow,
     Cross,
     SizeAll,
     Magnify,
-    SizeNESW,
-    SizeNWSE,
+    SizeNwse,
+    SizeNesw,
+    SizeNs,
+    SizeWe,
+    UpArrow,
     TurnLowerLeft,
     TurnLowerRight,
     TurnUpperRight,

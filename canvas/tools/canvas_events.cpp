@@ -83,24 +83,24 @@ constexpr ChainRow kPressChain[] = {
      },
      &E::transform_press},
     {"node editing", [](const E& ev, const CanvasMouse&) { return ev.node_edit_active(); }, &E::node_press},
-    {"selected line", mode_is<1201>, &E::tool_block},
-    {"rectangle grips", left_and_mode_in<143, 147>, &E::tool_block},
-    {"circle grips", left_and_mode_in<105, 115>, &E::tool_block},
+    {"selected line", mode_is<1201>, &E::selected_line_press},
+    {"rectangle grips", left_and_mode_in<143, 147>, &E::rect_grip_press},
+    {"circle grips", left_and_mode_in<105, 115>, &E::circle_grip_press},
     {"restart of a finished tool",
      [](const E& ev, const CanvasMouse&) {
          return ev.draw_button_pressed() && one_of(code(ev), {116, 165, 125, 137, 148, 154, 158});
      },
      &E::restart_tool},
-    {"circle and arcs: later points", mode_is<101, 118, 120, 161, 163>, &E::tool_block},
-    {"line and polyline: later points", mode_is<133, 152, 151>, &E::tool_block},
-    {"rectangle: second corner", mode_is<139>, &E::tool_block},
+    {"circle and arcs: later points", mode_is<101, 118, 120, 161, 163>, &E::circle_later_press},
+    {"line and polyline: later points", mode_is<133, 152, 151>, &E::line_later_press},
+    {"rectangle: second corner", mode_is<139>, &E::rect_second_press},
     {"measuring", mode_is<169, 168, 167>, &E::tool_block},
-    {"tangent arc: follow", mode_is<128>, &E::tool_block},
-    {"drill hole", left_and_mode_is<155>, &E::tool_block},
-    {"circle and arcs: first point", left_and_mode_is<100, 160, 117>, &E::tool_block},
-    {"tangent arc: segment", mode_is<126, 127>, &E::tool_block},
-    {"line and polyline: first point", left_and_mode_is<132, 150>, &E::tool_block},
-    {"rectangle: first corner", left_and_mode_is<138>, &E::tool_block},
+    {"tangent arc: follow", mode_is<128>, &E::tangent_press},
+    {"drill hole", left_and_mode_is<155>, &E::drill_press},
+    {"circle and arcs: first point", left_and_mode_is<100, 160, 117>, &E::circle_first_press},
+    {"tangent arc: segment", mode_is<126, 127>, &E::tangent_press},
+    {"line and polyline: first point", left_and_mode_is<132, 150>, &E::line_first_press},
+    {"rectangle: first corner", left_and_mode_is<138>, &E::rect_first_press},
 };
 
 // Move, in order.
@@ -121,22 +121,22 @@ constexpr ChainRow kMoveChain[] = {
     {"transform: Ctrl re-base",
      [](const E& ev, const CanvasMouse& m) { return in_transform_drag(ev, m) && ev.ctrl_held(); },
      &E::transform_outlines},
-    {"selected line", mode_is<1201>, &E::tool_block},
+    {"selected line", mode_is<1201>, &E::selected_line_hover},
     {"circle grips: hover", [](const E& ev, const CanvasMouse&) { return code(ev) == 1202 || in(code(ev), 105, 115); },
-     &E::tool_block},
+     &E::circle_grip_hover},
     {"rectangle grips: hover",
-     [](const E& ev, const CanvasMouse&) { return code(ev) == 149 || in(code(ev), 143, 147); }, &E::tool_block},
-    {"drill hole: hover", mode_is<159, 157>, &E::tool_block},
+     [](const E& ev, const CanvasMouse&) { return code(ev) == 149 || in(code(ev), 143, 147); }, &E::rect_grip_hover},
+    {"drill hole: hover", mode_is<159, 157>, &E::drill_hover},
     {"node editing", mode_is<1002, 1000, 1001>, &E::node_move},
-    {"circle: radius", mode_is<101>, &E::tool_block},
-    {"tangent arc", mode_is<128>, &E::tool_block},
-    {"arcs", mode_is<161, 163, 118, 120>, &E::tool_block},
-    {"line", mode_is<133, 135, 136>, &E::tool_block},
-    {"circle grips: drags", mode_in<105, 115>, &E::tool_block},
-    {"rectangle grips: drags; drill point",
-     [](const E& ev, const CanvasMouse&) { return in(code(ev), 143, 147) || code(ev) == 157; }, &E::tool_block},
-    {"polyline", mode_is<151, 152>, &E::tool_block},
-    {"rectangle; drill hole", mode_is<139, 156>, &E::tool_block},
+    {"circle: radius", mode_is<101>, &E::circle_move},
+    {"tangent arc", mode_is<128>, &E::tangent_move},
+    {"arcs", mode_is<161, 163, 118, 120>, &E::circle_move},
+    {"line", mode_is<133, 135, 136>, &E::line_move},
+    {"circle grips: drags", mode_in<105, 115>, &E::circle_grip_drag},
+    {"rectangle grips: drags", mode_in<143, 147>, &E::rect_grip_drag},
+    {"drill point drag", mode_is<157>, &E::drill_drag},
+    {"polyline", mode_is<151, 152>, &E::polyline_move},
+    {"rectangle; drill hole", mode_is<139, 156>, &E::rect_move},
     {"measuring", mode_is<169>, &E::tool_block},
     {"text box", [](const E& ev, const CanvasMouse& m) { return left_held(m) && code(ev) == 177; }, &E::tool_block},
 };
@@ -144,22 +144,22 @@ constexpr ChainRow kMoveChain[] = {
 // Left release, after the selection step, in order.
 constexpr ChainRow kLeftReleaseChain[] = {
     {"node drag", mode_is<1002>, &E::node_release},
-    {"line end drags", mode_is<135, 136>, &E::tool_block},
-    {"rectangle grips", mode_in<143, 147>, &E::tool_block},
-    {"circle grips", mode_in<105, 115>, &E::tool_block},
-    {"drill hole drag", mode_is<157>, &E::tool_block},
-    {"two-point arc: centre", mode_is<163>, &E::tool_block},
-    {"two-point arc: second point", mode_is<161, 162>, &E::tool_block},
-    {"tangent arc", mode_is<128, 129>, &E::tool_block},
-    {"circle", mode_is<101, 102>, &E::tool_block},
-    {"arc: end angle", mode_is<120>, &E::tool_block},
-    {"arc: radius", mode_is<118, 119>, &E::tool_block},
-    {"line", mode_is<133, 134>, &E::tool_block},
-    {"drill hole", mode_is<156>, &E::tool_block},
+    {"line end drags", mode_is<135, 136>, &E::end_line_drag_release},
+    {"rectangle grips", mode_in<143, 147>, &E::rect_grip_release},
+    {"circle grips", mode_in<105, 115>, &E::circle_grip_release},
+    {"drill hole drag", mode_is<157>, &E::drill_drag_release},
+    {"two-point arc: centre", mode_is<163>, &E::circle_release},
+    {"two-point arc: second point", mode_is<161, 162>, &E::circle_release},
+    {"tangent arc", mode_is<128, 129>, &E::tangent_release},
+    {"circle", mode_is<101, 102>, &E::circle_release},
+    {"arc: end angle", mode_is<120>, &E::circle_release},
+    {"arc: radius", mode_is<118, 119>, &E::circle_release},
+    {"line", mode_is<133, 134>, &E::line_release},
+    {"drill hole", mode_is<156>, &E::drill_release},
     {"measuring", mode_is<169, 170>, &E::tool_block},
-    {"polyline", mode_is<151, 152>, &E::tool_block},
-    {"rectangle", mode_is<139, 140>, &E::tool_block},
-    {"tangent arc made", mode_is<131>, &E::tool_block},
+    {"polyline", mode_is<151, 152>, &E::polyline_release},
+    {"rectangle", mode_is<139, 140>, &E::rect_release},
+    {"tangent arc made", mode_is<131>, &E::tangent_made},
     {"measuring: first point", mode_is<168>, &E::tool_block},
     {"corner pick", mode_is<176>, &E::tool_block},
 };
@@ -192,15 +192,15 @@ constexpr ChainRow kPreviewChain[] = {
     {"rectangle made", mode_is<148>, &E::tool_block},
     {"polyline ended", mode_is<154>, &E::tool_block},
     {"measurement", mode_is<167>, &E::tool_block},
-    {"circle and arcs", mode_is<101, 118, 120, 161, 163>, &E::tool_block},
+    {"circle and arcs", mode_is<101, 118, 120, 161, 163>, &E::circle_preview},
     {"measuring", mode_is<169>, &E::tool_block},
-    {"line", mode_is<133>, &E::tool_block},
-    {"tangent arc", mode_is<128>, &E::tool_block},
-    {"polyline", mode_is<151, 152>, &E::tool_block},
-    {"rectangle", mode_is<139>, &E::tool_block},
-    {"circle grips", mode_in<105, 115>, &E::tool_block},
-    {"line end drags", mode_is<135, 136>, &E::tool_block},
-    {"rectangle grips", mode_in<143, 147>, &E::tool_block},
+    {"line", mode_is<133>, &E::line_preview},
+    {"tangent arc", mode_is<128>, &E::tangent_preview},
+    {"polyline", mode_is<151, 152>, &E::polyline_preview},
+    {"rectangle; drill hole", mode_is<139, 156>, &E::rect_preview},
+    {"circle grips", mode_in<105, 115>, &E::circle_grip_preview},
+    {"line end drags", mode_is<135, 136>, &E::line_preview},
+    {"rectangle grips", mode_in<143, 147>, &E::rect_grip_preview},
     {"node drag", mode_is<1002>, &E::node_preview},
     {"text box", mode_is<177>, &E::tool_block},
 };
@@ -642,16 +642,6 @@ void CanvasEvents::general_right_release(const CanvasMouse&)
     selection_.open_property_bar();
     port_.redraw_canvas();
     port_.enter_select_mode();
-}
-
-void CanvasEvents::end_line_drag(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::LineMade;
-}
-
-void CanvasEvents::end_polyline(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::PolylineEnded;
 }
 
 void CanvasEvents::end_relative_point(const CanvasMouse&)

@@ -69,6 +69,15 @@ public:
     virtual void set_relative_point_fields(const QString& /*x*/, const QString& /*y*/) { }
     virtual void draw_relative_point_mark(bool /*erase*/) { }
     virtual void leave_relative_point_pick() { }
+    // The construction layer: the construct of `kind` becomes an object
+    // (construct/construct_commit.h); the snap points are collected afresh
+    // (collect) or get the construct's points added. Nothing by default.
+    virtual void commit_construct(int /*kind*/, bool /*no_draw*/) { }
+    virtual void build_snap_points(bool /*collect*/) { }
+    // The circle bar's box "UZS": checked = clockwise.
+    virtual bool clockwise_box() { return false; }
+    // A guide line of a drawing tool: black, one pixel, NOT-XOR.
+    virtual void draw_guide_line(IntPoint /*from*/, IntPoint /*to*/) { }
 
     // The window.
     // Shows the edit menu "Bearbeiten" as a popup at the cursor; returns

@@ -46,10 +46,10 @@ FrameHover frame_hover(const SelectionFrame& f, IntPoint m, int32_t k)
         CanvasCursor grip, turn;
     };
     static constexpr Grip kCorner[] = {
-        {EditMode::TransformCorner4, CanvasCursor::SizeNESW, CanvasCursor::TurnLowerLeft},
-        {EditMode::TransformCorner1, CanvasCursor::SizeNWSE, CanvasCursor::TurnLowerRight},
-        {EditMode::TransformCorner2, CanvasCursor::SizeNESW, CanvasCursor::TurnUpperRight},
-        {EditMode::TransformCorner3, CanvasCursor::SizeNWSE, CanvasCursor::TurnUpperLeft},
+        {EditMode::TransformCorner4, CanvasCursor::SizeNesw, CanvasCursor::TurnLowerLeft},
+        {EditMode::TransformCorner1, CanvasCursor::SizeNwse, CanvasCursor::TurnLowerRight},
+        {EditMode::TransformCorner2, CanvasCursor::SizeNesw, CanvasCursor::TurnUpperRight},
+        {EditMode::TransformCorner3, CanvasCursor::SizeNwse, CanvasCursor::TurnUpperLeft},
     };
     for (size_t c = 0; c < 4; ++c)
         if (near_corner(f, c, m, k))

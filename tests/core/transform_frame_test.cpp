@@ -108,8 +108,8 @@ TEST(TransformFrame, GripAndTurnZonesHaveStrictBounds)
         CanvasCursor cursor;
     };
     const Case cases[] = {
-        {{-995, -495}, EditMode::TransformCorner4, CanvasCursor::SizeNESW}, // c1 grip
-        {{1009, -491}, EditMode::TransformCorner1, CanvasCursor::SizeNWSE}, // c2 grip
+        {{-995, -495}, EditMode::TransformCorner4, CanvasCursor::SizeNesw}, // c1 grip
+        {{1009, -491}, EditMode::TransformCorner1, CanvasCursor::SizeNwse}, // c2 grip
         {{1010, -500}, EditMode::TransformRotateZone, CanvasCursor::TurnLowerRight}, // exactly k: turn zone
         {{-1000, 579}, EditMode::TransformRotateZone, CanvasCursor::TurnUpperLeft},
         {{1080, -500}, EditMode::TransformFrame, CanvasCursor::SizeAll}, // exactly 8 k: outside
