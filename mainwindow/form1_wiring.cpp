@@ -75,13 +75,6 @@ void Form1::redraw_canvas()
     canvas_->refresh();
 }
 
-void Form1::zoom_to_fit()
-{
-    canvas_->renderer().zoom_to_fit();
-    canvas_->sync_scroll_bars();
-    canvas_->refresh();
-}
-
 // --- parameters, macros and ramps
 
 void Form1::wire_parameters(const Form1Settings& settings)
@@ -183,22 +176,13 @@ void Form1::DocumentLink::open_finish()
     form->frmParam->refresh();
 }
 
-// What the readers of exchange formats take from the parameter window and
-// the canvas once they have built a drawing.
+// The readers of exchange formats read the zero-point choice from the
+// parameter dialog and lock its file unit there; the parameter window shows
+// that once the import tells the document changed.
 void Form1::wire_imports()
 {
-    ImportEnvironment& env = program_.import_environment;
-    env.zero_point_choice = [this] { return param_dialog_->model.file_zero_point.text(); };
-    // The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
-    // stays locked until the next New or Open.
-    env.lock_file_unit = [this] {
-        ParamDialogModel& m = param_dialog_->model;
-        program_.machine.file_unit_factor = 1.0;
-        m.set_list_text(m.file_unit, QStringLiteral("1/40mm"));
-        m.file_unit.enabled = false;
-        frmParam->refresh();
-    };
-    env.zoom_to_fit = [this] { zoom_to_fit(); };
+    program_.import_environment.parameters = &param_dialog_->model;
+    on_change(Change::Document, [this] { frmParam->refresh(); });
 }
 
 void Form1::mnuParam_Click()
@@ -239,9 +223,7 @@ void Form1::unwire_subsystems()
     program_.param_follow_up = nullptr;
     program_.canvas_hooks = CanvasHooks {};
     program_.compensation.machine = nullptr;
-    ImportEnvironment fresh_import;
-    fresh_import.options = &program_.options;
-    program_.import_environment = fresh_import;
+    program_.import_environment.parameters = nullptr;
     delete frmRampe;
     delete frmParam;
     frmParam = nullptr;
