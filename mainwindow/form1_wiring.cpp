@@ -85,10 +85,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
     env.queue = &program_.link_setup;
     env.job_running = &program_.fraes.job_running;
     env.user = user_;
-    env.extents = [this] { return drawing_extents_of(canvas_->renderer().cv.view); };
-    env.compute_radius_compensation = [this](int32_t slot) {
-        compute_radius_compensation(program_.radius_compensation(), slot);
-    };
+    env.links = &program_.conversion_links;
     env.redraw = [this] { redraw_canvas(); };
     param_dialog_ = std::make_unique<ParamDialog>(program_.params, program_.machine, program_.tool_layers,
                                                   program_.document, std::move(env));

@@ -105,6 +105,8 @@ struct Program {
     ProgramLoadedDrawing loaded_drawing {*this};
     // The view an import fits.
     ProgramImportView import_view {*this};
+    // What the parameter conversion reads of the view and recomputes.
+    ProgramConversionLinks conversion_links {*this};
 
     // The construction layer: its bars, its routines, and the canvas that
     // draws its preview (set by the main window; none: nothing is drawn).

@@ -66,4 +66,14 @@ void ProgramImportView::zoom_to_fit()
         program_.ports.canvas->zoom_to_fit();
 }
 
+DrawingExtents ProgramConversionLinks::extents()
+{
+    return drawing_extents_of(program_.view.view);
+}
+
+void ProgramConversionLinks::compute_radius_compensation(int32_t slot)
+{
+    korvida::compute_radius_compensation(program_.radius_compensation(), slot);
+}
+
 } // namespace korvida

@@ -10,6 +10,7 @@
 #include "document/model_hooks.h"
 #include "editor/command_ports.h"
 #include "formats/import_frame.h"
+#include "params/param_conversion.h"
 
 namespace korvida {
 
@@ -70,6 +71,19 @@ public:
     explicit ProgramImportView(Program& program) : program_(program) { }
 
     void zoom_to_fit() override;
+
+private:
+    Program& program_;
+};
+
+// The parameter conversion reads the canvas' extents and recomputes
+// compensated paths on the program's tables.
+class ProgramConversionLinks final : public ConversionDrawingLinks {
+public:
+    explicit ProgramConversionLinks(Program& program) : program_(program) { }
+
+    DrawingExtents extents() override;
+    void compute_radius_compensation(int32_t slot) override;
 
 private:
     Program& program_;
