@@ -14,7 +14,6 @@
 #include "controller/fraes_state.h"
 #include "controller/link_setup_queue.h"
 #include "document/model_hooks.h"
-#include "edit/radius_compensation.h"
 #include "editor/program_links.h"
 #include "formats/import_frame.h"
 #include "params/param_block.h"
