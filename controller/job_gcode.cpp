@@ -30,18 +30,18 @@ void MillingJob::run_diniso()
             port.note(QStringLiteral("Werkzeugwechsel %1 %2").arg(t).arg(name));
             notify(changes, Change::Job);
             macro(MACRO_TOOL_CHANGE_BEFORE);
-            if (settings.tool_change == ToolChangeMode::Ask && !fraes.fraes_abbruch) {
-                if (standstill() && !fraes.simulationsflag)
+            if (settings.tool_change == ToolChangeMode::Ask && !aborted()) {
+                if (standstill() && !fraes.simulationsflag && !aborted())
                     port.ask_tool_change(name);
                 change_at = port.tool_position();
-            } else if (settings.tool_change == ToolChangeMode::AskAtPark && !fraes.fraes_abbruch) {
+            } else if (settings.tool_change == ToolChangeMode::AskAtPark && !aborted()) {
                 z_rapid(height_now(), machine.safety_height);
                 standstill();
                 const Axis3 m = port.machine_position();
                 const Axis3& park = machine.park_position;
                 rapid(m, Axis3 {m[0], m[1], park[2]}, machine.rapid_speed[1]);
                 rapid(Axis3 {m[0], m[1], park[2]}, park, machine.rapid_speed[0]);
-                if (standstill() && !fraes.simulationsflag && !fraes.fraes_abbruch)
+                if (standstill() && !fraes.simulationsflag && !aborted())
                     port.ask_tool_change(name);
                 change_at = port.tool_position();
             }

@@ -88,7 +88,7 @@ void MillingJob::mill_object(int32_t slot, int32_t contour, int tool)
 {
     const DrawObject& o = source.drawing->object_table[static_cast<size_t>(slot)];
     if (o.tool != tool || (fraes.sel_fraes_flag && !o.selected.is_set()) || !o.active.is_set()
-        || fraes.fraes_abbruch)
+        || aborted())
         return;
     port.note(QStringLiteral("Objekt %1").arg(o.number));
     const ToolEntry& t = machine.tool_table[static_cast<size_t>(tool - 1)];
@@ -140,7 +140,7 @@ void MillingJob::open_passes(int32_t slot, int32_t contour, const DrawObject& o,
 {
     (void)o;
     // Once aborted nothing of the later passes could go out any more.
-    for (int32_t p = 0; p <= std::max(t.passes, 0) && (p == 0 || !fraes.fraes_abbruch); ++p) {
+    for (int32_t p = 0; p <= std::max(t.passes, 0) && (p == 0 || !aborted()); ++p) {
         const double depth = t.first_depth + p * t.step_down;
         approach(start, true);
         macro(MACRO_PEN_DOWN_BEFORE);
@@ -162,7 +162,7 @@ void MillingJob::closed_passes(int32_t slot, int32_t contour, const DrawObject& 
         approach(start, false);
         // The operator feeds by hand; the next rapid starts from the
         // measured height, lifted to the safe height first.
-        if (standstill() && !fraes.simulationsflag)
+        if (standstill() && !fraes.simulationsflag && !aborted())
             port.wait_manual_infeed();
         path(slot, contour, feed);
         lift_from_measured_ = !fraes.simulationsflag;
@@ -178,7 +178,7 @@ void MillingJob::closed_passes(int32_t slot, int32_t contour, const DrawObject& 
     if (breaking())
         z_move(r, t.retract_speed);
     path(slot, contour, feed);
-    for (int32_t p = 0; p < n && !fraes.fraes_abbruch; ++p) {
+    for (int32_t p = 0; p < n && !aborted(); ++p) {
         const bool b = breaking();
         z_move(-(t.step_down + (b ? r : 0)), t.plunge_speed);
         if (b && p < n - 1)

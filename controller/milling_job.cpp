@@ -88,6 +88,14 @@ void MillingJob::refuse(const QString& why)
         port.stop_now();
 }
 
+// A fault stays: no released switch or later report clears it for this job.
+bool MillingJob::aborted()
+{
+    if (abort_ == JobAbort::Fault)
+        fraes.fraes_abbruch = true;
+    return fraes.fraes_abbruch;
+}
+
 bool MillingJob::standstill()
 {
     if (fraes.simulationsflag)
@@ -148,13 +156,13 @@ void MillingJob::start()
 
     macro(MACRO_JOB_START);
     standstill();
-    if (!fraes.fraes_abbruch)
+    if (!aborted())
         fraes.job_running = true;
-    if (settings.tool_change == ToolChangeMode::None && !fraes.simulationsflag && !fraes.fraes_abbruch)
+    if (settings.tool_change == ToolChangeMode::None && !fraes.simulationsflag && !aborted())
         port.wait_spindle();
     last_ = port.tool_position();
     macro(MACRO_JOB_START);
-    if (!diniso_document && !fraes.fraes_abbruch && height_now() < machine.safety_height)
+    if (!diniso_document && !aborted() && height_now() < machine.safety_height)
         z_rapid(height_now(), machine.safety_height);
     standstill();
     height_unknown_ = true;
@@ -191,7 +199,7 @@ void MillingJob::tool_loop()
     for (int t = 1; t <= 10; ++t) {
         if (!settings.tool_enabled[static_cast<size_t>(t)])
             continue;
-        for (int32_t k = 0; k <= model.last_object_index && !fraes.fraes_abbruch; ++k) {
+        for (int32_t k = 0; k <= model.last_object_index && !aborted(); ++k) {
             const int32_t slot = model.slot_at(k);
             if (slot < 0 || static_cast<size_t>(slot) >= model.object_table.size())
                 continue;
@@ -200,7 +208,7 @@ void MillingJob::tool_loop()
             const bool mine = o.tool == t && (!fraes.sel_fraes_flag || o.selected.is_set());
             if (mine && !fraes.werkzeug_gewechselt)
                 tool_change(t);
-            if (mine && o.active.is_set() && fraes.fraes_abbruch)
+            if (mine && o.active.is_set() && aborted())
                 break;
             const bool compensated = o.radius_comp != 0 && o.offsets_valid.is_set() && o.offset_count > 0;
             const int32_t contours = compensated ? o.offset_count : 1;
@@ -217,17 +225,17 @@ void MillingJob::tool_change(int tool)
     port.note(QStringLiteral("Werkzeugwechsel %1 %2").arg(tool).arg(name));
     notify(changes, Change::Job);
     macro(MACRO_TOOL_CHANGE_BEFORE);
-    if (settings.tool_change == ToolChangeMode::Ask && !fraes.fraes_abbruch) {
-        if (standstill() && !fraes.simulationsflag)
+    if (settings.tool_change == ToolChangeMode::Ask && !aborted()) {
+        if (standstill() && !fraes.simulationsflag && !aborted())
             port.ask_tool_change(name);
         last_ = port.tool_position();
-    } else if (settings.tool_change == ToolChangeMode::AskAtPark && !fraes.fraes_abbruch) {
+    } else if (settings.tool_change == ToolChangeMode::AskAtPark && !aborted()) {
         standstill();
         const Axis3 m = port.machine_position();
         const Axis3& park = machine.park_position;
         rapid(m, Axis3 {m[0], m[1], park[2]}, machine.rapid_speed[1]);
         rapid(Axis3 {m[0], m[1], park[2]}, park, machine.rapid_speed[0]);
-        if (standstill() && !fraes.simulationsflag && !fraes.fraes_abbruch)
+        if (standstill() && !fraes.simulationsflag && !aborted())
             port.ask_tool_change(name);
         last_ = port.tool_position();
         height_unknown_ = true;
@@ -248,8 +256,11 @@ void MillingJob::finish()
     if (!diniso_document && !fault) {
         last_ = port.tool_position();
         if (fraes.fraes_abbruch) {
+            // The lift must leave the PC before the abort flag is back: the
+            // link drops every queued record while it is set.
             fraes.fraes_abbruch = false;
             z_rapid(height_now(), machine.safety_height);
+            standstill();
             fraes.fraes_abbruch = true;
         } else {
             z_rapid(height_now(), machine.safety_height);

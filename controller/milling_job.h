@@ -150,6 +150,7 @@ private:
     bool closed_pair(const DrawObject& o) const;
     void run_diniso();
     bool standstill();
+    bool aborted();
     void refuse(const QString& why);
 
     bool active_ = false;

@@ -343,7 +343,7 @@ TEST(MillingJob, OperatorAbortStopsLiftsAndRunsTheEndMacroOnly)
     EXPECT_EQ(tail.find("R X"), std::string::npos) << tail;
     EXPECT_EQ(tail.find("R Y"), std::string::npos) << tail;
     EXPECT_EQ(tail.find("M6", 5), std::string::npos) << tail;
-    const std::string end = "W|M24|R Z2|M27|W|M3";
+    const std::string end = "W|M24|R Z2|M27|W|W|M3";
     EXPECT_EQ(tail.substr(tail.size() - end.size()), end) << tail;
     EXPECT_EQ(rig.job->abort_reason(), JobAbort::Operator);
     EXPECT_FALSE(rig.fraes.fraes_abbruch);
