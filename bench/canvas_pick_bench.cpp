@@ -38,6 +38,7 @@ struct QuietPort final : CanvasEventPort {
     void update_edit_commands() override { }
     void update_cam_commands() override { }
     void refresh_object_manager(int) override { }
+    void selection_changed() override { }
     void sync_optimize_selection() override { }
     void set_cursor(CanvasCursor) override { }
     void focus_canvas() override { }

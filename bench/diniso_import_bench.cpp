@@ -1,7 +1,7 @@
 // DIN/ISO import of a 100 MB program beside a plain line-by-line read of the
 // same file (the limit: reading every line once, as any reader must). The
 // program mixes rapids, cutting moves and arcs the way post-processors write
-// them. "ratio_to_line_read" is the import's time over the plain read's.
+// them. "import_over_line_read" is the import's time over the plain read's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "bench/import_turns.h"
 #include "formats/diniso_reader.h"
@@ -82,7 +83,8 @@ void BM_DinIsoImport100MB(benchmark::State& state)
     state.counters["MB"] = mb;
     state.counters["objects"] = r.objects;
     state.counters["line_read_ms"] = r.peer * 1000.0;
-    state.counters["ratio_to_line_read"] = r.best / r.peer;
+    state.counters["import_over_line_read"] = r.best / r.peer;
+    state.counters["cores"] = std::thread::hardware_concurrency();
 }
 
 BENCHMARK(BM_DinIsoImport100MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();

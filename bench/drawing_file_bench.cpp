@@ -1,11 +1,14 @@
-// Save and load of a drawing of 100 000 objects, beside plain zlib
-// compress2 / uncompress of the same raw stream, the limit: the container and
-// the checks should cost little beyond the compression itself. The counter
-// "x_zlib" is the ratio of the drawing file's time to zlib's.
+// Save and load of a drawing of 100 000 objects with a full undo ring,
+// beside plain single-threaded zlib compress2 / uncompress of the same raw
+// stream, the limit: the container and the checks should cost little beyond
+// the compression itself. The counters "save_over_compress2" and
+// "open_over_uncompress" are the drawing file's time over zlib's; "cores"
+// is what the container's chunks were spread over.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <thread>
 #include <zlib.h>
 
 #include "document/drawing_samples.h"
@@ -65,7 +68,10 @@ static void BM_SaveDrawing100k(benchmark::State& state)
         benchmark::DoNotOptimize(save_drawing_file(path, d.targets(), user, d.hooks));
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["x_zlib"] = total / static_cast<double>(state.iterations()) / limit;
+    state.counters["save_over_compress2"] = total / static_cast<double>(state.iterations()) / limit;
+    state.counters["compress2_ms"] = limit * 1000.0;
+    state.counters["raw_MB"] = static_cast<double>(write_drawing_stream(d.targets()).size()) / 1e6;
+    state.counters["cores"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_SaveDrawing100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -92,6 +98,8 @@ static void BM_LoadDrawing100k(benchmark::State& state)
         benchmark::DoNotOptimize(load_drawing_file(path, target.targets(), user, target.hooks, nullptr));
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["x_zlib"] = total / static_cast<double>(state.iterations()) / limit;
+    state.counters["open_over_uncompress"] = total / static_cast<double>(state.iterations()) / limit;
+    state.counters["uncompress_ms"] = limit * 1000.0;
+    state.counters["cores"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_LoadDrawing100k)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,15 +1,13 @@
 // What the canvas reads of the other subsystems, as plain data: the machine
-// state values, the live-trace ring, and the routines of
-// other subsystems that the redraw calls. Each is a small struct with the
-// names its owner uses; the owners fill them (or replace the hooks) as they
-// land, and until then the start values below are in force.
+// state values, the live-trace ring, and the interface of the other
+// subsystems that the redraw calls. Until their owners fill them, the start
+// values below are in force.
 #pragma once
 
 #include "controller/trace_ring.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,18 +54,35 @@ protected:
     ~CanvasPlatform() = default;
 };
 
-// Routines of other subsystems that the canvas calls. Empty ones do nothing.
-struct CanvasHooks {
+// What the canvas asks of other subsystems; each does nothing by default.
+class CanvasLinks {
+public:
+    virtual ~CanvasLinks() = default;
+
     // Brings the machine values up to date from their owner; called before
     // every redraw and every computation of the extents, so the canvas never
     // draws from values older than the machine state.
-    std::function<void(MachineInputs&)> read_machine_inputs;
-    std::function<void()> draw_mode_preview;
-    std::function<void(int32_t object)> compute_radius_compensation;
-    std::function<void(const SelectionFrame&, double angle)> show_transform_values;
+    virtual void read_machine_inputs(MachineInputs& /*inputs*/) { }
+    // Puts the preview of the command in progress back after a redraw.
+    virtual void draw_mode_preview() { }
+    // The compensated paths of an object whose paths are out of date.
+    virtual void compute_radius_compensation(int32_t /*object*/) { }
+    virtual void show_transform_values(const SelectionFrame& /*frame*/, double /*angle*/) { }
     // The hover feedback of the CAM commands: draw_marker codes below 20 and 50.
-    std::function<void(int code, IntPoint point)> hover_marker;
+    virtual void hover_marker(int /*code*/, IntPoint /*point*/) { }
+};
+
+// The canvas' links and its platform, set once by their owners; none: nothing
+// is asked.
+struct CanvasHooks {
+    CanvasLinks* links = nullptr;
     CanvasPlatform* platform = nullptr;
+
+    CanvasLinks& linked() const
+    {
+        static CanvasLinks none;
+        return links ? *links : none;
+    }
 };
 
 } // namespace korvida

@@ -126,8 +126,7 @@ void CanvasView::object_bounds(int32_t slot)
 
 void CanvasView::refresh_machine_inputs()
 {
-    if (env.hooks.read_machine_inputs)
-        env.hooks.read_machine_inputs(env.machine);
+    env.hooks.linked().read_machine_inputs(env.machine);
 }
 
 void CanvasView::compute_extents()
@@ -253,8 +252,7 @@ void CanvasView::compute_selection_frame()
         f.aspect = std::hypot(f.x[3] - f.x[0], f.y[3] - f.y[0]) / std::hypot(f.x[1] - f.x[0], f.y[1] - f.y[0]);
     else
         f.aspect = 1e9;
-    if (env.hooks.show_transform_values)
-        env.hooks.show_transform_values(f, env.editor.rotation_angle);
+    env.hooks.linked().show_transform_values(f, env.editor.rotation_angle);
 }
 
 int32_t CanvasView::line_width(const DrawObject& o, bool drill_is_thin)

@@ -1,6 +1,8 @@
 // Encoding of motion records and the mirror of the controller's stepping.
 #include "controller/motion_record.h"
 
+#include <cmath>
+
 namespace korvida {
 
 namespace {
@@ -96,6 +98,16 @@ std::optional<MotionRecord> parse_any_motion_record(std::string_view b)
         return r;
     }
     return parse_motion_record(b);
+}
+
+int lead_axis_of(const std::array<double, 3>& delta)
+{
+    int lead = 0;
+    if (std::fabs(delta[1]) > std::fabs(delta[0]))
+        lead = 1;
+    if (std::fabs(delta[2]) > std::fabs(delta[0]) && std::fabs(delta[2]) > std::fabs(delta[1]))
+        lead = 2;
+    return lead;
 }
 
 int64_t controller_steps(uint32_t ratio, int64_t n)

@@ -82,6 +82,10 @@ struct RecordMirror {
     int64_t n = 0; // lead steps
 };
 
+// The lead axis of a record: the axis of the largest step delta; on a tie
+// x before y before z.
+int lead_axis_of(const std::array<double, 3>& delta);
+
 // Sets step_remainder from the record: the signed delta less the steps the
 // controller makes (in the record's direction).
 void mirror_controller_steps(const RecordMirror& record, std::array<double, 3>& step_remainder);

@@ -30,11 +30,7 @@ int32_t MotionPlanner::send_object_records(int32_t last)
             s.delta(a) += step_remainder[static_cast<size_t>(a)];
         record.delta = {s.step_delta_x, s.step_delta_y, s.step_delta_z};
         const auto& d = record.delta;
-        int lead = 0;
-        if (std::fabs(d[1]) > std::fabs(d[0]))
-            lead = 1;
-        if (std::fabs(d[2]) > std::fabs(d[0]) && std::fabs(d[2]) > std::fabs(d[1]))
-            lead = 2;
+        const int lead = lead_axis_of(d);
         s.lead_axis = static_cast<uint8_t>(lead);
         const double d_lead = d[static_cast<size_t>(lead)];
 

@@ -48,13 +48,18 @@ void write_stream(const DrawingTargets& src, std::string& out, Drain drain)
 {
     const DrawingModel& m = src.model;
     write_param_block(out, kParamDrawingSubset, src.params, src.machine);
-    src.pool.save_vector_pool(out);
+    src.pool.save_vector_pool(out, [&](std::string& o) { drain(o); });
     drain(out);
 
     put_i32(out, m.last_object_index);
     put_i32(out, upper_bound_of(m.object_table.size()));
-    for (const DrawObject& o : m.object_table)
-        put_object(out, o);
+    constexpr size_t kObjectRun = 1 << 15;
+    for (size_t from = 0; from < m.object_table.size(); from += kObjectRun) {
+        put_objects(out,
+                    std::span<const DrawObject>(m.object_table)
+                        .subspan(from, std::min(kObjectRun, m.object_table.size() - from)));
+        drain(out);
+    }
     put_i32(out, upper_bound_of(m.draw_order.size()));
     for (int32_t s : m.draw_order)
         put_i32(out, s);
@@ -395,19 +400,28 @@ void apply_content(DrawingFileContent& c, const DrawingTargets& dst, const Model
 bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort& user, const ModelHooks& hooks)
 {
     call_hook(hooks.close_3d_view);
-    // The stream is packed as it is written, whole chunks at a time: the
-    // container is the same as of the whole stream at once.
+    // The previous file stays until the new one is complete.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    // The stream is packed as it is written, whole chunks at a time, and the
+    // packed chunks go to the file at once: neither the raw stream nor the
+    // container is ever held whole. The container is the same as of the
+    // whole stream at once.
     const auto total = static_cast<int64_t>(stream_size_estimate(src));
     const ContainerProgress progress = progress_to(user);
     progress(0, std::max<int64_t>(total, 1)); // shown from the start, however small the drawing
     int64_t packed_raw = 0;
-    std::string packed;
     ContainerStatus status = ContainerStatus::Ok;
+    const ContainerSink to_file = [&](std::string_view packed) {
+        written = written &&
+            file.write(packed.data(), static_cast<qint64>(packed.size())) == static_cast<qint64>(packed.size());
+        return written;
+    };
     auto pack = [&](std::string& raw, bool last) {
         const size_t n = last ? raw.size() : raw.size() / kChunkRawSize * kChunkRawSize;
-        if (n == 0 || status != ContainerStatus::Ok)
+        if (n == 0 || status != ContainerStatus::Ok || !written)
             return;
-        status = compress_stream(std::string_view(raw.data(), n), packed, [&](int64_t done, int64_t) {
+        status = compress_stream_to(std::string_view(raw.data(), n), to_file, [&](int64_t done, int64_t) {
             if (progress)
                 progress(std::min(packed_raw + done, total), total);
         });
@@ -415,18 +429,16 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
         raw.erase(0, n);
     };
     std::string raw;
+    // Room for the largest piece between two drains: an undo slot's arrays.
+    raw.reserve(std::min<size_t>(stream_size_estimate(src), size_t {64} << 20));
     write_stream(src, raw, [&](std::string& out) { pack(out, false); });
     pack(raw, true);
     if (status != ContainerStatus::Ok) {
+        file.cancelWriting();
         user.progress(0, 0);
         show(user, container_message(status), QString::fromLatin1(kContainerErrorTitle));
         return false;
     }
-    // The previous file stays until the new one is complete.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    written =
-        written && file.write(packed.data(), static_cast<qint64>(packed.size())) == static_cast<qint64>(packed.size());
     if (written)
         written = file.commit();
     else

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "model/stream_text.h"
 #include "platform/byte_io.h"
@@ -10,14 +11,6 @@
 namespace korvida {
 
 namespace {
-
-void put_vector(std::string& out, const PathVector& v)
-{
-    put_i32(out, v.code);
-    put_i32(out, v.x);
-    put_i32(out, v.y);
-    put_i32(out, v.z);
-}
 
 // A fixed record read in place, from bytes known to be all there: the same
 // little-endian reads as ByteReader without a check per field.
@@ -76,37 +69,98 @@ Flag16 get_flag16(ByteReader& in)
 
 } // namespace
 
-void put_object(std::string& out, const DrawObject& o, int version)
+namespace {
+
+// Appends to a byte string.
+struct StringWriter {
+    std::string& out;
+    void u8(uint8_t v) { put_u8(out, v); }
+    void i32(int32_t v) { put_i32(out, v); }
+    void f64(double v) { put_f64(out, v); }
+};
+
+// Writes into room made beforehand: the same little-endian bytes as
+// StringWriter without growing a string per field.
+class RecordWriter {
+public:
+    explicit RecordWriter(char* p) : p_(p) { }
+    void u8(uint8_t v) { *p_++ = static_cast<char>(v); }
+    void i32(int32_t v)
+    {
+        const auto u = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i)
+            *p_++ = static_cast<char>((u >> (8 * i)) & 0xFF);
+    }
+    void f64(double v)
+    {
+        uint64_t u;
+        std::memcpy(&u, &v, 8);
+        for (int i = 0; i < 8; ++i)
+            *p_++ = static_cast<char>((u >> (8 * i)) & 0xFF);
+    }
+
+private:
+    char* p_;
+};
+
+template <typename Out>
+void write_vector(Out& out, const PathVector& v)
 {
-    put_i32(out, o.number);
-    put_i32(out, o.vector_chain);
-    put_i32(out, o.vector_count);
-    put_u8(out, o.tool);
-    put_f64(out, o.feed);
-    put_u8(out, o.closed.raw);
-    put_u8(out, o.selected.raw);
-    put_u8(out, o.active.raw);
-    put_u8(out, o.rapid.raw);
+    out.i32(v.code);
+    out.i32(v.x);
+    out.i32(v.y);
+    out.i32(v.z);
+}
+
+template <typename Out>
+void write_object(Out& out, const DrawObject& o, int version)
+{
+    out.i32(o.number);
+    out.i32(o.vector_chain);
+    out.i32(o.vector_count);
+    out.u8(o.tool);
+    out.f64(o.feed);
+    out.u8(o.closed.raw);
+    out.u8(o.selected.raw);
+    out.u8(o.active.raw);
+    out.u8(o.rapid.raw);
     for (int32_t v : {o.min_x, o.max_x, o.min_y, o.max_y, o.min_z, o.max_z})
-        put_i32(out, v);
-    put_vector(out, o.first_vector);
-    put_vector(out, o.last_vector);
-    put_u8(out, o.lead_in_on.raw);
-    put_u8(out, o.lead_out_on.raw);
-    put_i32(out, o.lead_in_chain);
-    put_i32(out, o.lead_out_chain);
-    put_i32(out, o.lead_in_count);
-    put_i32(out, o.lead_out_count);
-    put_u8(out, o.kind);
-    put_u8(out, o.marked.raw);
-    put_i32(out, o.shape_index);
-    put_i32(out, o.reserved);
+        out.i32(v);
+    write_vector(out, o.first_vector);
+    write_vector(out, o.last_vector);
+    out.u8(o.lead_in_on.raw);
+    out.u8(o.lead_out_on.raw);
+    out.i32(o.lead_in_chain);
+    out.i32(o.lead_out_chain);
+    out.i32(o.lead_in_count);
+    out.i32(o.lead_out_count);
+    out.u8(o.kind);
+    out.u8(o.marked.raw);
+    out.i32(o.shape_index);
+    out.i32(o.reserved);
     if (version == 0)
         return;
-    put_i32(out, o.offset_count);
-    put_i32(out, o.offset_chain);
-    put_u8(out, o.radius_comp);
-    put_u8(out, o.offsets_valid.raw);
+    out.i32(o.offset_count);
+    out.i32(o.offset_chain);
+    out.u8(o.radius_comp);
+    out.u8(o.offsets_valid.raw);
+}
+
+} // namespace
+
+void put_object(std::string& out, const DrawObject& o, int version)
+{
+    StringWriter w {out};
+    write_object(w, o, version);
+}
+
+void put_objects(std::string& out, std::span<const DrawObject> objects)
+{
+    const size_t at = out.size();
+    out.resize(at + objects.size() * kObjectRecordSize);
+    RecordWriter w(out.data() + at);
+    for (const DrawObject& o : objects)
+        write_object(w, o, 1);
 }
 
 namespace {
@@ -224,9 +278,12 @@ namespace {
 
 // An array inside a record: 16-bit dimension count; one dimension carries a
 // 32-bit element count and a 32-bit lower bound (0), then the elements; an
-// array without elements is the dimension count 0 alone.
-template <typename T, typename Put>
-void put_array(std::string& out, const std::vector<T>& v, Put put, int32_t unheld = 0, size_t element_size = 0)
+// array without elements is the dimension count 0 alone. `write(p, e)`
+// writes one element of `element_size` bytes at p. Room for all elements is
+// made at once, zero-filled: an unheld entry is a zero record, all its bytes
+// are zero.
+template <typename T, typename Write>
+void put_array(std::string& out, const std::vector<T>& v, size_t element_size, Write write, int32_t unheld = 0)
 {
     const size_t zeros = static_cast<size_t>(std::max(unheld, 0));
     if (v.empty() && zeros == 0) {
@@ -236,47 +293,128 @@ void put_array(std::string& out, const std::vector<T>& v, Put put, int32_t unhel
     put_i16(out, 1);
     put_i32(out, static_cast<int32_t>(v.size() + zeros));
     put_i32(out, 0);
-    for (const T& e : v)
-        put(e);
-    // An unheld entry is a zero record: all its bytes are zero.
-    out.append(zeros * element_size, '\0');
+    const size_t at = out.size();
+    out.resize(at + (v.size() + zeros) * element_size);
+    char* p = out.data() + at;
+    for (const T& e : v) {
+        write(p, e);
+        p += element_size;
+    }
 }
 
-// Zero entries at the end of an array, past its first `valid` ones, go back
-// to being unheld.
-template <typename T, typename IsZero>
-int32_t drop_zero_tail(std::vector<T>& v, int64_t valid, IsZero is_zero)
+// Index of the first byte that is not zero, or n.
+size_t first_nonzero(const unsigned char* p, size_t n)
 {
-    const size_t keep = static_cast<size_t>(std::max<int64_t>(valid, 0));
-    size_t n = v.size();
-    while (n > keep && is_zero(v[n - 1]))
-        --n;
-    const auto dropped = static_cast<int32_t>(v.size() - n);
-    v.resize(n);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w != 0)
+            break;
+    }
+    while (i < n && p[i] == 0)
+        ++i;
+    return i;
+}
+
+// The array header; the element count, or -1 (and the reader failed) for a
+// header that does not fit the data. No allocation beyond what the data
+// holds.
+int32_t get_array_header(ByteReader& in, size_t element_size)
+{
+    const int16_t dims = in.i16();
+    if (!in.ok())
+        return -1;
+    if (dims == 0)
+        return 0;
+    const int32_t count = in.i32();
+    const int32_t lower = in.i32();
+    if (dims != 1 || lower != 0 || count < 0 || !in.can_read(static_cast<size_t>(count) * element_size)) {
+        in.fail();
+        return -1;
+    }
+    return count;
+}
+
+// Reads `count` elements of `element_size` bytes. All-zero elements after
+// the last other one are only counted: the result is their number, v holds
+// the elements before them. A slot sized by a
+// large drawing is mostly zeros: whole runs of them are passed over in the
+// chunk they lie in, without a record each.
+template <typename T, typename Parse>
+int64_t get_sparse_array(ByteReader& in, std::vector<T>& v, int32_t count, size_t element_size, Parse parse)
+{
+    static constexpr unsigned char kZeros[kObjectRecordSize + 4] = {};
+    const T zero = parse(kZeros);
+    int64_t zeros = 0;
+    auto take = [&](const unsigned char* p) {
+        v.insert(v.end(), static_cast<size_t>(zeros), zero);
+        zeros = 0;
+        v.push_back(parse(p));
+    };
+    auto remaining = static_cast<size_t>(count);
+    while (remaining > 0 && in.ok()) {
+        const size_t whole = std::min(remaining, in.in_place_size() / element_size);
+        if (whole == 0) {
+            // An element cut by a piece's end, gathered.
+            const std::string_view b = in.bytes(element_size);
+            if (!in.ok())
+                break;
+            const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+            if (first_nonzero(p, element_size) == element_size)
+                ++zeros;
+            else
+                take(p);
+            --remaining;
+            continue;
+        }
+        const unsigned char* p = in.in_place_data();
+        size_t left = whole * element_size;
+        in.skip_in_place(left);
+        remaining -= whole;
+        while (left > 0) {
+            const size_t zero_elements = std::min(first_nonzero(p, left), left) / element_size;
+            zeros += static_cast<int64_t>(zero_elements);
+            p += zero_elements * element_size;
+            left -= zero_elements * element_size;
+            if (left == 0)
+                break;
+            take(p);
+            p += element_size;
+            left -= element_size;
+        }
+    }
+    return zeros;
+}
+
+// The elements past what the sparse read held that must be held after all,
+// up to the first `valid` ones; the rest stay unheld.
+template <typename T>
+int32_t settle_unheld(std::vector<T>& v, int64_t zeros, int64_t valid, const T& zero)
+{
+    const int64_t total = static_cast<int64_t>(v.size()) + zeros;
+    const int64_t keep = std::clamp<int64_t>(valid, static_cast<int64_t>(v.size()), total);
+    v.resize(static_cast<size_t>(keep), zero);
     v.shrink_to_fit();
-    return dropped;
+    return static_cast<int32_t>(total - keep);
 }
 
 template <typename T, typename Get>
 bool get_array(ByteReader& in, std::vector<T>& v, size_t element_size, Get get)
 {
-    const int16_t dims = in.i16();
     v.clear();
-    if (!in.ok())
+    const int32_t count = get_array_header(in, element_size);
+    if (count < 0)
         return false;
-    if (dims == 0)
-        return true;
-    const int32_t count = in.i32();
-    const int32_t lower = in.i32();
-    // No allocation beyond what the data holds.
-    if (dims != 1 || lower != 0 || count < 0 || !in.can_read(static_cast<size_t>(count) * element_size)) {
-        in.fail();
-        return false;
-    }
     v.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
         v.push_back(get());
     return in.ok();
+}
+
+int32_t read_i32(const unsigned char* p)
+{
+    return RecordCursor(p).i32();
 }
 
 } // namespace
@@ -284,16 +422,25 @@ bool get_array(ByteReader& in, std::vector<T>& v, size_t element_size, Get get)
 void put_undo_step(std::string& out, const UndoStep& s)
 {
     put_array(
-        out, s.snapshots,
-        [&](const ObjectSnapshot& k) {
-            put_object(out, k.object);
-            put_i32(out, k.slot);
+        out, s.snapshots, kObjectRecordSize + 4,
+        [](char* p, const ObjectSnapshot& k) {
+            RecordWriter w(p);
+            write_object(w, k.object, 1);
+            w.i32(k.slot);
         },
-        s.unheld_snapshots, kObjectRecordSize + 4);
+        s.unheld_snapshots);
     put_array(
-        out, s.order, [&](int32_t v) { put_i32(out, v); }, s.unheld_order, 4);
-    put_array(out, s.rects, [&](const RectShape& r) { put_rect(out, r); });
-    put_array(out, s.circles, [&](const CircleShape& c) { put_circle(out, c); });
+        out, s.order, 4, [](char* p, int32_t v) { RecordWriter(p).i32(v); }, s.unheld_order);
+    put_array(out, s.rects, kRectRecordSize, [](char* p, const RectShape& r) {
+        std::string b;
+        put_rect(b, r);
+        std::memcpy(p, b.data(), b.size());
+    });
+    put_array(out, s.circles, kCircleRecordSize, [](char* p, const CircleShape& c) {
+        std::string b;
+        put_circle(b, c);
+        std::memcpy(p, b.data(), b.size());
+    });
     for (int32_t v : {s.rect_count, s.circle_count, s.last_snapshot, s.current_object, s.last_object_index})
         put_i32(out, v);
     put_i16(out, s.info.copy_vectors.raw);
@@ -312,15 +459,25 @@ void put_undo_step(std::string& out, const UndoStep& s)
 bool get_undo_step(ByteReader& in, UndoStep& s, int version)
 {
     const size_t object_size = version == 0 ? kObjectRecordSizeV0 : kObjectRecordSize;
-    if (!get_array(in, s.snapshots, object_size + 4, [&] {
-            ObjectSnapshot k;
-            k.object = get_object(in, version);
-            k.slot = in.i32();
-            return k;
-        }))
+    // A slot sized by a large drawing is mostly zeros; they need no memory.
+    s.snapshots.clear();
+    const int32_t snapshot_count = get_array_header(in, object_size + 4);
+    if (snapshot_count < 0)
         return false;
-    if (!get_array(in, s.order, 4, [&] { return in.i32(); }) ||
-        !get_array(in, s.rects, kRectRecordSize, [&] { return get_rect(in); }) ||
+    auto snapshot_at = [version](const unsigned char* p) {
+        RecordCursor cursor(p);
+        ObjectSnapshot k;
+        k.object = read_object(cursor, version);
+        k.slot = cursor.i32();
+        return k;
+    };
+    const int64_t zero_snapshots = get_sparse_array(in, s.snapshots, snapshot_count, object_size + 4, snapshot_at);
+    s.order.clear();
+    const int32_t order_count = get_array_header(in, 4);
+    if (order_count < 0)
+        return false;
+    const int64_t zero_order = get_sparse_array(in, s.order, order_count, 4, read_i32);
+    if (!in.ok() || !get_array(in, s.rects, kRectRecordSize, [&] { return get_rect(in); }) ||
         !get_array(in, s.circles, kCircleRecordSize, [&] { return get_circle(in); }))
         return false;
     s.rect_count = in.i32();
@@ -343,21 +500,10 @@ bool get_undo_step(ByteReader& in, UndoStep& s, int version)
         v = in.i32();
     if (!in.ok())
         return false;
-    // A slot sized by a large drawing is mostly zeros; they need no memory.
-    const std::string zero_snapshot = [] {
-        std::string z;
-        put_object(z, ObjectSnapshot {}.object);
-        put_i32(z, 0);
-        return z;
-    }();
-    std::string bytes;
-    s.unheld_snapshots = drop_zero_tail(s.snapshots, int64_t {s.last_snapshot} + 1, [&](const ObjectSnapshot& k) {
-        bytes.clear();
-        put_object(bytes, k.object);
-        put_i32(bytes, k.slot);
-        return bytes == zero_snapshot;
-    });
-    s.unheld_order = drop_zero_tail(s.order, int64_t {s.last_object_index} + 1, [](int32_t v) { return v == 0; });
+    // Zero entries past the valid ones stay unheld; the valid ones are held.
+    static constexpr unsigned char kZeros[kObjectRecordSize + 4] = {};
+    s.unheld_snapshots = settle_unheld(s.snapshots, zero_snapshots, int64_t {s.last_snapshot} + 1, snapshot_at(kZeros));
+    s.unheld_order = settle_unheld(s.order, zero_order, int64_t {s.last_object_index} + 1, 0);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "document/undo.h"
@@ -23,6 +24,8 @@ inline constexpr size_t kMinUndoStepSize = 4 * 2 + 5 * 4 + 3 * 2 + 2 + 4 + 11 * 
 // version 0 writes and reads the short object record.
 void put_object(std::string& out, const DrawObject& o, int version = 1);
 DrawObject get_object(ByteReader& in, int version = 1);
+// The records of a table (version 1) at once.
+void put_objects(std::string& out, std::span<const DrawObject> objects);
 void put_circle(std::string& out, const CircleShape& c);
 CircleShape get_circle(ByteReader& in);
 void put_rect(std::string& out, const RectShape& r);

@@ -236,6 +236,7 @@ void after_restore(UndoContext& ctx)
 {
     if (ctx.tool_layers)
         ctx.tool_layers->update_tool_buttons(ctx.model, false);
+    notify(ctx.hooks.changes, Change::Objects);
     notify(ctx.hooks.changes, Change::Selection);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/change_hub.h"
 #include "sidelists/selection_manager.h"
 #include "state/document_state.h"
 #include "state/tool_layers.h"
@@ -23,7 +24,8 @@ void command(SelectionEditContext& ctx, const UndoInfo& info, Change change)
 void refresh_after(SelectionEditContext& ctx)
 {
     ctx.side_windows.update_tool_buttons_view();
-    ctx.side_windows.compute_extents();
+    // The objects changed: the canvas rebuilds its extents and pick list.
+    notify(ctx.undo.hooks.changes, Change::Objects);
     ctx.side_windows.update_edit_commands();
     ctx.side_windows.update_cam_commands();
     ctx.side_windows.refresh_object_manager(int16_t {-1});

@@ -115,13 +115,14 @@ namespace {
 // Hands the second press of a double click to the press handler.
 void reissue_press(CommandContext& c)
 {
-    const IntPoint at = c.hooks.cursor_on_canvas ? c.hooks.cursor_on_canvas() : IntPoint {};
+    CanvasPort& canvas = c.canvas();
+    const IntPoint at = canvas.cursor_pixel();
     int button = 0;
-    if (c.hooks.left_button_down && c.hooks.left_button_down())
+    if (canvas.left_button_down())
         button = 1;
-    if (c.hooks.right_button_down && c.hooks.right_button_down())
+    if (canvas.right_button_down())
         button = 2;
-    run_hook(c.hooks.canvas_mouse_down, button, 0, static_cast<double>(at.x), static_cast<double>(at.y));
+    canvas.mouse_down(button, 0, static_cast<double>(at.x), static_cast<double>(at.y));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void CommandToolHost::set_cursor(CanvasCursor cursor)
 
 void CommandToolHost::synthetic_release(int shift)
 {
-    run_hook(c_.hooks.canvas_mouse_up, PointerEvent::kLeft, shift, 0.0, 0.0);
+    c_.canvas().mouse_up(PointerEvent::kLeft, shift, 0.0, 0.0);
 }
 
 EditorTools::EditorTools(CommandContext& c)

@@ -125,19 +125,12 @@ struct CommandState {
     void reset();
 };
 
-// The canvas interaction of the drawing tools that the command layer calls.
-// Each empty hook does nothing (a query gives the value in brackets).
+// The construction layer the drawing tools call; the canvas interaction goes
+// through CanvasPort.
 struct CommandHooks {
     // The construction layer's routines (preview, bar values, snap points,
     // commit): none, nothing happens (CommandContext::construct).
     ConstructRoutines* construct = nullptr;
-    std::function<void()> draw_mode_preview;
-    std::function<void()> open_property_bar;
-    std::function<void(int button, int shift, double x, double y)> canvas_mouse_down;
-    std::function<void(int button, int shift, double x, double y)> canvas_mouse_up;
-    std::function<IntPoint()> cursor_on_canvas; // the cursor in canvas pixels ({0, 0})
-    std::function<bool()> left_button_down;     // (false)
-    std::function<bool()> right_button_down;    // (false)
 };
 
 // Everything the command layer reads and changes.
@@ -190,12 +183,5 @@ struct CommandContext {
     // The construction layer, or routines that do nothing while none is set.
     ConstructRoutines& construct() const;
 };
-
-template <typename F, typename... Args>
-void run_hook(const F& hook, Args... args)
-{
-    if (hook)
-        hook(args...);
-}
 
 } // namespace korvida

@@ -325,7 +325,7 @@ void enter_transform_mode(CommandContext& c)
     c.canvas().draw_marker(31, IntPoint {});
     // A release of zero length ends the move the frame starts with.
     e.edit_mode = EditMode::TransformMove;
-    run_hook(c.hooks.canvas_mouse_up, 1, 0, 0.0, 0.0);
+    c.canvas().mouse_up(1, 0, 0.0, 0.0);
     e.last_drag_point = {};
     c.form.transform_mirror_y = false;
     c.form.transform_mirror_x = false;

@@ -42,6 +42,18 @@ public:
     virtual int view_plane() { return 0; }
     virtual void set_view_plane(int /*plane*/) { }
     virtual void focus_canvas() { }
+
+    // The canvas' mouse handlers (button 1 left, 2 right; shift as the
+    // platform gives it), the preview of the command in progress at the
+    // cursor, and the bar of the one selected object.
+    virtual void mouse_down(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) { }
+    virtual void mouse_up(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) { }
+    virtual void draw_mode_preview() { }
+    virtual void open_property_bar() { }
+    // The live mouse: the cursor in canvas pixels and the buttons held.
+    virtual IntPoint cursor_pixel() { return {}; }
+    virtual bool left_button_down() { return false; }
+    virtual bool right_button_down() { return false; }
 };
 
 // The windows the menus and toolbars open or switch, and the program's end.

@@ -23,7 +23,7 @@ using EscapeBlock = ModeBlock<EscapeKey>;
 
 void cam_ending(CommandContext& c)
 {
-    run_hook(c.hooks.open_property_bar);
+    c.canvas().open_property_bar();
     c.canvas().redraw_canvas(false);
     release_cam_buttons(c);
     c.toolbars.cad.set_pressed(1, true);
@@ -37,7 +37,7 @@ void enable_commands(CommandContext& c)
 
 bool left_down(const CommandContext& c)
 {
-    return c.hooks.left_button_down && c.hooks.left_button_down();
+    return c.canvas().left_button_down();
 }
 
 // A shape with its grips or bar: its preview off, deselected, no current object.
@@ -88,7 +88,7 @@ const EscapeBlock COMMON_ENDING[] = {
          CommandContext& c = k.c;
          hide_frames(c, {c.editor.edit_mode == EditMode::GridCopyCentre ? InputBar::GridCopy : InputBar::CircleCopy});
          c.editor.edit_mode = EditMode::Select;
-         run_hook(c.hooks.open_property_bar);
+         c.canvas().open_property_bar();
          c.canvas().redraw_canvas(false);
      }},
     {"corner pick", [](EditMode m, const EscapeKey&) { return m == EditMode::CornerPick; },

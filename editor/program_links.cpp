@@ -1,9 +1,6 @@
 // The links between the canvas, the machine state and radius compensation.
 #include "editor/program_links.h"
 
-#include "controller/controller_link.h"
-#include "edit/radius_compensation.h"
-
 namespace korvida {
 
 void fill_machine_inputs(const MachineState& m, MachineInputs& in)
@@ -56,20 +53,6 @@ MacroPinNames macro_pin_names(const MachineState& m)
         n.output_scale_name[p] = c.output_scale_name;
     }
     return n;
-}
-
-void install_program_links(CanvasHooks& canvas, CompensationSources& compensation, const MachineState& machine,
-                           const ControllerLink& link, const RadiusCompensation& rc)
-{
-    canvas.read_machine_inputs = [&machine, &link](MachineInputs& in) {
-        fill_machine_inputs(machine, in);
-        // Where the controller reports the tool and how far it has come.
-        for (size_t a = 0; a < 3; ++a)
-            in.tool_position[a] = link.tool_position[a];
-        in.executed_record_count = link.executed_record_count;
-    };
-    canvas.compute_radius_compensation = [rc](int32_t slot) { compute_radius_compensation(rc, slot); };
-    compensation.machine = &machine;
 }
 
 } // namespace korvida

@@ -1,8 +1,8 @@
 // How the program's subsystems read one another without windows: the canvas
 // draws from the machine state, radius compensation takes its cutter
 // diameters from the tool table, and a new drawing lies on the machine area.
-// The main window installs these links at start-up; tests call them on their
-// own instances.
+// The program's canvas links call these; tests call them on their own
+// instances.
 #pragma once
 
 #include "canvas/canvas_view.h"
@@ -30,11 +30,5 @@ void place_new_drawing_on_machine_area(CanvasView& cv, MachineState& machine);
 
 // The pin and port names the macro page lists, from the port table.
 MacroPinNames macro_pin_names(const MachineState& machine);
-
-// The program's links: the canvas reads the machine state and the link's
-// tool position at every redraw and computes compensated paths through `rc`;
-// compensation reads the tool table.
-void install_program_links(CanvasHooks& canvas, CompensationSources& compensation, const MachineState& machine,
-                           const ControllerLink& link, const RadiusCompensation& rc);
 
 } // namespace korvida

@@ -119,7 +119,7 @@ void Toolbar_Snap_ButtonClick(CommandContext& c, int number)
         any = any || t.pressed(n);
     if (!any)
         t.set_pressed(1, true);
-    run_hook(c.hooks.draw_mode_preview);
+    c.canvas().draw_mode_preview();
 }
 
 void Toolbar3_ButtonClick(CommandContext& c, int number)

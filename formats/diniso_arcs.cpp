@@ -71,24 +71,27 @@ bool radius_centre(Flat p0, Flat p1, double radius, bool increasing, Flat& c, do
 
 } // namespace
 
-void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius,
-                           int plane, double feed)
+ArcPlan plan_arc(const Vec3& from, bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre,
+                 double radius, int plane, double feed, double segment_length, int32_t max_object_entries)
 {
+    ArcPlan plan;
+    plan.target = target;
+    plan.feed = feed;
     if (!has_centre && radius == 0.0) {
         // Neither centre nor radius: no arc is described; the way to the
         // target is kept as a straight cut so the path stays whole.
-        linear_move(target, feed);
-        return;
+        plan.kind = ArcPlan::Kind::Straight;
+        return plan;
     }
     const int pa = AXES[plane][0], pb = AXES[plane][1], pn = AXES[plane][2];
     const bool increasing = plane == 0 ? clockwise : !clockwise;
-    const Flat p0 {diniso_position[static_cast<size_t>(pa)], diniso_position[static_cast<size_t>(pb)]};
+    const Flat p0 {from[static_cast<size_t>(pa)], from[static_cast<size_t>(pb)]};
     const Flat p1 {target[static_cast<size_t>(pa)], target[static_cast<size_t>(pb)]};
     Flat c;
     double r = 0.0;
     if (radius != 0.0) {
         if (!radius_centre(p0, p1, radius, increasing, c, r))
-            return; // a full circle by its radius has no centre
+            return plan; // a full circle by its radius has no centre
     } else {
         c = Flat {centre[static_cast<size_t>(pa)], centre[static_cast<size_t>(pb)]};
         r = std::hypot(p0.a - c.a, p0.b - c.b);
@@ -100,54 +103,100 @@ void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centr
     if (!(sweep > 0.0)) {
         // Centre on the start point, or the target on the ray from the
         // centre through the start: no angle to sweep.
-        linear_move(target, feed);
-        return;
+        plan.kind = ArcPlan::Kind::Straight;
+        return plan;
     }
-    PathVector closing;
     const double reach = 1000.0 * (std::max(std::fabs(c.a), std::fabs(c.b)) + r);
-    if (!to_model(target, closing, CODE_FOLLOWING) || !(reach <= 2147483647.0)) {
-        ++skipped_moves;
-        return;
+    if (!to_model(target, plan.closing, CODE_FOLLOWING) || !(reach <= 2147483647.0)) {
+        plan.kind = ArcPlan::Kind::Skipped;
+        return plan;
     }
 
     // Segments: each chord is one segment length long; at most one object's
     // worth of points per arc, so a huge radius stays finite.
-    const double q = segment_length_ / (2.0 * r * 1000.0);
+    const double q = segment_length / (2.0 * r * 1000.0);
     const double theta = 2.0 * std::fabs(kPi / 2.0 - arccos(q)) * 180.0 / 3.14159265358979;
     const double wanted = theta > 0.0 ? std::ceil(sweep / theta) : HUGE_VAL;
-    const int32_t n = static_cast<int32_t>(std::clamp(wanted, 1.0, double(limits_.max_object_entries)));
+    const int32_t n = static_cast<int32_t>(std::clamp(wanted, 1.0, double(max_object_entries)));
     const double step = sweep / n;
 
+    plan.kind = ArcPlan::Kind::Arc;
+    plan.centre_a = c.a;
+    plan.centre_b = c.b;
+    plan.radius = r;
+    plan.t0 = t0;
+    plan.t1 = t1;
+    plan.n = n;
+    plan.pa = pa;
+    plan.pb = pb;
+    plan.pn = pn;
+    plan.increasing = increasing;
+    plan.normal0 = from[static_cast<size_t>(pn)];
+    plan.rise = (target[static_cast<size_t>(pn)] - plan.normal0) * step / sweep;
+    plan.signed_step = increasing ? step : -step;
+    return plan;
+}
+
+void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
+{
+    double t = plan.t0, normal = plan.normal0;
+    for (int32_t i = 0; i <= plan.n; ++i) {
+        if (plan.increasing ? t > plan.t1 : t < plan.t1)
+            break;
+        const double rad = t * kPi / 180.0;
+        // Sine and cosine of one angle together (the same values as each
+        // alone, in one reduction of the angle).
+        double sine = 0.0, cosine = 0.0;
+        ::sincos(rad, &sine, &cosine);
+        Vec3 v {};
+        v[static_cast<size_t>(plan.pa)] = plan.centre_a - plan.radius * sine;
+        v[static_cast<size_t>(plan.pb)] = plan.centre_b - plan.radius * cosine;
+        v[static_cast<size_t>(plan.pn)] = normal;
+        PathVector p;
+        if (to_model(v, p, CODE_FOLLOWING))
+            out.push_back(p);
+        t += plan.signed_step;
+        normal += plan.rise;
+    }
+}
+
+void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius,
+                           int plane, double feed)
+{
+    const ArcPlan plan = plan_arc(diniso_position, clockwise, target, centre, has_centre, radius, plane, feed,
+                                  segment_length_, limits_.max_object_entries);
+    std::vector<PathVector> chords;
+    if (plan.kind == ArcPlan::Kind::Arc)
+        arc_chords(plan, chords);
+    planned_arc(plan, chords);
+}
+
+void PathBuilder::planned_arc(const ArcPlan& plan, std::span<const PathVector> chords)
+{
+    switch (plan.kind) {
+    case ArcPlan::Kind::Nothing:
+        return;
+    case ArcPlan::Kind::Straight:
+        linear_move(plan.target, plan.feed);
+        return;
+    case ArcPlan::Kind::Skipped:
+        ++skipped_moves;
+        return;
+    case ArcPlan::Kind::Arc:
+        break;
+    }
     if (diniso_last_motion != 1 || diniso_tool_changed || diniso_feed_changed) {
         if (diniso_point_count > 0)
             finish_diniso_object();
         start_object(diniso_tool);
         diniso_object_tool = diniso_tool;
-        diniso_object_feed = feed;
+        diniso_object_feed = plan.feed;
         diniso_tool_changed = false;
         diniso_feed_changed = false;
     }
-
-    const double normal0 = diniso_position[static_cast<size_t>(pn)];
-    const double rise = (target[static_cast<size_t>(pn)] - normal0) * step / sweep;
-    const double signed_step = increasing ? step : -step;
-    double t = t0, normal = normal0;
-    for (int32_t i = 0; i <= n; ++i) {
-        if (increasing ? t > t1 : t < t1)
-            break;
-        const double rad = t * kPi / 180.0;
-        Vec3 v {};
-        v[static_cast<size_t>(pa)] = c.a - r * std::sin(rad);
-        v[static_cast<size_t>(pb)] = c.b - r * std::cos(rad);
-        v[static_cast<size_t>(pn)] = normal;
-        PathVector p;
-        if (to_model(v, p, CODE_FOLLOWING))
-            append(p);
-        t += signed_step;
-        normal += rise;
-    }
-    append(closing);
-    diniso_position = target;
+    append_run(chords);
+    append(plan.closing);
+    diniso_position = plan.target;
     diniso_last_motion = 1;
     diniso_no_motion_yet = false;
 }

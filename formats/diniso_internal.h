@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,9 @@ namespace korvida::diniso {
 
 // Upper case, parenthesised comments (which may span lines), comments after
 // ";" and lines starting with "%" become blanks; line ends outside
-// comments stay.
-void clean_text(std::string& text);
+// comments stay. With more than one thread, stretches of the text are
+// cleaned at once.
+void clean_text(std::string& text, unsigned threads = 1);
 
 // The line from `start`: only the bytes 34..125 are kept (blanks, tabs, CR
 // and control bytes go). Returns the position after its LF, or the length.
@@ -38,36 +40,109 @@ struct Word {
 };
 void split_words(std::string_view line, std::vector<Word>& words);
 
+// The lines of a stretch of the text, read and split into words as the
+// main pass reads them one at a time: a stretch is read on a worker while
+// the lines before it are carried out. The words' codes point into chars.
+struct LineBatch {
+    struct Line {
+        size_t end = 0;        // the read position after the line
+        size_t first_word = 0; // its words in `words`
+        size_t word_count = 0;
+    };
+    std::string chars; // the kept bytes of every line, one after the other
+    std::vector<Word> words;
+    std::vector<Line> lines;
+    bool read = false; // false: a worker could not read it
+};
+void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch& batch);
+
+// Line starts that cut the text into stretches of about `bytes` bytes: the
+// first is 0, the last the text's length.
+std::vector<size_t> line_batch_bounds(std::string_view text, size_t bytes);
+
 using Vec3 = std::array<double, 3>; // X, Y, Z in 1/40 mm
+
+// A point in model units (1/1000 of the file's 1/40 mm); false for one
+// outside the 32-bit range.
+bool to_model(const Vec3& v, PathVector& out, int32_t code);
+
+// An arc move worked out from where it starts: what becomes of it and, for
+// a real arc, its centre, radius, angles and chords. The chord points
+// themselves (arc_chords) depend on nothing else, so they can be computed
+// anywhere before the arc is added to the path.
+struct ArcPlan {
+    enum class Kind : uint8_t {
+        Nothing,  // a full circle by its radius: no move
+        Straight, // no arc described or no angle to sweep: a straight cut
+        Skipped,  // beyond the drawing area
+        Arc,
+    };
+    Kind kind = Kind::Nothing;
+    Vec3 target {};
+    double feed = 0.0;
+    double centre_a = 0.0, centre_b = 0.0, radius = 0.0;
+    double t0 = 0.0, t1 = 0.0, signed_step = 0.0;
+    double normal0 = 0.0, rise = 0.0;
+    int32_t n = 0;
+    int pa = 0, pb = 1, pn = 2;
+    bool increasing = false;
+    PathVector closing {};
+};
+ArcPlan plan_arc(const Vec3& from, bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre,
+                 double radius, int plane, double feed, double segment_length, int32_t max_object_entries);
+// The chord points of an arc in order, those beyond the drawing area left
+// out; appended to out.
+void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out);
+
+// What the program's lines drive: the path builder itself, or a pipeline
+// that builds the path on another thread.
+class PathSink {
+public:
+    virtual ~PathSink() = default;
+    virtual void rapid_move(const Vec3& target) = 0;
+    virtual void linear_move(const Vec3& target, double feed) = 0;
+    // Centre words absolute in 1/40 mm; radius 0 = none, a negative radius
+    // takes the arc of more than 180 degrees. Without centre words and
+    // radius the move is straight.
+    virtual void arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius,
+                          int plane, double feed) = 0;
+    virtual void select_tool(double value) = 0;
+    virtual void feed_changed() = 0;
+    virtual const Vec3& position() const = 0;
+    virtual bool full() = 0;
+};
 
 // The path being built: the open object in a work array, the objects made
 // so far, the current position and the flags that decide where one object
 // ends and the next begins.
-class PathBuilder {
+class PathBuilder : public PathSink {
 public:
     PathBuilder(const DinIsoLimits& limits, double segment_length);
 
-    void rapid_move(const Vec3& target);
-    void linear_move(const Vec3& target, double feed);
-    // Centre words absolute in 1/40 mm; radius 0 = none, a negative radius
-    // takes the arc of more than 180 degrees. Without centre words and
-    // radius the move is straight.
+    void rapid_move(const Vec3& target) override;
+    void linear_move(const Vec3& target, double feed) override;
     void arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius, int plane,
-                  double feed);
-    void select_tool(double value);
-    void feed_changed() { diniso_feed_changed = true; }
+                  double feed) override;
+    // An arc planned from the current position, with its chord points.
+    void planned_arc(const ArcPlan& plan, std::span<const PathVector> chords);
+    void select_tool(double value) override;
+    void feed_changed() override { diniso_feed_changed = true; }
     // The end of the program: the open object is stored.
     void end_program();
 
-    const Vec3& position() const { return diniso_position; }
-    bool full() const { return total_points_ >= limits_.max_points; }
+    const Vec3& position() const override { return diniso_position; }
+    bool full() override { return total_points_ >= limits_.max_points; }
+    int64_t total_points() const { return total_points_; }
+    const DinIsoLimits& limits() const { return limits_; }
+    double segment_length() const { return segment_length_; }
 
     ImportedDrawing imported;
     int32_t skipped_moves = 0;
 
 private:
-    bool to_model(const Vec3& v, PathVector& out, int32_t code) const;
     void append(const PathVector& p);
+    // The same as appending each point.
+    void append_run(std::span<const PathVector> points);
     void start_object(int32_t header_tool);
     void finish_diniso_object();
 

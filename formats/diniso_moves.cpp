@@ -4,6 +4,7 @@
 // and opens the next one at the same place.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "formats/diniso_internal.h"
 #include "platform/numeric.h"
@@ -18,12 +19,34 @@ PathBuilder::PathBuilder(const DinIsoLimits& limits, double segment_length)
     diniso_points.resize(64);
 }
 
-bool PathBuilder::to_model(const Vec3& v, PathVector& out, int32_t code) const
+namespace {
+
+// round_half_even of a value of at most 2^31 in size, to a whole number:
+// the whole part cut off and the rest compared, with no call into the
+// maths library (this runs for every coordinate of every point).
+int64_t round_half_even_small(double x)
+{
+    const auto whole = static_cast<int64_t>(x);         // towards zero
+    const double rest = x - static_cast<double>(whole); // exact below 2^52
+    if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0))
+        return whole + 1;
+    if (rest < -0.5 || (rest == -0.5 && (whole & 1) != 0))
+        return whole - 1;
+    return whole;
+}
+
+} // namespace
+
+bool to_model(const Vec3& v, PathVector& out, int32_t code)
 {
     int32_t m[3];
     for (size_t i = 0; i < 3; ++i) {
-        const double r = round_half_even(v[i] * 1000.0);
-        if (!(std::fabs(r) <= 2147483647.0))
+        const double x = v[i] * 1000.0;
+        // NaN, the infinities and values beyond the range fail here.
+        if (!(std::fabs(x) <= 2147483648.0))
+            return false;
+        const int64_t r = round_half_even_small(x);
+        if (r > 2147483647 || r < -2147483647)
             return false;
         m[i] = static_cast<int32_t>(r);
     }
@@ -51,6 +74,31 @@ void PathBuilder::append(const PathVector& p)
         q.code = CODE_FIRST; // an object's first point, also where an arc opens the drawing
     diniso_points[static_cast<size_t>(diniso_point_count++)] = q;
     ++total_points_;
+}
+
+void PathBuilder::append_run(std::span<const PathVector> points)
+{
+    size_t i = 0;
+    while (i < points.size()) {
+        const auto room = static_cast<size_t>(std::max(limits_.max_object_entries - diniso_point_count, 0));
+        if (room == 0) {
+            append(points[i++]); // the object is full: append stores it
+            continue;
+        }
+        // As many as the object takes, copied at once.
+        const size_t take = std::min(room, points.size() - i);
+        const auto count = static_cast<size_t>(diniso_point_count);
+        if (count + take > diniso_points.size())
+            diniso_points.resize(std::min(std::max(2 * diniso_points.size(), count + take),
+                                          static_cast<size_t>(limits_.max_object_entries)));
+        std::copy_n(points.begin() + static_cast<std::ptrdiff_t>(i), take,
+                    diniso_points.begin() + static_cast<std::ptrdiff_t>(count));
+        if (count == 1)
+            diniso_points[1].code = CODE_FIRST;
+        diniso_point_count += static_cast<int32_t>(take);
+        total_points_ += static_cast<int64_t>(take);
+        i += take;
+    }
 }
 
 // The header, then the current position as the new object's start, except

@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <new>
+#include <span>
+#include <thread>
 
 #include "formats/diniso_internal.h"
+#include "formats/diniso_pipeline.h"
 #include "platform/numeric.h"
+#include "platform/ordered_jobs.h"
 #include "state/options.h"
 
 namespace korvida {
@@ -63,8 +69,8 @@ class Program {
 public:
     Program(std::string_view text, const DinIsoUnits& units, PathBuilder& path, const DinIsoLimits& limits,
             UserPort& port)
-        : text_(text), units_(units), path_(path), limits_(limits), port_(port), scale_(units.length_factor()),
-          feed_factor_(units.feed_factor())
+        : text_(text), units_(units), builder_(path), path_(&path), limits_(limits), port_(port),
+          scale_(units.length_factor()), feed_factor_(units.feed_factor())
     { }
 
     void label_prepass();
@@ -85,12 +91,19 @@ private:
 
     std::string_view text_;
     DinIsoUnits units_;
-    PathBuilder& path_;
+    PathBuilder& builder_;
+    PathSink* path_; // the builder, or the pipeline to it
     DinIsoLimits limits_;
     UserPort& port_;
 
+    // The lines of a program that calls no subprogram, read ahead.
+    void main_pass_in_order();
+    void run_in_order();
+    bool any_callable_label() const;
+
     std::string line_;
-    std::vector<Word> words_;
+    std::vector<Word> line_words_;
+    std::span<const Word> words_; // the words of the line being carried out
     size_t read_pos_ = 0;
     int64_t lines_run_ = 0;
     int32_t progress_counter_ = 0;
@@ -118,6 +131,28 @@ void Program::progress()
     port_.progress(static_cast<int>(share), 100);
 }
 
+// Whether the first G of a line, as read_diniso_line keeps it, has the code
+// "98" as written; read in the text itself.
+bool first_g_is_98(const char* from, const char* to)
+{
+    const auto* g = static_cast<const char*>(std::memchr(from, 'G', static_cast<size_t>(to - from)));
+    if (!g)
+        return false;
+    constexpr std::string_view kCode = "98";
+    size_t matched = 0;
+    for (const char* p = g + 1; p < to; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 34 || c > 125)
+            continue; // not kept in the line
+        if (!((c >= '0' && c <= '9') || c == '.'))
+            break;
+        if (matched == kCode.size() || c != static_cast<unsigned char>(kCode[matched]))
+            return false;
+        ++matched;
+    }
+    return matched == kCode.size();
+}
+
 // Label lines "G98 L<n>" start a subprogram body (the line after them);
 // "G98 L0" ends it. The first G of a line decides, its code compared as
 // written.
@@ -125,6 +160,16 @@ void Program::label_prepass()
 {
     read_pos_ = 0;
     while (read_pos_ < text_.size()) {
+        // Most lines are no label line: that is seen in place, without
+        // reading the line.
+        const char* from = text_.data() + read_pos_;
+        const size_t rest = text_.size() - read_pos_;
+        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
+        if (!first_g_is_98(from, lf ? lf : from + rest)) {
+            read_pos_ = lf ? read_pos_ + static_cast<size_t>(lf - from) + 1 : text_.size();
+            progress();
+            continue;
+        }
         read_pos_ = read_diniso_line(text_, read_pos_, line_);
         progress();
         const size_t g = line_.find('G');
@@ -152,20 +197,86 @@ void Program::label_prepass()
     }
 }
 
+bool Program::any_callable_label() const
+{
+    return std::any_of(labels_.begin(), labels_.end(), [](const Label& l) { return l.number != 0; });
+}
+
 void Program::main_pass()
 {
     read_pos_ = 0;
+    if (!any_callable_label()) {
+        main_pass_in_order();
+        return;
+    }
     while (read_pos_ < text_.size()) {
-        if (lines_run_ >= limits_.max_lines || path_.full()) {
+        if (lines_run_ >= limits_.max_lines || path_->full()) {
             too_long = true;
             return;
         }
         read_pos_ = read_diniso_line(text_, read_pos_, line_);
         ++lines_run_;
         progress();
-        split_words(line_, words_);
+        split_words(line_, line_words_);
+        words_ = line_words_;
         if (!words_.empty() && !run_line())
             return;
+    }
+}
+
+// Without a label to call, the lines are carried out in text order, one
+// after the other: stretches of them are read and split into words on
+// worker threads ahead of the line being carried out, each line exactly as
+// main_pass reads it.
+void Program::main_pass_in_order()
+{
+    // Large programs only: a small one is read before the threads would
+    // have started.
+    if (text_.size() < limits_.threads_from_bytes) {
+        run_in_order();
+        return;
+    }
+    PipelinedPath pipeline(builder_);
+    path_ = &pipeline;
+    run_in_order();
+    path_ = &builder_;
+    pipeline.finish();
+}
+
+void Program::run_in_order()
+{
+    constexpr size_t kBatchBytes = 64 * 1024;
+    const std::vector<size_t> bounds = line_batch_bounds(text_, kBatchBytes);
+    const unsigned threads = text_.size() < limits_.threads_from_bytes
+        ? 1 // on this thread
+        : std::max(1u, std::thread::hardware_concurrency() / 2);
+    OrderedJobs<LineBatch> batches(
+        bounds.size() - 1,
+        [&](size_t k, LineBatch& batch) {
+            try {
+                read_line_batch(text_, bounds[k], bounds[k + 1], batch);
+                batch.read = true;
+            } catch (const std::bad_alloc&) {
+                batch.read = false; // read here below, as without workers
+            }
+        },
+        threads);
+    size_t k = 0;
+    for (LineBatch* batch = batches.take(); batch; batch = batches.take(), ++k) {
+        if (!batch->read)
+            read_line_batch(text_, bounds[k], bounds[k + 1], *batch);
+        for (const LineBatch::Line& line : batch->lines) {
+            if (lines_run_ >= limits_.max_lines || path_->full()) {
+                too_long = true;
+                return;
+            }
+            read_pos_ = line.end;
+            ++lines_run_;
+            progress();
+            words_ = std::span<const Word>(batch->words).subspan(line.first_word, line.word_count);
+            if (!words_.empty() && !run_line())
+                return;
+        }
     }
 }
 
@@ -251,7 +362,7 @@ bool Program::run_line()
             // or beside a rapid move; a negative feed is none.
             if (w.has_value && w.value >= 0.0) {
                 feed_ = w.value * feed_factor_;
-                path_.feed_changed();
+                path_->feed_changed();
             }
             break;
         default:
@@ -259,7 +370,7 @@ bool Program::run_line()
         }
     }
     if (tool)
-        path_.select_tool(tool->value);
+        path_->select_tool(tool->value);
     if (motion != Motion::None)
         last_motion_ = motion;
     if ((motion != Motion::None || has_coordinates) && last_motion_ != Motion::None)
@@ -278,7 +389,7 @@ bool Program::run_line()
 
 void Program::move_block(Motion motion)
 {
-    const Vec3& here = path_.position();
+    const Vec3& here = path_->position();
     Vec3 target = here;
     Vec3 centre = here; // centre words not given: no offset on that axis
     bool read = false, moved_axes = false, has_centre = false;
@@ -316,16 +427,16 @@ void Program::move_block(Motion motion)
     switch (motion) {
     case Motion::Rapid:
         if (moved_axes && target != here)
-            path_.rapid_move(target);
+            path_->rapid_move(target);
         break;
     case Motion::Linear:
         if (read)
-            path_.linear_move(target, feed_);
+            path_->linear_move(target, feed_);
         break;
     case Motion::ArcCw:
     case Motion::ArcCcw:
         if (read)
-            path_.arc_move(motion == Motion::ArcCw, target, centre, has_centre, radius, plane_, feed_);
+            path_->arc_move(motion == Motion::ArcCw, target, centre, has_centre, radius, plane_, feed_);
         break;
     case Motion::None:
         break;
@@ -371,7 +482,7 @@ void tell(UserPort& port, const QString& text)
 DinIsoReport import_din_iso_text(std::string& text, const QString& name, const DinIsoUnits& units, ImportTarget& target,
                                  UserPort& port, const DinIsoLimits& limits)
 {
-    diniso::clean_text(text);
+    diniso::clean_text(text, text.size() < limits.threads_from_bytes ? 1 : std::thread::hardware_concurrency());
     diniso::PathBuilder path(limits, target.environment.segment_length());
     diniso::Program program(text, units, path, limits, port);
     port.progress(0, 100);

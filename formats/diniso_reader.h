@@ -42,6 +42,9 @@ struct DinIsoLimits {
     // Entries of one object, header included; a longer path goes on in a
     // new object that starts where the full one ends.
     int32_t max_object_entries = 1'000'001;
+    // Not a bound: programs of at least this many bytes that call no
+    // subprogram are read on worker threads (the same drawing).
+    size_t threads_from_bytes = 1'000'000;
 };
 
 // What one reading found beside the drawing.

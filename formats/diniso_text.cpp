@@ -1,79 +1,179 @@
 // DIN/ISO import: the text side. Clean-up of the program text, lines, number
 // runs and the words of a line.
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "formats/diniso_internal.h"
+#include "platform/ordered_jobs.h"
 
 namespace korvida::diniso {
 
-void clean_text(std::string& text)
+namespace {
+
+// Upper case as CByteString::MakeUpper gives it: a..z and ä ö ü.
+constexpr std::array<unsigned char, 256> kUpper = [] {
+    std::array<unsigned char, 256> t {};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] =
+            static_cast<unsigned char>((c >= 'a' && c <= 'z') || c == 228 || c == 246 || c == 252 ? c - 32 : c);
+    return t;
+}();
+
+// Bytes of code that need more than upper case: comment marks, line ends
+// and the blanks that keep a line's start.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> t {};
+    for (unsigned char c : {'(', ')', ';', '%', '\n', ' ', '\t', '\r'})
+        t[c] = true;
+    return t;
+}();
+
+} // namespace
+
+namespace {
+
+// Cleans text[p, end) (Write) or only follows it, from a line start inside
+// or outside a parenthesised comment; whether it ends inside one.
+template <bool Write>
+bool clean_range(char* p, char* const end, bool in_paren)
 {
-    CByteString upper(std::move(text));
-    upper.MakeUpper();
-    text = upper.TakeItemData();
-    enum class In { Code, Paren, LineComment };
-    In in = In::Code;
-    bool line_start = true; // only blanks so far on this line
-    for (char& ch : text) {
-        const char c = ch;
-        switch (in) {
-        case In::Paren:
-            ch = ' ';
-            if (c == ')')
-                in = In::Code;
-            continue; // line ends inside a comment become blanks too
-        case In::LineComment:
-            if (c == '\n') {
-                in = In::Code;
-                line_start = true;
-            } else {
-                ch = ' ';
-            }
+    auto blank = [](char* from, char* to) {
+        if constexpr (Write)
+            std::memset(from, ' ', static_cast<size_t>(to - from));
+    };
+    if (in_paren) {
+        auto* close = static_cast<char*>(std::memchr(p, ')', static_cast<size_t>(end - p)));
+        if (!close) {
+            blank(p, end);
+            return true;
+        }
+        blank(p, close + 1);
+        p = close + 1;
+    }
+    bool line_start = !in_paren; // only blanks so far on this line
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!kSpecial[c]) {
+            if constexpr (Write)
+                *p = static_cast<char>(kUpper[c]);
+            ++p;
+            line_start = false;
             continue;
-        case In::Code:
-            break;
         }
         if (c == '(') {
-            in = In::Paren;
-            ch = ' ';
+            // Up to and with the closing parenthesis; line ends inside a
+            // comment become blanks too.
+            auto* close = static_cast<char*>(std::memchr(p, ')', static_cast<size_t>(end - p)));
+            if (!close) {
+                blank(p, end);
+                return true;
+            }
+            blank(p, close + 1);
+            p = close + 1;
+            line_start = false;
         } else if (c == ')') {
-            ch = ' ';
+            blank(p, p + 1);
+            ++p;
+            line_start = false;
         } else if (c == ';' || (c == '%' && line_start)) {
-            in = In::LineComment;
-            ch = ' ';
+            // To the line's end, which stays.
+            auto* lf = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            char* stop = lf ? lf : end;
+            blank(p, stop);
+            p = stop;
         } else if (c == '\n') {
             line_start = true;
-            continue;
+            ++p;
+        } else {
+            if (c == '%')
+                line_start = false;
+            ++p; // blank, tab or CR
         }
-        if (c != ' ' && c != '\t' && c != '\r')
-            line_start = false;
     }
+    return false;
 }
 
-size_t read_diniso_line(std::string_view text, size_t start, std::string& line)
+} // namespace
+
+void clean_text(std::string& text, unsigned threads)
 {
-    if (start >= text.size()) {
-        line.clear();
-        return text.size();
+    char* const base = text.data();
+    if (threads <= 1) {
+        clean_range<true>(base, base + text.size(), false);
+        return;
     }
+    // Stretches of lines are cleaned on worker threads. Where each one
+    // starts, inside a comment or not, follows from the one before: first
+    // every stretch is followed as if it started outside a comment (most
+    // do), then the starts are chained, then each is cleaned from its own.
+    const std::vector<size_t> bounds = line_batch_bounds(text, size_t {1} << 20);
+    const size_t stretches = bounds.size() - 1;
+    auto range = [&](size_t k) { return std::pair {base + bounds[k], base + bounds[k + 1]}; };
+    std::vector<char> ends_in_paren(stretches);
+    {
+        OrderedJobs<> follow(
+            stretches,
+            [&](size_t k, JobResult& r) {
+                const auto [from, to] = range(k);
+                r.status = clean_range<false>(from, to, false) ? 1 : 0;
+            },
+            threads);
+        for (size_t k = 0; const JobResult* r = follow.take(); ++k)
+            ends_in_paren[k] = static_cast<char>(r->status);
+    }
+    std::vector<char> starts_in_paren(stretches, 0);
+    for (size_t k = 0; k + 1 < stretches; ++k) {
+        const auto [from, to] = range(k);
+        starts_in_paren[k + 1] =
+            starts_in_paren[k] ? static_cast<char>(clean_range<false>(from, to, true)) : ends_in_paren[k];
+    }
+    OrderedJobs<> clean(
+        stretches,
+        [&](size_t k, JobResult& r) {
+            const auto [from, to] = range(k);
+            clean_range<true>(from, to, starts_in_paren[k] != 0);
+            r.status = 0;
+        },
+        threads);
+    while (clean.take()) { }
+}
+
+namespace {
+
+// The kept bytes of the line from `start` appended to out; the position
+// after its LF, or the length.
+size_t append_diniso_line(std::string_view text, size_t start, std::string& out)
+{
+    if (start >= text.size())
+        return text.size();
     const char* from = text.data() + start;
     const size_t rest = text.size() - start;
     const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
     const size_t length = lf ? static_cast<size_t>(lf - from) : rest;
     // Every byte is copied and the write position moves on only for the kept
     // ones: no branch per byte.
-    line.resize(length);
-    char* out = line.data();
+    const size_t at = out.size();
+    out.resize(at + length);
+    char* dst = out.data() + at;
     size_t kept = 0;
     for (size_t i = 0; i < length; ++i) {
         const auto c = static_cast<unsigned char>(from[i]);
-        out[kept] = static_cast<char>(c);
+        dst[kept] = static_cast<char>(c);
         kept += static_cast<size_t>(c >= 34 && c <= 125);
     }
-    line.resize(kept);
+    out.resize(at + kept);
     return lf ? start + length + 1 : text.size();
+}
+
+} // namespace
+
+size_t read_diniso_line(std::string_view text, size_t start, std::string& line)
+{
+    line.clear();
+    return append_diniso_line(text, start, line);
 }
 
 namespace {
@@ -86,6 +186,37 @@ bool in_number_run(char c)
 {
     return is_digit(c) || c == '-' || c == '+' || c == '=' || c == ',' || c == '.';
 }
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// "digits[.digits]" read a digit at a time. Where the digits as a whole
+// number and the power of ten of the fraction are exact doubles, one
+// division rounds as from_chars does, which reads every other text.
+class DecimalValue {
+public:
+    void digit(char c)
+    {
+        if (mantissa_ >= (uint64_t {1} << 53) / 10 || (fraction_ >= 0 && fraction_ >= 22))
+            exact_ = false;
+        mantissa_ = mantissa_ * 10 + static_cast<uint64_t>(c - '0');
+        if (fraction_ >= 0)
+            ++fraction_;
+    }
+    void point() { fraction_ = 0; }
+    bool exact(double& value) const
+    {
+        if (!exact_)
+            return false;
+        value = static_cast<double>(mantissa_) / kPowersOfTen[std::max(fraction_, 0)];
+        return true;
+    }
+
+private:
+    uint64_t mantissa_ = 0;
+    int fraction_ = -1; // digits after the point; -1 before it
+    bool exact_ = true;
+};
 
 } // namespace
 
@@ -121,23 +252,32 @@ size_t read_diniso_number(std::string_view line, size_t start, double& value)
     const bool negative = peek() == '-';
     if (negative || peek() == '+')
         ++i;
-    while (is_digit(peek()))
+    DecimalValue decimal;
+    while (is_digit(peek())) {
+        decimal.digit(line[i]);
         plain[length++] = line[i++];
+    }
     if (const char c = peek(); c == ',' || c == '.') {
         ++i;
+        decimal.point();
         plain[length++] = '.';
-        while (is_digit(peek()))
+        while (is_digit(peek())) {
+            decimal.digit(line[i]);
             plain[length++] = line[i++];
+        }
     }
     double v = 0.0;
-    std::from_chars(plain, plain + length, v);
+    if (!decimal.exact(v))
+        std::from_chars(plain, plain + length, v);
     value = negative ? -v : v;
     return end;
 }
 
-void split_words(std::string_view line, std::vector<Word>& words)
+namespace {
+
+// The words of a line appended to `words`.
+void append_words(std::string_view line, std::vector<Word>& words)
 {
-    words.clear();
     size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
@@ -167,6 +307,52 @@ void split_words(std::string_view line, std::vector<Word>& words)
         words.push_back(w);
         i = next;
     }
+}
+
+} // namespace
+
+void split_words(std::string_view line, std::vector<Word>& words)
+{
+    words.clear();
+    append_words(line, words);
+}
+
+void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch& batch)
+{
+    batch.chars.clear();
+    batch.words.clear();
+    batch.lines.clear();
+    // First every line's bytes, so that chars no longer moves when the
+    // words point into it.
+    batch.chars.reserve(end - begin);
+    std::vector<size_t> starts;
+    for (size_t pos = begin; pos < end;) {
+        starts.push_back(batch.chars.size());
+        pos = append_diniso_line(text, pos, batch.chars);
+        batch.lines.push_back(LineBatch::Line {pos, 0, 0});
+    }
+    starts.push_back(batch.chars.size());
+    for (size_t k = 0; k < batch.lines.size(); ++k) {
+        batch.lines[k].first_word = batch.words.size();
+        append_words(std::string_view(batch.chars).substr(starts[k], starts[k + 1] - starts[k]), batch.words);
+        batch.lines[k].word_count = batch.words.size() - batch.lines[k].first_word;
+    }
+}
+
+std::vector<size_t> line_batch_bounds(std::string_view text, size_t bytes)
+{
+    std::vector<size_t> bounds {0};
+    while (bounds.back() < text.size()) {
+        const size_t from = bounds.back() + std::max<size_t>(bytes, 1) - 1;
+        if (from >= text.size()) {
+            bounds.push_back(text.size());
+            break;
+        }
+        // The next line starts after the first LF from there.
+        const auto* lf = static_cast<const char*>(std::memchr(text.data() + from, '\n', text.size() - from));
+        bounds.push_back(lf ? static_cast<size_t>(lf - text.data()) + 1 : text.size());
+    }
+    return bounds;
 }
 
 } // namespace korvida::diniso

@@ -101,8 +101,7 @@ public:
 
     // The command layer: its context, the canvas view it zooms and scrolls
     // (null until the canvas provides one), and the openers of windows that
-    // other parts of the program own (the parameter and ramp windows, the
-    // milling window).
+    // are installed apart from the main window (the milling window).
     CommandContext& commands() { return *commands_; }
     CanvasViewPort* canvas_view = nullptr;
     std::map<ProgramWindow, std::function<void()>> window_openers;
@@ -180,12 +179,10 @@ private:
         void update_cam_commands() override;
         void press_select_tool() override;
         void update_tool_buttons_view() override;
-        void compute_extents() override;
         void redraw_canvas(int16_t flag) override;
         void draw_object(int32_t slot) override;
         void end_construct_preview() override;
         void open_property_bar() override;
-        void compute_radius_compensation(int32_t slot) override;
         void edit_tool_value(int column, int entry, const QString& text) override;
         void document_changed() override;
     };
@@ -208,6 +205,13 @@ private:
         int view_plane() override;
         void set_view_plane(int plane) override;
         void focus_canvas() override;
+        void mouse_down(int button, int shift, double x, double y) override;
+        void mouse_up(int button, int shift, double x, double y) override;
+        void draw_mode_preview() override;
+        void open_property_bar() override;
+        IntPoint cursor_pixel() override;
+        bool left_button_down() override;
+        bool right_button_down() override;
 
         void open_window(ProgramWindow window) override;
         void exit_program() override;

@@ -80,24 +80,10 @@ void Form1::wire_canvas_events()
     canvas_port_ = std::make_unique<Form1CanvasPort>(*this, *canvas_);
     canvas_events_ = std::make_unique<CanvasEvents>(canvas_->renderer().cv, *canvas_port_);
     canvas_events_->watch_ctrl(&commands_->form.ctrl_held);
-    CommandHooks& h = commands_->hooks;
-    h.canvas_mouse_down = [this](int b, int s, double x, double y) { canvas_events_->mouse_down(b, s, x, y); };
-    h.canvas_mouse_up = [this](int b, int s, double x, double y) { canvas_events_->mouse_up(b, s, x, y); };
-    h.open_property_bar = [this] { canvas_events_->selection().open_property_bar(); };
-    h.draw_mode_preview = [this] { canvas_events_->draw_mode_preview(); };
-    program_.canvas_hooks.draw_mode_preview = [this] { canvas_events_->draw_mode_preview(); };
 }
 
 void Form1::unwire_canvas_events()
 {
-    program_.canvas_hooks.draw_mode_preview = nullptr;
-    if (commands_) {
-        CommandHooks& h = commands_->hooks;
-        h.canvas_mouse_down = nullptr;
-        h.canvas_mouse_up = nullptr;
-        h.open_property_bar = nullptr;
-        h.draw_mode_preview = nullptr;
-    }
     canvas_events_.reset();
     canvas_port_.reset();
 }

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "canvas/render/canvas_view_port.h"
+#include "canvas/tools/canvas_events.h"
 #include "canvas/widget/canvas_widget.h"
 #include "document/undo.h"
 #include "edit/radius_compensation.h"
@@ -240,15 +241,6 @@ void Form1::wire_commands()
     // The construction layer draws its preview on this canvas.
     program_.construct_painter = &r;
     h.construct = &program_.construct;
-    h.left_button_down = [] { return mouse_button_down(1, false); };
-    h.right_button_down = [] { return mouse_button_down(2, false); };
-    // The canvas widget has no border: its mouse events and the cursor read
-    // here count from the same corner, so a double click's second press
-    // lands on the pixel of the first.
-    h.cursor_on_canvas = [this] {
-        const QPoint p = canvas_area->mapFromGlobal(QCursor::pos());
-        return IntPoint {p.x(), p.y()};
-    };
 
     on_change(Change::Commands, [this] { show_command_state(); });
     bind_menus();
@@ -351,6 +343,51 @@ void Form1::CommandLink::focus_canvas()
     form->canvas_area->update();
 }
 
+void Form1::CommandLink::mouse_down(int button, int shift, double x, double y)
+{
+    if (form && form->canvas_events_)
+        form->canvas_events_->mouse_down(button, shift, x, y);
+}
+
+void Form1::CommandLink::mouse_up(int button, int shift, double x, double y)
+{
+    if (form && form->canvas_events_)
+        form->canvas_events_->mouse_up(button, shift, x, y);
+}
+
+void Form1::CommandLink::draw_mode_preview()
+{
+    if (form && form->canvas_events_)
+        form->canvas_events_->draw_mode_preview();
+}
+
+void Form1::CommandLink::open_property_bar()
+{
+    if (form && form->canvas_events_)
+        form->canvas_events_->selection().open_property_bar();
+}
+
+IntPoint Form1::CommandLink::cursor_pixel()
+{
+    if (!form)
+        return {};
+    // The canvas widget has no border: its mouse events and the cursor read
+    // here count from the same corner, so a double click's second press
+    // lands on the pixel of the first.
+    const QPoint p = form->canvas_area->mapFromGlobal(QCursor::pos());
+    return IntPoint {p.x(), p.y()};
+}
+
+bool Form1::CommandLink::left_button_down()
+{
+    return mouse_button_down(1, false);
+}
+
+bool Form1::CommandLink::right_button_down()
+{
+    return mouse_button_down(2, false);
+}
+
 void Form1::CommandLink::open_window(ProgramWindow window)
 {
     if (!form)
@@ -361,6 +398,10 @@ void Form1::CommandLink::open_window(ProgramWindow window)
         form->mnuAbout_Click();
     else if (window == ProgramWindow::Help)
         QDesktopServices::openUrl(QUrl::fromLocalFile(form->program_.program.help_file));
+    else if (window == ProgramWindow::Parameters && form->frmParam)
+        form->mnuParam_Click();
+    else if (window == ProgramWindow::Ramp)
+        form->mnuRampe_Click();
     else if (const auto it = form->window_openers.find(window); it != form->window_openers.end() && it->second)
         it->second();
 }

@@ -32,7 +32,8 @@ void Form1::create_side_windows()
         UndoManagerContext {program_.undo, program_.editor, h, [this] { return program_.undo_context(); }}, client);
     frmObjManager = new FrmObjManager(ObjectManagerContext {program_.drawing, program_.document, program_.editor, h,
                                                             [this]() -> UserPort& { return *user_; },
-                                                            [this] { return program_.selection_edit_context(); }},
+                                                            [this] { return program_.selection_edit_context(); },
+                                                            &program_.cam_operations},
                                       client);
     frmSelManager = new FrmSelManager(SelManagerContext {program_.selections, program_.drawing, program_.editor, h,
                                                          [this] { return program_.selection_edit_context(); }},
@@ -45,6 +46,8 @@ void Form1::wire_side_windows()
     program_.ports.side_windows = &side_windows_;
 
     on_change(Change::Undo, [this] { frmUndoManager->fill_undo_list(); });
+    // A changed selection shows in the object list and its saved selections.
+    on_change(Change::Selection, [this] { refresh_object_manager(-1); });
     on_change(Change::View, [this] {
         program_.editor.property_bar_open = false;
         refresh_object_manager(-1);
@@ -128,12 +131,6 @@ void Form1::SideWindowLink::update_tool_buttons_view()
         form->update_tool_buttons_view();
 }
 
-void Form1::SideWindowLink::compute_extents()
-{
-    if (form && form->commands_)
-        form->program_.view.compute_extents();
-}
-
 void Form1::SideWindowLink::redraw_canvas(int16_t flag)
 {
     if (!form)
@@ -158,14 +155,8 @@ void Form1::SideWindowLink::end_construct_preview()
 
 void Form1::SideWindowLink::open_property_bar()
 {
-    if (form && form->commands_)
-        run_hook(form->commands_->hooks.open_property_bar);
-}
-
-void Form1::SideWindowLink::compute_radius_compensation(int32_t slot)
-{
     if (form)
-        korvida::compute_radius_compensation(form->program_.radius_compensation(), slot);
+        form->command_link_.open_property_bar();
 }
 
 void Form1::SideWindowLink::edit_tool_value(int column, int entry, const QString& text)

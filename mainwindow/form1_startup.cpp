@@ -78,8 +78,8 @@ void Form1::Form_Load(const Form1Settings& settings)
         this, *user_, program_.options,
         settings.options_read_path.isEmpty() ? program_file(ini, FileUse::Read) : settings.options_read_path,
         settings.options_write_path.isEmpty() ? program_file(ini, FileUse::Write) : settings.options_write_path);
-    frmOption->move_manager = [this](int x) { MoveManagerwindos(x); };
-    frmOption->focus_main_window = [this] { activateWindow(); };
+    connect(frmOption, &OptionDialog::manager_position_read, this, [this](int x) { MoveManagerwindos(x); });
+    connect(frmOption, &OptionDialog::window_hidden, this, [this] { activateWindow(); });
     wire_commands();
     setWindowTitle(documents_->caption());
     for (MenuItem item : OBJECT_ENTRIES)

@@ -44,13 +44,17 @@ void Form1::wire_subsystems(const Form1Settings& settings)
 
 void Form1::wire_canvas()
 {
-    install_program_links(program_.canvas_hooks, program_.compensation, program_.machine, program_.link,
-                          program_.radius_compensation());
+    // The canvas reads the machine state and computes compensated paths;
+    // compensation reads the tool table.
+    program_.canvas_hooks.links = &program_.canvas_links;
+    program_.compensation.machine = &program_.machine;
     window_port_->on_redraw = [this] { redraw_canvas(); };
 
     // New and Open fit the view once they are done (the command layer's
     // after_document_start); undo and redo draw the drawing they restored.
-    on_change(Change::Selection, [this] { canvas_->renderer().cv.compute_extents(); });
+    // Restored objects change the extents and what a click picks; a change of
+    // the selection alone does not, so a click costs no pass over the drawing.
+    on_change(Change::Objects, [this] { canvas_->renderer().cv.compute_extents(); });
     on_change(Change::View, [this] { redraw_canvas(); });
     // Whatever changed the document's state, the canvas shows it: the drawing,
     // or the white of no document.
@@ -119,10 +123,6 @@ void Form1::wire_parameters(const Form1Settings& settings)
         frmMakro->set_pin_names(macro_pin_names(program_.machine));
         frmMakro->bring_to_front();
     };
-
-    // The menus "Parameter" and "Rampe" open them through the command layer.
-    window_openers[ProgramWindow::Parameters] = [this] { mnuParam_Click(); };
-    window_openers[ProgramWindow::Ramp] = [this] { mnuRampe_Click(); };
 
     program_.param_follow_up = &dialog.follow_up();
 

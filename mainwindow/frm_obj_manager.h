@@ -24,6 +24,7 @@ struct EditorState;
 struct ObjectPage;
 struct SelectionEditContext;
 class SideWindowPort;
+class CamOperations;
 
 // What the window works on; the program's tables unless a test gives its own.
 struct ObjectManagerContext {
@@ -35,6 +36,8 @@ struct ObjectManagerContext {
     std::function<UserPort&()> user;
     // The context of the selection edits (tool, active, delete).
     std::function<SelectionEditContext()> edits;
+    // Recomputes the compensated paths after a side edit; none: not recomputed.
+    CamOperations* cam = nullptr;
 };
 
 class FrmObjManager : public SideWindow {

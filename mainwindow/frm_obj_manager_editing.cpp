@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "edit/selection_edits.h"
+#include "editor/command_ports.h"
 #include "platform/user_port.h"
 #include "platform/widgets/ext_list_view.h"
 #include "platform/widgets/input_state.h"
@@ -138,8 +139,10 @@ void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)
     } else if (column == COL_SIDE) {
         object_list->set_cell_text(object_list->SelectedItem, column, new_text);
         const bool before = ctx_.document.document_modified;
-        failed = apply_side_edit(ctx_.model, ctx_.document, new_text,
-                                 [this](int32_t slot) { ctx_.side_windows.compute_radius_compensation(slot); });
+        failed = apply_side_edit(ctx_.model, ctx_.document, new_text, [this](int32_t slot) {
+            if (ctx_.cam)
+                ctx_.cam->compute_radius_compensation(slot);
+        });
         changed = !(before == ctx_.document.document_modified);
     } else if (column == COL_FEED) {
         const bool before = ctx_.document.document_modified;

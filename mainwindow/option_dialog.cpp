@@ -215,8 +215,7 @@ void OptionDialog::LoadOptions()
 {
     OptionValues& values = values_;
     load_options(PrivateProfile::read_file(read_path_), values, fields);
-    if (move_manager)
-        move_manager(values.manager_posx);
+    emit manager_position_read(values.manager_posx);
     show_fields();
 }
 
@@ -247,8 +246,7 @@ bool OptionDialog::SaveOptions()
 void OptionDialog::hide_window()
 {
     hide();
-    if (focus_main_window)
-        focus_main_window();
+    emit window_hidden();
 }
 
 } // namespace korvida

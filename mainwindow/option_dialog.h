@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <array>
-#include <functional>
 
 #include "state/options.h"
 
@@ -33,11 +32,6 @@ public:
     // value is refused or the file cannot be written.
     bool SaveOptions();
 
-    // Called by LoadOptions with manager_posx (the main window's splitter).
-    std::function<void(int)> move_manager;
-    // Called when the window hides itself (the main window takes the focus).
-    std::function<void()> focus_main_window;
-
     OptionFields fields;
 
     // The window's controls: member, old control id, caption.
@@ -53,6 +47,12 @@ public:
     std::array<QRadioButton*, 4> length_unit_options {}; // Option2(0..3) "Einheit ist ..."; Frame5 holds them
     QPushButton* apply_button;                           // Command1 "Übernehmen"
     QPushButton* cancel_button;                          // Command2 "Abbrechen"
+
+signals:
+    // LoadOptions read manager_posx (the main window's splitter).
+    void manager_position_read(int x);
+    // The window hid itself (the main window takes the focus).
+    void window_hidden();
 
 protected:
     bool event(QEvent* e) override;

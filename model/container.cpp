@@ -2,6 +2,8 @@
 #include "model/container.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <new>
 #include <zlib.h>
 
 #include "platform/byte_io.h"
@@ -44,23 +46,40 @@ constexpr int kProgressEvery = 101;
 
 } // namespace
 
-ContainerStatus compress_stream(std::string_view raw, std::string& out, const ContainerProgress& progress)
+ContainerStatus compress_stream_to(std::string_view raw, const ContainerSink& sink, const ContainerProgress& progress)
 {
-    std::string buffer(static_cast<size_t>(kChunkOutBuffer), '\0');
+    const size_t chunks = (raw.size() + kChunkRawSize - 1) / kChunkRawSize;
+    // Each chunk is packed into its own buffer on a worker; the header and
+    // the packed bytes follow in chunk order.
+    OrderedJobs<> jobs(chunks, [raw](size_t index, JobResult& result) {
+        const size_t from = index * static_cast<size_t>(kChunkRawSize);
+        const size_t piece = std::min<size_t>(kChunkRawSize, raw.size() - from);
+        try {
+            result.bytes.resize(8 + static_cast<size_t>(kChunkOutBuffer));
+        } catch (const std::bad_alloc&) {
+            result.status = Z_MEM_ERROR;
+            return;
+        }
+        uLongf out_len = kChunkOutBuffer;
+        result.status =
+            compress2(reinterpret_cast<Bytef*>(result.bytes.data() + 8), &out_len,
+                      reinterpret_cast<const Bytef*>(raw.data() + from), static_cast<uLong>(piece), kChunkLevel);
+        if (result.status != Z_OK)
+            return;
+        std::string header;
+        put_i32(header, static_cast<int32_t>(out_len));
+        put_i32(header, static_cast<int32_t>(piece));
+        result.bytes.replace(0, 8, header);
+        result.bytes.resize(8 + out_len);
+    });
     size_t done = 0;
     int k = 0;
-    while (done < raw.size()) {
-        const size_t piece = std::min<size_t>(kChunkRawSize, raw.size() - done);
-        uLongf out_len = kChunkOutBuffer;
-        const int rc =
-            compress2(reinterpret_cast<Bytef*>(buffer.data()), &out_len,
-                      reinterpret_cast<const Bytef*>(raw.data() + done), static_cast<uLong>(piece), kChunkLevel);
-        if (rc != Z_OK)
-            return status_of(rc);
-        put_i32(out, static_cast<int32_t>(out_len));
-        put_i32(out, static_cast<int32_t>(piece));
-        out.append(buffer.data(), out_len);
-        done += piece;
+    for (JobResult* r = jobs.take(); r; r = jobs.take()) {
+        if (r->status != Z_OK)
+            return status_of(r->status);
+        if (!sink(r->bytes))
+            return ContainerStatus::Ok;
+        done = std::min(done + static_cast<size_t>(kChunkRawSize), raw.size());
         if (++k >= kProgressEvery && progress) {
             progress(static_cast<int64_t>(done), static_cast<int64_t>(raw.size()));
             k = 0;
@@ -69,12 +88,26 @@ ContainerStatus compress_stream(std::string_view raw, std::string& out, const Co
     return ContainerStatus::Ok;
 }
 
+ContainerStatus compress_stream(std::string_view raw, std::string& out, const ContainerProgress& progress)
+{
+    return compress_stream_to(
+        raw,
+        [&out](std::string_view packed) {
+            out.append(packed);
+            return true;
+        },
+        progress);
+}
+
 ContainerStream::ContainerStream(std::string_view file, ContainerProgress progress)
     : file_(file), progress_(std::move(progress))
 { }
 
+ContainerStream::~ContainerStream() = default;
+
 ContainerStatus ContainerStream::scan()
 {
+    ahead_.reset();
     chunks_.clear();
     raw_size_ = 0;
     next_ = 0;
@@ -123,19 +156,34 @@ bool ContainerStream::tail(size_t n, std::string& out) const
     return true;
 }
 
+void ContainerStream::start_expanding()
+{
+    ahead_first_ = next_;
+    ahead_ = std::make_unique<OrderedJobs<>>(chunks_.size() - next_, [this](size_t index, JobResult& result) {
+        try {
+            result.status = static_cast<int>(expand(chunks_[ahead_first_ + index], result.bytes));
+        } catch (const std::bad_alloc&) {
+            result.status = static_cast<int>(ContainerStatus::InsufficientMemory);
+        }
+    });
+}
+
 std::string_view ContainerStream::next_block()
 {
     if (status_ != ContainerStatus::Ok || next_ >= chunks_.size())
         return {};
+    if (!ahead_)
+        start_expanding();
     const Chunk& chunk = chunks_[next_++];
-    status_ = expand(chunk, buffer_);
+    JobResult* result = ahead_->take();
+    status_ = result ? static_cast<ContainerStatus>(result->status) : ContainerStatus::Corrupted;
     if (status_ != ContainerStatus::Ok)
         return {};
     if (++since_progress_ >= kProgressEvery && progress_) {
         progress_(static_cast<int64_t>(chunk.end), static_cast<int64_t>(file_.size()));
         since_progress_ = 0;
     }
-    return buffer_;
+    return result->bytes;
 }
 
 ContainerStatus ContainerStream::finish()

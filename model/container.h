@@ -4,7 +4,9 @@
 // expands every chunk.
 //
 // No temporary file is written: the raw stream is expanded into memory, or
-// read chunk by chunk as it is expanded (ContainerStream).
+// read chunk by chunk as it is expanded (ContainerStream). Chunks are
+// independent zlib streams: they are packed and expanded on all cores at
+// once, and the bytes are those of one chunk after the other.
 #pragma once
 
 #include <QString>
@@ -15,8 +17,10 @@
 #include <vector>
 
 #include "platform/byte_io.h"
-
 #include "platform/flags.h"
+#include "platform/ordered_jobs.h"
+
+#include <memory>
 
 namespace korvida {
 
@@ -43,6 +47,13 @@ using ContainerProgress = std::function<void(int64_t done, int64_t total)>;
 // Packs a raw stream into container bytes appended to out.
 ContainerStatus compress_stream(std::string_view raw, std::string& out, const ContainerProgress& progress = {});
 
+// Packs a raw stream into container bytes handed to `sink` piece by piece,
+// in order; a sink that returns false stops the packing (its own failure,
+// reported as Ok: the caller knows it). Progress as compress_stream gives it.
+using ContainerSink = std::function<bool(std::string_view packed)>;
+ContainerStatus compress_stream_to(std::string_view raw, const ContainerSink& sink,
+                                   const ContainerProgress& progress = {});
+
 // Expands container bytes into the raw stream. A chunk whose sizes do not fit
 // what is left of the file, whose raw size is not 1..100000, or that does not
 // expand to exactly its raw size is refused before anything is allocated for
@@ -55,6 +66,9 @@ ContainerStatus expand_container(std::string_view file, std::string& raw, const 
 class ContainerStream : public ByteSource {
 public:
     ContainerStream(std::string_view file, ContainerProgress progress = {});
+    ~ContainerStream() override;
+    ContainerStream(const ContainerStream&) = delete;
+    ContainerStream& operator=(const ContainerStream&) = delete;
 
     // Reads the chunk headers; they must tile the file (else Corrupted).
     ContainerStatus scan();
@@ -82,6 +96,7 @@ private:
         int32_t size = 0;
     };
     ContainerStatus expand(const Chunk& chunk, std::string& out) const;
+    void start_expanding();
 
     std::string_view file_;
     ContainerProgress progress_;
@@ -90,7 +105,9 @@ private:
     size_t next_ = 0;
     int since_progress_ = 0;
     ContainerStatus status_ = ContainerStatus::Ok;
-    std::string buffer_;
+    // The chunks from next_ on, expanded ahead on worker threads.
+    std::unique_ptr<OrderedJobs<>> ahead_;
+    size_t ahead_first_ = 0;
 };
 
 // Yes when a file or folder of that name exists.

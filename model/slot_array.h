@@ -82,6 +82,15 @@ public:
         size_ = n;
     }
 
+    // Grows or cuts to n slots whose new ones the caller fills at once
+    // (a table read from a file): they are not written twice.
+    void resize_for_overwrite(size_t n)
+    {
+        if (n > capacity_)
+            reserve(n);
+        size_ = n;
+    }
+
     void reserve(size_t n)
     {
         if (n <= capacity_)

@@ -1,6 +1,7 @@
 // The vector pool's operations: reset, allocate, free, write, read, save, load.
 #include "model/vector_pool.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/byte_io.h"
@@ -23,8 +24,21 @@ int32_t VectorPool::alloc_vector_chain(int32_t n)
     if (n < 1)
         return -1;
     const int32_t head = vector_free_hint_;
-    int32_t i = head;
     int32_t top = upper_bound();
+    if (run_is_free(head, std::min(n, top - head))) {
+        // Free from the hint on (to the top, or for all n slots): the scan
+        // below would take the n slots one after the other, growing the
+        // pool once by 2n where it reaches the top. That is done at once.
+        if (n > top - head)
+            grow_to(top + 2 * n);
+        for (int32_t k = head; k < head + n - 1; ++k)
+            vector_links_[static_cast<size_t>(k)] = k + 1;
+        vector_links_[static_cast<size_t>(head + n - 1)] = -1;
+        mark_used_run(head, n);
+        vector_free_hint_ = next_free(head + n);
+        return head;
+    }
+    int32_t i = head;
     int32_t previous = -1;
     for (int32_t j = 0; j < n; ++j) {
         i = next_free(i); // the scan over used slots, answered by the bitmap
@@ -136,21 +150,50 @@ int32_t VectorPool::chain_length(int32_t head) const
     return count;
 }
 
-void VectorPool::save_vector_pool(std::string& out) const
+namespace {
+
+// The pool's records and links are laid out in memory as in the file on a
+// little-endian machine: whole runs of them are copied at once.
+constexpr bool kFileLayout = std::endian::native == std::endian::little;
+static_assert(sizeof(PathVector) == 16, "a pool record is four 32-bit values");
+
+// Slots written between two hand-overs to the drain.
+constexpr size_t kSaveRun = size_t {1} << 18;
+
+} // namespace
+
+void VectorPool::save_vector_pool(std::string& out, const std::function<void(std::string&)>& drain) const
 {
     const int32_t p = upper_bound();
-    out.reserve(out.size() + 12 + (static_cast<size_t>(p) + 1) * 20);
+    const size_t slots = static_cast<size_t>(p) + 1;
     put_i32(out, vector_free_hint_);
     put_i32(out, p);
-    for (const PathVector& v : vector_pool_) {
-        put_i32(out, v.code);
-        put_i32(out, v.x);
-        put_i32(out, v.y);
-        put_i32(out, v.z);
+    for (size_t from = 0; from < slots; from += kSaveRun) {
+        const size_t n = std::min(kSaveRun, slots - from);
+        if constexpr (kFileLayout) {
+            out.append(reinterpret_cast<const char*>(vector_pool_.data() + from), n * sizeof(PathVector));
+        } else {
+            for (size_t s = from; s < from + n; ++s) {
+                const PathVector& v = vector_pool_[s];
+                for (int32_t f : {v.code, v.x, v.y, v.z})
+                    put_i32(out, f);
+            }
+        }
+        if (drain)
+            drain(out);
     }
     put_i32(out, p);
-    for (int32_t link : vector_links_)
-        put_i32(out, link);
+    for (size_t from = 0; from < slots; from += kSaveRun) {
+        const size_t n = std::min(kSaveRun, slots - from);
+        if constexpr (kFileLayout) {
+            out.append(reinterpret_cast<const char*>(vector_links_.data() + from), n * sizeof(int32_t));
+        } else {
+            for (size_t s = from; s < from + n; ++s)
+                put_i32(out, vector_links_[s]);
+        }
+        if (drain)
+            drain(out);
+    }
 }
 
 bool VectorPool::load_vector_pool(ByteReader& in)
@@ -162,21 +205,35 @@ bool VectorPool::load_vector_pool(ByteReader& in)
         in.fail();
         return false;
     }
-    SlotArray<PathVector> pool(static_cast<size_t>(p) + 1, PathVector {});
-    for (PathVector& v : pool) {
-        v.code = in.i32();
-        v.x = in.i32();
-        v.y = in.i32();
-        v.z = in.i32();
+    SlotArray<PathVector> pool;
+    pool.resize_for_overwrite(static_cast<size_t>(p) + 1);
+    if constexpr (kFileLayout) {
+        in.copy_to(pool.data(), pool.size() * sizeof(PathVector));
+    } else {
+        for (PathVector& v : pool) {
+            v.code = in.i32();
+            v.x = in.i32();
+            v.y = in.i32();
+            v.z = in.i32();
+        }
     }
     const int32_t q = in.i32();
     if (!in.ok() || q != p || !in.can_read((static_cast<size_t>(q) + 1) * 4)) {
         in.fail();
         return false;
     }
-    SlotArray<int32_t> links(static_cast<size_t>(q) + 1, 0);
-    for (int32_t& l : links)
-        l = in.i32();
+    SlotArray<int32_t> links;
+    links.resize_for_overwrite(static_cast<size_t>(q) + 1);
+    if constexpr (kFileLayout) {
+        in.copy_to(links.data(), links.size() * sizeof(int32_t));
+    } else {
+        for (int32_t& l : links)
+            l = in.i32();
+    }
+    if (!in.ok()) {
+        in.fail();
+        return false;
+    }
     for (int32_t s = 0; s <= p; ++s) {
         const int32_t l = links[static_cast<size_t>(s)];
         if (l != 0 && l != -1 && (l <= s || l > p)) {
@@ -205,10 +262,39 @@ void VectorPool::rebuild_index()
     const size_t slots = vector_links_.size();
     free_bits_.assign((slots + 63) / 64, 0);
     summary_.assign((free_bits_.size() + 63) / 64, 0);
-    for (size_t s = 0; s < slots; ++s)
-        if (vector_links_[s] == 0)
-            mark_free(static_cast<int32_t>(s));
+    // A word of the bitmap at a time.
+    for (size_t w = 0; w < free_bits_.size(); ++w) {
+        uint64_t bits = 0;
+        const size_t end = std::min(slots, (w + 1) * 64);
+        for (size_t s = w * 64; s < end; ++s)
+            bits |= uint64_t {vector_links_[s] == 0} << (s % 64);
+        free_bits_[w] = bits;
+        if (bits != 0)
+            summary_[w / 64] |= uint64_t {1} << (w % 64);
+    }
 }
+
+namespace {
+
+// Bits from..from+n-1 of a word sequence, a word at a time: f(word index,
+// mask of the bits in that word) returns whether to go on.
+template <typename F>
+void for_each_word(int32_t from, int32_t n, F f)
+{
+    auto s = static_cast<size_t>(from);
+    const size_t end = s + static_cast<size_t>(n);
+    while (s < end) {
+        const size_t w = s / 64;
+        const size_t lo = s % 64;
+        const size_t hi = std::min<size_t>(64, lo + (end - s));
+        const uint64_t mask = (hi == 64 ? ~uint64_t {0} : (uint64_t {1} << hi) - 1) & (~uint64_t {0} << lo);
+        if (!f(w, mask))
+            return;
+        s += hi - lo;
+    }
+}
+
+} // namespace
 
 void VectorPool::grow_to(int32_t new_upper_bound)
 {
@@ -218,8 +304,12 @@ void VectorPool::grow_to(int32_t new_upper_bound)
     vector_links_.resize(new_slots, 0);
     free_bits_.resize((new_slots + 63) / 64, 0);
     summary_.resize((free_bits_.size() + 63) / 64, 0);
-    for (size_t s = old_slots; s < new_slots; ++s)
-        mark_free(static_cast<int32_t>(s));
+    for_each_word(static_cast<int32_t>(old_slots), static_cast<int32_t>(new_slots - old_slots),
+                  [&](size_t w, uint64_t mask) {
+                      free_bits_[w] |= mask;
+                      summary_[w / 64] |= uint64_t {1} << (w % 64);
+                      return true;
+                  });
 }
 
 void VectorPool::mark_used(int32_t slot)
@@ -228,6 +318,23 @@ void VectorPool::mark_used(int32_t slot)
     free_bits_[w] &= ~(uint64_t {1} << (static_cast<size_t>(slot) % 64));
     if (free_bits_[w] == 0)
         summary_[w / 64] &= ~(uint64_t {1} << (w % 64));
+}
+
+bool VectorPool::run_is_free(int32_t from, int32_t n) const
+{
+    bool free = true;
+    for_each_word(from, n, [&](size_t w, uint64_t mask) { return free = (free_bits_[w] & mask) == mask; });
+    return free;
+}
+
+void VectorPool::mark_used_run(int32_t from, int32_t n)
+{
+    for_each_word(from, n, [&](size_t w, uint64_t mask) {
+        free_bits_[w] &= ~mask;
+        if (free_bits_[w] == 0)
+            summary_[w / 64] &= ~(uint64_t {1} << (w % 64));
+        return true;
+    });
 }
 
 void VectorPool::mark_free(int32_t slot)

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,8 +48,10 @@ public:
     int32_t write_vector_chain(int32_t n, int32_t head, std::span<const PathVector> array);
     int32_t read_vector_chain(int32_t n, int32_t head, std::span<PathVector> array);
 
-    // The pool section of the drawing file (little-endian, no padding).
-    void save_vector_pool(std::string& out) const;
+    // The pool section of the drawing file (little-endian, no padding). A
+    // drain is handed `out` after every run of slots: a caller that packs
+    // and drops what is written never holds a large pool's section whole.
+    void save_vector_pool(std::string& out, const std::function<void(std::string&)>& drain = {}) const;
     // Replaces the pool with the section read. A section that breaks the
     // invariants (a link outside the pool or descending, an in-use top slot, a
     // hint on a used slot, sizes beyond the data) is refused: returns false and
@@ -77,6 +80,9 @@ private:
     void grow_to(int32_t new_upper_bound);
     void mark_used(int32_t slot);
     void mark_free(int32_t slot);
+    // Slots from..from+n-1 all free / all taken at once.
+    bool run_is_free(int32_t from, int32_t n) const;
+    void mark_used_run(int32_t from, int32_t n);
     // Lowest free slot >= from, or the upper bound when there is none below it.
     int32_t next_free(int32_t from) const;
     bool valid_link_target(int32_t from, int32_t link) const;

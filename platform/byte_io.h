@@ -133,6 +133,20 @@ public:
         raw(gathered_.data(), n);
         return ok_ ? std::string_view(gathered_) : std::string_view();
     }
+    // Copies the next n bytes (a run of records laid out as in memory).
+    void copy_to(void* dst, size_t n) { raw(dst, n); }
+
+    // The bytes readable in place from the current piece; when it is used
+    // up, the next piece of a stream is fetched first. 0 at the end and after
+    // a failure. in_place_data() points at them; skip_in_place consumes.
+    size_t in_place_size()
+    {
+        if (ok_ && pos_ == data_.size() && source_ && position() < total_)
+            next_piece();
+        return ok_ ? data_.size() - pos_ : 0;
+    }
+    const unsigned char* in_place_data() const { return reinterpret_cast<const unsigned char*>(data_.data()) + pos_; }
+
     // The next n bytes in place when they lie in the current piece (a record
     // read without a copy); empty otherwise, and nothing is consumed.
     const unsigned char* peek_in_place(size_t n) const
@@ -154,6 +168,21 @@ private:
         raw_across(static_cast<unsigned char*>(dst), n);
     }
 
+    // The following piece of a stream; false (and the reader failed) when
+    // the source ends early.
+    bool next_piece()
+    {
+        base_ += data_.size();
+        // Only `total` bytes are read, even where the source has more.
+        data_ = source_->next_block().substr(0, total_ - base_);
+        pos_ = 0;
+        if (data_.empty()) {
+            ok_ = false;
+            return false;
+        }
+        return true;
+    }
+
     // A read that runs past the current piece: the rest of it, then the
     // following pieces.
     void raw_across(unsigned char* dst, size_t n)
@@ -165,17 +194,9 @@ private:
         unsigned char* const start = dst;
         const size_t wanted = n;
         while (n > 0) {
-            if (pos_ == data_.size()) {
-                base_ += data_.size();
-                // Only `total` bytes are read, even where the source has more.
-                data_ = source_->next_block().substr(0, total_ - base_);
-                pos_ = 0;
-                if (data_.empty()) {
-                    data_ = {};
-                    ok_ = false;
-                    std::memset(start, 0, wanted); // a failed read gives 0
-                    return;
-                }
+            if (pos_ == data_.size() && !next_piece()) {
+                std::memset(start, 0, wanted); // a failed read gives 0
+                return;
             }
             const size_t take = std::min(n, data_.size() - pos_);
             std::memcpy(dst, data_.data() + pos_, take);

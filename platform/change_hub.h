@@ -1,5 +1,5 @@
 // The program's change notifications: the core says what changed (the
-// document, the selection, the view, the machine, the undo steps, the job,
+// document, the objects, the selection, the view, the machine, the undo steps, the job,
 // the command state),
 // and the windows that subscribed show it again. A notification carries no
 // values; a listener reads what it shows from the program's state.
@@ -13,6 +13,7 @@ namespace korvida {
 
 enum class Change : uint8_t {
     Document,  // the document was replaced or its state changed (open, name, modified)
+    Objects,   // objects were restored: the canvas rebuilds extents and pick list
     Selection, // objects were restored or their selection changed
     View,      // the windows show the drawing anew
     Machine,   // the machine state changed

@@ -98,6 +98,9 @@ struct Program {
     CommandPorts ports;
     ProgramEditOperations edit_operations {*this};
     ProgramCamOperations cam_operations {*this};
+    // What the canvas asks of the machine state, the link and the command
+    // layer; the main window links its canvas to it.
+    ProgramCanvasLinks canvas_links {*this};
 
     // The construction layer: its bars, its routines, and the canvas that
     // draws its preview (set by the main window; none: nothing is drawn).

@@ -3,6 +3,7 @@
 
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
+#include "editor/program_links.h"
 #include "program/program.h"
 
 namespace korvida {
@@ -26,6 +27,26 @@ void ProgramEditOperations::set_active_of_selection(bool active)
 }
 
 void ProgramCamOperations::compute_radius_compensation(int32_t slot)
+{
+    korvida::compute_radius_compensation(program_.radius_compensation(), slot);
+}
+
+void ProgramCanvasLinks::read_machine_inputs(MachineInputs& in)
+{
+    fill_machine_inputs(program_.machine, in);
+    // Where the controller reports the tool and how far it has come.
+    for (size_t a = 0; a < 3; ++a)
+        in.tool_position[a] = program_.link.tool_position[a];
+    in.executed_record_count = program_.link.executed_record_count;
+}
+
+void ProgramCanvasLinks::draw_mode_preview()
+{
+    if (program_.ports.canvas)
+        program_.ports.canvas->draw_mode_preview();
+}
+
+void ProgramCanvasLinks::compute_radius_compensation(int32_t slot)
 {
     korvida::compute_radius_compensation(program_.radius_compensation(), slot);
 }

@@ -1,8 +1,10 @@
 // The edit and CAM operations of the program that exist so far, for the
 // command layer: the selection edits and the radius compensation on the
-// program's own tables. The rest of each interface does nothing yet.
+// program's own tables. The rest of each interface does nothing yet. And the
+// canvas' links to the machine state, the link and the compensation.
 #pragma once
 
+#include "canvas/canvas_inputs.h"
 #include "editor/command_ports.h"
 
 namespace korvida {
@@ -25,6 +27,21 @@ class ProgramCamOperations final : public CamOperations {
 public:
     explicit ProgramCamOperations(Program& program) : program_(program) { }
 
+    void compute_radius_compensation(int32_t slot) override;
+
+private:
+    Program& program_;
+};
+
+// The canvas reads the machine state and the link's tool position at every
+// redraw, computes out-of-date compensated paths, and puts the command's
+// preview back through the command layer's canvas.
+class ProgramCanvasLinks final : public CanvasLinks {
+public:
+    explicit ProgramCanvasLinks(Program& program) : program_(program) { }
+
+    void read_machine_inputs(MachineInputs& inputs) override;
+    void draw_mode_preview() override;
     void compute_radius_compensation(int32_t slot) override;
 
 private:

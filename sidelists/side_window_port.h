@@ -1,7 +1,6 @@
 // What the side windows (object data, undo steps, saved selections) and the
 // selection edits they start ask of the rest of the program: the tool table,
-// the command layer, the canvas, the radius compensation and the parameter
-// dialog. The main window implements it and the program holds it; every
+// the command layer, the canvas and the parameter dialog. The main window implements it and the program holds it; every
 // operation does nothing by default, so the windows and the edits work before
 // (and without) the subsystems behind them.
 #pragma once
@@ -37,8 +36,6 @@ public:
     virtual void press_select_tool() { }
     // The tool buttons show the tools in use (after update_tool_buttons).
     virtual void update_tool_buttons_view() { }
-    // The drawing's extents changed.
-    virtual void compute_extents() { }
 
     // Canvas.
     virtual void redraw_canvas(int16_t /*flag*/) { }
@@ -48,9 +45,6 @@ public:
     virtual void end_construct_preview() { }
     virtual void open_property_bar() { }
 
-    // Recomputes an object's radius compensation; sets its side back to 0
-    // when no compensated path results.
-    virtual void compute_radius_compensation(int32_t /*slot*/) { }
     // The parameter dialog's field of tool entry `entry` for the list column
     // (6 first depth, 7 step-down, 8 passes) takes `text` through its own
     // check, then all parameters are applied.

@@ -127,6 +127,15 @@ void CanvasCommandPort::refresh_object_manager(int flag)
     c_.side_windows().refresh_object_manager(static_cast<int16_t>(flag));
 }
 
+void CanvasCommandPort::selection_changed()
+{
+    // Without a program's notifications the object list is refilled directly.
+    if (c_.form.changes)
+        c_.form.changes->notify(Change::Selection);
+    else
+        refresh_object_manager(-1);
+}
+
 void CanvasCommandPort::set_cursor(CanvasCursor cursor)
 {
     c_.form.set_cursor(cursor);

@@ -33,6 +33,7 @@ public:
     void update_edit_commands() override;
     void update_cam_commands() override;
     void refresh_object_manager(int flag) override;
+    void selection_changed() override;
     void sync_optimize_selection() override { }
     void set_cursor(CanvasCursor cursor) override;
     void focus_canvas() override;

@@ -94,8 +94,8 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
             }
         }
 
-        if (!skip_preview && cv.env.hooks.draw_mode_preview)
-            cv.env.hooks.draw_mode_preview();
+        if (!skip_preview)
+            cv.env.hooks.linked().draw_mode_preview();
         if (cv.env.hooks.platform)
             if (const auto c = cv.env.hooks.platform->read_cursor_pixel())
                 ed.cursor_pixel = *c;

@@ -280,8 +280,8 @@ void CanvasRenderer::draw_object_arcs(const DrawObject& o, const DrawOptions& r)
 void CanvasRenderer::draw_milling_paths(int32_t slot, const DrawOptions& r)
 {
     const DrawObject* o = cv.object(slot);
-    if (o && !o->offsets_valid.is_set() && cv.env.hooks.compute_radius_compensation) {
-        cv.env.hooks.compute_radius_compensation(slot);
+    if (o && !o->offsets_valid.is_set() && cv.env.hooks.links) {
+        cv.env.hooks.links->compute_radius_compensation(slot);
         o = cv.object(slot);
     }
     if (!o || o->offset_count <= 0)

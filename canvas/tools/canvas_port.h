@@ -44,6 +44,8 @@ public:
     virtual void update_edit_commands() = 0;
     virtual void update_cam_commands() = 0;
     virtual void refresh_object_manager(int flag) = 0;
+    // The selection changed: the windows that show it follow.
+    virtual void selection_changed() = 0;
     virtual void sync_optimize_selection() = 0;
     virtual void set_cursor(CanvasCursor cursor) = 0;
     virtual void focus_canvas() = 0;

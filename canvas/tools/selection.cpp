@@ -156,7 +156,7 @@ void Selection::select_objects(IntPoint press, IntPoint release, bool node_flag)
     }
 
     e.move_in_snap = true;
-    port_.refresh_object_manager(-1);
+    port_.selection_changed();
     port_.sync_optimize_selection();
     port_.update_edit_commands();
     port_.update_cam_commands();

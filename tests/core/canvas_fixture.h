@@ -2,6 +2,8 @@
 // surface and renderer, none of them the program-wide instances.
 #pragma once
 
+#include <functional>
+
 #include <QImage>
 
 #include "canvas/demo_drawing.h"
@@ -9,9 +11,35 @@
 
 namespace korvida::test {
 
+// The canvas' links as functions a test sets; an empty one does nothing.
+struct ScriptedCanvasLinks final : CanvasLinks {
+    std::function<void(MachineInputs&)> machine_inputs;
+    std::function<void()> preview;
+    std::function<void(int32_t)> compensation;
+
+    void read_machine_inputs(MachineInputs& in) override
+    {
+        if (machine_inputs)
+            machine_inputs(in);
+    }
+    void draw_mode_preview() override
+    {
+        if (preview)
+            preview();
+    }
+    void compute_radius_compensation(int32_t slot) override
+    {
+        if (compensation)
+            compensation(slot);
+    }
+};
+
 struct CanvasFixture : OwnCanvas {
+    ScriptedCanvasLinks links;
+
     explicit CanvasFixture(int w = 400, int h = 300)
     {
+        hooks.links = &links;
         r.resize(w, h);
         surface.set_background(canvas_colors::kBackground);
         surface.clear();

@@ -24,6 +24,7 @@ struct RecordingPorts final : CanvasPort, EditOperations, CamOperations {
     int32_t pixel_scale = 1;
     int order_rows = 0;
     bool apply_enabled = true;
+    bool left_held = false;
     std::set<int32_t> uncompensable;
 
     RecordingPorts(QStringList& log, DrawingModel& model) : log(log), model(model) { }
@@ -38,6 +39,10 @@ struct RecordingPorts final : CanvasPort, EditOperations, CamOperations {
     int view_plane() override { return plane; }
     void set_view_plane(int p) override { plane = p; }
     void focus_canvas() override { log << QStringLiteral("focus"); }
+    void mouse_down(int b, int, double, double) override { log << QStringLiteral("down %1").arg(b); }
+    void mouse_up(int b, int s, double, double) override { log << QStringLiteral("up %1 %2").arg(b).arg(s); }
+    void open_property_bar() override { log << QStringLiteral("property bar"); }
+    bool left_button_down() override { return left_held; }
 
     void delete_selection() override { log << QStringLiteral("delete"); }
     void close_object(int32_t s) override { log << QStringLiteral("close %1").arg(s); }
@@ -89,7 +94,7 @@ struct CommandWorld {
     ModelHooks model_hooks;
     CommandContext c {document, model, pool, layers, editor, toolbars, form, hooks, ports, user, program};
     LoggedConstruct construct {log};
-    bool left_held = false;
+    bool& left_held = recorder.left_held;
 
     void note(const QString& s) { log << s; }
     bool called(const QString& s) const { return log.contains(s); }
@@ -104,12 +109,6 @@ struct CommandWorld {
         for (int t = 1; t <= 10; ++t)
             layers.tool_enabled[static_cast<size_t>(t)] = true;
         hooks.construct = &construct;
-        hooks.canvas_mouse_up = [this](int b, int s, double, double) {
-            note(QStringLiteral("up %1 %2").arg(b).arg(s));
-        };
-        hooks.canvas_mouse_down = [this](int b, int, double, double) { note(QStringLiteral("down %1").arg(b)); };
-        hooks.left_button_down = [this] { return left_held; };
-        hooks.open_property_bar = [this] { note(QStringLiteral("property bar")); };
     }
 
     // An object from its points (entries 1..); returns its slot.

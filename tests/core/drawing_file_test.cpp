@@ -400,6 +400,8 @@ TEST(DrawingFile, DamagedFilesLeaveTheOpenDrawing)
         {"drawing order largest", patched(at[3], 0x7FFFFFFF)},
         {"ring largest", patched(at[4] + 6, 0x7FFFFFFF)},
         {"shape table largest", patched(at[5], 0x7FFFFFFF)},
+        {"snapshot array largest", patched(at[4] + 14 + 2, 0x7FFFFFFF)},
+        {"selection record largest", patched(at[6], 0x7FFFFFFF)},
         {"last_object_index beyond the order", patched(at[2], 1000)},
         {"chain head beyond the pool", mutated([](OwnedDrawing& d) { samples::object(d, 0).vector_chain = 100000; })},
         {"count longer than the chain", mutated([](OwnedDrawing& d) { samples::object(d, 0).vector_count = 50; })},

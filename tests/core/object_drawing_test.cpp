@@ -205,7 +205,7 @@ TEST(ObjectDrawing, MillingPathsAskForTheCompensationUntilItExists)
     f.press("fraeswege");
     const int32_t s = f.add({{2000, 2000}, {20000, 2000}, {20000, 15000}, {2000, 2000}});
     int asked = 0;
-    f.hooks.compute_radius_compensation = [&](int32_t) { ++asked; };
+    f.links.compensation = [&](int32_t) { ++asked; };
     draw(f, s);
     draw(f, s);
     EXPECT_EQ(asked, 2);

@@ -24,7 +24,7 @@ struct LinkedCanvas : CanvasFixture {
     LinkedCanvas() : CanvasFixture(300, 200)
     {
         init_maschine_param(state);
-        hooks.read_machine_inputs = [this](MachineInputs& in) { fill_machine_inputs(state, in); };
+        links.machine_inputs = [this](MachineInputs& in) { fill_machine_inputs(state, in); };
         press("maschinenbereich");
         document.document_open = true;
     }

@@ -17,7 +17,7 @@ struct RedrawCanvas : CanvasFixture {
     {
         cv.view.view_scale = 100.0;
         cv.view.scroll_factor_x = cv.view.scroll_factor_y = kScrollFactor;
-        hooks.draw_mode_preview = [this] { ++previews; };
+        links.preview = [this] { ++previews; };
         // The tool marker's pen is 1.5 mm wide: keep it off this small canvas.
         machine.tool_position = {-1e8, -1e8, 0};
     }
@@ -36,7 +36,7 @@ TEST(Redraw, NothingWithoutADocumentAndANestedRedrawOnlyRebuildsTheSnapIndex)
     EXPECT_EQ(f.cv.snap.index_generation - builds, 0u);
 
     f.document.document_open = true;
-    f.hooks.draw_mode_preview = [&] {
+    f.links.preview = [&] {
         ++f.previews;
         EXPECT_TRUE(f.r.redraw_running);
         f.r.redraw_canvas(false); // from a message handled inside the redraw

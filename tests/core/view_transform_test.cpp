@@ -112,7 +112,7 @@ TEST(ViewFit, ScrollBarWritesByCodeDoNotRedrawTwice)
     CanvasFixture f(400, 300);
     f.add({{0, 0}, {400000, 400000}});
     int previews = 0;
-    f.hooks.draw_mode_preview = [&] {
+    f.links.preview = [&] {
         ++previews;
         if (f.cv.view.scroll_guard)
             f.r.scroll_bar_changed();

@@ -261,7 +261,7 @@ TEST_F(CanvasSelection, OneSelectedShapeOpensItsBarAndTheSideWindowsFollow)
     hold(vk::kCtrl, false);
     EXPECT_EQ(selection(), (Slots {a, line, polyline}));
     EXPECT_EQ(program.drawing.current_object, a);
-    program.command_hooks.open_property_bar();
+    program.ports.canvas->open_property_bar();
     EXPECT_EQ(program.drawing.current_object, line);
     EXPECT_EQ(mode(), 3);
 
@@ -275,6 +275,31 @@ TEST_F(CanvasSelection, OneSelectedShapeOpensItsBarAndTheSideWindowsFollow)
     QTreeWidget* tree = w->frmSelManager->selection_tree;
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), 3);
+}
+
+// A click changes only the selection: the extents and the pick list stay as
+// they are (no pass over the drawing). Objects an undo restores count in the
+// extents again.
+TEST_F(CanvasSelection, AClickLeavesTheExtentsAndAnUndoRestoresThem)
+{
+    int restores = 0, selections = 0;
+    ChangeHub::Subscription restored = program.changes.subscribe(Change::Objects, [&] { ++restores; });
+    ChangeHub::Subscription selected = program.changes.subscribe(Change::Selection, [&] { ++selections; });
+    const auto extents = [this] {
+        const ViewState& v = view().view;
+        return std::vector<int32_t> {v.extent_min_x, v.extent_min_y, v.extent_max_x, v.extent_max_y};
+    };
+    const std::vector<int32_t> all = extents();
+
+    click(QPoint(150, 510));
+    EXPECT_EQ(selection(), Slots {polyline});
+    EXPECT_GE(selections, 1);
+    EXPECT_EQ(restores, 0);
+
+    w->menu(MenuItem::EditDelete)->trigger();
+    EXPECT_NE(extents(), all) << "the polyline reached lowest";
+    w->menu(MenuItem::EditUndo)->trigger();
+    EXPECT_EQ(extents(), all);
 }
 
 TEST_F(CanvasSelection, TheRightButtonOpensTheEditMenuOrReturnsToSelection)

@@ -1,8 +1,10 @@
 // korvida-tool import: reads a DXF, HPGL, Excellon or DIN/ISO file as the Open command
 // does (the reader by the extension or --format; the unit dialog's and the
-// options' values on the command line) and prints the drawing it makes or
-// saves it as a drawing file.
+// options' values on the command line) and prints the drawing it makes, only
+// its counts (so that the reading alone can be timed from outside), or saves
+// it as a drawing file.
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 
 #include "document/drawing_file.h"
@@ -45,9 +47,20 @@ void print_drawing(const DrawingModel& drawing, const VectorPool& pool, const Ma
     std::printf("\n");
 }
 
+// Objects in the drawing order and the path points of their chains (the
+// header entries not counted).
+void print_counts(const DrawingModel& drawing)
+{
+    int64_t points = 0;
+    for (int32_t p = 0; p <= drawing.last_object_index; ++p)
+        points += std::max(drawing.object_at(p).vector_count - 1, 0);
+    std::printf("objects %d\npoints %lld\n", drawing.object_count(), static_cast<long long>(points));
+}
+
 int import_command(const Args& args)
 {
     QString path, output;
+    bool count_only = false;
     ImportOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -55,6 +68,8 @@ int import_command(const Args& args)
             continue;
         if (a == "-o" && i + 1 < args.size())
             output = QString::fromUtf8(args[++i]);
+        else if (a == "--count")
+            count_only = true;
         else if (path.isEmpty() && !a.starts_with("-"))
             path = QString::fromUtf8(a);
         else {
@@ -63,12 +78,16 @@ int import_command(const Args& args)
         }
     }
     if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: korvida-tool import FILE %s [-o OUT.fdt]\n", IMPORT_OPTIONS_USAGE);
+        std::fprintf(stderr, "usage: korvida-tool import FILE %s [--count | -o OUT.fdt]\n", IMPORT_OPTIONS_USAGE);
         return 2;
     }
     samples::OwnedDrawing d;
     if (const int result = read_input_file(path, options, d); result != 0)
         return result;
+    if (count_only && output.isEmpty()) {
+        print_counts(d.model);
+        return 0;
+    }
     if (output.isEmpty()) {
         print_drawing(d.model, d.pool, d.machine, d.tool_layers);
         return 0;
@@ -89,8 +108,10 @@ int import_command(const Args& args)
 KORVIDA_TOOL_COMMAND(
     "import",
     "import FILE.dxf|.plt|.hp|.drl|.exc|.iso|.nc|.ngc [--format F] [--unit UNIT] [--user N] [--glatt N] "
-    "[--file-unit UNIT] [-o OUT.fdt]",
-    "read a DXF, HPGL, Excellon or DIN/ISO file as Open does; print the drawing or save it", import_command);
+    "[--file-unit UNIT] [--count | -o OUT.fdt]",
+    "read a DXF, HPGL, Excellon or DIN/ISO file as Open does; print the drawing, only its object and point "
+    "counts (--count), or save it",
+    import_command);
 
 } // namespace
 } // namespace korvida::tool

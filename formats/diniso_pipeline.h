@@ -1,0 +1,76 @@
+// DIN/ISO import of a program that calls no subprogram: its moves go from
+// the lines, read on the main thread, to the path builder on a thread of
+// its own, and arcs' chord points are computed on worker threads on the
+// way. The path is the one the builder makes move by move.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "formats/diniso_internal.h"
+#include "platform/ordered_jobs.h"
+
+namespace korvida::diniso {
+
+// A run of moves on its way to the builder.
+struct PathOp {
+    enum class Kind : uint8_t { Rapid, Linear, Arc, Tool, Feed };
+    Kind kind = Kind::Rapid;
+    Vec3 target {};     // rapid and linear moves
+    double value = 0.0; // a linear move's feed, a tool's number
+    size_t arc = 0;     // the arc's plan in the batch
+};
+struct PathBatch {
+    std::vector<PathOp> ops;
+    std::vector<ArcPlan> arcs;
+    std::vector<PathVector> chords; // of every arc, one after the other
+    std::vector<size_t> chord_end;  // where each arc's chords end
+    bool chords_ready = false;      // false: the builder computes them
+};
+
+// Stands in for the builder while the lines are read. It knows where the
+// path is after every move (the rules of the builder's moves, worked out
+// again here) and an upper bound of the points added; only near the
+// points' limit does it wait for the builder to know exactly.
+class PipelinedPath : public PathSink {
+public:
+    explicit PipelinedPath(PathBuilder& builder);
+    ~PipelinedPath() override;
+
+    void rapid_move(const Vec3& target) override;
+    void linear_move(const Vec3& target, double feed) override;
+    void arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius, int plane,
+                  double feed) override;
+    void select_tool(double value) override;
+    void feed_changed() override;
+    const Vec3& position() const override { return position_; }
+    bool full() override;
+
+    // Every move handed over is in the builder's path; a failure of the
+    // builder's thread is thrown here.
+    void finish();
+
+private:
+    void straight_to(const Vec3& target);
+    void flush();
+    void wait_until_built();
+    void build(); // the builder's thread
+
+    PathBuilder& builder_;
+    Vec3 position_;
+    int64_t point_bound_;
+    PathBatch batch_;
+    int64_t batch_chords_ = 0; // chord points the batch's arcs may have
+    size_t handed_over_ = 0;
+    OrderedStream<PathBatch> stream_;
+    std::mutex built_mutex_;
+    std::condition_variable built_changed_;
+    size_t built_ = 0;
+    std::exception_ptr failure_;
+    std::thread builder_thread_;
+    bool finished_ = false;
+};
+
+} // namespace korvida::diniso

@@ -1,0 +1,130 @@
+// DIN/ISO programs read on worker threads give the drawing, the report, the
+// messages and the progress of the reading on one thread, to the byte: the
+// comment state carried across the stretches the text is cleaned in, the
+// shared position of moves whose points are built elsewhere, the objects
+// split by the entry limit, and a points limit met in mid-program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/core/diniso_test_support.h"
+
+using namespace korvida;
+using korvida::test::DinIsoBench;
+
+namespace {
+
+// A program of a few MB with every kind of move and word: arcs in the three
+// planes by centre and by radius (short and long way, full circles, helices,
+// impossible radii), incremental stretches, tools, feeds alone and beside
+// rapids, targets beyond the drawing area, inch and mm, and comments of
+// every kind, one of them running over many lines across the first MB.
+std::string mixed_program()
+{
+    std::string p = "%\nO0100 (MIXED)\nG21 G90 G17\nT1 M6\n";
+    for (int shape = 0; p.size() < 2'300'000; ++shape) {
+        const int x = shape % 97 * 7, y = shape / 97 % 89 * 5;
+        const std::string xs = std::to_string(x), ys = std::to_string(y);
+        p += "N" + std::to_string(shape) + " G0 X" + xs + " Y" + ys + " F900 ; rapid\nG1 Z-1. F" +
+            std::to_string(100 + shape % 7 * 50) + "\n";
+        switch (shape % 9) {
+        case 0:
+            p += "G2 X" + std::to_string(x + 4) + " Y" + ys + " I2 J0\nG3 X" + xs + " Y" + ys + " R2.\n";
+            break;
+        case 1:
+            p += "G18 G2 X" + std::to_string(x + 2) + " Z-3 R-1.5\nG17\n";
+            break;
+        case 2:
+            p += "G19 G3 Y" + std::to_string(y + 2) + " Z-2 J1 K0\nG17\n";
+            break;
+        case 3:
+            p += "G3 I1.5 J0 Z-4.\n(full circle as a helix)\nG2 X" + std::to_string(x + 100) + " R0.1\n";
+            break;
+        case 4:
+            p += "G91 G1 X0.5 Y0.25\nX-0.5\nG3 X1 Y1 I1 J0\nG90\n";
+            break;
+        case 5:
+            p += "T" + std::to_string(1 + shape % 10) + "\nF250\nG1 X" + xs + "," + std::to_string(shape % 10) + " Y" +
+                ys + "\n";
+            break;
+        case 6:
+            // After a move beyond the area the path is still where it was.
+            p += "G1 X99999999999 Y3\nG2 X1 Y1 I-999999999 J0\nG1 X" + xs + "\nG91 Y1\nG90\n";
+            break;
+        case 7:
+            p += "G20 G1 X0.1 Y0.2\nG21\nG2 X" + xs + " Y" + ys + " I0 J0\n";
+            break;
+        default:
+            p += "G1 X" + std::to_string(x + 3) + " Y" + std::to_string(y + 3) + " (one (nested ) comment)\n";
+            break;
+        }
+        p += "G0 Z5.\n";
+        // Across the first MB, where the text is cut for its cleaning.
+        if (p.size() > 1'046'000 && p.size() < 1'048'000)
+            p += "(a comment\nover\nmany lines\n" + std::string(4000, 'x') + "\n; % G1 X1\n)\n";
+    }
+    p += "M30\n%\n";
+    return p;
+}
+
+struct Reading {
+    std::string drawing;
+    DinIsoReport report;
+    std::vector<QString> messages;
+    std::vector<std::pair<int, int>> progress;
+};
+
+// Keeps every progress call, not only the last.
+struct ProgressLog : ScriptedUserPort {
+    std::vector<std::pair<int, int>> calls;
+    void progress(int value, int maximum) override
+    {
+        calls.emplace_back(value, maximum);
+        ScriptedUserPort::progress(value, maximum);
+    }
+};
+
+Reading read(const std::string& program, DinIsoLimits limits, bool threads)
+{
+    limits.threads_from_bytes = threads ? 0 : SIZE_MAX;
+    DinIsoBench b;
+    ProgressLog port;
+    std::string text = program;
+    ImportTarget t = b.target();
+    Reading r;
+    r.report = import_din_iso_text(text, QStringLiteral("test.iso"), test::millimetres(), t, port, limits);
+    r.drawing = write_drawing_stream(b.owned.targets());
+    for (const auto& m : port.messages)
+        r.messages.push_back(m.text);
+    r.progress = port.calls;
+    return r;
+}
+
+} // namespace
+
+TEST(DinIsoThreads, SameDrawingAsOnOneThread)
+{
+    const std::string program = mixed_program();
+    struct Case {
+        const char* what;
+        DinIsoLimits limits;
+    };
+    DinIsoLimits few_points;
+    few_points.max_points = 150'000; // met in mid-program
+    DinIsoLimits short_objects;
+    short_objects.max_object_entries = 7; // arcs split over objects
+    const Case cases[] = {{"no limit met", {}}, {"points limit", few_points}, {"short objects", short_objects}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reading one = read(program, c.limits, false);
+        const Reading many = read(program, c.limits, true);
+        EXPECT_EQ(many.drawing, one.drawing);
+        EXPECT_EQ(many.report.skipped_moves, one.report.skipped_moves);
+        EXPECT_EQ(many.report.too_long, one.report.too_long);
+        EXPECT_EQ(many.messages, one.messages);
+        EXPECT_EQ(many.progress, one.progress);
+        // The cases meet what they are there for.
+        EXPECT_GT(one.report.skipped_moves, 0);
+        EXPECT_EQ(one.report.too_long, c.limits.max_points == few_points.max_points);
+    }
+}
