@@ -44,7 +44,7 @@ struct EstimateBench {
         t.first_depth = 40000, t.passes = 0;
         QString error;
         build_ramp_tables(design_ramp().step_frequencies, planner.tables, error);
-        planner.queue_message = [](uint8_t, const std::string&) { };
+        planner.queue_message = [](uint8_t, const std::string&) {};
         for (auto& c : macros.cells())
             c.code = -1;
         for (int o = 0; o < 100; ++o) {

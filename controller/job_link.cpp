@@ -35,8 +35,7 @@ bool LinkJobPort::wait_standstill()
             seen = reported;
             last_report = now();
             const bool drained = link.data_queue.count == 0 && link.fraes.bytes_to_send.empty();
-            const bool executed =
-                !counts_valid_ || link.executed_record_count >= link.records_sent() - records_base_;
+            const bool executed = !counts_valid_ || link.executed_record_count >= link.records_sent() - records_base_;
             // Only answers to requests made after the wait began count.
             if (reported > asked_at_start && !link.fraes.fahrflag && drained && executed)
                 ++standing;
@@ -133,7 +132,8 @@ void LinkJobPort::message(const QString& text)
 void LinkJobPort::abort_job(ControllerLink& l)
 {
     if (job && job->active()) {
-        job->fault_abort(l.alarm.visible ? l.alarm.text : QStringLiteral("Die Verbindung zur Steuerung ist unterbrochen."));
+        job->fault_abort(l.alarm.visible ? l.alarm.text
+                                         : QStringLiteral("Die Verbindung zur Steuerung ist unterbrochen."));
         return;
     }
     if (window)

@@ -30,8 +30,14 @@ bool chain_element(const VectorPool& pool, int32_t head, int32_t n, PathVector& 
     }
 }
 
-bool has_lead_in(const DrawObject& o) { return o.lead_in_on.raw == 255; }
-bool has_lead_out(const DrawObject& o) { return o.lead_out_on.raw == 255; }
+bool has_lead_in(const DrawObject& o)
+{
+    return o.lead_in_on.raw == 255;
+}
+bool has_lead_out(const DrawObject& o)
+{
+    return o.lead_out_on.raw == 255;
+}
 
 } // namespace
 
@@ -41,8 +47,8 @@ bool MillingJob::closed_pair(const DrawObject& o) const
     if (!fraes.fraes_anbogen || !has_lead_in(o) || !has_lead_out(o))
         return false;
     PathVector a, b;
-    if (!chain_element(*source.pool, o.lead_in_chain, 0, a)
-        || !chain_element(*source.pool, o.lead_out_chain, std::max(o.lead_out_count - 1, 0), b))
+    if (!chain_element(*source.pool, o.lead_in_chain, 0, a) ||
+        !chain_element(*source.pool, o.lead_out_chain, std::max(o.lead_out_count - 1, 0), b))
         return false;
     return a.x == b.x && a.y == b.y;
 }
@@ -87,8 +93,7 @@ void MillingJob::path(int32_t slot, int32_t contour, double feed)
 void MillingJob::mill_object(int32_t slot, int32_t contour, int tool)
 {
     const DrawObject& o = source.drawing->object_table[static_cast<size_t>(slot)];
-    if (o.tool != tool || (fraes.sel_fraes_flag && !o.selected.is_set()) || !o.active.is_set()
-        || aborted())
+    if (o.tool != tool || (fraes.sel_fraes_flag && !o.selected.is_set()) || !o.active.is_set() || aborted())
         return;
     port.note(QStringLiteral("Objekt %1").arg(o.number));
     const ToolEntry& t = machine.tool_table[static_cast<size_t>(tool - 1)];
@@ -99,8 +104,8 @@ void MillingJob::mill_object(int32_t slot, int32_t contour, int tool)
         feed = o.feed * 1000;
     const Axis3 start = pass_start(o, contour);
     const bool arcs = has_lead_in(o) || has_lead_out(o);
-    const bool open = !o.closed.is_set() || (arcs && fraes.fraes_anbogen && !closed_pair(o))
-                      || (arcs && !fraes.fraes_anbogen);
+    const bool open =
+        !o.closed.is_set() || (arcs && fraes.fraes_anbogen && !closed_pair(o)) || (arcs && !fraes.fraes_anbogen);
     if (open)
         open_passes(slot, contour, o, t, start, feed);
     else
@@ -135,8 +140,8 @@ void MillingJob::lift()
     z_rapid(0, machine.safety_height);
 }
 
-void MillingJob::open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
-                             const Axis3& start, double feed)
+void MillingJob::open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t, const Axis3& start,
+                             double feed)
 {
     (void)o;
     // Once aborted nothing of the later passes could go out any more.

@@ -71,10 +71,10 @@ public:
 struct JobSettings {
     ToolChangeMode tool_change = ToolChangeMode::None;
     JobEndPosition end_position = JobEndPosition::Stay;
-    bool lead_arcs = false;     // "An- und Abbögen berücksichtigen"
-    bool drill_approach = false; // "Bohrlöcher nur anfahren"
-    bool chip_breaking = false; // "Bohren mit Spanbrechen"
-    bool ignore_speed = false;  // G-code feeds ignored
+    bool lead_arcs = false;               // "An- und Abbögen berücksichtigen"
+    bool drill_approach = false;          // "Bohrlöcher nur anfahren"
+    bool chip_breaking = false;           // "Bohren mit Spanbrechen"
+    bool ignore_speed = false;            // G-code feeds ignored
     std::array<bool, 11> tool_enabled {}; // tool layers 1..10
 };
 
@@ -86,8 +86,7 @@ public:
     MillingJob(MachineState& machine, FraesState& fraes, MotionPlanner& planner, const MacroTable& macros,
                ObjectSource source, JobPort& port)
         : machine(machine), fraes(fraes), planner(planner), macros(macros), source(source), port(port)
-    {
-    }
+    { }
 
     MachineState& machine;
     FraesState& fraes;
@@ -100,7 +99,7 @@ public:
     // Sees every move the job plans: 'R' a rapid, 'Z' a plunge or retract,
     // 'P' an object path (to = its end); for the trace and the tests.
     std::function<void(char kind, const Axis3& from, const Axis3& to)> on_move;
-    bool diniso_document = false;       // the drawing is a G-code import
+    bool diniso_document = false; // the drawing is a G-code import
 
     // "job active": from the start until the job's end steps are done. Every
     // manual operation checks this, not job_running alone.

@@ -95,8 +95,8 @@ struct Rig : JobPort {
             macros.at(0, c).value = c;
             macros.at(1, c).code = -1;
         }
-        job = std::make_unique<MillingJob>(machine, fraes, *planner, macros, ObjectSource {&drawing, &pool, false, 4000},
-                                           *this);
+        job = std::make_unique<MillingJob>(machine, fraes, *planner, macros,
+                                           ObjectSource {&drawing, &pool, false, 4000}, *this);
         job->settings.tool_change = ToolChangeMode::Ask;
         for (int t = 1; t <= 10; ++t)
             job->settings.tool_enabled[static_cast<size_t>(t)] = true;
@@ -171,9 +171,10 @@ TEST(MillingJob, OpenContourIsMilledPassByPassAndLiftedBetween)
     // height), the tool change with its prompt, then three passes each with
     // its XY approach, Z approach, plunge, path, retract and lift.
     // The retract at the end lifts from the measured height (already 2 mm).
-    EXPECT_EQ(rig.joined(), "M2|W|M2|W|M10|W|ask Fräser 1|M11|M12|M24|R Z-5|M27|M6|Z Z-1|M7|P|M8|Z Z1|M9|M24|R Z2|M27|"
-                            "M22|M23|R X-10 Y-10|M25|M26|M24|R Z-2|M27|M6|Z Z-1.5|M7|P|M8|Z Z1.5|M9|M24|R Z2|M27|"
-                            "M22|M23|R X-10 Y-10|M25|M26|M24|R Z-2|M27|M6|Z Z-2|M7|P|M8|Z Z2|M9|M24|R Z2|M27|W|W|M3");
+    EXPECT_EQ(rig.joined(),
+              "M2|W|M2|W|M10|W|ask Fräser 1|M11|M12|M24|R Z-5|M27|M6|Z Z-1|M7|P|M8|Z Z1|M9|M24|R Z2|M27|"
+              "M22|M23|R X-10 Y-10|M25|M26|M24|R Z-2|M27|M6|Z Z-1.5|M7|P|M8|Z Z1.5|M9|M24|R Z2|M27|"
+              "M22|M23|R X-10 Y-10|M25|M26|M24|R Z-2|M27|M6|Z Z-2|M7|P|M8|Z Z2|M9|M24|R Z2|M27|W|W|M3");
     EXPECT_FALSE(rig.job->active());
     EXPECT_FALSE(rig.fraes.job_running);
     EXPECT_EQ(rig.job->end_message(), QString());
@@ -308,8 +309,9 @@ TEST(MillingJob, TotalTimeText)
     struct Case {
         double ms;
         const char* text;
-    } cases[] = {{9000400, "02 : 30 : 00"}, {(12 * 3600 + 34 * 60 + 56) * 1000.0, "12 : 34 : 56"},
-                 {360000000, "100 : 00 : 00"}, {0, "00 : 00 : 00"}, {2500, "00 : 00 : 02"}, {3500, "00 : 00 : 04"}};
+    } cases[] = {{9000400, "02 : 30 : 00"},    {(12 * 3600 + 34 * 60 + 56) * 1000.0, "12 : 34 : 56"},
+                 {360000000, "100 : 00 : 00"}, {0, "00 : 00 : 00"},
+                 {2500, "00 : 00 : 02"},       {3500, "00 : 00 : 04"}};
     for (const Case& c : cases)
         EXPECT_EQ(job_time_of(c.ms), QString::fromUtf8(c.text)) << c.ms;
 }
@@ -450,10 +452,9 @@ TEST(MacroStepRecord, EncodesValuesAndSwapsByPinLogic)
         double value;
         const char* bytes; // bytes 1, 3, 4
     } cases[] = {
-        {0, 1000, "\x01\xE8\x03"}, {0, 255, "\x01\xFF\x00"},  {0, 256, "\x01\x00\x01"},
-        {1, 517, "\x03\x05\x02"},  {1, 516, "\x02\x04\x02"},  {4, 3, "\x04\x03\x00"},
-        {20, 255, "\x15\xFF\x00"}, {20, 1023, "\x15\xFF\x03"}, {5, 2.7, "\x06\x02\x00"},
-        {0, 65535, "\x01\xFF\xFF"},
+        {0, 1000, "\x01\xE8\x03"}, {0, 255, "\x01\xFF\x00"},   {0, 256, "\x01\x00\x01"},  {1, 517, "\x03\x05\x02"},
+        {1, 516, "\x02\x04\x02"},  {4, 3, "\x04\x03\x00"},     {20, 255, "\x15\xFF\x00"}, {20, 1023, "\x15\xFF\x03"},
+        {5, 2.7, "\x06\x02\x00"},  {0, 65535, "\x01\xFF\xFF"},
     };
     for (const Case& c : cases) {
         std::string r;

@@ -71,8 +71,8 @@ struct JobRig {
         rig.link.hooks = &port;
         port.on_note = [this](const QString& n) { notes.push_back(n.toStdString()); };
         port.on_tool_change = [this](const QString& name) {
-            const bool all_ran = rig.sim.records_executed() == rig.sim.records_received() && !rig.sim.moving()
-                                 && rig.sim.buffered() == 0;
+            const bool all_ran = rig.sim.records_executed() == rig.sim.records_received() && !rig.sim.moving() &&
+                rig.sim.buffered() == 0;
             prompts.push_back(name.toStdString() + (all_ran ? "" : " early"));
         };
     }
@@ -109,9 +109,9 @@ struct JobRig {
         // Until everything queued has reached the controller and ran.
         LinkRig::wait_until(
             [&] {
-                return rig.link.data_queue.count == 0 && rig.fraes.bytes_to_send.empty()
-                       && rig.sim.records_received() == rig.link.records_sent() && rig.sim.buffered() == 0
-                       && !rig.sim.moving();
+                return rig.link.data_queue.count == 0 && rig.fraes.bytes_to_send.empty() &&
+                    rig.sim.records_received() == rig.link.records_sent() && rig.sim.buffered() == 0 &&
+                    !rig.sim.moving();
             },
             20000);
     }
