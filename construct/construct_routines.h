@@ -26,6 +26,8 @@ public:
     // The construct becomes an object (see construct_commit.h).
     virtual void commit_construct(int /*kind*/, bool /*no_draw*/) { }
     virtual void clear_construct() { }
+    // The circle bar's box "UZS": checked = clockwise.
+    virtual bool clockwise_box() const { return false; }
 };
 
 } // namespace korvida

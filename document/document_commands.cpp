@@ -128,6 +128,7 @@ bool DocumentCommands::new_document()
     c_.document.document_name.clear();
     caption_ = QStringLiteral("Neu");
     c_.editor.clipboard_count = 0;
+    c_.editor.clipboard_objects.clear();
     c_.editor.mousedrawfirst = false;
     reset_common_view_buttons();
     enable_editing();
@@ -204,15 +205,20 @@ bool DocumentCommands::open_document()
         // The drawing file and the DXF reader check the whole file before it
         // replaces anything: a refused one leaves the open drawing as it
         // was, and so its state.
-        if (type == kFilterDrawing || type == kFilterDxf)
+        if (type == kFilterDrawing || type == kFilterDxf) {
             keep_state();
-        else
+        } else {
+            // The reader replaced the drawing before it gave up.
+            c_.editor.clipboard_count = 0;
+            c_.editor.clipboard_objects.clear();
             changed();
+        }
         return false;
     }
     port_.open_finish();
     caption_ = path;
     c_.editor.clipboard_count = 0;
+    c_.editor.clipboard_objects.clear();
     c_.editor.firstdraw = false;
     c_.editor.noselect = false;
     reset_common_view_buttons();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "edit/object_edits.h"
 #include "platform/change_hub.h"
 #include "sidelists/selection_manager.h"
 #include "state/document_state.h"
@@ -78,8 +79,17 @@ void delete_selection(SelectionEditContext& ctx)
     if (m.current_object == -1)
         return;
     if (ctx.editor.node_edit_active) {
-        ctx.side_windows.delete_selected_nodes();
-        return;
+        EditorState& ed = ctx.editor;
+        int32_t chosen = 0;
+        for (int32_t k = 0; k <= ed.edit_points_last && static_cast<size_t>(k) < ed.node_selected.size(); ++k)
+            chosen += ed.node_selected[static_cast<size_t>(k)] == 1;
+        if (chosen > 0 && chosen < ed.edit_points_last + 1) {
+            delete_selected_nodes(ctx);
+            return;
+        }
+        // No node or every node chosen: the objects go instead.
+        ed.node_edit_active = false;
+        ed.edit_mode = EditMode::Select;
     }
     std::vector<int32_t> slot_list;
     for (int32_t p = 0; p <= m.last_object_index; ++p)

@@ -1,6 +1,9 @@
 // The command layer's set of canvas tools and their host.
 #include "editor/canvas_tools.h"
 
+#include "canvas/canvas_view.h"
+#include "editor/enable_state.h"
+
 namespace korvida {
 
 IntPoint CommandToolHost::snap_point(IntPoint pixel)
@@ -16,6 +19,26 @@ int32_t CommandToolHost::screen_to_model_length(int32_t pixels)
 void CommandToolHost::record_undo_step(const QString& description)
 {
     c_.record_undo_step(description);
+}
+
+void CommandToolHost::record_undo_step_with_leads(const QString& description)
+{
+    c_.record_undo_step(description, true);
+}
+
+IntPoint CommandToolHost::model_to_screen(IntPoint p)
+{
+    return c_.canvas().model_to_screen(p);
+}
+
+void CommandToolHost::object_changed(int32_t slot)
+{
+    if (c_.view) {
+        c_.view->object_bounds(slot);
+        c_.view->compute_extents();
+    }
+    update_edit_commands(c_);
+    update_cam_commands(c_);
 }
 
 void CommandToolHost::draw_node_markers(int32_t slot, bool erase)

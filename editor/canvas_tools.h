@@ -24,6 +24,9 @@ public:
     IntPoint snap_point(IntPoint pixel) override;
     int32_t screen_to_model_length(int32_t pixels) override;
     void record_undo_step(const QString& description) override;
+    void record_undo_step_with_leads(const QString& description) override;
+    IntPoint model_to_screen(IntPoint p) override;
+    void object_changed(int32_t slot) override;
     void draw_node_markers(int32_t slot, bool erase) override;
     void build_segment_list() override;
     void set_cursor(CanvasCursor cursor) override;

@@ -114,10 +114,11 @@ SideWindowPort& CommandContext::side_windows() const
     return or_nothing(ports.side_windows);
 }
 
-void CommandContext::record_undo_step(const QString& description) const
+void CommandContext::record_undo_step(const QString& description, bool copy_leads) const
 {
-    with_undo(*this, [&description](UndoContext& ctx) {
-        korvida::record_undo_step(ctx, UndoInfo {Flag16::yes(), Flag16::no(), Flag16::no(), description, 11});
+    with_undo(*this, [&description, copy_leads](UndoContext& ctx) {
+        const Flag16 leads = copy_leads ? Flag16::yes() : Flag16::no();
+        korvida::record_undo_step(ctx, UndoInfo {Flag16::yes(), leads, leads, description, 11});
     });
 }
 

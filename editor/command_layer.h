@@ -104,6 +104,7 @@ struct CommandState {
     // 4 "unten rechts".
     int transform_reference_corner = -1;            // Combo1
     int rect_reference_corner = -1;                 // Combo7
+    bool transform_keep_aspect = false;             // Check1
     bool transform_mirror_y = false;                // Check2
     bool transform_mirror_x = false;                // Check3
     QString relative_point_x = QStringLiteral("0"); // Text27
@@ -172,8 +173,9 @@ struct CommandContext {
     View3DPort& view3d() const;
     SideWindowPort& side_windows() const;
 
-    // A step of changed vectors (icon 11) with this description.
-    void record_undo_step(const QString& description) const;
+    // A step of changed vectors (icon 11) with this description; with
+    // copy_leads the lead arcs' chains are kept as well.
+    void record_undo_step(const QString& description, bool copy_leads = false) const;
     void perform_undo() const;
     void perform_redo() const;
     // The selection is saved under a new entry of the saved selections.

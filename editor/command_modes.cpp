@@ -319,6 +319,7 @@ void enter_transform_mode(CommandContext& c)
     e.move_offset = {};
     e.rotation_angle = 0.0;
     e.rotation_angle_saved = 0.0;
+    e.frame_angle = 0.0;
     e.scalex_sicher = 1.0;
     e.scaley_sicher = 1.0;
     c.canvas().draw_marker(30, IntPoint {});
@@ -327,6 +328,7 @@ void enter_transform_mode(CommandContext& c)
     e.edit_mode = EditMode::TransformMove;
     c.canvas().mouse_up(1, 0, 0.0, 0.0);
     e.last_drag_point = {};
+    e.transform_move = {};
     c.form.transform_mirror_y = false;
     c.form.transform_mirror_x = false;
     c.form.show_frame(InputBar::Transform, true);

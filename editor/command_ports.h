@@ -38,6 +38,7 @@ public:
     // The white ring at the transform bar's relative point (its X and Y fields).
     virtual void draw_relative_point_marker() { }
     virtual IntPoint snap_point(IntPoint pixel) { return pixel; }
+    virtual IntPoint model_to_screen(IntPoint p) { return p; }
     virtual int32_t screen_to_model_length(int32_t pixels) { return pixels; }
     virtual int view_plane() { return 0; }
     virtual void set_view_plane(int /*plane*/) { }

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "canvas/widget/canvas_widget.h"
+#include "mainwindow/drawing_control.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/toolbar_widgets.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "platform/widgets/ext_list_view.h"
 #include "sidelists/object_list.h"
@@ -75,13 +77,32 @@ bool run_canvas_control_line(Form1& main, const std::string& line)
         answer("mode " + std::to_string(edit_mode_code(e.edit_mode)) + " press " + std::to_string(e.press_pixel.x) +
                " " + std::to_string(e.press_pixel.y) + " last " + std::to_string(e.last_mouse_pixel.x) + " " +
                std::to_string(e.last_mouse_pixel.y));
+    } else if (word == "button") {
+        // The centre of a CAD toolbar button on the screen: "button N".
+        int number = 0;
+        in >> number;
+        const BoundToolbar* bar = main.cad_toolbar;
+        const QWidget* b = bar ? bar->button_widget(number) : nullptr;
+        if (!b) {
+            answer("button none");
+        } else {
+            const QPoint at = b->mapToGlobal(b->rect().center());
+            answer("button " + std::to_string(at.x()) + " " + std::to_string(at.y()));
+        }
+    } else if (word == "transform") {
+        // What the transform's last release prepared.
+        const EditorState& e = main.program().editor;
+        std::ostringstream out;
+        out << "transform " << e.transform_move.x << " " << e.transform_move.y << " " << e.transform_scale_x << " "
+            << e.transform_scale_y;
+        answer(out.str());
     } else if (word == "objects") {
         int32_t n = 0;
         for (int32_t p = 0; p <= m.last_object_index; ++p)
             n += m.is_live(m.slot_at(p));
         answer("objects " + std::to_string(n));
     } else {
-        return false;
+        return run_drawing_control_line(main, line);
     }
     std::fflush(stdout);
     return true;

@@ -1,7 +1,8 @@
 // Developer lines about the canvas for runs without a person at the screen
 // (KORVIDA_DEV_CONTROL=1, see milling_button.h): where the canvas and an
 // object lie on the screen, what is selected, which object-list rows are
-// marked. A test drives the mouse itself and asks these to check.
+// marked, where a CAD toolbar button is and what the transform prepared. A
+// test drives the mouse itself and asks these to check.
 #pragma once
 
 #include <string>

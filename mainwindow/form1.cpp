@@ -3,6 +3,9 @@
 // canvas renderer.
 #include "mainwindow/form1.h"
 
+#include "canvas/tools/transform_drag.h"
+#include "editor/canvas_tools.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -56,6 +59,7 @@ Form1::~Form1()
     program_.ports.canvas = nullptr;
     program_.ports.windows = nullptr;
     program_.ports.documents = nullptr;
+    program_.edit_operations.user = nullptr;
     side_windows_.form = nullptr;
     command_link_.form = nullptr;
     document_link_.form = nullptr;

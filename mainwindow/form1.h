@@ -45,6 +45,10 @@ class OptionDialog;
 class ParamDialog;
 class CanvasWidget;
 class DXFScale;
+class EditorTools;
+class RepeatTimer;
+class TransformDrag;
+class TransformPort;
 class FrmObjManager;
 class FrmSelManager;
 class FrmUndoManager;
@@ -201,6 +205,7 @@ private:
         void draw_node_markers(int32_t slot, bool erase) override;
         void draw_marker(int code, IntPoint pixel) override;
         IntPoint snap_point(IntPoint pixel) override;
+        IntPoint model_to_screen(IntPoint p) override;
         int32_t screen_to_model_length(int32_t pixels) override;
         int view_plane() override;
         void set_view_plane(int plane) override;
@@ -259,6 +264,8 @@ private:
     void wire_canvas();
     void wire_canvas_events();
     void unwire_canvas_events();
+    void wire_transform();
+    void unwire_transform();
     bool canvas_mouse_event(QEvent* event);
     void wire_parameters(const Form1Settings& settings);
     void wire_imports();
@@ -299,6 +306,10 @@ private:
     std::unique_ptr<RendererViewPort> view_port_;
     std::unique_ptr<CanvasEventPort> canvas_port_;
     std::unique_ptr<CanvasEvents> canvas_events_;
+    std::unique_ptr<EditorTools> canvas_tools_; // the tools the canvas' handlers run
+    std::unique_ptr<RepeatTimer> transform_timer_;
+    std::unique_ptr<TransformPort> transform_port_;
+    std::unique_ptr<TransformDrag> transform_drag_;
     std::unique_ptr<ParamDialog> param_dialog_;
     bool unloaded_ = false;
     bool command_running_ = false;

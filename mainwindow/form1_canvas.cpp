@@ -8,6 +8,7 @@
 
 #include "canvas/render/canvas_command_port.h"
 #include "canvas/tools/canvas_events.h"
+#include "editor/canvas_tools.h"
 #include "canvas/widget/canvas_widget.h"
 #include "mainwindow/form1.h"
 #include "platform/widgets/input_state.h"
@@ -80,11 +81,16 @@ void Form1::wire_canvas_events()
     canvas_port_ = std::make_unique<Form1CanvasPort>(*this, *canvas_);
     canvas_events_ = std::make_unique<CanvasEvents>(canvas_->renderer().cv, *canvas_port_);
     canvas_events_->watch_ctrl(&commands_->form.ctrl_held);
+    canvas_tools_ = std::make_unique<EditorTools>(*commands_);
+    canvas_events_->node_tool = &canvas_tools_->node_edit();
+    wire_transform();
 }
 
 void Form1::unwire_canvas_events()
 {
+    unwire_transform();
     canvas_events_.reset();
+    canvas_tools_.reset();
     canvas_port_.reset();
 }
 

@@ -67,6 +67,22 @@ Qt::CursorShape cursor_shape(CanvasCursor c)
         return Qt::CrossCursor;
     case CanvasCursor::SizeAll:
         return Qt::SizeAllCursor;
+    case CanvasCursor::SizeNwse:
+        return Qt::SizeFDiagCursor;
+    case CanvasCursor::SizeNesw:
+        return Qt::SizeBDiagCursor;
+    case CanvasCursor::SizeNs:
+        return Qt::SizeVerCursor;
+    case CanvasCursor::SizeWe:
+        return Qt::SizeHorCursor;
+    case CanvasCursor::UpArrow:
+        return Qt::UpArrowCursor;
+    // The hand that grips the frame's corner to turn it.
+    case CanvasCursor::TurnLowerLeft:
+    case CanvasCursor::TurnLowerRight:
+    case CanvasCursor::TurnUpperRight:
+    case CanvasCursor::TurnUpperLeft:
+        return Qt::OpenHandCursor;
     case CanvasCursor::Arrow:
     case CanvasCursor::Default:
     case CanvasCursor::Magnify:
@@ -238,6 +254,8 @@ void Form1::wire_commands()
     program_.ports.canvas = &command_link_;
     program_.ports.windows = &command_link_;
     program_.ports.documents = &command_link_;
+    // A refused edit (a result outside the model range) says why here.
+    program_.edit_operations.user = user_;
     // The construction layer draws its preview on this canvas.
     program_.construct_painter = &r;
     h.construct = &program_.construct;
@@ -317,6 +335,11 @@ void Form1::CommandLink::draw_marker(int code, IntPoint pixel)
 IntPoint Form1::CommandLink::snap_point(IntPoint pixel)
 {
     return form ? form->canvas_renderer_->cv.snap_point(pixel) : pixel;
+}
+
+IntPoint Form1::CommandLink::model_to_screen(IntPoint p)
+{
+    return form ? form->canvas_renderer_->cv.view.model_to_screen(p) : p;
 }
 
 int32_t Form1::CommandLink::screen_to_model_length(int32_t pixels)

@@ -44,4 +44,9 @@ void ProgramConstruct::clear_construct()
     korvida::clear_construct(p_.editor);
 }
 
+bool ProgramConstruct::clockwise_box() const
+{
+    return p_.construct_bars.clockwise_box;
+}
+
 } // namespace korvida

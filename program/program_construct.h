@@ -33,6 +33,7 @@ public:
     void build_snap_points(bool collect) override;
     void commit_construct(int kind, bool no_draw) override;
     void clear_construct() override;
+    bool clockwise_box() const override;
 
 private:
     Program& p_;

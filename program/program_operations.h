@@ -5,10 +5,12 @@
 #pragma once
 
 #include "canvas/canvas_inputs.h"
+#include "edit/object_edits.h"
 #include "editor/command_ports.h"
 
 namespace korvida {
 
+class UserPort;
 struct Program;
 
 class ProgramEditOperations final : public EditOperations {
@@ -18,6 +20,19 @@ public:
     void delete_selection() override;
     void set_tool_of_selection(int tool) override;
     void set_active_of_selection(bool active) override;
+    void cut_selection() override;
+    void copy_selection() override;
+    // Centred on the snapped last mouse point over the canvas.
+    void paste_clipboard() override;
+    void remove_lead_arcs() override;
+    void close_object(int32_t slot) override;
+    // For the transform bar and the tools menu, which reach them directly.
+    void transform_selection(const TransformParams& params);
+    void centre_to_drill_hole();
+
+    // Where a refused command tells why (set by the main window; none: the
+    // refusal is silent).
+    UserPort* user = nullptr;
 
 private:
     Program& program_;

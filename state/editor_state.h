@@ -10,6 +10,7 @@
 
 #include "model/records.h"
 #include "platform/flags.h"
+#include "state/clipboard.h"
 #include "state/edit_mode.h"
 
 namespace korvida {
@@ -28,7 +29,8 @@ struct EditorState {
     std::vector<EditMode> suspended_modes;
     bool node_edit_active = false;  // while the current object's nodes are shown
     bool property_bar_open = false; // while one object's input bar is open
-    int32_t clipboard_count = 0;
+    int32_t clipboard_count = 0;    // entries of clipboard_objects in use
+    std::vector<ClipboardEntry> clipboard_objects;
     bool firstdraw = false;
     bool mousedrawfirst = false;
     bool noselect = false;
@@ -60,8 +62,15 @@ struct EditorState {
     double scaley_sicher = 1.0;
     IntPoint move_offset;
     IntPoint last_drag_point;
-    double rotation_angle = 0.0;
-    double rotation_angle_saved = 0.0;
+    double rotation_angle = 0.0;       // degrees, counter-clockwise
+    double rotation_angle_saved = 0.0; // the angle when the current turn drag began
+    double frame_angle = 0.0;          // the angle the frame's corners stand at
+    // What the transform's release prepared for its bar's OK: the move from
+    // the selection's box centre to the frame's centre and the two scales
+    // (a y scale of an upright result is negative).
+    IntPoint transform_move;
+    double transform_scale_x = 1.0;
+    double transform_scale_y = 1.0;
 
     IntPoint last_mouse_pixel; // canvas pixel of the last move or release
     IntPoint press_pixel;      // canvas pixel of the last press
@@ -73,6 +82,7 @@ struct EditorState {
     int32_t current_node = 0;
     bool vertex_hit = false;
     IntPoint node_drag_offset;
+    IntPoint node_drag_anchor; // the model point a node drag measures from
     IntPoint mouse_pixel;
     IntPoint cursor_pixel;
     uint8_t view_3d_rebuild = 0;

@@ -66,6 +66,17 @@ void CanvasCommandPort::draw_rubber_band(IntPoint a, IntPoint b)
     s.line_to(a.x, a.y);
 }
 
+void CanvasCommandPort::draw_guide_line(IntPoint from, IntPoint to)
+{
+    CanvasSurface& s = r_.surface;
+    s.set_rop(RasterOp::NotXorPen);
+    s.set_width(1);
+    s.set_style(PenStyle::Solid);
+    s.set_color(canvas_colors::kBlackRgb);
+    s.move_to(from.x, from.y);
+    s.line_to(to.x, to.y);
+}
+
 void CanvasCommandPort::draw_snap_marker(IntPoint pixel)
 {
     r_.draw_snap_marker(pixel, false, false);
@@ -110,6 +121,12 @@ void CanvasCommandPort::select_cad_tool(int n)
 void CanvasCommandPort::enter_select_mode()
 {
     korvida::enter_select_mode(c_);
+}
+
+void CanvasCommandPort::enable_object_commands()
+{
+    korvida::enable_object_commands(c_, true);
+    korvida::enable_cam_commands(c_, true);
 }
 
 void CanvasCommandPort::update_edit_commands()

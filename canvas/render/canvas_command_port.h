@@ -31,6 +31,7 @@ public:
     void select_cad_tool(int n) override;
     void enter_select_mode() override;
     void update_edit_commands() override;
+    void enable_object_commands() override;
     void update_cam_commands() override;
     void refresh_object_manager(int flag) override;
     void selection_changed() override;
@@ -42,6 +43,10 @@ public:
     void show_bar(int kind) override;
     void fill_tool_list(int kind, int tool) override;
     void show_construct_values(int kind) override;
+    void commit_construct(int kind, bool no_draw) override { c_.construct().commit_construct(kind, no_draw); }
+    void build_snap_points(bool collect) override { c_.construct().build_snap_points(collect); }
+    bool clockwise_box() override { return c_.construct().clockwise_box(); }
+    void draw_guide_line(IntPoint from, IntPoint to) override;
 
 protected:
     CanvasRenderer& r_;

@@ -6,6 +6,24 @@
 
 namespace korvida {
 
-enum class CanvasCursor : uint8_t { Default, Arrow, Cross, SizeAll, Magnify };
+// The size arrows of grips and of the transform frame: diagonal (Nwse,
+// Nesw), vertical (Ns), horizontal (We); UpArrow for an angle grip; the turn
+// cursors show a turn at the frame corner they name.
+enum class CanvasCursor : uint8_t {
+    Default,
+    Arrow,
+    Cross,
+    SizeAll,
+    Magnify,
+    SizeNwse,
+    SizeNesw,
+    SizeNs,
+    SizeWe,
+    UpArrow,
+    TurnLowerLeft,
+    TurnLowerRight,
+    TurnUpperRight,
+    TurnUpperLeft,
+};
 
 } // namespace korvida

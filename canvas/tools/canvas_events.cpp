@@ -65,7 +65,7 @@ bool left_and_mode_in(const CanvasEvents& ev, const CanvasMouse& m)
 {
     return left(m) && in(code(ev), Lo, Hi);
 }
-bool transform_drag(const CanvasEvents& ev, const CanvasMouse&)
+bool in_transform_drag(const CanvasEvents& ev, const CanvasMouse&)
 {
     return code(ev) == 31 || in(code(ev), 37, 41);
 }
@@ -83,32 +83,34 @@ constexpr ChainRow kPressChain[] = {
      },
      &E::transform_press},
     {"node editing", [](const E& ev, const CanvasMouse&) { return ev.node_edit_active(); }, &E::node_press},
-    {"selected line", mode_is<1201>, &E::tool_block},
-    {"rectangle grips", left_and_mode_in<143, 147>, &E::tool_block},
-    {"circle grips", left_and_mode_in<105, 115>, &E::tool_block},
+    {"selected line", mode_is<1201>, &E::selected_line_press},
+    {"rectangle grips", left_and_mode_in<143, 147>, &E::rect_grip_press},
+    {"circle grips", left_and_mode_in<105, 115>, &E::circle_grip_press},
     {"restart of a finished tool",
      [](const E& ev, const CanvasMouse&) {
          return ev.draw_button_pressed() && one_of(code(ev), {116, 165, 125, 137, 148, 154, 158});
      },
      &E::restart_tool},
-    {"circle and arcs: later points", mode_is<101, 118, 120, 161, 163>, &E::tool_block},
-    {"line and polyline: later points", mode_is<133, 152, 151>, &E::tool_block},
-    {"rectangle: second corner", mode_is<139>, &E::tool_block},
+    {"circle and arcs: later points", mode_is<101, 118, 120, 161, 163>, &E::circle_later_press},
+    {"line and polyline: later points", mode_is<133, 152, 151>, &E::line_later_press},
+    {"rectangle: second corner", mode_is<139>, &E::rect_second_press},
     {"measuring", mode_is<169, 168, 167>, &E::tool_block},
-    {"tangent arc: follow", mode_is<128>, &E::tool_block},
-    {"drill hole", left_and_mode_is<155>, &E::tool_block},
-    {"circle and arcs: first point", left_and_mode_is<100, 160, 117>, &E::tool_block},
-    {"tangent arc: segment", mode_is<126, 127>, &E::tool_block},
-    {"line and polyline: first point", left_and_mode_is<132, 150>, &E::tool_block},
-    {"rectangle: first corner", left_and_mode_is<138>, &E::tool_block},
+    {"tangent arc: follow", mode_is<128>, &E::tangent_press},
+    {"drill hole", left_and_mode_is<155>, &E::drill_press},
+    {"circle and arcs: first point", left_and_mode_is<100, 160, 117>, &E::circle_first_press},
+    {"tangent arc: segment", mode_is<126, 127>, &E::tangent_press},
+    {"line and polyline: first point", left_and_mode_is<132, 150>, &E::line_first_press},
+    {"rectangle: first corner", left_and_mode_is<138>, &E::rect_first_press},
 };
 
 // Move, in order.
 constexpr ChainRow kMoveChain[] = {
     {"pan", [](const E& ev, const CanvasMouse& m) { return code(ev) == 181 && m.event.button != 0; }, &E::pan_move},
-    {"transform: grip hover", mode_in<30, 36>, &E::tool_block},
+    // Not in 31: the move drag is no hover.
+    {"transform: grip hover", [](const E& ev, const CanvasMouse&) { return code(ev) == 30 || in(code(ev), 32, 36); },
+     &E::transform_hover},
     {"snapped point of the move", [](const E&, const CanvasMouse&) { return true; }, &E::compute_move_point},
-    {"transform drags", transform_drag, &E::tool_block},
+    {"transform drags", in_transform_drag, &E::transform_drag},
     {"CAM picks: hover", mode_is<4, 9, 12>, &E::tool_block},
     {"rubber band",
      [](const E& ev, const CanvasMouse& m) {
@@ -117,46 +119,47 @@ constexpr ChainRow kMoveChain[] = {
      },
      &E::rubber_band},
     {"transform: Ctrl re-base",
-     [](const E& ev, const CanvasMouse& m) { return transform_drag(ev, m) && ev.ctrl_held(); }, &E::tool_block},
-    {"selected line", mode_is<1201>, &E::tool_block},
+     [](const E& ev, const CanvasMouse& m) { return in_transform_drag(ev, m) && ev.ctrl_held(); },
+     &E::transform_outlines},
+    {"selected line", mode_is<1201>, &E::selected_line_hover},
     {"circle grips: hover", [](const E& ev, const CanvasMouse&) { return code(ev) == 1202 || in(code(ev), 105, 115); },
-     &E::tool_block},
+     &E::circle_grip_hover},
     {"rectangle grips: hover",
-     [](const E& ev, const CanvasMouse&) { return code(ev) == 149 || in(code(ev), 143, 147); }, &E::tool_block},
-    {"drill hole: hover", mode_is<159, 157>, &E::tool_block},
-    {"node editing", mode_is<1002, 1000, 1001>, &E::tool_block},
-    {"circle: radius", mode_is<101>, &E::tool_block},
-    {"tangent arc", mode_is<128>, &E::tool_block},
-    {"arcs", mode_is<161, 163, 118, 120>, &E::tool_block},
-    {"line", mode_is<133, 135, 136>, &E::tool_block},
-    {"circle grips: drags", mode_in<105, 115>, &E::tool_block},
-    {"rectangle grips: drags; drill point",
-     [](const E& ev, const CanvasMouse&) { return in(code(ev), 143, 147) || code(ev) == 157; }, &E::tool_block},
-    {"polyline", mode_is<151, 152>, &E::tool_block},
-    {"rectangle; drill hole", mode_is<139, 156>, &E::tool_block},
+     [](const E& ev, const CanvasMouse&) { return code(ev) == 149 || in(code(ev), 143, 147); }, &E::rect_grip_hover},
+    {"drill hole: hover", mode_is<159, 157>, &E::drill_hover},
+    {"node editing", mode_is<1002, 1000, 1001>, &E::node_move},
+    {"circle: radius", mode_is<101>, &E::circle_move},
+    {"tangent arc", mode_is<128>, &E::tangent_move},
+    {"arcs", mode_is<161, 163, 118, 120>, &E::circle_move},
+    {"line", mode_is<133, 135, 136>, &E::line_move},
+    {"circle grips: drags", mode_in<105, 115>, &E::circle_grip_drag},
+    {"rectangle grips: drags", mode_in<143, 147>, &E::rect_grip_drag},
+    {"drill point drag", mode_is<157>, &E::drill_drag},
+    {"polyline", mode_is<151, 152>, &E::polyline_move},
+    {"rectangle; drill hole", mode_is<139, 156>, &E::rect_move},
     {"measuring", mode_is<169>, &E::tool_block},
     {"text box", [](const E& ev, const CanvasMouse& m) { return left_held(m) && code(ev) == 177; }, &E::tool_block},
 };
 
 // Left release, after the selection step, in order.
 constexpr ChainRow kLeftReleaseChain[] = {
-    {"node drag", mode_is<1002>, &E::tool_block},
-    {"line end drags", mode_is<135, 136>, &E::tool_block},
-    {"rectangle grips", mode_in<143, 147>, &E::tool_block},
-    {"circle grips", mode_in<105, 115>, &E::tool_block},
-    {"drill hole drag", mode_is<157>, &E::tool_block},
-    {"two-point arc: centre", mode_is<163>, &E::tool_block},
-    {"two-point arc: second point", mode_is<161, 162>, &E::tool_block},
-    {"tangent arc", mode_is<128, 129>, &E::tool_block},
-    {"circle", mode_is<101, 102>, &E::tool_block},
-    {"arc: end angle", mode_is<120>, &E::tool_block},
-    {"arc: radius", mode_is<118, 119>, &E::tool_block},
-    {"line", mode_is<133, 134>, &E::tool_block},
-    {"drill hole", mode_is<156>, &E::tool_block},
+    {"node drag", mode_is<1002>, &E::node_release},
+    {"line end drags", mode_is<135, 136>, &E::end_line_drag_release},
+    {"rectangle grips", mode_in<143, 147>, &E::rect_grip_release},
+    {"circle grips", mode_in<105, 115>, &E::circle_grip_release},
+    {"drill hole drag", mode_is<157>, &E::drill_drag_release},
+    {"two-point arc: centre", mode_is<163>, &E::circle_release},
+    {"two-point arc: second point", mode_is<161, 162>, &E::circle_release},
+    {"tangent arc", mode_is<128, 129>, &E::tangent_release},
+    {"circle", mode_is<101, 102>, &E::circle_release},
+    {"arc: end angle", mode_is<120>, &E::circle_release},
+    {"arc: radius", mode_is<118, 119>, &E::circle_release},
+    {"line", mode_is<133, 134>, &E::line_release},
+    {"drill hole", mode_is<156>, &E::drill_release},
     {"measuring", mode_is<169, 170>, &E::tool_block},
-    {"polyline", mode_is<151, 152>, &E::tool_block},
-    {"rectangle", mode_is<139, 140>, &E::tool_block},
-    {"tangent arc made", mode_is<131>, &E::tool_block},
+    {"polyline", mode_is<151, 152>, &E::polyline_release},
+    {"rectangle", mode_is<139, 140>, &E::rect_release},
+    {"tangent arc made", mode_is<131>, &E::tangent_made},
     {"measuring: first point", mode_is<168>, &E::tool_block},
     {"corner pick", mode_is<176>, &E::tool_block},
 };
@@ -183,22 +186,22 @@ constexpr ChainRow kRightReleaseChain[] = {
 // Preview, in order.
 constexpr ChainRow kPreviewChain[] = {
     {"transform frame", [](const E& ev, const CanvasMouse&) { return in(code(ev), 30, 41) || code(ev) == 171; },
-     &E::tool_block},
+     &E::transform_preview},
     {"circle and arc made", mode_is<116, 125>, &E::tool_block},
     {"line made", mode_is<137>, &E::tool_block},
     {"rectangle made", mode_is<148>, &E::tool_block},
     {"polyline ended", mode_is<154>, &E::tool_block},
     {"measurement", mode_is<167>, &E::tool_block},
-    {"circle and arcs", mode_is<101, 118, 120, 161, 163>, &E::tool_block},
+    {"circle and arcs", mode_is<101, 118, 120, 161, 163>, &E::circle_preview},
     {"measuring", mode_is<169>, &E::tool_block},
-    {"line", mode_is<133>, &E::tool_block},
-    {"tangent arc", mode_is<128>, &E::tool_block},
-    {"polyline", mode_is<151, 152>, &E::tool_block},
-    {"rectangle", mode_is<139>, &E::tool_block},
-    {"circle grips", mode_in<105, 115>, &E::tool_block},
-    {"line end drags", mode_is<135, 136>, &E::tool_block},
-    {"rectangle grips", mode_in<143, 147>, &E::tool_block},
-    {"node drag", mode_is<1002>, &E::tool_block},
+    {"line", mode_is<133>, &E::line_preview},
+    {"tangent arc", mode_is<128>, &E::tangent_preview},
+    {"polyline", mode_is<151, 152>, &E::polyline_preview},
+    {"rectangle; drill hole", mode_is<139, 156>, &E::rect_preview},
+    {"circle grips", mode_in<105, 115>, &E::circle_grip_preview},
+    {"line end drags", mode_is<135, 136>, &E::line_preview},
+    {"rectangle grips", mode_in<143, 147>, &E::rect_grip_preview},
+    {"node drag", mode_is<1002>, &E::node_preview},
     {"text box", mode_is<177>, &E::tool_block},
 };
 
@@ -385,17 +388,17 @@ void CanvasEvents::mouse_up(int button, int shift, double x, double y)
         // A release in a transform drag belongs to the drag, also the ones
         // that code sends at pixel (0, 0): it must not pick whatever lies
         // there when the last press happened to be at (0, 0) as well.
-        const bool transform_release = transform_drag(*this, m);
-        if (transform_release) {
+        const bool in_transform_release = in_transform_drag(*this, m);
+        if (in_transform_release) {
             if (trace)
                 trace("transform release");
-            tool_block(m);
+            transform_release(m);
         }
         if (shift != PointerEvent::kDragGoesOn) {
             e.mousedown_flag = false;
             move_trans = false;
         }
-        if (!transform_release)
+        if (!in_transform_release)
             selection_.selection_step(x == e.press_pixel.x && y == e.press_pixel.y);
         run(kLeftReleaseChain, m);
     }
@@ -446,11 +449,80 @@ void CanvasEvents::transform_press(const CanvasMouse&)
         e.edit_mode = static_cast<EditMode>(c + 5);
 }
 
-void CanvasEvents::node_press(const CanvasMouse&)
+void CanvasEvents::node_press(const CanvasMouse& m)
 {
+    if (node_tool) {
+        node_tool->press(m.event, ctrl_held());
+        return;
+    }
     EditorState& e = cv_.env.editor;
     if (e.edit_mode == EditMode::NodeOverSelected)
         e.edit_mode = EditMode::NodeDrag;
+}
+
+void CanvasEvents::node_move(const CanvasMouse& m)
+{
+    if (node_tool)
+        node_tool->move(m.event);
+}
+
+void CanvasEvents::node_release(const CanvasMouse& m)
+{
+    if (node_tool)
+        node_tool->release(m.event);
+}
+
+void CanvasEvents::node_preview(const CanvasMouse&)
+{
+    if (node_tool && port_.left_button_down()) {
+        node_tool->redraw_drag(cv_.env.editor.cursor_pixel);
+        port_.refresh_picture();
+    }
+}
+
+void CanvasEvents::transform_hover(const CanvasMouse&)
+{
+    if (transform)
+        transform->hover(unsnapped_move_point, four_pixel_length);
+}
+
+void CanvasEvents::transform_drag(const CanvasMouse& m)
+{
+    if (!transform)
+        return;
+    EditorState& e = cv_.env.editor;
+    // The outlines that Ctrl shows come off before the frame moves.
+    if (ctrl_held() && e.first_trans)
+        transform_outlines_only();
+    transform->drag(m.event.pixel, m.x, m.y);
+}
+
+// The inverting outlines at the frame as it stands, the drag going on.
+void CanvasEvents::transform_outlines_only()
+{
+    const EditMode kept = cv_.env.editor.edit_mode;
+    transform->release(PointerEvent::kDragGoesOn);
+    cv_.env.editor.edit_mode = kept;
+}
+
+void CanvasEvents::transform_outlines(const CanvasMouse&)
+{
+    if (!transform)
+        return;
+    transform_outlines_only();
+    cv_.env.editor.first_trans = true;
+}
+
+void CanvasEvents::transform_release(const CanvasMouse& m)
+{
+    if (transform)
+        transform->release(m.event.shift);
+}
+
+void CanvasEvents::transform_preview(const CanvasMouse&)
+{
+    if (transform)
+        transform->preview();
 }
 
 void CanvasEvents::restart_tool(const CanvasMouse&)
@@ -522,7 +594,21 @@ void CanvasEvents::end_start_point(const CanvasMouse&)
 
 void CanvasEvents::end_transform(const CanvasMouse&)
 {
-    cv_.env.editor.edit_mode = EditMode::Idle;
+    EditorState& e = cv_.env.editor;
+    if (transform) {
+        transform->stop_scrolling();
+        port_.set_cursor(CanvasCursor::Default);
+        // The frame taken afresh from the selection, drawn once more.
+        cv_.compute_selection_frame();
+        transform->draw_frame();
+    }
+    e.edit_mode = EditMode::Idle;
+    if (transform) {
+        port_.select_cad_tool(1);
+        port_.enable_object_commands();
+        selection_.open_property_bar();
+        port_.redraw_canvas();
+    }
 }
 
 void CanvasEvents::general_right_release(const CanvasMouse&)
@@ -534,16 +620,6 @@ void CanvasEvents::general_right_release(const CanvasMouse&)
     selection_.open_property_bar();
     port_.redraw_canvas();
     port_.enter_select_mode();
-}
-
-void CanvasEvents::end_line_drag(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::LineMade;
-}
-
-void CanvasEvents::end_polyline(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::PolylineEnded;
 }
 
 void CanvasEvents::end_relative_point(const CanvasMouse&)

@@ -11,13 +11,17 @@
 // in-progress flags make such nested calls return at once.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "canvas/canvas_view.h"
 #include "canvas/tools/canvas_port.h"
 #include "canvas/tools/canvas_tool.h"
+#include "canvas/tools/node_edit_tool.h"
 #include "canvas/tools/selection.h"
+#include "canvas/tools/transform_drag.h"
 #include "canvas/tools/zoom_pan.h"
 
 namespace korvida {
@@ -70,6 +74,11 @@ public:
     static std::span<const ChainRow> right_release_chain();
     static std::span<const ChainRow> preview_chain();
 
+    // The tools whose work the node and transform rows run; while unset
+    // those rows only change the mode.
+    NodeEditTool* node_tool = nullptr;
+    TransformDrag* transform = nullptr;
+
     // Called with each row's name before its block runs.
     std::function<void(const char* what)> trace;
 
@@ -85,6 +94,14 @@ public:
     void lead_arc_right_press(const CanvasMouse&);
     void transform_press(const CanvasMouse&);
     void node_press(const CanvasMouse&);
+    void node_move(const CanvasMouse&);
+    void node_release(const CanvasMouse&);
+    void node_preview(const CanvasMouse&);
+    void transform_hover(const CanvasMouse&);
+    void transform_drag(const CanvasMouse&);
+    void transform_outlines(const CanvasMouse&);
+    void transform_release(const CanvasMouse&);
+    void transform_preview(const CanvasMouse&);
     void restart_tool(const CanvasMouse&);
     void pan_move(const CanvasMouse&);
     void compute_move_point(const CanvasMouse&);
@@ -96,6 +113,54 @@ public:
     void general_right_release(const CanvasMouse&);
     void end_line_drag(const CanvasMouse&);
     void end_polyline(const CanvasMouse&);
+    // The line and polyline tools, the end drags of a selected line
+    // (line_tools.cpp).
+    void line_first_press(const CanvasMouse&);
+    void line_later_press(const CanvasMouse&);
+    void line_move(const CanvasMouse&);
+    void polyline_move(const CanvasMouse&);
+    void line_release(const CanvasMouse&);
+    void polyline_release(const CanvasMouse&);
+    void selected_line_hover(const CanvasMouse&);
+    void selected_line_press(const CanvasMouse&);
+    void end_line_drag_release(const CanvasMouse&);
+    void line_preview(const CanvasMouse&);
+    void polyline_preview(const CanvasMouse&);
+    // The rectangle and drill-hole tools, the grips of a selected rectangle
+    // and the drag of a selected drill hole (rect_tools.cpp).
+    void rect_first_press(const CanvasMouse&);
+    void rect_second_press(const CanvasMouse&);
+    void rect_move(const CanvasMouse&);
+    void rect_release(const CanvasMouse&);
+    void rect_preview(const CanvasMouse&);
+    void rect_grip_hover(const CanvasMouse&);
+    void rect_grip_press(const CanvasMouse&);
+    void rect_grip_drag(const CanvasMouse&);
+    void rect_grip_release(const CanvasMouse&);
+    void rect_grip_preview(const CanvasMouse&);
+    void drill_press(const CanvasMouse&);
+    void drill_release(const CanvasMouse&);
+    void drill_hover(const CanvasMouse&);
+    void drill_drag(const CanvasMouse&);
+    void drill_drag_release(const CanvasMouse&);
+    // The circle, arc and two-point arc tools (circle_tools.cpp).
+    void circle_first_press(const CanvasMouse&);
+    void circle_later_press(const CanvasMouse&);
+    void circle_move(const CanvasMouse&);
+    void circle_release(const CanvasMouse&);
+    void circle_preview(const CanvasMouse&);
+    // The tangent arc (tangent_tool.cpp).
+    void tangent_press(const CanvasMouse&);
+    void tangent_move(const CanvasMouse&);
+    void tangent_release(const CanvasMouse&);
+    void tangent_made(const CanvasMouse&);
+    void tangent_preview(const CanvasMouse&);
+    // The grips of a selected circle, arc or ellipse (circle_grips.cpp).
+    void circle_grip_hover(const CanvasMouse&);
+    void circle_grip_press(const CanvasMouse&);
+    void circle_grip_drag(const CanvasMouse&);
+    void circle_grip_release(const CanvasMouse&);
+    void circle_grip_preview(const CanvasMouse&);
     void end_relative_point(const CanvasMouse&);
     void end_copy_pick(const CanvasMouse&);
     // A block of a tool that adds its own handling here; nothing until then.
@@ -107,6 +172,41 @@ private:
     Selection selection_;
     ZoomPan zoom_pan_;
     const bool* ctrl_held_ = nullptr;
+    // A rectangle grip's press: the corners then, and the snapped press point.
+    RectShape rect_grip_start_;
+    IntPoint rect_grip_press_point_;
+    // The circle tools' guide lines on the canvas (pixels) and whether the
+    // construct's preview is drawn: what the next step takes off again.
+    struct GuideLine {
+        IntPoint from, to;
+    };
+    std::vector<GuideLine> circle_guides_;
+    bool circle_preview_shown_ = false;
+    IntPoint arc_point_a_, arc_point_b_; // the two-point arc's ends, model units
+    IntPoint circle_cursor_point_;       // the snapped point the figures follow
+    void erase_circle_figures();
+    void draw_circle_figures();
+    void follow_circle_point(IntPoint p, bool round_radius);
+    void commit_circle(EditMode made);
+    // The tangent arc's pick: T, the other end C, whether the marks are
+    // drawn, and whether the construct holds an arc built for this pick.
+    IntPoint tangent_point_, tangent_segment_end_;
+    bool tangent_marks_shown_ = false;
+    bool tangent_built_ = false;
+    void toggle_tangent_marks();
+    void build_tangent_arc(IntPoint p);
+    void end_tangent_arc(bool commit);
+    // A circle grip's press: the construct then, the snapped press point,
+    // and the angle grips' radius line while it is drawn.
+    CircleShape grip_base_;
+    IntPoint grip_press_point_;
+    GuideLine grip_radius_line_;
+    bool grip_radius_line_shown_ = false;
+    void place_circle_grip(IntPoint p);
+    void show_grip_values();
+    void toggle_grip_radius_line(IntPoint cursor_pixel);
+    // A line end drag's press: the two ends then.
+    std::array<IntPoint, 2> line_drag_start_ {};
 
     bool press_running_ = false;
     bool move_running_ = false;
@@ -114,6 +214,9 @@ private:
     bool second_section_running_ = false;
 
     void run(std::span<const ChainRow> chain, const CanvasMouse& m);
+    void transform_outlines_only();
+    // After an edit of the selected shape of `kind` was committed.
+    void redraw_selected_shape(int kind);
     void coordinate_pick(double x, double y);
     void after_popup();
     void show_status();

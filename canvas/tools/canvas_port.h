@@ -43,6 +43,9 @@ public:
     virtual void enter_select_mode() = 0;
     virtual void update_edit_commands() = 0;
     virtual void update_cam_commands() = 0;
+    // The object and CAM commands all enabled again, as a tool that
+    // switched them off ends.
+    virtual void enable_object_commands() { }
     virtual void refresh_object_manager(int flag) = 0;
     // The selection changed: the windows that show it follow.
     virtual void selection_changed() = 0;
@@ -59,6 +62,15 @@ public:
     virtual void show_bar(int kind) = 0;
     virtual void fill_tool_list(int kind, int tool) = 0;
     virtual void show_construct_values(int kind) = 0;
+    // The construction layer: the construct of `kind` becomes an object
+    // (construct/construct_commit.h); the snap points are collected afresh
+    // (collect) or get the construct's points added. Nothing by default.
+    virtual void commit_construct(int /*kind*/, bool /*no_draw*/) { }
+    virtual void build_snap_points(bool /*collect*/) { }
+    // The circle bar's box "UZS": checked = clockwise.
+    virtual bool clockwise_box() { return false; }
+    // A guide line of a drawing tool: black, one pixel, NOT-XOR.
+    virtual void draw_guide_line(IntPoint /*from*/, IntPoint /*to*/) { }
 
     // The window.
     // Shows the edit menu "Bearbeiten" as a popup at the cursor; returns

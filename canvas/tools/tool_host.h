@@ -23,6 +23,14 @@ public:
     // The model length of a number of pixels at the current zoom.
     virtual int32_t screen_to_model_length(int32_t pixels) = 0;
     virtual void record_undo_step(const QString& description) = 0;
+    // A step that also keeps private copies of the lead arcs, for a change
+    // that replaces the lead chains: its undo brings them back.
+    virtual void record_undo_step_with_leads(const QString& description) { record_undo_step(description); }
+    // The canvas pixel of a model point at the current view.
+    virtual IntPoint model_to_screen(IntPoint p) { return p; }
+    // An object's geometry changed: its box, the extents and the commands
+    // that depend on it follow.
+    virtual void object_changed(int32_t /*slot*/) { }
     virtual void draw_node_markers(int32_t slot, bool erase) = 0;
     virtual void build_segment_list() = 0;
     virtual void set_cursor(CanvasCursor cursor) = 0;

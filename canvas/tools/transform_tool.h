@@ -1,6 +1,7 @@
-// The transform frame around the selection: hover over its grips, the move,
-// scale and rotation drags. Holding Ctrl during a drag closes the step done
-// so far and goes on from there; the drag's synthetic release does that.
+// The transform frame's stages as a tool, and its keys: holding Ctrl during
+// a drag shows the selection's outlines at the frame through the drag's
+// synthetic release. The hover, the drags and the release themselves are the
+// canvas handlers' (canvas/tools/transform_drag.h).
 #pragma once
 
 #include "canvas/tools/canvas_tool.h"

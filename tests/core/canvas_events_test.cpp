@@ -107,13 +107,13 @@ TEST_F(CanvasEvents_, ABlockThatChangesTheModeHandsTheEventToTheRowsAfterIt)
     };
     const char* restart = "restart of a finished tool";
     const Case cases[] = {
-        {true, 1, 116, true, false, names({restart, "circle and arcs: first point"}), 100},
-        {true, 1, 165, true, false, names({restart, "circle and arcs: first point"}), 160},
-        {true, 1, 125, true, false, names({restart, "circle and arcs: first point"}), 117},
-        {true, 1, 137, true, false, names({restart, "line and polyline: first point"}), 132},
-        {true, 1, 154, true, false, names({restart, "line and polyline: first point"}), 150},
-        {true, 1, 148, true, false, names({restart, "rectangle: first corner"}), 138},
-        {true, 1, 158, true, false, names({restart, "drill hole"}), 155},
+        {true, 1, 116, true, false, names({restart, "circle and arcs: first point"}), 101},
+        {true, 1, 165, true, false, names({restart, "circle and arcs: first point"}), 161},
+        {true, 1, 125, true, false, names({restart, "circle and arcs: first point"}), 118},
+        {true, 1, 137, true, false, names({restart, "line and polyline: first point"}), 133},
+        {true, 1, 154, true, false, names({restart, "line and polyline: first point"}), 151},
+        {true, 1, 148, true, false, names({restart, "rectangle: first corner"}), 139},
+        {true, 1, 158, true, false, names({restart, "drill hole"}), 156},
         {true, 1, 116, false, false, {}, 116},
         {true, 2, 9, false, false, names({"lead arc: right press while shaping"}), 12},
         {true, 1, 30, false, false, names({"reference point, transform frame, bar picks"}), 31},

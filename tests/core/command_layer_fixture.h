@@ -35,6 +35,7 @@ struct RecordingPorts final : CanvasPort, EditOperations, CamOperations {
     }
     void draw_marker(int code, IntPoint) override { log << QStringLiteral("marker %1").arg(code); }
     IntPoint snap_point(IntPoint px) override { return {px.x * pixel_scale, px.y * pixel_scale}; }
+    IntPoint model_to_screen(IntPoint p) override { return {p.x / pixel_scale, p.y / pixel_scale}; }
     int32_t screen_to_model_length(int32_t n) override { return n * pixel_scale; }
     int view_plane() override { return plane; }
     void set_view_plane(int p) override { plane = p; }

@@ -114,6 +114,15 @@ TEST_F(DocumentCommandsTest, NewStartsAnUnchangedUnnamedDrawing)
     EXPECT_TRUE(toolbars.view.pressed(QStringLiteral("xy")));
 }
 
+TEST_F(DocumentCommandsTest, NewEmptiesTheClipboard)
+{
+    editor.clipboard_objects.resize(2);
+    editor.clipboard_count = 2;
+    EXPECT_TRUE(commands.new_document());
+    EXPECT_EQ(editor.clipboard_count, 0);
+    EXPECT_TRUE(editor.clipboard_objects.empty());
+}
+
 TEST_F(DocumentCommandsTest, SavePromptAnswers)
 {
     // Abbrechen, or closing the box: the drawing stays as it is.

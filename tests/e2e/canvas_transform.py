@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""End to end: the program on a virtual X display, driven by real mouse
+events (xdotool): a selected object moved with the transform frame leaves
+the move of the mouse in the transform's values and the drawing unchanged
+until the bar applies it; the right button ends the tool; in node editing a
+node dragged by the mouse lands where the mouse let go of it. The program
+answers its developer lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+
+    canvas_transform.py KORVIDA KORVIDA_TOOL
+"""
+import os
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def fail(message, err=None):
+    print("FAIL:", message)
+    if err:
+        err.seek(0)
+        print("--- korvida ---\n" + err.read()[-4000:])
+    sys.exit(1)
+
+
+def read_line(proc, timeout):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        ready, _, _ = select.select([proc.stdout], [], [], 0.2)
+        if ready:
+            line = proc.stdout.readline()
+            return line.strip() if line else None
+        if proc.poll() is not None:
+            return None
+    return None
+
+
+def ask(proc, line, timeout=10):
+    proc.stdin.write(line + "\n")
+    proc.stdin.flush()
+    return read_line(proc, timeout)
+
+
+def polyline(points):
+    """An R12 POLYLINE: the reader makes it a contour, which opens no bar."""
+    out = ["0", "POLYLINE", "8", "0", "66", "1", "10", "0", "20", "0"]
+    for x, y in points:
+        out += ["0", "VERTEX", "8", "0", "10", str(x), "20", str(y)]
+    return out + ["0", "SEQEND", "8", "0"]
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
+    time.sleep(0.15)
+
+
+def main():
+    korvida, tool = sys.argv[1:3]
+    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
+    if not os.path.exists(params):
+        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
+
+    work = tempfile.mkdtemp(prefix="korvida-e2e-transform-")
+    # Two zigzags, A at the bottom and B above it.
+    body = ["0", "SECTION", "2", "ENTITIES"]
+    for y in (0, 40):
+        body += polyline([(0, y), (25, y + 5), (50, y)])
+    body += ["0", "ENDSEC", "0", "EOF"]
+    dxf = os.path.join(work, "zickzack.dxf")
+    with open(dxf, "w") as f:
+        f.write("\n".join(body) + "\n")
+    drawing = os.path.join(work, "zickzack.fdt")
+    subprocess.run([tool, "import", dxf, "-o", drawing], check=True, capture_output=True)
+
+    env = dict(os.environ, KORVIDA_DEV_CONTROL="1", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
+    env.pop("QT_QPA_PLATFORM", None)  # the real (virtual) display
+    err = open(os.path.join(work, "korvida.err"), "w+")
+    program = subprocess.Popen([korvida, "--open", drawing], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=err, text=True, env=env, cwd=work)
+    try:
+        end = time.monotonic() + 30
+        objects = None
+        while time.monotonic() < end and objects != "objects 2":
+            time.sleep(0.3)
+            objects = ask(program, "objects")
+        if objects != "objects 2":
+            fail(f"the drawing did not open: {objects!r}", err)
+
+        def point(slot, index):
+            fields = (ask(program, f"point {slot} {index}") or "").split()
+            if len(fields) != 3:
+                fail(f"no point {slot} {index}: {fields}", err)
+            return int(fields[1]), int(fields[2])
+
+        def mode():
+            return int((ask(program, "mode") or "mode -1").split()[1])
+
+        def button(number):
+            fields = (ask(program, f"button {number}") or "").split()
+            if len(fields) != 3:
+                fail(f"no toolbar button {number}: {fields}", err)
+            return int(fields[1]), int(fields[2])
+
+        def drag(x0, y0, x1, y1):
+            xdotool("mousemove", x0, y0)
+            xdotool("mousedown", "1")
+            for k in range(1, 6):
+                xdotool("mousemove", x0 + (x1 - x0) * k // 5, y0 + (y1 - y0) * k // 5)
+            xdotool("mouseup", "1")
+
+        # Select A by a click on its middle vertex (the reader keeps the
+        # polyline's own point as a first vertex: the middle one is point 2).
+        ax, ay = point(0, 2)
+        xdotool("mousemove", ax - 20, ay - 20)
+        xdotool("mousemove", ax, ay)
+        xdotool("click", "1")
+        if (ask(program, "selected") or "").split()[1:] != ["0"]:
+            fail("the click did not select A", err)
+        # Model units per pixel from A's two ends, 50 mm apart.
+        a0, a2 = point(0, 1), point(0, 3)
+        units_per_pixel = 50 * 40000 / (a2[0] - a0[0])
+
+        # The transform frame: "Objekte verschieben/skalieren" (button 5).
+        bx, by = button(5)
+        xdotool("mousemove", bx, by)
+        xdotool("click", "1")
+        if mode() != 30:
+            fail(f"the transform frame did not open: mode {mode()}", err)
+        # Moved 60 pixels right and 40 up from a point inside the frame, away
+        # from its corners.
+        drag(ax, ay + 10, ax + 60, ay + 10 - 40)
+        if mode() != 30:
+            fail(f"the move drag did not end in the frame: mode {mode()}", err)
+        fields = (ask(program, "transform") or "").split()
+        move_x, move_y = int(fields[1]), int(fields[2])
+        # Snapping may pull the end by a few pixels.
+        if abs(move_x - 60 * units_per_pixel) > 6 * units_per_pixel or \
+                abs(move_y - 40 * units_per_pixel) > 6 * units_per_pixel:
+            fail(f"the transform holds {move_x} {move_y}, the mouse moved "
+                 f"{60 * units_per_pixel:.0f} {40 * units_per_pixel:.0f}", err)
+        if point(0, 2) != (ax, ay):
+            fail("the drag changed the drawing before OK", err)
+        # The right button ends the tool: object selection.
+        xdotool("mousemove", ax + 200, ay - 150)
+        xdotool("click", "3")
+        if mode() != 3:
+            fail(f"the right button did not end the tool: mode {mode()}", err)
+
+        # Node editing of B: select it, "Knoten bearbeiten" (button 2), drag
+        # its middle node 30 pixels right and 25 down.
+        nx, ny = point(1, 2)
+        xdotool("mousemove", nx, ny)
+        xdotool("click", "1")
+        if (ask(program, "selected") or "").split()[1:] != ["1"]:
+            fail("the click did not select B", err)
+        bx, by = button(2)
+        xdotool("mousemove", bx, by)
+        xdotool("click", "1")
+        if mode() != 1000:
+            fail(f"node editing did not start: mode {mode()}", err)
+        drag(nx, ny, nx + 30, ny + 25)
+        moved = point(1, 2)
+        if abs(moved[0] - (nx + 30)) > 1 or abs(moved[1] - (ny + 25)) > 1:
+            fail(f"the node stands at {moved}, the mouse let go at {(nx + 30, ny + 25)}", err)
+        if mode() != 1000:
+            fail(f"node editing did not go on: mode {mode()}", err)
+
+        # The drawing has changed: closing would ask whether to save it, and
+        # nobody answers here; the program is ended from outside.
+        program.terminate()
+        program.wait(timeout=20)
+        print("transform move drag, right button end and node drag by real mouse events: ok")
+    finally:
+        if program.poll() is None:
+            program.kill()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,219 @@
+// korvida-tool edit: runs one edit command on a drawing file without a window,
+// optionally undone and redone, and saves the result, so that drawings before
+// and after can be compared with `dump`.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+
+#include "document/drawing_file.h"
+#include "document/drawing_samples.h"
+#include "edit/object_edits.h"
+#include "platform/user_port.h"
+#include "sidelists/side_window_port.h"
+#include "tools/korvida-tool/command.h"
+
+namespace korvida::tool {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: korvida-tool edit IN.fdt -o OUT.fdt --select SLOTS COMMAND [ARGS] [--undo] [--redo]\n"
+    "  SLOTS: slots separated by commas (the last one is the current object), or 'none'\n"
+    "  COMMAND: delete | delete-nodes NODES | copy | cut | paste X Y | tool N | active 0|1 |\n"
+    "           remove-lead-arcs | close | hole |\n"
+    "           transform MOVE_X MOVE_Y REF_X REF_Y ANGLE SCALE_X SCALE_Y MIRROR_Y MIRROR_X\n"
+    "  paste copies the selection first, then pastes it centred on (X, Y).\n";
+
+std::optional<std::vector<int64_t>> numbers(const std::string& text)
+{
+    std::vector<int64_t> out;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        try {
+            size_t used = 0;
+            out.push_back(std::stoll(item, &used));
+            if (used != item.size())
+                return std::nullopt;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<double> real(const std::string& text)
+{
+    try {
+        size_t used = 0;
+        const double v = std::stod(text, &used);
+        return used == text.size() ? std::optional<double>(v) : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool fits_model(int64_t v)
+{
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+int usage()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int edit(const Args& all)
+{
+    std::string in, out, select, command;
+    Args rest;
+    bool undo = false, redo = false;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string& a = all[i];
+        if (a == "-o" && i + 1 < all.size())
+            out = all[++i];
+        else if (a == "--select" && i + 1 < all.size())
+            select = all[++i];
+        else if (a == "--undo")
+            undo = true;
+        else if (a == "--redo")
+            redo = true;
+        else if (in.empty())
+            in = a;
+        else if (command.empty())
+            command = a;
+        else
+            rest.push_back(a);
+    }
+    if (in.empty() || out.empty() || select.empty() || command.empty())
+        return usage();
+
+    samples::OwnedDrawing d;
+    ScriptedUserPort user;
+    const auto report = [&] {
+        for (const auto& m : user.messages)
+            std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
+        return 1;
+    };
+    if (!load_drawing_file(QString::fromStdString(in), d.targets(), user, d.hooks, nullptr)) {
+        if (user.messages.empty())
+            std::fprintf(stderr, "%s: cannot read\n", in.c_str());
+        return report();
+    }
+    DrawingModel& m = d.model;
+    for (int32_t p = 0; p <= m.last_object_index; ++p)
+        m.object_at(p).selected = ByteFlag::no();
+    m.current_object = -1;
+    if (select != "none") {
+        const auto slot_list = numbers(select);
+        if (!slot_list)
+            return usage();
+        for (int64_t s : *slot_list) {
+            if (s < 0 || s > INT32_MAX || !m.is_live(static_cast<int32_t>(s))) {
+                std::fprintf(stderr, "slot %lld is not in the drawing\n", static_cast<long long>(s));
+                return 1;
+            }
+            m.object_table[static_cast<size_t>(s)].selected = ByteFlag::yes();
+            m.current_object = static_cast<int32_t>(s);
+        }
+    }
+
+    EditorState editor;
+    SideWindowPort side_windows;
+    SelectionEditContext ctx {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
+    const int16_t steps_before = d.undo.undo_count;
+    const int16_t index_before = d.undo.undo_index;
+    QString refused;
+    const auto argc = rest.size();
+    if (command == "delete" && argc == 0) {
+        delete_selection(ctx);
+    } else if (command == "delete-nodes" && argc == 1) {
+        const int32_t s = m.current_object;
+        const auto nodes = numbers(rest[0]);
+        if (s < 0 || !nodes)
+            return usage();
+        const std::vector<PathVector> chain = read_object_chain(d.pool, m.object_table[static_cast<size_t>(s)]);
+        if (chain.size() < 2)
+            return 1;
+        editor.node_edit_active = true;
+        editor.edit_points.clear();
+        for (size_t k = 1; k < chain.size(); ++k)
+            editor.edit_points.push_back({chain[k].x, chain[k].y});
+        editor.edit_points_last = static_cast<int32_t>(chain.size()) - 2;
+        editor.node_selected.assign(chain.size() + 1, 0);
+        for (int64_t k : *nodes)
+            if (k >= 0 && k <= editor.edit_points_last)
+                editor.node_selected[static_cast<size_t>(k)] = 1;
+        delete_selection(ctx);
+    } else if (command == "copy" && argc == 0) {
+        copy_selection(ctx);
+    } else if (command == "cut" && argc == 0) {
+        cut_selection(ctx);
+    } else if (command == "paste" && argc == 2) {
+        const auto x = numbers(rest[0]), y = numbers(rest[1]);
+        if (!x || !y || x->size() != 1 || y->size() != 1 || !fits_model(x->front()) || !fits_model(y->front()))
+            return usage();
+        copy_selection(ctx);
+        refused = paste_clipboard(ctx, {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())});
+    } else if (command == "tool" && argc == 1) {
+        const auto n = numbers(rest[0]);
+        if (!n || n->size() != 1)
+            return usage();
+        set_tool_of_selection(ctx, static_cast<int16_t>(std::clamp<int64_t>(n->front(), -1, 11)));
+    } else if (command == "active" && argc == 1 && (rest[0] == "0" || rest[0] == "1")) {
+        set_active_of_selection(ctx, rest[0] == "1");
+    } else if (command == "remove-lead-arcs" && argc == 0) {
+        remove_lead_arcs(ctx);
+    } else if (command == "close" && argc == 0) {
+        close_object(ctx, m.current_object);
+    } else if (command == "hole" && argc == 0) {
+        centre_to_drill_hole(ctx);
+    } else if (command == "transform" && argc == 9) {
+        std::vector<double> v;
+        for (const std::string& a : rest) {
+            const auto r = real(a);
+            if (!r)
+                return usage();
+            v.push_back(*r);
+        }
+        for (int k : {0, 1, 2, 3})
+            if (!fits_model(static_cast<int64_t>(v[static_cast<size_t>(k)])))
+                return usage();
+        TransformParams t {static_cast<int32_t>(v[0]),
+                           static_cast<int32_t>(v[1]),
+                           static_cast<int32_t>(v[2]),
+                           static_cast<int32_t>(v[3]),
+                           v[4],
+                           v[5],
+                           v[6],
+                           v[7] != 0,
+                           v[8] != 0};
+        refused = transform_selection(ctx, t);
+    } else {
+        return usage();
+    }
+    if (!refused.isEmpty()) {
+        std::fprintf(stderr, "%s\n", refused.toUtf8().constData());
+        return 1;
+    }
+    // A command that recorded nothing (copy, a refused node deletion) has no
+    // step of its own to undo; the drawing's older steps stay untouched.
+    const bool recorded = d.undo.undo_index != index_before || d.undo.undo_count != steps_before;
+    auto u = d.undo_context();
+    if (undo && recorded)
+        perform_undo(u, true);
+    if (redo && recorded)
+        perform_redo(u, true);
+    if (!save_drawing_file(QString::fromStdString(out), d.targets(), user, d.hooks))
+        return report();
+    return 0;
+}
+
+KORVIDA_TOOL_COMMAND("edit", "edit IN.fdt -o OUT.fdt --select SLOTS COMMAND [ARGS] [--undo] [--redo]",
+                     "run one edit command on a drawing file", edit);
+
+} // namespace
+} // namespace korvida::tool
