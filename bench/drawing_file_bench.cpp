@@ -65,7 +65,7 @@ static void BM_SaveDrawing100k(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(save_drawing_file(path, d.targets(), user, d.hooks));
+        benchmark::DoNotOptimize(save_drawing_file(path, d.targets(), user));
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["save_over_compress2"] = total / static_cast<double>(state.iterations()) / limit;
@@ -81,7 +81,7 @@ static void BM_LoadDrawing100k(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("b.fdt"));
     ScriptedUserPort user;
-    save_drawing_file(path, d.targets(), user, d.hooks);
+    save_drawing_file(path, d.targets(), user);
     const std::string raw = write_drawing_stream(d.targets());
     std::string packed;
     zlib_compress_seconds(raw, packed);

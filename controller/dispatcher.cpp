@@ -73,7 +73,7 @@ void ControllerLink::dispatch(const LinkMessage& m)
             controller_ack = true;
         break;
     case 60:
-        if (fraes.job_running)
+        if (fraes.job_running || hooks->job_button_aborts())
             hooks->abort_job(*this);
         fraes.fraes_abbruch = true;
         fraes.endschalter_aktiv = true;

@@ -48,7 +48,7 @@ void ControllerLink::evaluate_ports()
     const bool emergency = triggered(machine.signal_config, 0, p0 & 0x40);
     if (emergency) {
         show(QStringLiteral("NOT-AUS ausgelöst!"), ok);
-        if (fraes.job_running)
+        if (fraes.job_running || hooks->job_button_aborts())
             hooks->abort_job(*this);
         hooks->stop_button(*this);
         emergency_latched = true;
@@ -86,7 +86,7 @@ void ControllerLink::evaluate_ports()
         }
         notify(changes, Change::Machine);
         // A limit switch ends a running job, as the emergency stop does.
-        if (fraes.job_running)
+        if (fraes.job_running || hooks->job_button_aborts())
             hooks->abort_job(*this);
     }
     // The emergency stop fires the limit trigger too (message 60); its stop is

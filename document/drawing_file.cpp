@@ -388,18 +388,19 @@ void apply_content(DrawingFileContent& c, const DrawingTargets& dst, const Model
 
     dst.document.document_open = true;
     m.current_object = -1;
-    call_hook(hooks.end_node_edit);
+    end_node_edit(hooks);
     notify(hooks.changes, Change::Undo);
     if (!m.object_table.empty() && m.object_table[0].kind == KIND_DINISO)
         dst.document.diniso_document = true;
-    call_hook(hooks.after_load);
+    if (hooks.loaded)
+        hooks.loaded->drawing_loaded();
+    notify(hooks.changes, Change::Document);
 }
 
 } // namespace
 
-bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort& user, const ModelHooks& hooks)
+bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort& user)
 {
-    call_hook(hooks.close_3d_view);
     // The previous file stays until the new one is complete.
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);

@@ -79,16 +79,16 @@ enum class StreamStatus { Ok, WrongVersion, Corrupted };
 // message).
 StreamStatus read_drawing_stream(std::string_view raw, DrawingFileContent& content, std::string* why = nullptr);
 
-// Save: the 3-D view closes, the stream is packed and written safely; on
-// success document_modified is cleared. A failure shows its message through
-// the port and leaves document_modified as it was. The save dialog is the
-// caller's.
-bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort& user, const ModelHooks& hooks);
+// Save: the stream is packed and written safely; on success
+// document_modified is cleared. A failure shows its message through the port
+// and leaves document_modified as it was. The save dialog and closing the
+// 3-D view before it are the caller's.
+bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort& user);
 
 // Open: expands and checks the file, then replaces the tables, the undo ring,
 // the saved selections and the drawing's parameters, and brings the document
 // up (tool layers, undo and redo buttons, document_open, diniso_document,
-// after_load). A refused file shows its message and changes nothing. A file
+// what follows a loaded drawing, Change::Document). A refused file shows its message and changes nothing. A file
 // that cannot be read at all fails without a message (Open tests for it).
 bool load_drawing_file(const QString& path, const DrawingTargets& dst, UserPort& user, const ModelHooks& hooks,
                        ParamFollowUp* param_follow_up);

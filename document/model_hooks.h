@@ -1,12 +1,9 @@
 // What the drawing model reaches after recording, undo, redo, load and
 // save: the switches of the undo and redo commands, the hub where it tells
-// what changed (the undo steps, restored objects, a refresh of the windows)
-// and the loaded document's start. The program wires the switches and the
-// hub; the main window installs the remaining hooks, each empty one does
-// nothing.
+// what changed (the undo steps, restored objects, a refresh of the windows),
+// the editor state whose node editing ends, and what follows a loaded
+// drawing. The program sets them all once; each missing one does nothing.
 #pragma once
-
-#include <functional>
 
 #include "platform/change_hub.h"
 
@@ -14,6 +11,16 @@ namespace korvida {
 
 class MenuState;
 class ToolbarState;
+struct EditorState;
+
+// What the rest of the program does after a drawing file was read into it:
+// the editor back to idle, and for a DIN/ISO drawing the CAD and CAM
+// toolbars locked. The program implements it.
+class LoadedDrawingPort {
+public:
+    virtual ~LoadedDrawingPort() = default;
+    virtual void drawing_loaded() = 0;
+};
 
 // The menu entries "Rückgängig" / "Wiederholen" and the buttons "undo" /
 // "redo" of the file toolbar, which the undo ring switches on and off. A switch
@@ -35,21 +42,15 @@ struct ModelHooks {
     // full refresh after undo and redo unless quiet (property bar closed,
     // object list refilled, canvas redrawn).
     ChangeHub* changes = nullptr;
-    // node_edit_active = 0.
-    std::function<void()> end_node_edit;
-    // view_3d_running = 0: the 3-D view closes before a save.
-    std::function<void()> close_3d_view;
-    // After a drawing file was read: canvas colour, compute_extents,
-    // zoom_to_fit, refresh_object_manager(-1), edit_mode 0, and for a DIN/ISO
-    // drawing lock_cad_toolbar and lock_cam_toolbar.
-    std::function<void()> after_load;
+    // Where node editing ends (node_edit_active = 0) when a redo or a load
+    // leaves no current object.
+    EditorState* editor = nullptr;
+    // After a drawing file was read; the windows then follow
+    // Change::Document (canvas colour, caption, lists).
+    LoadedDrawingPort* loaded = nullptr;
 };
 
-template <typename F, typename... Args>
-void call_hook(const F& hook, Args... args)
-{
-    if (hook)
-        hook(args...);
-}
+// node_edit_active = 0 in the editor state `hooks` reach, if any.
+void end_node_edit(const ModelHooks& hooks);
 
 } // namespace korvida

@@ -300,7 +300,7 @@ void perform_redo(UndoContext& ctx, bool quiet)
             any_selected = m.object_at(i).selected.is_set();
         if (!any_selected) {
             m.current_object = -1;
-            call_hook(ctx.hooks.end_node_edit);
+            end_node_edit(ctx.hooks);
         }
     }
     r.undo_index = step_forward(r.undo_index);

@@ -220,14 +220,34 @@ void update_cam_commands(CommandContext& c)
     }
 }
 
+namespace {
+
+void lock_cad(Toolbars& t)
+{
+    t.cad.set_enabled_range(2, t.cad.count() - 1, false);
+}
+
+void lock_cam(Toolbars& t)
+{
+    t.cam.set_enabled_range(1, t.cam.count() - 2, false);
+}
+
+} // namespace
+
 void lock_cad_toolbar(CommandContext& c)
 {
-    c.toolbars.cad.set_enabled_range(2, c.toolbars.cad.count() - 1, false);
+    lock_cad(c.toolbars);
 }
 
 void lock_cam_toolbar(CommandContext& c)
 {
-    c.toolbars.cam.set_enabled_range(1, c.toolbars.cam.count() - 2, false);
+    lock_cam(c.toolbars);
+}
+
+void lock_din_iso_toolbars(Toolbars& toolbars)
+{
+    lock_cad(toolbars);
+    lock_cam(toolbars);
 }
 
 std::vector<ChangeHub::Subscription> follow_restores(ChangeHub& hub, CommandContext& c)

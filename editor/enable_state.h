@@ -28,6 +28,8 @@ void update_cam_commands(CommandContext& c);
 // "Referenzpunkte setzen".
 void lock_cad_toolbar(CommandContext& c);
 void lock_cam_toolbar(CommandContext& c);
+// Both, on the toolbars alone (after a DIN/ISO drawing file was read).
+void lock_din_iso_toolbars(Toolbars& toolbars);
 
 // Undo and redo put recorded objects back and select them again: the edit and
 // CAM commands follow that selection (Change::Selection), and the full refresh

@@ -492,8 +492,8 @@ DinIsoReport import_din_iso_text(std::string& text, const QString& name, const D
     path.end_program();
 
     const bool any = path.imported.object_count() > 0;
-    if (any && target.environment.lock_file_unit)
-        target.environment.lock_file_unit();
+    if (any)
+        lock_file_unit(target);
     finish_import(std::move(path.imported), target, ZeroPointStart::XYZero, std::nullopt, true);
     if (any)
         target.machine.zero_point[2] = 0.0;

@@ -199,8 +199,7 @@ int import_dxf_text(std::string_view text, const QString& name, double unit_fact
         return -1;
     }
     reader.finish();
-    if (target.environment.lock_file_unit)
-        target.environment.lock_file_unit();
+    lock_file_unit(target);
     finish_import(std::move(reader.imported), target, ZeroPointStart::XYZero);
     target.state.import_pos = 0;
     target.state.import_tool = reader.import_tool();

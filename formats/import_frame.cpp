@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "params/param_model.h"
 #include "state/options.h"
 
 namespace korvida {
@@ -44,6 +45,21 @@ Extents drawing_extents(const DrawingModel& drawing)
     if (drawing.last_object_index < 0)
         e = Extents {};
     return e;
+}
+
+QString ImportEnvironment::zero_point_choice() const
+{
+    return parameters ? parameters->file_zero_point.text() : QString();
+}
+
+void lock_file_unit(const ImportTarget& target)
+{
+    ParamDialogModel* m = target.environment.parameters;
+    if (!m)
+        return;
+    target.machine.file_unit_factor = 1.0;
+    m->set_list_text(m->file_unit, QStringLiteral("1/40mm"));
+    m->file_unit.enabled = false;
 }
 
 std::optional<DPoint> zero_point_for_choice(const QString& choice, const Extents& e)
@@ -149,12 +165,13 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
     if (zero_start == ZeroPointStart::ZZero)
         m.zero_point[2] = 0.0;
     const std::optional<DPoint> zero =
-        zero_point_for_choice(env.zero_point_choice ? env.zero_point_choice() : QString(), e);
+        zero_point_for_choice(env.zero_point_choice(), e);
     if (zero) {
         m.zero_point[0] = zero->x;
         m.zero_point[1] = zero->y;
     }
-    call_hook(env.zoom_to_fit);
+    if (env.view)
+        env.view->zoom_to_fit();
     notify(target.model_hooks.changes, Change::Document);
     notify(target.model_hooks.changes, Change::Undo);
 }

@@ -7,7 +7,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +23,8 @@
 #include "state/tool_layers.h"
 
 namespace korvida {
+
+class ParamDialogModel;
 
 // The unit dialog's two values ("Maßeinheit in DXF-Datei"): the unit text of
 // its combo box and the user value (drawing units per inch) of
@@ -79,20 +80,29 @@ struct ImportState {
     bool found_nothing = false;
 };
 
-// What the frame needs from the parameter dialog, the options, the view and
-// the side windows. An empty function is skipped (its default is named);
-// the windows and the parameter side fill these in at start-up.
+// The view the frame fits to a drawing it built: extents, fitted view,
+// redraw. The program forwards it to the canvas.
+class ImportView {
+public:
+    virtual ~ImportView() = default;
+    virtual void zoom_to_fit() = 0;
+};
+
+// What the frame needs from the options, the parameter dialog and the view;
+// the program sets them once. A missing one has the default named.
 struct ImportEnvironment {
     // The options the readers read (chord length, HPGL smoothing); none:
     // the options' start values.
     const OptionValues* options = nullptr;
-    // Text of "Nullpunkt in Datei"; default "" (matches no rule).
-    std::function<QString()> zero_point_choice;
-    // The DXF and DIN/ISO readers convert every coordinate themselves: the
-    // file unit becomes "1/40mm" (factor 1.0) and its field is disabled.
-    std::function<void()> lock_file_unit;
-    // zoom_to_fit: extents, fitted view, redraw.
-    std::function<void()> zoom_to_fit;
+    // The parameter dialog's controls: the frame reads "Nullpunkt in Datei"
+    // and the readers lock the file unit there. None (before the dialog is
+    // made, tools): no zero-point rule and nothing is locked.
+    ParamDialogModel* parameters = nullptr;
+    // None: nothing is fitted.
+    ImportView* view = nullptr;
+
+    // Text of "Nullpunkt in Datei"; "" (matches no rule) without the dialog.
+    QString zero_point_choice() const;
 
     // Chord length for flattening curves, model units: the options' value,
     // 4000 (0.1 mm) while that is not above 0.
@@ -114,6 +124,12 @@ struct ImportTarget {
     SelectionTree& selections;
     const ModelHooks& model_hooks;
 };
+
+// The DXF and DIN/ISO readers convert every coordinate themselves: the file
+// unit becomes "1/40mm" (factor 1.0) and its field is disabled until the next
+// New or Open. The parameter window shows it at the Change::Document that
+// ends the import.
+void lock_file_unit(const ImportTarget& target);
 
 // A drawing being read: a fresh object table (slots 0..1), a fresh vector
 // pool (slots 0..1) and the tools used so far.

@@ -54,7 +54,6 @@ Form1::~Form1()
     // The drawing model's and the command layer's hooks point into this window.
     subscriptions_.clear();
     unwire_canvas_events();
-    program_.model_hooks.after_load = nullptr;
     program_.ports.side_windows = nullptr;
     program_.ports.canvas = nullptr;
     program_.ports.windows = nullptr;

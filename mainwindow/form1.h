@@ -93,9 +93,8 @@ public:
     // The object list is to be rebuilt (-1) or its marks updated (0).
     void refresh_object_manager(int mode);
 
-    // The canvas drawn anew from the tables, and fitted to the drawing.
+    // The canvas drawn anew from the tables.
     void redraw_canvas();
-    void zoom_to_fit();
     korvida::CanvasWidget* canvas() const { return canvas_; }
     // The canvas' mouse handlers: selection, zoom, pan and the tools' blocks.
     CanvasEvents& canvas_events() { return *canvas_events_; }

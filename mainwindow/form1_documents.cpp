@@ -107,16 +107,6 @@ void Form1::wire_documents(const Form1Settings& settings)
     dxf_scale_ = new DXFScale(this);
     document_link_.form = this;
 
-    ModelHooks& model = program_.model_hooks;
-    model.after_load = [this] {
-        program_.editor.edit_mode = EditMode::Idle;
-        program_.editor.node_edit_active = false;
-        if (program_.document.diniso_document && commands_) {
-            lock_cad_toolbar(*commands_);
-            lock_cam_toolbar(*commands_);
-        }
-        document_state_changed();
-    };
     wire_dxf_export(*this, *files_, *user_);
     documents_ = std::make_unique<DocumentCommands>(program_.document_context(), *user_, *files_, document_link_);
 }
@@ -169,7 +159,7 @@ int32_t Form1::DocumentLink::read(int file_type, const QString& path)
 bool Form1::DocumentLink::write_drawing(const QString& path)
 {
     return form &&
-        save_drawing_file(path, form->program_.drawing_targets(), *form->progress_port_, form->program_.model_hooks);
+        save_drawing_file(path, form->program_.drawing_targets(), *form->progress_port_);
 }
 
 void Form1::document_state_changed()

@@ -14,7 +14,6 @@
 #include "controller/fraes_state.h"
 #include "controller/link_setup_queue.h"
 #include "document/model_hooks.h"
-#include "edit/radius_compensation.h"
 #include "editor/program_links.h"
 #include "formats/import_frame.h"
 #include "params/param_block.h"
@@ -75,13 +74,6 @@ void Form1::redraw_canvas()
     canvas_->refresh();
 }
 
-void Form1::zoom_to_fit()
-{
-    canvas_->renderer().zoom_to_fit();
-    canvas_->sync_scroll_bars();
-    canvas_->refresh();
-}
-
 // --- parameters, macros and ramps
 
 void Form1::wire_parameters(const Form1Settings& settings)
@@ -92,10 +84,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
     env.queue = &program_.link_setup;
     env.job_running = &program_.fraes.job_running;
     env.user = user_;
-    env.extents = [this] { return drawing_extents_of(canvas_->renderer().cv.view); };
-    env.compute_radius_compensation = [this](int32_t slot) {
-        compute_radius_compensation(program_.radius_compensation(), slot);
-    };
+    env.links = &program_.conversion_links;
     env.redraw = [this] { redraw_canvas(); };
     param_dialog_ = std::make_unique<ParamDialog>(program_.params, program_.machine, program_.tool_layers,
                                                   program_.document, std::move(env));
@@ -183,22 +172,13 @@ void Form1::DocumentLink::open_finish()
     form->frmParam->refresh();
 }
 
-// What the readers of exchange formats take from the parameter window and
-// the canvas once they have built a drawing.
+// The readers of exchange formats read the zero-point choice from the
+// parameter dialog and lock its file unit there; the parameter window shows
+// that once the import tells the document changed.
 void Form1::wire_imports()
 {
-    ImportEnvironment& env = program_.import_environment;
-    env.zero_point_choice = [this] { return param_dialog_->model.file_zero_point.text(); };
-    // The DXF and DIN/ISO readers convert to 1/40 mm themselves; the unit
-    // stays locked until the next New or Open.
-    env.lock_file_unit = [this] {
-        ParamDialogModel& m = param_dialog_->model;
-        program_.machine.file_unit_factor = 1.0;
-        m.set_list_text(m.file_unit, QStringLiteral("1/40mm"));
-        m.file_unit.enabled = false;
-        frmParam->refresh();
-    };
-    env.zoom_to_fit = [this] { zoom_to_fit(); };
+    program_.import_environment.parameters = &param_dialog_->model;
+    on_change(Change::Document, [this] { frmParam->refresh(); });
 }
 
 void Form1::mnuParam_Click()
@@ -239,9 +219,7 @@ void Form1::unwire_subsystems()
     program_.param_follow_up = nullptr;
     program_.canvas_hooks = CanvasHooks {};
     program_.compensation.machine = nullptr;
-    ImportEnvironment fresh_import;
-    fresh_import.options = &program_.options;
-    program_.import_environment = fresh_import;
+    program_.import_environment.parameters = nullptr;
     delete frmRampe;
     delete frmParam;
     frmParam = nullptr;

@@ -1,6 +1,7 @@
 // Compilation of the macro line texts into command codes and values.
 #include "params/macro_table.h"
 
+#include <cmath>
 #include <optional>
 
 #include "platform/number_text.h"
@@ -109,6 +110,12 @@ QString event_name(int event)
 
 } // namespace
 
+bool macro_value_fits(double value)
+{
+    const double v = std::floor(value);
+    return v >= 0 && v <= 65535;
+}
+
 std::vector<MacroCompileError> verarbeite_makro(MacroTable& table)
 {
     std::vector<MacroCompileError> errors;
@@ -124,6 +131,15 @@ std::vector<MacroCompileError> verarbeite_makro(MacroTable& table)
                                            .arg(event_name(e))
                                            .arg(r + 1)
                                            .arg(text)};
+            else if (compiled[r].first >= 0 && !macro_value_fits(compiled[r].second))
+                // The step record carries the value as 0..65535; anything else
+                // would reach the controller as another step.
+                failed = MacroCompileError {
+                    e, r,
+                    QStringLiteral("Makro \"%1\", Zeile %2: der Wert in \"%3\" liegt nicht zwischen 0 und 65535.")
+                        .arg(event_name(e))
+                        .arg(r + 1)
+                        .arg(text)};
         }
         if (!failed && !table.at(kMacroMaxLines, e).text.isEmpty())
             failed = MacroCompileError {e, kMacroMaxLines,

@@ -49,7 +49,11 @@ struct MacroCompileError {
 // compared exactly) or a value that is not a number.
 bool compile_macro_line(const QString& text, int16_t& code, double& value);
 
-// Compiles every cell of every column. A column whose texts all compile gets
+// Whether a step value fits the step record: 0..65535 after flooring.
+bool macro_value_fits(double value);
+
+// Compiles every cell of every column. A line whose value does not fit the
+// step record fails like a line that does not compile. A column whose texts all compile gets
 // their codes and values. A column with a line that does not compile, or with
 // a command in line 100 (no room for the end marker), gets no codes at all:
 // all its cells become -1 / 0, so the executor runs nothing of it, neither

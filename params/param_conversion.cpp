@@ -395,7 +395,7 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
         if (env.user)
             env.user->message_box(text, QStringLiteral("Parameter"), QStringLiteral("OK"), QString());
     };
-    const DrawingExtents extents = env.extents ? env.extents() : DrawingExtents {};
+    const DrawingExtents extents = env.links ? env.links->extents() : DrawingExtents {};
     auto next = std::make_unique<MachineState>();
     ConversionOutcome outcome = convert_params(dialog, io, machine, extents, *next);
     if (!outcome.applied()) {
@@ -432,8 +432,8 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
         DrawObject& obj = drawing.object_table[static_cast<size_t>(o)];
         if (obj.radius_comp == COMP_NONE)
             continue;
-        if (env.compute_radius_compensation)
-            env.compute_radius_compensation(o);
+        if (env.links)
+            env.links->compute_radius_compensation(o);
         if (obj.radius_comp == COMP_NONE)
             failed.push_back(o);
     }

@@ -30,16 +30,26 @@ struct DrawingExtents {
     int32_t max_x = 0, max_y = 0, max_z = 0;
 };
 
+// What the conversion reads of the drawing's view and has recomputed in the
+// drawing; the program implements it.
+class ConversionDrawingLinks {
+public:
+    virtual ~ConversionDrawingLinks() = default;
+    // The drawing's extents as the canvas last computed them.
+    virtual DrawingExtents extents() = 0;
+    // The compensated path of the object in `slot`, with the new tools.
+    virtual void compute_radius_compensation(int32_t slot) = 0;
+};
+
 // What the conversion reads and tells besides the dialog and the machine state.
 struct ConversionEnv {
-    ToolLayers* layers = nullptr;                                  // tool colours, layer switches, drawing tool
-    DrawingModel* drawing = nullptr;                               // objects with radius compensation
-    ControllerQueue* queue = nullptr;                              // set-up commands
-    UserPort* user = nullptr;                                      // messages
-    std::function<DrawingExtents()> extents;                       // null: all 0
-    std::function<void(int32_t slot)> compute_radius_compensation; // null: not recomputed
-    const bool* job_running = nullptr;                             // the milling job's flag; null: no job
-    std::function<void()> redraw;                                  // null: the user port's redraw request
+    ToolLayers* layers = nullptr;                   // tool colours, layer switches, drawing tool
+    DrawingModel* drawing = nullptr;                // objects with radius compensation
+    ControllerQueue* queue = nullptr;               // set-up commands
+    UserPort* user = nullptr;                       // messages
+    ConversionDrawingLinks* links = nullptr;        // null: extents all 0, nothing recomputed
+    const bool* job_running = nullptr;              // the milling job's flag; null: no job
+    std::function<void()> redraw;                   // null: the user port's redraw request
 };
 
 enum class ConversionResult {

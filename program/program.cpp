@@ -23,8 +23,10 @@ Program::Program()
     model_hooks.changes = &changes;
     model_hooks.undo_commands = UndoCommandSwitches {&command_state.menus, &toolbars.file};
     // A redo that leaves nothing selected has no object to edit the nodes of.
-    model_hooks.end_node_edit = [this] { editor.node_edit_active = false; };
+    model_hooks.editor = &editor;
+    model_hooks.loaded = &loaded_drawing;
     import_environment.options = &options;
+    import_environment.view = &import_view;
     command_hooks.construct = &construct;
     compensation.options = &options;
     ports.edits = &edit_operations;

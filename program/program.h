@@ -101,6 +101,12 @@ struct Program {
     // What the canvas asks of the machine state, the link and the command
     // layer; the main window links its canvas to it.
     ProgramCanvasLinks canvas_links {*this};
+    // What follows a drawing file read into the program.
+    ProgramLoadedDrawing loaded_drawing {*this};
+    // The view an import fits.
+    ProgramImportView import_view {*this};
+    // What the parameter conversion reads of the view and recomputes.
+    ProgramConversionLinks conversion_links {*this};
 
     // The construction layer: its bars, its routines, and the canvas that
     // draws its preview (set by the main window; none: nothing is drawn).

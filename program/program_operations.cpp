@@ -4,6 +4,7 @@
 #include "edit/object_edits.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
+#include "editor/enable_state.h"
 #include "editor/program_links.h"
 #include "platform/user_port.h"
 #include "program/program.h"
@@ -97,6 +98,30 @@ void ProgramCanvasLinks::draw_mode_preview()
 }
 
 void ProgramCanvasLinks::compute_radius_compensation(int32_t slot)
+{
+    korvida::compute_radius_compensation(program_.radius_compensation(), slot);
+}
+
+void ProgramLoadedDrawing::drawing_loaded()
+{
+    program_.editor.edit_mode = EditMode::Idle;
+    program_.editor.node_edit_active = false;
+    if (program_.document.diniso_document)
+        lock_din_iso_toolbars(program_.toolbars);
+}
+
+void ProgramImportView::zoom_to_fit()
+{
+    if (program_.ports.canvas)
+        program_.ports.canvas->zoom_to_fit();
+}
+
+DrawingExtents ProgramConversionLinks::extents()
+{
+    return drawing_extents_of(program_.view.view);
+}
+
+void ProgramConversionLinks::compute_radius_compensation(int32_t slot)
 {
     korvida::compute_radius_compensation(program_.radius_compensation(), slot);
 }

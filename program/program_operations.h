@@ -1,12 +1,17 @@
 // The edit and CAM operations of the program that exist so far, for the
 // command layer: the selection edits and the radius compensation on the
 // program's own tables. The rest of each interface does nothing yet. And the
-// canvas' links to the machine state, the link and the compensation.
+// canvas' links to the machine state, the link and the compensation. And
+// what follows a drawing file read into the program, and the view an import
+// fits.
 #pragma once
 
 #include "canvas/canvas_inputs.h"
+#include "document/model_hooks.h"
 #include "edit/object_edits.h"
 #include "editor/command_ports.h"
+#include "formats/import_frame.h"
+#include "params/param_conversion.h"
 
 namespace korvida {
 
@@ -57,6 +62,42 @@ public:
 
     void read_machine_inputs(MachineInputs& inputs) override;
     void draw_mode_preview() override;
+    void compute_radius_compensation(int32_t slot) override;
+
+private:
+    Program& program_;
+};
+
+// The editor is idle without node editing; a DIN/ISO drawing is shown and
+// run, not edited, so its CAD and CAM toolbars are locked.
+class ProgramLoadedDrawing final : public LoadedDrawingPort {
+public:
+    explicit ProgramLoadedDrawing(Program& program) : program_(program) { }
+
+    void drawing_loaded() override;
+
+private:
+    Program& program_;
+};
+
+// An imported drawing is fitted on the canvas, once the main window has one.
+class ProgramImportView final : public ImportView {
+public:
+    explicit ProgramImportView(Program& program) : program_(program) { }
+
+    void zoom_to_fit() override;
+
+private:
+    Program& program_;
+};
+
+// The parameter conversion reads the canvas' extents and recomputes
+// compensated paths on the program's tables.
+class ProgramConversionLinks final : public ConversionDrawingLinks {
+public:
+    explicit ProgramConversionLinks(Program& program) : program_(program) { }
+
+    DrawingExtents extents() override;
     void compute_radius_compensation(int32_t slot) override;
 
 private:

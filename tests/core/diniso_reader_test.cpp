@@ -135,14 +135,12 @@ TEST(DinIsoReader, UnitsOfLengthAndFeed)
 TEST(DinIsoReader, TheDrawingIsADinIsoDocument)
 {
     DinIsoBench b;
-    b.environment.zero_point_choice = [] { return QStringLiteral("User defined"); };
+    b.choose_zero_point(QStringLiteral("User defined"));
     b.machine.zero_point = {5.0, 6.0, 7.0};
-    bool file_unit_locked = false;
-    b.environment.lock_file_unit = [&] { file_unit_locked = true; };
     b.run_program("G0 X10 Y10\nG1 Z-1\nG1 X20\n");
     EXPECT_TRUE(b.document.diniso_document);
     EXPECT_TRUE(b.document.document_open);
-    EXPECT_TRUE(file_unit_locked);
+    EXPECT_FALSE(b.parameters.file_unit.enabled); // the file unit is locked
     EXPECT_EQ(b.machine.zero_point, (std::array<double, 3> {0.0, 0.0, 0.0}));
     EXPECT_EQ(b.drawing.draw_order[0], 0);
     EXPECT_EQ(b.drawing.draw_order[1], 1);

@@ -70,7 +70,7 @@ TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
     const std::string raw = write_drawing_stream(a.targets());
     ScriptedUserPort user;
     a.document.document_modified = true;
-    ASSERT_TRUE(save_drawing_file(files.path("a.fdt"), a.targets(), user, a.hooks));
+    ASSERT_TRUE(save_drawing_file(files.path("a.fdt"), a.targets(), user));
     EXPECT_EQ(a.document.document_modified, false);
     EXPECT_EQ(raw.substr(raw.size() - kTrailerSize), "krvdav1             ");
 
@@ -80,7 +80,7 @@ TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
     ASSERT_TRUE(load(b, files.path("a.fdt"), user));
     EXPECT_TRUE(user.messages.empty());
     EXPECT_EQ(write_drawing_stream(b.targets()), raw);
-    ASSERT_TRUE(save_drawing_file(files.path("b.fdt"), b.targets(), user, b.hooks));
+    ASSERT_TRUE(save_drawing_file(files.path("b.fdt"), b.targets(), user));
     EXPECT_EQ(read_all(files.path("b.fdt")), read_all(files.path("a.fdt")));
 
     EXPECT_TRUE(check_model(b.model, b.pool).empty());
@@ -169,7 +169,7 @@ TEST(DrawingFile, ImportedDrawingsAsTheFileHoldsThem)
 
         Files files;
         ScriptedUserPort user;
-        ASSERT_TRUE(save_drawing_file(files.path("i.fdt"), b.owned.targets(), user, b.owned.hooks));
+        ASSERT_TRUE(save_drawing_file(files.path("i.fdt"), b.owned.targets(), user));
         OwnedDrawing again;
         ASSERT_TRUE(load(again, files.path("i.fdt"), user));
         EXPECT_EQ(write_drawing_stream(again.targets()), raw);
@@ -329,7 +329,7 @@ TEST(DrawingFile, VersionZeroLoadsWithAnEmptyRing)
     EXPECT_TRUE(d.selections.nodes[0].expanded);
 
     // Saved again it is a version-1 file that reads back the same.
-    ASSERT_TRUE(save_drawing_file(files.path("new.fdt"), d.targets(), user, d.hooks));
+    ASSERT_TRUE(save_drawing_file(files.path("new.fdt"), d.targets(), user));
     OwnedDrawing e;
     ASSERT_TRUE(load(e, files.path("new.fdt"), user));
     EXPECT_EQ(write_drawing_stream(e.targets()), write_drawing_stream(d.targets()));
@@ -515,7 +515,7 @@ TEST(DrawingFile, FailedSaveKeepsThePreviousFile)
     samples::make_sample(d);
     ScriptedUserPort user;
     d.document.document_modified = true;
-    EXPECT_FALSE(save_drawing_file(files.path("no/such/folder/x.fdt"), d.targets(), user, d.hooks));
+    EXPECT_FALSE(save_drawing_file(files.path("no/such/folder/x.fdt"), d.targets(), user));
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].title, QStringLiteral("Datei speichern"));
     EXPECT_TRUE(user.messages[0].text.startsWith(QStringLiteral("Die Datei konnte nicht gespeichert werden:")));
@@ -524,7 +524,7 @@ TEST(DrawingFile, FailedSaveKeepsThePreviousFile)
     // A write that fails half way (here: past the process's file size limit)
     // leaves the file written before untouched.
     const QString target = files.path("d.fdt");
-    ASSERT_TRUE(save_drawing_file(target, d.targets(), user, d.hooks));
+    ASSERT_TRUE(save_drawing_file(target, d.targets(), user));
     const QByteArray previous = read_all(target);
     for (int k = 0; k < 2000; ++k)
         append_object(d.model, d.pool, samples::line(k * 7919 % 100003, k * 104729 % 1000003, 5, 5), 1, KIND_LINE,
@@ -536,7 +536,7 @@ TEST(DrawingFile, FailedSaveKeepsThePreviousFile)
     rlimit small = old;
     small.rlim_cur = static_cast<rlim_t>(previous.size()) + 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = save_drawing_file(target, d.targets(), user, d.hooks);
+    const bool saved = save_drawing_file(target, d.targets(), user);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(saved);
     EXPECT_EQ(read_all(target), previous);
@@ -550,7 +550,7 @@ TEST(DrawingFile, ToolDumpsAndResaves)
     OwnedDrawing d;
     samples::make_sample(d);
     ScriptedUserPort user;
-    ASSERT_TRUE(save_drawing_file(files.path("s.fdt"), d.targets(), user, d.hooks));
+    ASSERT_TRUE(save_drawing_file(files.path("s.fdt"), d.targets(), user));
 
     QProcess dump;
     dump.start(QStringLiteral(KORVIDA_TOOL), {QStringLiteral("dump"), files.path("s.fdt")});

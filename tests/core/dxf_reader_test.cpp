@@ -250,7 +250,7 @@ TEST(ImportFrame, FinishOfAnImport)
     ImportBench b;
     b.drawing.current_object = 0;
     b.layers.tool_enabled[7] = true;
-    b.environment.zero_point_choice = [] { return QStringLiteral("Zentrum"); };
+    b.choose_zero_point(QStringLiteral("Zentrum"));
     // One drawing unit = 1/40 mm = 1000 model units.
     const std::string text = entities(line(0, 1, 1, 3, 3) + ";" + line(2, 1, 4, 1, 2));
     ASSERT_EQ(b.run(text, 1.0), 0);
@@ -268,7 +268,7 @@ TEST(ImportFrame, FinishOfAnImport)
     EXPECT_EQ(b.owned.undo.undo_count, 0);
 
     // A choice that names no rule puts the zero point of a DXF drawing at 0, 0.
-    b.environment.zero_point_choice = [] { return QStringLiteral("User defined"); };
+    b.choose_zero_point(QStringLiteral("User defined"));
     const DrawingModel first = b.drawing;
     const std::vector<PathVector> pool_first = b.pool.vector_pool();
     b.machine.zero_point = {7, 8, 9};

@@ -137,7 +137,7 @@ TEST(ExcellonReader, ToolLayersAndFinish)
 {
     ImportBench b;
     b.machine.zero_point = {5.0, 6.0, 7.0};
-    b.environment.zero_point_choice = [] { return QStringLiteral("User defined"); };
+    b.choose_zero_point(QStringLiteral("User defined"));
     // T words mark their tools used even when no hole follows.
     read(b, "T3C0.8\nT1\nX100Y200\nT12\n");
     ASSERT_EQ(b.count(), 1);

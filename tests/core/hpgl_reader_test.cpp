@@ -199,7 +199,7 @@ TEST(HpglReader, FinishOfTheDrawing)
 {
     ImportBench b;
     b.machine.zero_point = {7.0, 8.0, 9.0};
-    b.environment.zero_point_choice = [] { return QStringLiteral("Zentrum"); };
+    b.choose_zero_point(QStringLiteral("Zentrum"));
     // The pen selected last counts as used even though it drew nothing.
     read(b, "SP2;PU0,1;PD4,1,4,3;SP5;");
     ASSERT_EQ(b.count(), 1);

@@ -104,6 +104,23 @@ TEST(MacroCompilation, FailedColumnKeepsNoCodes)
     EXPECT_EQ(t.at(0, 2).code, -1);
 }
 
+TEST(MacroCompilation, ValuesOutsideTheStepRecordAreRefused)
+{
+    for (const char* bad : {"FahreX -3", "Warten 65536", "EinblendenMeldung 100000", "FahreZ -0,5"}) {
+        MacroTable t;
+        set_macro(t, 3, {"Warten 10", bad});
+        const auto errors = verarbeite_makro(t);
+        ASSERT_EQ(errors.size(), 1u) << bad;
+        EXPECT_EQ(errors[0].line, 1) << bad;
+        EXPECT_TRUE(errors[0].message.contains(QStringLiteral("Jobende"))) << bad;
+        EXPECT_TRUE(errors[0].message.contains(QStringLiteral("Zeile 2"))) << bad;
+        EXPECT_EQ(t.at(0, 3).code, -1) << bad; // nothing of the macro runs
+    }
+    MacroTable t;
+    set_macro(t, 3, {"Warten 65535", "FahreX 0", "Warten 65535,9"});
+    EXPECT_TRUE(verarbeite_makro(t).empty());
+}
+
 TEST(MacroFile, LayoutAndRoundTrip)
 {
     MacroTable t;

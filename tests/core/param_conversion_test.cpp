@@ -231,6 +231,17 @@ TEST_F(Started, WhileAJobRunsChangesThatAffectItAreRefused)
     EXPECT_TRUE(rig.queue.messages.empty());
 }
 
+namespace {
+
+// The drawing's compensation recomputed by the test's rule.
+struct RuleLinks final : ConversionDrawingLinks {
+    std::function<void(int32_t)> rule;
+    DrawingExtents extents() override { return {}; }
+    void compute_radius_compensation(int32_t slot) override { rule(slot); }
+};
+
+} // namespace
+
 TEST(ParamConversion, RadiusCompensationFailuresAreReported)
 {
     ParamRig rig;
@@ -242,7 +253,9 @@ TEST(ParamConversion, RadiusCompensationFailuresAreReported)
         drawing.object_table[static_cast<size_t>(s)].radius_comp = COMP_OUTSIDE;
     std::vector<int32_t> recomputed;
     rig.dialog.env.drawing = &drawing;
-    rig.dialog.env.compute_radius_compensation = [&](int32_t slot) {
+    RuleLinks links;
+    rig.dialog.env.links = &links;
+    links.rule = [&](int32_t slot) {
         recomputed.push_back(slot);
         if (slot != 5)
             drawing.object_table[static_cast<size_t>(slot)].radius_comp = COMP_NONE;
@@ -256,7 +269,7 @@ TEST(ParamConversion, RadiusCompensationFailuresAreReported)
     EXPECT_EQ(rig.user.redraw_requests, 1);
 
     rig.user.messages.clear();
-    rig.dialog.env.compute_radius_compensation = [&](int32_t slot) {
+    links.rule = [&](int32_t slot) {
         drawing.object_table[static_cast<size_t>(slot)].radius_comp = COMP_NONE;
     };
     ASSERT_TRUE(rig.dialog.process_param().applied());

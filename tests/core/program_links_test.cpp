@@ -91,7 +91,13 @@ TEST(ProgramLinks, ConversionRecomputesCompensationWithTheNewCutterDiameter)
     const CompensationSources sources {&rig.machine};
     const RadiusCompensation rc {drawing, pool, library, sources};
     rig.dialog.env.drawing = &drawing;
-    rig.dialog.env.compute_radius_compensation = [&](int32_t slot) { compute_radius_compensation(rc, slot); };
+    struct CompensationLinks final : ConversionDrawingLinks {
+        const RadiusCompensation& rc;
+        explicit CompensationLinks(const RadiusCompensation& r) : rc(r) { }
+        DrawingExtents extents() override { return {}; }
+        void compute_radius_compensation(int32_t slot) override { korvida::compute_radius_compensation(rc, slot); }
+    } links {rc};
+    rig.dialog.env.links = &links;
 
     // A 20 mm square, milled outside with tool 1.
     const std::vector<PathVector> square = {{CODE_FIRST, 0, 0, 0},

@@ -352,7 +352,7 @@ TEST(RadiusCompensation, CompensatedPathsSurviveSaveAndLoad)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kompensiert.fdt"));
     ScriptedUserPort port;
-    ASSERT_TRUE(save_drawing_file(path, d.targets(), port, d.hooks));
+    ASSERT_TRUE(save_drawing_file(path, d.targets(), port));
     samples::OwnedDrawing loaded;
     ASSERT_TRUE(load_drawing_file(path, loaded.targets(), port, loaded.hooks, nullptr));
     EXPECT_TRUE(port.messages.empty());

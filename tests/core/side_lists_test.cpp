@@ -183,7 +183,7 @@ TEST(SelectionManagerTest, SelectionsComeBackFromTheDrawingFile)
     save_selection(d.selections, d.model);
     d.selections.nodes[0].expanded = true;
     ScriptedUserPort user;
-    ASSERT_TRUE(save_drawing_file(path, d.targets(), user, ModelHooks {}));
+    ASSERT_TRUE(save_drawing_file(path, d.targets(), user));
 
     OwnedDrawing e;
     ASSERT_TRUE(load_drawing_file(path, e.targets(), user, ModelHooks {}, nullptr));

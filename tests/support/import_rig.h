@@ -6,6 +6,7 @@
 #include "document/drawing_samples.h"
 #include "formats/import_frame.h"
 #include "model/check_model.h"
+#include "params/param_model.h"
 #include "platform/user_port.h"
 
 namespace korvida::test {
@@ -16,10 +17,19 @@ struct ImportRig {
     OptionValues options; // what the readers read of the options
     ImportEnvironment environment {.options = &options};
     ScriptedUserPort port;
+    // The parameter dialog's controls, once a test chooses the zero point in
+    // the file; the DXF and DIN/ISO readers then lock its file unit.
+    ParamDialogModel parameters;
 
     ImportRig() = default;
     ImportRig(const ImportRig&) = delete;
     ImportRig& operator=(const ImportRig&) = delete;
+
+    void choose_zero_point(const QString& choice)
+    {
+        environment.parameters = &parameters;
+        parameters.set_list_text(parameters.file_zero_point, choice);
+    }
 
     ImportTarget target()
     {

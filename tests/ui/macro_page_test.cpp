@@ -63,7 +63,7 @@ TEST_F(MacroPageFixture, LinesFromCommandAndFields)
     EXPECT_EQ(table.at(1, 2).text, QStringLiteral("FahreX 5"));
     EXPECT_EQ(table.at(2, 2).text, QStringLiteral("SetzePort 767"));
 
-    command(0, QStringLiteral("70000")); // not range-checked: as typed
+    command(0, QStringLiteral("70000")); // stored as typed; the compiler checks the range
     page.line_list()->setCurrentRow(1);
     click(FrmMakro::Replace);
     EXPECT_EQ(table.at(1, 2).text, QStringLiteral("Warten 70000"));
@@ -72,10 +72,18 @@ TEST_F(MacroPageFixture, LinesFromCommandAndFields)
     click(FrmMakro::Delete); // the last line: the new last one is selected
     EXPECT_EQ(page.line_list()->currentRow(), 1);
     EXPECT_TRUE(table.at(2, 2).text.isEmpty());
+    // The editor keeps the text as typed; the compiler refuses a wait the
+    // step record cannot carry, and nothing of that macro runs.
+    const auto errors = verarbeite_makro(table);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].event, 2);
+    EXPECT_EQ(errors[0].line, 1);
+    EXPECT_EQ(table.at(0, 2).code, -1);
+    table.at(1, 2).text = QStringLiteral("Warten 65535");
     EXPECT_TRUE(verarbeite_makro(table).empty());
     EXPECT_EQ(table.at(0, 2).code, 3);
     EXPECT_EQ(table.at(0, 2).value, 258);
-    EXPECT_EQ(table.at(1, 2).value, 70000);
+    EXPECT_EQ(table.at(1, 2).value, 65535);
     EXPECT_EQ(table.at(2, 2).code, -1);
 }
 

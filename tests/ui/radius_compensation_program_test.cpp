@@ -85,7 +85,7 @@ struct RadiusCompensationProgram : test::ProgramTest {
         samples::draw_polyline(
             d, polyline({{20 * kMm, 0}, {20 * kMm + 4, 0}, {20 * kMm + 4, 4}, {20 * kMm, 4}, {20 * kMm, 0}}), 1,
             KIND_POLYLINE);
-        ASSERT_TRUE(save_drawing_file(path, d.targets(), user, d.hooks));
+        ASSERT_TRUE(save_drawing_file(path, d.targets(), user));
     }
 };
 

@@ -81,7 +81,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     samples::make_sample(sample, 3);
     sample.params->param_texts.tool_box_colors.fill(static_cast<int32_t>(kToolGreen));
     files.open_path = dir.filePath(QStringLiteral("muster.fdt"));
-    ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user, sample.hooks));
+    ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user));
 
     Form1 w(program, settings());
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
@@ -156,7 +156,7 @@ TEST_F(RunningProgram, NodeEditingMarksTheCurrentObjectsNodesOnTheCanvas)
     samples::OwnedDrawing sample;
     samples::make_sample(sample, 3);
     files.open_path = dir.filePath(QStringLiteral("knoten.fdt"));
-    ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user, sample.hooks));
+    ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user));
 
     Form1 w(program, settings());
     w.resize(1100, 800);

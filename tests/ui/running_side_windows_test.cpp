@@ -68,7 +68,7 @@ struct SideWindowsOfTheProgram : ::testing::Test {
         samples::OwnedDrawing sample;
         samples::make_sample(sample, lines);
         files.open_path = files.save_path = dir.filePath(QStringLiteral("muster.fdt"));
-        ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user, sample.hooks));
+        ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user));
         w = std::make_unique<Form1>(program, s);
         w->resize(1100, 800);
         QCoreApplication::processEvents();

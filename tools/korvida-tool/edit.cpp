@@ -207,7 +207,7 @@ int edit(const Args& all)
         perform_undo(u, true);
     if (redo && recorded)
         perform_redo(u, true);
-    if (!save_drawing_file(QString::fromStdString(out), d.targets(), user, d.hooks))
+    if (!save_drawing_file(QString::fromStdString(out), d.targets(), user))
         return report();
     return 0;
 }

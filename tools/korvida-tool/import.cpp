@@ -97,7 +97,7 @@ int import_command(const Args& args)
     // tool values instead of taking blank ones from the file.
     fill_builtin_default_params(*d.params);
     ScriptedUserPort save_port;
-    if (!save_drawing_file(output, d.targets(), save_port, d.hooks)) {
+    if (!save_drawing_file(output, d.targets(), save_port)) {
         for (const auto& m : save_port.messages)
             std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
         return 1;

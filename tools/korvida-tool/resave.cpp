@@ -32,7 +32,7 @@ int resave(const Args& args)
             std::fprintf(stderr, "%s: cannot read\n", args[0].c_str());
         return report(user);
     }
-    if (!save_drawing_file(QString::fromStdString(args[1]), d.targets(), user, d.hooks))
+    if (!save_drawing_file(QString::fromStdString(args[1]), d.targets(), user))
         return report(user);
     return 0;
 }
@@ -50,7 +50,7 @@ int sample(const Args& args)
     fill_builtin_default_params(*d.params);
     samples::make_sample(d, args.size() == 2 ? std::stoi(args[1]) : 3);
     ScriptedUserPort user;
-    return save_drawing_file(QString::fromStdString(args[0]), d.targets(), user, d.hooks) ? 0 : report(user);
+    return save_drawing_file(QString::fromStdString(args[0]), d.targets(), user) ? 0 : report(user);
 }
 
 KORVIDA_TOOL_COMMAND("resave", "resave IN.fdt OUT.fdt", "load a drawing file and save it again", resave);

@@ -29,6 +29,10 @@ struct SimOptions {
     double steps_per_mm = 200;       // for the macro moves
     double macro_move_rate = 4000;   // steps per second of the macro moves
     bool wrong_presence = false;     // announces itself with a payload the program must refuse
+    // Answers "standing" to the motion poll whenever no move runs: between
+    // records, while records wait in the buffer and during macro steps, as
+    // some controllers do; the program must not take that for the end.
+    bool standstill_between_records = false;
 };
 
 class SimController : public QObject {
@@ -63,6 +67,10 @@ public:
     const std::vector<std::string>& log() const { return log_; }
     const std::vector<std::string>& violations() const { return violations_; }
     const std::vector<uint8_t>& commands_received() const { return commands_; }
+    // Every record as it finished executing, in order: "macro CODE VALUE",
+    // "move DX DY DZ" (motor steps; " end" added when it ends a move) or
+    // "stopped: WHY".
+    const std::vector<std::string>& executed() const { return executed_; }
     // Everything received in order: frame codes, 0 for a data record.
     const std::vector<uint8_t>& arrivals() const { return arrivals_; }
     // Records the program's stops cut off: dropped from the buffer or ended
@@ -206,6 +214,7 @@ private:
 
     // log
     std::vector<std::string> log_;
+    std::vector<std::string> executed_;
     std::vector<std::string> violations_;
     std::vector<uint8_t> commands_;
     std::vector<uint8_t> arrivals_;

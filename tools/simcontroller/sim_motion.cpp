@@ -22,6 +22,7 @@ struct SimController::Active {
     bool last_of_move = false;
     int wait_code = 0; // macro waits on an input: 2, 3, 22, 23
     int wait_port = 0, wait_value = 0;
+    int macro_code = 0, macro_value = 0; // a macro step: its code 1..23 and value
 };
 
 namespace {
@@ -39,12 +40,15 @@ using wire::u16_at;
 
 bool SimController::moving() const
 {
+    if (options_.standstill_between_records)
+        return (active_ && active_->motion) || manual_.remaining != 0;
     return (active_ && active_->motion) || !buffer_.empty() || manual_.remaining != 0;
 }
 
 void SimController::stop_motion(const char* why)
 {
     manual_.remaining = 0;
+    executed_.push_back(std::string("stopped: ") + why);
     if (std::string(why) == "stop command")
         records_cut_by_stop_ += static_cast<int64_t>(buffer_.size()) + (active_ && active_->motion ? 1 : 0);
     if (active_ || !buffer_.empty())
@@ -125,6 +129,8 @@ bool SimController::start_next()
     } else {
         const int code = static_cast<uint8_t>(r[1]);
         const int value = u16_at(r, 3);
+        a->macro_code = code;
+        a->macro_value = value;
         const int port = std::min(value >> 8, 8), low = value & 0xFF;
         static const int move_axes[] = {1, 2, 4, 3, 5, 6, 7}; // codes 6..12: X Y Z XY XZ YZ XYZ
         if (code == 1) {
@@ -185,6 +191,12 @@ void SimController::finish_active()
         else if (a.target_delta[i] != 0)
             position_[i] = a.start[i] + a.target_delta[i];
     }
+    if (a.macro_code != 0)
+        executed_.push_back("macro " + std::to_string(a.macro_code) + " " + std::to_string(a.macro_value));
+    else
+        executed_.push_back("move " + std::to_string(position_[0] - a.start[0]) + " "
+                            + std::to_string(position_[1] - a.start[1]) + " "
+                            + std::to_string(position_[2] - a.start[2]) + (a.last_of_move ? " end" : ""));
     delete active_;
     active_ = nullptr;
     ++executed_count_;

@@ -1,0 +1,83 @@
+// The run of an imported G-code drawing: its objects in drawing order, each
+// handed to the object planner as it is, with a tool change whenever the
+// tool number changes and the rapid macros around the file's rapid moves.
+#include <cmath>
+
+#include "controller/milling_job.h"
+#include "model/drawing.h"
+#include "platform/change_hub.h"
+
+namespace korvida {
+
+void MillingJob::run_diniso()
+{
+    const DrawingModel& model = *source.drawing;
+    int last_tool = -1;
+    Axis3 change_at {};
+    for (int32_t k = 0; k <= model.last_object_index; ++k) {
+        const int32_t slot = model.slot_at(k);
+        if (slot < 0 || static_cast<size_t>(slot) >= model.object_table.size())
+            continue;
+        const DrawObject& o = model.object_table[static_cast<size_t>(slot)];
+        const int t = std::clamp<int>(o.tool, 1, 10);
+        const Axis3 first = drawing_point(o.first_vector.x, o.first_vector.y, o.first_vector.z);
+        if (settings.tool_change != ToolChangeMode::None && !o.rapid.is_set() && t != last_tool) {
+            standstill();
+            const double h = height_now();
+            z_rapid(h, machine.safety_height);
+            standstill();
+            const QString name = machine.tool_table[static_cast<size_t>(t - 1)].name;
+            port.note(QStringLiteral("Werkzeugwechsel %1 %2").arg(t).arg(name));
+            notify(changes, Change::Job);
+            macro(MACRO_TOOL_CHANGE_BEFORE);
+            if (settings.tool_change == ToolChangeMode::Ask && !aborted()) {
+                if (standstill() && !fraes.simulationsflag && !aborted())
+                    port.ask_tool_change(name);
+                change_at = port.tool_position();
+            } else if (settings.tool_change == ToolChangeMode::AskAtPark && !aborted()) {
+                z_rapid(height_now(), machine.safety_height);
+                standstill();
+                const Axis3 m = port.machine_position();
+                const Axis3& park = machine.park_position;
+                rapid(m, Axis3 {m[0], m[1], park[2]}, machine.rapid_speed[1]);
+                rapid(Axis3 {m[0], m[1], park[2]}, park, machine.rapid_speed[0]);
+                if (standstill() && !fraes.simulationsflag && !aborted())
+                    port.ask_tool_change(name);
+                change_at = port.tool_position();
+            }
+            macro(MACRO_TOOL_CHANGE_AFTER);
+            macro(MACRO_TOOL_CHANGE_AFTER + t);
+            fraes.werkzeug_gewechselt = true;
+            rapid(change_at, Axis3 {first[0], first[1], change_at[2]}, machine.rapid_speed[0]);
+            standstill();
+            rapid(Axis3 {first[0], first[1], change_at[2]}, first, machine.rapid_speed[1]);
+            last_tool = t;
+        }
+        double feed = machine.tool_table[static_cast<size_t>(t - 1)].feed_speed;
+        if (o.rapid.is_set())
+            feed = machine.rapid_speed[0];
+        else if (o.feed != 0 && !settings.ignore_speed)
+            feed = o.feed * 1000;
+        std::array<bool, 3> travels {};
+        if (o.rapid.is_set()) {
+            const std::array<double, 3> d {double(o.last_vector.x) - o.first_vector.x,
+                                           double(o.last_vector.y) - o.first_vector.y,
+                                           double(o.last_vector.z) - o.first_vector.z};
+            for (int a = 0; a < 3; ++a) {
+                travels[static_cast<size_t>(a)] = std::fabs(d[static_cast<size_t>(a)]) > 1;
+                if (travels[static_cast<size_t>(a)])
+                    macro(MACRO_RAPID_BEFORE_X + a);
+            }
+        }
+        const ObjectPathResult r = planner.plan_object_path(source, slot, -1, std::nearbyint(feed));
+        if (r.status == ObjectPathResult::Status::Refused)
+            refuse(r.message);
+        else if (r.status == ObjectPathResult::Status::Planned && on_move)
+            on_move('P', first, r.end);
+        for (int a = 0; a < 3; ++a)
+            if (travels[static_cast<size_t>(a)])
+                macro(MACRO_RAPID_AFTER_X + a);
+    }
+}
+
+} // namespace korvida

@@ -1,0 +1,179 @@
+// The milling job's waits and stops on the controller link.
+#include "controller/job_link.h"
+
+#include "controller/command_catalogue.h"
+
+namespace korvida {
+
+void LinkJobPort::begin()
+{
+    records_base_ = link.records_sent() + link.data_queue.count;
+    counts_valid_ = true;
+}
+
+// Standstill is believed only when everything the job queued has left the
+// PC, the controller counts every record as executed (while the count is
+// known) and two motion reports asked after the wait began say it stands: a
+// controller that reports standstill between records must not end the wait
+// early, and one that falls silent must not keep it forever.
+bool LinkJobPort::wait_standstill()
+{
+    if (link.fraes.simulationsflag)
+        return true;
+    const int64_t asked_at_start = link.moving_asked();
+    int64_t seen = link.moving_reported();
+    int standing = 0;
+    const auto now = [this] { return link.clock ? link.clock() : steady_clock_seconds(); };
+    double last_report = now();
+    for (;;) {
+        if (link.pump)
+            link.pump();
+        if (link.link_lost() || link.exit_requested() || !link.fraes.controller_aktive)
+            return false;
+        const int64_t reported = link.moving_reported();
+        if (reported != seen) {
+            seen = reported;
+            last_report = now();
+            const bool drained = link.data_queue.count == 0 && link.fraes.bytes_to_send.empty();
+            const bool executed = !counts_valid_ || link.executed_record_count >= link.records_sent() - records_base_;
+            // Only answers to requests made after the wait began count.
+            if (reported > asked_at_start && !link.fraes.fahrflag && drained && executed)
+                ++standing;
+            else
+                standing = 0;
+            if (standing >= 2)
+                return true;
+        }
+        if (now() - last_report > silence_timeout)
+            return false;
+    }
+}
+
+void LinkJobPort::wait_spindle()
+{
+    const SignalConfig& s = link.machine.signal_config;
+    if (link.fraes.simulationsflag || !s.monitored[1])
+        return;
+    const bool triggered_high = s.active_high[1];
+    while (((link.input_ports[0] & 0x80) != 0) == triggered_high) {
+        if (link.pump)
+            link.pump();
+        if (link.fraes.fraes_abbruch || link.link_lost() || link.exit_requested())
+            return;
+    }
+}
+
+void LinkJobPort::wait_manual_infeed()
+{
+    if (on_manual_infeed) {
+        on_manual_infeed();
+        return;
+    }
+    link.fraes.warte_OK = false;
+    while (!link.fraes.warte_OK && !link.fraes.fraes_abbruch && !link.link_lost()) {
+        if (!link.pump)
+            return;
+        link.pump();
+    }
+}
+
+void LinkJobPort::ask_tool_change(const QString& tool_name)
+{
+    link.spindle_check_armed = false;
+    link.fraes.werkzeugwechselflag = false;
+    if (on_tool_change)
+        on_tool_change(tool_name);
+    link.fraes.werkzeugwechselflag = true;
+    if (link.fraes.fraes_abbruch)
+        return;
+    wait_spindle();
+    if (!link.fraes.bohrloch_anfahren)
+        link.spindle_check_armed = true;
+}
+
+Axis3 LinkJobPort::tool_position() const
+{
+    return Axis3 {link.tool_position[0], link.tool_position[1], link.tool_position[2]};
+}
+
+Axis3 LinkJobPort::machine_position() const
+{
+    return Axis3 {link.machine_position[0], link.machine_position[1], link.machine_position[2]};
+}
+
+// The stop goes out as a command, which the link sends ahead of all data; the
+// data still queued on the PC is dropped with it.
+void LinkJobPort::stop_now()
+{
+    link.spindle_check_armed = false;
+    link.data_queue.clear();
+    // A controller that took no command for long leaves the command queue
+    // long; queuing behind it waits for room that may never come (a silent
+    // line). Nothing queued matters beside the stop.
+    if (link.command_queue.count > 50)
+        link.discard_queues();
+    link.queue_message(command(cmd::stop));
+    // The controller drops what it held: its count no longer matches ours.
+    counts_valid_ = false;
+}
+
+void LinkJobPort::note(const QString& line)
+{
+    if (on_note)
+        on_note(line);
+}
+
+void LinkJobPort::message(const QString& text)
+{
+    if (on_message)
+        on_message(text);
+}
+
+void LinkJobPort::abort_job(ControllerLink& l)
+{
+    if (job && job->active()) {
+        job->fault_abort(l.alarm.visible ? l.alarm.text
+                                         : QStringLiteral("Die Verbindung zur Steuerung ist unterbrochen."));
+        return;
+    }
+    if (window)
+        window->abort_job(l);
+    else
+        MillingWindowHooks::abort_job(l);
+}
+
+// "Stop" during a job ends the job.
+void LinkJobPort::stop_button(ControllerLink& l)
+{
+    const SignalConfig& s = l.machine.signal_config;
+    const bool emergency = s.monitored[0] && ((l.input_ports[0] & 0x40) != 0) == s.active_high[0];
+    if (job && job->active() && emergency) {
+        job->fault_abort(QStringLiteral("NOT-AUS ausgelöst!"));
+        return;
+    }
+    if (job && job->active()) {
+        job->abort();
+        return;
+    }
+    if (window)
+        window->stop_button(l);
+    else
+        MillingWindowHooks::stop_button(l);
+}
+
+bool LinkJobPort::job_button_aborts() const
+{
+    return (job && job->active()) || (window && window->job_button_aborts());
+}
+
+bool LinkJobPort::job_button_enabled() const
+{
+    return window ? window->job_button_enabled() : !(job && job->active());
+}
+
+bool LinkJobPort::document_open() const
+{
+    return window ? window->document_open() : MillingWindowHooks::document_open();
+}
+
+} // namespace korvida

@@ -1,0 +1,175 @@
+// The milling job: the whole run of a drawing on the machine, tool by tool,
+// object by object and pass by pass, with the I/O macros around it, the
+// machine waits and the tool-change prompts. A class without widgets: the
+// milling window and korvida-tool drive it through a JobPort and observe it
+// through the Job notification.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "controller/fraes_state.h"
+#include "controller/machine_path.h"
+#include "controller/motion_planner.h"
+#include "params/machine_state.h"
+#include "params/param_texts.h"
+
+namespace korvida {
+
+class ChangeHub;
+
+// "Werkzeugwechsel" of the parameters.
+enum class ToolChangeMode { None, Ask, AskAtPark };
+// "Position nach Jobende".
+enum class JobEndPosition { Stay, Park, Zero };
+
+// Macro columns the run uses.
+enum JobMacro : int {
+    MACRO_JOB_START = 2,
+    MACRO_JOB_END = 3,
+    MACRO_PEN_DOWN_BEFORE = 6,
+    MACRO_PEN_DOWN_AFTER = 7,
+    MACRO_PEN_UP_BEFORE = 8,
+    MACRO_PEN_UP_AFTER = 9,
+    MACRO_TOOL_CHANGE_BEFORE = 10,
+    MACRO_TOOL_CHANGE_AFTER = 11,
+    MACRO_RAPID_BEFORE_X = 22, // + axis
+    MACRO_RAPID_AFTER_X = 25,  // + axis
+};
+
+// What the job needs from the machine side: the waits, the prompts and the
+// machine's reported positions. The window's implementation pumps events;
+// the tests' answers at once.
+class JobPort {
+public:
+    virtual ~JobPort() = default;
+    // Until the controller stands, nothing is left to send and every record
+    // queued so far was executed. False when the wait could not end so (the
+    // link fell silent, the program closes): the job then aborts.
+    virtual bool wait_standstill() = 0;
+    // The spindle signal, when it is watched; returns on an abort.
+    virtual void wait_spindle() { }
+    // The operator's confirmation of a manual infeed ("manuelle Zustellung").
+    virtual void wait_manual_infeed() { }
+    // The tool-change prompt ("Bitte Werkzeug" NAME "einlegen").
+    virtual void ask_tool_change(const QString& tool_name) { (void)tool_name; }
+    virtual Axis3 tool_position() const = 0;
+    virtual Axis3 machine_position() const = 0;
+    // The stop command (18) goes out now, ahead of anything queued, and the
+    // PC's queued and unsent data are dropped.
+    virtual void stop_now() = 0;
+    // Things the job tells as they start (tool changes, macros, objects) and
+    // why it ended early.
+    virtual void note(const QString& line) { (void)line; }
+    virtual void message(const QString& text) { (void)text; }
+};
+
+// The job's settings, taken at its start.
+struct JobSettings {
+    ToolChangeMode tool_change = ToolChangeMode::None;
+    JobEndPosition end_position = JobEndPosition::Stay;
+    bool lead_arcs = false;               // "An- und Abbögen berücksichtigen"
+    bool drill_approach = false;          // "Bohrlöcher nur anfahren"
+    bool chip_breaking = false;           // "Bohren mit Spanbrechen"
+    bool ignore_speed = false;            // G-code feeds ignored
+    std::array<bool, 11> tool_enabled {}; // tool layers 1..10
+};
+
+// Why a job ended early.
+enum class JobAbort { None, Operator, Fault };
+
+class MillingJob {
+public:
+    MillingJob(MachineState& machine, FraesState& fraes, MotionPlanner& planner, const MacroTable& macros,
+               ObjectSource source, JobPort& port)
+        : machine(machine), fraes(fraes), planner(planner), macros(macros), source(source), port(port)
+    { }
+
+    MachineState& machine;
+    FraesState& fraes;
+    MotionPlanner& planner;
+    const MacroTable& macros;
+    ObjectSource source;
+    JobPort& port;
+    JobSettings settings;
+    const ChangeHub* changes = nullptr; // told Job at the start, each tool and the end
+    // Sees every move the job plans: 'R' a rapid, 'Z' a plunge or retract,
+    // 'P' an object path (to = its end); for the trace and the tests.
+    std::function<void(char kind, const Axis3& from, const Axis3& to)> on_move;
+    bool diniso_document = false; // the drawing is a G-code import
+
+    // "job active": from the start until the job's end steps are done. Every
+    // manual operation checks this, not job_running alone.
+    bool active() const { return active_; }
+    JobAbort abort_reason() const { return abort_; }
+    int32_t record_sequence() const { return record_sequence_; }
+    // The total time text of the last run ("hh : mm : ss").
+    const QString& job_time_text() const { return job_time_text_; }
+    void set_job_time_text(const QString& t) { job_time_text_ = t; }
+    // The refusal or fault that ended the run, empty after a clean run.
+    const QString& end_message() const { return end_message_; }
+
+    // Runs the whole job; returns when it has ended. With simulationsflag set
+    // only the time is added up.
+    void run();
+    // The operator's abort (a second click, STOP key): returns at once.
+    void abort();
+    // An emergency stop or limit switch: the job ends for good and nothing
+    // moves any more.
+    void fault_abort(const QString& why);
+    // Runs one macro column.
+    void macro(int number);
+
+    // A rapid move with the macros of the axes that travel; exposed for the
+    // operations that share the rule.
+    void rapid(const Axis3& from, const Axis3& to, double speed);
+
+private:
+    double scale(int axis) const;
+    Axis3 drawing_point(double x, double y, double z) const;
+    double height_now() const;
+    void z_rapid(double from_height, double to_height);
+    void start();
+    void tool_loop();
+    void tool_change(int tool);
+    void finish();
+    void mill_object(int32_t slot, int32_t contour, int tool);
+    void open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t, const Axis3& start,
+                     double feed);
+    void closed_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t, const Axis3& start,
+                       double feed);
+    void z_move(double dz, double speed);
+    void approach(const Axis3& start, bool z_too);
+    void lift();
+    void path(int32_t slot, int32_t contour, double feed);
+    Axis3 pass_start(const DrawObject& o, int32_t contour) const;
+    bool closed_pair(const DrawObject& o) const;
+    void run_diniso();
+    bool standstill();
+    bool aborted();
+    void refuse(const QString& why);
+
+    bool active_ = false;
+    JobAbort abort_ = JobAbort::None;
+    Axis3 last_ {};
+    bool height_unknown_ = false;
+    bool lift_from_measured_ = false; // a hand-fed drill hole was the last object
+    int32_t record_sequence_ = 0;
+    QString job_time_text_ = QStringLiteral("--- : ---- : ---");
+    QString end_message_;
+};
+
+// The step record of one macro line: 13 bytes, lead-axis bits all set.
+// False (and a German reason naming event and line) for a value outside
+// 0..65535 after flooring.
+bool macro_step_record(const MacroCell& cell, const std::array<PortConfig, 4>& ports, std::string& record);
+// Whether a macro command moves an axis (the moves and reference runs).
+bool macro_step_moves(int16_t command_code);
+
+// "hh : mm : ss" of a time in milliseconds (seconds rounded half to even).
+QString job_time_of(double ms);
+
+} // namespace korvida

@@ -1,0 +1,186 @@
+// korvida-tool job: runs a drawing's milling job without a window against
+// whatever controller answers on a serial device, with the same job class and
+// link as the milling window: it connects and uploads the ramp, answers the
+// tool-change prompts as told and prints each tool change, macro and object
+// as it starts. --time-only prints the time estimate and sends no record.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "controller/job_link.h"
+#include "controller/milling_connection.h"
+#include "params/macro_table.h"
+#include "params/param_block.h"
+#include "params/param_conversion.h"
+#include "params/param_model.h"
+#include "params/param_texts.h"
+#include "params/ramp.h"
+#include "platform/user_port.h"
+#include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/drawing_file_io.h"
+
+namespace korvida::tool {
+namespace {
+
+bool take(Args& args, const std::string& name, std::string& value)
+{
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == name) {
+            value = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            return true;
+        }
+    return false;
+}
+
+bool take_flag(Args& args, const std::string& name)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == name) {
+            args.erase(args.begin() + static_cast<long>(i));
+            return true;
+        }
+    return false;
+}
+
+MachineState builtin_machine_state()
+{
+    MachineState current, next;
+    init_maschine_param(current);
+    const ParamDialogModel dialog;
+    const IoPageTexts io;
+    if (!convert_params(dialog, io, current, DrawingExtents {}, next).applied())
+        return current;
+    return next;
+}
+
+void say(const QString& text)
+{
+    std::printf("%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+int job(const Args& in)
+{
+    Args args = in;
+    std::string port_name, params_path, ramp_path, answer = "ja";
+    take(args, "--port", port_name);
+    take(args, "--params", params_path);
+    take(args, "--ramp", ramp_path);
+    take(args, "--answer", answer);
+    const bool time_only = take_flag(args, "--time-only");
+    if (args.size() != 1 || (port_name.empty() && !time_only) || (answer != "ja" && answer != "nein"))
+        return 2;
+
+    std::string raw;
+    DrawingFileContent content;
+    if (!read_drawing_for_tool(args[0], raw, content))
+        return 1;
+    MachineState machine = builtin_machine_state();
+    ParamStore params;
+    if (!params_path.empty() && !read_param_file(QString::fromStdString(params_path), params, machine, nullptr)) {
+        std::fprintf(stderr, "%s: Parameterdatei kann nicht gelesen werden\n", params_path.c_str());
+        return 1;
+    }
+    const auto macro_errors = verarbeite_makro(params.macro_table);
+    if (!macro_errors.empty()) {
+        std::fprintf(stderr, "%s\n", macro_errors_text(macro_errors).toUtf8().constData());
+        return 1;
+    }
+
+    FraesState fraes;
+    ScriptedUserPort user;
+    ControllerLink link(fraes, machine);
+    link.user_port = &user;
+    MotionPlanner planner(machine, fraes);
+    planner.queue_message = [&](uint8_t code, const std::string& payload) {
+        link.queue_message(LinkMessage {code, payload});
+    };
+    planner.pump_events = [] { QCoreApplication::processEvents(); };
+    LinkJobPort port(link);
+    MillingJob job(machine, fraes, planner, params.macro_table,
+                   ObjectSource {&content.model, &content.pool, false, 4000}, port);
+    port.job = &job;
+    link.hooks = &port;
+    for (int t = 1; t <= 10; ++t)
+        job.settings.tool_enabled[static_cast<size_t>(t)] = true;
+    job.settings.tool_change = ToolChangeMode::Ask;
+    for (int32_t k = 0; k <= content.model.last_object_index; ++k)
+        if (content.model.object_at(k).kind == KIND_DINISO)
+            job.diniso_document = true;
+    port.on_note = say;
+    port.on_message = [](const QString& m) { std::fprintf(stderr, "%s\n", m.toUtf8().constData()); };
+    port.on_tool_change = [&](const QString& name) {
+        say(QStringLiteral("Bitte Werkzeug %1 einlegen: %2").arg(name, QString::fromStdString(answer)));
+        if (answer == "nein")
+            job.abort();
+    };
+
+    if (time_only) {
+        // The estimate needs the ramp's tables but no controller.
+        RampDefinition ramp = design_ramp();
+        QString error;
+        if (!ramp_path.empty() && !load_ramp_file(QString::fromStdString(ramp_path), ramp, error)) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return 1;
+        }
+        if (!build_ramp_tables(ramp.step_frequencies, planner.tables, error)) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return 1;
+        }
+        fraes.simulationsflag = true;
+        job.run();
+        say(QStringLiteral("Gesamtzeit:   ") + job.job_time_text());
+        return job.end_message().isEmpty() ? 0 : 1;
+    }
+
+    QTemporaryDir dir;
+    MillingConnectionEnv env;
+    env.user = &user;
+    env.port_name = QString::fromStdString(port_name);
+    env.settings_file = dir.filePath(QStringLiteral("korvida.ini"));
+    env.ramp_path = QString::fromStdString(ramp_path);
+    if (ramp_path.empty()) {
+        env.ramp_path = dir.filePath(QStringLiteral("default.rmp"));
+        QString error;
+        if (!save_ramp_file(env.ramp_path, design_ramp(), error)) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return 1;
+        }
+    }
+    MillingConnection conn(link, planner, machine, env);
+    if (!conn.load()) {
+        for (const auto& m : user.messages)
+            std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
+        return 1;
+    }
+    while (!conn.link_running()) {
+        if (link.link_lost() || !fraes.controller_aktive) {
+            std::fprintf(stderr, "Die Steuerung antwortet nicht.\n");
+            return 1;
+        }
+        link.pump();
+    }
+    port.begin();
+    job.run();
+    // The end macro and the last records leave before the tool exits.
+    port.wait_standstill();
+    const bool failed = job.abort_reason() != JobAbort::None;
+    if (failed)
+        std::fprintf(stderr, "%s\n",
+                     (job.end_message().isEmpty() ? QStringLiteral("Der Job wurde abgebrochen.") : job.end_message())
+                         .toUtf8()
+                         .constData());
+    conn.stop_machine();
+    conn.close();
+    return failed ? 1 : 0;
+}
+
+KORVIDA_TOOL_COMMAND("job",
+                     "job IN.fdt --port DEVICE [--params FILE.par] [--ramp FILE.rmp] [--answer ja|nein] [--time-only]",
+                     "run the drawing's milling job on the controller at DEVICE without a window, answering the "
+                     "tool-change prompts as told; --time-only prints the time estimate and sends nothing",
+                     job);
+
+} // namespace
+} // namespace korvida::tool
