@@ -12,44 +12,14 @@ drawing again. The program answers its developer lines
 import math
 import os
 import re
-import select
 import subprocess
 import sys
 import tempfile
 import time
 
+from e2e_driving import fail, ask, xdotool
+
 MM = 40000  # model units per millimetre
-
-
-def fail(message, err=None):
-    print("FAIL:", message)
-    if err:
-        err.seek(0)
-        print("--- korvida ---\n" + err.read()[-4000:])
-    sys.exit(1)
-
-
-def read_line(proc, timeout):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        ready, _, _ = select.select([proc.stdout], [], [], 0.2)
-        if ready:
-            line = proc.stdout.readline()
-            return line.strip() if line else None
-        if proc.poll() is not None:
-            return None
-    return None
-
-
-def ask(proc, line, timeout=10):
-    proc.stdin.write(line + "\n")
-    proc.stdin.flush()
-    return read_line(proc, timeout)
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
-    time.sleep(0.12)
 
 
 def drawing_objects(tool, path):
