@@ -16,6 +16,7 @@
 #include "params/param_texts.h"
 #include "params/ramp.h"
 #include "platform/user_port.h"
+#include "tools/korvida-tool/builtin_machine.h"
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/drawing_file_io.h"
 
@@ -43,17 +44,6 @@ bool take_flag(Args& args, const std::string& name)
     return false;
 }
 
-MachineState builtin_machine_state()
-{
-    MachineState current, next;
-    init_maschine_param(current);
-    const ParamDialogModel dialog;
-    const IoPageTexts io;
-    if (!convert_params(dialog, io, current, DrawingExtents {}, next).applied())
-        return current;
-    return next;
-}
-
 void say(const QString& text)
 {
     std::printf("%s\n", text.toUtf8().constData());
@@ -76,7 +66,7 @@ int job(const Args& in)
     DrawingFileContent content;
     if (!read_drawing_for_tool(args[0], raw, content))
         return 1;
-    MachineState machine = builtin_machine_state();
+    MachineState machine = builtin_machine();
     ParamStore params;
     if (!params_path.empty() && !read_param_file(QString::fromStdString(params_path), params, machine, nullptr)) {
         std::fprintf(stderr, "%s: Parameterdatei kann nicht gelesen werden\n", params_path.c_str());

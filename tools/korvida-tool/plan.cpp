@@ -12,6 +12,7 @@
 #include "params/param_texts.h"
 #include "params/ramp.h"
 #include "platform/number_text.h"
+#include "tools/korvida-tool/builtin_machine.h"
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/drawing_file_io.h"
 
@@ -144,18 +145,6 @@ int plan_move(const Args& in)
     std::printf("step_remainder %s %s %s\n", number_text(planner.step_remainder[0]).c_str(),
                 number_text(planner.step_remainder[1]).c_str(), number_text(planner.step_remainder[2]).c_str());
     return 0;
-}
-
-// The parameter window's built-in values as a machine state.
-MachineState builtin_machine()
-{
-    MachineState current, next;
-    init_maschine_param(current);
-    const ParamDialogModel dialog;
-    const IoPageTexts io;
-    if (!convert_params(dialog, io, current, DrawingExtents {}, next).applied())
-        return current;
-    return next;
 }
 
 int plan_object(const Args& in)
