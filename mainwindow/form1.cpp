@@ -110,6 +110,12 @@ void Form1::create_parts()
     vertical_scroll = new QScrollBar(Qt::Vertical, client);
     vertical_scroll->setObjectName(QStringLiteral("vertical_scroll"));
     canvas_->bind_scroll_bars(horizontal_scroll, vertical_scroll);
+    // The caption the tools show beside the cursor ("Relativpunkt"), hidden
+    // until a tool asks for it.
+    cursor_caption = new QLabel(canvas_area);
+    cursor_caption->setObjectName(QStringLiteral("cursor_caption"));
+    cursor_caption->setAutoFillBackground(true);
+    cursor_caption->hide();
 
     side_tabs = new QTabBar(client);
     side_tabs->setObjectName(QStringLiteral("side_tabs"));

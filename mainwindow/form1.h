@@ -151,6 +151,7 @@ public:
     FrmSelManager* frmSelManager = nullptr;
     QProgressBar* progress_bar = nullptr; // ProgressBar1
     std::array<QLabel*, 4> status_panels {};
+    QLabel* cursor_caption = nullptr; // MausLabel: the caption that follows the cursor on the canvas
     OptionDialog* frmOption = nullptr;
     QPointer<AboutWindow> frmAbout;
     FrmParam* frmParam = nullptr;

@@ -8,8 +8,8 @@
 
 #include "canvas/render/canvas_command_port.h"
 #include "canvas/tools/canvas_events.h"
-#include "editor/canvas_tools.h"
 #include "canvas/widget/canvas_widget.h"
+#include "editor/canvas_tools.h"
 #include "mainwindow/form1.h"
 #include "platform/widgets/input_state.h"
 
@@ -47,6 +47,8 @@ public:
     void set_coordinate_fields(const QString&, const QString&) override { }
     void move_cursor_labels(IntPoint top_left, bool reference_label) override
     {
+        // The tools' caption follows the cursor in every mode.
+        form_.cursor_caption->move(top_left.x, top_left.y);
         if (!reference_label)
             return;
         ReferenceLabel& label = canvas_.renderer().overlay.reflabel1[5];

@@ -505,6 +505,12 @@ void Form1::show_command_state()
         label.visible = form.cursor_label_shown;
         canvas_->refresh();
     }
+    if (cursor_caption->text() != form.maus_label) {
+        cursor_caption->setText(form.maus_label);
+        cursor_caption->adjustSize();
+    }
+    if (cursor_caption->isVisibleTo(canvas_area) != form.maus_label_shown)
+        cursor_caption->setVisible(form.maus_label_shown);
     if (form.canvas_cursor == CanvasCursor::Magnify)
         canvas_area->setCursor(magnify_cursor());
     else

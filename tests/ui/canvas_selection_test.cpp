@@ -16,6 +16,7 @@
 
 #include "canvas/tools/virtual_keys.h"
 #include "canvas/widget/canvas_widget.h"
+#include "editor/command_modes.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
@@ -338,4 +339,24 @@ TEST_F(CanvasSelection, TheStatusBarShowsTheCursorRelativeToTheZeroPoint)
     EXPECT_EQ(w->status_panels[0]->text(), QStringLiteral("X: 0mm  |  Y: 0mm"));
     send(canvas, QEvent::MouseMove, QPoint(640, 400), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(w->status_panels[0]->text(), QStringLiteral("X: 1mm  |  Y: 0mm"));
+}
+
+TEST_F(CanvasSelection, TheToolCaptionFollowsTheCursorWhileTheRelativePointIsPicked)
+{
+    QLabel* caption = w->cursor_caption;
+    EXPECT_FALSE(caption->isVisible());
+    program.editor.edit_mode = EditMode::TransformFrame;
+    enter_relative_point_mode(w->commands());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->text(), QStringLiteral("Relativpunkt"));
+    send(canvas, QEvent::MouseMove, QPoint(600, 400), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(caption->pos(), QPoint(615, 415));
+
+    // The right button ends the pick and takes the caption away.
+    send(canvas, QEvent::MouseButtonPress, QPoint(600, 400), Qt::RightButton, Qt::RightButton);
+    send(canvas, QEvent::MouseButtonRelease, QPoint(600, 400), Qt::RightButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mode(), 30);
+    EXPECT_FALSE(caption->isVisible());
 }
