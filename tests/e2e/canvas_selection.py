@@ -8,48 +8,21 @@ things are and what is selected. Runs under xvfb-run.
 
     canvas_selection.py KORVIDA KORVIDA_TOOL
 """
-import os
-import subprocess
 import sys
-import tempfile
 import time
 
-from e2e_driving import fail, ask, polyline, xdotool
+from e2e_driving import open_dxf_drawing, fail, ask, polyline, xdotool
 
 
 def main():
     korvida, tool = sys.argv[1:3]
-    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
-    if not os.path.exists(params):
-        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
-
-    work = tempfile.mkdtemp(prefix="korvida-e2e-canvas-")
     # Three zigzags above one another (A at the bottom) and one far right.
-    body = ["0", "SECTION", "2", "ENTITIES"]
+    entities = []
     for y in (0, 20, 40):
-        body += polyline([(0, y), (25, y + 5), (50, y)])
-    body += polyline([(90, 0), (95, 20), (90, 40)])
-    body += ["0", "ENDSEC", "0", "EOF"]
-    dxf = os.path.join(work, "zickzack.dxf")
-    with open(dxf, "w") as f:
-        f.write("\n".join(body) + "\n")
-    drawing = os.path.join(work, "zickzack.fdt")
-    subprocess.run([tool, "import", dxf, "-o", drawing], check=True, capture_output=True)
-
-    env = dict(os.environ, KORVIDA_DEV_CONTROL="1", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
-    env.pop("QT_QPA_PLATFORM", None)  # the real (virtual) display
-    err = open(os.path.join(work, "korvida.err"), "w+")
-    program = subprocess.Popen([korvida, "--open", drawing], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=err, text=True, env=env, cwd=work)
+        entities += polyline([(0, y), (25, y + 5), (50, y)])
+    entities += polyline([(90, 0), (95, 20), (90, 40)])
+    program, err, _ = open_dxf_drawing(korvida, tool, "korvida-e2e-canvas-", entities, 4)
     try:
-        end = time.monotonic() + 30
-        objects = None
-        while time.monotonic() < end and objects != "objects 4":
-            time.sleep(0.3)
-            objects = ask(program, "objects")
-        if objects != "objects 4":
-            fail(f"the drawing did not open: {objects!r}", err)
-
         def point(slot, index):
             fields = (ask(program, f"point {slot} {index}") or "").split()
             if len(fields) != 3:

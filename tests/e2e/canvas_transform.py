@@ -8,47 +8,19 @@ answers its developer lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
 
     canvas_transform.py KORVIDA KORVIDA_TOOL
 """
-import os
-import subprocess
 import sys
-import tempfile
-import time
 
-from e2e_driving import fail, ask, polyline, xdotool
+from e2e_driving import open_dxf_drawing, fail, ask, polyline, xdotool
 
 
 def main():
     korvida, tool = sys.argv[1:3]
-    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
-    if not os.path.exists(params):
-        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
-
-    work = tempfile.mkdtemp(prefix="korvida-e2e-transform-")
     # Two zigzags, A at the bottom and B above it.
-    body = ["0", "SECTION", "2", "ENTITIES"]
+    entities = []
     for y in (0, 40):
-        body += polyline([(0, y), (25, y + 5), (50, y)])
-    body += ["0", "ENDSEC", "0", "EOF"]
-    dxf = os.path.join(work, "zickzack.dxf")
-    with open(dxf, "w") as f:
-        f.write("\n".join(body) + "\n")
-    drawing = os.path.join(work, "zickzack.fdt")
-    subprocess.run([tool, "import", dxf, "-o", drawing], check=True, capture_output=True)
-
-    env = dict(os.environ, KORVIDA_DEV_CONTROL="1", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
-    env.pop("QT_QPA_PLATFORM", None)  # the real (virtual) display
-    err = open(os.path.join(work, "korvida.err"), "w+")
-    program = subprocess.Popen([korvida, "--open", drawing], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=err, text=True, env=env, cwd=work)
+        entities += polyline([(0, y), (25, y + 5), (50, y)])
+    program, err, _ = open_dxf_drawing(korvida, tool, "korvida-e2e-transform-", entities, 2)
     try:
-        end = time.monotonic() + 30
-        objects = None
-        while time.monotonic() < end and objects != "objects 2":
-            time.sleep(0.3)
-            objects = ask(program, "objects")
-        if objects != "objects 2":
-            fail(f"the drawing did not open: {objects!r}", err)
-
         def point(slot, index):
             fields = (ask(program, f"point {slot} {index}") or "").split()
             if len(fields) != 3:

@@ -1,9 +1,11 @@
 """What the end-to-end runs share: talking to the program's developer lines
 (KORVIDA_DEV_CONTROL) on its standard input and output, real X mouse and key
 events through xdotool, and small DXF pieces for their drawings."""
+import os
 import select
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -45,3 +47,34 @@ def xdotool(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
     # The program handles the event before the next one comes.
     time.sleep(0.15)
+
+
+def open_dxf_drawing(korvida, tool, prefix, entities, count):
+    """Starts the program on a virtual display with a drawing made of the
+    DXF entities (through `korvida-tool import`), waits until it shows all
+    count objects, and gives the program, its stderr file and the work folder.
+    The built-in default parameters lie beside the program first."""
+    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
+    if not os.path.exists(params):
+        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
+    work = tempfile.mkdtemp(prefix=prefix)
+    dxf = os.path.join(work, "zeichnung.dxf")
+    with open(dxf, "w") as f:
+        f.write("\n".join(["0", "SECTION", "2", "ENTITIES", *entities, "0", "ENDSEC", "0", "EOF"]) + "\n")
+    drawing = os.path.join(work, "zeichnung.fdt")
+    subprocess.run([tool, "import", dxf, "-o", drawing], check=True, capture_output=True)
+
+    env = dict(os.environ, KORVIDA_DEV_CONTROL="1", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
+    env.pop("QT_QPA_PLATFORM", None)  # the real (virtual) display
+    err = open(os.path.join(work, "korvida.err"), "w+")
+    program = subprocess.Popen([korvida, "--open", drawing], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=err, text=True, env=env, cwd=work)
+    end = time.monotonic() + 30
+    objects = None
+    while time.monotonic() < end and objects != f"objects {count}":
+        time.sleep(0.3)
+        objects = ask(program, "objects")
+    if objects != f"objects {count}":
+        program.kill()
+        fail(f"the drawing did not open: {objects!r}", err)
+    return program, err, work
