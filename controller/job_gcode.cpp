@@ -26,28 +26,7 @@ void MillingJob::run_diniso()
             const double h = height_now();
             z_rapid(h, machine.safety_height);
             standstill();
-            const QString name = machine.tool_table[static_cast<size_t>(t - 1)].name;
-            port.note(QStringLiteral("Werkzeugwechsel %1 %2").arg(t).arg(name));
-            notify(changes, Change::Job);
-            macro(MACRO_TOOL_CHANGE_BEFORE);
-            if (settings.tool_change == ToolChangeMode::Ask && !aborted()) {
-                if (standstill() && !fraes.simulationsflag && !aborted())
-                    port.ask_tool_change(name);
-                change_at = port.tool_position();
-            } else if (settings.tool_change == ToolChangeMode::AskAtPark && !aborted()) {
-                z_rapid(height_now(), machine.safety_height);
-                standstill();
-                const Axis3 m = port.machine_position();
-                const Axis3& park = machine.park_position;
-                rapid(m, Axis3 {m[0], m[1], park[2]}, machine.rapid_speed[1]);
-                rapid(Axis3 {m[0], m[1], park[2]}, park, machine.rapid_speed[0]);
-                if (standstill() && !fraes.simulationsflag && !aborted())
-                    port.ask_tool_change(name);
-                change_at = port.tool_position();
-            }
-            macro(MACRO_TOOL_CHANGE_AFTER);
-            macro(MACRO_TOOL_CHANGE_AFTER + t);
-            fraes.werkzeug_gewechselt = true;
+            change_tool(t, change_at, true);
             rapid(change_at, Axis3 {first[0], first[1], change_at[2]}, machine.rapid_speed[0]);
             standstill();
             rapid(Axis3 {first[0], first[1], change_at[2]}, first, machine.rapid_speed[1]);

@@ -221,15 +221,26 @@ void MillingJob::tool_loop()
 
 void MillingJob::tool_change(int tool)
 {
+    // The park position leaves the tool's height above the work unknown.
+    if (change_tool(tool, last_, false) == ToolChangeMode::AskAtPark)
+        height_unknown_ = true;
+}
+
+ToolChangeMode MillingJob::change_tool(int tool, Axis3& at, bool lift_before_park)
+{
     const QString name = machine.tool_table[static_cast<size_t>(tool - 1)].name;
     port.note(QStringLiteral("Werkzeugwechsel %1 %2").arg(tool).arg(name));
     notify(changes, Change::Job);
     macro(MACRO_TOOL_CHANGE_BEFORE);
+    ToolChangeMode asked = ToolChangeMode::None;
     if (settings.tool_change == ToolChangeMode::Ask && !aborted()) {
         if (standstill() && !fraes.simulationsflag && !aborted())
             port.ask_tool_change(name);
-        last_ = port.tool_position();
+        at = port.tool_position();
+        asked = ToolChangeMode::Ask;
     } else if (settings.tool_change == ToolChangeMode::AskAtPark && !aborted()) {
+        if (lift_before_park)
+            z_rapid(height_now(), machine.safety_height);
         standstill();
         const Axis3 m = port.machine_position();
         const Axis3& park = machine.park_position;
@@ -237,12 +248,13 @@ void MillingJob::tool_change(int tool)
         rapid(Axis3 {m[0], m[1], park[2]}, park, machine.rapid_speed[0]);
         if (standstill() && !fraes.simulationsflag && !aborted())
             port.ask_tool_change(name);
-        last_ = port.tool_position();
-        height_unknown_ = true;
+        at = port.tool_position();
+        asked = ToolChangeMode::AskAtPark;
     }
     macro(MACRO_TOOL_CHANGE_AFTER);
     macro(MACRO_TOOL_CHANGE_AFTER + tool);
     fraes.werkzeug_gewechselt = true;
+    return asked;
 }
 
 void MillingJob::finish()

@@ -135,6 +135,12 @@ private:
     void start();
     void tool_loop();
     void tool_change(int tool);
+    // Announces the new tool, runs the change macros and asks for the tool
+    // where the mode says (in place, or at the park position, lifted to the
+    // safe height first with lift_before_park); `at` becomes where the tool
+    // stands after the question. Gives the mode whose question ran, None
+    // when the job was aborted before it.
+    ToolChangeMode change_tool(int tool, Axis3& at, bool lift_before_park);
     void finish();
     void mill_object(int32_t slot, int32_t contour, int tool);
     void open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t, const Axis3& start,
