@@ -22,6 +22,10 @@ struct FraesState {
     bool werkzeugwechselflag = false; // no while a tool change waits for confirmation
     bool werkzeug_gewechselt = false; // the current tool's change was made in this job
     bool job_running = false;         // a milling job runs
+    // From the start click until the milling window is idle again (start and
+    // end steps included). Every manual operation refuses while it is set,
+    // not on job_running alone.
+    bool job_active = false;
     bool is_plotpoint = false;        // the job's current object is a drill point
     double fraeszeit = 0;             // planned job time, milliseconds
     int32_t mess_fraeszeit = 0;       // start of the job clock, seconds of the day; -1 after a job
