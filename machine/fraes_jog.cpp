@@ -144,6 +144,20 @@ void Fraes::create_manual_controls()
     };
     io_panel = new IoPanel(this, program_, 680, 8);
     resize(916, height());
+    // The hand terminal's START and STOP keys press the job button from
+    // here, never from inside the dispatcher (Timer_tastatur_press_start and
+    // Timer_tastatur_press_stop).
+    auto* key_timer = new QTimer(this);
+    key_timer->setInterval(100);
+    connect(key_timer, &QTimer::timeout, this, [this] {
+        FraesState& f = program_.fraes;
+        for (bool* flag : {&f.tastatur_press_start_flag, &f.tastatur_press_stop_flag})
+            if (*flag) {
+                start_button->click();
+                *flag = false;
+            }
+    });
+    key_timer->start();
 }
 
 } // namespace korvida

@@ -376,6 +376,28 @@ TEST(ManualOperation, IoPanelShowsPortStatesAndSwitchesOutputsOnEveryPort)
     EXPECT_EQ(r.rig.sim.output_port(1), 255);
 }
 
+// During a job that only approaches drill holes, at a drill point, Z may be
+// jogged by hand and nothing else.
+TEST(ManualOperation, OnlyZJogsAtAnApproachedDrillPointDuringAJob)
+{
+    ManualRig r;
+    ASSERT_TRUE(r.connect());
+    r.moves.select_distance(2); // 1 mm
+    ASSERT_TRUE(r.settle());
+    FraesState& f = r.rig.fraes;
+    f.job_active = f.job_running = f.bohrloch_anfahren = f.is_plotpoint = true;
+    const int64_t before = r.wire_actions();
+    for (int b = 0; b < 4; ++b)
+        EXPECT_FALSE(r.moves.jog_press(b)) << b;
+    EXPECT_FALSE(r.moves.approach_zero(2));
+    EXPECT_EQ(r.wire_actions(), before);
+    ASSERT_TRUE(r.moves.jog_press(4));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.position(2) == 400; }, 5000));
+    f.is_plotpoint = false; // between drill points: Z too is refused
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.sim.moving() && !f.fahrflag; }, 5000));
+    EXPECT_FALSE(r.moves.jog_press(5));
+}
+
 // While the controller reports motion, during a job and with the emergency
 // stop latched: jogs, approaches and point keys put nothing on the line; the
 // set operations still work with the emergency stop latched.
