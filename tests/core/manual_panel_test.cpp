@@ -6,6 +6,7 @@
 #include "controller/command_catalogue.h"
 #include "controller/io_panel_state.h"
 #include "controller/manual_moves.h"
+#include "controller/motion_planner.h"
 
 using namespace korvida;
 
@@ -96,4 +97,58 @@ TEST(ManualPanel, OutputsAreJudgedByTheirOwnPortAndLogic)
     EXPECT_EQ(d->button, QStringLiteral("AUS"));
     EXPECT_EQ(w.fraes.curPort, 3);
     EXPECT_EQ(w.fraes.curPin, 5);
+}
+
+// The set operations write the machine state and the stored texts at once,
+// without the controller.
+struct PointWorld {
+    FraesState fraes;
+    MachineState machine;
+    ParamStore params;
+    ControllerLink link {fraes, machine};
+    MotionPlanner planner {machine, fraes};
+    ManualMoves moves {link, planner, machine, params};
+    struct FollowUp final : ParamFollowUp {
+        void update_param() override { }
+        void process_param() override { }
+        void verarbeite_makro() override { }
+        void berechne_param_np() override { ++workpiece_zero; }
+        void show_park_position() override { ++park_fields; }
+        int workpiece_zero = 0, park_fields = 0;
+    } follow_up;
+    PointWorld()
+    {
+        moves.follow_up = &follow_up;
+        link.machine_position[0] = 400000;
+        link.machine_position[1] = -80000;
+        link.machine_position[2] = 20000;
+        machine.tool_length_z = 1000;
+    }
+};
+
+TEST(ManualPanel, SettingTheZeroPointAndTheParkPosition)
+{
+    PointWorld w;
+    ASSERT_TRUE(w.moves.set_zero(0));
+    EXPECT_EQ(w.machine.drawing_offset, (Axis3 {-400000, 80000, -19000}));
+    EXPECT_EQ(w.link.tool_position[0], 0);
+    EXPECT_EQ(w.link.tool_position[2], 0);
+    EXPECT_EQ(w.machine.workpiece_zero, (Axis3 {400000, -80000, 19000}));
+    EXPECT_EQ(w.params.param_texts.coord_texts[0][0], QStringLiteral("10,00"));
+    EXPECT_EQ(w.follow_up.workpiece_zero, 1);
+
+    // Z alone leaves X and Y.
+    w.machine.zero_point = {0, 0, 5};
+    ASSERT_TRUE(w.moves.set_zero(2));
+    EXPECT_EQ(w.machine.drawing_offset, (Axis3 {-400000, 80000, -18995}));
+
+    ASSERT_TRUE(w.moves.set_park());
+    EXPECT_EQ(w.machine.park_position, (Axis3 {400000, -80000, 20000}));
+    EXPECT_EQ(w.params.param_texts.coord_texts[1][0], QStringLiteral("10,00"));
+    EXPECT_EQ(w.params.param_texts.coord_texts[1][1], QStringLiteral("-2,00"));
+    EXPECT_EQ(w.follow_up.park_fields, 1);
+
+    w.fraes.job_active = true; // from the start click on
+    EXPECT_FALSE(w.moves.set_park());
+    EXPECT_FALSE(w.moves.set_reference(0));
 }
