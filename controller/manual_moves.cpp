@@ -161,8 +161,11 @@ bool ManualMoves::moves_refused() const
 {
     if (fraes.fahrflag || link.emergency_latched || fraes.job_active || fraes.job_running)
         return true;
-    // A move queued and not yet reported by the controller counts as motion.
-    return link.data_queue.count > 0 || (moving_asked_at_move_ >= 0 && link.moving_reported() <= moving_asked_at_move_);
+    // A move queued and not yet reported by the controller counts as motion
+    // (a new connection starts the counts again: the mark is then stale).
+    const bool unreported = moving_asked_at_move_ >= 0 && link.moving_asked() >= moving_asked_at_move_ &&
+        link.moving_reported() <= moving_asked_at_move_;
+    return link.data_queue.count > 0 || unreported;
 }
 
 bool ManualMoves::queue_move(const Axis3& from, const Axis3& to, double speed)
