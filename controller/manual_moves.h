@@ -88,7 +88,8 @@ public:
     bool set_park();
     bool set_reference(int k);
 
-    // Why a move would be refused now; empty when it may go.
+    // A move is refused now: the machine moves (or a move of ours is not yet
+    // reported), a job is active or the emergency stop is latched.
     bool moves_refused() const;
     bool sets_refused() const { return fraes.job_active || fraes.job_running; }
 
