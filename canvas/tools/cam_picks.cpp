@@ -82,8 +82,9 @@ void CanvasEvents::cam_release(const CanvasMouse& m)
     case EditMode::LeadArcShape: {
         e.edit_mode = EditMode::LeadArcApplying;
         e.mouse_pixel = m.event.pixel;
-        port_.draw_marker(5, m.event.pixel);
         port_.set_lead_arcs(cv_.snap_point(m.event.pixel), e.lead_arc_is_lead_in, e.lead_arc_side_correction);
+        // The preview ends; its turn goes back to 0.
+        port_.draw_marker(5, m.event.pixel);
         e.lead_arc_side_correction = 0.0;
         e.edit_mode = EditMode::Select;
         port_.end_cam_pick();
