@@ -106,7 +106,9 @@ bool ProgramCamOperations::change_start_point(int32_t slot, int32_t node)
 void ProgramCamOperations::set_lead_arcs(IntPoint pick, bool lead_in, double side_correction)
 {
     CamContext ctx = context(nullptr);
-    korvida::set_lead_arcs(ctx, pick, lead_in, side_correction);
+    // The arcs just set are shown.
+    if (korvida::set_lead_arcs(ctx, pick, lead_in, side_correction))
+        program_.toolbars.view.set_pressed(QStringLiteral("anbogen"), true);
 }
 
 void ProgramCamOperations::set_reference_point(int choice, int view_plane, IntPoint point)

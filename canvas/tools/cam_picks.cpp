@@ -51,6 +51,8 @@ void CanvasEvents::cam_release(const CanvasMouse& m)
         e.edit_mode = EditMode::StartPointChanging;
         port_.change_start_point(d.current_object, e.current_node);
         e.edit_mode = EditMode::StartPoint;
+        // The old start mark goes; the next move rings afresh.
+        port_.redraw_canvas();
         return;
     case EditMode::LeadArcPick: {
         // The selected object whose anchor is nearest, wherever the click
