@@ -99,31 +99,40 @@ TEST(CamHover, OneRingWhileMovingOverAnObject)
 }
 
 // The preview follows the cursor; Esc's codes 50, 4 and 50 at the cursor
-// leave the canvas as it was before the pick.
+// leave the canvas as a redraw paints it.
 TEST(CamHover, LeadArcPreviewComesOffOnEscape)
 {
     for (const bool lead_in : {true, false}) {
-        for (const int turn : {0, 1}) {
+        for (const bool turn : {false, true}) {
             HoverCanvas f;
             f.editor.edit_mode = EditMode::LeadArcShape;
             f.editor.lead_arc_is_lead_in = lead_in;
-            f.show({{10000, 10000}, {20000, 10000}, {20000, 20000}});
-            const QImage before = f.image();
-            f.r.draw_marker(4, f.pixel({15000, 16000}));
-            EXPECT_NE(f.image(), before);
-            f.r.draw_marker(4, f.pixel({14000, 15000}));
-            IntPoint at = f.pixel({14000, 15000});
+            // The redraw places the view; the object goes where its pixels are.
+            f.r.redraw_canvas(false);
+            auto model = [&](int x, int y) {
+                const RealPoint m = f.cv.view.screen_to_model({static_cast<double>(x), static_cast<double>(y)});
+                return IntPoint {static_cast<int32_t>(m.x), static_cast<int32_t>(m.y)};
+            };
+            f.drawing.current_object = f.add({model(150, 200), model(250, 200), model(250, 100)});
+            f.r.redraw_canvas(false);
+            const QImage redrawn = f.image();
+            f.r.draw_marker(4, {200, 120});
+            EXPECT_NE(f.image(), redrawn);
+            IntPoint at {190, 130};
+            f.r.draw_marker(4, at);
             if (turn) {
                 // The right button held: the side is kept while the cursor turns round.
-                f.r.draw_marker(6, f.pixel({16000, 14000}));
-                f.r.draw_marker(6, f.pixel({12000, 6000}));
-                at = f.pixel({12000, 6000});
+                f.r.draw_marker(6, {210, 110});
+                at = {120, 250};
+                f.r.draw_marker(6, at);
                 EXPECT_NE(f.editor.lead_arc_side_correction, 0.0);
             }
             f.r.draw_marker(50, at);
-            f.r.draw_marker(turn ? 6 : 4, at);
+            f.r.draw_marker(4, at);
             f.r.draw_marker(50, at);
-            EXPECT_EQ(f.image(), before) << "lead-in " << lead_in << " turn " << turn;
+            EXPECT_EQ(f.image(), redrawn) << "lead-in " << lead_in << " turn " << turn;
+            f.r.redraw_canvas(false);
+            EXPECT_EQ(f.image(), redrawn) << "the redraw keeps the view";
             f.r.draw_marker(5, at);
             EXPECT_EQ(f.editor.lead_arc_side_correction, 0.0);
         }
