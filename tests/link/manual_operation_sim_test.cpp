@@ -318,6 +318,32 @@ TEST(ManualOperation, ApproachesGoOverTheSafeHeight)
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
 }
 
+// Jogs of a fractional number of steps leave a remainder on X and Y; the
+// approach's Z moves still move Z alone and its XY move no Z, and the zero
+// point is reached on the step.
+TEST(ManualOperation, AxesThatStayPutTakeNoStrayStep)
+{
+    ManualRig r;
+    ASSERT_TRUE(r.connect());
+    ASSERT_TRUE(r.settle());
+    r.moves.select_distance(5);
+    r.moves.user_distance = QStringLiteral("1,234"); // 493.6 steps
+    for (int button : {3, 0}) {                      // X+, Y+
+        ASSERT_TRUE(r.moves.jog_press(button));
+        r.moves.jog_release(button);
+        ASSERT_TRUE(r.settle());
+    }
+    ASSERT_EQ(r.rig.sim.position(0), 494);
+    ASSERT_EQ(r.rig.sim.position(1), 494);
+    const size_t ex = r.rig.sim.executed().size();
+    ASSERT_TRUE(r.moves.approach_zero(0));
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.moves_done(ex), (std::vector<std::string> {"Z800", "XY-494,-494", "Z-800"}));
+    for (int a = 0; a < 3; ++a)
+        EXPECT_EQ(r.rig.sim.position(a), 0) << a;
+    EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
+}
+
 TEST(ManualOperation, SettingAReferencePointGivesTheDrawingOffset)
 {
     ManualRig r;
