@@ -51,6 +51,11 @@ TEST(ManualPanel, UserDistanceField)
     EXPECT_EQ(minus.text, QStringLiteral("3,5"));
     EXPECT_EQ(minus.caret, 0);
     EXPECT_EQ(user_distance_changed(QStringLiteral("a3,5"), 0, last).text, QStringLiteral("0"));
+    // A point is the decimal separator: "12.5" is 12,5 mm, never 125 mm.
+    const FieldEdit point = user_distance_changed(QStringLiteral("12.5"), 4, last);
+    EXPECT_EQ(point.text, QStringLiteral("12,5"));
+    EXPECT_EQ(point.caret, 4);
+    EXPECT_EQ(user_distance_changed(QStringLiteral("1,2,3"), 5, last).text, QStringLiteral("12,5"));
     EXPECT_EQ(user_distance_left(QStringLiteral("0")), QStringLiteral("2,50"));
     EXPECT_EQ(user_distance_left(QStringLiteral("1,5")), QStringLiteral("1,50"));
 }
