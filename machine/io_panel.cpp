@@ -71,7 +71,7 @@ FrmSetIO::FrmSetIO(QWidget* owner, IoPanelState& state) : QDialog(owner, Qt::Too
             const QSignalBlocker block(value);
             value->setText(e.text);
         }
-        if (e.text == QStringLiteral("0"))
+        if (e.select_all)
             value->selectAll();
     });
     connect(action, &QPushButton::clicked, this, [this] {

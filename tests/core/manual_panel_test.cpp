@@ -34,11 +34,14 @@ TEST(ManualPanel, SetOutputValueField)
         {"1.000", "1,000", false}, {"12,5", "12,5", false}, {"", "0", false},
         {"-3", "7", true}, // negative values are refused
         {"7-", "7", true},         {"1,2,3", "7", true},    {"1a", "7", true},
+        {"03", "3", false},        {"0,5", "0,5", false},
     };
     for (const Case& c : cases) {
         const ValueFieldEdit e = set_output_value_changed(QString::fromLatin1(c.typed), QStringLiteral("7"));
         EXPECT_EQ(e.text, QString::fromLatin1(c.kept)) << c.typed;
         EXPECT_EQ(e.refused, c.refused) << c.typed;
+        // Only an emptied field's "0" is selected for the next key to replace.
+        EXPECT_EQ(e.select_all, c.typed[0] == 0) << c.typed;
     }
 }
 

@@ -157,6 +157,36 @@ TEST_F(ManualControlsInTheProgram, HandTerminalKeysAndJogButtons)
     EXPECT_EQ(sim.position(0), std::lround(steps_per_mm));
 }
 
+// Values typed key by key into the set-output dialog: a value below 1 keeps
+// its leading "0" (the "0" of an emptied field is selected, a typed one is
+// not), and a point is the decimal separator.
+TEST_F(ManualControlsInTheProgram, SetOutputValueTypedKeyByKey)
+{
+    PortConfig& p1 = program.machine.port_config[1];
+    p1.output_whole_port = p1.output_scale_shown = p1.output_scale_manual = true;
+    p1.output_scale_factor = 0.1;
+    IoPanel& io = *w->io_panel;
+    io.layout_io_panel();
+    struct Case {
+        const char* keys;
+        const char* shown;
+        int port_value;
+    };
+    const Case cases[] = {{"0,5", "0,5", 5}, {"12.5", "12,5", 125}, {"-3", "3", 30}, {"0,04", "0,04", 0}};
+    for (const Case& c : cases) {
+        QTest::mouseClick(io.output_state[0], Qt::LeftButton);
+        ASSERT_TRUE(wait_until([&] { return io.dialog->isVisible(); }, 2000));
+        QLineEdit* field = io.dialog->value;
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromLatin1(c.keys));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown)) << c.keys;
+        io.dialog->action->click();
+        EXPECT_TRUE(wait_until([&] { return sim.output_port(1) == c.port_value; }, 2000))
+            << c.keys << ": " << sim.output_port(1);
+    }
+}
+
 // Every text of the manual controls shows whole: the jog panel with each
 // distance (the user field holding a long distance), the point buttons,
 // R1..R4, the I/O panel with configured rows and the set-output dialog.
