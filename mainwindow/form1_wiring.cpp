@@ -26,7 +26,6 @@
 #include "platform/program_files.h"
 #include "platform/tarvo/tarvo.h"
 #include "platform/widgets/msgbox2.h"
-#include "sidelists/side_window_port.h"
 #include "sidelists/tool_value_edit.h"
 #include "state/program_state.h"
 

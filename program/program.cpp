@@ -63,19 +63,21 @@ ImportTarget Program::import_target()
 
 namespace {
 
-// Stateless, so one for every program serves.
-SideWindowPort& no_side_windows()
+// An unset port's stand-in; the ports keep no state, so one serves every
+// program.
+template <typename Port>
+Port& or_nothing(Port* port)
 {
-    static SideWindowPort none;
-    return none;
+    static Port nothing;
+    return port ? *port : nothing;
 }
 
 } // namespace
 
 SelectionEditContext Program::selection_edit_context()
 {
-    return SelectionEditContext {undo_context(), tool_layers, selections, editor,
-                                 ports.side_windows ? *ports.side_windows : no_side_windows()};
+    return SelectionEditContext {
+        undo_context(), tool_layers, selections, editor, or_nothing(ports.command_layer), or_nothing(ports.canvas)};
 }
 
 RadiusCompensation Program::radius_compensation()
@@ -91,7 +93,8 @@ ConstructEnv Program::construct_env()
                          options,
                          view,
                          construct_bars,
-                         ports.side_windows ? *ports.side_windows : no_side_windows()};
+                         or_nothing(ports.command_layer),
+                         or_nothing(ports.canvas)};
 }
 
 DocumentContext Program::document_context()

@@ -7,11 +7,12 @@
 #include <optional>
 #include <sstream>
 
+#include "canvas/canvas_port.h"
 #include "document/drawing_file.h"
 #include "document/drawing_samples.h"
 #include "edit/object_edits.h"
 #include "platform/user_port.h"
-#include "sidelists/side_window_port.h"
+#include "state/command_layer_port.h"
 #include "tools/korvida-tool/command.h"
 
 namespace korvida::tool {
@@ -122,8 +123,9 @@ int edit(const Args& all)
     }
 
     EditorState editor;
-    SideWindowPort side_windows;
-    SelectionEditContext ctx {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
+    CommandLayerPort commands; // none: nothing to switch
+    CanvasPort canvas;         // none: nothing to draw
+    SelectionEditContext ctx {d.undo_context(), d.tool_layers, d.selections, editor, commands, canvas};
     const int16_t steps_before = d.undo.undo_count;
     const int16_t index_before = d.undo.undo_index;
     QString refused;
