@@ -57,6 +57,8 @@ void Form1::wire_canvas()
     // Whatever changed the document's state, the canvas shows it: the drawing,
     // or the white of no document.
     on_change(Change::Document, [this] { redraw_canvas(); });
+    // Applied parameters show in the tool colours.
+    on_change(Change::Parameters, [this] { redraw_canvas(); });
     redraw_canvas();
 }
 
@@ -84,11 +86,10 @@ void Form1::wire_parameters(const Form1Settings& settings)
     env.job_running = &program_.fraes.job_running;
     env.user = user_;
     env.links = &program_.conversion_links;
-    env.redraw = [this] { redraw_canvas(); };
+    env.changes = &program_.changes;
     param_dialog_ = std::make_unique<ParamDialog>(program_.params, program_.machine, program_.tool_layers,
                                                   program_.document, std::move(env));
     ParamDialog& dialog = *param_dialog_;
-    dialog.refresh_tool_layer_buttons = [this] { update_tool_buttons_view(); };
 
     const QString name = QString::fromLatin1(kDefaultParamFile);
     const QString read_from =
