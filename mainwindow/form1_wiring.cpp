@@ -46,7 +46,6 @@ void Form1::wire_canvas()
     // compensation reads the tool table.
     program_.canvas_hooks.links = &program_.canvas_links;
     program_.compensation.machine = &program_.machine;
-    window_port_->on_redraw = [this] { redraw_canvas(); };
 
     // New and Open fit the view once they are done (the command layer's
     // after_document_start); undo and redo draw the drawing they restored.
