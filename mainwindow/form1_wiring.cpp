@@ -107,10 +107,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
     auto* macro_page = new QVBoxLayout(frmParam->macro_page);
     macro_page->setContentsMargins(0, 0, 0, 0);
     macro_page->addWidget(frmMakro);
-    dialog.select_first_macro_entries = [this] {
-        frmMakro->set_pin_names(macro_pin_names(program_.machine));
-        frmMakro->bring_to_front();
-    };
+    frmParam->macro_window = frmMakro;
 
     program_.param_follow_up = &dialog.follow_up();
 

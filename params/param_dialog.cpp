@@ -191,9 +191,6 @@ void ParamDialog::Form_Activate()
             model.total_depths[i].enabled = used;
         }
     }
-    if (select_first_macro_entries)
-        select_first_macro_entries();
-
     model.com_port.entries = list_ports ? list_ports() : QStringList {};
     // The port in use, whether or not it was found.
     model.set_list_text(model.com_port,

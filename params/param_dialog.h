@@ -39,7 +39,6 @@ public:
     ConversionEnv env;
 
     std::function<QStringList()> list_ports = available_port_names;
-    std::function<void()> select_first_macro_entries; // the macro page, on activation
 
     // Start-up, in the main window's order.
     void init_werkzeug_param();
