@@ -51,15 +51,6 @@ DrawObject* CommandContext::current() const
 
 namespace {
 
-// An unset interface's stand-in; the interfaces keep no state, so one serves
-// every context.
-template <typename Port>
-Port& or_nothing(Port* port)
-{
-    static Port nothing;
-    return port ? *port : nothing;
-}
-
 // Runs step on the undo ring's view of the context's tables; nothing while
 // the context has no undo ring.
 template <typename Step>

@@ -1,7 +1,8 @@
-// What the command layer asks of the canvas, of the windows and of the
-// subsystems still to come, one small interface per purpose. The program
-// holds each as a pointer set once (the main window sets the canvas, window
-// and document ones, the program its own edit and CAM operations); every
+// What the command layer asks of the windows and of the subsystems still to
+// come, one small interface per purpose (the canvas' is canvas/canvas_port.h,
+// the command layer's own state/command_layer_port.h). The program holds each
+// as a pointer set once (the main window sets the canvas, window, document and
+// command-layer ones, the program its own edit and CAM operations); every
 // operation does nothing by default and a query gives the value a missing
 // canvas would, so the command layer runs without windows, in tools and tests.
 #pragma once
@@ -102,5 +103,14 @@ struct CommandPorts {
     // layer and the side windows reach it.
     CommandLayerPort* command_layer = nullptr;
 };
+
+// `port`, or while it is unset a stand-in that does nothing; the interfaces
+// keep no state, so one stand-in serves every caller.
+template <typename Port>
+Port& or_nothing(Port* port)
+{
+    static Port nothing;
+    return port ? *port : nothing;
+}
 
 } // namespace korvida

@@ -4,18 +4,6 @@
 
 namespace korvida {
 
-namespace {
-
-// The ports keep no state, so one stand-in serves every window.
-template <typename Port>
-Port& or_nothing(Port* port)
-{
-    static Port nothing;
-    return port ? *port : nothing;
-}
-
-} // namespace
-
 CanvasPort& SideWindowLinks::canvas() const
 {
     return or_nothing(ports.canvas);

@@ -61,19 +61,6 @@ ImportTarget Program::import_target()
                          undo,    machine, selections,  model_hooks};
 }
 
-namespace {
-
-// An unset port's stand-in; the ports keep no state, so one serves every
-// program.
-template <typename Port>
-Port& or_nothing(Port* port)
-{
-    static Port nothing;
-    return port ? *port : nothing;
-}
-
-} // namespace
-
 SelectionEditContext Program::selection_edit_context()
 {
     return SelectionEditContext {
