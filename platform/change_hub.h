@@ -25,7 +25,7 @@ enum class Change : uint8_t {
     ObjectMarks,     // only the objects' selection changed: the object list updates its marks
     SavedSelections, // the saved-selection tree changed
     ToolsInUse,      // the tools the drawing uses changed: the tool buttons show them
-    Modified,        // the document's modified state changed: the caption shows it
+    Modified,        // an in-place edit changed the modified state: the caption shows it
     Parameters,      // the parameters were applied: the canvas shows the drawing in them
 };
 
