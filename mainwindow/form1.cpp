@@ -58,6 +58,7 @@ Form1::~Form1()
     program_.ports.windows = nullptr;
     program_.ports.documents = nullptr;
     program_.edit_operations.user = nullptr;
+    program_.cam_operations.user = nullptr;
     tool_values_.form = nullptr;
     command_link_.form = nullptr;
     document_link_.form = nullptr;
