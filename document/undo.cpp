@@ -78,7 +78,7 @@ int16_t step_forward(int16_t index)
 
 } // namespace
 
-void record_undo_step(UndoContext& ctx, const UndoInfo& info)
+void record_undo_step(UndoContext& ctx, const UndoInfo& info, int32_t changed_slot)
 {
     DrawingModel& m = ctx.model;
     ctx.document.document_modified = true;
@@ -122,7 +122,7 @@ void record_undo_step(UndoContext& ctx, const UndoInfo& info)
         ensure_index(s.snapshots, i);
         const int32_t o = m.slot_at(i);
         DrawObject& live = m.object_table[static_cast<size_t>(o)];
-        if (!live.selected.is_set())
+        if (!live.selected.is_set() && o != changed_slot)
             continue;
         if (live.offsets_valid.is_set() && info.copy_vectors.is_set())
             discard_offsets(ctx.pool, live);
