@@ -3,7 +3,7 @@
 // the next Save; the zero point set by a click makes the parameter window's
 // "Nullpunkt in Datei" "User defined" and moves the drawing offset with it;
 // the CAM toolbar's direction button reverses the selection at once; undo
-// and redo inside a pick keep the pick whole.
+// and redo inside a pick keep the pick whole, New ends it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -125,8 +125,9 @@ TEST_F(CamProgram, EmptyToolTextsZeroPointAndDirection)
 // Undo and redo inside a pick restore the drawing and leave the pick whole:
 // the object and CAM commands stay off until the pick ends (a CAM command
 // taken half-way would leave the reference pick's view buttons disabled),
-// and the drawing offset follows the zero point back and forth.
-TEST_F(CamProgram, UndoInsideAPickKeepsThePick)
+// and the drawing offset follows the zero point back and forth. New ends
+// the pick whole.
+TEST_F(CamProgram, UndoKeepsAPickWholeNewEndsIt)
 {
     ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
     files.open_path = dir.filePath(QStringLiteral("zeichnung.fdt"));
@@ -191,4 +192,13 @@ TEST_F(CamProgram, UndoInsideAPickKeepsThePick)
     EXPECT_EQ(m.zero_point, zero_after);
     EXPECT_EQ(m.drawing_offset, offset_after);
     EXPECT_TRUE(commands_off());
+
+    // New ends the pick with the drawing: the view buttons it disabled work
+    // again and its label and button row go.
+    w.mnuNeu_Click();
+    EXPECT_NE(program.editor.edit_mode, EditMode::ReferencePoint);
+    for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
+        EXPECT_TRUE(program.toolbars.view.enabled(QString::fromLatin1(key))) << key;
+    EXPECT_FALSE(program.command_state.cursor_label_shown);
+    EXPECT_FALSE(program.command_state.frame_shown(InputBar::ReferencePoints));
 }
