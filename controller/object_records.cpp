@@ -1,6 +1,7 @@
 // The records of a planned object: per segment the remainder of the record
-// before is added, the lead step count is fitted to the whole steps the lead
-// axis really goes, and the segment goes out as an 8-byte record when it has
+// before is added to the axes the segment moves (a resting axis keeps its
+// own), the lead step count is fitted to the whole steps the lead axis
+// really goes, and the segment goes out as an 8-byte record when it has
 // at most 255 lead steps, else as the 13-byte record. The live trace gets one
 // entry per record but the last, and the object's absolute end point.
 #include <algorithm>
@@ -10,6 +11,13 @@
 #include "platform/numeric.h"
 
 namespace korvida {
+
+namespace {
+
+// Below this many steps a segment's delta on an axis is no move of that axis.
+constexpr double kRestingSteps = 1e-6;
+
+} // namespace
 
 int32_t object_record_reload(int32_t peak_speed, int32_t lead_rate)
 {
@@ -26,11 +34,29 @@ int32_t MotionPlanner::send_object_records(int32_t last)
             break;
         PlannedSegment& s = planned_segments[static_cast<size_t>(k)];
         const uint8_t last_flag = k == last ? kFlagLastOfMove : 0;
-        for (int a = 0; a < 3; ++a)
-            s.delta(a) += step_remainder[static_cast<size_t>(a)];
+        // An axis the segment does not move (Z along a flat contour) keeps
+        // its remainder for the next segment that moves it. Added here it
+        // could become a step of its own: a remainder of a whole step or
+        // more gets a ratio, and a fraction above what the moving axes have
+        // left makes the resting axis the lead. The few rounding crumbs of
+        // a flat corner arc count as resting and go into the remainder.
+        std::array<bool, 3> resting {};
+        std::array<double, 3> kept {};
+        for (int a = 0; a < 3; ++a) {
+            const auto ua = static_cast<size_t>(a);
+            resting[ua] = std::fabs(s.delta(a)) < kRestingSteps;
+            if (resting[ua]) {
+                kept[ua] = step_remainder[ua] + s.delta(a);
+                s.delta(a) = 0;
+            } else {
+                s.delta(a) += step_remainder[ua];
+            }
+        }
         record.delta = {s.step_delta_x, s.step_delta_y, s.step_delta_z};
         const auto& d = record.delta;
-        const int lead = lead_axis_of(d);
+        int lead = lead_axis_of(d);
+        if (resting[static_cast<size_t>(lead)]) // the moving axes ended at 0
+            lead = !resting[0] ? 0 : !resting[1] ? 1 : 2;
         s.lead_axis = static_cast<uint8_t>(lead);
         const double d_lead = d[static_cast<size_t>(lead)];
 
@@ -104,6 +130,9 @@ int32_t MotionPlanner::send_object_records(int32_t last)
             trace.append(steps[0], steps[1], steps[2], speed);
         }
         mirror_controller_steps(record, step_remainder);
+        for (size_t a = 0; a < 3; ++a)
+            if (resting[a])
+                step_remainder[a] = kept[a];
         if (queue_message)
             queue_message(kDataRecordCode, bytes);
         ++sent;

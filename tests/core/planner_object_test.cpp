@@ -4,6 +4,7 @@
 // random contours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -463,6 +464,53 @@ TEST(ObjectPlanner, APlanThatPumpsEventsRefusesPlanningInsideIt)
     EXPECT_EQ(static_cast<int32_t>(rig.queued.size()), r.records);
     // Afterwards planning works again.
     EXPECT_EQ(rig.plan(other).status, ObjectPathResult::Status::Planned);
+}
+
+// An axis that a segment does not move takes no step in its record: the
+// controller steps a non-lead axis at the first lead step for any ratio above
+// 0, so the fraction left by the move before (a plunge leaves one on Z) must
+// neither become a step of its own nor make the resting axis the lead. It
+// waits for the axis' next move, so the steps still add up to the path.
+TEST(ObjectPlanner, AnAxisASegmentDoesNotMoveTakesNoStep)
+{
+    struct Case {
+        const char* what;
+        std::array<double, 3> remainder;
+        std::vector<std::array<int32_t, 3>> flat; // Z constant
+        std::vector<std::array<int32_t, 3>> then; // moves Z
+    };
+    const Case cases[] = {
+        {"Z fraction above the first leg's", {-0.7, 0, 0.45},
+         {{0, 0, -50}, {1, 0, -50}, {2000, 0, -50}, {2000, 3000, -50}, {5000, 3000, -50}},
+         {{5000, 3000, -50}, {5000, 3000, 750}}},
+        {"Z fraction of more than a step", {0.2, -0.3, 1.5}, {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}},
+         {{3000, 3000, 0}, {3000, 3000, -400}}},
+        {"X fraction along a Y line", {0.9, -0.5, 0}, {{0, 0, 0}, {0, 1, 0}, {0, 4000, 0}},
+         {{0, 4000, 0}, {250, 4000, 0}}},
+    };
+    const auto resting = [](const std::vector<std::array<int32_t, 3>>& pts, size_t a) {
+        return std::all_of(pts.begin(), pts.end(), [&](const auto& p) { return p[a] == pts.front()[a]; });
+    };
+    for (const Case& c : cases) {
+        Rig rig(1.0);
+        rig.planner->step_remainder = c.remainder;
+        ASSERT_EQ(rig.plan(rig.add(c.flat), 2000).status, ObjectPathResult::Status::Planned) << c.what;
+        const size_t flat_records = rig.queued.size();
+        ASSERT_EQ(rig.plan(rig.add(c.then), 2000).status, ObjectPathResult::Status::Planned) << c.what;
+        const std::vector<MotionRecord> recs = rig.records();
+        std::array<int64_t, 3> made {};
+        for (size_t k = 0; k < recs.size(); ++k)
+            for (int a = 0; a < 3; ++a) {
+                const auto ua = static_cast<size_t>(a);
+                if (k < flat_records && resting(c.flat, ua))
+                    EXPECT_EQ(steps_made(recs[k], a), 0) << c.what << " record " << k << " axis " << a;
+                made[ua] += steps_made(recs[k], a);
+            }
+        for (size_t a = 0; a < 3; ++a)
+            EXPECT_NEAR(static_cast<double>(made[a]) + rig.planner->step_remainder[a] - c.remainder[a],
+                        c.then.back()[a] - c.flat.front()[a], 1e-9)
+                << c.what << " axis " << a;
+    }
 }
 
 // Thousands of random contours, open and closed, with short and long legs,

@@ -175,3 +175,62 @@ TEST(ObjectPlannerOnTheSimulatedController, ContoursRunAsPlanned)
     }
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }
+
+// The approach to a contour leaves a fraction of a step on X (a move led by
+// Y), the plunge one on Z; the contour starts with a leg of 1.01 steps in X. Z
+// stays put all along the flat contour, and the lift brings Z back exactly:
+// the fraction waited for Z's next move.
+TEST(ObjectPlannerOnTheSimulatedController, AFlatContourAfterAPlungeMovesNoZ)
+{
+    SimOptions o;
+    o.time_scale = 0;
+    ConnectRig rig(o);
+    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 30000));
+
+    const double spu = 1600.0 / (3 * 40000);
+    const double step = 1 / spu; // 75 units
+    rig.machine.steps_per_unit = {spu, spu, spu};
+    rig.machine.backlash_steps = {0, 0, 0};
+    rig.machine.path_planning = PathPlanning {500, 100, 1000, 3, 5, 100};
+    int64_t queued = 0;
+    rig.planner.queue_message = [&](uint8_t code, const std::string& payload) {
+        rig.link.queue_message(LinkMessage {code, payload});
+        ++queued;
+    };
+    const auto done = [&] { return LinkRig::wait_until([&] { return rig.sim.records_executed() == queued; }, 60000); };
+
+    // 10.2 steps in X under 50 in Y: X makes 11 and keeps -0.8; the plunge
+    // of 100.45 steps makes 100 and keeps -0.45.
+    const double x0 = 10.2 * step, y0 = 50 * step, depth = -100.45 * step;
+    rig.planner.vector_fahren(0, 0, 0, x0, y0, 0, 400000);
+    rig.planner.vector_fahren(x0, y0, 0, x0, y0, depth, 400000);
+    ASSERT_TRUE(done());
+    ASSERT_NEAR(rig.planner.step_remainder[0], -0.8, 1e-6);
+    ASSERT_NEAR(rig.planner.step_remainder[2], -0.45, 1e-6);
+    const int32_t z_in_the_cut = rig.sim.position(2);
+    ASSERT_EQ(z_in_the_cut, -100);
+
+    DrawingModel drawing;
+    VectorPool pool;
+    const auto x = static_cast<int32_t>(std::lround(x0)), y = static_cast<int32_t>(std::lround(y0));
+    std::vector<PathVector> chain;
+    for (const auto& p : Points {{x, y, 0}, {x + 76, y, 0}, {x + 300000, y, 0}, {x + 300000, y + 300000, 0}})
+        chain.push_back(PathVector {chain.empty() ? CODE_FIRST : CODE_FOLLOWING, p[0], p[1], p[2]});
+    const int32_t slot = append_object(drawing, pool, chain, 1, KIND_POLYLINE, SlotPolicy::Reader);
+    std::vector<int32_t> z_seen;
+    rig.sim.step_observer = [&](const int32_t p[3]) { z_seen.push_back(p[2]); };
+    const ObjectPathResult r =
+        rig.planner.plan_object_path(ObjectSource {&drawing, &pool, false, 4000}, slot, -1, 400000);
+    ASSERT_EQ(r.status, ObjectPathResult::Status::Planned);
+    ASSERT_TRUE(done());
+    ASSERT_FALSE(z_seen.empty());
+    for (size_t i = 0; i < z_seen.size(); ++i)
+        ASSERT_EQ(z_seen[i], z_in_the_cut) << "step " << i;
+
+    rig.sim.step_observer = nullptr;
+    rig.planner.vector_fahren(0, 0, depth, 0, 0, 0, 400000);
+    ASSERT_TRUE(done());
+    EXPECT_EQ(rig.sim.position(2), 0);
+    EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+}
