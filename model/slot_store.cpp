@@ -1,0 +1,235 @@
+// Packing and unpacking the vector pool's blocks of slots.
+#include "model/slot_store.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace korvida {
+
+SlotStore::Block::Block(const Block& other)
+    : base(other.base), bits(other.bits), offset(other.offset), row_bits(other.row_bits),
+      plain_links(other.plain_links), words(other.words)
+{
+    if (other.data) {
+        data = std::make_unique<uint64_t[]>(words);
+        std::memcpy(data.get(), other.data.get(), words * sizeof(uint64_t));
+    }
+}
+
+SlotStore::Block& SlotStore::Block::operator=(const Block& other)
+{
+    if (this != &other) {
+        Block copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const int32_t* links)
+{
+    // Every link of the block ahead of its slot (or free, or an end): stored
+    // as its distance, which is small along a chain.
+    plain_links = false;
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        const int64_t l = links[j];
+        const auto slot = static_cast<int64_t>(first_slot + j);
+        plain_links = plain_links || (l != 0 && l != -1 && (l <= slot || l - slot >= INT32_MAX));
+    }
+    // The fields as columns of unsigned offsets from a signed or an unsigned
+    // smallest value.
+    std::array<std::array<uint32_t, kBlockSlots>, kFields> v;
+    std::array<int32_t, kFields> lo, hi;
+    lo.fill(INT32_MAX);
+    hi.fill(INT32_MIN);
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        const PathVector& r = records[j];
+        const int32_t f[4] = {r.code, r.x, r.y, r.z};
+        for (size_t k = 0; k < 4; ++k) {
+            lo[k] = std::min(lo[k], f[k]);
+            hi[k] = std::max(hi[k], f[k]);
+        }
+    }
+    uint32_t link_lo = UINT32_MAX, link_hi = 0;
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        const int32_t l = links[j];
+        uint32_t u = static_cast<uint32_t>(l);
+        if (!plain_links && l != 0)
+            u = l == -1 ? 1 : static_cast<uint32_t>(l) - static_cast<uint32_t>(first_slot + j) + 1;
+        else if (plain_links)
+            u ^= 0x80000000u; // signed order as unsigned
+        v[4][j] = u;
+        link_lo = std::min(link_lo, u);
+        link_hi = std::max(link_hi, u);
+    }
+    unsigned row = 0;
+    for (size_t f = 0; f < kFields; ++f) {
+        uint32_t range = 0;
+        if (f < 4) {
+            base[f] = static_cast<uint32_t>(lo[f]);
+            range = static_cast<uint32_t>(hi[f]) - static_cast<uint32_t>(lo[f]);
+        } else {
+            base[f] = plain_links ? link_lo ^ 0x80000000u : link_lo;
+            range = link_hi - link_lo;
+        }
+        bits[f] = static_cast<uint8_t>(std::bit_width(range));
+        offset[f] = static_cast<uint8_t>(row);
+        row += bits[f];
+    }
+    row_bits = static_cast<uint8_t>(row);
+    if (row == 0) {
+        data.reset();
+        words = 0;
+        return;
+    }
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        const PathVector& r = records[j];
+        v[0][j] = static_cast<uint32_t>(r.code) - base[0];
+        v[1][j] = static_cast<uint32_t>(r.x) - base[1];
+        v[2][j] = static_cast<uint32_t>(r.y) - base[2];
+        v[3][j] = static_cast<uint32_t>(r.z) - base[3];
+        v[4][j] = v[4][j] - link_lo;
+    }
+    // kBlockSlots rows of `row` bits fill `row` words; one more pads the
+    // reads of the last field.
+    if (words != row + 1 || !data) {
+        words = static_cast<uint16_t>(row + 1);
+        data = std::make_unique_for_overwrite<uint64_t[]>(words);
+    }
+    // The rows one after the other through a 64-bit accumulator.
+    uint64_t* out = data.get();
+    uint64_t acc = 0;
+    unsigned filled = 0;
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        for (size_t f = 0; f < kFields; ++f) {
+            const unsigned w = bits[f];
+            if (w == 0)
+                continue;
+            const uint64_t d = v[f][j];
+            acc |= d << filled;
+            filled += w;
+            if (filled >= 64) {
+                *out++ = acc;
+                filled -= 64;
+                acc = filled == 0 ? 0 : d >> (w - filled);
+            }
+        }
+    }
+    *out++ = acc;
+    while (out < data.get() + words)
+        *out++ = 0;
+}
+
+void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* links) const
+{
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        if (records)
+            records[j] = record(j);
+        if (links)
+            links[j] = link(first_slot + j);
+    }
+}
+
+SlotStore::SlotStore(const SlotStore& other) = default;
+SlotStore& SlotStore::operator=(const SlotStore& other) = default;
+
+SlotStore::OpenBlock& SlotStore::switch_open(size_t block)
+{
+    if (block != open_end_ || open_end_ == open_first_) {
+        // Away from the open run: it is packed and a new one starts here.
+        close_open();
+        open_first_ = open_end_ = block;
+    } else if (open_end_ - open_first_ == kOpenBlocks) {
+        // The run moves on by one block.
+        blocks_[open_first_].pack(open_first_ << kShift, open_[open_first_ & kOpenMask].records.data(),
+                                  open_[open_first_ & kOpenMask].links.data());
+        ++open_first_;
+    }
+    OpenBlock& b = open_[block & kOpenMask];
+    blocks_[block].unpack(block << kShift, b.records.data(), b.links.data());
+    ++open_end_;
+    return b;
+}
+
+void SlotStore::close_open()
+{
+    for (size_t block = open_first_; block < open_end_; ++block)
+        blocks_[block].pack(block << kShift, open_[block & kOpenMask].records.data(),
+                            open_[block & kOpenMask].links.data());
+    open_first_ = open_end_ = 0;
+}
+
+void SlotStore::assign_zero(size_t n)
+{
+    open_first_ = open_end_ = 0;
+    blocks_.clear();
+    blocks_.resize((n + kMask) >> kShift);
+    size_ = n;
+}
+
+void SlotStore::resize(size_t n)
+{
+    const size_t block_count = (n + kMask) >> kShift;
+    if (n < size_) {
+        close_open();
+        blocks_.resize(block_count);
+        // Slots past the end stay zero, so that growing again finds them free.
+        if ((n & kMask) != 0) {
+            OpenBlock& last = open_block(block_count - 1);
+            std::fill(last.records.begin() + static_cast<std::ptrdiff_t>(n & kMask), last.records.end(),
+                      PathVector {});
+            std::fill(last.links.begin() + static_cast<std::ptrdiff_t>(n & kMask), last.links.end(), 0);
+        }
+    } else {
+        blocks_.resize(block_count);
+    }
+    size_ = n;
+}
+
+void SlotStore::read(size_t from, size_t n, PathVector* records, int32_t* links) const
+{
+    std::array<PathVector, kBlockSlots> r;
+    std::array<int32_t, kBlockSlots> l;
+    const size_t end = from + n;
+    for (size_t s = from; s < end;) {
+        const size_t block = s >> kShift;
+        const size_t j0 = s & kMask;
+        const size_t take = std::min(kBlockSlots - j0, end - s);
+        const PathVector* rs = open_[block & kOpenMask].records.data();
+        const int32_t* ls = open_[block & kOpenMask].links.data();
+        if (block - open_first_ >= open_end_ - open_first_) {
+            blocks_[block].unpack(block << kShift, records ? r.data() : nullptr, links ? l.data() : nullptr);
+            rs = r.data();
+            ls = l.data();
+        }
+        if (records)
+            std::copy_n(rs + j0, take, records + (s - from));
+        if (links)
+            std::copy_n(ls + j0, take, links + (s - from));
+        s += take;
+    }
+}
+
+void SlotStore::write_run(size_t from, size_t n, const PathVector* records, const int32_t* links)
+{
+    close_open();
+    std::array<PathVector, kBlockSlots> r;
+    std::array<int32_t, kBlockSlots> l;
+    for (size_t done = 0; done < n; done += kBlockSlots) {
+        const size_t take = std::min(kBlockSlots, n - done);
+        const PathVector* rs = records + done;
+        const int32_t* ls = links + done;
+        if (take < kBlockSlots) {
+            // The pool's last, partial block: zero beyond its end.
+            r.fill(PathVector {});
+            l.fill(0);
+            std::copy_n(rs, take, r.data());
+            std::copy_n(ls, take, l.data());
+            rs = r.data();
+            ls = l.data();
+        }
+        blocks_[(from + done) >> kShift].pack(from + done, rs, ls);
+    }
+}
+
+} // namespace korvida
