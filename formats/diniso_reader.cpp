@@ -79,9 +79,9 @@ public:
     void main_pass();
 
     // A program read in pieces of whole lines (`total` bytes in all): every
-    // piece goes through the label pre-pass, then, when no label can be
-    // called, through the main pass in order. The pieces come as they would
-    // lie in the whole text.
+    // piece goes through the label pre-pass (which then shows no progress),
+    // then, while no label can be called, through the main pass in order.
+    // The pieces come as they would lie in the whole text.
     void set_total(size_t total) { total_ = total; }
     void prepass_piece(std::string_view piece, size_t offset);
     bool any_callable_label() const;
@@ -106,6 +106,7 @@ private:
     std::string_view text_;
     size_t offset_ = 0; // of text_ in the program, when read in pieces
     size_t total_ = 0;
+    bool quiet_ = false; // no progress shown
     DinIsoUnits units_;
     PathBuilder& builder_;
     PathSink* path_; // the builder, or the pipeline to it
@@ -140,7 +141,7 @@ private:
 
 void Program::progress()
 {
-    if (++progress_counter_ <= 1000)
+    if (quiet_ || ++progress_counter_ <= 1000)
         return;
     progress_counter_ = 0;
     const double share = total_ == 0 ? 0.0 : 100.0 * double(offset_ + read_pos_) / double(total_);
@@ -263,7 +264,9 @@ void Program::prepass_piece(std::string_view piece, size_t offset)
 {
     text_ = piece;
     offset_ = offset;
+    quiet_ = true;
     label_prepass();
+    quiet_ = false;
 }
 
 void Program::start_pieces()
@@ -663,10 +666,11 @@ private:
     bool failed_ = false;
 };
 
-// A large program that calls no subprogram is read twice in pieces (labels
-// first, then the lines in order) instead of being held whole. False, with
-// nothing changed, when the file is no such program; the whole text is
-// read then.
+// A large program that calls no subprogram is read in pieces instead of
+// being held whole: each piece is searched for labels and then carried
+// out. False, with nothing changed, when the file is no such program (a
+// label that can be called turns up, even after the program's end, or the
+// file cannot be read); the whole text is read then.
 bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units, ImportTarget& target,
                               UserPort& port, const DinIsoLimits& limits)
 {
@@ -674,30 +678,24 @@ bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units
     if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() < 0 ||
         static_cast<uint64_t>(file.size()) < limits.pieces_from_bytes)
         return false;
-    const auto total = static_cast<size_t>(file.size());
     diniso::PathBuilder path(limits, target.environment.segment_length());
     diniso::Program program({}, units, path, limits, port);
-    program.set_total(total);
+    program.set_total(static_cast<size_t>(file.size()));
     port.progress(0, 100);
-    {
-        ProgramPieces pieces(file, limits);
-        std::string_view piece;
-        size_t offset = 0;
-        while (pieces.next(piece, offset))
-            program.prepass_piece(piece, offset);
-        if (pieces.failed() || program.any_callable_label())
-            return false;
-    }
-    if (!file.seek(0))
-        return false;
     ProgramPieces pieces(file, limits);
     std::string_view piece;
     size_t offset = 0;
     program.start_pieces();
-    while (pieces.next(piece, offset) && program.run_piece(piece, offset)) { }
+    bool running = true;
+    while (pieces.next(piece, offset)) {
+        program.prepass_piece(piece, offset);
+        if (program.any_callable_label())
+            return false;
+        running = running && program.run_piece(piece, offset);
+    }
+    if (pieces.failed())
+        return false;
     program.finish_pieces();
-    // A file that fails to read on the second way through is read up to
-    // there, as a program cut short.
     port.progress(0, 0);
     finish_din_iso(path, program, file_path, target, port);
     return true;

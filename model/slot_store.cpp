@@ -30,49 +30,44 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
 {
     // Every link of the block ahead of its slot (or free, or an end): stored
     // as its distance, which is small along a chain.
-    plain_links = false;
+    bool back = false;
     for (size_t j = 0; j < kBlockSlots; ++j) {
         const int64_t l = links[j];
         const auto slot = static_cast<int64_t>(first_slot + j);
-        plain_links = plain_links || (l != 0 && l != -1 && (l <= slot || l - slot >= INT32_MAX));
+        back |= (l != 0) & (l != -1) & ((l <= slot) | (l - slot >= INT32_MAX));
     }
-    // The fields as columns of unsigned offsets from a signed or an unsigned
-    // smallest value.
+    plain_links = back;
+    // The fields as columns of values whose unsigned order is their order.
     std::array<std::array<uint32_t, kBlockSlots>, kFields> v;
-    std::array<int32_t, kFields> lo, hi;
-    lo.fill(INT32_MAX);
-    hi.fill(INT32_MIN);
     for (size_t j = 0; j < kBlockSlots; ++j) {
         const PathVector& r = records[j];
-        const int32_t f[4] = {r.code, r.x, r.y, r.z};
-        for (size_t k = 0; k < 4; ++k) {
-            lo[k] = std::min(lo[k], f[k]);
-            hi[k] = std::max(hi[k], f[k]);
-        }
+        v[0][j] = static_cast<uint32_t>(r.code) ^ 0x80000000u;
+        v[1][j] = static_cast<uint32_t>(r.x) ^ 0x80000000u;
+        v[2][j] = static_cast<uint32_t>(r.y) ^ 0x80000000u;
+        v[3][j] = static_cast<uint32_t>(r.z) ^ 0x80000000u;
     }
-    uint32_t link_lo = UINT32_MAX, link_hi = 0;
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        const int32_t l = links[j];
-        uint32_t u = static_cast<uint32_t>(l);
-        if (!plain_links && l != 0)
-            u = l == -1 ? 1 : static_cast<uint32_t>(l) - static_cast<uint32_t>(first_slot + j) + 1;
-        else if (plain_links)
-            u ^= 0x80000000u; // signed order as unsigned
-        v[4][j] = u;
-        link_lo = std::min(link_lo, u);
-        link_hi = std::max(link_hi, u);
+    if (plain_links) {
+        for (size_t j = 0; j < kBlockSlots; ++j)
+            v[4][j] = static_cast<uint32_t>(links[j]) ^ 0x80000000u;
+    } else {
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            const int32_t l = links[j];
+            const uint32_t ahead = static_cast<uint32_t>(l) - static_cast<uint32_t>(first_slot + j) + 1;
+            v[4][j] = l == 0 ? 0u : l == -1 ? 1u : ahead;
+        }
     }
     unsigned row = 0;
+    std::array<uint32_t, kFields> lowest;
     for (size_t f = 0; f < kFields; ++f) {
-        uint32_t range = 0;
-        if (f < 4) {
-            base[f] = static_cast<uint32_t>(lo[f]);
-            range = static_cast<uint32_t>(hi[f]) - static_cast<uint32_t>(lo[f]);
-        } else {
-            base[f] = plain_links ? link_lo ^ 0x80000000u : link_lo;
-            range = link_hi - link_lo;
+        uint32_t lo = UINT32_MAX, hi = 0;
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            lo = std::min(lo, v[f][j]);
+            hi = std::max(hi, v[f][j]);
         }
-        bits[f] = static_cast<uint8_t>(std::bit_width(range));
+        lowest[f] = lo;
+        // Back to the value itself: the stored offsets are added to it.
+        base[f] = f < 4 || plain_links ? lo ^ 0x80000000u : lo;
+        bits[f] = static_cast<uint8_t>(std::bit_width(hi - lo));
         offset[f] = static_cast<uint8_t>(row);
         row += bits[f];
     }
@@ -82,51 +77,67 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
         words = 0;
         return;
     }
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        const PathVector& r = records[j];
-        v[0][j] = static_cast<uint32_t>(r.code) - base[0];
-        v[1][j] = static_cast<uint32_t>(r.x) - base[1];
-        v[2][j] = static_cast<uint32_t>(r.y) - base[2];
-        v[3][j] = static_cast<uint32_t>(r.z) - base[3];
-        v[4][j] = v[4][j] - link_lo;
-    }
-    // kBlockSlots rows of `row` bits fill `row` words; one more pads the
-    // reads of the last field.
+    // A field of w bits fills w words for the block's slots, one after the
+    // other; one more word pads the reads of the last field.
     if (words != row + 1 || !data) {
         words = static_cast<uint16_t>(row + 1);
         data = std::make_unique_for_overwrite<uint64_t[]>(words);
     }
-    // The rows one after the other through a 64-bit accumulator.
     uint64_t* out = data.get();
-    uint64_t acc = 0;
-    unsigned filled = 0;
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        for (size_t f = 0; f < kFields; ++f) {
-            const unsigned w = bits[f];
-            if (w == 0)
-                continue;
-            const uint64_t d = v[f][j];
-            acc |= d << filled;
-            filled += w;
-            if (filled >= 64) {
-                *out++ = acc;
-                filled -= 64;
-                acc = filled == 0 ? 0 : d >> (w - filled);
-            }
+    std::fill_n(out, words, uint64_t {0});
+    for (size_t f = 0; f < kFields; ++f) {
+        const unsigned w = bits[f];
+        if (w == 0)
+            continue;
+        const uint32_t lo = lowest[f];
+        uint64_t* column = out + offset[f];
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            const uint64_t d = v[f][j] - lo;
+            const size_t at = j * w;
+            const unsigned shift = at & 63;
+            // The bits beyond the word go to the next one (none at shift 0).
+            column[at >> 6] |= d << shift;
+            column[(at >> 6) + 1] |= (d >> 1) >> (63 - shift);
         }
     }
-    *out++ = acc;
-    while (out < data.get() + words)
-        *out++ = 0;
 }
 
 void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* links) const
 {
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        if (records)
-            records[j] = record(j);
-        if (links)
-            links[j] = link(first_slot + j);
+    // A column at a time.
+    std::array<std::array<uint32_t, kBlockSlots>, kFields> v;
+    for (size_t f = 0; f < kFields; ++f) {
+        const unsigned w = bits[f];
+        if (w == 0) {
+            v[f].fill(base[f]);
+            continue;
+        }
+        const uint64_t* in = data.get() + offset[f];
+        const uint64_t mask = (uint64_t {1} << w) - 1;
+        unsigned __int128 acc = *in++;
+        unsigned held = 64;
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            if (held < w) {
+                acc |= static_cast<unsigned __int128>(*in++) << held;
+                held += 64;
+            }
+            v[f][j] = base[f] + static_cast<uint32_t>(static_cast<uint64_t>(acc) & mask);
+            acc >>= w;
+            held -= w;
+        }
+    }
+    if (records) {
+        for (size_t j = 0; j < kBlockSlots; ++j)
+            records[j] = PathVector {static_cast<int32_t>(v[0][j]), static_cast<int32_t>(v[1][j]),
+                                     static_cast<int32_t>(v[2][j]), static_cast<int32_t>(v[3][j])};
+    }
+    if (links) {
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            const uint32_t u = v[4][j];
+            links[j] = plain_links || u == 0 ? static_cast<int32_t>(u)
+                : u == 1                     ? -1
+                                             : static_cast<int32_t>(static_cast<uint32_t>(first_slot + j) + u - 1);
+        }
     }
 }
 

@@ -74,8 +74,8 @@ private:
     struct Block {
         std::array<uint32_t, kFields> base {};
         std::array<uint8_t, kFields> bits {};
-        std::array<uint8_t, kFields> offset {}; // of the field in a slot's row
-        uint8_t row_bits = 0;
+        std::array<uint8_t, kFields> offset {}; // word where the field's column starts
+        uint8_t row_bits = 0;                    // bits of one slot, all fields
         bool plain_links = false;
         uint16_t words = 0;
         std::unique_ptr<uint64_t[]> data;
@@ -91,7 +91,8 @@ private:
             const unsigned w = bits[static_cast<size_t>(f)];
             if (w == 0)
                 return base[static_cast<size_t>(f)];
-            const size_t at = j * row_bits + offset[static_cast<size_t>(f)];
+            // Field f's column starts at word offset[f]: 64 values of w bits.
+            const size_t at = size_t {offset[static_cast<size_t>(f)]} * 64 + j * w;
             const size_t word = at >> 6;
             const unsigned shift = at & 63;
             // The word after the last is padding, so the second read is safe.

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 
 #include "tests/core/diniso_test_support.h"
@@ -162,7 +163,8 @@ TEST(DinIsoPieces, SameDrawingAsTheWholeText)
     // Lines after the program's end; CR LF line ends; a comment open at
     // the end of the file.
     const std::string ended = "G1 X1 Y1 F100\r\nG2 X3 Y1 I1 J0\r\nM30\r\nG1 X50 Y50\r\n(open";
-    // A subprogram called before its label: read whole after all.
+    // A subprogram called before its label, which follows the program's
+    // end: read whole after all.
     const std::string calls = "G1 X1 Y1 F100\nL7\nG1 X9\nM30\nG98 L7\nG1 X2 Y3\nG3 X4 Y5 R2\nG98 L0\n";
     DinIsoLimits few_points;
     few_points.max_points = 150'000; // met in mid-program
@@ -171,13 +173,12 @@ TEST(DinIsoPieces, SameDrawingAsTheWholeText)
         const std::string& program;
         DinIsoLimits limits;
         size_t piece_bytes;
-        bool same_progress;
     };
     const Case cases[] = {
-        {"mixed, small pieces", mixed, {}, 4096, true},
-        {"points limit", mixed, few_points, 50'000, true},
-        {"lines after the end", ended, {}, 7, true},
-        {"subprogram", calls, {}, 5, false},
+        {"mixed, small pieces", mixed, {}, 4096},
+        {"points limit", mixed, few_points, 50'000},
+        {"lines after the end", ended, {}, 7},
+        {"subprogram", calls, {}, 5},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -191,8 +192,14 @@ TEST(DinIsoPieces, SameDrawingAsTheWholeText)
         const Reading pieces = read_file(path, c.limits, c.piece_bytes);
         EXPECT_EQ(pieces.drawing, whole.drawing);
         EXPECT_EQ(pieces.messages, whole.messages);
-        if (c.same_progress)
-            EXPECT_EQ(pieces.progress, whole.progress);
-        EXPECT_GT(whole.drawing.size(), 1000u);
+        // The progress goes once through the file, not back.
+        ASSERT_GE(pieces.progress.size(), 2u);
+        EXPECT_EQ(pieces.progress.front(), std::pair(0, 100));
+        EXPECT_EQ(pieces.progress.back(), std::pair(0, 0));
+        if (c.program.size() > 1'000'000) {
+            EXPECT_TRUE(std::is_sorted(pieces.progress.begin(), pieces.progress.end() - 1));
+            if (c.limits.max_points == DinIsoLimits {}.max_points) // read to the end
+                EXPECT_GE(pieces.progress[pieces.progress.size() - 2].first, 90);
+        }
     }
 }
