@@ -144,35 +144,52 @@ void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* l
 SlotStore::SlotStore(const SlotStore& other) = default;
 SlotStore& SlotStore::operator=(const SlotStore& other) = default;
 
+SlotStore::SlotStore(SlotStore&& other) noexcept
+    : blocks_(std::move(other.blocks_)), size_(other.size_), open_tag_(other.open_tag_), open_(other.open_)
+{
+    other.blocks_.clear();
+    other.size_ = 0;
+    other.open_tag_ = make_no_tags();
+}
+
+SlotStore& SlotStore::operator=(SlotStore&& other) noexcept
+{
+    if (this != &other) {
+        blocks_ = std::move(other.blocks_);
+        size_ = other.size_;
+        open_tag_ = other.open_tag_;
+        open_ = other.open_;
+        other.blocks_.clear();
+        other.size_ = 0;
+        other.open_tag_ = make_no_tags();
+    }
+    return *this;
+}
+
 SlotStore::OpenBlock& SlotStore::switch_open(size_t block)
 {
-    if (block != open_end_ || open_end_ == open_first_) {
-        // Away from the open run: it is packed and a new one starts here.
-        close_open();
-        open_first_ = open_end_ = block;
-    } else if (open_end_ - open_first_ == kOpenBlocks) {
-        // The run moves on by one block.
-        blocks_[open_first_].pack(open_first_ << kShift, open_[open_first_ & kOpenMask].records.data(),
-                                  open_[open_first_ & kOpenMask].links.data());
-        ++open_first_;
-    }
-    OpenBlock& b = open_[block & kOpenMask];
+    const size_t place = block & kOpenMask;
+    OpenBlock& b = open_[place];
+    if (open_tag_[place] != kNone)
+        blocks_[open_tag_[place]].pack(open_tag_[place] << kShift, b.records.data(), b.links.data());
     blocks_[block].unpack(block << kShift, b.records.data(), b.links.data());
-    ++open_end_;
+    open_tag_[place] = block;
     return b;
 }
 
 void SlotStore::close_open()
 {
-    for (size_t block = open_first_; block < open_end_; ++block)
-        blocks_[block].pack(block << kShift, open_[block & kOpenMask].records.data(),
-                            open_[block & kOpenMask].links.data());
-    open_first_ = open_end_ = 0;
+    for (size_t place = 0; place < kOpenBlocks; ++place) {
+        const size_t block = open_tag_[place];
+        if (block != kNone)
+            blocks_[block].pack(block << kShift, open_[place].records.data(), open_[place].links.data());
+    }
+    open_tag_ = make_no_tags();
 }
 
 void SlotStore::assign_zero(size_t n)
 {
-    open_first_ = open_end_ = 0;
+    open_tag_ = make_no_tags();
     blocks_.clear();
     blocks_.resize((n + kMask) >> kShift);
     size_ = n;
@@ -208,7 +225,7 @@ void SlotStore::read(size_t from, size_t n, PathVector* records, int32_t* links)
         const size_t take = std::min(kBlockSlots - j0, end - s);
         const PathVector* rs = open_[block & kOpenMask].records.data();
         const int32_t* ls = open_[block & kOpenMask].links.data();
-        if (block - open_first_ >= open_end_ - open_first_) {
+        if (open_tag_[block & kOpenMask] != block) {
             blocks_[block].unpack(block << kShift, records ? r.data() : nullptr, links ? l.data() : nullptr);
             rs = r.data();
             ls = l.data();

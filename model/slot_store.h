@@ -30,22 +30,23 @@ public:
     SlotStore() = default;
     SlotStore(const SlotStore& other);
     SlotStore& operator=(const SlotStore& other);
-    SlotStore(SlotStore&&) noexcept = default;
-    SlotStore& operator=(SlotStore&&) noexcept = default;
+    // A store moved from is empty.
+    SlotStore(SlotStore&& other) noexcept;
+    SlotStore& operator=(SlotStore&& other) noexcept;
 
     size_t size() const { return size_; }
 
     PathVector record(size_t slot) const
     {
         const size_t block = slot >> kShift;
-        if (block - open_first_ < open_end_ - open_first_)
+        if (open_tag_[block & kOpenMask] == block)
             return open_[block & kOpenMask].records[slot & kMask];
         return blocks_[block].record(slot & kMask);
     }
     int32_t link(size_t slot) const
     {
         const size_t block = slot >> kShift;
-        if (block - open_first_ < open_end_ - open_first_)
+        if (open_tag_[block & kOpenMask] == block)
             return open_[block & kOpenMask].links[slot & kMask];
         return blocks_[block].link(slot);
     }
@@ -122,18 +123,25 @@ private:
 
     std::vector<Block> blocks_;
     size_t size_ = 0;
-    // The blocks open_first_..open_end_-1 are held unpacked for writing, each
-    // at its number modulo kOpenBlocks: a chain is written (its links, then
-    // its records) without packing a block twice.
+    // Blocks held unpacked for writing, block b at place b % kOpenBlocks
+    // (open_tag_ names the block there, kNone none): a chain is written (its
+    // links, then its records) without packing a block twice, and a write
+    // far away packs only the one block it displaces.
     static constexpr size_t kOpenBlocks = 16;
     static constexpr size_t kOpenMask = kOpenBlocks - 1;
-    size_t open_first_ = 0;
-    size_t open_end_ = 0;
+    static constexpr size_t kNone = ~size_t {0};
+    std::array<size_t, kOpenBlocks> open_tag_ = make_no_tags();
     std::array<OpenBlock, kOpenBlocks> open_ {};
 
+    static constexpr std::array<size_t, kOpenBlocks> make_no_tags()
+    {
+        std::array<size_t, kOpenBlocks> t {};
+        t.fill(kNone);
+        return t;
+    }
     OpenBlock& open_block(size_t block)
     {
-        if (block - open_first_ < open_end_ - open_first_)
+        if (open_tag_[block & kOpenMask] == block)
             return open_[block & kOpenMask];
         return switch_open(block);
     }
