@@ -113,6 +113,13 @@ public:
     virtual ~CamOperations() = default;
 
     virtual void reverse_direction(int32_t /*slot*/) { }
+    // The canvas picks: vertex `node` of the object becomes its start point
+    // (true when it changed); the lead arc of the current object (and, when
+    // the user agrees, of the other selected objects) towards the model point
+    // `pick`; the zero or reference point `choice` at the model point.
+    virtual bool change_start_point(int32_t /*slot*/, int32_t /*node*/) { return false; }
+    virtual void set_lead_arcs(IntPoint /*pick*/, bool /*lead_in*/, double /*side_correction*/) { }
+    virtual void set_reference_point(int /*choice*/, int /*view_plane*/, IntPoint /*point*/) { }
     virtual void compute_radius_compensation(int32_t /*slot*/) { }
     virtual void optimize_move_right() { } // frmOptimize.Command1_Click
     virtual void optimize_move_left() { }  // frmOptimize.Command2_Click

@@ -24,6 +24,8 @@ namespace korvida {
 
 class WindowUserPort;
 class CanvasRenderer;
+class FraesManual;
+class IoPanel;
 struct Program;
 
 // Where the window connects; empty texts take the program's own settings.
@@ -71,6 +73,9 @@ public:
     QFrame* rate_centre_mark = nullptr;    // Line1
     QFrame* fill_bar_back = nullptr;       // Shape5
     QFrame* fill_bar = nullptr;            // Shape4: the controller's buffer fill
+    // Jogging, the points and the I/O panel (children of the window).
+    FraesManual* manual = nullptr;
+    IoPanel* io_panel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +91,7 @@ private:
     void upload_finished();
     void Form_Activate();
     void draw_tool_marker(int16_t mode);
+    void create_manual_controls();
     bool ask_abort_job(const QString& text);
 
     // What the status poll asks of this window and the canvas.
@@ -96,6 +102,7 @@ private:
         bool redraw_busy() override;
         void draw_tool_marker(int16_t mode) override { window.draw_tool_marker(mode); }
         void draw_machine_trace() override;
+        void refresh_io_panel() override;
         double seconds_of_day() override;
         Fraes& window;
     };
@@ -106,7 +113,6 @@ private:
     UserPort* user_ = nullptr;
     PollView poll_view_ {*this};
     std::unique_ptr<MillingConnection> connection_;
-    std::unique_ptr<MillingWindowHooks> link_hooks_;
     MillingWindowHooks* hooks_before_ = nullptr;
     QTimer* exit_watch_ = nullptr;
     bool loaded_ = false;

@@ -59,6 +59,7 @@ Form1::~Form1()
     program_.ports.windows = nullptr;
     program_.ports.documents = nullptr;
     program_.edit_operations.user = nullptr;
+    program_.cam_operations.user = nullptr;
     side_windows_.form = nullptr;
     command_link_.form = nullptr;
     document_link_.form = nullptr;

@@ -256,6 +256,7 @@ void Form1::wire_commands()
     program_.ports.documents = &command_link_;
     // A refused edit (a result outside the model range) says why here.
     program_.edit_operations.user = user_;
+    program_.cam_operations.user = user_;
     // The construction layer draws its preview on this canvas.
     program_.construct_painter = &r;
     h.construct = &program_.construct;

@@ -107,6 +107,12 @@ void ParamDialog::berechne_param_np()
     korvida::berechne_param_np(machine, model, store.param_texts);
 }
 
+void ParamDialog::show_park_position()
+{
+    for (size_t a = 0; a < 3; ++a)
+        model.write(model.park_position[a], store.param_texts.coord_texts[1][a]);
+}
+
 // The values are converted before they are stored: a refused conversion
 // leaves the stored texts and the machine state as they were.
 bool ParamDialog::apply()
