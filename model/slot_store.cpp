@@ -78,9 +78,9 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
         return;
     }
     // A field of w bits fills w words for the block's slots, one after the
-    // other; one more word pads the reads of the last field.
-    if (words != row + 1 || !data) {
-        words = static_cast<uint16_t>(row + 1);
+    // other; two more words pad the reads of the last fields.
+    if (words != row + 2 || !data) {
+        words = static_cast<uint16_t>(row + 2);
         data = std::make_unique_for_overwrite<uint64_t[]>(words);
     }
     uint64_t* out = data.get();

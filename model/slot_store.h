@@ -89,21 +89,32 @@ private:
 
         uint32_t field(size_t j, int f) const
         {
-            const unsigned w = bits[static_cast<size_t>(f)];
-            if (w == 0)
+            if (row_bits == 0)
                 return base[static_cast<size_t>(f)];
+            return packed_field(j, f);
+        }
+        // Without a branch on the width: a field of width 0 reads padding
+        // and masks it all away.
+        uint32_t packed_field(size_t j, int f) const
+        {
+            const auto k = static_cast<size_t>(f);
+            const unsigned w = bits[k];
             // Field f's column starts at word offset[f]: 64 values of w bits.
-            const size_t at = size_t {offset[static_cast<size_t>(f)]} * 64 + j * w;
+            const size_t at = size_t {offset[k]} * 64 + j * w;
             const size_t word = at >> 6;
             const unsigned shift = at & 63;
-            // The word after the last is padding, so the second read is safe.
+            // Two words of padding after the last column keep both reads
+            // inside the block.
             const uint64_t v = (data[word] >> shift) | ((data[word + 1] << 1) << (63 - shift));
-            return base[static_cast<size_t>(f)] + static_cast<uint32_t>(v & ((uint64_t {1} << w) - 1));
+            return base[k] + static_cast<uint32_t>(v & ((uint64_t {1} << w) - 1));
         }
         PathVector record(size_t j) const
         {
-            return PathVector {static_cast<int32_t>(field(j, 0)), static_cast<int32_t>(field(j, 1)),
-                               static_cast<int32_t>(field(j, 2)), static_cast<int32_t>(field(j, 3))};
+            if (row_bits == 0)
+                return PathVector {static_cast<int32_t>(base[0]), static_cast<int32_t>(base[1]),
+                                   static_cast<int32_t>(base[2]), static_cast<int32_t>(base[3])};
+            return PathVector {static_cast<int32_t>(packed_field(j, 0)), static_cast<int32_t>(packed_field(j, 1)),
+                               static_cast<int32_t>(packed_field(j, 2)), static_cast<int32_t>(packed_field(j, 3))};
         }
         int32_t link(size_t slot) const
         {
