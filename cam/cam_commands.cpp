@@ -123,7 +123,7 @@ bool change_start_point(CamContext& ctx, int32_t slot, int32_t node)
         write_points(pool, *o, chain);
     }
     o->kind = KIND_CONTOUR;
-    ctx.side_windows.draw_object(slot);
+    ctx.canvas.draw_object_normal(slot);
     record_undo_step(ctx.undo, info);
     notify(ctx.undo.hooks.changes, Change::Objects);
     return true;
@@ -180,7 +180,7 @@ bool reverse_direction(CamContext& ctx)
         report_radius_compensation_failures(ctx.user, failed);
     }
     notify(ctx.undo.hooks.changes, Change::Objects);
-    ctx.side_windows.redraw_canvas(int16_t {0});
+    ctx.canvas.redraw_canvas(false);
     return true;
 }
 
@@ -241,7 +241,7 @@ bool set_lead_arcs(CamContext& ctx, IntPoint pick, bool lead_in, double side_cor
     }
     record_undo_step(ctx.undo, info);
     notify(ctx.undo.hooks.changes, Change::Objects);
-    ctx.side_windows.redraw_canvas(int16_t {0});
+    ctx.canvas.redraw_canvas(false);
     return true;
 }
 
@@ -286,7 +286,7 @@ bool set_reference_point(CamContext& ctx, int choice, int view_plane, IntPoint p
         versatz_auf_param_np(machine);
         notify(ctx.undo.hooks.changes, Change::Machine);
     }
-    ctx.side_windows.redraw_canvas(int16_t {0});
+    ctx.canvas.redraw_canvas(false);
     record_undo_step(ctx.undo, info);
     return zero;
 }

@@ -2,17 +2,17 @@
 // object, the reversal of the milling direction of the selection, the
 // lead-in and lead-out arcs, and the drawing's zero and reference points.
 // Each command records its undo pair (before and after) and repaints what it
-// changed through the side-window port; the canvas keeps the editor modes.
+// changed through the canvas port; the canvas keeps the editor modes.
 #pragma once
 
 #include <QString>
 #include <cstdint>
 #include <optional>
 
+#include "canvas/canvas_port.h"
 #include "document/undo.h"
 #include "edit/radius_compensation.h"
 #include "platform/user_port.h"
-#include "sidelists/side_window_port.h"
 
 namespace korvida {
 
@@ -20,7 +20,7 @@ class ParamDialogModel;
 
 struct CamContext {
     UndoContext undo;
-    SideWindowPort& side_windows;
+    CanvasPort& canvas;
     UserPort& user;
     // The reversal recomputes the compensated paths; none: they stay dropped.
     const RadiusCompensation* compensation = nullptr;

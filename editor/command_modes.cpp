@@ -430,7 +430,7 @@ void enter_draw_mode(CommandContext& c)
     const int tool = c.toolbars.cad.image(14) - kColorToolImageBase;
     if (tool >= 1 && tool <= 10)
         c.layers.draw_tool = tool;
-    c.side_windows().refresh_object_manager(0);
+    notify(c.form.changes, Change::ObjectMarks);
     update_edit_commands(c);
     update_cam_commands(c);
     c.toolbars.draw_tools.set_shown(false);

@@ -39,8 +39,6 @@ public:
     ConversionEnv env;
 
     std::function<QStringList()> list_ports = available_port_names;
-    std::function<void()> refresh_tool_layer_buttons; // the main window's tool-layer buttons
-    std::function<void()> select_first_macro_entries; // the macro page, on activation
 
     // Start-up, in the main window's order.
     void init_werkzeug_param();

@@ -86,8 +86,8 @@ void ProgramCamOperations::compute_radius_compensation(int32_t slot)
 CamContext ProgramCamOperations::context(const RadiusCompensation* compensation)
 {
     default_answers_.messages.clear();
-    return CamContext {program_.undo_context(), program_.selection_edit_context().side_windows,
-                       user ? *user : default_answers_, compensation, program_.import_environment.parameters};
+    return CamContext {program_.undo_context(), or_nothing(program_.ports.canvas), user ? *user : default_answers_,
+                       compensation, program_.import_environment.parameters};
 }
 
 void ProgramCamOperations::reverse_direction(int32_t)

@@ -34,6 +34,9 @@ struct EditorState {
     bool firstdraw = false;
     bool mousedrawfirst = false;
     bool noselect = false;
+    // The object list's anchor row for Shift clicks; a tool change of the
+    // selection puts it back to 0.
+    int32_t last_obj = 0;
 
     // The points of the line under construction, or the nodes of the current
     // object in node editing (indexes 0..edit_points_last), and one selected

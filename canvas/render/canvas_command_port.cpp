@@ -143,16 +143,12 @@ void CanvasCommandPort::update_cam_commands()
 
 void CanvasCommandPort::refresh_object_manager(int flag)
 {
-    c_.side_windows().refresh_object_manager(static_cast<int16_t>(flag));
+    notify(c_.form.changes, flag == -1 ? Change::ObjectList : Change::ObjectMarks);
 }
 
 void CanvasCommandPort::selection_changed()
 {
-    // Without a program's notifications the object list is refilled directly.
-    if (c_.form.changes)
-        c_.form.changes->notify(Change::Selection);
-    else
-        refresh_object_manager(-1);
+    notify(c_.form.changes, Change::Selection);
 }
 
 void CanvasCommandPort::set_cursor(CanvasCursor cursor)

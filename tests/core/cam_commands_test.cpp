@@ -44,7 +44,7 @@ struct World {
 
     World() { d.machine.tool_table[0].diameter = 2.0 * kMm; }
 
-    CamContext ctx() { return CamContext {d.undo_context(), side_windows, user, &rc}; }
+    CamContext ctx() { return CamContext {d.undo_context(), side_windows.canvas, user, &rc}; }
     DrawObject& obj(int32_t slot) { return object(d, slot); }
     int32_t add(const std::vector<IntPoint>& pts, uint8_t kind = KIND_POLYLINE)
     {

@@ -37,7 +37,7 @@ struct RecordingCam final : CamOperations {
     std::vector<Call> calls;
     bool change_start_point(int32_t slot, int32_t node) override
     {
-        calls.push_back({QStringLiteral("start"), slot, node});
+        calls.push_back({QStringLiteral("start"), slot, node, {}, 0.0});
         return true;
     }
     void set_lead_arcs(IntPoint pick, bool lead_in, double side) override

@@ -8,11 +8,12 @@
 #include <sstream>
 
 #include "cam/cam_commands.h"
+#include "canvas/canvas_port.h"
 #include "document/drawing_file.h"
 #include "document/drawing_samples.h"
 #include "edit/object_edits.h"
 #include "platform/user_port.h"
-#include "sidelists/side_window_port.h"
+#include "state/command_layer_port.h"
 #include "tools/korvida-tool/builtin_machine.h"
 #include "tools/korvida-tool/command.h"
 
@@ -134,8 +135,9 @@ int edit(const Args& all)
     }
 
     EditorState editor;
-    SideWindowPort side_windows;
-    SelectionEditContext ctx {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
+    CommandLayerPort commands; // none: nothing to switch
+    CanvasPort canvas;         // none: nothing to draw
+    SelectionEditContext ctx {d.undo_context(), d.tool_layers, d.selections, editor, commands, canvas};
     const int16_t steps_before = d.undo.undo_count;
     const int16_t index_before = d.undo.undo_index;
     QString refused;
@@ -208,7 +210,7 @@ int edit(const Args& all)
         const auto node = numbers(rest[0]);
         if (!node || node->size() != 1 || !fits_model(node->front()))
             return usage();
-        CamContext cam {d.undo_context(), side_windows, user};
+        CamContext cam {d.undo_context(), canvas, user};
         if (!change_start_point(cam, m.current_object, static_cast<int32_t>(node->front()))) {
             std::fprintf(stderr, "no start point at node %lld of the current object\n",
                          static_cast<long long>(node->front()));
@@ -221,7 +223,7 @@ int edit(const Args& all)
         const CompensationSources sources {&machine, nullptr};
         OffsetLibrary library;
         const RadiusCompensation rc {d.model, d.pool, library, sources};
-        CamContext cam {d.undo_context(), side_windows, user, &rc};
+        CamContext cam {d.undo_context(), canvas, user, &rc};
         reverse_direction(cam);
     } else if ((command == "lead-in" || command == "lead-out") && argc == 2) {
         const auto x = numbers(rest[0]), y = numbers(rest[1]);
@@ -229,7 +231,7 @@ int edit(const Args& all)
             return usage();
         if (answer_no)
             user.message_answers.push_back(2);
-        CamContext cam {d.undo_context(), side_windows, user};
+        CamContext cam {d.undo_context(), canvas, user};
         if (!set_lead_arcs(cam, {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())},
                            command == "lead-in", 0.0)) {
             std::fprintf(stderr, "no lead arc: no current object, or the point lies on its anchor\n");
@@ -242,7 +244,7 @@ int edit(const Args& all)
             plane->size() != 1 || choice->front() < 0 || choice->front() > 6 || plane->front() < 0 ||
             plane->front() > 2 || !fits_model(x->front()) || !fits_model(y->front()))
             return usage();
-        CamContext cam {d.undo_context(), side_windows, user};
+        CamContext cam {d.undo_context(), canvas, user};
         set_reference_point(cam, static_cast<int>(choice->front()), static_cast<int>(plane->front()),
                             {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())});
     } else {
