@@ -14,6 +14,7 @@
 #include "mainwindow/canvas_control.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/milling_button.h"
+#include "mainwindow/option_dialog.h"
 #include "params/machine_state.h"
 #include "platform/number_text.h"
 
@@ -98,7 +99,14 @@ void install_milling_button(Form1& main)
         init_maschine_param(machine);
 
     main.window_openers[ProgramWindow::Milling] = [&main] {
-        open_fraes_window(&main, main.program(), main.canvas_renderer());
+        // The job options and the window's place live in the options file
+        // the options window reads and writes.
+        FraesSettings s;
+        if (main.frmOption) {
+            s.settings_file = main.frmOption->read_path();
+            s.options_write_file = main.frmOption->write_path();
+        }
+        open_fraes_window(&main, main.program(), main.canvas_renderer(), s);
     };
     // The motor test needs the link the milling window has set up.
     main.on_change(Change::Job, [&main] {

@@ -119,7 +119,9 @@ int job(const Args& in)
             return 1;
         }
         fraes.simulationsflag = true;
+        fraes.job_active = true;
         job.run();
+        fraes.job_active = false;
         say(QStringLiteral("Gesamtzeit:   ") + job.job_time_text());
         return job.end_message().isEmpty() ? 0 : 1;
     }
@@ -152,9 +154,11 @@ int job(const Args& in)
         link.pump();
     }
     port.begin();
+    fraes.job_active = true;
     job.run();
     // The end macro and the last records leave before the tool exits.
     port.wait_standstill();
+    fraes.job_active = false;
     const bool failed = job.abort_reason() != JobAbort::None;
     if (failed)
         std::fprintf(stderr, "%s\n",
