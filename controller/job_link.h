@@ -51,7 +51,9 @@ public:
 
 private:
     int64_t records_base_ = 0;
-    bool counts_valid_ = true; // no stop since the count restarted
+    bool counts_valid_ = true;    // no stop since the count restarted
+    int64_t asked_at_stop_ = 0;   // motion polls asked before the stop that dropped records
+    int64_t records_at_stop_ = 0; // records sent before the last stop
 };
 
 } // namespace korvida

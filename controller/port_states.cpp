@@ -90,8 +90,9 @@ void ControllerLink::evaluate_ports()
             hooks->abort_job(*this);
     }
     // The emergency stop fires the limit trigger too (message 60); its stop is
-    // not lifted, nor its alarm hidden, while the button is still pressed.
-    if (hits == 0 && !emergency && fraes.endschalter_aktiv) {
+    // not lifted, nor its alarm hidden, before the operator confirmed it with
+    // the button released.
+    if (hits == 0 && !emergency && !emergency_latched && fraes.endschalter_aktiv) {
         fraes.endschalter_aktiv = false;
         notify(changes, Change::Machine);
         // Releasing the switch lifts the stop, but never the abort of a job
@@ -103,6 +104,17 @@ void ControllerLink::evaluate_ports()
         notify(changes, Change::Job);
         queue_message(command(cmd::end_limit_stop));
     }
+}
+
+bool ControllerLink::confirm_alarm()
+{
+    if (triggered(machine.signal_config, 0, input_ports[0] & 0x40))
+        return false;
+    emergency_latched = false;
+    alarm.visible = false;
+    notify(changes, Change::Job);
+    evaluate_ports(); // a switch still hit shows again; a released one lifts the stop
+    return true;
 }
 
 } // namespace korvida

@@ -310,7 +310,8 @@ TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
 }
 
 // The emergency stop and a limit switch at the machine show in the window's
-// alarm frame; a released switch hides it again.
+// alarm frame; a released limit switch hides it again, the emergency stop's
+// alarm only the operator's confirmation after its release.
 TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
 {
     start();
@@ -330,11 +331,21 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
             10000);
     };
 
+    const int lifts = sim->count_of(cmd::end_limit_stop); // the connection's own
     sim->set_input_pin(0, 6, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("NOT-AUS ausgelöst!"), QStringLiteral("OK")));
     EXPECT_TRUE(program.link.emergency_latched);
+    // The emergency stop's alarm stays until the operator confirms it with
+    // the button released: "OK" while it is pressed changes nothing.
+    w->alarm_button->click();
+    EXPECT_TRUE(w->alarm_frame->isVisible());
     sim->set_input_pin(0, 6, false);
-    program.link.emergency_latched = false; // the operator's confirmation
+    wait_until([] { return false; }, 500);
+    EXPECT_TRUE(w->alarm_frame->isVisible());
+    EXPECT_EQ(sim->count_of(cmd::end_limit_stop), lifts);
+    w->alarm_button->click();
+    EXPECT_FALSE(w->alarm_frame->isVisible());
+    EXPECT_FALSE(program.link.emergency_latched);
 
     sim->set_input_pin(0, 1, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("Endschalter +X angefahren"), QStringLiteral("Freifahren")));

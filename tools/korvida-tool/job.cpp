@@ -9,6 +9,7 @@
 
 #include "controller/job_link.h"
 #include "controller/milling_connection.h"
+#include "params/default_params.h"
 #include "params/macro_table.h"
 #include "params/param_block.h"
 #include "params/param_conversion.h"
@@ -68,7 +69,9 @@ int job(const Args& in)
         return 1;
     MachineState machine = builtin_machine();
     ParamStore params;
-    if (!params_path.empty() && !read_param_file(QString::fromStdString(params_path), params, machine, nullptr)) {
+    // A parameter file is taken as the parameter window takes it: converted
+    // into the machine state, switch and signal levels included.
+    if (!params_path.empty() && !read_params_converted(QString::fromStdString(params_path), params, machine)) {
         std::fprintf(stderr, "%s: Parameterdatei kann nicht gelesen werden\n", params_path.c_str());
         return 1;
     }
@@ -156,15 +159,20 @@ int job(const Args& in)
     port.begin();
     fraes.job_active = true;
     job.run();
-    // The end macro and the last records leave before the tool exits.
-    port.wait_standstill();
+    // The end macro and the last records leave and run before the tool
+    // exits. The job's end restarted the controller's executed-record count:
+    // only what was sent after it counts now.
+    port.begin();
+    const bool ended = port.wait_standstill();
     fraes.job_active = false;
-    const bool failed = job.abort_reason() != JobAbort::None;
+    QString why = job.end_message();
+    if (why.isEmpty() && job.abort_reason() != JobAbort::None)
+        why = QStringLiteral("Der Job wurde abgebrochen.");
+    if (why.isEmpty() && !ended)
+        why = QStringLiteral("Die Steuerung meldet sich nicht mehr. Das Jobende ist nicht bestätigt.");
+    const bool failed = !why.isEmpty();
     if (failed)
-        std::fprintf(stderr, "%s\n",
-                     (job.end_message().isEmpty() ? QStringLiteral("Der Job wurde abgebrochen.") : job.end_message())
-                         .toUtf8()
-                         .constData());
+        std::fprintf(stderr, "%s\n", why.toUtf8().constData());
     conn.stop_machine();
     conn.close();
     return failed ? 1 : 0;
