@@ -9,9 +9,10 @@
 #include <chrono>
 #include <cmath>
 
+#include "canvas/canvas_port.h"
 #include "document/drawing_samples.h"
 #include "edit/object_edits.h"
-#include "sidelists/side_window_port.h"
+#include "state/command_layer_port.h"
 
 using namespace korvida;
 
@@ -23,7 +24,8 @@ constexpr int kPointsPerObject = 100;
 struct SelectedDrawing {
     samples::OwnedDrawing d;
     EditorState editor;
-    SideWindowPort side_windows;
+    CommandLayerPort commands; // none: nothing to switch
+    CanvasPort canvas;         // none: nothing to draw
     std::vector<PathVector> points;
 
     SelectedDrawing()
@@ -41,7 +43,7 @@ struct SelectedDrawing {
     }
     SelectionEditContext ctx()
     {
-        return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
+        return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, commands, canvas};
     }
 };
 

@@ -68,8 +68,6 @@ public:
     // The compensated paths of an object whose paths are out of date.
     virtual void compute_radius_compensation(int32_t /*object*/) { }
     virtual void show_transform_values(const SelectionFrame& /*frame*/, double /*angle*/) { }
-    // The hover feedback of the CAM commands: draw_marker codes below 20 and 50.
-    virtual void hover_marker(int /*code*/, IntPoint /*point*/) { }
 };
 
 // The canvas' links and its platform, set once by their owners; none: nothing

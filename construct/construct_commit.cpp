@@ -6,6 +6,7 @@
 #include "construct/construct_path.h"
 #include "construct/construct_values.h"
 #include "model/drawing.h"
+#include "platform/change_hub.h"
 
 namespace korvida {
 
@@ -162,14 +163,14 @@ bool commit_construct(ConstructEnv& env, int kind, bool no_draw)
         e.edit_points_last = 0;
 
     env.layers.update_tool_buttons(m, false);
-    env.windows.update_tool_buttons_view();
+    notify(env.undo.hooks.changes, Change::ToolsInUse);
     env.view.build_snap_points(true);
     env.view.compute_extents();
     if (!no_draw)
-        env.windows.draw_object(slot);
-    env.windows.refresh_object_manager(int16_t {-1});
-    env.windows.update_edit_commands();
-    env.windows.update_cam_commands();
+        env.canvas.draw_object_normal(slot);
+    notify(env.undo.hooks.changes, Change::ObjectList);
+    env.commands.update_edit_commands();
+    env.commands.update_cam_commands();
     return true;
 }
 

@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
+#include "canvas/canvas_port.h"
 #include "canvas/canvas_view.h"
 #include "construct/construct_bars.h"
 #include "document/undo.h"
-#include "sidelists/side_window_port.h"
+#include "state/command_layer_port.h"
 #include "state/editor_state.h"
 #include "state/options.h"
 #include "state/tool_layers.h"
@@ -28,9 +29,11 @@ struct ConstructEnv {
     const OptionValues& options; // arc_segment_length
     CanvasView& view;            // snap points, extents, bounding boxes
     ConstructBars& bars;
-    // The object list, the command states, the tool buttons' view and the
-    // object drawn on the canvas.
-    SideWindowPort& windows;
+    // The command states and the object drawn on the canvas; the object list
+    // and the tool buttons follow undo.hooks.changes (Change::ObjectList,
+    // Change::ToolsInUse).
+    CommandLayerPort& commands;
+    CanvasPort& canvas;
 };
 
 // Resets part of the construction state: no polyline points, and an empty

@@ -185,6 +185,36 @@ void LinkJobPort::stop_button(ControllerLink& l)
         MillingWindowHooks::stop_button(l);
 }
 
+void LinkJobPort::approach_point(Point point, int index)
+{
+    if (window)
+        window->approach_point(point, index);
+}
+
+void LinkJobPort::set_point(Point point, int index)
+{
+    if (window)
+        window->set_point(point, index);
+}
+
+void LinkJobPort::select_jog_distance(int index)
+{
+    if (window)
+        window->select_jog_distance(index);
+}
+
+void LinkJobPort::set_speed_caption(bool fast)
+{
+    if (window)
+        window->set_speed_caption(fast);
+}
+
+void LinkJobPort::jog_button(int index, bool pressed)
+{
+    if (window)
+        window->jog_button(index, pressed);
+}
+
 bool LinkJobPort::job_button_aborts() const
 {
     return (job && job->active()) || (window && window->job_button_aborts());

@@ -45,6 +45,12 @@ public:
     // The link's alarms during a job end it; outside a job the window's.
     void abort_job(ControllerLink& l) override;
     void stop_button(ControllerLink& l) override;
+    // The hand terminal's actions belong to the window.
+    void approach_point(Point point, int index) override;
+    void set_point(Point point, int index) override;
+    void select_jog_distance(int index) override;
+    void set_speed_caption(bool fast) override;
+    void jog_button(int index, bool pressed) override;
     bool job_button_aborts() const override;
     bool job_button_enabled() const override;
     bool document_open() const override;

@@ -173,10 +173,10 @@ bool delete_selected_nodes(SelectionEditContext& ctx)
     replace_chain(pool, o.vector_chain, chain);
     refresh_object_geometry(o, chain);
     record_undo_step(ctx.undo, info);
-    ctx.side_windows.draw_object(slot);
+    ctx.canvas.draw_object_normal(slot);
     // The objects changed: the canvas rebuilds its extents and pick list.
     notify(ctx.undo.hooks.changes, Change::Objects);
-    ctx.side_windows.update_edit_commands();
+    ctx.commands.update_edit_commands();
     return true;
 }
 
@@ -188,7 +188,7 @@ void remove_lead_arcs(SelectionEditContext& ctx)
     for (int32_t p : selected_positions(m))
         drop_lead_arcs(ctx.undo.pool, m.object_at(p));
     record_undo_step(ctx.undo, info);
-    ctx.side_windows.redraw_canvas(int16_t {0});
+    ctx.canvas.redraw_canvas(false);
 }
 
 void close_object(SelectionEditContext& ctx, int32_t slot)
@@ -217,7 +217,7 @@ void close_object(SelectionEditContext& ctx, int32_t slot)
     }
     record_undo_step(ctx.undo, info);
     notify(ctx.undo.hooks.changes, Change::Objects);
-    ctx.side_windows.redraw_canvas(int16_t {0});
+    ctx.canvas.redraw_canvas(false);
 }
 
 void centre_to_drill_hole(SelectionEditContext& ctx)
@@ -257,8 +257,8 @@ void centre_to_drill_hole(SelectionEditContext& ctx)
     // The objects changed: the canvas rebuilds its extents and pick list.
     notify(ctx.undo.hooks.changes, Change::Objects);
     ctx.layers.update_tool_buttons(m, false);
-    ctx.side_windows.update_tool_buttons_view();
-    ctx.side_windows.redraw_canvas(int16_t {0});
+    notify(ctx.undo.hooks.changes, Change::ToolsInUse);
+    ctx.canvas.redraw_canvas(false);
 }
 
 void copy_selection(SelectionEditContext& ctx)
@@ -288,7 +288,7 @@ void copy_selection(SelectionEditContext& ctx)
         clip.push_back(std::move(e));
     }
     ctx.editor.clipboard_count = static_cast<int32_t>(clip.size());
-    ctx.side_windows.update_edit_commands();
+    ctx.commands.update_edit_commands();
 }
 
 void cut_selection(SelectionEditContext& ctx)
@@ -300,15 +300,15 @@ void cut_selection(SelectionEditContext& ctx)
     take_out_of_drawing(m);
     record_undo_step(ctx.undo, info);
     ctx.layers.update_tool_buttons(m, false);
-    ctx.side_windows.update_tool_buttons_view();
-    ctx.side_windows.redraw_canvas(int16_t {0});
+    notify(ctx.undo.hooks.changes, Change::ToolsInUse);
+    ctx.canvas.redraw_canvas(false);
     // The objects changed: the canvas rebuilds its extents and pick list.
     notify(ctx.undo.hooks.changes, Change::Objects);
-    ctx.side_windows.refresh_object_manager(int16_t {-1});
+    notify(ctx.undo.hooks.changes, Change::ObjectList);
     validate_tree_view(ctx.selections, m);
-    ctx.side_windows.selections_changed();
-    ctx.side_windows.update_edit_commands();
-    ctx.side_windows.update_cam_commands();
+    notify(ctx.undo.hooks.changes, Change::SavedSelections);
+    ctx.commands.update_edit_commands();
+    ctx.commands.update_cam_commands();
 }
 
 QString paste_clipboard(SelectionEditContext& ctx, IntPoint target)
@@ -349,7 +349,7 @@ QString paste_clipboard(SelectionEditContext& ctx, IntPoint target)
             return out_of_range_message();
     }
 
-    ctx.side_windows.enter_select_mode();
+    ctx.commands.enter_select_mode();
     const UndoInfo info = undo_info(false, false, false, "Objekt einfügen", 11);
     record_undo_step(ctx.undo, info);
     for (int32_t p = 0; p <= m.last_object_index; ++p)
@@ -400,16 +400,16 @@ QString paste_clipboard(SelectionEditContext& ctx, IntPoint target)
     }
     m.last_object_index += count;
     record_undo_step(ctx.undo, info);
-    ctx.side_windows.refresh_object_manager(int16_t {-1});
+    notify(ctx.undo.hooks.changes, Change::ObjectList);
     ctx.layers.update_tool_buttons(m, false);
-    ctx.side_windows.update_tool_buttons_view();
+    notify(ctx.undo.hooks.changes, Change::ToolsInUse);
     // The objects changed: the canvas rebuilds its extents and pick list.
     notify(ctx.undo.hooks.changes, Change::Objects);
-    ctx.side_windows.redraw_canvas(int16_t {0});
-    ctx.side_windows.press_select_tool();
+    ctx.canvas.redraw_canvas(false);
+    ctx.commands.press_select_tool();
     ctx.editor.edit_mode = EditMode::Select;
-    ctx.side_windows.update_edit_commands();
-    ctx.side_windows.update_cam_commands();
+    ctx.commands.update_edit_commands();
+    ctx.commands.update_cam_commands();
     return {};
 }
 

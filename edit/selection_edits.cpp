@@ -24,13 +24,13 @@ void command(SelectionEditContext& ctx, const UndoInfo& info, Change change)
 
 void refresh_after(SelectionEditContext& ctx)
 {
-    ctx.side_windows.update_tool_buttons_view();
+    notify(ctx.undo.hooks.changes, Change::ToolsInUse);
     // The objects changed: the canvas rebuilds its extents and pick list.
     notify(ctx.undo.hooks.changes, Change::Objects);
-    ctx.side_windows.update_edit_commands();
-    ctx.side_windows.update_cam_commands();
-    ctx.side_windows.refresh_object_manager(int16_t {-1});
-    ctx.side_windows.redraw_canvas(int16_t {0});
+    ctx.commands.update_edit_commands();
+    ctx.commands.update_cam_commands();
+    notify(ctx.undo.hooks.changes, Change::ObjectList);
+    ctx.canvas.redraw_canvas(false);
 }
 
 } // namespace
@@ -38,7 +38,7 @@ void refresh_after(SelectionEditContext& ctx)
 void set_tool_of_selection(SelectionEditContext& ctx, int16_t n)
 {
     const auto tool = static_cast<uint8_t>(std::clamp<int16_t>(n, 1, 10));
-    ctx.side_windows.reset_last_obj();
+    ctx.editor.last_obj = 0;
     DrawingModel& m = ctx.undo.model;
     command(ctx, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Werkzeug ändern"), 8}, [&] {
         for (int32_t p = 0; p <= m.last_object_index; ++p) {
@@ -66,11 +66,11 @@ void set_active_of_selection(SelectionEditContext& ctx, bool flag)
             DrawObject& o = m.object_at(p);
             if (o.selected.is_set() && o.active.is_set() != flag) {
                 o.active = ByteFlag::from(flag);
-                ctx.side_windows.draw_object(m.slot_at(p));
+                ctx.canvas.draw_object_normal(m.slot_at(p));
             }
         }
     });
-    ctx.side_windows.refresh_object_manager(int16_t {-1});
+    notify(ctx.undo.hooks.changes, Change::ObjectList);
 }
 
 void delete_selection(SelectionEditContext& ctx)
@@ -101,7 +101,7 @@ void delete_selection(SelectionEditContext& ctx)
     ctx.layers.update_tool_buttons(m, false);
     // The removed objects still carry their selected flag here.
     validate_tree_view(ctx.selections, m);
-    ctx.side_windows.selections_changed();
+    notify(ctx.undo.hooks.changes, Change::SavedSelections);
     refresh_after(ctx);
 }
 

@@ -1,23 +1,29 @@
 // The edit operations on the selected objects that the menus and the object
 // list share: assign a tool, mark active or inactive, delete. Each records
-// its undo step pair and then refreshes what it changed.
+// its undo step pair, tells the program's hub what changed (the windows
+// refresh) and brings the command layer and the canvas up to date.
 #pragma once
 
 #include <cstdint>
 
+#include "canvas/canvas_port.h"
 #include "document/undo.h"
 #include "model/selection_records.h"
-#include "sidelists/side_window_port.h"
+#include "state/command_layer_port.h"
 #include "state/editor_state.h"
 
 namespace korvida {
 
+// The windows learn what changed from undo.hooks.changes: the object list
+// (Change::ObjectList), the saved selections (Change::SavedSelections) and
+// the tool buttons (Change::ToolsInUse).
 struct SelectionEditContext {
     UndoContext undo;
     ToolLayers& layers;
     SelectionTree& selections;
     EditorState& editor;
-    SideWindowPort& side_windows;
+    CommandLayerPort& commands;
+    CanvasPort& canvas;
 };
 
 // Gives every selected object tool n (kept within 1..10) and the tool field

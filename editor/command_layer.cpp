@@ -4,7 +4,6 @@
 #include "canvas/canvas_view.h"
 #include "document/undo.h"
 #include "sidelists/selection_manager.h"
-#include "sidelists/side_window_port.h"
 
 namespace korvida {
 
@@ -51,15 +50,6 @@ DrawObject* CommandContext::current() const
 }
 
 namespace {
-
-// An unset interface's stand-in; the interfaces keep no state, so one serves
-// every context.
-template <typename Port>
-Port& or_nothing(Port* port)
-{
-    static Port nothing;
-    return port ? *port : nothing;
-}
 
 // Runs step on the undo ring's view of the context's tables; nothing while
 // the context has no undo ring.
@@ -109,11 +99,6 @@ View3DPort& CommandContext::view3d() const
     return or_nothing(ports.view3d);
 }
 
-SideWindowPort& CommandContext::side_windows() const
-{
-    return or_nothing(ports.side_windows);
-}
-
 void CommandContext::record_undo_step(const QString& description, bool copy_leads) const
 {
     with_undo(*this, [&description, copy_leads](UndoContext& ctx) {
@@ -137,7 +122,7 @@ void CommandContext::save_selection() const
     if (!selections)
         return;
     korvida::save_selection(*selections, model);
-    side_windows().selections_changed();
+    notify(form.changes, Change::SavedSelections);
 }
 
 void CommandContext::build_segment_list() const

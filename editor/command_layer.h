@@ -172,7 +172,6 @@ struct CommandContext {
     EditOperations& edits() const;
     CamOperations& cam() const;
     View3DPort& view3d() const;
-    SideWindowPort& side_windows() const;
 
     // A step of changed vectors (icon 11) with this description; with
     // copy_leads the lead arcs' chains are kept as well.

@@ -242,10 +242,22 @@ void enter_measure_mode(CommandContext& c)
     c.editor.edit_mode = EditMode::MeasureFirst;
 }
 
+namespace {
+
+// The start-point and lead-arc picks work on the current object: one that
+// is in the drawing, not a deleted slot.
+const DrawObject* live_current(const CommandContext& c)
+{
+    const DrawObject* o = c.current();
+    return o && c.model.is_live(c.model.current_object) ? o : nullptr;
+}
+
+} // namespace
+
 void enter_start_point_mode(CommandContext& c)
 {
     // The pick needs an object to set the start point of.
-    const DrawObject* o = c.current();
+    const DrawObject* o = live_current(c);
     if (!o)
         return;
     disable_object_commands(c, true);
@@ -272,6 +284,10 @@ void reverse_direction_tool(CommandContext& c)
         return;
     c.form.set_cursor(CanvasCursor::Arrow);
     c.cam().reverse_direction(c.model.current_object);
+    // The reversal ends in object selection.
+    release_cad_buttons(c);
+    c.toolbars.cad.set_pressed(1, true);
+    c.editor.edit_mode = EditMode::Select;
     c.toolbars.view.set_pressed(QStringLiteral("richtung"), true);
     c.canvas().redraw_canvas(false);
 }
@@ -280,6 +296,8 @@ namespace {
 
 void enter_lead_arc_mode(CommandContext& c, bool lead_in)
 {
+    if (!live_current(c))
+        return;
     for (int32_t p = 0; p <= c.model.last_object_index; ++p) {
         const DrawObject& o = c.model.object_at(p);
         if (o.kind == KIND_DRILL && o.selected.raw == 255) {
@@ -412,7 +430,7 @@ void enter_draw_mode(CommandContext& c)
     const int tool = c.toolbars.cad.image(14) - kColorToolImageBase;
     if (tool >= 1 && tool <= 10)
         c.layers.draw_tool = tool;
-    c.side_windows().refresh_object_manager(0);
+    notify(c.form.changes, Change::ObjectMarks);
     update_edit_commands(c);
     update_cam_commands(c);
     c.toolbars.draw_tools.set_shown(false);

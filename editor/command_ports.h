@@ -1,7 +1,8 @@
-// What the command layer asks of the canvas, of the windows and of the
-// subsystems still to come, one small interface per purpose. The program
-// holds each as a pointer set once (the main window sets the canvas, window
-// and document ones, the program its own edit and CAM operations); every
+// What the command layer asks of the windows and of the subsystems still to
+// come, one small interface per purpose (the canvas' is canvas/canvas_port.h,
+// the command layer's own state/command_layer_port.h). The program holds each
+// as a pointer set once (the main window sets the canvas, window, document and
+// command-layer ones, the program its own edit and CAM operations); every
 // operation does nothing by default and a query gives the value a missing
 // canvas would, so the command layer runs without windows, in tools and tests.
 #pragma once
@@ -9,53 +10,13 @@
 #include <QString>
 #include <cstdint>
 
+#include "canvas/canvas_port.h"
 #include "editor/program_windows.h"
-#include "model/geometry.h"
-#include "sidelists/side_window_port.h"
+#include "state/command_layer_port.h"
 
 namespace korvida {
 
 enum class InputBar : uint8_t;
-
-// The canvas: redraws, the objects and markers drawn over the drawing, the
-// view plane and the conversions from pixels.
-class CanvasPort {
-public:
-    virtual ~CanvasPort() = default;
-
-    virtual void redraw_canvas(bool /*skip_preview*/) { }
-    // Shows what was drawn since the last refresh.
-    virtual void repaint_canvas() { }
-    // Extents, fitted view, redraw.
-    virtual void zoom_to_fit() { }
-    // make_draw_options + draw_object; the pass variant sets the pass flag
-    // (no direction marks).
-    virtual void draw_object_normal(int32_t /*slot*/) { }
-    virtual void draw_object_pass(int32_t /*slot*/) { }
-    virtual void draw_start_marker(int32_t /*slot*/) { }
-    virtual void draw_node_markers(int32_t /*slot*/, bool /*erase*/) { }
-    virtual void draw_marker(int /*code*/, IntPoint /*pixel*/) { }
-    // The white ring at the transform bar's relative point (its X and Y fields).
-    virtual void draw_relative_point_marker() { }
-    virtual IntPoint snap_point(IntPoint pixel) { return pixel; }
-    virtual IntPoint model_to_screen(IntPoint p) { return p; }
-    virtual int32_t screen_to_model_length(int32_t pixels) { return pixels; }
-    virtual int view_plane() { return 0; }
-    virtual void set_view_plane(int /*plane*/) { }
-    virtual void focus_canvas() { }
-
-    // The canvas' mouse handlers (button 1 left, 2 right; shift as the
-    // platform gives it), the preview of the command in progress at the
-    // cursor, and the bar of the one selected object.
-    virtual void mouse_down(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) { }
-    virtual void mouse_up(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) { }
-    virtual void draw_mode_preview() { }
-    virtual void open_property_bar() { }
-    // The live mouse: the cursor in canvas pixels and the buttons held.
-    virtual IntPoint cursor_pixel() { return {}; }
-    virtual bool left_button_down() { return false; }
-    virtual bool right_button_down() { return false; }
-};
 
 // The windows the menus and toolbars open or switch, and the program's end.
 class WindowOpener {
@@ -113,6 +74,13 @@ public:
     virtual ~CamOperations() = default;
 
     virtual void reverse_direction(int32_t /*slot*/) { }
+    // The canvas picks: vertex `node` of the object becomes its start point
+    // (true when it changed); the lead arc of the current object (and, when
+    // the user agrees, of the other selected objects) towards the model point
+    // `pick`; the zero or reference point `choice` at the model point.
+    virtual bool change_start_point(int32_t /*slot*/, int32_t /*node*/) { return false; }
+    virtual void set_lead_arcs(IntPoint /*pick*/, bool /*lead_in*/, double /*side_correction*/) { }
+    virtual void set_reference_point(int /*choice*/, int /*view_plane*/, IntPoint /*point*/) { }
     virtual void compute_radius_compensation(int32_t /*slot*/) { }
     virtual void optimize_move_right() { } // frmOptimize.Command1_Click
     virtual void optimize_move_left() { }  // frmOptimize.Command2_Click
@@ -138,8 +106,18 @@ struct CommandPorts {
     EditOperations* edits = nullptr;
     CamOperations* cam = nullptr;
     View3DPort* view3d = nullptr;
-    // The side windows; the selection edits use them as well.
-    SideWindowPort* side_windows = nullptr;
+    // The command layer itself, as the selection edits, the construction
+    // layer and the side windows reach it.
+    CommandLayerPort* command_layer = nullptr;
 };
+
+// `port`, or while it is unset a stand-in that does nothing; the interfaces
+// keep no state, so one stand-in serves every caller.
+template <typename Port>
+Port& or_nothing(Port* port)
+{
+    static Port nothing;
+    return port ? *port : nothing;
+}
 
 } // namespace korvida

@@ -51,7 +51,7 @@ void drop_shape_edit(CommandContext& c, int preview_kind)
     c.model.current_object = -1;
     c.editor.edit_mode = EditMode::Idle;
     c.editor.property_bar_open = false;
-    c.side_windows().refresh_object_manager(0);
+    notify(c.form.changes, Change::ObjectMarks);
 }
 
 // The common ending, in order.

@@ -69,7 +69,7 @@ void after_selection(CommandContext& c)
 {
     update_edit_commands(c);
     update_cam_commands(c);
-    c.side_windows().refresh_object_manager(0);
+    notify(c.form.changes, Change::ObjectMarks);
     c.canvas().redraw_canvas(false);
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "canvas/render/canvas_renderer.h"
+#include "machine/fraes_manual.h"
 #include "machine/fraes_window.h"
 #include "machine/job_options_page.h"
 #include "platform/private_profile.h"
@@ -102,7 +103,7 @@ void Fraes::connect_job()
                                         ObjectSource {&program_.drawing, &program_.pool, false, 4000}, *job_port_);
     job_->changes = &program_.changes;
     job_port_->job = job_.get();
-    job_port_->window = link_hooks_.get();
+    job_port_->window = &manual->key_hooks();
     job_port_->on_tool_change = [this](const QString& name) {
         const QString text = QStringLiteral("Werkzeugwechsel\n\nBitte Werkzeug\n%1\neinlegen").arg(name);
         // The second button is the job button's abort, which the prompt

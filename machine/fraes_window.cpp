@@ -16,6 +16,8 @@
 #include "canvas/canvas_view.h"
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/widget/canvas_widget.h"
+#include "machine/fraes_manual.h"
+#include "machine/io_panel.h"
 #include "machine/job_options_page.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
@@ -77,14 +79,6 @@ QFrame* page_frame(QWidget* parent, const char* name, const QRect& r)
     return f;
 }
 
-// The link's view of the window: the job button's state for the hand
-// terminal.
-struct WindowLinkHooks : MillingWindowHooks {
-    std::function<bool()> aborts, enabled;
-    bool job_button_aborts() const override { return aborts && aborts(); }
-    bool job_button_enabled() const override { return enabled && enabled(); }
-};
-
 int px(int twips)
 {
     return static_cast<int>(std::lround(twips / 15.0));
@@ -120,14 +114,16 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
     ControllerLink& link = program_.link;
     link.user_port = user_;
     program_.planner.user_port = user_; // a refused move says why
-    auto link_hooks = std::make_unique<WindowLinkHooks>();
-    link_hooks->aborts = [this] { return start_button->text() == QStringLiteral("Abbrechen"); };
-    link_hooks->enabled = [this] { return start_button->isEnabled(); };
-    link_hooks->document_open_flag = &program_.document.document_open;
-    link_hooks_ = std::move(link_hooks);
+    // The link's view of the window: the hand terminal's actions and the
+    // job button's state.
+    create_manual_controls();
+    ManualKeyHooks& link_hooks = manual->key_hooks();
+    link_hooks.aborts = [this] { return start_button->text() == QStringLiteral("Abbrechen"); };
+    link_hooks.enabled = [this] { return start_button->isEnabled(); };
+    link_hooks.document_open_flag = &program_.document.document_open;
     hooks_before_ = link.hooks;
-    link.hooks = link_hooks_.get();
-    connect_job(); // the job takes the link's alarms while it runs
+    link.hooks = &link_hooks;
+    connect_job(); // the job takes the link's alarms while it runs and hands the rest on
     link.exit_flag = &program_.program.exit_flag;
     connection_->poll.view = &poll_view_;
     // The position labels follow the machine; the job clock, the alarm
@@ -160,7 +156,7 @@ Fraes::~Fraes()
     unregister_blocked_window(this);
     ControllerLink& link = program_.link;
     link.user_port = nullptr;
-    if (link.hooks == link_hooks_.get() || link.hooks == job_port_.get())
+    if (link.hooks == &manual->key_hooks() || link.hooks == job_port_.get())
         link.hooks = hooks_before_;
     program_.planner.user_port = nullptr;
 }
@@ -358,8 +354,15 @@ void Fraes::Form_Activate()
 
 void Fraes::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            Form_Activate();
+            manual->window_activated();
+            io_panel->layout_io_panel();
+        } else {
+            manual->window_deactivated();
+        }
+    }
     QWidget::changeEvent(event);
 }
 
@@ -448,6 +451,11 @@ bool Fraes::PollView::document_open()
 bool Fraes::PollView::redraw_busy()
 {
     return window.canvas_.redraw_running;
+}
+
+void Fraes::PollView::refresh_io_panel()
+{
+    window.io_panel->refresh_io_panel();
 }
 
 void Fraes::PollView::draw_machine_trace()

@@ -26,6 +26,8 @@ namespace korvida {
 class WindowUserPort;
 class CanvasRenderer;
 class JobOptionsPages;
+class FraesManual;
+class IoPanel;
 struct Program;
 
 // Where the window connects; empty texts take the program's own settings.
@@ -94,6 +96,9 @@ public:
     void hide_click();
     // Shows the hidden window again at its stored place.
     void show_at_stored_place();
+    // Jogging, the points and the I/O panel (children of the window).
+    FraesManual* manual = nullptr;
+    IoPanel* io_panel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -109,6 +114,7 @@ private:
     void upload_finished();
     void Form_Activate();
     void draw_tool_marker(int16_t mode);
+    void create_manual_controls();
     bool ask_abort_job(const QString& text);
     void create_job_controls();
     void connect_job();
@@ -123,6 +129,7 @@ private:
         bool redraw_busy() override;
         void draw_tool_marker(int16_t mode) override { window.draw_tool_marker(mode); }
         void draw_machine_trace() override;
+        void refresh_io_panel() override;
         double seconds_of_day() override;
         Fraes& window;
     };
@@ -133,7 +140,6 @@ private:
     UserPort* user_ = nullptr;
     PollView poll_view_ {*this};
     std::unique_ptr<MillingConnection> connection_;
-    std::unique_ptr<MillingWindowHooks> link_hooks_;
     MillingWindowHooks* hooks_before_ = nullptr;
     QTimer* exit_watch_ = nullptr;
     bool loaded_ = false;

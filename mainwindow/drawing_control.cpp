@@ -8,6 +8,7 @@
 #include "document/document_commands.h"
 #include "editor/command_modes.h"
 #include "editor/toolbar_commands.h"
+#include "mainwindow/cam_control.h"
 #include "mainwindow/form1.h"
 
 namespace korvida {
@@ -67,7 +68,7 @@ bool run_drawing_control_line(Form1& main, const std::string& line)
             !path.empty() && main.documents().save_drawing(QString::fromStdString(path)) == SaveResult::Saved;
         answer(saved ? "save ok" : "save failed");
     } else {
-        return false;
+        return run_cam_control_line(main, line);
     }
     std::fflush(stdout);
     return true;

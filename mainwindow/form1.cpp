@@ -22,7 +22,6 @@
 #include "mainwindow/tool_layer_buttons.h"
 #include "params/param_dialog.h"
 #include "platform/widgets/msgbox2.h"
-#include "sidelists/side_window_port.h"
 
 namespace korvida {
 
@@ -54,12 +53,13 @@ Form1::~Form1()
     // The drawing model's and the command layer's hooks point into this window.
     subscriptions_.clear();
     unwire_canvas_events();
-    program_.ports.side_windows = nullptr;
+    program_.ports.command_layer = nullptr;
     program_.ports.canvas = nullptr;
     program_.ports.windows = nullptr;
     program_.ports.documents = nullptr;
     program_.edit_operations.user = nullptr;
-    side_windows_.form = nullptr;
+    program_.cam_operations.user = nullptr;
+    tool_values_.form = nullptr;
     command_link_.form = nullptr;
     document_link_.form = nullptr;
     program_.command_hooks = CommandHooks {};

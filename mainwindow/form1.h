@@ -23,6 +23,7 @@
 #include "editor/toolbar_commands.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "program/program.h"
+#include "sidelists/tool_value_edit.h"
 
 class QAction;
 class QFrame;
@@ -167,33 +168,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What the side windows and their selection edits ask of this window, its
-    // command layer and parameter dialog; each does nothing until
-    // wire_side_windows() gives it the window.
-    class SideWindowLink final : public SideWindowPort {
+    // The parameter dialog as the object list's depth cells reach it; does
+    // nothing until the dialog and its window exist.
+    class ToolValueLink final : public ToolValueEditor {
     public:
         Form1* form = nullptr;
 
-        ObjectListSource object_list_source() override;
-        void refresh_object_manager(int16_t mode) override;
-        void selections_changed() override;
-        void reset_last_obj() override;
-        void enter_select_mode() override;
-        void update_edit_commands() override;
-        void update_cam_commands() override;
-        void press_select_tool() override;
-        void update_tool_buttons_view() override;
-        void redraw_canvas(int16_t flag) override;
-        void draw_object(int32_t slot) override;
-        void end_construct_preview() override;
-        void open_property_bar() override;
         void edit_tool_value(int column, int entry, const QString& text) override;
-        void document_changed() override;
     };
 
     // What the command layer asks of the canvas, the window and the document
-    // commands; each does nothing until wire_commands() gives it the window.
-    class CommandLink final : public CanvasPort, public WindowOpener, public DocumentActions {
+    // commands, and what the selection edits and the side windows ask of the
+    // command layer; each does nothing until wire_commands() gives it the
+    // window.
+    class CommandLink final : public CanvasPort, public WindowOpener, public DocumentActions, public CommandLayerPort {
     public:
         Form1* form = nullptr;
 
@@ -215,6 +203,7 @@ private:
         void mouse_up(int button, int shift, double x, double y) override;
         void draw_mode_preview() override;
         void open_property_bar() override;
+        void end_construct_preview() override;
         IntPoint cursor_pixel() override;
         bool left_button_down() override;
         bool right_button_down() override;
@@ -227,6 +216,11 @@ private:
         void open_document() override;
         void save_document() override;
         void save_document_as() override;
+
+        void enter_select_mode() override;
+        void update_edit_commands() override;
+        void update_cam_commands() override;
+        void press_select_tool() override;
     };
 
     // The readers and the writer behind the document commands, and the
@@ -287,7 +281,8 @@ private:
 
     Program& program_;
     std::vector<ChangeHub::Subscription> subscriptions_;
-    SideWindowLink side_windows_;
+    ToolValueLink tool_values_;
+    bool side_windows_wired_ = false; // the lists exist once wire_side_windows() ran
     CommandLink command_link_;
     // The canvas' drawing surface and renderer (the widget draws through them).
     std::unique_ptr<CanvasSurface> canvas_surface_;

@@ -30,7 +30,6 @@
 #include "mainwindow/toolbar_icons.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/input_state.h"
-#include "sidelists/side_window_port.h"
 #include "state/program_state.h"
 
 namespace korvida {
@@ -254,8 +253,10 @@ void Form1::wire_commands()
     program_.ports.canvas = &command_link_;
     program_.ports.windows = &command_link_;
     program_.ports.documents = &command_link_;
+    program_.ports.command_layer = &command_link_;
     // A refused edit (a result outside the model range) says why here.
     program_.edit_operations.user = user_;
+    program_.cam_operations.user = user_;
     // The construction layer draws its preview on this canvas.
     program_.construct_painter = &r;
     h.construct = &program_.construct;
@@ -394,6 +395,38 @@ void Form1::CommandLink::open_property_bar()
 {
     if (form && form->canvas_events_)
         form->canvas_events_->selection().open_property_bar();
+}
+
+void Form1::CommandLink::end_construct_preview()
+{
+    if (form && form->commands_)
+        close_property_bar(*form->commands_, true, false);
+}
+
+// The command layer's parts exist once wire_commands() has made them; until
+// then these do nothing.
+void Form1::CommandLink::enter_select_mode()
+{
+    if (form && form->commands_)
+        korvida::enter_select_mode(*form->commands_);
+}
+
+void Form1::CommandLink::update_edit_commands()
+{
+    if (form && form->commands_)
+        korvida::update_edit_commands(*form->commands_);
+}
+
+void Form1::CommandLink::update_cam_commands()
+{
+    if (form && form->commands_)
+        korvida::update_cam_commands(*form->commands_);
+}
+
+void Form1::CommandLink::press_select_tool()
+{
+    if (form && form->commands_)
+        form->commands_->toolbars.cad.set_pressed(1, true);
 }
 
 IntPoint Form1::CommandLink::cursor_pixel()

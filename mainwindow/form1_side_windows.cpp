@@ -1,6 +1,6 @@
-// Main window: the three side windows and the port through which they and the
-// rest of the program reach the window (refresh of the object list, the undo list, the
-// saved selections after loads and removals).
+// Main window: the three side windows, the changes they follow (the object
+// list, the undo list, the saved selections, the tool buttons, the caption)
+// and the parameter dialog behind the object list's depth cells.
 #include "mainwindow/form1.h"
 
 #include <QWidget>
@@ -18,7 +18,6 @@
 #include "params/param_dialog.h"
 #include "params/windows/frm_param.h"
 #include "sidelists/selection_manager.h"
-#include "sidelists/side_window_port.h"
 #include "sidelists/tool_value_edit.h"
 #include "state/editor_state.h"
 #include "state/options.h"
@@ -27,23 +26,24 @@ namespace korvida {
 
 void Form1::create_side_windows()
 {
-    SideWindowPort& h = side_windows_;
+    const SideWindowLinks links {program_.ports, &program_.changes};
     frmUndoManager = new FrmUndoManager(
-        UndoManagerContext {program_.undo, program_.editor, h, [this] { return program_.undo_context(); }}, client);
-    frmObjManager = new FrmObjManager(ObjectManagerContext {program_.drawing, program_.document, program_.editor, h,
+        UndoManagerContext {program_.undo, program_.editor, links, [this] { return program_.undo_context(); }}, client);
+    frmObjManager = new FrmObjManager(ObjectManagerContext {program_.drawing, program_.document, program_.editor, links,
+                                                            program_.machine, program_.options,
                                                             [this]() -> UserPort& { return *user_; },
                                                             [this] { return program_.selection_edit_context(); },
-                                                            &program_.cam_operations},
+                                                            &program_.cam_operations, &tool_values_},
                                       client);
-    frmSelManager = new FrmSelManager(SelManagerContext {program_.selections, program_.drawing, program_.editor, h,
+    frmSelManager = new FrmSelManager(SelManagerContext {program_.selections, program_.drawing, program_.editor, links,
                                                          [this] { return program_.selection_edit_context(); }},
                                       client);
 }
 
 void Form1::wire_side_windows()
 {
-    side_windows_.form = this;
-    program_.ports.side_windows = &side_windows_;
+    side_windows_wired_ = true;
+    tool_values_.form = this;
 
     on_change(Change::Undo, [this] { frmUndoManager->fill_undo_list(); });
     // A changed selection shows in the object list and its saved selections.
@@ -59,12 +59,19 @@ void Form1::wire_side_windows()
         frmUndoManager->fill_undo_list();
         refresh_object_manager(-1);
     });
+    // What the selection edits, the construction layer, the command layer
+    // and the side windows changed.
+    on_change(Change::ObjectList, [this] { refresh_object_manager(-1); });
+    on_change(Change::ObjectMarks, [this] { refresh_object_manager(0); });
+    on_change(Change::SavedSelections, [this] { frmSelManager->show_tree(); });
+    on_change(Change::ToolsInUse, [this] { update_tool_buttons_view(); });
+    on_change(Change::Modified, [this] { setWindowTitle(documents_->caption()); });
 }
 
 void Form1::refresh_object_manager(int mode)
 {
     // The lists exist once the side windows are wired.
-    if (!side_windows_.form)
+    if (!side_windows_wired_)
         return;
     // Every refill first takes out saved-selection nodes of objects that left
     // the drawing, so an old node never names a slot used again.
@@ -73,104 +80,14 @@ void Form1::refresh_object_manager(int mode)
     frmObjManager->refresh_object_manager(static_cast<int16_t>(mode));
 }
 
-// --- what the side windows ask of the window
+// --- the parameter dialog behind the object list's depth cells
 
-ObjectListSource Form1::SideWindowLink::object_list_source()
-{
-    return form ? korvida::object_list_source(form->program_.machine, form->program_.options.ignore_speed)
-                : ObjectListSource {};
-}
-
-void Form1::SideWindowLink::refresh_object_manager(int16_t mode)
-{
-    if (form)
-        form->refresh_object_manager(mode);
-}
-
-void Form1::SideWindowLink::selections_changed()
-{
-    if (form)
-        form->frmSelManager->show_tree();
-}
-
-void Form1::SideWindowLink::reset_last_obj()
-{
-    if (form)
-        form->frmObjManager->last_obj = 0;
-}
-
-// The command layer's parts exist once wire_commands() has made them; until
-// then these do nothing.
-void Form1::SideWindowLink::enter_select_mode()
-{
-    if (form && form->commands_)
-        korvida::enter_select_mode(*form->commands_);
-}
-
-void Form1::SideWindowLink::update_edit_commands()
-{
-    if (form && form->commands_)
-        korvida::update_edit_commands(*form->commands_);
-}
-
-void Form1::SideWindowLink::update_cam_commands()
-{
-    if (form && form->commands_)
-        korvida::update_cam_commands(*form->commands_);
-}
-
-void Form1::SideWindowLink::press_select_tool()
-{
-    if (form && form->commands_)
-        form->commands_->toolbars.cad.set_pressed(1, true);
-}
-
-void Form1::SideWindowLink::update_tool_buttons_view()
-{
-    if (form)
-        form->update_tool_buttons_view();
-}
-
-void Form1::SideWindowLink::redraw_canvas(int16_t flag)
-{
-    if (!form)
-        return;
-    if (form->view_port_)
-        form->view_port_->redraw_canvas(flag != 0);
-    else
-        form->canvas_area->update();
-}
-
-void Form1::SideWindowLink::draw_object(int32_t slot)
-{
-    if (form && form->commands_)
-        form->commands_->canvas().draw_object_normal(slot);
-}
-
-void Form1::SideWindowLink::end_construct_preview()
-{
-    if (form && form->commands_)
-        close_property_bar(*form->commands_, true, false);
-}
-
-void Form1::SideWindowLink::open_property_bar()
-{
-    if (form)
-        form->command_link_.open_property_bar();
-}
-
-void Form1::SideWindowLink::edit_tool_value(int column, int entry, const QString& text)
+void Form1::ToolValueLink::edit_tool_value(int column, int entry, const QString& text)
 {
     if (!form || !form->param_dialog_ || !form->frmParam)
         return;
     korvida::edit_tool_value(*form->param_dialog_, column, entry, text);
     form->frmParam->refresh();
-}
-
-void Form1::SideWindowLink::document_changed()
-{
-    if (form)
-        form->setWindowTitle(form->documents_->caption());
 }
 
 } // namespace korvida

@@ -26,7 +26,6 @@
 #include "platform/program_files.h"
 #include "platform/tarvo/tarvo.h"
 #include "platform/widgets/msgbox2.h"
-#include "sidelists/side_window_port.h"
 #include "sidelists/tool_value_edit.h"
 #include "state/program_state.h"
 
@@ -47,7 +46,6 @@ void Form1::wire_canvas()
     // compensation reads the tool table.
     program_.canvas_hooks.links = &program_.canvas_links;
     program_.compensation.machine = &program_.machine;
-    window_port_->on_redraw = [this] { redraw_canvas(); };
 
     // New and Open fit the view once they are done (the command layer's
     // after_document_start); undo and redo draw the drawing they restored.
@@ -58,6 +56,8 @@ void Form1::wire_canvas()
     // Whatever changed the document's state, the canvas shows it: the drawing,
     // or the white of no document.
     on_change(Change::Document, [this] { redraw_canvas(); });
+    // Applied parameters show in the tool colours.
+    on_change(Change::Parameters, [this] { redraw_canvas(); });
     redraw_canvas();
 }
 
@@ -85,11 +85,10 @@ void Form1::wire_parameters(const Form1Settings& settings)
     env.job_running = &program_.fraes.job_running;
     env.user = user_;
     env.links = &program_.conversion_links;
-    env.redraw = [this] { redraw_canvas(); };
+    env.changes = &program_.changes;
     param_dialog_ = std::make_unique<ParamDialog>(program_.params, program_.machine, program_.tool_layers,
                                                   program_.document, std::move(env));
     ParamDialog& dialog = *param_dialog_;
-    dialog.refresh_tool_layer_buttons = [this] { update_tool_buttons_view(); };
 
     const QString name = QString::fromLatin1(kDefaultParamFile);
     const QString read_from =
@@ -108,10 +107,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
     auto* macro_page = new QVBoxLayout(frmParam->macro_page);
     macro_page->setContentsMargins(0, 0, 0, 0);
     macro_page->addWidget(frmMakro);
-    dialog.select_first_macro_entries = [this] {
-        frmMakro->set_pin_names(macro_pin_names(program_.machine));
-        frmMakro->bring_to_front();
-    };
+    frmParam->macro_window = frmMakro;
 
     program_.param_follow_up = &dialog.follow_up();
 

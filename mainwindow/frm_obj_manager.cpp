@@ -7,7 +7,9 @@
 
 #include "platform/widgets/ext_list_view.h"
 #include "sidelists/object_list.h"
-#include "sidelists/side_window_port.h"
+#include "sidelists/tool_value_edit.h"
+#include "state/editor_state.h"
+#include "state/options.h"
 
 namespace korvida {
 
@@ -132,7 +134,7 @@ void FrmObjManager::refresh_object_manager(int16_t mode)
     const ObjectPage page = current_page();
     set_up_scroll_bar(page);
     if (mode == -1) {
-        const ObjectListSource source = ctx_.side_windows.object_list_source();
+        const ObjectListSource source = object_list_source(ctx_.machine, ctx_.options.ignore_speed);
         const ObjectListPage rows =
             build_object_list_page(ctx_.model, source, object_list->height() * 15, page_scroll->value(), scroll_scale);
         object_list->setUpdatesEnabled(false);
@@ -150,7 +152,7 @@ void FrmObjManager::refresh_object_manager(int16_t mode)
         colour_rows();
     }
     repaint_list();
-    const int anchor = last_obj - page.first_row + 1;
+    const int anchor = ctx_.editor.last_obj - page.first_row + 1;
     object_list->clearSelection();
     if (anchor >= 1 && anchor <= object_list->row_count())
         object_list->set_row_highlight(anchor, true);

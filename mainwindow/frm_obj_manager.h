@@ -21,9 +21,11 @@ class UserPort;
 struct DocumentState;
 struct DrawingModel;
 struct EditorState;
+struct MachineState;
+struct OptionValues;
+class ToolValueEditor;
 struct ObjectPage;
 struct SelectionEditContext;
-class SideWindowPort;
 class CamOperations;
 
 // What the window works on; the program's tables unless a test gives its own.
@@ -31,13 +33,19 @@ struct ObjectManagerContext {
     DrawingModel& model;
     DocumentState& document;
     EditorState& editor;
-    SideWindowPort& side_windows;
+    SideWindowLinks links;
+    // The tool table and the speed option the list shows.
+    const MachineState& machine;
+    const OptionValues& options;
     // The questions (the main window's port, known once its documents are wired).
     std::function<UserPort&()> user;
     // The context of the selection edits (tool, active, delete).
     std::function<SelectionEditContext()> edits;
     // Recomputes the compensated paths after a side edit; none: not recomputed.
     CamOperations* cam = nullptr;
+    // Takes the depth cells' values into the parameter dialog; none: they
+    // are not taken.
+    ToolValueEditor* tool_values = nullptr;
 };
 
 class FrmObjManager : public SideWindow {
@@ -55,7 +63,6 @@ public:
     std::map<QString, QIcon> active_icons; // ImageList1: "off", "on"
 
     double scroll_scale = 1;
-    int32_t last_obj = 0;
     bool shift_pressed = false;
     bool strg_pressed = false;
 

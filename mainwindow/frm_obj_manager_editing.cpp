@@ -12,8 +12,9 @@
 #include "platform/widgets/input_state.h"
 #include "sidelists/object_editing.h"
 #include "sidelists/object_list.h"
-#include "sidelists/side_window_port.h"
+#include "sidelists/tool_value_edit.h"
 #include "state/editor_state.h"
+#include "state/options.h"
 
 namespace korvida {
 
@@ -27,7 +28,7 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
 {
     EditorState& ed = ctx_.editor;
     DrawingModel& m = ctx_.model;
-    SideWindowPort& h = ctx_.side_windows;
+    CommandLayerPort& h = ctx_.links.commands();
     ed.noselect = command_under_way(ed.edit_mode);
     if (shape_just_made(ed.edit_mode)) {
         ed.noselect = false;
@@ -44,7 +45,7 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
     if (key_down(kVkLeft) || key_down(VK_RIGHT))
         return;
     if (ed.property_bar_open && m.current_object != -1) {
-        h.end_construct_preview();
+        ctx_.links.canvas().end_construct_preview();
         ed.property_bar_open = false;
     }
     const ObjectPage page = current_page();
@@ -55,7 +56,7 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
         std::vector<int32_t> slot_list;
         for (int i = 1; i <= object_list->row_count(); ++i)
             slot_list.push_back(slot_of_row_key(object_list->row_key(i)));
-        click_object_rows(m, slot_list, page.first_row, c, shift_pressed, strg_pressed, last_obj);
+        click_object_rows(m, slot_list, page.first_row, c, shift_pressed, strg_pressed, ed.last_obj);
         colour_rows();
         object_list->clearSelection();
         repaint_list();
@@ -69,7 +70,7 @@ void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
             object_list->setFocus();
         }
     }
-    h.redraw_canvas(int16_t {0});
+    ctx_.links.canvas().redraw_canvas(false);
     if (!object_list->editor_open())
         object_list->setFocus();
     h.update_edit_commands();
@@ -106,7 +107,7 @@ void FrmObjManager::open_editor()
 void FrmObjManager::fill_tool_combo()
 {
     object_list->ComboClear();
-    const ObjectListSource source = ctx_.side_windows.object_list_source();
+    const ObjectListSource source = object_list_source(ctx_.machine, ctx_.options.ignore_speed);
     for (const ToolView& t : source.tools)
         object_list->ComboAddItem(t.name);
 }
@@ -150,12 +151,12 @@ void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)
         changed = !(before == ctx_.document.document_modified);
     }
     if (changed)
-        ctx_.side_windows.document_changed();
+        ctx_.links.notify(Change::Modified);
     refresh_object_manager(-1);
     if (!failed.empty())
         ctx_.user().message_box(side_failure_message(failed), QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"),
                                 QStringLiteral("Abbrechen"));
-    ctx_.side_windows.redraw_canvas(int16_t {0});
+    ctx_.links.canvas().redraw_canvas(false);
 }
 
 void FrmObjManager::ExtLV1_TextEditDone(const QString& new_text)
@@ -165,8 +166,8 @@ void FrmObjManager::ExtLV1_TextEditDone(const QString& new_text)
     if (slot >= 0 && static_cast<size_t>(slot) < ctx_.model.object_table.size() &&
         (column == COL_FIRST_DEPTH || column == COL_STEP_DOWN || column == COL_PASSES)) {
         const int entry = ctx_.model.object_table[static_cast<size_t>(slot)].tool - 1;
-        if (entry >= 0 && entry < 10)
-            ctx_.side_windows.edit_tool_value(column, entry, new_text);
+        if (entry >= 0 && entry < 10 && ctx_.tool_values)
+            ctx_.tool_values->edit_tool_value(column, entry, new_text);
     }
     refresh_object_manager(-1);
 }

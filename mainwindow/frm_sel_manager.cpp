@@ -7,7 +7,6 @@
 #include "edit/selection_edits.h"
 #include "sidelists/object_editing.h"
 #include "sidelists/selection_manager.h"
-#include "sidelists/side_window_port.h"
 #include "state/editor_state.h"
 
 namespace korvida {
@@ -90,7 +89,8 @@ void FrmSelManager::ValidateTreeView()
 void FrmSelManager::TreeView1_NodeClick(size_t index)
 {
     EditorState& ed = ctx_.editor;
-    SideWindowPort& h = ctx_.side_windows;
+    CommandLayerPort& h = ctx_.links.commands();
+    CanvasPort& canvas = ctx_.links.canvas();
     ed.noselect = false;
     if (shape_just_made(ed.edit_mode)) {
         ctx_.model.current_object = -1;
@@ -104,12 +104,12 @@ void FrmSelManager::TreeView1_NodeClick(size_t index)
     }
     const int32_t drawn = select_saved_node(ctx_.tree, index, ctx_.model);
     if (drawn >= 0)
-        h.draw_object(drawn);
-    h.open_property_bar();
-    h.redraw_canvas(int16_t {0});
+        canvas.draw_object_normal(drawn);
+    canvas.open_property_bar();
+    canvas.redraw_canvas(false);
     h.update_edit_commands();
     h.update_cam_commands();
-    h.refresh_object_manager(int16_t {0});
+    ctx_.links.notify(Change::ObjectMarks);
     ctx_.editor.view_3d_rebuild = 1;
 }
 

@@ -18,13 +18,12 @@ struct DrawingModel;
 struct EditorState;
 struct SelectionEditContext;
 struct SelectionTree;
-class SideWindowPort;
 
 struct SelManagerContext {
     SelectionTree& tree;
     DrawingModel& model;
     EditorState& editor;
-    SideWindowPort& side_windows;
+    SideWindowLinks links;
     std::function<SelectionEditContext()> edits;
 };
 

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QTreeWidget>
 
-#include "sidelists/side_window_port.h"
 #include "sidelists/undo_list.h"
 #include "state/editor_state.h"
 
@@ -82,13 +81,13 @@ void FrmUndoManager::ListView1_ItemClick(int r)
     EditorState& ed = ctx_.editor;
     if (ed.edit_mode != EditMode::Select && ed.edit_mode != EditMode::NodeEdit) {
         ed.edit_mode = EditMode::Select;
-        ctx_.side_windows.press_select_tool();
+        ctx_.links.commands().press_select_tool();
     }
     UndoContext undo = ctx_.undo();
     undo_to_row(undo, r);
     fill_undo_list();
-    ctx_.side_windows.refresh_object_manager(int16_t {-1});
-    ctx_.side_windows.redraw_canvas(int16_t {0});
+    ctx_.links.notify(Change::ObjectList);
+    ctx_.links.canvas().redraw_canvas(false);
 }
 
 void FrmUndoManager::resizeEvent(QResizeEvent* event)

@@ -15,14 +15,13 @@ class QTreeWidgetItem;
 namespace korvida {
 
 struct EditorState;
-class SideWindowPort;
 struct UndoContext;
 struct UndoRing;
 
 struct UndoManagerContext {
     UndoRing& ring;
     EditorState& editor;
-    SideWindowPort& side_windows;
+    SideWindowLinks links;
     std::function<UndoContext()> undo;
 };
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <iostream>
@@ -51,13 +52,39 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
         std::printf("planned %d records\n", r.records);
 }
 
+// The screen centre of the milling window's control named `name`, or of the
+// entry with that caption in the popup menu now open: "where X Y" or "where none".
+void run_where_line(const std::string& name)
+{
+    const QString wanted = QString::fromStdString(name);
+    QPoint at;
+    bool found = false;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        for (QAction* a : menu->actions())
+            if (a->text() == wanted) {
+                at = menu->mapToGlobal(menu->actionGeometry(a).center());
+                found = true;
+            }
+    if (Fraes* w = milling_window(); w && !found)
+        if (auto* c = w->findChild<QWidget*>(wanted); c && c->isVisible()) {
+            at = c->mapToGlobal(c->rect().center());
+            found = true;
+        }
+    if (found)
+        std::printf("where %d %d\n", at.x(), at.y());
+    else
+        std::printf("where none\n");
+}
+
 // Lines: "open" opens the milling window, "positions" prints its position
-// labels, "plan ..." plans one straight move, "close" closes the window,
-// "quit" closes the main window.
+// labels, "plan ..." plans one straight move, "where NAME" finds a control,
+// "close" closes the window, "quit" closes the main window.
 void run_control_line(Form1& main, const std::string& line)
 {
     if (line.rfind("plan ", 0) == 0) {
         run_plan_line(main.program().planner, line);
+    } else if (line.rfind("where ", 0) == 0) {
+        run_where_line(line.substr(6));
     } else if (line == "open") {
         // As the user opens it: the milling button of the main window.
         if (auto* button = qobject_cast<QAbstractButton*>(main.milling_button))

@@ -205,14 +205,14 @@ void apply_param_block(const ParamBlock& block, bool flag, int32_t layout, Param
 {
     ParamTexts& p = params.param_texts;
     const ParamTexts& b = block.param_texts;
-    if (layout == kParamLayoutOld) {
-        // Nine fields per tool: field 9 keeps the value it had.
-        for (size_t t = 0; t < 11; ++t)
-            for (size_t f = 0; f < 9; ++f)
+    // A tool text the block leaves empty keeps the value in force: the
+    // dialog and the conversion go on with it, and the next block written
+    // carries it. Layout 0 has nine fields per tool; field 9 keeps its value.
+    const size_t fields = layout == kParamLayoutOld ? 9 : p.tool_texts[0].size();
+    for (size_t t = 0; t < p.tool_texts.size(); ++t)
+        for (size_t f = 0; f < fields; ++f)
+            if (!b.tool_texts[t][f].isEmpty())
                 p.tool_texts[t][f] = b.tool_texts[t][f];
-    } else {
-        p.tool_texts = b.tool_texts;
-    }
     p.tool_active = b.tool_active;
     p.tool_box_colors = b.tool_box_colors;
     p.speed_texts = b.speed_texts;

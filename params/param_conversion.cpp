@@ -444,11 +444,16 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
                                   QStringLiteral(" nicht möglich - setze auf Mittelpunktbahn!"),
                               QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"), QStringLiteral("Abbrechen"));
     }
-    if (env.redraw)
-        env.redraw();
+    show_applied_params(env);
+    return outcome;
+}
+
+void show_applied_params(const ConversionEnv& env)
+{
+    if (env.changes)
+        env.changes->notify(Change::Parameters);
     else if (env.user)
         env.user->request_redraw();
-    return outcome;
 }
 
 } // namespace korvida

@@ -12,10 +12,10 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "params/machine_state.h"
 #include "params/param_model.h"
+#include "platform/change_hub.h"
 
 namespace korvida {
 
@@ -43,14 +43,21 @@ public:
 
 // What the conversion reads and tells besides the dialog and the machine state.
 struct ConversionEnv {
-    ToolLayers* layers = nullptr;                   // tool colours, layer switches, drawing tool
-    DrawingModel* drawing = nullptr;                // objects with radius compensation
-    ControllerQueue* queue = nullptr;               // set-up commands
-    UserPort* user = nullptr;                       // messages
-    ConversionDrawingLinks* links = nullptr;        // null: extents all 0, nothing recomputed
-    const bool* job_running = nullptr;              // the milling job's flag; null: no job
-    std::function<void()> redraw;                   // null: the user port's redraw request
+    ToolLayers* layers = nullptr;            // tool colours, layer switches, drawing tool
+    DrawingModel* drawing = nullptr;         // objects with radius compensation
+    ControllerQueue* queue = nullptr;        // set-up commands
+    UserPort* user = nullptr;                // messages
+    ConversionDrawingLinks* links = nullptr; // null: extents all 0, nothing recomputed
+    const bool* job_running = nullptr;       // the milling job's flag; null: no job
+    // Where the applied parameters are told (Change::Parameters: the canvas
+    // shows the drawing in them) and the tool colours and switches
+    // (Change::ToolsInUse); null: the user port's redraw request.
+    const ChangeHub* changes = nullptr;
 };
+
+// The canvas shows the drawing in the applied parameters: Change::Parameters
+// on env.changes, else the user port's redraw request.
+void show_applied_params(const ConversionEnv& env);
 
 enum class ConversionResult {
     Applied,

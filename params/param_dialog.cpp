@@ -78,8 +78,8 @@ void ParamDialog::load_default_params(const QString& path)
 void ParamDialog::update_save_param()
 {
     korvida::update_save_param(model, store.io_page_texts, store.param_texts);
-    if (refresh_tool_layer_buttons)
-        refresh_tool_layer_buttons();
+    // The tool colours and switches as the tool-layer buttons show them.
+    notify(env.changes, Change::ToolsInUse);
 }
 
 void ParamDialog::update_param()
@@ -107,6 +107,12 @@ void ParamDialog::berechne_param_np()
     korvida::berechne_param_np(machine, model, store.param_texts);
 }
 
+void ParamDialog::show_park_position()
+{
+    for (size_t a = 0; a < 3; ++a)
+        model.write(model.park_position[a], store.param_texts.coord_texts[1][a]);
+}
+
 // The values are converted before they are stored: a refused conversion
 // leaves the stored texts and the machine state as they were.
 bool ParamDialog::apply()
@@ -123,12 +129,8 @@ bool ParamDialog::press_ok()
 {
     if (!apply())
         return false;
-    if (document.document_open) {
-        if (env.redraw)
-            env.redraw();
-        else if (env.user)
-            env.user->request_redraw();
-    }
+    if (document.document_open)
+        show_applied_params(env);
     return true;
 }
 
@@ -195,9 +197,6 @@ void ParamDialog::Form_Activate()
             model.total_depths[i].enabled = used;
         }
     }
-    if (select_first_macro_entries)
-        select_first_macro_entries();
-
     model.com_port.entries = list_ports ? list_ports() : QStringList {};
     // The port in use, whether or not it was found.
     model.set_list_text(model.com_port,

@@ -39,8 +39,6 @@ public:
     ConversionEnv env;
 
     std::function<QStringList()> list_ports = available_port_names;
-    std::function<void()> refresh_tool_layer_buttons; // the main window's tool-layer buttons
-    std::function<void()> select_first_macro_entries; // the macro page, on activation
 
     // Start-up, in the main window's order.
     void init_werkzeug_param();
@@ -77,6 +75,8 @@ public:
     ConversionOutcome process_param();
     void verarbeite_makro();
     void berechne_param_np();
+    // The park-position fields take the stored texts.
+    void show_park_position();
 
     // Leave formats the object side window runs after writing a tool value.
     void Text3_LostFocus(int index) { model.leave(model.feed_speeds[static_cast<size_t>(index)]); }
@@ -91,6 +91,7 @@ private:
         void process_param() override { dialog.process_param(); }
         void verarbeite_makro() override { dialog.verarbeite_makro(); }
         void berechne_param_np() override { dialog.berechne_param_np(); }
+        void show_park_position() override { dialog.show_park_position(); }
         ParamDialog& dialog;
     };
     FollowUp follow_up_ {*this};

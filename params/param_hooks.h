@@ -12,6 +12,9 @@ public:
     virtual void process_param() = 0;     // controls to the machine state
     virtual void verarbeite_makro() = 0;  // compile the macro texts
     virtual void berechne_param_np() = 0; // workpiece zero from offset and zero point
+    // The park-position fields from the stored texts (the milling window
+    // stored the machine's position there).
+    virtual void show_park_position() { }
 
 protected:
     ~ParamFollowUp() = default;

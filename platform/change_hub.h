@@ -1,6 +1,6 @@
 // The program's change notifications: the core says what changed (the
 // document, the objects, the selection, the view, the machine, the undo steps, the job,
-// the command state),
+// the command state, the side windows' lists, the parameters),
 // and the windows that subscribed show it again. A notification carries no
 // values; a listener reads what it shows from the program's state.
 #pragma once
@@ -20,6 +20,13 @@ enum class Change : uint8_t {
     Undo,      // the undo steps changed
     Job,       // the link or the job changed
     Commands,  // the command state changed: input bars shown, canvas cursor, labels
+    // What the side windows and the tool buttons show of the drawing:
+    ObjectList,      // objects came, went or changed their entries: the object list refills
+    ObjectMarks,     // only the objects' selection changed: the object list updates its marks
+    SavedSelections, // the saved-selection tree changed
+    ToolsInUse,      // the tools the drawing uses changed: the tool buttons show them
+    Modified,        // an in-place edit changed the modified state: the caption shows it
+    Parameters,      // the parameters were applied: the canvas shows the drawing in them
 };
 
 class ChangeHub {

@@ -61,21 +61,10 @@ ImportTarget Program::import_target()
                          undo,    machine, selections,  model_hooks};
 }
 
-namespace {
-
-// Stateless, so one for every program serves.
-SideWindowPort& no_side_windows()
-{
-    static SideWindowPort none;
-    return none;
-}
-
-} // namespace
-
 SelectionEditContext Program::selection_edit_context()
 {
-    return SelectionEditContext {undo_context(), tool_layers, selections, editor,
-                                 ports.side_windows ? *ports.side_windows : no_side_windows()};
+    return SelectionEditContext {
+        undo_context(), tool_layers, selections, editor, or_nothing(ports.command_layer), or_nothing(ports.canvas)};
 }
 
 RadiusCompensation Program::radius_compensation()
@@ -91,7 +80,8 @@ ConstructEnv Program::construct_env()
                          options,
                          view,
                          construct_bars,
-                         ports.side_windows ? *ports.side_windows : no_side_windows()};
+                         or_nothing(ports.command_layer),
+                         or_nothing(ports.canvas)};
 }
 
 DocumentContext Program::document_context()

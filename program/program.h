@@ -27,7 +27,6 @@
 #include "platform/tarvo/tarvo.h"
 #include "program/program_construct.h"
 #include "program/program_operations.h"
-#include "sidelists/side_window_port.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
 #include "state/options.h"
@@ -91,10 +90,10 @@ struct Program {
     // before the dialog is made (then a block is only stored).
     ParamFollowUp* param_follow_up = nullptr;
     CommandHooks command_hooks;
-    // What the command layer and the selection edits ask of the windows and
-    // of other subsystems; the main window sets the canvas, window, document
-    // and side-window ones, the program its own edit and CAM operations.
-    // The selection edits run without side windows while there are none.
+    // What the command layer, the selection edits and the side windows ask
+    // of the canvas, the windows and other subsystems; the main window sets
+    // the canvas, window, document and command-layer ones, the program its
+    // own edit and CAM operations. Each unset one does nothing.
     CommandPorts ports;
     ProgramEditOperations edit_operations {*this};
     ProgramCamOperations cam_operations {*this};

@@ -1,6 +1,7 @@
 // The program's edit and CAM operations on its own tables.
 #include "program/program_operations.h"
 
+#include "cam/cam_commands.h"
 #include "edit/object_edits.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
@@ -80,6 +81,40 @@ void ProgramEditOperations::centre_to_drill_hole()
 void ProgramCamOperations::compute_radius_compensation(int32_t slot)
 {
     korvida::compute_radius_compensation(program_.radius_compensation(), slot);
+}
+
+CamContext ProgramCamOperations::context(const RadiusCompensation* compensation)
+{
+    default_answers_.messages.clear();
+    return CamContext {program_.undo_context(), or_nothing(program_.ports.canvas), user ? *user : default_answers_,
+                       compensation, program_.import_environment.parameters};
+}
+
+void ProgramCamOperations::reverse_direction(int32_t)
+{
+    const RadiusCompensation rc = program_.radius_compensation();
+    CamContext ctx = context(&rc);
+    korvida::reverse_direction(ctx);
+}
+
+bool ProgramCamOperations::change_start_point(int32_t slot, int32_t node)
+{
+    CamContext ctx = context(nullptr);
+    return korvida::change_start_point(ctx, slot, node);
+}
+
+void ProgramCamOperations::set_lead_arcs(IntPoint pick, bool lead_in, double side_correction)
+{
+    CamContext ctx = context(nullptr);
+    // The arcs just set are shown.
+    if (korvida::set_lead_arcs(ctx, pick, lead_in, side_correction))
+        program_.toolbars.view.set_pressed(QStringLiteral("anbogen"), true);
+}
+
+void ProgramCamOperations::set_reference_point(int choice, int view_plane, IntPoint point)
+{
+    CamContext ctx = context(nullptr);
+    korvida::set_reference_point(ctx, choice, view_plane, point);
 }
 
 void ProgramCanvasLinks::read_machine_inputs(MachineInputs& in)

@@ -6,6 +6,7 @@
 // fits.
 #pragma once
 
+#include "cam/cam_commands.h"
 #include "canvas/canvas_inputs.h"
 #include "document/model_hooks.h"
 #include "edit/object_edits.h"
@@ -48,9 +49,19 @@ public:
     explicit ProgramCamOperations(Program& program) : program_(program) { }
 
     void compute_radius_compensation(int32_t slot) override;
+    void reverse_direction(int32_t slot) override;
+    bool change_start_point(int32_t slot, int32_t node) override;
+    void set_lead_arcs(IntPoint pick, bool lead_in, double side_correction) override;
+    void set_reference_point(int choice, int view_plane, IntPoint point) override;
+
+    // Where the questions go (set by the main window; none: every question
+    // is answered with its first button, as a script does).
+    UserPort* user = nullptr;
 
 private:
     Program& program_;
+    ScriptedUserPort default_answers_;
+    CamContext context(const RadiusCompensation* compensation);
 };
 
 // The canvas reads the machine state and the link's tool position at every

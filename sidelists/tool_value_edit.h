@@ -17,6 +17,15 @@ class ParamDialog;
 // the tool's value.
 void edit_tool_value(ParamDialog& dialog, int column, int entry, const QString& text);
 
+// The parameter dialog as the object list's depth cells reach it: the text
+// goes through edit_tool_value above and the parameter window shows the
+// result. The main window implements it once the dialog exists.
+class ToolValueEditor {
+public:
+    virtual ~ToolValueEditor() = default;
+    virtual void edit_tool_value(int column, int entry, const QString& text) = 0;
+};
+
 // What the object list shows of the machine state's tool table.
 ObjectListSource object_list_source(const MachineState& machine, bool ignore_speed);
 

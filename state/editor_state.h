@@ -34,6 +34,9 @@ struct EditorState {
     bool firstdraw = false;
     bool mousedrawfirst = false;
     bool noselect = false;
+    // The object list's anchor row for Shift clicks; a tool change of the
+    // selection puts it back to 0.
+    int32_t last_obj = 0;
 
     // The points of the line under construction, or the nodes of the current
     // object in node editing (indexes 0..edit_points_last), and one selected
@@ -54,8 +57,11 @@ struct EditorState {
     bool point_edit_flag = false;
 
     bool lead_arc_is_lead_in = false; // the pending arc pick builds a lead-in arc
-    bool move_in_snap = true;         // lets snapping act
-    bool first_trans = false;         // the next move of a transform drag starts a step
+    // Radians by which the lead-arc preview's right-button turn keeps the
+    // arc's side; 0 when a pick begins and after the arc is built.
+    double lead_arc_side_correction = 0.0;
+    bool move_in_snap = true; // lets snapping act
+    bool first_trans = false; // the next move of a transform drag starts a step
 
     // The transform's working values, cleared when its frame opens.
     double scalex_sicher = 1.0;

@@ -143,16 +143,12 @@ void CanvasCommandPort::update_cam_commands()
 
 void CanvasCommandPort::refresh_object_manager(int flag)
 {
-    c_.side_windows().refresh_object_manager(static_cast<int16_t>(flag));
+    notify(c_.form.changes, flag == -1 ? Change::ObjectList : Change::ObjectMarks);
 }
 
 void CanvasCommandPort::selection_changed()
 {
-    // Without a program's notifications the object list is refilled directly.
-    if (c_.form.changes)
-        c_.form.changes->notify(Change::Selection);
-    else
-        refresh_object_manager(-1);
+    notify(c_.form.changes, Change::Selection);
 }
 
 void CanvasCommandPort::set_cursor(CanvasCursor cursor)
@@ -227,6 +223,44 @@ void CanvasCommandPort::draw_relative_point_mark(bool erase)
 void CanvasCommandPort::leave_relative_point_pick()
 {
     leave_relative_point_mode(c_);
+}
+
+void CanvasCommandPort::draw_marker(int code, IntPoint pixel)
+{
+    r_.draw_marker(static_cast<uint8_t>(code), pixel);
+}
+
+void CanvasCommandPort::change_start_point(int32_t slot, int32_t node)
+{
+    c_.cam().change_start_point(slot, node);
+}
+
+void CanvasCommandPort::set_lead_arcs(IntPoint pick, bool lead_in, double side_correction)
+{
+    c_.cam().set_lead_arcs(pick, lead_in, side_correction);
+}
+
+void CanvasCommandPort::set_reference_point(IntPoint point)
+{
+    c_.cam().set_reference_point(c_.form.reference_point_choice, r_.cv.view.view_plane, point);
+}
+
+void CanvasCommandPort::end_cam_pick()
+{
+    korvida::enable_object_commands(c_, true);
+    korvida::enable_cam_commands(c_, true);
+    korvida::select_cad_tool(c_, 1);
+    release_cam_buttons(c_);
+}
+
+void CanvasCommandPort::end_reference_point_pick()
+{
+    c_.form.cursor_label_shown = false;
+    c_.form.show_frame(InputBar::ReferencePoints, false);
+    korvida::enable_object_commands(c_, true);
+    korvida::enable_cam_commands(c_, true);
+    for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
+        c_.toolbars.view.set_enabled(QString::fromLatin1(key), true);
 }
 
 } // namespace korvida

@@ -94,6 +94,8 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
             }
         }
 
+        // The cleared canvas holds no hover feedback any more.
+        overlay.cam_hover.shown = false;
         if (!skip_preview)
             cv.env.hooks.linked().draw_mode_preview();
         if (cv.env.hooks.platform)

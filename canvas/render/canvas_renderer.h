@@ -40,8 +40,26 @@ struct ReferenceLabel {
     bool visible = false;
 };
 
+// The hover feedback of the CAM picks: the ring at the vertex a start-point
+// click would take, or the lead-arc preview (a red chain of steps and the
+// green straight piece to the cursor), as drawn, so that drawing it again
+// takes it off.
+struct CamHoverState {
+    bool shown = false;
+    int32_t ring_index = 0;   // chain index of the ringed vertex; -1 the first point
+    int32_t ring_object = -1; // the current object at the last ring test
+    IntPoint ring_pixel;
+    std::vector<SurfacePoint> arc_pixels; // the red chain
+    bool arc_reaches = false;             // and its last pixel joins the cursor in green
+    IntPoint arc_cursor;
+    double arc_angle = 0.0;    // the side angle of the preview shown, degrees
+    bool turn_started = false; // the right button's turn keeps the side of:
+    double turn_base_angle = 0.0;
+};
+
 // What the overlay routines remember between calls.
 struct OverlayState {
+    CamHoverState cam_hover;
     bool snap_marker_shown = false;
     IntPoint snap_marker_pos;
     bool tool_marker_shown = false;
@@ -96,6 +114,11 @@ public:
 
     void draw_snap_marker(IntPoint pixel, bool forget, bool toggle_only);
     void draw_marker(uint8_t code, const IntPoint& point);
+    // The CAM picks' feedback: codes 0 (paint over a start mark at a model
+    // point), 1 (ring the start vertex under the cursor pixel), 3, 5 and 50
+    // (forget what is shown), 4 and 6 (the lead-arc preview, 6 keeping its
+    // side while the right button turns it).
+    void draw_cam_hover(uint8_t code, const IntPoint& point);
     void draw_node_markers(int32_t object, bool erase);
     bool pixel_probe(IntPoint point, WinRgb colour, int32_t n) const;
     void draw_tool_marker(int16_t mode);
@@ -124,6 +147,8 @@ private:
     void draw_object_arcs(const DrawObject& o, const DrawOptions& r);
     void draw_milling_paths(int32_t slot, const DrawOptions& r);
     void draw_reference_mark(uint8_t code, const IntPoint& point);
+    void draw_start_ring(const CamHoverState& h);
+    void draw_arc_preview(const CamHoverState& h);
     void draw_selection_frame();
     void node_square(IntPoint n, WinRgb centre);
     IntPoint preview_transform(const PathVector& v) const;

@@ -68,7 +68,7 @@ void CanvasRenderer::draw_marker(uint8_t code, const IntPoint& point)
     if (cv.view_button("liniefraeser"))
         surface.set_width(1);
     if (code < 20 || code == 50)
-        cv.env.hooks.linked().hover_marker(code, point);
+        draw_cam_hover(code, point);
     else if (code >= 20 && code <= 24)
         draw_reference_mark(code, point);
     if (cv.env.hooks.platform)

@@ -76,6 +76,7 @@ using E = CanvasEvents;
 constexpr ChainRow kPressChain[] = {
     {"lead arc: right press while shaping", [](const E& ev, const CanvasMouse& m) { return code(ev) == 9 && right(m); },
      &E::lead_arc_right_press},
+    {"reference point", left_and_mode_is<20>, &E::reference_point_press},
     {"reference point, transform frame, bar picks",
      [](const E& ev, const CanvasMouse& m) {
          const int c = code(ev);
@@ -111,7 +112,7 @@ constexpr ChainRow kMoveChain[] = {
      &E::transform_hover},
     {"snapped point of the move", [](const E&, const CanvasMouse&) { return true; }, &E::compute_move_point},
     {"transform drags", in_transform_drag, &E::transform_drag},
-    {"CAM picks: hover", mode_is<4, 9, 12>, &E::tool_block},
+    {"CAM picks: hover", mode_is<4, 9, 12>, &E::cam_hover},
     {"rubber band",
      [](const E& ev, const CanvasMouse& m) {
          const int c = code(ev);
@@ -187,6 +188,7 @@ constexpr ChainRow kRightReleaseChain[] = {
 constexpr ChainRow kPreviewChain[] = {
     {"transform frame", [](const E& ev, const CanvasMouse&) { return in(code(ev), 30, 41) || code(ev) == 171; },
      &E::transform_preview},
+    {"lead arc", mode_is<9, 12>, &E::cam_preview},
     {"circle and arc made", mode_is<116, 125>, &E::tool_block},
     {"line made", mode_is<137>, &E::tool_block},
     {"rectangle made", mode_is<148>, &E::tool_block},
@@ -406,9 +408,9 @@ void CanvasEvents::mouse_up(int button, int shift, double x, double y)
         second_section_running_ = true;
         if (e.edit_mode == EditMode::ZoomWindow)
             zoom_pan_.zoom_release({button, x, y, mousemove_flag});
+        if (left(m))
+            cam_release(m);
         second_section_running_ = false;
-        // The CAM picks' releases (start point, lead arc) and the text box
-        // join here with their tools.
     }
     left_release_running_ = false;
     if (right(m))
@@ -602,16 +604,6 @@ void CanvasEvents::rubber_band(const CanvasMouse& m)
 void CanvasEvents::lead_arc_held_to_shape(const CanvasMouse&)
 {
     cv_.env.editor.edit_mode = EditMode::LeadArcShape;
-}
-
-void CanvasEvents::end_reference_point(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::Idle;
-}
-
-void CanvasEvents::end_start_point(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::Idle;
 }
 
 void CanvasEvents::end_transform(const CanvasMouse&)

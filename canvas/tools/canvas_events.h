@@ -109,6 +109,12 @@ public:
     void lead_arc_held_to_shape(const CanvasMouse&);
     void end_reference_point(const CanvasMouse&);
     void end_start_point(const CanvasMouse&);
+    // The CAM picks (cam_picks.cpp): the hover and the lead-arc preview, the
+    // reference point's press, the start point's and the lead arc's releases.
+    void cam_hover(const CanvasMouse&);
+    void cam_preview(const CanvasMouse&);
+    void reference_point_press(const CanvasMouse&);
+    void cam_release(const CanvasMouse&);
     void end_transform(const CanvasMouse&);
     void general_right_release(const CanvasMouse&);
     void end_line_drag(const CanvasMouse&);

@@ -79,6 +79,20 @@ public:
     // A guide line of a drawing tool: black, one pixel, NOT-XOR.
     virtual void draw_guide_line(IntPoint /*from*/, IntPoint /*to*/) { }
 
+    // The CAM picks: the hover feedback (draw_marker codes below 20 and 50,
+    // the cursor pixel), and the commands a pick runs: vertex `node` of the
+    // object becomes its start point; the lead arc towards the model point
+    // `pick`; the chosen zero or reference point at the model point. The
+    // picks' endings switch the object and CAM commands on again (`end_cam_pick`
+    // also returns to the selection tool), the reference pick's also hides
+    // its buttons and label and frees the view buttons.
+    virtual void draw_marker(int /*code*/, IntPoint /*pixel*/) { }
+    virtual void change_start_point(int32_t /*slot*/, int32_t /*node*/) { }
+    virtual void set_lead_arcs(IntPoint /*pick*/, bool /*lead_in*/, double /*side_correction*/) { }
+    virtual void set_reference_point(IntPoint /*point*/) { }
+    virtual void end_cam_pick() { }
+    virtual void end_reference_point_pick() { }
+
     // The window.
     // Shows the edit menu "Bearbeiten" as a popup at the cursor; returns
     // when it has closed.

@@ -13,7 +13,9 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "editor/program_links.h"
 #include "params/param_pages.h"
+#include "params/windows/frm_makro.h"
 #include "params/windows/param_binding.h"
 #include "platform/widgets/twips.h"
 #include "platform/wincolor.h"
@@ -220,6 +222,11 @@ bool FrmParam::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) {
         dialog_.Form_Activate();
+        // The macro page shows the pins of the machine as it now stands.
+        if (macro_window) {
+            macro_window->set_pin_names(macro_pin_names(dialog_.machine));
+            macro_window->bring_to_front();
+        }
         refresh();
     }
     return QDialog::event(e);

@@ -20,6 +20,7 @@ class QTabBar;
 
 namespace korvida {
 
+class FrmMakro;
 class ModelBinder;
 struct ControlGroup;
 struct ParamControl;
@@ -55,8 +56,10 @@ public:
     QPushButton* autark_button = nullptr;       // "SET AUTARK"
     QComboBox* io_port = nullptr;               // "PORT"
     QTabBar* tab_strip = nullptr;
-    // The page "Makro", filled by the macro editor.
+    // The page "Makro", filled by the macro editor; the editor itself, set
+    // once by whoever puts it there (none: the page stays as it is).
     QWidget* macro_page = nullptr;
+    FrmMakro* macro_window = nullptr;
 
 protected:
     bool event(QEvent* e) override;

@@ -243,16 +243,8 @@ int WindowUserPort::choice(const QString& title, const QString& prompt, const QS
     return ok ? static_cast<int>(options.indexOf(picked)) : -1;
 }
 
-void WindowUserPort::progress(int value, int maximum)
-{
-    if (on_progress)
-        on_progress(value, maximum);
-}
+void WindowUserPort::progress(int /*value*/, int /*maximum*/) { }
 
-void WindowUserPort::request_redraw()
-{
-    if (on_redraw)
-        on_redraw();
-}
+void WindowUserPort::request_redraw() { }
 
 } // namespace korvida

@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <functional>
 
 #include "platform/user_port.h"
 
@@ -63,7 +62,9 @@ int MsgBox3(const QString& text, const QString& titel, const QString& first, con
 // front when it is activated; tests answer it).
 MessageBoxDialog* waiting_message_box();
 
-// The windows' UserPort: questions through MsgBox2, progress to a callback.
+// The windows' UserPort: questions through MsgBox2. Progress and redraws
+// have nothing to do here: the main window shows progress through its status
+// bar's port, and the windows redraw on the program's change notifications.
 class WindowUserPort : public UserPort {
 public:
     explicit WindowUserPort(QWidget* owner) : owner_(owner) { }
@@ -80,9 +81,6 @@ public:
     int choice(const QString& title, const QString& prompt, const QStringList& options) override;
     void progress(int value, int maximum) override;
     void request_redraw() override;
-
-    std::function<void(int, int)> on_progress;
-    std::function<void()> on_redraw;
 
 private:
     QPointer<QWidget> owner_;

@@ -307,3 +307,23 @@ TEST_F(CommandModes, DrawToolComesFromTheFlyoutOrButton13sImage)
 }
 
 } // namespace
+
+// The start-point and lead-arc picks work on the current object: without
+// one, or with a deleted one, they are not entered.
+TEST_F(CommandModes, CamPicksNeedALiveCurrentObject)
+{
+    const int32_t line = add_line();
+    const int32_t gone = add_line();
+    delete_objects(model, {gone});
+    for (const int32_t current : {-1, gone}) {
+        for (void (*enter)(CommandContext&) : {enter_start_point_mode, enter_lead_in_mode, enter_lead_out_mode}) {
+            editor.edit_mode = EditMode::Select;
+            model.current_object = current;
+            enter(c);
+            EXPECT_EQ(editor.edit_mode, EditMode::Select) << "current " << current;
+        }
+    }
+    select(line);
+    enter_lead_in_mode(c);
+    EXPECT_EQ(editor.edit_mode, EditMode::LeadArcPick);
+}

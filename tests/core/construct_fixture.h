@@ -1,6 +1,6 @@
-// A canvas of its own with the undo ring, the stand-in bars and a window
-// port that logs what a commit asks of the windows: what the construction
-// layer's tests build on.
+// A canvas of its own with the undo ring, the stand-in bars and a log of
+// what a commit tells the windows, the command layer and the canvas: what
+// the construction layer's tests build on.
 #pragma once
 
 #include <QStringList>
@@ -14,13 +14,19 @@
 
 namespace korvida::test {
 
-struct LoggedWindows final : SideWindowPort {
+struct LoggedWindows final : CommandLayerPort, CanvasPort {
     QStringList log;
-    void refresh_object_manager(int16_t mode) override { log << QStringLiteral("objects %1").arg(mode); }
+    ChangeHub hub;
+    std::vector<ChangeHub::Subscription> followed;
+
+    LoggedWindows()
+    {
+        followed.push_back(hub.subscribe(Change::ObjectList, [this] { log << QStringLiteral("objects -1"); }));
+        followed.push_back(hub.subscribe(Change::ToolsInUse, [this] { log << QStringLiteral("tool buttons"); }));
+    }
     void update_edit_commands() override { log << QStringLiteral("edit commands"); }
     void update_cam_commands() override { log << QStringLiteral("cam commands"); }
-    void update_tool_buttons_view() override { log << QStringLiteral("tool buttons"); }
-    void draw_object(int32_t slot) override { log << QStringLiteral("draw %1").arg(slot); }
+    void draw_object_normal(int32_t slot) override { log << QStringLiteral("draw %1").arg(slot); }
 };
 
 struct ConstructFixture : CanvasFixture {
@@ -34,13 +40,14 @@ struct ConstructFixture : CanvasFixture {
     {
         ring.reset_new();
         options.arc_segment_length = 4000.0;
+        model_hooks.changes = &windows.hub;
     }
     ConstructEnv env()
     {
-        return ConstructEnv {editor, UndoContext {drawing, pool, ring, machine_state, document, &layers, model_hooks},
-                             layers, options,
-                             cv,     bars,
-                             windows};
+        return ConstructEnv {editor,  UndoContext {drawing, pool, ring, machine_state, document, &layers, model_hooks},
+                             layers,  options,
+                             cv,      bars,
+                             windows, windows};
     }
     bool commit(int kind, bool no_draw = true)
     {

@@ -15,10 +15,11 @@
 namespace korvida::test {
 
 // Draws a committed object the way the redraw does.
-struct PaintingWindows final : SideWindowPort {
+struct PaintingWindows final : CanvasPort {
     CanvasRenderer& r;
+    CommandLayerPort commands; // nothing to switch
     explicit PaintingWindows(CanvasRenderer& renderer) : r(renderer) { }
-    void draw_object(int32_t slot) override
+    void draw_object_normal(int32_t slot) override
     {
         DrawOptions o = r.make_draw_options(slot);
         r.draw_object(slot, o);
@@ -45,6 +46,7 @@ struct WorkingConstruct final : ConstructRoutines {
                         f.options,
                         f.cv,
                         f.bars,
+                        windows.commands,
                         windows};
         korvida::commit_construct(e, kind, no_draw);
     }

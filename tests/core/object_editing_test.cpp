@@ -24,10 +24,12 @@ struct Lines {
         for (int i = 0; i < 10; ++i)
             append_object(d.model, d.pool, line(i * 1000, 0, 500, 0), 1, KIND_LINE, SlotPolicy::Reader);
         side_windows.on_refresh_object_manager = [this](int16_t mode) { refills += mode == -1; };
+        d.hooks.changes = &side_windows.hub;
     }
     SelectionEditContext edits()
     {
-        return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
+        return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections,
+                                     editor,           side_windows,  side_windows.canvas};
     }
     std::vector<int32_t> selected() const
     {

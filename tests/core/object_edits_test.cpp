@@ -24,7 +24,8 @@ struct World {
 
     SelectionEditContext ctx()
     {
-        return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
+        return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections,
+                                     editor,           side_windows,  side_windows.canvas};
     }
     DrawObject& obj(int32_t slot) { return object(d, slot); }
     std::vector<PathVector> points(int32_t slot) { return read_object_chain(d.pool, obj(slot)); }

@@ -286,3 +286,33 @@ TEST(ParamBlock, DefaultParameterFile)
     EXPECT_EQ(block_of(kParamFullBlock, *dst, md), block_of(kParamFullBlock, *src, ms));
     EXPECT_FALSE(read_param_file(dir.filePath(QStringLiteral("missing.par")), *dst, md, nullptr));
 }
+
+// A drawing's block may leave tool texts empty: Open keeps the values in
+// force for them (so the cutter diameter stays whole), and the next block
+// written carries those values on.
+TEST(ParamBlock, EmptyToolTextsKeepTheValuesInForce)
+{
+    auto file = std::make_unique<ParamStore>();
+    MachineState ms;
+    fill(*file, ms);
+    file->param_texts.tool_texts[2][8].clear(); // diameter of tool 3
+    file->param_texts.tool_texts[2][0].clear(); // its name
+    const std::string bytes = block_of(kParamDrawingSubset, *file, ms);
+
+    auto open = std::make_unique<ParamStore>();
+    MachineState md;
+    open->param_texts.tool_texts[2][8] = QStringLiteral("6,00");
+    open->param_texts.tool_texts[2][0] = QStringLiteral("Fräser 6");
+    ByteReader in(bytes);
+    ASSERT_TRUE(read_param_block(in, kParamDrawingSubset, kParamLayoutCurrent, *open, md, nullptr));
+    EXPECT_EQ(open->param_texts.tool_texts[2][8], QStringLiteral("6,00"));
+    EXPECT_EQ(open->param_texts.tool_texts[2][0], q("Fräser 6"));
+    EXPECT_EQ(open->param_texts.tool_texts[2][7], QStringLiteral("t2.7")); // the file's own texts win
+
+    auto again = std::make_unique<ParamStore>();
+    MachineState mr;
+    const std::string written = block_of(kParamDrawingSubset, *open, md);
+    ByteReader saved(written);
+    ASSERT_TRUE(read_param_block(saved, kParamDrawingSubset, kParamLayoutCurrent, *again, mr, nullptr));
+    EXPECT_EQ(again->param_texts.tool_texts[2][8], QStringLiteral("6,00"));
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs edit commands on a sample drawing with `korvida-tool edit` and checks
 from the dumps: undo gives back the live drawing (objects in drawing order with
-their points), redo the one after; a transform turns as asked; a result
-outside the model range is refused and nothing is written.
+their points), redo the one after; a transform turns as asked; a start point
+rotates a closed ring; a result outside the model range is refused and nothing
+is written.
 
 Usage: edit_tool_test.py KORVIDA_TOOL
 """
@@ -62,21 +63,36 @@ def main():
             ["delete"], ["cut"], ["paste", "1000", "2000"], ["tool", "9"], ["active", "0"], ["remove-lead-arcs"],
             ["close"], ["hole"], ["delete-nodes", "0"],
             ["transform", "100", "200", "0", "0", "30", "2", "-1", "0", "1"],
+            ["reverse"], ["lead-in", "-20000", "60000"], ["lead-out", "50000", "70000"],
+            ["lead-in", "-20000", "60000", "--no"], ["reference", "0", "4000", "8000"],
         ]
-        for command in commands:
-            for select in ("3", "0,3,5", "2,4"):
-                after = live(tool, edit("a.fdt", "--select", select, *command))
-                undone = live(tool, edit("u.fdt", "--select", select, *command, "--undo"))
-                redone = live(tool, edit("r.fdt", "--select", select, *command, "--undo", "--redo"))
-                # The selected flags are set by --select, before the command.
-                strip = lambda rows: [r[:5] + r[6:] for r in rows]
-                assert strip(undone) == strip(before), (command, select)
-                assert redone == after, (command, select)
+        # The start point needs a vertex of the current object (the last slot
+        # selected): corner 3 of the closed polyline (slot 4) and of the
+        # rectangle (slot 6), the end (2) and the start (-1) of a line (slot 3).
+        picks = [(command, select) for command in commands for select in ("3", "0,3,5", "2,4")]
+        picks += [(["start-point", "3"], "4"), (["start-point", "3"], "0,4,6"), (["start-point", "2"], "2,3"),
+                  (["start-point", "-1"], "3")]
+        for command, select in picks:
+            after = live(tool, edit("a.fdt", "--select", select, *command))
+            undone = live(tool, edit("u.fdt", "--select", select, *command, "--undo"))
+            redone = live(tool, edit("r.fdt", "--select", select, *command, "--undo", "--redo"))
+            # The selected flags are set by --select, before the command.
+            strip = lambda rows: [r[:5] + r[6:] for r in rows]
+            assert strip(undone) == strip(before), (command, select)
+            assert redone == after, (command, select)
 
         turned = {r[0]: r for r in live(tool, edit("t.fdt", "--select", "0", "transform", "0", "0", "0", "0", "90", "1",
                                                    "-1", "0", "0"))}
         # Slot 0 is the line (0, 0)-(40000, 20000): a quarter turn about the origin.
         assert turned[0][-1][1:] == [(1, 0, 0, 0), (2, -20000, 40000, 0)], turned[0]
+
+        # A start point on the closed polyline's third corner: the ring begins
+        # and ends there; its first point is no pick of its own.
+        ring = {r[0]: r for r in live(tool, src)}[4][-1][1:]
+        started = {r[0]: r for r in live(tool, edit("p.fdt", "--select", "4", "start-point", "3"))}[4][-1][1:]
+        corners = [p[1:3] for p in ring]
+        assert [p[1:3] for p in started] == corners[2:] + corners[1:3], (ring, started)
+        edit("p.fdt", "--select", "4", "start-point", "1", ok=False)
 
         far = os.path.join(tmp, "far.fdt")
         edit("far.fdt", "--select", "0", "transform", "2147483000", "0", "0", "0", "0", "1", "-1", "0", "0", ok=False)

@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, ToolLayerButtonsReactOnTheirWholeFace)
     append_object(program.drawing, program.pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
                   SlotPolicy::DrawingTool);
     program.tool_layers.update_tool_buttons(program.drawing, true);
-    program.ports.side_windows->update_tool_buttons_view();
+    program.changes.notify(Change::ToolsInUse);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 

@@ -20,6 +20,7 @@
 #include "platform/widgets/ext_list_view.h"
 #include "sidelists/selection_manager.h"
 #include "sidelists/undo_list.h"
+#include "state/options.h"
 #include "tests/support/scripted_side_windows.h"
 
 #include "tests/support/program_rig.h"
@@ -51,6 +52,7 @@ void key(QWidget* w, int k)
 struct ListRig {
     OwnedDrawing d;
     EditorState editor;
+    OptionValues options;
     ScriptedSideWindows side_windows;
     ScriptedUserPort user;
     std::vector<std::tuple<int, int, QString>> tool_edits;
@@ -63,23 +65,23 @@ struct ListRig {
             append_object(d.model, d.pool, line(i * 100, 0, 50, 0), static_cast<uint8_t>(1 + i % 3), KIND_LINE,
                           SlotPolicy::Reader);
         editor.edit_mode = EditMode::Select;
-        side_windows.on_object_list_source = [] {
-            ObjectListSource s;
-            for (int t = 0; t < 10; ++t) {
-                s.tools[static_cast<size_t>(t)].name = QStringLiteral("Fräser %1").arg(t + 1);
-                s.tools[static_cast<size_t>(t)].feed_speed = 20.0 * kModelUnitsPerMm;
-            }
-            return s;
-        };
+        for (int t = 0; t < 10; ++t) {
+            d.machine.tool_table[static_cast<size_t>(t)].name = QStringLiteral("Fräser %1").arg(t + 1);
+            d.machine.tool_table[static_cast<size_t>(t)].feed_speed = 20.0 * kModelUnitsPerMm;
+        }
+        d.hooks.changes = &side_windows.hub;
         side_windows.on_edit_tool_value = [this](int c, int e, const QString& t) { tool_edits.emplace_back(c, e, t); };
         side_windows.on_document_changed = [this] { ++document_changes; };
         side_windows.on_refresh_object_manager = [this](int16_t m) { w->refresh_object_manager(m); };
         w = std::make_unique<FrmObjManager>(
-            ObjectManagerContext {
-                d.model, d.document, editor, side_windows, [this]() -> UserPort& { return user; },
-                [this] {
-                    return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
-                }},
+            ObjectManagerContext {d.model, d.document, editor, SideWindowLinks {side_windows.ports, &side_windows.hub},
+                                  d.machine, options, [this]() -> UserPort& { return user; },
+                                  [this] {
+                                      return SelectionEditContext {d.undo_context(), d.tool_layers,
+                                                                   d.selections,     editor,
+                                                                   side_windows,     side_windows.canvas};
+                                  },
+                                  nullptr, &side_windows},
             nullptr);
         w->resize(420, 300);
         w->show();
@@ -117,7 +119,7 @@ TEST(ObjectManagerWindowTest, PagesOfAThousandObjectsAndTheSelectionBothWays)
 
     // A click selects the row's object; Shift extends from the anchor.
     click(l->viewport(), r.cell(2, COL_NUMBER));
-    EXPECT_EQ(r.w->last_obj, 501);
+    EXPECT_EQ(r.editor.last_obj, 501);
     EXPECT_TRUE(object(r.d, r.slot_of_row(2)).selected.is_set());
     EXPECT_EQ(r.d.model.current_object, r.slot_of_row(2));
     click(l->viewport(), r.cell(4, COL_NUMBER), Qt::ShiftModifier);
@@ -231,7 +233,9 @@ TEST(UndoManagerWindowTest, ListAndJumps)
     int pressed = 0, refills = 0;
     side_windows.on_press_select_tool = [&] { ++pressed; };
     side_windows.on_refresh_object_manager = [&](int16_t) { ++refills; };
-    FrmUndoManager w(UndoManagerContext {d.undo, editor, side_windows, [&] { return d.undo_context(); }}, nullptr);
+    FrmUndoManager w(UndoManagerContext {d.undo, editor, SideWindowLinks {side_windows.ports, &side_windows.hub},
+                                         [&] { return d.undo_context(); }},
+                     nullptr);
     w.resize(200, 300);
     w.show();
     for (int i = 0; i < 3; ++i)
@@ -267,12 +271,13 @@ TEST(SelManagerWindowTest, SavedSelectionsSelectAgainAndDeleteWithTheirObjects)
     ScriptedSideWindows side_windows;
     int updates = 0;
     side_windows.on_refresh_object_manager = [&](int16_t m) { updates += m == 0; };
+    d.hooks.changes = &side_windows.hub;
     FrmSelManager w(
-        SelManagerContext {
-            d.selections, d.model, editor, side_windows,
-            [&] {
-                return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
-            }},
+        SelManagerContext {d.selections, d.model, editor, SideWindowLinks {side_windows.ports, &side_windows.hub},
+                           [&] {
+                               return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections,
+                                                            editor,           side_windows,  side_windows.canvas};
+                           }},
         nullptr);
     side_windows.on_selections_changed = [&] { w.show_tree(); };
     w.resize(200, 300);

@@ -7,11 +7,14 @@
 #include <optional>
 #include <sstream>
 
+#include "cam/cam_commands.h"
+#include "canvas/canvas_port.h"
 #include "document/drawing_file.h"
 #include "document/drawing_samples.h"
 #include "edit/object_edits.h"
 #include "platform/user_port.h"
-#include "sidelists/side_window_port.h"
+#include "state/command_layer_port.h"
+#include "tools/korvida-tool/builtin_machine.h"
 #include "tools/korvida-tool/command.h"
 
 namespace korvida::tool {
@@ -23,8 +26,16 @@ constexpr const char* kUsage =
     "  SLOTS: slots separated by commas (the last one is the current object), or 'none'\n"
     "  COMMAND: delete | delete-nodes NODES | copy | cut | paste X Y | tool N | active 0|1 |\n"
     "           remove-lead-arcs | close | hole |\n"
-    "           transform MOVE_X MOVE_Y REF_X REF_Y ANGLE SCALE_X SCALE_Y MIRROR_Y MIRROR_X\n"
-    "  paste copies the selection first, then pastes it centred on (X, Y).\n";
+    "           transform MOVE_X MOVE_Y REF_X REF_Y ANGLE SCALE_X SCALE_Y MIRROR_Y MIRROR_X |\n"
+    "           start-point NODE | reverse [--no] | lead-in X Y [--no] | lead-out X Y [--no] |\n"
+    "           reference CHOICE X Y [PLANE]\n"
+    "  paste copies the selection first, then pastes it centred on (X, Y).\n"
+    "  start-point: NODE is the chain index of the vertex of the current object\n"
+    "  (2..count-1 on a closed object; count-1, or -1 for the first point, on an open one).\n"
+    "  lead-in/lead-out: the arc of the current object towards the model point (X, Y);\n"
+    "  the other selected objects get theirs too unless --no answers the question.\n"
+    "  reverse --no refuses the question about lead arcs.\n"
+    "  reference: CHOICE 0 NP, 1..4 R1..R4, 5 NPx, 6 NPy; PLANE 0 XY (default), 1 XZ, 2 YZ.\n";
 
 std::optional<std::vector<int64_t>> numbers(const std::string& text)
 {
@@ -70,7 +81,7 @@ int edit(const Args& all)
 {
     std::string in, out, select, command;
     Args rest;
-    bool undo = false, redo = false;
+    bool undo = false, redo = false, answer_no = false;
     for (size_t i = 0; i < all.size(); ++i) {
         const std::string& a = all[i];
         if (a == "-o" && i + 1 < all.size())
@@ -81,6 +92,8 @@ int edit(const Args& all)
             undo = true;
         else if (a == "--redo")
             redo = true;
+        else if (a == "--no")
+            answer_no = true;
         else if (in.empty())
             in = a;
         else if (command.empty())
@@ -122,8 +135,9 @@ int edit(const Args& all)
     }
 
     EditorState editor;
-    SideWindowPort side_windows;
-    SelectionEditContext ctx {d.undo_context(), d.tool_layers, d.selections, editor, side_windows};
+    CommandLayerPort commands; // none: nothing to switch
+    CanvasPort canvas;         // none: nothing to draw
+    SelectionEditContext ctx {d.undo_context(), d.tool_layers, d.selections, editor, commands, canvas};
     const int16_t steps_before = d.undo.undo_count;
     const int16_t index_before = d.undo.undo_index;
     QString refused;
@@ -192,6 +206,47 @@ int edit(const Args& all)
                            v[7] != 0,
                            v[8] != 0};
         refused = transform_selection(ctx, t);
+    } else if (command == "start-point" && argc == 1) {
+        const auto node = numbers(rest[0]);
+        if (!node || node->size() != 1 || !fits_model(node->front()))
+            return usage();
+        CamContext cam {d.undo_context(), canvas, user};
+        if (!change_start_point(cam, m.current_object, static_cast<int32_t>(node->front()))) {
+            std::fprintf(stderr, "no start point at node %lld of the current object\n",
+                         static_cast<long long>(node->front()));
+            return 1;
+        }
+    } else if (command == "reverse" && argc == 0) {
+        if (answer_no)
+            user.message_answers.push_back(2);
+        const MachineState machine = builtin_machine();
+        const CompensationSources sources {&machine, nullptr};
+        OffsetLibrary library;
+        const RadiusCompensation rc {d.model, d.pool, library, sources};
+        CamContext cam {d.undo_context(), canvas, user, &rc};
+        reverse_direction(cam);
+    } else if ((command == "lead-in" || command == "lead-out") && argc == 2) {
+        const auto x = numbers(rest[0]), y = numbers(rest[1]);
+        if (!x || !y || x->size() != 1 || y->size() != 1 || !fits_model(x->front()) || !fits_model(y->front()))
+            return usage();
+        if (answer_no)
+            user.message_answers.push_back(2);
+        CamContext cam {d.undo_context(), canvas, user};
+        if (!set_lead_arcs(cam, {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())},
+                           command == "lead-in", 0.0)) {
+            std::fprintf(stderr, "no lead arc: no current object, or the point lies on its anchor\n");
+            return 1;
+        }
+    } else if (command == "reference" && (argc == 3 || argc == 4)) {
+        const auto choice = numbers(rest[0]), x = numbers(rest[1]), y = numbers(rest[2]);
+        const auto plane = argc == 4 ? numbers(rest[3]) : std::optional<std::vector<int64_t>>(std::vector<int64_t> {0});
+        if (!choice || !x || !y || !plane || choice->size() != 1 || x->size() != 1 || y->size() != 1 ||
+            plane->size() != 1 || choice->front() < 0 || choice->front() > 6 || plane->front() < 0 ||
+            plane->front() > 2 || !fits_model(x->front()) || !fits_model(y->front()))
+            return usage();
+        CamContext cam {d.undo_context(), canvas, user};
+        set_reference_point(cam, static_cast<int>(choice->front()), static_cast<int>(plane->front()),
+                            {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())});
     } else {
         return usage();
     }

@@ -11,7 +11,8 @@
 // second instead of all of them at once; --standstill-between-records answers
 // "standing" to the motion poll whenever no move runs at that moment.
 //
-// Script lines: "estop on|off", "limit N on|off" (N 0..5: X- X+ Y- Y+ Z- Z+),
+// The log names every frame received and every record executed. Script
+// lines: "estop on|off", "limit N on|off" (N 0..5: X- X+ Y- Y+ Z- Z+),
 // "input PORT PIN on|off", "port PORT VALUE", "ref BITS", "key CODE",
 // "move AXIS STEPS [RATE]" (the axis moves by itself, default 4000 steps/s),
 // "silent on|off", "garble RATE", "drop RATE", "rate BYTES_PER_S",
@@ -142,11 +143,15 @@ int main(int argc, char** argv)
     std::printf("%s\n", sim.slave_path().toLocal8Bit().constData());
     std::fflush(stdout);
 
-    size_t logged = 0;
+    // Frames received, and every record as it finishes ("executed move DX DY
+    // DZ", "executed stopped: WHY"), so a script can follow the motion.
+    size_t logged = 0, executed_logged = 0;
     QTimer log_timer;
     QObject::connect(&log_timer, &QTimer::timeout, [&] {
         for (; logged < sim.log().size(); ++logged)
             std::cerr << sim.log()[logged] << '\n';
+        for (; executed_logged < sim.executed().size(); ++executed_logged)
+            std::cerr << "executed " << sim.executed()[executed_logged] << '\n';
     });
     log_timer.start(50);
 

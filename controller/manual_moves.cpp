@@ -1,0 +1,432 @@
+// Jogging, the zero, park and reference points, and the hand terminal's
+// actions, as the milling window and the hand terminal run them.
+#include "controller/manual_moves.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controller/command_catalogue.h"
+#include "controller/status_poll.h"
+#include "platform/number_text.h"
+
+namespace korvida {
+
+namespace {
+
+constexpr double kUnitsPerMm = 40000;
+
+// Jog buttons: the axis and direction of each.
+struct JogButton {
+    int axis;
+    int sign;
+};
+constexpr JogButton kJogButtons[6] = {{1, 1}, {0, -1}, {1, -1}, {0, 1}, {2, 1}, {2, -1}};
+
+// The distance and jog-mode bits of each trimmed list text.
+struct JogChoice {
+    const char* text;
+    double units; // < 0: computed (endless, user)
+    uint8_t bits;
+};
+const JogChoice kJogChoices[] = {
+    {"endlos", -1, 2},    {"10 mm", 400000, 4}, {"1 mm", 40000, 8},
+    {"0,1 mm", 4000, 16}, {"0,01 mm", 400, 32}, {"User", -1, 2},
+};
+
+const JogChoice* choice_of(const QString& trimmed)
+{
+    for (const JogChoice& c : kJogChoices)
+        if (trimmed == QLatin1String(c.text))
+            return &c;
+    return nullptr;
+}
+
+// Axes of the zero-point popup's entries: XYZ, XY, Z, X, Y.
+constexpr bool kZeroAxes[5][3] = {
+    {true, true, true}, {true, true, false}, {false, false, true}, {true, false, false}, {false, true, false}};
+
+} // namespace
+
+const QStringList& jog_distance_entries()
+{
+    static const QStringList entries = {QStringLiteral("   endlos"), QStringLiteral("   10 mm"),
+                                        QStringLiteral("     1 mm"), QStringLiteral("  0,1 mm"),
+                                        QStringLiteral("0,01 mm"),   QStringLiteral("      User")};
+    return entries;
+}
+
+void drop_record_bytes(std::string& stream)
+{
+    std::string kept;
+    size_t i = 0;
+    while (i < stream.size()) {
+        const auto first = static_cast<uint8_t>(stream[i]);
+        size_t length = 0;
+        const bool frame = (first & 0x0F) == 0x0F;
+        if (frame)
+            length = first >> 4;
+        else
+            length = (first & 0x80) ? 8 : 13;
+        length = std::max<size_t>(length, 1);
+        if (frame)
+            kept.append(stream, i, length);
+        i += length;
+    }
+    stream = std::move(kept);
+}
+
+FieldEdit user_distance_changed(const QString& text, int caret, QString& last_accepted)
+{
+    const std::optional<double> v = parse_number(text);
+    // A negative distance would jog against the button's arrow.
+    if (v && *v >= 0) {
+        last_accepted = text;
+        return {text, caret};
+    }
+    if (last_accepted.isEmpty()) {
+        last_accepted = QStringLiteral("2,50");
+        return {last_accepted, static_cast<int>(last_accepted.size())};
+    }
+    if (caret <= 0)
+        return {QStringLiteral("0"), 1};
+    return {last_accepted, std::min(caret - 1, static_cast<int>(last_accepted.size()))};
+}
+
+QString user_distance_left(const QString& text)
+{
+    const QString t = text_dblformat(text);
+    return t == QStringLiteral("0,00") ? QStringLiteral("2,50") : t;
+}
+
+ManualMoves::ManualMoves(ControllerLink& l, MotionPlanner& p, MachineState& m, ParamStore& s)
+    : link(l), planner(p), machine(m), fraes(l.fraes), params(s)
+{ }
+
+uint8_t ManualMoves::jog_mode_byte() const
+{
+    const JogChoice* c = choice_of(distance.trimmed());
+    return static_cast<uint8_t>((fast ? 1 : 0) + (c ? c->bits : 0));
+}
+
+void ManualMoves::send_jog_mode()
+{
+    link.queue_message(command(cmd::jog_mode, std::string(1, static_cast<char>(jog_mode_byte()))));
+}
+
+void ManualMoves::select_distance(int index)
+{
+    const QStringList& e = jog_distance_entries();
+    if (index < 0 || index >= e.size())
+        return;
+    distance = e[index].trimmed();
+    if (on_jog_choice)
+        on_jog_choice();
+    send_jog_mode();
+}
+
+void ManualMoves::toggle_speed()
+{
+    fast = !fast;
+    if (on_jog_choice)
+        on_jog_choice();
+    send_jog_mode();
+}
+
+double ManualMoves::jog_distance(int axis, int sign) const
+{
+    const QString t = distance.trimmed();
+    const JogChoice* c = choice_of(t);
+    if (!c)
+        return 0;
+    if (c->units >= 0)
+        return c->units;
+    if (t == QLatin1String("User")) {
+        const std::optional<double> mm = parse_number(user_distance);
+        return mm && *mm > 0 ? *mm * kUnitsPerMm : 0;
+    }
+    // Endless: released by hand, but never beyond the machine area, so a
+    // lost release cannot drive the axis into its end.
+    const auto a = static_cast<size_t>(axis);
+    const double spu = machine.steps_per_unit[a];
+    if (!(spu > 0))
+        return 0;
+    const double lo = std::min(machine.machine_area[a][0], machine.machine_area[a][1]) / spu;
+    const double hi = std::max(machine.machine_area[a][0], machine.machine_area[a][1]) / spu;
+    const double here = link.machine_position[axis];
+    const double room = sign > 0 ? hi - here : here - lo;
+    return std::max(0.0, std::min(1.5 * machine.max_travel_units, room));
+}
+
+bool ManualMoves::moves_refused() const
+{
+    if (fraes.fahrflag || link.emergency_latched || fraes.job_active || fraes.job_running)
+        return true;
+    // A move queued and not yet reported by the controller counts as motion
+    // (a new connection starts the counts again: the mark is then stale).
+    const bool unreported = moving_asked_at_move_ >= 0 && link.moving_asked() >= moving_asked_at_move_ &&
+        link.moving_reported() <= moving_asked_at_move_;
+    return link.data_queue.count > 0 || unreported;
+}
+
+bool ManualMoves::queue_move(const Axis3& from, const Axis3& to, double speed)
+{
+    // A stop while the planner pumps events drops the rest of this move.
+    const int64_t stops_before = stops_;
+    const QueueMessageFn before = planner.queue_message;
+    planner.queue_message = [this, before, stops_before](uint8_t code, const std::string& payload) {
+        if (stops_ == stops_before && before)
+            before(code, payload);
+    };
+    const MoveResult r = planner.vector_fahren(from[0], from[1], from[2], to[0], to[1], to[2], speed);
+    planner.queue_message = before;
+    // A refused move leaves the planner's abort flag for a job; no job runs here.
+    if (r.status == MoveResult::Status::Refused)
+        fraes.fraes_abbruch = false;
+    if (r.status != MoveResult::Status::Planned)
+        return false;
+    moving_asked_at_move_ = link.moving_asked();
+    return true;
+}
+
+bool ManualMoves::jog_press(int index)
+{
+    if (index < 0 || index > 5)
+        return false;
+    const bool drill_z = fraes.job_running && fraes.bohrloch_anfahren && fraes.is_plotpoint && index >= 4;
+    if ((fraes.job_active || fraes.job_running) && !drill_z)
+        return false;
+    if (fraes.fahrflag || link.emergency_latched)
+        return false;
+    if (!drill_z && moves_refused())
+        return false;
+    const JogButton b = kJogButtons[index];
+    const double d = jog_distance(b.axis, b.sign);
+    if (!(d > 0))
+        return false;
+    Axis3 end {};
+    end[static_cast<size_t>(b.axis)] = b.sign * d;
+    const double speed = machine.manual_speed[fast ? 0 : 1][static_cast<size_t>(b.axis)];
+    if (!queue_move(Axis3 {}, end, speed))
+        return false;
+    endless_running_ = distance.trimmed() == QLatin1String("endlos");
+    return true;
+}
+
+void ManualMoves::jog_release(int index)
+{
+    const bool drill_z = fraes.job_running && fraes.bohrloch_anfahren && fraes.is_plotpoint && index >= 4;
+    if ((fraes.job_active || fraes.job_running) && !drill_z)
+        return;
+    if (distance.trimmed() == QLatin1String("endlos"))
+        stop_now();
+}
+
+void ManualMoves::window_deactivated()
+{
+    if (endless_running_)
+        stop_now();
+}
+
+void ManualMoves::stop_now()
+{
+    ++stops_;
+    endless_running_ = false;
+    if (!fraes.controller_aktive || link.link_lost())
+        return;
+    // The controller drops what it holds when the stop arrives; what is still
+    // on the PC must not follow it. The stop takes no command place at the
+    // controller and waits for no credit.
+    link.data_queue.clear();
+    drop_record_bytes(fraes.bytes_to_send);
+    fraes.bytes_to_send += frame_bytes(cmd::stop);
+}
+
+double ManualMoves::scaled(int axis, double c) const
+{
+    return machine.file_unit_factor * c * machine.axis_scale[static_cast<size_t>(axis)];
+}
+
+// Z up to the safe height (or stays higher), X and Y across, then Z to its
+// target, each Z move at the Z rapid speed.
+bool ManualMoves::approach_at_safe_height(const Axis3& from, const Axis3& to, double safe_z, bool z_target)
+{
+    const double top = std::max(from[2], safe_z);
+    const double xy = machine.rapid_speed[0], z = machine.rapid_speed[1];
+    bool any = false;
+    if (top != from[2])
+        any |= queue_move(from, Axis3 {from[0], from[1], top}, z);
+    if (to[0] != from[0] || to[1] != from[1])
+        any |= queue_move(Axis3 {from[0], from[1], top}, Axis3 {to[0], to[1], top}, xy);
+    if (z_target && to[2] != top)
+        any |= queue_move(Axis3 {to[0], to[1], top}, to, z);
+    return any;
+}
+
+bool ManualMoves::approach_zero(int index)
+{
+    if (index < 0 || index > 4 || moves_refused())
+        return false;
+    const Axis3 from {link.tool_position[0], link.tool_position[1], link.tool_position[2]};
+    Axis3 to = from;
+    for (int a = 0; a < 3; ++a)
+        if (kZeroAxes[index][a])
+            to[static_cast<size_t>(a)] = scaled(a, machine.zero_point[static_cast<size_t>(a)]);
+    if (index == 2)
+        return queue_move(from, to, machine.rapid_speed[1]);
+    // X and Y alone stay at the safe height: lowering there could plunge
+    // into the workpiece.
+    return approach_at_safe_height(from, to, machine.safety_height, kZeroAxes[index][2]);
+}
+
+bool ManualMoves::approach_park()
+{
+    if (moves_refused())
+        return false;
+    const Axis3 from {link.machine_position[0], link.machine_position[1], link.machine_position[2]};
+    // The safe height is a tool height: in machine Z it lies below by the
+    // drawing offset and above by the tool length.
+    const double safe_z = machine.safety_height - machine.drawing_offset[2] + machine.tool_length_z;
+    return approach_at_safe_height(from, machine.park_position, safe_z, true);
+}
+
+bool ManualMoves::approach_reference(int k)
+{
+    if (moves_refused())
+        return false;
+    k = ((k % 4) + 4) % 4;
+    const Axis3 from {link.tool_position[0], link.tool_position[1], 0};
+    const Axis3 to {scaled(0, machine.ref_x(k)), scaled(1, machine.ref_y(k)), 0};
+    return queue_move(from, to, machine.rapid_speed[0]);
+}
+
+namespace {
+
+// The workpiece zero follows the offset; the stored texts keep it.
+void workpiece_zero_from_offset(MachineState& m, ParamTexts& texts)
+{
+    for (size_t a = 0; a < 3; ++a) {
+        m.workpiece_zero[a] = m.file_unit_factor * m.zero_point[a] * m.axis_scale[a] - m.drawing_offset[a];
+        texts.coord_texts[0][a] = text_dblformat(number_qtext(m.workpiece_zero[a] / kUnitsPerMm));
+    }
+}
+
+} // namespace
+
+bool ManualMoves::set_zero(int index)
+{
+    if (index < 0 || index > 4 || sets_refused())
+        return false;
+    for (int a = 0; a < 3; ++a) {
+        if (!kZeroAxes[index][a])
+            continue;
+        const auto k = static_cast<size_t>(a);
+        const double at = scaled(a, machine.zero_point[k]);
+        machine.drawing_offset[k] = at - link.machine_position[a] + (a == 2 ? machine.tool_length_z : 0);
+        link.tool_position[a] = at;
+    }
+    workpiece_zero_from_offset(machine, params.param_texts);
+    if (follow_up)
+        follow_up->berechne_param_np();
+    if (after_set)
+        after_set(PointSet::Zero);
+    return true;
+}
+
+bool ManualMoves::set_reference(int k)
+{
+    if (k < 0 || k > 3 || sets_refused())
+        return false;
+    const double x = scaled(0, machine.ref_x(k)), y = scaled(1, machine.ref_y(k));
+    machine.drawing_offset[0] = x - link.machine_position[0];
+    machine.drawing_offset[1] = y - link.machine_position[1];
+    link.tool_position[0] = x;
+    link.tool_position[1] = y;
+    workpiece_zero_from_offset(machine, params.param_texts);
+    if (follow_up)
+        follow_up->berechne_param_np();
+    if (after_set)
+        after_set(PointSet::Reference);
+    return true;
+}
+
+bool ManualMoves::set_park()
+{
+    if (sets_refused())
+        return false;
+    for (size_t a = 0; a < 3; ++a) {
+        machine.park_position[a] = link.machine_position[a];
+        params.param_texts.coord_texts[1][a] =
+            format_position_text(number_qtext(link.machine_position[a] / kUnitsPerMm));
+    }
+    if (follow_up)
+        follow_up->show_park_position();
+    if (after_set)
+        after_set(PointSet::Park);
+    return true;
+}
+
+void ManualKeyHooks::later(std::function<void()> action)
+{
+    pending_.push_back(std::move(action));
+    if (on_pending)
+        on_pending();
+}
+
+void ManualKeyHooks::run_pending()
+{
+    while (!pending_.empty()) {
+        const std::function<void()> action = std::move(pending_.front());
+        pending_.pop_front();
+        action();
+    }
+}
+
+void ManualKeyHooks::approach_point(Point point, int index)
+{
+    later([this, point, index] {
+        if (point == Point::Zero)
+            moves_.approach_zero(index);
+        else if (point == Point::Park)
+            moves_.approach_park();
+        else
+            moves_.approach_reference(index);
+    });
+}
+
+void ManualKeyHooks::set_point(Point point, int index)
+{
+    later([this, point, index] {
+        if (point == Point::Zero)
+            moves_.set_zero(index);
+        else if (point == Point::Park)
+            moves_.set_park();
+        else
+            moves_.set_reference(index);
+    });
+}
+
+void ManualKeyHooks::select_jog_distance(int index)
+{
+    later([this, index] { moves_.select_distance(index); });
+}
+
+void ManualKeyHooks::set_speed_caption(bool fast)
+{
+    later([this, fast] {
+        moves_.fast = fast;
+        if (moves_.on_jog_choice)
+            moves_.on_jog_choice();
+    });
+}
+
+void ManualKeyHooks::jog_button(int index, bool pressed)
+{
+    later([this, index, pressed] {
+        if (pressed)
+            moves_.jog_press(index);
+        else
+            moves_.jog_release(index);
+    });
+}
+
+} // namespace korvida

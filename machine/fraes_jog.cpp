@@ -1,0 +1,163 @@
+// The milling window's jog panel: direction buttons on press and release,
+// the distance list, the speed button and the user distance field; and the
+// hand terminal's actions, run as the window's next event.
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "canvas/render/canvas_renderer.h"
+#include "canvas/widget/canvas_widget.h"
+#include "machine/fraes_manual.h"
+#include "machine/fraes_window.h"
+#include "machine/io_panel.h"
+#include "program/program.h"
+
+namespace korvida {
+
+FraesManual::FraesManual(QWidget* window, Program& program, QFrame* jog_frame, QFrame* reference_frame,
+                         QFrame* point_frame)
+    : QObject(window), program_(program), window_(window)
+{
+    moves_ = std::make_unique<ManualMoves>(program.link, program.planner, program.machine, program.params);
+    moves_->follow_up = program.param_follow_up;
+    moves_->after_set = [this](ManualMoves::PointSet what) {
+        if (redraw)
+            redraw(what);
+    };
+    moves_->on_jog_choice = [this] { show_jog_choice(); };
+    keys_ = std::make_unique<ManualKeyHooks>(*moves_);
+    // A key arrives inside the dispatcher; its action runs after it.
+    keys_->on_pending = [this] { QTimer::singleShot(0, this, [this] { keys_->run_pending(); }); };
+    create_jog_controls(jog_frame);
+    create_point_controls(reference_frame, point_frame);
+    show_jog_choice();
+}
+
+FraesManual::~FraesManual() = default;
+
+void FraesManual::create_jog_controls(QFrame* frame)
+{
+    struct Place {
+        const char* caption;
+        int x, y;
+    };
+    const Place places[6] = {{"^", 40, 4}, {"<-", 4, 36}, {"v", 40, 68}, {"->", 76, 36}, {"^", 120, 4}, {"v", 120, 68}};
+    for (size_t i = 0; i < 6; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(places[i].caption), frame);
+        b->setObjectName(QStringLiteral("jog_button_%1").arg(i));
+        b->setGeometry(places[i].x, places[i].y, 34, 28);
+        b->setAutoDefault(false);
+        const int index = static_cast<int>(i);
+        connect(b, &QPushButton::pressed, this, [this, index] { moves_->jog_press(index); });
+        connect(b, &QPushButton::released, this, [this, index] { moves_->jog_release(index); });
+        jog_buttons[i] = b;
+    }
+    distance_list = new QComboBox(frame);
+    distance_list->setObjectName(QStringLiteral("distance_list"));
+    distance_list->addItems(jog_distance_entries());
+    distance_list->setGeometry(160, 4, 66, 26);
+    connect(distance_list, &QComboBox::activated, this, [this](int index) { moves_->select_distance(index); });
+    speed_button = new QPushButton(frame);
+    speed_button->setObjectName(QStringLiteral("speed_button"));
+    speed_button->setGeometry(160, 36, 66, 28);
+    connect(speed_button, &QPushButton::clicked, this, [this] { moves_->toggle_speed(); });
+    user_distance = new QLineEdit(frame);
+    user_distance->setObjectName(QStringLiteral("user_distance"));
+    user_distance->setGeometry(160, 70, 40, 24);
+    connect(user_distance, &QLineEdit::textEdited, this, [this](const QString& t) { user_distance_edited(t); });
+    connect(user_distance, &QLineEdit::editingFinished, this, [this] {
+        const QSignalBlocker block(user_distance);
+        user_distance->setText(user_distance_left(user_distance->text()));
+        moves_->user_distance = user_distance->text();
+    });
+    user_unit = new QLabel(QStringLiteral("mm"), frame);
+    user_unit->setGeometry(204, 72, 24, 20);
+}
+
+void FraesManual::user_distance_edited(const QString& text)
+{
+    const FieldEdit e = user_distance_changed(text, user_distance->cursorPosition(), last_user_distance_);
+    if (e.text != text) {
+        const QSignalBlocker block(user_distance);
+        user_distance->setText(e.text);
+        user_distance->setCursorPosition(e.caret);
+    }
+    moves_->user_distance = e.text;
+}
+
+// The list, the speed caption and the user field as the choice stands.
+void FraesManual::show_jog_choice()
+{
+    const ManualMoves& m = *moves_;
+    const QStringList& entries = jog_distance_entries();
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].trimmed() == m.distance) {
+            const QSignalBlocker block(distance_list);
+            distance_list->setCurrentIndex(i);
+        }
+    speed_button->setText(m.fast ? QStringLiteral("Schnell") : QStringLiteral("Langsam"));
+    const bool user = m.distance == QLatin1String("User");
+    user_distance->setVisible(user);
+    user_unit->setVisible(user);
+    if (user_distance->text() != m.user_distance) {
+        const QSignalBlocker block(user_distance);
+        user_distance->setText(m.user_distance);
+    }
+}
+
+void FraesManual::window_activated()
+{
+    show_jog_choice();
+    moves_->send_jog_mode();
+}
+
+void FraesManual::window_deactivated()
+{
+    moves_->window_deactivated();
+}
+
+} // namespace korvida
+
+// --- hook-up into the milling window
+
+namespace korvida {
+
+void Fraes::create_manual_controls()
+{
+    manual = new FraesManual(this, program_, jog_frame, reference_frame, point_frame);
+    // The zero point redraws with the grid or, over a drawing, with the
+    // machine area shown; a reference point only with the machine area.
+    manual->redraw = [this](ManualMoves::PointSet what) {
+        const CanvasView& cv = canvas_.cv;
+        const bool area = program_.document.document_open && cv.view_button("maschinenbereich");
+        const bool grid = what == ManualMoves::PointSet::Zero && cv.view_button("raster");
+        if (what == ManualMoves::PointSet::Park || !(area || grid))
+            return;
+        canvas_.redraw_canvas(false);
+        if (QWidget* main = parentWidget())
+            if (auto* canvas = main->findChild<CanvasWidget*>())
+                canvas->refresh();
+    };
+    io_panel = new IoPanel(this, program_, 680, 8);
+    resize(916, height());
+    // The hand terminal's START and STOP keys press the job button from
+    // here, never from inside the dispatcher (Timer_tastatur_press_start and
+    // Timer_tastatur_press_stop).
+    auto* key_timer = new QTimer(this);
+    key_timer->setInterval(100);
+    connect(key_timer, &QTimer::timeout, this, [this] {
+        FraesState& f = program_.fraes;
+        for (bool* flag : {&f.tastatur_press_start_flag, &f.tastatur_press_stop_flag})
+            if (*flag) {
+                start_button->click();
+                *flag = false;
+            }
+    });
+    key_timer->start();
+}
+
+} // namespace korvida

@@ -1,0 +1,154 @@
+// The manual operation's plain parts: dropping unsent records behind a stop,
+// the user distance and set-output value fields, and the I/O panel's rows
+// and texts.
+#include <gtest/gtest.h>
+
+#include "controller/command_catalogue.h"
+#include "controller/io_panel_state.h"
+#include "controller/manual_moves.h"
+#include "controller/motion_planner.h"
+
+using namespace korvida;
+
+TEST(ManualPanel, DroppingRecordsKeepsEveryFrame)
+{
+    const std::string record13 = std::string(1, '\x01') + std::string(12, '\x7F'); // lead X, long form
+    const std::string record8 = std::string(1, '\x82') + std::string(7, '\x0F');   // short form
+    std::string stream = frame_bytes(cmd::jog_mode, std::string(1, '\x03')) + record13 + frame_bytes(cmd::moving) +
+        record8 + record13 + frame_bytes(cmd::output_on, std::string {'\x02', '\x03'});
+    drop_record_bytes(stream);
+    EXPECT_EQ(stream,
+              frame_bytes(cmd::jog_mode, std::string(1, '\x03')) + frame_bytes(cmd::moving) +
+                  frame_bytes(cmd::output_on, std::string {'\x02', '\x03'}));
+}
+
+TEST(ManualPanel, SetOutputValueField)
+{
+    struct Case {
+        const char* typed;
+        const char* kept;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"1.5", "1,5", false}, // a point is the decimal separator, never a group separator
+        {"1.000", "1,000", false}, {"12,5", "12,5", false}, {"", "0", false},
+        {"-3", "7", true}, // negative values are refused
+        {"7-", "7", true},         {"1,2,3", "7", true},    {"1a", "7", true},
+    };
+    for (const Case& c : cases) {
+        const ValueFieldEdit e = set_output_value_changed(QString::fromLatin1(c.typed), QStringLiteral("7"));
+        EXPECT_EQ(e.text, QString::fromLatin1(c.kept)) << c.typed;
+        EXPECT_EQ(e.refused, c.refused) << c.typed;
+    }
+}
+
+TEST(ManualPanel, UserDistanceField)
+{
+    QString last;
+    EXPECT_EQ(user_distance_changed(QStringLiteral("x"), 1, last).text, QStringLiteral("2,50"));
+    EXPECT_EQ(user_distance_changed(QStringLiteral("3,5"), 3, last).text, QStringLiteral("3,5"));
+    const FieldEdit minus = user_distance_changed(QStringLiteral("-3,5"), 1, last);
+    EXPECT_EQ(minus.text, QStringLiteral("3,5"));
+    EXPECT_EQ(minus.caret, 0);
+    EXPECT_EQ(user_distance_changed(QStringLiteral("a3,5"), 0, last).text, QStringLiteral("0"));
+    EXPECT_EQ(user_distance_left(QStringLiteral("0")), QStringLiteral("2,50"));
+    EXPECT_EQ(user_distance_left(QStringLiteral("1,5")), QStringLiteral("1,50"));
+}
+
+struct PanelWorld {
+    FraesState fraes;
+    MachineState machine;
+    ControllerLink link {fraes, machine};
+    IoPanelState io {link, machine};
+};
+
+TEST(ManualPanel, EightRowsAtMostInPortOrder)
+{
+    PanelWorld w;
+    w.machine.port_config[0].input_shown.fill(true);
+    w.machine.port_config[0].output_shown[1] = true;
+    w.machine.port_config[1].input_shown[0] = true;
+    // A port shown as one value but not marked for the panel gives no row.
+    w.machine.port_config[2].input_whole_port = true;
+    w.io.layout();
+    ASSERT_EQ(w.io.row_count, 8);
+    EXPECT_EQ(w.io.input_lines().size(), 8u);
+    EXPECT_TRUE(w.io.output_lines().empty());
+    EXPECT_EQ(w.io.input_lines()[7].port_pin, QStringLiteral("0/7"));
+}
+
+TEST(ManualPanel, OutputsAreJudgedByTheirOwnPortAndLogic)
+{
+    PanelWorld w;
+    PortConfig& p3 = w.machine.port_config[3];
+    p3.output_shown[5] = p3.output_manual[5] = true;
+    p3.output_logic[5] = true; // "EIN = LOW"
+    p3.output_names[5] = QStringLiteral("Kühlung");
+    w.machine.port_config[0].output_shown[0] = true; // not switchable by hand
+    w.io.layout();
+    w.link.output_ports[0] = 0xFF; // port 0 all set: must not caption port 3
+    w.io.refresh();
+    ASSERT_EQ(w.io.output_lines().size(), 2u);
+    EXPECT_EQ(w.io.output_lines()[1].state, QStringLiteral("EIN"));
+    EXPECT_FALSE(w.io.output_click(0));
+    const std::optional<SetOutputDialog> d = w.io.output_click(1);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->caption, QStringLiteral("(3/5) Kühlung setzen"));
+    EXPECT_EQ(d->button, QStringLiteral("AUS"));
+    EXPECT_EQ(w.fraes.curPort, 3);
+    EXPECT_EQ(w.fraes.curPin, 5);
+}
+
+// The set operations write the machine state and the stored texts at once,
+// without the controller.
+struct PointWorld {
+    FraesState fraes;
+    MachineState machine;
+    ParamStore params;
+    ControllerLink link {fraes, machine};
+    MotionPlanner planner {machine, fraes};
+    ManualMoves moves {link, planner, machine, params};
+    struct FollowUp final : ParamFollowUp {
+        void update_param() override { }
+        void process_param() override { }
+        void verarbeite_makro() override { }
+        void berechne_param_np() override { ++workpiece_zero; }
+        void show_park_position() override { ++park_fields; }
+        int workpiece_zero = 0, park_fields = 0;
+    } follow_up;
+    PointWorld()
+    {
+        moves.follow_up = &follow_up;
+        link.machine_position[0] = 400000;
+        link.machine_position[1] = -80000;
+        link.machine_position[2] = 20000;
+        machine.tool_length_z = 1000;
+    }
+};
+
+TEST(ManualPanel, SettingTheZeroPointAndTheParkPosition)
+{
+    PointWorld w;
+    ASSERT_TRUE(w.moves.set_zero(0));
+    EXPECT_EQ(w.machine.drawing_offset, (Axis3 {-400000, 80000, -19000}));
+    EXPECT_EQ(w.link.tool_position[0], 0);
+    EXPECT_EQ(w.link.tool_position[2], 0);
+    EXPECT_EQ(w.machine.workpiece_zero, (Axis3 {400000, -80000, 19000}));
+    EXPECT_EQ(w.params.param_texts.coord_texts[0][0], QStringLiteral("10,00"));
+    EXPECT_EQ(w.follow_up.workpiece_zero, 1);
+
+    // Z alone leaves X and Y.
+    w.machine.zero_point = {0, 0, 5};
+    ASSERT_TRUE(w.moves.set_zero(2));
+    EXPECT_EQ(w.machine.drawing_offset, (Axis3 {-400000, 80000, -18995}));
+
+    ASSERT_TRUE(w.moves.set_park());
+    EXPECT_EQ(w.machine.park_position, (Axis3 {400000, -80000, 20000}));
+    EXPECT_EQ(w.params.param_texts.coord_texts[1][0], QStringLiteral("10,00"));
+    EXPECT_EQ(w.params.param_texts.coord_texts[1][1], QStringLiteral("-2,00"));
+    EXPECT_EQ(w.follow_up.park_fields, 1);
+
+    w.fraes.job_active = true; // from the start click on
+    EXPECT_FALSE(w.moves.set_park());
+    EXPECT_FALSE(w.moves.set_reference(0));
+}

@@ -1,0 +1,156 @@
+// The milling window's manual controls in the running program against the
+// simulated controller: the I/O panel shows the controller's port states and
+// its set-output dialog switches an output on and off again; the hand
+// terminal's keys reach the window's actions after the dispatcher; the jog
+// buttons act on press and release.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <memory>
+
+#include "controller/command_catalogue.h"
+#include "machine/fraes_manual.h"
+#include "machine/fraes_window.h"
+#include "machine/io_panel.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/milling_button.h"
+#include "params/ramp.h"
+#include "sim_controller.h"
+#include "tests/support/default_params.h"
+
+using namespace korvida;
+using korvida::sim::SimController;
+
+namespace {
+
+bool wait_until(const std::function<bool()>& done, int timeout_ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeout_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+struct ManualControlsInTheProgram : ::testing::Test {
+    Program program;
+    QTemporaryDir dir;
+    ScriptedUserPort user;
+    SimController sim;
+    std::unique_ptr<Form1> main;
+    Fraes* w = nullptr;
+
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(sim.open(&error)) << error.toStdString();
+        ASSERT_TRUE(save_ramp_file(dir.filePath(QStringLiteral("default.rmp")), design_ramp(), error));
+        qputenv("KORVIDA_COM_PORT", sim.slave_path().toLocal8Bit());
+        Form1Settings s;
+        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
+        s.user = &user;
+        s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
+        ASSERT_TRUE(test::write_builtin_default_params(s.default_params_path));
+        main = std::make_unique<Form1>(program, s);
+        install_milling_button(*main);
+        main->show();
+        program.program.app_path = dir.path();
+        qobject_cast<QAbstractButton*>(main->milling_button)->click();
+        w = milling_window();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(wait_until([&] { return w->isEnabled(); }, 120000)) << "ramp upload did not finish";
+        // The connect's stops have reached the controller.
+        ASSERT_TRUE(
+            wait_until([&] { return sim.count_of(cmd::stop) >= 2 && sim.count_of(cmd::output_port) >= 1; }, 20000));
+    }
+
+    void TearDown() override
+    {
+        if (Fraes* open = milling_window()) {
+            open->close();
+            wait_until(
+                [] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return milling_window() == nullptr;
+                },
+                20000);
+        }
+        main.reset();
+        qunsetenv("KORVIDA_COM_PORT");
+        EXPECT_TRUE(sim.violations().empty()) << sim.violations().front();
+    }
+};
+
+} // namespace
+
+TEST_F(ManualControlsInTheProgram, IoPanelFollowsThePortsAndSwitchesAnOutputOnAndOff)
+{
+    PortConfig& p0 = program.machine.port_config[0];
+    p0.input_shown[3] = true;
+    p0.input_names[3] = QStringLiteral("Tür");
+    PortConfig& p2 = program.machine.port_config[2];
+    p2.output_shown[4] = p2.output_manual[4] = true;
+    p2.output_names[4] = QStringLiteral("Absaugung");
+    IoPanel& io = *w->io_panel;
+    io.layout_io_panel();
+    ASSERT_TRUE(io.input_state[0]->isVisible());
+    ASSERT_TRUE(io.output_state[0]->isVisible());
+    EXPECT_FALSE(io.output_state[1]->isVisible());
+    EXPECT_EQ(io.output_port_pin[0]->text(), QStringLiteral("2/4"));
+
+    sim.set_input_pin(0, 3, true);
+    EXPECT_TRUE(wait_until([&] { return io.input_state[0]->text() == QStringLiteral("EIN"); }, 1000));
+
+    for (const char* offered : {"EIN", "AUS"}) {
+        QTest::mouseClick(io.output_state[0], Qt::LeftButton);
+        ASSERT_TRUE(wait_until([&] { return io.dialog->isVisible(); }, 2000));
+        EXPECT_EQ(io.dialog->windowTitle(), QStringLiteral("(2/4) Absaugung setzen"));
+        EXPECT_EQ(io.dialog->action->text(), QString::fromLatin1(offered));
+        io.dialog->action->click();
+        EXPECT_FALSE(io.dialog->isVisible());
+        // The state shows what the button offered.
+        ASSERT_TRUE(wait_until([&] { return io.output_state[0]->text() == QString::fromLatin1(offered); }, 1000));
+    }
+    ASSERT_TRUE(wait_until([&] { return sim.count_of(cmd::output_off) == 1; }, 2000));
+    EXPECT_EQ(sim.count_of(cmd::output_on), 1);
+    EXPECT_EQ(sim.output_port(2), 0);
+}
+
+TEST_F(ManualControlsInTheProgram, HandTerminalKeysAndJogButtons)
+{
+    // "1 mm" from the hand terminal: the list follows, the mode goes out.
+    sim.press_key(118);
+    ASSERT_TRUE(wait_until([&] { return w->manual->distance_list->currentIndex() == 2; }, 2000));
+    ASSERT_TRUE(wait_until([&] { return sim.count_of(cmd::jog_mode) >= 1; }, 2000));
+
+    // A press and release of "->": one millimetre on X, no stop.
+    const int stops = sim.count_of(cmd::stop);
+    const double steps_per_mm = program.machine.steps_per_unit[0] * 40000;
+    QTest::mousePress(w->manual->jog_buttons[3], Qt::LeftButton);
+    QTest::mouseRelease(w->manual->jog_buttons[3], Qt::LeftButton);
+    ASSERT_TRUE(wait_until([&] { return sim.position(0) == std::lround(steps_per_mm); }, 10000));
+    EXPECT_EQ(sim.count_of(cmd::stop), stops);
+
+    // Set mode, then R1 is set where the machine stands: no motion.
+    ASSERT_TRUE(wait_until([&] { return !program.fraes.fahrflag && !sim.moving(); }, 5000));
+    program.machine.ref_points[0] = 0;
+    program.machine.ref_points[4] = 0;
+    sim.press_key(123);
+    sim.press_key(128);
+    ASSERT_TRUE(wait_until([&] { return program.machine.drawing_offset[0] != 0; }, 2000));
+    EXPECT_NEAR(program.machine.drawing_offset[0], -sim.position(0) / program.machine.steps_per_unit[0], 1e-6);
+    EXPECT_EQ(sim.position(0), std::lround(steps_per_mm));
+}
