@@ -28,24 +28,6 @@ const QString kTotalPrefix = QStringLiteral("Gesamtzeit:   ");
 const QString kRunningColour = QStringLiteral("background-color: rgb(255, 17, 34)");
 const QString kIdleColour = QStringLiteral("background-color: rgb(0, 192, 0)");
 
-ToolChangeMode tool_change_of(const QString& text)
-{
-    if (text == QStringLiteral("ja"))
-        return ToolChangeMode::Ask;
-    if (text == QStringLiteral("ja, an Parkposition"))
-        return ToolChangeMode::AskAtPark;
-    return ToolChangeMode::None; // "nein" and any other text
-}
-
-JobEndPosition end_position_of(const QString& text)
-{
-    if (text == QStringLiteral("Parkposition"))
-        return JobEndPosition::Park;
-    if (text == QStringLiteral("Nullpunkt"))
-        return JobEndPosition::Zero;
-    return JobEndPosition::Stay;
-}
-
 } // namespace
 
 void Fraes::create_job_controls()
@@ -128,8 +110,8 @@ JobSettings Fraes::job_settings() const
 {
     JobSettings s;
     const Table2<QString, 8, 3>& coord = program_.params.param_texts.coord_texts;
-    s.tool_change = tool_change_of(coord[6][2].trimmed());
-    s.end_position = end_position_of(coord[6][1].trimmed());
+    s.tool_change = tool_change_of(coord[6][2]);
+    s.end_position = end_position_of(coord[6][1]);
     s.lead_arcs = job_option_checks[0]->isChecked();
     s.drill_approach = job_option_checks[1]->isChecked();
     s.chip_breaking = job_option_checks[2]->isChecked();

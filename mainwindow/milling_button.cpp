@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <iostream>
@@ -103,6 +104,14 @@ void run_control_line(Form1& main, const std::string& line)
                 text += " " + w->label_mr[a]->text().toStdString();
             std::printf("%s\n", text.c_str());
         }
+    } else if (line == "job") {
+        // "job running|idle|none" and the time frame's total.
+        Fraes* w = milling_window();
+        if (!w)
+            std::printf("job none\n");
+        else
+            std::printf("job %s %s\n", w->job().active() ? "running" : "idle",
+                        w->total_time->text().toUtf8().constData());
     } else if (line == "close") {
         if (Fraes* w = milling_window())
             w->close();

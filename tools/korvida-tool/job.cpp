@@ -97,7 +97,13 @@ int job(const Args& in)
     link.hooks = &port;
     for (int t = 1; t <= 10; ++t)
         job.settings.tool_enabled[static_cast<size_t>(t)] = true;
+    // With a parameter file its tool change and end position, as the
+    // window takes them; without one every tool is asked for.
     job.settings.tool_change = ToolChangeMode::Ask;
+    if (!params_path.empty()) {
+        job.settings.tool_change = tool_change_of(params.param_texts.coord_texts[6][2]);
+        job.settings.end_position = end_position_of(params.param_texts.coord_texts[6][1]);
+    }
     for (int32_t k = 0; k <= content.model.last_object_index; ++k)
         if (content.model.object_at(k).kind == KIND_DINISO)
             job.diniso_document = true;
