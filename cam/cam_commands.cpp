@@ -101,9 +101,11 @@ bool change_start_point(CamContext& ctx, int32_t slot, int32_t node)
     if (!valid)
         return false;
 
-    const bool leads = o->selected.is_set() && has_arc(*o);
+    // The object is saved with the step even when it is not selected (the
+    // pick works on the current object), its arcs whenever it loses some.
+    const bool leads = has_arc(*o);
     const UndoInfo info = undo_info(true, leads, leads, "Startpunkt ändern", 3);
-    record_undo_step(ctx.undo, info);
+    record_undo_step(ctx.undo, info, slot);
     drop_arcs(pool, *o);
     if (closed) {
         // The ring from the picked vertex round to it again; the repeated
@@ -124,7 +126,7 @@ bool change_start_point(CamContext& ctx, int32_t slot, int32_t node)
     }
     o->kind = KIND_CONTOUR;
     ctx.canvas.draw_object_normal(slot);
-    record_undo_step(ctx.undo, info);
+    record_undo_step(ctx.undo, info, slot);
     notify(ctx.undo.hooks.changes, Change::Objects);
     return true;
 }

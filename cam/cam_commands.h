@@ -37,7 +37,8 @@ inline constexpr int32_t kFirstPointNode = -1;
 // ring is rotated to begin and end there (node 2..count-1 of its chain), an
 // open object is reversed when its last point (count - 1) is picked and
 // stays when its first (kFirstPointNode) is. The object loses its lead arcs
-// and becomes a plain contour. Undo step "Startpunkt ändern". False (nothing
+// and becomes a plain contour. Undo step "Startpunkt ändern", which saves the
+// object selected or not (undo restores it either way). False (nothing
 // recorded) for a drill hole, a slot outside the drawing or a node that is
 // no start candidate.
 bool change_start_point(CamContext& ctx, int32_t slot, int32_t node);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "params/zero_point.h"
 #include "platform/numeric.h"
 #include "state/document_state.h"
 #include "state/tool_layers.h"
@@ -78,7 +79,7 @@ int16_t step_forward(int16_t index)
 
 } // namespace
 
-void record_undo_step(UndoContext& ctx, const UndoInfo& info)
+void record_undo_step(UndoContext& ctx, const UndoInfo& info, int32_t changed_slot)
 {
     DrawingModel& m = ctx.model;
     ctx.document.document_modified = true;
@@ -122,7 +123,7 @@ void record_undo_step(UndoContext& ctx, const UndoInfo& info)
         ensure_index(s.snapshots, i);
         const int32_t o = m.slot_at(i);
         DrawObject& live = m.object_table[static_cast<size_t>(o)];
-        if (!live.selected.is_set())
+        if (!live.selected.is_set() && o != changed_slot)
             continue;
         if (live.offsets_valid.is_set() && info.copy_vectors.is_set())
             discard_offsets(ctx.pool, live);
@@ -165,7 +166,14 @@ void restore_slot(UndoContext& ctx, const UndoStep& s)
 {
     DrawingModel& m = ctx.model;
     MachineState& ms = ctx.machine;
-    ms.zero_point = {double(s.zero_x), double(s.zero_y), double(s.zero_z)};
+    const Axis3 zero {double(s.zero_x), double(s.zero_y), double(s.zero_z)};
+    if (zero != ms.zero_point) {
+        // The drawing offset follows the zero point, as setting it does:
+        // the machine would otherwise work at the undone zero point.
+        ms.zero_point = zero;
+        versatz_auf_param_np(ms);
+        notify(ctx.hooks.changes, Change::Machine);
+    }
     for (size_t r = 0; r < 4; ++r) {
         ms.ref_points[r] = s.ref_x[r];
         ms.ref_points[r + 4] = s.ref_y[r];

@@ -1,6 +1,7 @@
 // The undo ring: every command records the state it changes twice, before
 // and after, into a ring of 20 slots (ten commands). Only selected objects are
-// copied, and their chains only where the command changes them.
+// copied (and an unselected one the command names), and their chains only
+// where the command changes them.
 #pragma once
 
 #include <QString>
@@ -102,8 +103,11 @@ struct UndoContext {
 
 // Records one slot: the selected objects, the drawing order, the shape tables,
 // zero and reference points, the current object and info. Marks the drawing
-// modified, enables undo, disables redo.
-void record_undo_step(UndoContext& ctx, const UndoInfo& info);
+// modified, enables undo, disables redo. changed_slot names an object the
+// command changes whether or not it is selected (a start point is set on the
+// current object); it is saved with the selected ones, keeping its own
+// selected flag, so that undo puts it back too. -1: none.
+void record_undo_step(UndoContext& ctx, const UndoInfo& info, int32_t changed_slot = -1);
 
 // Undo the newest command / redo the newest undone one. quiet -1 skips the
 // refresh of the windows. Nothing changes when there is nothing to undo/redo.

@@ -396,6 +396,14 @@ void enter_reference_point_mode(CommandContext& c)
     c.canvas().redraw_canvas(false);
 }
 
+void leave_reference_point_mode(CommandContext& c)
+{
+    c.form.cursor_label_shown = false;
+    c.form.show_frame(InputBar::ReferencePoints, false);
+    for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
+        c.toolbars.view.set_enabled(QString::fromLatin1(key), true);
+}
+
 namespace {
 
 struct DrawToolRow {

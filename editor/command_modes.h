@@ -26,6 +26,9 @@ void enter_relative_point_mode(CommandContext& c);
 void leave_relative_point_mode(CommandContext& c);
 void delete_command(CommandContext& c);
 void enter_reference_point_mode(CommandContext& c);
+// What the reference-point pick showed and locked goes: the cursor label and
+// the button row hidden, the view buttons it disabled enabled again.
+void leave_reference_point_mode(CommandContext& c);
 void enter_draw_mode(CommandContext& c);
 void release_cad_buttons(CommandContext& c);
 void release_cam_buttons(CommandContext& c);

@@ -250,10 +250,35 @@ void lock_din_iso_toolbars(Toolbars& toolbars)
     lock_cam(toolbars);
 }
 
+namespace {
+
+// The picks that hold the object and CAM commands off until they end: an undo
+// in one of them must not hand the user a command that leaves the pick
+// half-way (the reference-point pick's view buttons would stay disabled).
+bool pick_holds_commands(EditMode m)
+{
+    switch (m) {
+    case EditMode::StartPoint:
+    case EditMode::StartPointChanging:
+    case EditMode::LeadArcPick:
+    case EditMode::LeadArcShape:
+    case EditMode::LeadArcRightHeld:
+    case EditMode::LeadArcApplying:
+    case EditMode::ReferencePoint:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 std::vector<ChangeHub::Subscription> follow_restores(ChangeHub& hub, CommandContext& c)
 {
     std::vector<ChangeHub::Subscription> kept;
     kept.push_back(hub.subscribe(Change::Selection, [&c] {
+        if (pick_holds_commands(c.editor.edit_mode))
+            return;
         update_edit_commands(c);
         update_cam_commands(c);
     }));

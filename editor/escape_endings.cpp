@@ -114,11 +114,8 @@ const EscapeBlock OWN_ENDING[] = {
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
          c.editor.edit_mode = EditMode::Idle;
-         c.form.cursor_label_shown = false;
-         c.form.show_frame(InputBar::ReferencePoints, false);
+         leave_reference_point_mode(c);
          enable_commands(c);
-         for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
-             c.toolbars.view.set_enabled(QString::fromLatin1(key), true);
          common_ending(k);
      }},
     {"start point", [](EditMode m, const EscapeKey&) { return m == EditMode::StartPoint; },

@@ -1,6 +1,7 @@
 // The hover feedback of the CAM picks: which vertex a start-point click
 // would take, and the lead arc as the click would build it. Both are drawn
-// NOT-XOR and taken off by drawing them again where they were.
+// NOT-XOR and taken off by drawing them again where they were; a side view
+// shows neither.
 #include <cmath>
 
 #include "cam/lead_arc_walk.h"
@@ -72,8 +73,11 @@ void CanvasRenderer::draw_cam_hover(uint8_t code, const IntPoint& point)
             break;
         cv.read_object_vectors(*o, vectors_);
         const IntPoint m = cv.snap_point(point);
+        // A side view shows the vertices projected: no ring, no pick there.
         const std::optional<int32_t> hit =
-            nearest_start_vertex(vectors_, o->closed.is_set(), m, kReachPixels * cv.view.view_scale);
+            cv.view.view_plane != 0
+                ? std::nullopt
+                : nearest_start_vertex(vectors_, o->closed.is_set(), m, kReachPixels * cv.view.view_scale);
         if (h.shown)
             draw_start_ring(h);
         h.shown = false;
@@ -93,7 +97,8 @@ void CanvasRenderer::draw_cam_hover(uint8_t code, const IntPoint& point)
         if (h.shown)
             draw_arc_preview(h);
         h.shown = false;
-        if (!o)
+        // The arc lies in the drawing's plane: a side view previews none.
+        if (!o || cv.view.view_plane != 0)
             break;
         cv.read_object_vectors(*o, vectors_);
         const bool lead_in = ed.lead_arc_is_lead_in;

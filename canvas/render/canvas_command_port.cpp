@@ -255,12 +255,9 @@ void CanvasCommandPort::end_cam_pick()
 
 void CanvasCommandPort::end_reference_point_pick()
 {
-    c_.form.cursor_label_shown = false;
-    c_.form.show_frame(InputBar::ReferencePoints, false);
+    leave_reference_point_mode(c_);
     korvida::enable_object_commands(c_, true);
     korvida::enable_cam_commands(c_, true);
-    for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
-        c_.toolbars.view.set_enabled(QString::fromLatin1(key), true);
 }
 
 } // namespace korvida

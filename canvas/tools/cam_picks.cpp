@@ -2,7 +2,8 @@
 // the change itself 5), the lead arc (8 pick the object, 9 shape the arc, 12
 // the right button turning it, 10 building it) and the zero and reference
 // points (20). The hover feedback and the commands are the port's; these
-// blocks keep the modes.
+// blocks keep the modes. The start point and the lead arcs are picked in the
+// top view only.
 #include <cmath>
 
 #include "canvas/tools/canvas_events.h"
@@ -42,6 +43,12 @@ void CanvasEvents::cam_release(const CanvasMouse& m)
 {
     EditorState& e = cv_.env.editor;
     DrawingModel& d = cv_.env.drawing;
+    // The lead-arc picks point in the drawing's plane; in a side view (the
+    // view may be switched during a pick) a click would mean the height, so
+    // they wait for the top view. The start point has no ring there to take.
+    const bool side_view = cv_.view.view_plane != 0;
+    if (side_view && (e.edit_mode == EditMode::LeadArcPick || e.edit_mode == EditMode::LeadArcShape))
+        return;
     switch (e.edit_mode) {
     case EditMode::StartPoint:
         // The hover of this release decides, as the ring shows it.

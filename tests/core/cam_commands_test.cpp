@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 #include "cam/cam_commands.h"
 #include "cam/lead_arc_walk.h"
@@ -292,6 +294,75 @@ TEST(StartPoint, PicksTheNewFirstPoint)
         EXPECT_FALSE(change_start_point(c, slot, node)) << slot << " node " << node;
     EXPECT_EQ(w.d.undo.undo_count, steps);
     w.expect_sound();
+}
+
+// The commands that change points or arcs, run while the current object is
+// not selected (nothing else, or the other object, selected): undo gives back
+// exactly the drawing before, with its arcs and compensated path, redo the
+// one after.
+TEST(CamUndo, AnUnselectedCurrentObjectIsRestored)
+{
+    struct Case {
+        const char* name;
+        bool on_ring; // the current object: the closed ring, else the open path
+        std::function<void(CamContext&, int32_t)> run;
+    };
+    const Case cases[] = {
+        {"start point of the ring", true, [](CamContext& c, int32_t s) { ASSERT_TRUE(change_start_point(c, s, 3)); }},
+        {"start point at the path's end", false,
+         [](CamContext& c, int32_t s) { ASSERT_TRUE(change_start_point(c, s, 4)); }},
+        {"reverse", true, [](CamContext& c, int32_t) { reverse_direction(c); }},
+        {"lead-in", true, [](CamContext& c, int32_t) { set_lead_arcs(c, {-5 * kMm, 5 * kMm}, true, 0.0); }},
+        {"lead-out", false, [](CamContext& c, int32_t) { set_lead_arcs(c, {9 * kMm, -4 * kMm}, false, 0.0); }},
+    };
+    for (const Case& k : cases) {
+        for (const bool other_selected : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (other_selected ? ", the other object selected" : ""));
+            World w;
+            const int32_t ring = w.add({{0, 0}, {10 * kMm, 0}, {10 * kMm, 10 * kMm}, {0, 10 * kMm}, {0, 0}});
+            const int32_t path = w.add({{20 * kMm, 0}, {30 * kMm, 0}, {30 * kMm, 5 * kMm}, {25 * kMm, 8 * kMm}});
+            w.obj(ring).radius_comp = COMP_INSIDE;
+            compute_radius_compensation(w.rc, ring);
+            auto c = w.ctx();
+            w.select({ring});
+            ASSERT_TRUE(set_lead_arcs(c, {-3 * kMm, 2 * kMm}, true, 0.0));
+            w.obj(ring).selected = ByteFlag::no();
+            w.select({path});
+            ASSERT_TRUE(set_lead_arcs(c, {35 * kMm, 12 * kMm}, false, 0.0));
+            w.obj(path).selected = ByteFlag::no();
+
+            const int32_t current = k.on_ring ? ring : path;
+            if (other_selected)
+                w.obj(k.on_ring ? path : ring).selected = ByteFlag::yes();
+            w.d.model.current_object = current;
+            // Objects in drawing order with what the user sees of them.
+            const auto live = [&w] {
+                using Row = std::tuple<int32_t, uint8_t, bool, bool, std::vector<PathVector>, std::vector<PathVector>,
+                                       std::vector<PathVector>, uint8_t, std::vector<std::vector<PathVector>>>;
+                std::vector<Row> rows;
+                for (int32_t p = 0; p <= w.d.model.last_object_index; ++p) {
+                    const int32_t s = w.d.model.slot_at(p);
+                    const DrawObject& o = w.obj(s);
+                    rows.emplace_back(s, o.kind, o.closed.is_set(), o.selected.is_set(), read_object_chain(w.d.pool, o),
+                                      o.lead_in_on.is_set() ? w.lead(s, true) : std::vector<PathVector> {},
+                                      o.lead_out_on.is_set() ? w.lead(s, false) : std::vector<PathVector> {},
+                                      o.radius_comp, milling_paths(w.rc, s));
+                }
+                return rows;
+            };
+            const auto before = live();
+            k.run(c, current);
+            w.expect_sound();
+            const auto after = live();
+            auto u = w.d.undo_context();
+            perform_undo(u, true);
+            w.expect_sound();
+            EXPECT_EQ(live(), before);
+            perform_redo(u, true);
+            w.expect_sound();
+            EXPECT_EQ(live(), after);
+        }
+    }
 }
 
 // Reversal keeps the middle point of an odd path; with arcs it asks first:

@@ -188,3 +188,31 @@ TEST(CamPicks, ReferencePointPresses)
     EXPECT_EQ(w.mode(), 3);
     EXPECT_FALSE(w.form.frame_shown(InputBar::ReferencePoints));
 }
+
+// A side view shows the drawing's points projected, and a click there means
+// a height: the start point and the lead arcs ring, preview and pick nothing
+// in it, and their modes wait for the top view.
+TEST(CamPicks, SideViewsPickNothing)
+{
+    for (const uint8_t plane : {1, 2}) {
+        for (const EditMode mode : {EditMode::StartPoint, EditMode::LeadArcPick, EditMode::LeadArcShape}) {
+            SCOPED_TRACE(::testing::Message() << "plane " << int {plane} << " mode " << edit_mode_code(mode));
+            PickWorld w;
+            const int32_t rect = w.add(kRect);
+            w.drawing.object_table[static_cast<size_t>(rect)].selected = ByteFlag::yes();
+            w.drawing.current_object = rect;
+            w.editor.edit_mode = mode;
+            w.cv.view.view_plane = plane;
+            const QImage before = w.image();
+            const IntPoint corner = w.pixel({20000, 20000});
+            w.move(w.pixel({19000, 19000}));
+            w.move(corner);
+            EXPECT_FALSE(w.editor.vertex_hit);
+            EXPECT_EQ(w.image(), before);
+            w.click(1, corner);
+            EXPECT_TRUE(w.cam.calls.empty());
+            EXPECT_EQ(w.editor.edit_mode, mode);
+            EXPECT_EQ(w.drawing.current_object, rect);
+        }
+    }
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs edit commands on a sample drawing with `korvida-tool edit` and checks
 from the dumps: undo gives back the live drawing (objects in drawing order with
-their points), redo the one after; a transform turns as asked; a start point
+their points), redo the one after, also for a start point set on a current
+object that is not selected; a transform turns as asked; a start point
 rotates a closed ring; a result outside the model range is refused and nothing
 is written.
 
@@ -69,17 +70,25 @@ def main():
         # The start point needs a vertex of the current object (the last slot
         # selected): corner 3 of the closed polyline (slot 4) and of the
         # rectangle (slot 6), the end (2) and the start (-1) of a line (slot 3).
-        picks = [(command, select) for command in commands for select in ("3", "0,3,5", "2,4")]
-        picks += [(["start-point", "3"], "4"), (["start-point", "3"], "0,4,6"), (["start-point", "2"], "2,3"),
-                  (["start-point", "-1"], "3")]
+        picks = [(command, ["--select", select]) for command in commands for select in ("3", "0,3,5", "2,4")]
+        picks += [(["start-point", "3"], ["--select", "4"]), (["start-point", "3"], ["--select", "0,4,6"]),
+                  (["start-point", "2"], ["--select", "2,3"]), (["start-point", "-1"], ["--select", "3"])]
+        # The current object need not be selected: a start point changes it
+        # all the same, and undo and redo must put it back.
+        unselected = [(["start-point", "3"], "4"), (["start-point", "3"], "6"), (["start-point", "2"], "3"),
+                      (["reverse"], "4"), (["lead-in", "-20000", "60000"], "4"), (["lead-out", "50000", "70000"], "4")]
+        picks += [(command, ["--select", select, "--current", current])
+                  for command, current in unselected for select in ("none", "0,2")]
         for command, select in picks:
-            after = live(tool, edit("a.fdt", "--select", select, *command))
-            undone = live(tool, edit("u.fdt", "--select", select, *command, "--undo"))
-            redone = live(tool, edit("r.fdt", "--select", select, *command, "--undo", "--redo"))
+            after = live(tool, edit("a.fdt", *select, *command))
+            undone = live(tool, edit("u.fdt", *select, *command, "--undo"))
+            redone = live(tool, edit("r.fdt", *select, *command, "--undo", "--redo"))
             # The selected flags are set by --select, before the command.
             strip = lambda rows: [r[:5] + r[6:] for r in rows]
             assert strip(undone) == strip(before), (command, select)
             assert redone == after, (command, select)
+            if command[0] == "start-point" and command[1] != "-1":
+                assert after != before, (command, select)
 
         turned = {r[0]: r for r in live(tool, edit("t.fdt", "--select", "0", "transform", "0", "0", "0", "0", "90", "1",
                                                    "-1", "0", "0"))}

@@ -2,11 +2,13 @@
 // leaves tool texts empty keeps the tool values in force through Open and
 // the next Save; the zero point set by a click makes the parameter window's
 // "Nullpunkt in Datei" "User defined" and moves the drawing offset with it;
-// the CAM toolbar's direction button reverses the selection at once.
+// the CAM toolbar's direction button reverses the selection at once; undo
+// and redo inside a pick keep the pick whole, New ends it.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 #include "canvas/widget/canvas_widget.h"
 #include "document/drawing_samples.h"
@@ -118,4 +120,85 @@ TEST_F(CamProgram, EmptyToolTextsZeroPointAndDirection)
     std::vector<IntPoint> reversed(before.rbegin(), before.rend());
     EXPECT_EQ(points(0), reversed);
     EXPECT_EQ(program.editor.edit_mode, EditMode::Select);
+}
+
+// Undo and redo inside a pick restore the drawing and leave the pick whole:
+// the object and CAM commands stay off until the pick ends (a CAM command
+// taken half-way would leave the reference pick's view buttons disabled),
+// and the drawing offset follows the zero point back and forth. New ends
+// the pick whole.
+TEST_F(CamProgram, UndoKeepsAPickWholeNewEndsIt)
+{
+    ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
+    files.open_path = dir.filePath(QStringLiteral("zeichnung.fdt"));
+    Form1 w(program, settings());
+    w.resize(1100, 800);
+    QCoreApplication::processEvents();
+    write_drawing(files.open_path, program.params.param_texts);
+    w.mnuOeffnen_Click();
+    ASSERT_EQ(w.windowTitle(), files.open_path);
+    w.menu(MenuItem::EditSelectAll)->trigger();
+    program.toolbars.snap.set_pressed(QStringLiteral("kein"), true); // points as clicked
+    CanvasView& cv = w.canvas()->renderer().cv;
+    const auto click_at = [&w, &cv](IntPoint model) {
+        const IntPoint p = cv.view.model_to_screen(model);
+        test::mouse(w.canvas_area, QEvent::MouseMove, {p.x - 2, p.y - 2});
+        test::mouse(w.canvas_area, QEvent::MouseMove, {p.x, p.y});
+        test::click(w.canvas_area, {p.x, p.y});
+    };
+    const auto commands_off = [this] {
+        const Toolbars& t = program.toolbars;
+        return !t.cam.enabled(1) && !t.cam.enabled(3) && !t.cad.enabled(4);
+    };
+    const auto undo = [&w] { w.menu(MenuItem::EditUndo)->trigger(); };
+    const auto redo = [&w] { w.menu(MenuItem::EditRedo)->trigger(); };
+
+    // The start point on the square's corner (10, 10) mm, undone and redone.
+    const std::vector<IntPoint> drawn = points(0);
+    w.cam_toolbar->action(1)->trigger();
+    ASSERT_EQ(program.editor.edit_mode, EditMode::StartPoint);
+    click_at({10 * kMm, 10 * kMm});
+    const std::vector<IntPoint> started = points(0);
+    ASSERT_EQ(started.front(), (IntPoint {10 * kMm, 10 * kMm}));
+    undo();
+    EXPECT_EQ(points(0), drawn);
+    EXPECT_EQ(program.editor.edit_mode, EditMode::StartPoint);
+    EXPECT_TRUE(commands_off());
+    redo();
+    EXPECT_EQ(points(0), started);
+    EXPECT_TRUE(commands_off());
+    QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.canvas_area, &esc);
+    ASSERT_NE(program.editor.edit_mode, EditMode::StartPoint);
+
+    // "NP" set, undone and redone: the offset goes with the zero point.
+    const MachineState& m = program.machine;
+    const Axis3 zero_before = m.zero_point;
+    const Axis3 offset_before = m.drawing_offset;
+    w.cam_toolbar->action(7)->trigger();
+    ASSERT_EQ(program.editor.edit_mode, EditMode::ReferencePoint);
+    choose_reference_point(w.commands(), 0);
+    click_at({5 * kMm, 2 * kMm});
+    const Axis3 zero_after = m.zero_point;
+    const Axis3 offset_after = m.drawing_offset;
+    ASSERT_NE(zero_after, zero_before);
+    ASSERT_NE(offset_after, offset_before);
+    undo();
+    EXPECT_EQ(m.zero_point, zero_before);
+    EXPECT_EQ(m.drawing_offset, offset_before);
+    EXPECT_EQ(program.editor.edit_mode, EditMode::ReferencePoint);
+    EXPECT_TRUE(commands_off());
+    redo();
+    EXPECT_EQ(m.zero_point, zero_after);
+    EXPECT_EQ(m.drawing_offset, offset_after);
+    EXPECT_TRUE(commands_off());
+
+    // New ends the pick with the drawing: the view buttons it disabled work
+    // again and its label and button row go.
+    w.mnuNeu_Click();
+    EXPECT_NE(program.editor.edit_mode, EditMode::ReferencePoint);
+    for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
+        EXPECT_TRUE(program.toolbars.view.enabled(QString::fromLatin1(key))) << key;
+    EXPECT_FALSE(program.command_state.cursor_label_shown);
+    EXPECT_FALSE(program.command_state.frame_shown(InputBar::ReferencePoints));
 }

@@ -22,8 +22,9 @@ namespace korvida::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvida-tool edit IN.fdt -o OUT.fdt --select SLOTS COMMAND [ARGS] [--undo] [--redo]\n"
+    "usage: korvida-tool edit IN.fdt -o OUT.fdt --select SLOTS [--current SLOT] COMMAND [ARGS] [--undo] [--redo]\n"
     "  SLOTS: slots separated by commas (the last one is the current object), or 'none'\n"
+    "  --current: the current object is SLOT, selected or not\n"
     "  COMMAND: delete | delete-nodes NODES | copy | cut | paste X Y | tool N | active 0|1 |\n"
     "           remove-lead-arcs | close | hole |\n"
     "           transform MOVE_X MOVE_Y REF_X REF_Y ANGLE SCALE_X SCALE_Y MIRROR_Y MIRROR_X |\n"
@@ -79,7 +80,7 @@ int usage()
 
 int edit(const Args& all)
 {
-    std::string in, out, select, command;
+    std::string in, out, select, current, command;
     Args rest;
     bool undo = false, redo = false, answer_no = false;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -88,6 +89,8 @@ int edit(const Args& all)
             out = all[++i];
         else if (a == "--select" && i + 1 < all.size())
             select = all[++i];
+        else if (a == "--current" && i + 1 < all.size())
+            current = all[++i];
         else if (a == "--undo")
             undo = true;
         else if (a == "--redo")
@@ -132,6 +135,17 @@ int edit(const Args& all)
             m.object_table[static_cast<size_t>(s)].selected = ByteFlag::yes();
             m.current_object = static_cast<int32_t>(s);
         }
+    }
+    if (!current.empty()) {
+        const auto slot = numbers(current);
+        if (!slot || slot->size() != 1)
+            return usage();
+        const int64_t s = slot->front();
+        if (s < 0 || s > INT32_MAX || !m.is_live(static_cast<int32_t>(s))) {
+            std::fprintf(stderr, "slot %lld is not in the drawing\n", static_cast<long long>(s));
+            return 1;
+        }
+        m.current_object = static_cast<int32_t>(s);
     }
 
     EditorState editor;
