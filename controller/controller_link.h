@@ -150,11 +150,6 @@ public:
     // --- operations
     void queue_message(const LinkMessage& message);
     void transmit_tick();
-    // The operator's "OK" on the alarm frame: an emergency stop is confirmed
-    // only once its input is released (false while it is still pressed);
-    // then the alarm hides and a limit stop the controller still holds is
-    // lifted.
-    bool confirm_alarm();
     // The stop at once: the data still queued here is dropped and the stop
     // goes behind the bytes already waiting for the port, without command
     // credit (the controller acts on it the moment it arrives and gives it no
@@ -172,6 +167,10 @@ public:
     void reset_session();
     // Empties both send queues (a close that stops the machine itself).
     void discard_queues();
+    // The alarm frame's button: confirms an emergency stop or a monitor
+    // alarm and lifts the latch that refuses manual moves. False, changing
+    // nothing, while a limit switch holds the stop.
+    bool confirm_alarm();
 
     // Acknowledgements: commands 36 and 50 queued so far, and 55s received
     // for them. controller_ack is set only when every one is answered.

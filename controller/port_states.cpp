@@ -90,9 +90,8 @@ void ControllerLink::evaluate_ports()
             hooks->abort_job(*this);
     }
     // The emergency stop fires the limit trigger too (message 60); its stop is
-    // not lifted, nor its alarm hidden, before the operator confirmed it with
-    // the button released.
-    if (hits == 0 && !emergency && !emergency_latched && fraes.endschalter_aktiv) {
+    // not lifted, nor its alarm hidden, while the button is still pressed.
+    if (hits == 0 && !emergency && fraes.endschalter_aktiv) {
         fraes.endschalter_aktiv = false;
         notify(changes, Change::Machine);
         // Releasing the switch lifts the stop, but never the abort of a job
@@ -100,7 +99,12 @@ void ControllerLink::evaluate_ports()
         if (!fraes.job_running)
             fraes.fraes_abbruch = false;
         link_state.limit_latched = false;
-        alarm.visible = false;
+        // A latched emergency stop keeps its alarm, and with it the button
+        // that confirms it: hidden, nothing could lift the latch.
+        if (emergency_latched)
+            show(QStringLiteral("NOT-AUS ausgelöst!"), ok);
+        else
+            alarm.visible = false;
         notify(changes, Change::Job);
         queue_message(command(cmd::end_limit_stop));
     }
@@ -108,12 +112,11 @@ void ControllerLink::evaluate_ports()
 
 bool ControllerLink::confirm_alarm()
 {
-    if (triggered(machine.signal_config, 0, input_ports[0] & 0x40))
+    if (fraes.endschalter_aktiv)
         return false;
-    emergency_latched = false;
     alarm.visible = false;
+    emergency_latched = false;
     notify(changes, Change::Job);
-    evaluate_ports(); // a switch still hit shows again; a released one lifts the stop
     return true;
 }
 

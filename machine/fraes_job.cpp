@@ -59,14 +59,6 @@ void Fraes::create_job_controls()
     connect(job_pages->estimate_button, &QPushButton::clicked, this, [this] { estimate_click(); });
     connect(time_ok_button, &QPushButton::clicked, time_frame, &QFrame::hide);
     connect(hide_button, &QPushButton::clicked, this, [this] { hide_click(); });
-    // "OK" confirms the alarm (an emergency stop only once it is released);
-    // "Freifahren" belongs to the limit switch's own handling.
-    connect(alarm_button, &QPushButton::clicked, this, [this] {
-        if (alarm_button->text() == QStringLiteral("OK")) {
-            program_.link.confirm_alarm();
-            show_link_display();
-        }
-    });
     // "Bohren mit Spanbrechen" counts from the next drill point on, also
     // during a job; the other two are taken at the job's start.
     connect(job_option_checks[2], &QCheckBox::toggled, this, [this](bool on) {

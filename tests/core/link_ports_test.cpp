@@ -51,17 +51,18 @@ TEST(LinkPorts, EmergencyStopStaysUntilConfirmedAfterItsRelease)
     port(f, 0, 0x40);
     f.receive(60);                        // the controller's trigger of the same stop
     EXPECT_FALSE(f.link.confirm_alarm()); // still pressed
-    port(f, 0, 0);
-    port(f, 0, 0);
-    // Released, not confirmed: the alarm and the controller's stop stay.
-    EXPECT_TRUE(f.link.alarm.visible);
-    EXPECT_TRUE(f.link.emergency_latched);
+    port(f, 0, 0x40);
     std::vector<uint8_t> codes = f.queued_codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 0) << "no lift while pressed";
+    port(f, 0, 0);
+    port(f, 0, 0);
+    // Released, not confirmed: the alarm and the latch stay.
+    EXPECT_TRUE(f.link.alarm.visible);
+    EXPECT_EQ(f.link.alarm.text, QStringLiteral("NOT-AUS ausgelöst!"));
+    EXPECT_TRUE(f.link.emergency_latched);
     EXPECT_TRUE(f.link.confirm_alarm());
     EXPECT_FALSE(f.link.alarm.visible);
     EXPECT_FALSE(f.link.emergency_latched);
-    EXPECT_FALSE(f.fraes.endschalter_aktiv);
     EXPECT_TRUE(f.fraes.fraes_abbruch); // the job still winds down
     codes = f.queued_codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 1);

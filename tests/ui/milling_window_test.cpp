@@ -339,10 +339,11 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     // the button released: "OK" while it is pressed changes nothing.
     w->alarm_button->click();
     EXPECT_TRUE(w->alarm_frame->isVisible());
+    wait_until([] { return false; }, 300);
+    EXPECT_EQ(sim->count_of(cmd::end_limit_stop), lifts) << "no lift while pressed";
     sim->set_input_pin(0, 6, false);
     wait_until([] { return false; }, 500);
     EXPECT_TRUE(w->alarm_frame->isVisible());
-    EXPECT_EQ(sim->count_of(cmd::end_limit_stop), lifts);
     w->alarm_button->click();
     EXPECT_FALSE(w->alarm_frame->isVisible());
     EXPECT_FALSE(program.link.emergency_latched);
