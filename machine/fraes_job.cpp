@@ -78,16 +78,7 @@ void Fraes::connect_job()
     job_->changes = &program_.changes;
     job_port_->job = job_.get();
     job_port_->window = &manual->key_hooks();
-    job_port_->on_tool_change = [this](const QString& name) {
-        const QString text = QStringLiteral("Werkzeugwechsel\n\nBitte Werkzeug\n%1\neinlegen").arg(name);
-        // The second button is the job button's abort, which the prompt
-        // would otherwise keep out of reach.
-        if (user_->message_box(text, QStringLiteral("Werkzeugwechsel"), QStringLiteral("OK"), kAbortCaption) != 1)
-            Command14_Click();
-    };
-    job_port_->on_message = [this](const QString& text) {
-        user_->message_box(text, windowTitle(), QStringLiteral("OK"), QString());
-    };
+    job_port_->prompts = this;
     link.hooks = job_port_.get();
     // New and Open start the total time over.
     subscriptions_.push_back(program_.changes.subscribe(Change::Document, [this] {
@@ -96,6 +87,20 @@ void Fraes::connect_job()
         job_->set_job_time_text(program_.document.job_time_text);
         total_time->setText(kTotalPrefix + program_.document.job_time_text);
     }));
+}
+
+void Fraes::tool_change(const QString& tool_name)
+{
+    const QString text = QStringLiteral("Werkzeugwechsel\n\nBitte Werkzeug\n%1\neinlegen").arg(tool_name);
+    // The second button is the job button's abort, which the prompt would
+    // otherwise keep out of reach.
+    if (user_->message_box(text, QStringLiteral("Werkzeugwechsel"), QStringLiteral("OK"), kAbortCaption) != 1)
+        Command14_Click();
+}
+
+void Fraes::message(const QString& text)
+{
+    user_->message_box(text, windowTitle(), QStringLiteral("OK"), QString());
 }
 
 JobSettings Fraes::job_settings() const

@@ -39,7 +39,7 @@ struct FraesSettings {
     UserPort* user = nullptr;   // empty: the program's message box
 };
 
-class Fraes : public QWidget {
+class Fraes : public QWidget, private JobPrompts {
 public:
     // The window runs the link and the job of `program`; the canvas shows
     // the tool and the trace through `canvas`.
@@ -118,6 +118,9 @@ private:
     bool ask_abort_job(const QString& text);
     void create_job_controls();
     void connect_job();
+    // The job's prompts as the window's messages.
+    void tool_change(const QString& tool_name) override;
+    void message(const QString& text) override;
     void show_job_state();
     JobSettings job_settings() const;
 
