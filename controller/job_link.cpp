@@ -84,14 +84,13 @@ void LinkJobPort::wait_spindle()
 
 void LinkJobPort::wait_manual_infeed()
 {
-    if (prompts && prompts->manual_infeed())
-        return;
     link.fraes.warte_OK = false;
-    while (!link.fraes.warte_OK && !link.fraes.fraes_abbruch && !link.link_lost()) {
-        if (!link.pump)
-            return;
+    if (prompts)
+        prompts->show_manual_infeed(true);
+    while (!link.fraes.warte_OK && !link.fraes.fraes_abbruch && !link.link_lost() && link.pump)
         link.pump();
-    }
+    if (prompts)
+        prompts->show_manual_infeed(false);
 }
 
 void LinkJobPort::ask_tool_change(const QString& tool_name)

@@ -19,9 +19,9 @@ public:
     virtual ~JobPrompts() = default;
     // Returns when the operator confirmed the new tool (or aborted the job).
     virtual void tool_change(const QString& tool_name) { (void)tool_name; }
-    // True when the confirmation of a manual infeed was taken here; false:
-    // the job waits for the confirmation key.
-    virtual bool manual_infeed() { return false; }
+    // The prompt of a manual infeed ("manuelle Zustellung" / "Bitte
+    // bestätigen") shows while the job waits for the operator's OK.
+    virtual void show_manual_infeed(bool shown) { (void)shown; }
     virtual void note(const QString& line) { (void)line; }
     virtual void message(const QString& text) { (void)text; }
 };

@@ -50,6 +50,23 @@ void Fraes::create_job_controls()
     time_ok_button->setGeometry(96, 56, 52, 26);
     time_frame->hide();
 
+    // The prompt of a manual infeed: the operator feeds Z by hand (the
+    // hand terminal's jog keys act meanwhile) and confirms with OK, the
+    // space key or the hand terminal's START.
+    infeed_frame = new QFrame(this);
+    infeed_frame->setObjectName(QStringLiteral("infeed_frame"));
+    infeed_frame->setFrameShape(QFrame::Box);
+    infeed_frame->setGeometry(316, 232, 156, 90);
+    auto* infeed_title = new QLabel(QStringLiteral("manuelle Zustellung"), infeed_frame);
+    infeed_title->setGeometry(6, 6, 146, 20);
+    auto* infeed_ask = new QLabel(QStringLiteral("Bitte bestätigen"), infeed_frame);
+    infeed_ask->setGeometry(6, 30, 146, 20);
+    infeed_ok_button = new QPushButton(QStringLiteral("OK"), infeed_frame);
+    infeed_ok_button->setObjectName(QStringLiteral("infeed_ok_button"));
+    infeed_ok_button->setGeometry(96, 56, 52, 26);
+    infeed_frame->hide();
+    connect(infeed_ok_button, &QPushButton::clicked, this, [this] { program_.fraes.warte_OK = true; });
+
     hide_button = new QPushButton(QStringLiteral("Ausblenden"), this);
     hide_button->setObjectName(QStringLiteral("hide_button"));
     hide_button->setGeometry(480 + 104, 100, 88, 22);
@@ -96,6 +113,15 @@ void Fraes::tool_change(const QString& tool_name)
     // otherwise keep out of reach.
     if (user_->message_box(text, QStringLiteral("Werkzeugwechsel"), QStringLiteral("OK"), kAbortCaption) != 1)
         Command14_Click();
+}
+
+void Fraes::show_manual_infeed(bool shown)
+{
+    infeed_frame->setVisible(shown);
+    if (shown) {
+        infeed_frame->raise();
+        infeed_ok_button->setFocus();
+    }
 }
 
 void Fraes::message(const QString& text)
