@@ -33,7 +33,8 @@ void lock_din_iso_toolbars(Toolbars& toolbars);
 
 // Undo and redo put recorded objects back and select them again: the edit and
 // CAM commands follow that selection (Change::Selection; not during a CAM or
-// reference-point pick, which keeps them off until it ends), and the full refresh
+// reference-point pick or the transform frame, which keep them off until they
+// end), and the full refresh
 // closes the drawing tools' input bars and the property bar (Change::View), so
 // that no bar edits an object the restore replaced. The subscriptions live as
 // long as the command layer `c`.
