@@ -160,6 +160,10 @@ public:
     void reset_session();
     // Empties both send queues (a close that stops the machine itself).
     void discard_queues();
+    // The alarm frame's button: confirms an emergency stop or a monitor
+    // alarm and lifts the latch that refuses manual moves. False, changing
+    // nothing, while a limit switch holds the stop.
+    bool confirm_alarm();
 
     // Acknowledgements: commands 36 and 50 queued so far, and 55s received
     // for them. controller_ack is set only when every one is answered.

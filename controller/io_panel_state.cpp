@@ -23,14 +23,19 @@ ValueFieldEdit set_output_value_changed(const QString& typed, const QString& las
 {
     QString t = typed;
     t.replace(QLatin1Char('.'), QLatin1Char(','));
+    // Only the "0" of an emptied field is selected: a "0" the user typed is
+    // the start of "0,5", which must not become "5".
     if (t.isEmpty())
-        return {QStringLiteral("0"), false};
+        return {QStringLiteral("0"), false, true};
     bool plain = true;
     for (QChar c : t)
         plain = plain && (c.isDigit() || c == QLatin1Char(','));
-    if (plain && t.count(QLatin1Char(',')) <= 1 && parse_number(t))
-        return {t, false};
-    return {last_good, true};
+    if (!plain || t.count(QLatin1Char(',')) > 1 || !parse_number(t))
+        return {last_good, true};
+    // A digit typed after the field's "0" replaces it ("03" is 3).
+    if (t.size() > 1 && t[0] == QLatin1Char('0') && t[1].isDigit())
+        t.remove(0, 1);
+    return {t, false};
 }
 
 void IoPanelState::layout()

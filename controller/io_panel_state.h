@@ -40,10 +40,12 @@ struct SetOutputDialog {
 };
 
 // The value field of the set-output dialog after a change: the text it
-// keeps, and whether the change was refused (beep).
+// keeps, whether the change was refused (beep), and whether the text is
+// selected so that the next key replaces it.
 struct ValueFieldEdit {
     QString text;
     bool refused = false;
+    bool select_all = false;
 };
 // A point is the decimal separator, as the comma; a minus sign, a second
 // separator or any other character is refused and the last good text comes back.

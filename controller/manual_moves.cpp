@@ -75,8 +75,12 @@ void drop_record_bytes(std::string& stream)
     stream = std::move(kept);
 }
 
-FieldEdit user_distance_changed(const QString& text, int caret, QString& last_accepted)
+FieldEdit user_distance_changed(const QString& typed, int caret, QString& last_accepted)
 {
+    // A typed point is the decimal separator: read as a group separator,
+    // "12.5" would jog 125 mm.
+    QString text = typed;
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
     const std::optional<double> v = parse_number(text);
     // A negative distance would jog against the button's arrow.
     if (v && *v >= 0) {

@@ -35,7 +35,7 @@ struct FieldEdit {
     QString text;
     int caret = 0;
 };
-FieldEdit user_distance_changed(const QString& text, int caret, QString& last_accepted);
+FieldEdit user_distance_changed(const QString& typed, int caret, QString& last_accepted);
 // Leaving the field or Enter: two decimals, and "0,00" becomes "2,50".
 QString user_distance_left(const QString& text);
 

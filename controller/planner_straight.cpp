@@ -103,9 +103,23 @@ MoveResult MotionPlanner::plan_straight(double x0, double y0, double z0, double 
         return refuse(QStringLiteral("Ungültiger Vorschub: die Bewegung wird nicht ausgeführt."));
 
     const std::array<double, 3> p0 {x0, y0, z0}, p1 {x1, y1, z1};
+    // An axis that starts and ends at the same coordinate does not move: its
+    // remainder waits for the next move of that axis. Added here it would
+    // become a step of its own, since the controller steps a non-lead axis
+    // at the first lead step for any ratio above 0 (a Z lift would take a
+    // step in X).
+    std::array<bool, 3> held {};
     std::array<double, 3> d {};
-    for (size_t a = 0; a < 3; ++a)
-        d[a] = (p1[a] - p0[a]) * machine.steps_per_unit[a] + step_remainder[a];
+    for (size_t a = 0; a < 3; ++a) {
+        held[a] = p1[a] == p0[a];
+        d[a] = held[a] ? 0.0 : (p1[a] - p0[a]) * machine.steps_per_unit[a] + step_remainder[a];
+    }
+    const std::array<double, 3> remainder_before = step_remainder;
+    const auto keep_held_remainders = [&] {
+        for (size_t a = 0; a < 3; ++a)
+            if (held[a])
+                step_remainder[a] = remainder_before[a];
+    };
     // The backlash is applied to a copy first, so a refused move leaves the
     // compensation the controller holds as it was.
     BacklashState after = backlash_in_use();
@@ -118,8 +132,10 @@ MoveResult MotionPlanner::plan_straight(double x0, double y0, double z0, double 
     // Less than a whole step on every axis: nothing is sent, but the fraction
     // is kept, so a run of such moves still adds up to the steps it commands.
     if (truncates_to_zero(d[0]) && truncates_to_zero(d[1]) && truncates_to_zero(d[2])) {
-        if (!fraes.simulationsflag)
+        if (!fraes.simulationsflag) {
             step_remainder = d;
+            keep_held_remainders();
+        }
         return {MoveResult::Status::NothingToMove, 0, {}};
     }
 
@@ -140,6 +156,7 @@ MoveResult MotionPlanner::plan_straight(double x0, double y0, double z0, double 
     if (fraes.simulationsflag)
         return result;
     result.records = send_records(last);
+    keep_held_remainders();
     return result;
 }
 

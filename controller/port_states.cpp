@@ -99,10 +99,25 @@ void ControllerLink::evaluate_ports()
         if (!fraes.job_running)
             fraes.fraes_abbruch = false;
         link_state.limit_latched = false;
-        alarm.visible = false;
+        // A latched emergency stop keeps its alarm, and with it the button
+        // that confirms it: hidden, nothing could lift the latch.
+        if (emergency_latched)
+            show(QStringLiteral("NOT-AUS ausgelöst!"), ok);
+        else
+            alarm.visible = false;
         notify(changes, Change::Job);
         queue_message(command(cmd::end_limit_stop));
     }
+}
+
+bool ControllerLink::confirm_alarm()
+{
+    if (fraes.endschalter_aktiv)
+        return false;
+    alarm.visible = false;
+    emergency_latched = false;
+    notify(changes, Change::Job);
+    return true;
 }
 
 } // namespace korvida

@@ -45,11 +45,12 @@ void FraesManual::create_jog_controls(QFrame* frame)
         const char* caption;
         int x, y;
     };
-    const Place places[6] = {{"^", 40, 4}, {"<-", 4, 36}, {"v", 40, 68}, {"->", 76, 36}, {"^", 120, 4}, {"v", 120, 68}};
+    // Narrow direction buttons leave the distance list room for its texts.
+    const Place places[6] = {{"^", 36, 4}, {"<-", 4, 36}, {"v", 36, 68}, {"->", 68, 36}, {"^", 104, 4}, {"v", 104, 68}};
     for (size_t i = 0; i < 6; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(places[i].caption), frame);
         b->setObjectName(QStringLiteral("jog_button_%1").arg(i));
-        b->setGeometry(places[i].x, places[i].y, 34, 28);
+        b->setGeometry(places[i].x, places[i].y, 30, 28);
         b->setAutoDefault(false);
         const int index = static_cast<int>(i);
         connect(b, &QPushButton::pressed, this, [this, index] { moves_->jog_press(index); });
@@ -59,15 +60,15 @@ void FraesManual::create_jog_controls(QFrame* frame)
     distance_list = new QComboBox(frame);
     distance_list->setObjectName(QStringLiteral("distance_list"));
     distance_list->addItems(jog_distance_entries());
-    distance_list->setGeometry(160, 4, 66, 26);
+    distance_list->setGeometry(140, 4, 86, 26);
     connect(distance_list, &QComboBox::activated, this, [this](int index) { moves_->select_distance(index); });
     speed_button = new QPushButton(frame);
     speed_button->setObjectName(QStringLiteral("speed_button"));
-    speed_button->setGeometry(160, 36, 66, 28);
+    speed_button->setGeometry(140, 36, 86, 28);
     connect(speed_button, &QPushButton::clicked, this, [this] { moves_->toggle_speed(); });
     user_distance = new QLineEdit(frame);
     user_distance->setObjectName(QStringLiteral("user_distance"));
-    user_distance->setGeometry(160, 70, 40, 24);
+    user_distance->setGeometry(140, 70, 58, 24);
     connect(user_distance, &QLineEdit::textEdited, this, [this](const QString& t) { user_distance_edited(t); });
     connect(user_distance, &QLineEdit::editingFinished, this, [this] {
         const QSignalBlocker block(user_distance);
@@ -75,7 +76,7 @@ void FraesManual::create_jog_controls(QFrame* frame)
         moves_->user_distance = user_distance->text();
     });
     user_unit = new QLabel(QStringLiteral("mm"), frame);
-    user_unit->setGeometry(204, 72, 24, 20);
+    user_unit->setGeometry(202, 72, 24, 20);
 }
 
 void FraesManual::user_distance_edited(const QString& text)
@@ -142,8 +143,11 @@ void Fraes::create_manual_controls()
             if (auto* canvas = main->findChild<CanvasWidget*>())
                 canvas->refresh();
     };
+    // The alarm frame's "OK" confirms an emergency stop: manual moves are
+    // refused until then.
+    connect(alarm_button, &QPushButton::clicked, this, [this] { program_.link.confirm_alarm(); });
     io_panel = new IoPanel(this, program_, 680, 8);
-    resize(916, height());
+    resize(956, height()); // room for the I/O panel's values with their units
     // The hand terminal's START and STOP keys press the job button from
     // here, never from inside the dispatcher (Timer_tastatur_press_start and
     // Timer_tastatur_press_stop).

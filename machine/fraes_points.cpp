@@ -34,15 +34,17 @@ void FraesManual::create_point_controls(QFrame* reference_frame, QFrame* point_f
         window_, "approach_menu", [this](int i) { moves_->approach_zero(i); }, [this] { moves_->approach_park(); });
     set_menu = point_menu(
         window_, "set_menu", [this](int i) { moves_->set_zero(i); }, [this] { moves_->set_park(); });
-    const auto popup_button = [&](const QString& caption, const char* name, int x, QMenu* menu) {
+    // One above the other, each the frame's width: side by side the
+    // captions with their blanks before the ">" do not fit.
+    const auto popup_button = [&](const QString& caption, const char* name, int y, QMenu* menu) {
         auto* b = new QPushButton(caption, point_frame);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(x, 6, 106, 36);
+        b->setGeometry(4, y, 218, 20);
         connect(b, &QPushButton::clicked, this, [b, menu] { menu->popup(b->mapToGlobal(QPoint(0, b->height()))); });
         return b;
     };
-    approach_button = popup_button(QStringLiteral("Fahre zu Punkt    >"), "approach_button", 4, approach_menu);
-    set_button = popup_button(QStringLiteral("Setze Punkt        >"), "set_button", 116, set_menu);
+    approach_button = popup_button(QStringLiteral("Fahre zu Punkt    >"), "approach_button", 3, approach_menu);
+    set_button = popup_button(QStringLiteral("Setze Punkt        >"), "set_button", 25, set_menu);
 
     const auto row = [&](const QString& caption, int y, const char* name, std::array<QPushButton*, 4>& buttons,
                          bool approach) {

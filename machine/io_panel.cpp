@@ -35,12 +35,12 @@ QGroupBox* titled_frame(QWidget* parent, const QString& title, const char* name,
     f->setObjectName(QString::fromLatin1(name));
     cell(f, 6, 18, 50)->setText(QStringLiteral("Port/Pin"));
     cell(f, 56, 18, 100)->setText(QStringLiteral("Bezeichnung"));
-    cell(f, 156, 18, 60)->setText(state_title);
+    cell(f, 156, 18, 94)->setText(state_title);
     for (size_t i = 0; i < 8; ++i) {
         const int y = 18 + px(245) * static_cast<int>(i + 1);
         port_pin[i] = cell(f, 6, y, 50);
         names[i] = cell(f, 56, y, 100);
-        states[i] = cell(f, 156, y, 56);
+        states[i] = cell(f, 156, y, 94);
         states[i]->setAlignment(Qt::AlignCenter);
         states[i]->setObjectName(QStringLiteral("%1_state_%2").arg(QLatin1String(name)).arg(i));
     }
@@ -71,7 +71,7 @@ FrmSetIO::FrmSetIO(QWidget* owner, IoPanelState& state) : QDialog(owner, Qt::Too
             const QSignalBlocker block(value);
             value->setText(e.text);
         }
-        if (e.text == QStringLiteral("0"))
+        if (e.select_all)
             value->selectAll();
     });
     connect(action, &QPushButton::clicked, this, [this] {
@@ -107,7 +107,7 @@ IoPanel::IoPanel(QWidget* window, Program& program, int left, int top)
 {
     frame = new QGroupBox(QStringLiteral("Ein- und Ausgänge"), window);
     frame->setObjectName(QStringLiteral("io_panel"));
-    frame->setGeometry(left, top, 228, 8 + px(530) * 2 + px(245) * 8 + 8);
+    frame->setGeometry(left, top, 268, 8 + px(530) * 2 + px(245) * 8 + 8);
     inputs = titled_frame(frame, QStringLiteral("Eingänge"), "inputs", input_port_pin, input_name, input_state,
                           QStringLiteral("Status"));
     outputs = titled_frame(frame, QStringLiteral("Ausgänge"), "outputs", output_port_pin, output_name, output_state,
@@ -143,8 +143,8 @@ void IoPanel::layout_io_panel()
     }
     const int top = 18;
     const int in_height = px(245 * count(in) + 530), out_height = px(245 * count(out) + 530);
-    inputs->setGeometry(6, top, 216, in_height);
-    outputs->setGeometry(6, top + in_height - 1, 216, out_height);
+    inputs->setGeometry(6, top, 256, in_height);
+    outputs->setGeometry(6, top + in_height - 1, 256, out_height);
     inputs->setVisible(!in.empty());
     outputs->setVisible(!out.empty());
     frame->setVisible(!in.empty() || !out.empty());

@@ -34,11 +34,14 @@ TEST(ManualPanel, SetOutputValueField)
         {"1.000", "1,000", false}, {"12,5", "12,5", false}, {"", "0", false},
         {"-3", "7", true}, // negative values are refused
         {"7-", "7", true},         {"1,2,3", "7", true},    {"1a", "7", true},
+        {"03", "3", false},        {"0,5", "0,5", false},
     };
     for (const Case& c : cases) {
         const ValueFieldEdit e = set_output_value_changed(QString::fromLatin1(c.typed), QStringLiteral("7"));
         EXPECT_EQ(e.text, QString::fromLatin1(c.kept)) << c.typed;
         EXPECT_EQ(e.refused, c.refused) << c.typed;
+        // Only an emptied field's "0" is selected for the next key to replace.
+        EXPECT_EQ(e.select_all, c.typed[0] == 0) << c.typed;
     }
 }
 
@@ -51,6 +54,11 @@ TEST(ManualPanel, UserDistanceField)
     EXPECT_EQ(minus.text, QStringLiteral("3,5"));
     EXPECT_EQ(minus.caret, 0);
     EXPECT_EQ(user_distance_changed(QStringLiteral("a3,5"), 0, last).text, QStringLiteral("0"));
+    // A point is the decimal separator: "12.5" is 12,5 mm, never 125 mm.
+    const FieldEdit point = user_distance_changed(QStringLiteral("12.5"), 4, last);
+    EXPECT_EQ(point.text, QStringLiteral("12,5"));
+    EXPECT_EQ(point.caret, 4);
+    EXPECT_EQ(user_distance_changed(QStringLiteral("1,2,3"), 5, last).text, QStringLiteral("12,5"));
     EXPECT_EQ(user_distance_left(QStringLiteral("0")), QStringLiteral("2,50"));
     EXPECT_EQ(user_distance_left(QStringLiteral("1,5")), QStringLiteral("1,50"));
 }

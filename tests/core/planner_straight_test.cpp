@@ -184,6 +184,43 @@ TEST(StraightMove, SubStepMovesAddUpInsteadOfBeingForgotten)
     EXPECT_NEAR(rig.planner->step_remainder[1], -0.2, 1e-9);
 }
 
+// An axis whose start and end are equal makes no step, even with a
+// remainder that the controller would turn into one (any ratio above 0
+// steps at the first lead step); its remainder waits for its next move.
+TEST(StraightMove, AnAxisThatStaysPutKeepsItsRemainderForItsNextMove)
+{
+    struct Case {
+        const char* what;
+        std::array<double, 3> remainder;
+        std::array<double, 3> to;
+    };
+    const Case cases[] = {
+        {"Z alone", {0.7, -0.6, 0}, {0, 0, 800}},
+        {"X and Y, across two pieces", {0.4, -0.2, 0.9}, {70000, -300, 0}},
+        {"less than a step", {0.3, 0.3, 0.3}, {0, 0.4, 0}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.planner->step_remainder = c.remainder;
+        rig.planner->vector_fahren(0, 0, 0, c.to[0], c.to[1], c.to[2], 4000);
+        for (const MotionRecord& r : rig.records)
+            for (int a = 0; a < 3; ++a)
+                if (c.to[static_cast<size_t>(a)] == 0)
+                    EXPECT_EQ(r.ratio(a), 0) << c.what << " axis " << a;
+        for (size_t a = 0; a < 3; ++a)
+            if (c.to[a] == 0)
+                EXPECT_EQ(rig.planner->step_remainder[a], c.remainder[a]) << c.what << " axis " << a;
+    }
+    // The kept fraction goes into the axis' next move: 0.7 + 100.6 = 101.3.
+    Rig rig;
+    rig.planner->step_remainder = {0.7, 0, 0};
+    rig.planner->vector_fahren(0, 0, 0, 0, 0, 800, 4000);
+    rig.planner->vector_fahren(0, 0, 800, 100.6, 0, 800, 4000);
+    ASSERT_EQ(rig.records.size(), 2u);
+    EXPECT_EQ(rig.records[1].lead_steps, 101);
+    EXPECT_NEAR(rig.planner->step_remainder[0], 0.3, 1e-9);
+}
+
 // The planner's three edge cases with the numbers of its description: a
 // move shorter than a step, a long move whose rest rounds to 0 steps, and a
 // time estimate across a reversal with 20 steps of backlash. Two keep a

@@ -134,13 +134,13 @@ def main():
         else:
             fail(f"the tool did not reach the zero point: {tool}", logs())
         time.sleep(0.5)
-        # The planner carries parts of a step from move to move: a Z move may
-        # take one step on X or Y, and the other way round.
+        # An axis that stays put takes no step: the Z moves move Z alone and
+        # the move across no Z.
         moves = moves_since(mark)
         kinds = []
         for dx, dy, dz in moves:
-            plane = abs(dx) > 1 or abs(dy) > 1
-            kind = "XY" if plane and abs(dz) <= 1 else "XYZ" if plane else "Z+" if dz > 0 else "Z-"
+            plane = dx != 0 or dy != 0
+            kind = "XY" if plane and dz == 0 else "XYZ" if plane else "Z+" if dz > 0 else "Z-"
             if not kinds or kinds[-1] != kind:
                 kinds.append(kind)
         if kinds != ["Z+", "XY", "Z-"]:

@@ -318,6 +318,32 @@ TEST(ManualOperation, ApproachesGoOverTheSafeHeight)
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
 }
 
+// Jogs of a fractional number of steps leave a remainder on X and Y; the
+// approach's Z moves still move Z alone and its XY move no Z, and the zero
+// point is reached on the step.
+TEST(ManualOperation, AxesThatStayPutTakeNoStrayStep)
+{
+    ManualRig r;
+    ASSERT_TRUE(r.connect());
+    ASSERT_TRUE(r.settle());
+    r.moves.select_distance(5);
+    r.moves.user_distance = QStringLiteral("1,234"); // 493.6 steps
+    for (int button : {3, 0}) {                      // X+, Y+
+        ASSERT_TRUE(r.moves.jog_press(button));
+        r.moves.jog_release(button);
+        ASSERT_TRUE(r.settle());
+    }
+    ASSERT_EQ(r.rig.sim.position(0), 494);
+    ASSERT_EQ(r.rig.sim.position(1), 494);
+    const size_t ex = r.rig.sim.executed().size();
+    ASSERT_TRUE(r.moves.approach_zero(0));
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.moves_done(ex), (std::vector<std::string> {"Z800", "XY-494,-494", "Z-800"}));
+    for (int a = 0; a < 3; ++a)
+        EXPECT_EQ(r.rig.sim.position(a), 0) << a;
+    EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
+}
+
 TEST(ManualOperation, SettingAReferencePointGivesTheDrawingOffset)
 {
     ManualRig r;
@@ -396,6 +422,45 @@ TEST(ManualOperation, OnlyZJogsAtAnApproachedDrillPointDuringAJob)
     f.is_plotpoint = false; // between drill points: Z too is refused
     ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.sim.moving() && !f.fahrflag; }, 5000));
     EXPECT_FALSE(r.moves.jog_press(5));
+}
+
+// An emergency stop during an endless jog stops the machine. Its release
+// leaves the alarm with its "OK" shown and manual moves refused; the OK lifts
+// the latch and the next jog runs.
+TEST(ManualOperation, EmergencyStopDuringAJogWaitsForItsConfirmation)
+{
+    ManualRig r;
+    r.rig.machine.signal_config.set(0, true, true);
+    ASSERT_TRUE(r.connect());
+    ASSERT_TRUE(r.settle());
+    r.moves.select_distance(0);
+    ASSERT_TRUE(r.moves.jog_press(3));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.position(0) > 400; }, 5000));
+    r.rig.sim.set_input_pin(0, 6, true);
+    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.link.emergency_latched; }, 3000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.sim.moving(); }, 3000));
+    const int32_t stopped_at = r.rig.sim.position(0);
+    EXPECT_FALSE(r.rig.link.confirm_alarm()) << "confirmed while the button is pressed";
+    r.moves.jog_release(3);
+    r.rig.sim.set_input_pin(0, 6, false);
+    ASSERT_TRUE(LinkRig::wait_until(
+        [&] { return !r.rig.fraes.endschalter_aktiv && r.rig.fraes.bytes_to_send.empty() && !r.rig.fraes.fahrflag; },
+        3000));
+    EXPECT_EQ(r.rig.sim.position(0), stopped_at);
+    EXPECT_TRUE(r.rig.link.alarm.visible);
+    EXPECT_EQ(r.rig.link.alarm.text, QStringLiteral("NOT-AUS ausgelöst!"));
+    const int64_t before = r.wire_actions();
+    EXPECT_FALSE(r.moves.jog_press(3));
+    EXPECT_EQ(r.wire_actions(), before);
+
+    ASSERT_TRUE(r.rig.link.confirm_alarm());
+    EXPECT_FALSE(r.rig.link.alarm.visible);
+    r.moves.select_distance(2); // 1 mm
+    ASSERT_TRUE(r.settle());
+    ASSERT_TRUE(r.moves.jog_press(3));
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.rig.sim.position(0), stopped_at + 400);
+    EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
 }
 
 // While the controller reports motion, during a job and with the emergency

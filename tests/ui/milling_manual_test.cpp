@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "params/ramp.h"
 #include "sim_controller.h"
 #include "tests/support/default_params.h"
+#include "tests/ui/text_clipping.h"
 
 using namespace korvida;
 using korvida::sim::SimController;
@@ -153,4 +155,111 @@ TEST_F(ManualControlsInTheProgram, HandTerminalKeysAndJogButtons)
     ASSERT_TRUE(wait_until([&] { return program.machine.drawing_offset[0] != 0; }, 2000));
     EXPECT_NEAR(program.machine.drawing_offset[0], -sim.position(0) / program.machine.steps_per_unit[0], 1e-6);
     EXPECT_EQ(sim.position(0), std::lround(steps_per_mm));
+}
+
+// Values typed key by key into the set-output dialog: a value below 1 keeps
+// its leading "0" (the "0" of an emptied field is selected, a typed one is
+// not), and a point is the decimal separator.
+TEST_F(ManualControlsInTheProgram, SetOutputValueTypedKeyByKey)
+{
+    PortConfig& p1 = program.machine.port_config[1];
+    p1.output_whole_port = p1.output_scale_shown = p1.output_scale_manual = true;
+    p1.output_scale_factor = 0.1;
+    IoPanel& io = *w->io_panel;
+    io.layout_io_panel();
+    struct Case {
+        const char* keys;
+        const char* shown;
+        int port_value;
+    };
+    const Case cases[] = {{"0,5", "0,5", 5}, {"12.5", "12,5", 125}, {"-3", "3", 30}, {"0,04", "0,04", 0}};
+    for (const Case& c : cases) {
+        QTest::mouseClick(io.output_state[0], Qt::LeftButton);
+        ASSERT_TRUE(wait_until([&] { return io.dialog->isVisible(); }, 2000));
+        QLineEdit* field = io.dialog->value;
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromLatin1(c.keys));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown)) << c.keys;
+        io.dialog->action->click();
+        EXPECT_TRUE(wait_until([&] { return sim.output_port(1) == c.port_value; }, 2000))
+            << c.keys << ": " << sim.output_port(1);
+    }
+}
+
+// Every text of the manual controls shows whole: the jog panel with each
+// distance (the user field holding a long distance), the point buttons,
+// R1..R4, the I/O panel with configured rows and the set-output dialog.
+TEST_F(ManualControlsInTheProgram, ManualControlsShowTheirTextsWhole)
+{
+    PortConfig& p0 = program.machine.port_config[0];
+    p0.input_shown[3] = true;
+    p0.input_names[3] = QStringLiteral("Schutztür");
+    PortConfig& p1 = program.machine.port_config[1];
+    p1.output_whole_port = p1.output_scale_shown = p1.output_scale_manual = true;
+    p1.output_scale_name = QStringLiteral("Drehzahl");
+    p1.output_scale_unit = QStringLiteral("U/min");
+    p1.output_scale_factor = 100;
+    IoPanel& io = *w->io_panel;
+    io.layout_io_panel();
+    FraesManual& m = *w->manual;
+
+    std::vector<std::string> cut;
+    const auto look = [&cut](QWidget* parent, const std::string& when) {
+        QCoreApplication::processEvents();
+        for (QWidget* c : parent->findChildren<QWidget*>())
+            if (c->isVisibleTo(parent))
+                if (std::string s = test::clipped(c); !s.empty())
+                    cut.push_back(when + ": " + s);
+    };
+    for (int i = 0; i < m.distance_list->count(); ++i) {
+        m.distance_list->setCurrentIndex(i);
+        emit m.distance_list->activated(i);
+        m.user_distance->setText(QStringLiteral("1250,00"));
+        look(w->jog_frame, m.distance_list->currentText().trimmed().toStdString());
+    }
+    m.speed_button->click();
+    look(w->jog_frame, "Langsam");
+    look(w->reference_frame, "R1..R4");
+    look(w->point_frame, "points");
+    QTest::mouseClick(io.output_state[0], Qt::LeftButton);
+    ASSERT_TRUE(wait_until([&] { return io.dialog->isVisible(); }, 2000));
+    io.dialog->value->setText(QStringLiteral("25500"));
+    look(io.dialog, "set-output dialog");
+    io.dialog->action->click();
+    ASSERT_TRUE(wait_until([&] { return io.output_state[0]->text() == QStringLiteral("25500 U/min"); }, 2000));
+    look(io.frame, "I/O panel");
+    std::string all;
+    for (const std::string& c : cut)
+        all += "\n  " + c;
+    EXPECT_TRUE(cut.empty()) << all;
+}
+
+// An emergency stop latches; once its button is released, the alarm's "OK"
+// lifts the latch and the jog buttons move the machine again.
+TEST_F(ManualControlsInTheProgram, AlarmOkLiftsTheEmergencyLatch)
+{
+    program.machine.signal_config.set(0, true, true);
+    sim.set_input_pin(0, 6, true);
+    ASSERT_TRUE(wait_until([&] { return program.link.emergency_latched && w->alarm_frame->isVisible(); }, 3000));
+    // The emergency stop fires the limit trigger too: its stop ends (46)
+    // once the button is released.
+    ASSERT_TRUE(wait_until([&] { return program.fraes.endschalter_aktiv; }, 3000));
+    const int ends = sim.count_of(cmd::end_limit_stop);
+    sim.set_input_pin(0, 6, false);
+    ASSERT_TRUE(
+        wait_until([&] { return !program.fraes.endschalter_aktiv && sim.count_of(cmd::end_limit_stop) > ends; }, 3000));
+    EXPECT_TRUE(w->alarm_frame->isVisible());
+    EXPECT_TRUE(program.link.emergency_latched);
+    QTest::mouseClick(w->alarm_button, Qt::LeftButton);
+    EXPECT_FALSE(program.link.emergency_latched);
+    EXPECT_FALSE(w->alarm_frame->isVisible());
+
+    sim.press_key(118); // "1 mm"
+    ASSERT_TRUE(wait_until([&] { return w->manual->distance_list->currentIndex() == 2; }, 2000));
+    ASSERT_TRUE(wait_until([&] { return !w->manual->moves().moves_refused() && !sim.moving(); }, 5000));
+    QTest::mousePress(w->manual->jog_buttons[3], Qt::LeftButton);
+    QTest::mouseRelease(w->manual->jog_buttons[3], Qt::LeftButton);
+    const double steps_per_mm = program.machine.steps_per_unit[0] * 40000;
+    EXPECT_TRUE(wait_until([&] { return sim.position(0) == std::lround(steps_per_mm); }, 10000));
 }
