@@ -250,8 +250,6 @@ void lock_din_iso_toolbars(Toolbars& toolbars)
     lock_cam(toolbars);
 }
 
-namespace {
-
 // The modes that hold the object and CAM commands off until they end: an undo
 // in one of them must not hand the user a command that leaves the mode
 // half-way (the reference-point pick's view buttons would stay disabled, the
@@ -274,8 +272,6 @@ bool mode_holds_commands(EditMode m)
         return false;
     }
 }
-
-} // namespace
 
 std::vector<ChangeHub::Subscription> follow_restores(ChangeHub& hub, CommandContext& c)
 {

@@ -31,6 +31,12 @@ void lock_cam_toolbar(CommandContext& c);
 // Both, on the toolbars alone (after a DIN/ISO drawing file was read).
 void lock_din_iso_toolbars(Toolbars& toolbars);
 
+// The modes that disable the object and CAM commands when they start and
+// enable them when they end (the CAM picks, the transform frame): nothing in
+// between enables them, or a command taken from the middle would leave the
+// mode half-way.
+bool mode_holds_commands(EditMode m);
+
 // Undo and redo put recorded objects back and select them again: the edit and
 // CAM commands follow that selection (Change::Selection; not during a CAM or
 // reference-point pick or the transform frame, which keep them off until they

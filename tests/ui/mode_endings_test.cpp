@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "canvas/widget/canvas_widget.h"
 #include "document/drawing_samples.h"
 #include "editor/command_modes.h"
 #include "editor/menu_commands.h"
@@ -175,6 +176,9 @@ TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
         w.menu(MenuItem::ViewPlaneYZ)->trigger();
         EXPECT_EQ(program.editor.edit_mode, row.mode);
         w.menu(MenuItem::ViewPlaneXY)->trigger();
+        view_button(w, program, "xy");
+        if (row.holds_commands)
+            EXPECT_TRUE(commands_off());
         leave();
         expect_nothing_left("after the view plane");
 
@@ -196,4 +200,48 @@ TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
         EXPECT_TRUE(w.menu(MenuItem::EditDelete)->isEnabled());
         EXPECT_TRUE(program.toolbars.cad.enabled(5));
     }
+}
+
+// Undo in node editing puts the node back, and the next drag starts from
+// where the node now is: it neither misses the node nor brings the undone
+// move back.
+TEST_F(ModeEndings, UndoInNodeEditingTheNextDragStartsFromTheRestoredNode)
+{
+    ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
+    Form1 w(program, settings());
+    w.resize(1100, 800);
+    QCoreApplication::processEvents();
+    files.open_path = dir.filePath(QStringLiteral("quadrat.fdt"));
+    write_square(files.open_path);
+    w.mnuOeffnen_Click();
+    program.toolbars.snap.set_pressed(QStringLiteral("kein"), true); // points as dragged
+    w.menu(MenuItem::EditSelectAll)->trigger();
+    program.drawing.current_object = 0;
+    w.cad_toolbar->action(2)->trigger();
+    ASSERT_EQ(program.editor.edit_mode, EditMode::NodeEdit);
+    ASSERT_TRUE(program.editor.node_edit_active);
+    CanvasView& cv = w.canvas()->renderer().cv;
+    const auto corner = [this] {
+        const auto chain = read_object_chain(program.pool, program.drawing.object_table[0]);
+        return IntPoint {chain[2].x, chain[2].y}; // the node at (10, 0) mm
+    };
+    // Drags the node at (10, 0) mm by 40 pixels to the right.
+    const auto drag_node = [&] {
+        const IntPoint p = cv.view.model_to_screen(corner());
+        test::mouse(w.canvas_area, QEvent::MouseMove, {p.x, p.y});
+        test::mouse(w.canvas_area, QEvent::MouseButtonPress, {p.x, p.y});
+        for (int dx = 10; dx <= 40; dx += 10)
+            test::mouse(w.canvas_area, QEvent::MouseMove, {p.x + dx, p.y});
+        test::mouse(w.canvas_area, QEvent::MouseButtonRelease, {p.x + 40, p.y});
+    };
+    const IntPoint drawn = corner();
+    ASSERT_EQ(drawn, (IntPoint {10 * kMm, 0}));
+    drag_node();
+    const IntPoint dragged = corner();
+    ASSERT_GT(dragged.x, drawn.x);
+    w.menu(MenuItem::EditUndo)->trigger();
+    ASSERT_EQ(corner(), drawn);
+    ASSERT_EQ(program.editor.edit_mode, EditMode::NodeEdit);
+    drag_node();
+    EXPECT_EQ(corner(), dragged);
 }
