@@ -17,8 +17,14 @@ namespace korvida::diniso {
 // Upper case, parenthesised comments (which may span lines), comments after
 // ";" and lines starting with "%" become blanks; line ends outside
 // comments stay. With more than one thread, stretches of the text are
-// cleaned at once.
-void clean_text(std::string& text, unsigned threads = 1);
+// cleaned at once. A text read in pieces is cleaned a piece of whole lines
+// at a time, from a line start in a comment or not; returns whether its end
+// is in a comment.
+bool clean_text(char* text, size_t size, unsigned threads, bool in_comment);
+inline void clean_text(std::string& text, unsigned threads = 1)
+{
+    clean_text(text.data(), text.size(), threads, false);
+}
 
 // The line from `start`: only the bytes 34..125 are kept (blanks, tabs, CR
 // and control bytes go). Returns the position after its LF, or the length.

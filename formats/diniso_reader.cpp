@@ -2,9 +2,11 @@
 // program's lines with its subprogram calls, and the entries.
 #include "formats/diniso_reader.h"
 
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 #include <thread>
@@ -69,12 +71,24 @@ class Program {
 public:
     Program(std::string_view text, const DinIsoUnits& units, PathBuilder& path, const DinIsoLimits& limits,
             UserPort& port)
-        : text_(text), units_(units), builder_(path), path_(&path), limits_(limits), port_(port),
-          scale_(units.length_factor()), feed_factor_(units.feed_factor())
+        : text_(text), total_(text.size()), units_(units), builder_(path), path_(&path), limits_(limits),
+          port_(port), scale_(units.length_factor()), feed_factor_(units.feed_factor())
     { }
 
     void label_prepass();
     void main_pass();
+
+    // A program read in pieces of whole lines (`total` bytes in all): every
+    // piece goes through the label pre-pass (which then shows no progress),
+    // then, while no label can be called, through the main pass in order.
+    // The pieces come as they would lie in the whole text.
+    void set_total(size_t total) { total_ = total; }
+    void prepass_piece(std::string_view piece, size_t offset);
+    bool any_callable_label() const;
+    void start_pieces();
+    // False once the program has ended (M2, M30, a limit).
+    bool run_piece(std::string_view piece, size_t offset);
+    void finish_pieces();
 
     bool too_deep = false;
     bool too_long = false;
@@ -90,6 +104,9 @@ private:
     void progress();
 
     std::string_view text_;
+    size_t offset_ = 0; // of text_ in the program, when read in pieces
+    size_t total_ = 0;
+    bool quiet_ = false; // no progress shown
     DinIsoUnits units_;
     PathBuilder& builder_;
     PathSink* path_; // the builder, or the pipeline to it
@@ -98,8 +115,8 @@ private:
 
     // The lines of a program that calls no subprogram, read ahead.
     void main_pass_in_order();
-    void run_in_order();
-    bool any_callable_label() const;
+    bool run_in_order();
+    std::unique_ptr<PipelinedPath> pieces_pipeline_;
 
     std::string line_;
     std::vector<Word> line_words_;
@@ -124,10 +141,10 @@ private:
 
 void Program::progress()
 {
-    if (++progress_counter_ <= 1000)
+    if (quiet_ || ++progress_counter_ <= 1000)
         return;
     progress_counter_ = 0;
-    const double share = text_.empty() ? 0.0 : 100.0 * double(read_pos_) / double(text_.size());
+    const double share = total_ == 0 ? 0.0 : 100.0 * double(offset_ + read_pos_) / double(total_);
     port_.progress(static_cast<int>(share), 100);
 }
 
@@ -243,7 +260,39 @@ void Program::main_pass_in_order()
     pipeline.finish();
 }
 
-void Program::run_in_order()
+void Program::prepass_piece(std::string_view piece, size_t offset)
+{
+    text_ = piece;
+    offset_ = offset;
+    quiet_ = true;
+    label_prepass();
+    quiet_ = false;
+}
+
+void Program::start_pieces()
+{
+    read_pos_ = 0;
+    pieces_pipeline_ = std::make_unique<PipelinedPath>(builder_);
+    path_ = pieces_pipeline_.get();
+}
+
+bool Program::run_piece(std::string_view piece, size_t offset)
+{
+    text_ = piece;
+    offset_ = offset;
+    read_pos_ = 0;
+    return run_in_order();
+}
+
+void Program::finish_pieces()
+{
+    path_ = &builder_;
+    if (pieces_pipeline_)
+        pieces_pipeline_->finish();
+    pieces_pipeline_.reset();
+}
+
+bool Program::run_in_order()
 {
     constexpr size_t kBatchBytes = 64 * 1024;
     const std::vector<size_t> bounds = line_batch_bounds(text_, kBatchBytes);
@@ -268,16 +317,17 @@ void Program::run_in_order()
         for (const LineBatch::Line& line : batch->lines) {
             if (lines_run_ >= limits_.max_lines || path_->full()) {
                 too_long = true;
-                return;
+                return false;
             }
             read_pos_ = line.end;
             ++lines_run_;
             progress();
             words_ = std::span<const Word>(batch->words).subspan(line.first_word, line.word_count);
             if (!words_.empty() && !run_line())
-                return;
+                return false;
         }
     }
+    return true;
 }
 
 // A "G98" line: "G98 L0" returns to the line after the call; a label line
@@ -477,6 +527,11 @@ void tell(UserPort& port, const QString& text)
     port.message_box(text, MESSAGE_TITLE, QStringLiteral("OK"), QString());
 }
 
+// The end of a reading: the path's last object, the new drawing in place
+// and what the user is told.
+DinIsoReport finish_din_iso(diniso::PathBuilder& path, const diniso::Program& program, const QString& name,
+                            ImportTarget& target, UserPort& port);
+
 } // namespace
 
 DinIsoReport import_din_iso_text(std::string& text, const QString& name, const DinIsoUnits& units, ImportTarget& target,
@@ -489,6 +544,14 @@ DinIsoReport import_din_iso_text(std::string& text, const QString& name, const D
     program.label_prepass();
     program.main_pass();
     port.progress(0, 0);
+    return finish_din_iso(path, program, name, target, port);
+}
+
+namespace {
+
+DinIsoReport finish_din_iso(diniso::PathBuilder& path, const diniso::Program& program, const QString& name,
+                            ImportTarget& target, UserPort& port)
+{
     path.end_program();
 
     const bool any = path.imported.object_count() > 0;
@@ -527,14 +590,132 @@ DinIsoReport import_din_iso_text(std::string& text, const QString& name, const D
     return report;
 }
 
-int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port)
+// A program file read in pieces of whole lines, cleaned as the whole text
+// would be: a piece ends after the last line end that cleaning left (a line
+// end inside a comment is none), and what follows it starts the next piece.
+class ProgramPieces {
+public:
+    ProgramPieces(QFile& file, const DinIsoLimits& limits)
+        : file_(file), piece_bytes_(std::max<size_t>(limits.piece_bytes, 1)),
+          threads_from_bytes_(limits.threads_from_bytes)
+    { }
+
+    // The next piece and where it starts in the program; false at the end
+    // of the file or on a read error (failed() tells which).
+    bool next(std::string_view& piece, size_t& offset)
+    {
+        // Drop the piece handed out before.
+        buffer_.erase(0, handed_);
+        offset_ += handed_;
+        cleaned_ -= handed_;
+        handed_ = 0;
+        for (;;) {
+            if (!at_end_) {
+                // Whole raw lines are cleaned once they are in.
+                const size_t had = buffer_.size();
+                buffer_.resize(had + piece_bytes_);
+                const qint64 n = file_.read(buffer_.data() + had, static_cast<qint64>(piece_bytes_));
+                if (n < 0) {
+                    failed_ = true;
+                    return false;
+                }
+                buffer_.resize(had + static_cast<size_t>(n));
+                at_end_ = n == 0;
+            }
+            size_t raw_end = buffer_.size();
+            if (!at_end_) {
+                const size_t lf = buffer_.rfind('\n');
+                raw_end = lf == std::string::npos || lf < cleaned_ ? cleaned_ : lf + 1;
+            }
+            if (raw_end > cleaned_) {
+                // The new whole lines, from where cleaning stopped.
+                const size_t n = raw_end - cleaned_;
+                in_comment_ = diniso::clean_text(buffer_.data() + cleaned_, n,
+                                                 n < threads_from_bytes_ ? 1 : std::thread::hardware_concurrency(),
+                                                 in_comment_);
+                cleaned_ = raw_end;
+            }
+            size_t end = cleaned_;
+            if (!at_end_) {
+                const size_t lf = std::string_view(buffer_.data(), cleaned_).rfind('\n');
+                end = lf == std::string::npos ? 0 : lf + 1;
+            }
+            if (end > 0 || (at_end_ && buffer_.empty())) {
+                if (end == 0)
+                    return false; // nothing left
+                handed_ = end;
+                piece = std::string_view(buffer_.data(), end);
+                offset = offset_;
+                return true;
+            }
+            // No line ends yet: a line (or a comment) longer than a piece.
+        }
+    }
+    bool failed() const { return failed_; }
+
+private:
+    QFile& file_;
+    size_t piece_bytes_;
+    size_t threads_from_bytes_;
+    std::string buffer_;  // cleaned_ bytes cleaned, then raw ones
+    size_t cleaned_ = 0;
+    size_t handed_ = 0;   // the piece handed out, at the buffer's start
+    size_t offset_ = 0;   // of the buffer in the program
+    bool in_comment_ = false;
+    bool at_end_ = false;
+    bool failed_ = false;
+};
+
+// A large program that calls no subprogram is read in pieces instead of
+// being held whole: each piece is searched for labels and then carried
+// out. False, with nothing changed, when the file is no such program (a
+// label that can be called turns up, even after the program's end, or the
+// file cannot be read); the whole text is read then.
+bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units, ImportTarget& target,
+                              UserPort& port, const DinIsoLimits& limits)
+{
+    QFile file(file_path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() < 0 ||
+        static_cast<uint64_t>(file.size()) < limits.pieces_from_bytes)
+        return false;
+    diniso::PathBuilder path(limits, target.environment.segment_length());
+    diniso::Program program({}, units, path, limits, port);
+    program.set_total(static_cast<size_t>(file.size()));
+    port.progress(0, 100);
+    ProgramPieces pieces(file, limits);
+    std::string_view piece;
+    size_t offset = 0;
+    program.start_pieces();
+    bool running = true;
+    while (pieces.next(piece, offset)) {
+        program.prepass_piece(piece, offset);
+        if (program.any_callable_label())
+            return false;
+        running = running && program.run_piece(piece, offset);
+    }
+    if (pieces.failed())
+        return false;
+    program.finish_pieces();
+    port.progress(0, 0);
+    finish_din_iso(path, program, file_path, target, port);
+    return true;
+}
+
+} // namespace
+
+int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port,
+                   const DinIsoLimits& limits)
 {
     DinIsoReaderState& state = target.state.diniso;
+    if (import_din_iso_in_pieces(path, units, target, port, limits)) {
+        state.diniso_text.Empty(); // not held: read in pieces
+        return 0;
+    }
     // A file that cannot be read leaves the text empty: an empty document.
     if (!state.diniso_text.Load(path, 1))
         state.diniso_text.Empty();
     std::string text = state.diniso_text.TakeItemData();
-    import_din_iso_text(text, path, units, target, port);
+    import_din_iso_text(text, path, units, target, port, limits);
     state.diniso_text.SetItemData(std::move(text));
     return 0;
 }

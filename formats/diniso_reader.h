@@ -45,6 +45,11 @@ struct DinIsoLimits {
     // Not a bound: programs of at least this many bytes that call no
     // subprogram are read on worker threads (the same drawing).
     size_t threads_from_bytes = 1'000'000;
+    // Not a bound either: program files of at least this many bytes that
+    // call no subprogram are read in pieces of about piece_bytes instead of
+    // being held whole (the same drawing).
+    uint64_t pieces_from_bytes = 16'000'000;
+    size_t piece_bytes = 8'000'000;
 };
 
 // What one reading found beside the drawing.
@@ -58,7 +63,8 @@ struct DinIsoReport {
 // Reads the file and replaces the target's drawing with its path. Always 0:
 // a file that cannot be read, or holds no move, gives an empty DIN/ISO
 // document. A reading cut short is reported through the port.
-int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port);
+int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port,
+                   const DinIsoLimits& limits = {});
 
 // The reading of a program already in memory; shared by the entry above, the
 // fuzz target and the benchmark. The text is cleaned in place.

@@ -98,18 +98,16 @@ bool clean_range(char* p, char* const end, bool in_paren)
 
 } // namespace
 
-void clean_text(std::string& text, unsigned threads)
+bool clean_text(char* const base, size_t size, unsigned threads, bool in_comment)
 {
-    char* const base = text.data();
-    if (threads <= 1) {
-        clean_range<true>(base, base + text.size(), false);
-        return;
-    }
+    const std::string_view rest(base, size);
+    if (threads <= 1)
+        return clean_range<true>(base, base + rest.size(), in_comment);
     // Stretches of lines are cleaned on worker threads. Where each one
     // starts, inside a comment or not, follows from the one before: first
     // every stretch is followed as if it started outside a comment (most
     // do), then the starts are chained, then each is cleaned from its own.
-    const std::vector<size_t> bounds = line_batch_bounds(text, size_t {1} << 20);
+    const std::vector<size_t> bounds = line_batch_bounds(rest, size_t {1} << 20);
     const size_t stretches = bounds.size() - 1;
     auto range = [&](size_t k) { return std::pair {base + bounds[k], base + bounds[k + 1]}; };
     std::vector<char> ends_in_paren(stretches);
@@ -125,6 +123,8 @@ void clean_text(std::string& text, unsigned threads)
             ends_in_paren[k] = static_cast<char>(r->status);
     }
     std::vector<char> starts_in_paren(stretches, 0);
+    if (stretches > 0)
+        starts_in_paren[0] = static_cast<char>(in_comment);
     for (size_t k = 0; k + 1 < stretches; ++k) {
         const auto [from, to] = range(k);
         starts_in_paren[k + 1] =
@@ -139,6 +139,11 @@ void clean_text(std::string& text, unsigned threads)
         },
         threads);
     while (clean.take()) { }
+    if (stretches == 0)
+        return in_comment;
+    const auto [from_last, to_last] = range(stretches - 1);
+    return starts_in_paren[stretches - 1] ? clean_range<false>(from_last, to_last, true)
+                                          : ends_in_paren[stretches - 1] != 0;
 }
 
 namespace {

@@ -2,8 +2,10 @@
 #include "model/vector_pool.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
+#include "model/slot_array.h"
 #include "platform/byte_io.h"
 
 namespace korvida {
@@ -12,8 +14,7 @@ int32_t VectorPool::init_vector_pool(int32_t n)
 {
     if (n < 1)
         n = 1; // the top slot must be free and slot 0 must exist
-    vector_pool_.assign(static_cast<size_t>(n) + 1, PathVector {});
-    vector_links_.assign(static_cast<size_t>(n) + 1, 0);
+    slots_.assign_zero(static_cast<size_t>(n) + 1);
     vector_free_hint_ = 0;
     rebuild_index();
     return 0;
@@ -32,8 +33,8 @@ int32_t VectorPool::alloc_vector_chain(int32_t n)
         if (n > top - head)
             grow_to(top + 2 * n);
         for (int32_t k = head; k < head + n - 1; ++k)
-            vector_links_[static_cast<size_t>(k)] = k + 1;
-        vector_links_[static_cast<size_t>(head + n - 1)] = -1;
+            slots_.set_link(static_cast<size_t>(k), k + 1);
+        slots_.set_link(static_cast<size_t>(head + n - 1), -1);
         mark_used_run(head, n);
         vector_free_hint_ = next_free(head + n);
         return head;
@@ -43,7 +44,7 @@ int32_t VectorPool::alloc_vector_chain(int32_t n)
     for (int32_t j = 0; j < n; ++j) {
         i = next_free(i); // the scan over used slots, answered by the bitmap
         if (j > 0)
-            vector_links_[static_cast<size_t>(previous)] = i;
+            slots_.set_link(static_cast<size_t>(previous), i);
         if (i == top) {
             // Grow by 2n at once so a series of allocations does not resize
             // on every call.
@@ -51,12 +52,12 @@ int32_t VectorPool::alloc_vector_chain(int32_t n)
             top = upper_bound();
         }
         // Mark taken: a placeholder link that is not 0; the real link follows.
-        vector_links_[static_cast<size_t>(i)] = -1;
+        slots_.set_link(static_cast<size_t>(i), -1);
         mark_used(i);
         previous = i;
         ++i;
     }
-    vector_links_[static_cast<size_t>(previous)] = -1;
+    slots_.set_link(static_cast<size_t>(previous), -1);
     vector_free_hint_ = next_free(i);
     return head;
 }
@@ -68,10 +69,10 @@ bool VectorPool::free_vector_chain(int32_t head)
         return false;
     int32_t a = head;
     bool broken = false;
-    while (vector_links_[static_cast<size_t>(a)] != -1 && a < ub) {
-        const int32_t next = vector_links_[static_cast<size_t>(a)];
-        vector_pool_[static_cast<size_t>(a)] = PathVector {};
-        vector_links_[static_cast<size_t>(a)] = 0;
+    while (link(a) != -1 && a < ub) {
+        const int32_t next = link(a);
+        slots_.set_record(static_cast<size_t>(a), PathVector {});
+        slots_.set_link(static_cast<size_t>(a), 0);
         mark_free(a);
         if (next == a || next == 0 || !valid_link_target(a, next)) {
             broken = true;
@@ -80,8 +81,8 @@ bool VectorPool::free_vector_chain(int32_t head)
         a = next;
     }
     if (!broken) {
-        vector_pool_[static_cast<size_t>(a)] = PathVector {};
-        vector_links_[static_cast<size_t>(a)] = 0;
+        slots_.set_record(static_cast<size_t>(a), PathVector {});
+        slots_.set_link(static_cast<size_t>(a), 0);
         mark_free(a);
     }
     vector_free_hint_ = next_free(0);
@@ -92,9 +93,9 @@ namespace {
 
 // The shared walk of write and read: copy(i, slot) moves one record.
 template <typename Copy>
-int32_t walk_chain(const SlotArray<int32_t>& links, int32_t n, int32_t head, size_t array_size, Copy copy)
+int32_t walk_chain(const SlotStore& slots, int32_t n, int32_t head, size_t array_size, Copy copy)
 {
-    const auto ub = static_cast<int32_t>(links.size()) - 1;
+    const auto ub = static_cast<int32_t>(slots.size()) - 1;
     if (head < 0 || head > ub)
         return 0;
     const int64_t m = std::min<int64_t>(n, static_cast<int64_t>(array_size));
@@ -102,7 +103,7 @@ int32_t walk_chain(const SlotArray<int32_t>& links, int32_t n, int32_t head, siz
         return 0;
     int32_t b = head;
     for (int32_t i = 0;; ++i) {
-        const int32_t c = links[static_cast<size_t>(b)];
+        const int32_t c = slots.link(static_cast<size_t>(b));
         if (c == -1) {
             copy(i, b);
             return i + 1;
@@ -121,27 +122,27 @@ int32_t walk_chain(const SlotArray<int32_t>& links, int32_t n, int32_t head, siz
 
 int32_t VectorPool::write_vector_chain(int32_t n, int32_t head, std::span<const PathVector> array)
 {
-    return walk_chain(vector_links_, n, head, array.size(), [&](int32_t i, int32_t slot) {
-        vector_pool_[static_cast<size_t>(slot)] = array[static_cast<size_t>(i)];
+    return walk_chain(slots_, n, head, array.size(), [&](int32_t i, int32_t slot) {
+        slots_.set_record(static_cast<size_t>(slot), array[static_cast<size_t>(i)]);
     });
 }
 
 int32_t VectorPool::read_vector_chain(int32_t n, int32_t head, std::span<PathVector> array)
 {
-    return walk_chain(vector_links_, n, head, array.size(), [&](int32_t i, int32_t slot) {
-        array[static_cast<size_t>(i)] = vector_pool_[static_cast<size_t>(slot)];
+    return walk_chain(slots_, n, head, array.size(), [&](int32_t i, int32_t slot) {
+        array[static_cast<size_t>(i)] = slots_.record(static_cast<size_t>(slot));
     });
 }
 
 int32_t VectorPool::chain_length(int32_t head) const
 {
     const int32_t ub = upper_bound();
-    if (head < 0 || head > ub || vector_links_[static_cast<size_t>(head)] == 0)
+    if (head < 0 || head > ub || link(head) == 0)
         return -1;
     int32_t count = 1;
     int32_t b = head;
-    while (vector_links_[static_cast<size_t>(b)] != -1) {
-        const int32_t c = vector_links_[static_cast<size_t>(b)];
+    while (link(b) != -1) {
+        const int32_t c = link(b);
         if (!valid_link_target(b, c))
             return -1;
         b = c;
@@ -159,6 +160,8 @@ static_assert(sizeof(PathVector) == 16, "a pool record is four 32-bit values");
 
 // Slots written between two hand-overs to the drain.
 constexpr size_t kSaveRun = size_t {1} << 18;
+// Slots unpacked or packed at a time while saving and loading.
+constexpr size_t kCopyRun = size_t {1} << 12;
 
 } // namespace
 
@@ -166,17 +169,23 @@ void VectorPool::save_vector_pool(std::string& out, const std::function<void(std
 {
     const int32_t p = upper_bound();
     const size_t slots = static_cast<size_t>(p) + 1;
+    std::vector<PathVector> records(std::min(kCopyRun, slots));
+    std::vector<int32_t> links(std::min(kCopyRun, slots));
     put_i32(out, vector_free_hint_);
     put_i32(out, p);
     for (size_t from = 0; from < slots; from += kSaveRun) {
-        const size_t n = std::min(kSaveRun, slots - from);
-        if constexpr (kFileLayout) {
-            out.append(reinterpret_cast<const char*>(vector_pool_.data() + from), n * sizeof(PathVector));
-        } else {
-            for (size_t s = from; s < from + n; ++s) {
-                const PathVector& v = vector_pool_[s];
-                for (int32_t f : {v.code, v.x, v.y, v.z})
-                    put_i32(out, f);
+        const size_t end = std::min(slots, from + kSaveRun);
+        for (size_t s = from; s < end; s += kCopyRun) {
+            const size_t n = std::min(kCopyRun, end - s);
+            slots_.read(s, n, records.data(), nullptr);
+            if constexpr (kFileLayout) {
+                out.append(reinterpret_cast<const char*>(records.data()), n * sizeof(PathVector));
+            } else {
+                for (size_t k = 0; k < n; ++k) {
+                    const PathVector& v = records[k];
+                    for (int32_t f : {v.code, v.x, v.y, v.z})
+                        put_i32(out, f);
+                }
             }
         }
         if (drain)
@@ -184,12 +193,16 @@ void VectorPool::save_vector_pool(std::string& out, const std::function<void(std
     }
     put_i32(out, p);
     for (size_t from = 0; from < slots; from += kSaveRun) {
-        const size_t n = std::min(kSaveRun, slots - from);
-        if constexpr (kFileLayout) {
-            out.append(reinterpret_cast<const char*>(vector_links_.data() + from), n * sizeof(int32_t));
-        } else {
-            for (size_t s = from; s < from + n; ++s)
-                put_i32(out, vector_links_[s]);
+        const size_t end = std::min(slots, from + kSaveRun);
+        for (size_t s = from; s < end; s += kCopyRun) {
+            const size_t n = std::min(kCopyRun, end - s);
+            slots_.read(s, n, nullptr, links.data());
+            if constexpr (kFileLayout) {
+                out.append(reinterpret_cast<const char*>(links.data()), n * sizeof(int32_t));
+            } else {
+                for (size_t k = 0; k < n; ++k)
+                    put_i32(out, links[k]);
+            }
         }
         if (drain)
             drain(out);
@@ -205,12 +218,14 @@ bool VectorPool::load_vector_pool(ByteReader& in)
         in.fail();
         return false;
     }
-    SlotArray<PathVector> pool;
-    pool.resize_for_overwrite(static_cast<size_t>(p) + 1);
+    // The records are held plain until their links follow; then they are
+    // packed a run at a time.
+    SlotArray<PathVector> records;
+    records.resize_for_overwrite(static_cast<size_t>(p) + 1);
     if constexpr (kFileLayout) {
-        in.copy_to(pool.data(), pool.size() * sizeof(PathVector));
+        in.copy_to(records.data(), records.size() * sizeof(PathVector));
     } else {
-        for (PathVector& v : pool) {
+        for (PathVector& v : records) {
             v.code = in.i32();
             v.x = in.i32();
             v.y = in.i32();
@@ -222,31 +237,38 @@ bool VectorPool::load_vector_pool(ByteReader& in)
         in.fail();
         return false;
     }
-    SlotArray<int32_t> links;
-    links.resize_for_overwrite(static_cast<size_t>(q) + 1);
-    if constexpr (kFileLayout) {
-        in.copy_to(links.data(), links.size() * sizeof(int32_t));
-    } else {
-        for (int32_t& l : links)
-            l = in.i32();
-    }
-    if (!in.ok()) {
-        in.fail();
-        return false;
-    }
-    for (int32_t s = 0; s <= p; ++s) {
-        const int32_t l = links[static_cast<size_t>(s)];
-        if (l != 0 && l != -1 && (l <= s || l > p)) {
+    const size_t slots = static_cast<size_t>(q) + 1;
+    SlotStore packed;
+    packed.assign_zero(slots);
+    std::vector<int32_t> links(std::min(kCopyRun, slots));
+    for (size_t from = 0; from < slots; from += kCopyRun) {
+        const size_t n = std::min(kCopyRun, slots - from);
+        if constexpr (kFileLayout) {
+            in.copy_to(links.data(), n * sizeof(int32_t));
+        } else {
+            for (size_t k = 0; k < n; ++k)
+                links[k] = in.i32();
+        }
+        if (!in.ok()) {
             in.fail();
             return false;
         }
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t l = links[k];
+            const auto s = static_cast<int64_t>(from + k);
+            if (l != 0 && l != -1 && (l <= s || l > p)) {
+                in.fail();
+                return false;
+            }
+        }
+        packed.write_run(from, n, records.data() + from, links.data());
     }
-    if (links[static_cast<size_t>(p)] != 0 || hint < 0 || hint > p || links[static_cast<size_t>(hint)] != 0) {
+    if (packed.link(static_cast<size_t>(p)) != 0 || hint < 0 || hint > p ||
+        packed.link(static_cast<size_t>(hint)) != 0) {
         in.fail();
         return false;
     }
-    vector_pool_ = std::move(pool);
-    vector_links_ = std::move(links);
+    slots_ = std::move(packed);
     vector_free_hint_ = hint;
     rebuild_index();
     return true;
@@ -259,15 +281,17 @@ bool VectorPool::valid_link_target(int32_t from, int32_t link) const
 
 void VectorPool::rebuild_index()
 {
-    const size_t slots = vector_links_.size();
+    const size_t slots = slots_.size();
     free_bits_.assign((slots + 63) / 64, 0);
     summary_.assign((free_bits_.size() + 63) / 64, 0);
     // A word of the bitmap at a time.
+    std::array<int32_t, 64> links {};
     for (size_t w = 0; w < free_bits_.size(); ++w) {
         uint64_t bits = 0;
         const size_t end = std::min(slots, (w + 1) * 64);
+        slots_.read(w * 64, end - w * 64, nullptr, links.data());
         for (size_t s = w * 64; s < end; ++s)
-            bits |= uint64_t {vector_links_[s] == 0} << (s % 64);
+            bits |= uint64_t {links[s % 64] == 0} << (s % 64);
         free_bits_[w] = bits;
         if (bits != 0)
             summary_[w / 64] |= uint64_t {1} << (w % 64);
@@ -298,10 +322,9 @@ void for_each_word(int32_t from, int32_t n, F f)
 
 void VectorPool::grow_to(int32_t new_upper_bound)
 {
-    const size_t old_slots = vector_pool_.size();
+    const size_t old_slots = slots_.size();
     const size_t new_slots = static_cast<size_t>(new_upper_bound) + 1;
-    vector_pool_.resize(new_slots);
-    vector_links_.resize(new_slots, 0);
+    slots_.resize(new_slots);
     free_bits_.resize((new_slots + 63) / 64, 0);
     summary_.resize((free_bits_.size() + 63) / 64, 0);
     for_each_word(static_cast<int32_t>(old_slots), static_cast<int32_t>(new_slots - old_slots),

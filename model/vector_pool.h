@@ -11,7 +11,8 @@
 // Which slots a chain gets is part of the drawing file (chains are named by
 // slot), so allocation must pick exactly the slots of the linear scan "the
 // next free slots from the hint". A bitmap of free slots answers "next free
-// slot at or after i" without walking the used ones.
+// slot at or after i" without walking the used ones. The records and links
+// are kept packed (model/slot_store.h); the drawing file has them plain.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "model/slot_array.h"
+#include "model/slot_store.h"
 #include "platform/flags.h"
 
 namespace korvida {
@@ -58,17 +59,19 @@ public:
     // leaves the pool as it was.
     bool load_vector_pool(ByteReader& in);
 
-    int32_t upper_bound() const { return static_cast<int32_t>(vector_pool_.size()) - 1; }
+    int32_t upper_bound() const { return static_cast<int32_t>(slots_.size()) - 1; }
     int32_t vector_free_hint() const { return vector_free_hint_; }
-    const SlotArray<PathVector>& vector_pool() const { return vector_pool_; }
-    const SlotArray<int32_t>& vector_links() const { return vector_links_; }
+    // The records and links, read as plain values.
+    RecordView vector_pool() const { return RecordView(slots_); }
+    LinkView vector_links() const { return LinkView(slots_); }
+    PathVector record(int32_t slot) const { return slots_.record(static_cast<size_t>(slot)); }
+    int32_t link(int32_t slot) const { return slots_.link(static_cast<size_t>(slot)); }
 
     // Number of slots in a chain by walking it; -1 when broken.
     int32_t chain_length(int32_t head) const;
 
 private:
-    SlotArray<PathVector> vector_pool_;
-    SlotArray<int32_t> vector_links_;
+    SlotStore slots_;
     int32_t vector_free_hint_ = 0;
 
     // Free-slot bitmap: bit set = slot free. summary_ has a bit per word of

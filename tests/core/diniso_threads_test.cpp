@@ -2,9 +2,13 @@
 // messages and the progress of the reading on one thread, to the byte: the
 // comment state carried across the stretches the text is cleaned in, the
 // shared position of moves whose points are built elsewhere, the objects
-// split by the entry limit, and a points limit met in mid-program.
+// split by the entry limit, and a points limit met in mid-program. A large
+// program file read in pieces instead of whole gives them too.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 
 #include "tests/core/diniso_test_support.h"
@@ -126,5 +130,76 @@ TEST(DinIsoThreads, SameDrawingAsOnOneThread)
         // The cases meet what they are there for.
         EXPECT_GT(one.report.skipped_moves, 0);
         EXPECT_EQ(one.report.too_long, c.limits.max_points == few_points.max_points);
+    }
+}
+
+namespace {
+
+// The file read as Open reads it, whole or in pieces of piece_bytes.
+Reading read_file(const QString& path, DinIsoLimits limits, size_t piece_bytes)
+{
+    limits.pieces_from_bytes = piece_bytes == 0 ? UINT64_MAX : 0;
+    limits.piece_bytes = piece_bytes;
+    DinIsoBench b;
+    ProgressLog port;
+    ImportTarget t = b.target();
+    import_din_iso(path, test::millimetres(), t, port, limits);
+    Reading r;
+    r.drawing = write_drawing_stream(b.owned.targets());
+    for (const auto& m : port.messages)
+        r.messages.push_back(m.text);
+    r.progress = port.calls;
+    return r;
+}
+
+} // namespace
+
+TEST(DinIsoPieces, SameDrawingAsTheWholeText)
+{
+    // Pieces far shorter than the comment over many lines and the 4000-byte
+    // line; the last line without its line end.
+    std::string mixed = mixed_program();
+    mixed.resize(mixed.size() - 1);
+    // Lines after the program's end; CR LF line ends; a comment open at
+    // the end of the file.
+    const std::string ended = "G1 X1 Y1 F100\r\nG2 X3 Y1 I1 J0\r\nM30\r\nG1 X50 Y50\r\n(open";
+    // A subprogram called before its label, which follows the program's
+    // end: read whole after all.
+    const std::string calls = "G1 X1 Y1 F100\nL7\nG1 X9\nM30\nG98 L7\nG1 X2 Y3\nG3 X4 Y5 R2\nG98 L0\n";
+    DinIsoLimits few_points;
+    few_points.max_points = 150'000; // met in mid-program
+    struct Case {
+        const char* what;
+        const std::string& program;
+        DinIsoLimits limits;
+        size_t piece_bytes;
+    };
+    const Case cases[] = {
+        {"mixed, small pieces", mixed, {}, 4096},
+        {"points limit", mixed, few_points, 50'000},
+        {"lines after the end", ended, {}, 7},
+        {"subprogram", calls, {}, 5},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("program.iso"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.program.data(), static_cast<qint64>(c.program.size()));
+        f.close();
+        const Reading whole = read_file(path, c.limits, 0);
+        const Reading pieces = read_file(path, c.limits, c.piece_bytes);
+        EXPECT_EQ(pieces.drawing, whole.drawing);
+        EXPECT_EQ(pieces.messages, whole.messages);
+        // The progress goes once through the file, not back.
+        ASSERT_GE(pieces.progress.size(), 2u);
+        EXPECT_EQ(pieces.progress.front(), std::pair(0, 100));
+        EXPECT_EQ(pieces.progress.back(), std::pair(0, 0));
+        if (c.program.size() > 1'000'000) {
+            EXPECT_TRUE(std::is_sorted(pieces.progress.begin(), pieces.progress.end() - 1));
+            if (c.limits.max_points == DinIsoLimits {}.max_points) // read to the end
+                EXPECT_GE(pieces.progress[pieces.progress.size() - 2].first, 90);
+        }
     }
 }

@@ -159,7 +159,7 @@ TEST(VectorPool, BrokenChainsInAFileAreRefused)
     for (size_t k = 0; k < std::size(bad_files); ++k) {
         VectorPool other;
         other.alloc_vector_chain(4);
-        const auto before = other.vector_links();
+        const std::vector<int32_t> before = other.vector_links();
         ByteReader in(bad_files[k]);
         EXPECT_FALSE(other.load_vector_pool(in)) << k;
         EXPECT_EQ(other.vector_links(), before) << k; // left as it was

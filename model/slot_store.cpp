@@ -1,0 +1,263 @@
+// Packing and unpacking the vector pool's blocks of slots.
+#include "model/slot_store.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace korvida {
+
+SlotStore::Block::Block(const Block& other)
+    : base(other.base), bits(other.bits), offset(other.offset), row_bits(other.row_bits),
+      plain_links(other.plain_links), words(other.words)
+{
+    if (other.data) {
+        data = std::make_unique<uint64_t[]>(words);
+        std::memcpy(data.get(), other.data.get(), words * sizeof(uint64_t));
+    }
+}
+
+SlotStore::Block& SlotStore::Block::operator=(const Block& other)
+{
+    if (this != &other) {
+        Block copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const int32_t* links)
+{
+    // Every link of the block ahead of its slot (or free, or an end): stored
+    // as its distance, which is small along a chain.
+    bool back = false;
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        const int64_t l = links[j];
+        const auto slot = static_cast<int64_t>(first_slot + j);
+        back |= (l != 0) & (l != -1) & ((l <= slot) | (l - slot >= INT32_MAX));
+    }
+    plain_links = back;
+    // The fields as columns of values whose unsigned order is their order.
+    std::array<std::array<uint32_t, kBlockSlots>, kFields> v;
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        const PathVector& r = records[j];
+        v[0][j] = static_cast<uint32_t>(r.code) ^ 0x80000000u;
+        v[1][j] = static_cast<uint32_t>(r.x) ^ 0x80000000u;
+        v[2][j] = static_cast<uint32_t>(r.y) ^ 0x80000000u;
+        v[3][j] = static_cast<uint32_t>(r.z) ^ 0x80000000u;
+    }
+    if (plain_links) {
+        for (size_t j = 0; j < kBlockSlots; ++j)
+            v[4][j] = static_cast<uint32_t>(links[j]) ^ 0x80000000u;
+    } else {
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            const int32_t l = links[j];
+            const uint32_t ahead = static_cast<uint32_t>(l) - static_cast<uint32_t>(first_slot + j) + 1;
+            v[4][j] = l == 0 ? 0u : l == -1 ? 1u : ahead;
+        }
+    }
+    unsigned row = 0;
+    std::array<uint32_t, kFields> lowest;
+    for (size_t f = 0; f < kFields; ++f) {
+        uint32_t lo = UINT32_MAX, hi = 0;
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            lo = std::min(lo, v[f][j]);
+            hi = std::max(hi, v[f][j]);
+        }
+        lowest[f] = lo;
+        // Back to the value itself: the stored offsets are added to it.
+        base[f] = f < 4 || plain_links ? lo ^ 0x80000000u : lo;
+        bits[f] = static_cast<uint8_t>(std::bit_width(hi - lo));
+        offset[f] = static_cast<uint8_t>(row);
+        row += bits[f];
+    }
+    row_bits = static_cast<uint8_t>(row);
+    if (row == 0) {
+        data.reset();
+        words = 0;
+        return;
+    }
+    // A field of w bits fills w words for the block's slots, one after the
+    // other; two more words pad the reads of the last fields.
+    if (words != row + 2 || !data) {
+        words = static_cast<uint16_t>(row + 2);
+        data = std::make_unique_for_overwrite<uint64_t[]>(words);
+    }
+    uint64_t* out = data.get();
+    std::fill_n(out, words, uint64_t {0});
+    for (size_t f = 0; f < kFields; ++f) {
+        const unsigned w = bits[f];
+        if (w == 0)
+            continue;
+        const uint32_t lo = lowest[f];
+        uint64_t* column = out + offset[f];
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            const uint64_t d = v[f][j] - lo;
+            const size_t at = j * w;
+            const unsigned shift = at & 63;
+            // The bits beyond the word go to the next one (none at shift 0).
+            column[at >> 6] |= d << shift;
+            column[(at >> 6) + 1] |= (d >> 1) >> (63 - shift);
+        }
+    }
+}
+
+void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* links) const
+{
+    // A column at a time.
+    std::array<std::array<uint32_t, kBlockSlots>, kFields> v;
+    for (size_t f = 0; f < kFields; ++f) {
+        const unsigned w = bits[f];
+        if (w == 0) {
+            v[f].fill(base[f]);
+            continue;
+        }
+        const uint64_t* in = data.get() + offset[f];
+        const uint64_t mask = (uint64_t {1} << w) - 1;
+        unsigned __int128 acc = *in++;
+        unsigned held = 64;
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            if (held < w) {
+                acc |= static_cast<unsigned __int128>(*in++) << held;
+                held += 64;
+            }
+            v[f][j] = base[f] + static_cast<uint32_t>(static_cast<uint64_t>(acc) & mask);
+            acc >>= w;
+            held -= w;
+        }
+    }
+    if (records) {
+        for (size_t j = 0; j < kBlockSlots; ++j)
+            records[j] = PathVector {static_cast<int32_t>(v[0][j]), static_cast<int32_t>(v[1][j]),
+                                     static_cast<int32_t>(v[2][j]), static_cast<int32_t>(v[3][j])};
+    }
+    if (links) {
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            const uint32_t u = v[4][j];
+            links[j] = plain_links || u == 0 ? static_cast<int32_t>(u)
+                : u == 1                     ? -1
+                                             : static_cast<int32_t>(static_cast<uint32_t>(first_slot + j) + u - 1);
+        }
+    }
+}
+
+SlotStore::SlotStore(const SlotStore& other) = default;
+SlotStore& SlotStore::operator=(const SlotStore& other) = default;
+
+SlotStore::SlotStore(SlotStore&& other) noexcept
+    : blocks_(std::move(other.blocks_)), size_(other.size_), open_tag_(other.open_tag_), open_(other.open_)
+{
+    other.blocks_.clear();
+    other.size_ = 0;
+    other.open_tag_ = make_no_tags();
+}
+
+SlotStore& SlotStore::operator=(SlotStore&& other) noexcept
+{
+    if (this != &other) {
+        blocks_ = std::move(other.blocks_);
+        size_ = other.size_;
+        open_tag_ = other.open_tag_;
+        open_ = other.open_;
+        other.blocks_.clear();
+        other.size_ = 0;
+        other.open_tag_ = make_no_tags();
+    }
+    return *this;
+}
+
+SlotStore::OpenBlock& SlotStore::switch_open(size_t block)
+{
+    const size_t place = block & kOpenMask;
+    OpenBlock& b = open_[place];
+    if (open_tag_[place] != kNone)
+        blocks_[open_tag_[place]].pack(open_tag_[place] << kShift, b.records.data(), b.links.data());
+    blocks_[block].unpack(block << kShift, b.records.data(), b.links.data());
+    open_tag_[place] = block;
+    return b;
+}
+
+void SlotStore::close_open()
+{
+    for (size_t place = 0; place < kOpenBlocks; ++place) {
+        const size_t block = open_tag_[place];
+        if (block != kNone)
+            blocks_[block].pack(block << kShift, open_[place].records.data(), open_[place].links.data());
+    }
+    open_tag_ = make_no_tags();
+}
+
+void SlotStore::assign_zero(size_t n)
+{
+    open_tag_ = make_no_tags();
+    blocks_.clear();
+    blocks_.resize((n + kMask) >> kShift);
+    size_ = n;
+}
+
+void SlotStore::resize(size_t n)
+{
+    const size_t block_count = (n + kMask) >> kShift;
+    if (n < size_) {
+        close_open();
+        blocks_.resize(block_count);
+        // Slots past the end stay zero, so that growing again finds them free.
+        if ((n & kMask) != 0) {
+            OpenBlock& last = open_block(block_count - 1);
+            std::fill(last.records.begin() + static_cast<std::ptrdiff_t>(n & kMask), last.records.end(),
+                      PathVector {});
+            std::fill(last.links.begin() + static_cast<std::ptrdiff_t>(n & kMask), last.links.end(), 0);
+        }
+    } else {
+        blocks_.resize(block_count);
+    }
+    size_ = n;
+}
+
+void SlotStore::read(size_t from, size_t n, PathVector* records, int32_t* links) const
+{
+    std::array<PathVector, kBlockSlots> r;
+    std::array<int32_t, kBlockSlots> l;
+    const size_t end = from + n;
+    for (size_t s = from; s < end;) {
+        const size_t block = s >> kShift;
+        const size_t j0 = s & kMask;
+        const size_t take = std::min(kBlockSlots - j0, end - s);
+        const PathVector* rs = open_[block & kOpenMask].records.data();
+        const int32_t* ls = open_[block & kOpenMask].links.data();
+        if (open_tag_[block & kOpenMask] != block) {
+            blocks_[block].unpack(block << kShift, records ? r.data() : nullptr, links ? l.data() : nullptr);
+            rs = r.data();
+            ls = l.data();
+        }
+        if (records)
+            std::copy_n(rs + j0, take, records + (s - from));
+        if (links)
+            std::copy_n(ls + j0, take, links + (s - from));
+        s += take;
+    }
+}
+
+void SlotStore::write_run(size_t from, size_t n, const PathVector* records, const int32_t* links)
+{
+    close_open();
+    std::array<PathVector, kBlockSlots> r;
+    std::array<int32_t, kBlockSlots> l;
+    for (size_t done = 0; done < n; done += kBlockSlots) {
+        const size_t take = std::min(kBlockSlots, n - done);
+        const PathVector* rs = records + done;
+        const int32_t* ls = links + done;
+        if (take < kBlockSlots) {
+            // The pool's last, partial block: zero beyond its end.
+            r.fill(PathVector {});
+            l.fill(0);
+            std::copy_n(rs, take, r.data());
+            std::copy_n(ls, take, l.data());
+            rs = r.data();
+            ls = l.data();
+        }
+        blocks_[(from + done) >> kShift].pack(from + done, rs, ls);
+    }
+}
+
+} // namespace korvida

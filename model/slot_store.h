@@ -1,0 +1,271 @@
+// The vector pool's records and links as they are kept in memory: packed.
+// The slots go in blocks of 64; in each block every field (code, x, y, z,
+// link) is stored as the block's smallest value plus, per slot, only the
+// bits the block's range of that field needs. A path's points lie close
+// together and its links mostly name the next slot, so a pool of many
+// million slots takes a third of the memory of the plain records, and free
+// slots that were never written take none but their block's header. What
+// is read and written are the plain values, exactly; the drawing file keeps
+// the plain layout.
+//
+// Writes go to a few neighbouring blocks held unpacked: a run of writes
+// packs a block once, when the writes have moved on. Reads see those blocks.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "model/records.h"
+
+namespace korvida {
+
+class SlotStore {
+public:
+    static constexpr size_t kBlockSlots = 64;
+
+    SlotStore() = default;
+    SlotStore(const SlotStore& other);
+    SlotStore& operator=(const SlotStore& other);
+    // A store moved from is empty.
+    SlotStore(SlotStore&& other) noexcept;
+    SlotStore& operator=(SlotStore&& other) noexcept;
+
+    size_t size() const { return size_; }
+
+    PathVector record(size_t slot) const
+    {
+        const size_t block = slot >> kShift;
+        if (open_tag_[block & kOpenMask] == block)
+            return open_[block & kOpenMask].records[slot & kMask];
+        return blocks_[block].record(slot & kMask);
+    }
+    int32_t link(size_t slot) const
+    {
+        const size_t block = slot >> kShift;
+        if (open_tag_[block & kOpenMask] == block)
+            return open_[block & kOpenMask].links[slot & kMask];
+        return blocks_[block].link(slot);
+    }
+
+    void set_record(size_t slot, const PathVector& v) { open_block(slot >> kShift).records[slot & kMask] = v; }
+    void set_link(size_t slot, int32_t link) { open_block(slot >> kShift).links[slot & kMask] = link; }
+
+    // n slots, all zero (free).
+    void assign_zero(size_t n);
+    // Grows with zero slots or cuts the end off.
+    void resize(size_t n);
+
+    // Slots from..from+n-1 into plain arrays (either may be null).
+    void read(size_t from, size_t n, PathVector* records, int32_t* links) const;
+    // Slots from..from+n-1 from plain arrays; `from` starts a block.
+    void write_run(size_t from, size_t n, const PathVector* records, const int32_t* links);
+
+private:
+    static constexpr size_t kShift = 6;
+    static constexpr size_t kMask = kBlockSlots - 1;
+    static constexpr int kFields = 5; // code, x, y, z, link
+
+    // One packed block. A link is stored as 0 (free), 1 (the chain's end)
+    // or 1 + its distance ahead, unless a link of the block points back (a
+    // pool being repaired): then every link of the block is stored as it is.
+    struct Block {
+        std::array<uint32_t, kFields> base {};
+        std::array<uint8_t, kFields> bits {};
+        std::array<uint8_t, kFields> offset {}; // word where the field's column starts
+        uint8_t row_bits = 0;                    // bits of one slot, all fields
+        bool plain_links = false;
+        uint16_t words = 0;
+        std::unique_ptr<uint64_t[]> data;
+
+        Block() = default;
+        Block(const Block& other);
+        Block& operator=(const Block& other);
+        Block(Block&&) noexcept = default;
+        Block& operator=(Block&&) noexcept = default;
+
+        uint32_t field(size_t j, int f) const
+        {
+            if (row_bits == 0)
+                return base[static_cast<size_t>(f)];
+            return packed_field(j, f);
+        }
+        // Without a branch on the width: a field of width 0 reads padding
+        // and masks it all away.
+        uint32_t packed_field(size_t j, int f) const
+        {
+            const auto k = static_cast<size_t>(f);
+            const unsigned w = bits[k];
+            // Field f's column starts at word offset[f]: 64 values of w bits.
+            const size_t at = size_t {offset[k]} * 64 + j * w;
+            const size_t word = at >> 6;
+            const unsigned shift = at & 63;
+            // Two words of padding after the last column keep both reads
+            // inside the block.
+            const uint64_t v = (data[word] >> shift) | ((data[word + 1] << 1) << (63 - shift));
+            return base[k] + static_cast<uint32_t>(v & ((uint64_t {1} << w) - 1));
+        }
+        PathVector record(size_t j) const
+        {
+            if (row_bits == 0)
+                return PathVector {static_cast<int32_t>(base[0]), static_cast<int32_t>(base[1]),
+                                   static_cast<int32_t>(base[2]), static_cast<int32_t>(base[3])};
+            return PathVector {static_cast<int32_t>(packed_field(j, 0)), static_cast<int32_t>(packed_field(j, 1)),
+                               static_cast<int32_t>(packed_field(j, 2)), static_cast<int32_t>(packed_field(j, 3))};
+        }
+        int32_t link(size_t slot) const
+        {
+            const uint32_t v = field(slot & kMask, 4);
+            if (plain_links || v == 0)
+                return static_cast<int32_t>(v);
+            return v == 1 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(slot) + v - 1);
+        }
+        void pack(size_t first_slot, const PathVector* records, const int32_t* links);
+        void unpack(size_t first_slot, PathVector* records, int32_t* links) const;
+    };
+
+    struct OpenBlock {
+        std::array<PathVector, kBlockSlots> records;
+        std::array<int32_t, kBlockSlots> links;
+    };
+
+    std::vector<Block> blocks_;
+    size_t size_ = 0;
+    // Blocks held unpacked for writing, block b at place b % kOpenBlocks
+    // (open_tag_ names the block there, kNone none): a chain is written (its
+    // links, then its records) without packing a block twice, and a write
+    // far away packs only the one block it displaces.
+    static constexpr size_t kOpenBlocks = 16;
+    static constexpr size_t kOpenMask = kOpenBlocks - 1;
+    static constexpr size_t kNone = ~size_t {0};
+    std::array<size_t, kOpenBlocks> open_tag_ = make_no_tags();
+    std::array<OpenBlock, kOpenBlocks> open_ {};
+
+    static constexpr std::array<size_t, kOpenBlocks> make_no_tags()
+    {
+        std::array<size_t, kOpenBlocks> t {};
+        t.fill(kNone);
+        return t;
+    }
+    OpenBlock& open_block(size_t block)
+    {
+        if (open_tag_[block & kOpenMask] == block)
+            return open_[block & kOpenMask];
+        return switch_open(block);
+    }
+    OpenBlock& switch_open(size_t block);
+    void close_open();
+};
+
+// Read-only views of the pool's two tables, indexed and iterated like
+// arrays of plain values.
+template <typename T, typename Read>
+class SlotView {
+public:
+    using value_type = T;
+    using size_type = size_t;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = T;
+        const_iterator() = default;
+        const_iterator(const SlotStore* s, size_t i) : store_(s), i_(i) { }
+        T operator*() const { return Read {}(*store_, i_); }
+        T operator[](difference_type n) const { return Read {}(*store_, i_ + static_cast<size_t>(n)); }
+        const_iterator& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator t = *this;
+            ++i_;
+            return t;
+        }
+        const_iterator& operator--()
+        {
+            --i_;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator t = *this;
+            --i_;
+            return t;
+        }
+        const_iterator& operator+=(difference_type n)
+        {
+            i_ += static_cast<size_t>(n);
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n)
+        {
+            i_ -= static_cast<size_t>(n);
+            return *this;
+        }
+        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
+        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
+        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b)
+        {
+            return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
+
+    private:
+        const SlotStore* store_ = nullptr;
+        size_t i_ = 0;
+    };
+    using iterator = const_iterator;
+
+    explicit SlotView(const SlotStore& store) : store_(&store) { }
+    size_t size() const { return store_->size(); }
+    bool empty() const { return size() == 0; }
+    T operator[](size_t i) const { return Read {}(*store_, i); }
+    const_iterator begin() const { return const_iterator(store_, 0); }
+    const_iterator end() const { return const_iterator(store_, size()); }
+
+    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+
+    friend bool operator==(const SlotView& a, const std::vector<T>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < b.size(); ++i)
+            if (!(a[i] == b[i]))
+                return false;
+        return true;
+    }
+    friend bool operator==(const SlotView& a, const SlotView& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i]))
+                return false;
+        return true;
+    }
+
+private:
+    const SlotStore* store_;
+};
+
+struct ReadRecord {
+    PathVector operator()(const SlotStore& s, size_t i) const { return s.record(i); }
+};
+struct ReadLink {
+    int32_t operator()(const SlotStore& s, size_t i) const { return s.link(i); }
+};
+using RecordView = SlotView<PathVector, ReadRecord>;
+using LinkView = SlotView<int32_t, ReadLink>;
+
+} // namespace korvida

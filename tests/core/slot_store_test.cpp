@@ -1,0 +1,97 @@
+// The pool's packed slots give back exactly what was written: every value of
+// the 32-bit range in every field, links ahead, at the end, free and
+// pointing back, across the blocks held open and those packed, through
+// cuts and growth, copies and runs read or written at once.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <vector>
+
+#include "model/slot_store.h"
+
+using namespace korvida;
+
+TEST(SlotStore, GivesBackEveryValueWritten)
+{
+    std::mt19937 rng(7);
+    const int32_t extremes[] = {0, 1, -1, 2, INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MAX - 1};
+    auto value = [&](int32_t near) -> int32_t {
+        switch (rng() % 4) {
+        case 0:
+            return extremes[rng() % std::size(extremes)];
+        case 1:
+            return static_cast<int32_t>(rng());
+        default:
+            // A path's neighbour (wrapping round at the range's ends).
+            return static_cast<int32_t>(static_cast<uint32_t>(near) + rng() % 2001 - 1000);
+        }
+    };
+    SlotStore store;
+    std::vector<PathVector> records(5000);
+    std::vector<int32_t> links(5000, 0);
+    store.assign_zero(records.size());
+    auto check = [&](const SlotStore& s, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(s.size(), records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            ASSERT_EQ(s.record(i), records[i]) << i;
+            ASSERT_EQ(s.link(i), links[i]) << i;
+        }
+        std::vector<PathVector> r(records.size());
+        std::vector<int32_t> l(records.size());
+        s.read(0, records.size(), r.data(), l.data());
+        EXPECT_EQ(r, records);
+        EXPECT_EQ(l, links);
+    };
+    for (int round = 0; round < 40; ++round) {
+        // Runs of writes at random places, some of them far apart.
+        for (int w = 0; w < 400; ++w) {
+            const size_t at = rng() % records.size();
+            const size_t run = 1 + rng() % 150;
+            for (size_t s = at; s < std::min(records.size(), at + run); ++s) {
+                const PathVector& before = records[s == 0 ? 0 : s - 1];
+                records[s] = PathVector {value(2), value(before.x), value(before.y), value(before.z)};
+                const auto slot = static_cast<int32_t>(s);
+                switch (rng() % 6) {
+                case 0:
+                    links[s] = 0;
+                    break;
+                case 1:
+                    links[s] = -1;
+                    break;
+                case 2:
+                    links[s] = value(slot); // ahead, back or anywhere
+                    break;
+                default:
+                    links[s] = slot + 1 + static_cast<int32_t>(rng() % 70);
+                    break;
+                }
+                store.set_record(s, records[s]);
+                store.set_link(s, links[s]);
+            }
+        }
+        check(store, "written");
+        if (round % 5 == 0) {
+            const SlotStore copy = store;
+            check(copy, "copied");
+        }
+        if (round % 7 == 3) {
+            // Cut inside a block and grow again: the slots come back zero.
+            const size_t cut = 1000 + rng() % 3000;
+            store.resize(cut);
+            records.resize(cut);
+            links.resize(cut);
+            store.resize(5000);
+            records.resize(5000);
+            links.resize(5000, 0);
+            check(store, "cut and grown");
+        }
+        if (round % 9 == 4) {
+            SlotStore rewritten;
+            rewritten.assign_zero(records.size());
+            rewritten.write_run(0, records.size(), records.data(), links.data());
+            check(rewritten, "written as a run");
+        }
+    }
+}
