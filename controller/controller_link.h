@@ -138,6 +138,8 @@ public:
     uint8_t input_ports[9] = {};
     uint8_t output_ports[9] = {};
     bool controller_ack = false;
+    // An emergency stop was reported; it and its alarm stay until the
+    // operator confirms it with the emergency-stop input released.
     bool emergency_latched = false;
     // The machine waits' spindle check is armed (set by the job's waits).
     bool spindle_check_armed = false;
@@ -148,6 +150,11 @@ public:
     // --- operations
     void queue_message(const LinkMessage& message);
     void transmit_tick();
+    // The stop at once: the data still queued here is dropped and the stop
+    // goes behind the bytes already waiting for the port, without command
+    // credit (the controller acts on it the moment it arrives and gives it no
+    // slot), so it is on the line with the next write.
+    void send_stop_now();
     void receive_bytes(std::string_view chunk);
     void process_messages();
     // The port reports the line gone; the same as a silent controller.

@@ -34,8 +34,13 @@ bool LinkJobPort::wait_standstill()
         if (reported != seen) {
             seen = reported;
             last_report = now();
-            const bool drained = link.data_queue.count == 0 && link.fraes.bytes_to_send.empty();
-            const bool executed = !counts_valid_ || link.executed_record_count >= link.records_sent() - records_base_;
+            // Every record handed to the line ran (the count says so), or,
+            // after a stop, the answer was asked behind the stop: the
+            // controller had dropped what it held. The bytes waiting for the
+            // port hold the polls of the moment and say nothing here.
+            const bool drained = link.data_queue.count == 0;
+            const bool executed = counts_valid_ ? link.executed_record_count >= link.records_sent() - records_base_
+                                                : reported > asked_at_stop_;
             // Only answers to requests made after the wait began count.
             if (reported > asked_at_start && !link.fraes.fahrflag && drained && executed)
                 ++standing;
@@ -55,10 +60,24 @@ void LinkJobPort::wait_spindle()
     if (link.fraes.simulationsflag || !s.monitored[1])
         return;
     const bool triggered_high = s.active_high[1];
-    while (((link.input_ports[0] & 0x80) != 0) == triggered_high) {
+    // The controller reports a port only when it changes: a spindle that ran
+    // before the link came up was never reported. The wait asks for the
+    // port itself, at its start and again while it waits.
+    const auto now = [this] { return link.clock ? link.clock() : steady_clock_seconds(); };
+    double asked = -1;
+    bool told = false;
+    while (asked < 0 || ((link.input_ports[0] & 0x80) != 0) == triggered_high) {
+        if (asked < 0 || now() - asked > 0.5) {
+            link.queue_message(command(cmd::input_port, std::string(1, '\0')));
+            if (asked >= 0 && !told) {
+                note(QStringLiteral("warte auf Spindelsignal"));
+                told = true;
+            }
+            asked = now();
+        }
         if (link.pump)
             link.pump();
-        if (link.fraes.fraes_abbruch || link.link_lost() || link.exit_requested())
+        if (link.fraes.fraes_abbruch || link.link_lost() || link.exit_requested() || !link.pump)
             return;
     }
 }
@@ -101,18 +120,23 @@ Axis3 LinkJobPort::machine_position() const
     return Axis3 {link.machine_position[0], link.machine_position[1], link.machine_position[2]};
 }
 
-// The stop goes out as a command, which the link sends ahead of all data; the
-// data still queued on the PC is dropped with it.
+// The stop goes on the line with the link's next write, behind nothing but
+// the bytes already waiting for the port (the controller drops those records
+// with it); the data still queued on the PC is dropped.
 void LinkJobPort::stop_now()
 {
     link.spindle_check_armed = false;
-    link.data_queue.clear();
     // A controller that took no command for long leaves the command queue
-    // long; queuing behind it waits for room that may never come (a silent
-    // line). Nothing queued matters beside the stop.
+    // long: nothing queued matters beside the stop.
     if (link.command_queue.count > 50)
         link.discard_queues();
-    link.queue_message(command(cmd::stop));
+    link.send_stop_now();
+    // A stop repeated while nothing went out since the last one (the
+    // emergency stop repeats it on every report) has nothing more to drop:
+    // the standstill seen after the first one still counts.
+    if (counts_valid_ || link.records_sent() != records_at_stop_)
+        asked_at_stop_ = link.moving_asked();
+    records_at_stop_ = link.records_sent();
     // The controller drops what it held: its count no longer matches ours.
     counts_valid_ = false;
 }
@@ -159,6 +183,36 @@ void LinkJobPort::stop_button(ControllerLink& l)
         window->stop_button(l);
     else
         MillingWindowHooks::stop_button(l);
+}
+
+void LinkJobPort::approach_point(Point point, int index)
+{
+    if (window)
+        window->approach_point(point, index);
+}
+
+void LinkJobPort::set_point(Point point, int index)
+{
+    if (window)
+        window->set_point(point, index);
+}
+
+void LinkJobPort::select_jog_distance(int index)
+{
+    if (window)
+        window->select_jog_distance(index);
+}
+
+void LinkJobPort::set_speed_caption(bool fast)
+{
+    if (window)
+        window->set_speed_caption(fast);
+}
+
+void LinkJobPort::jog_button(int index, bool pressed)
+{
+    if (window)
+        window->jog_button(index, pressed);
 }
 
 bool LinkJobPort::job_button_aborts() const

@@ -45,13 +45,21 @@ public:
     // The link's alarms during a job end it; outside a job the window's.
     void abort_job(ControllerLink& l) override;
     void stop_button(ControllerLink& l) override;
+    // The hand terminal's actions belong to the window.
+    void approach_point(Point point, int index) override;
+    void set_point(Point point, int index) override;
+    void select_jog_distance(int index) override;
+    void set_speed_caption(bool fast) override;
+    void jog_button(int index, bool pressed) override;
     bool job_button_aborts() const override;
     bool job_button_enabled() const override;
     bool document_open() const override;
 
 private:
     int64_t records_base_ = 0;
-    bool counts_valid_ = true; // no stop since the count restarted
+    bool counts_valid_ = true;    // no stop since the count restarted
+    int64_t asked_at_stop_ = 0;   // motion polls asked before the stop that dropped records
+    int64_t records_at_stop_ = 0; // records sent before the last stop
 };
 
 } // namespace korvida

@@ -181,12 +181,27 @@ void MillingConnection::upload_tick()
     notify(link.changes, Change::Job);
 }
 
-void MillingConnection::read_job_options()
+QString job_option_key(size_t index)
 {
     const char16_t* const keys[3] = {u"An- und Abbögen", u"Bohrlöcher nur anfahren", u"Bohren mit Spanbrechen"};
+    return index < 3 ? QString::fromUtf16(keys[index]) : QString();
+}
+
+bool write_job_option(const QString& settings_file, size_t index, bool checked)
+{
+    if (index >= 3 || settings_file.isEmpty())
+        return false;
+    PrivateProfile file = PrivateProfile::read_file(settings_file);
+    file.set_value(QStringLiteral("Joboptionen"), job_option_key(index),
+                   checked ? QStringLiteral("ja") : QStringLiteral("nein"));
+    return file.write_file(settings_file);
+}
+
+void MillingConnection::read_job_options()
+{
     for (size_t i = 0; i < 3; ++i)
-        job_options[i] = GetIniString(QStringLiteral("Joboptionen"), QString::fromUtf16(keys[i]), QString(),
-                                      env.settings_file, 256) == QStringLiteral("ja");
+        job_options[i] = GetIniString(QStringLiteral("Joboptionen"), job_option_key(i), QString(), env.settings_file,
+                                      256) == QStringLiteral("ja");
 }
 
 bool MillingConnection::stop_machine(double timeout_s)

@@ -24,6 +24,13 @@ class UserPort;
 
 inline constexpr int kConnectTickLimit = 40; // the 41st tick of 100 ms gives up
 
+// The keys of the job options in the options file's section "Joboptionen":
+// "An- und Abbögen", "Bohrlöcher nur anfahren", "Bohren mit Spanbrechen".
+QString job_option_key(size_t index);
+// Writes one job option at once ("ja" checked, else "nein"), keeping every
+// other line of the file. False when the file cannot be written.
+bool write_job_option(const QString& settings_file, size_t index, bool checked);
+
 // What the connection needs from its owner besides the link and the planner.
 struct MillingConnectionEnv {
     UserPort* user = nullptr;

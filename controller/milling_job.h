@@ -26,6 +26,11 @@ enum class ToolChangeMode { None, Ask, AskAtPark };
 // "Position nach Jobende".
 enum class JobEndPosition { Stay, Park, Zero };
 
+// The parameter texts of both ("nein", "ja", "ja, an Parkposition";
+// "stehen bleiben", "Parkposition", "Nullpunkt"); any other text is the first.
+ToolChangeMode tool_change_of(const QString& text);
+JobEndPosition end_position_of(const QString& text);
+
 // Macro columns the run uses.
 enum JobMacro : int {
     MACRO_JOB_START = 2,

@@ -222,6 +222,14 @@ bool ControllerLink::link_watch()
     return true;
 }
 
+void ControllerLink::send_stop_now()
+{
+    data_queue.clear();
+    if (!fraes.controller_aktive || link_lost_)
+        return;
+    append(frame_bytes(cmd::stop));
+}
+
 void ControllerLink::discard_queues()
 {
     data_queue.clear();

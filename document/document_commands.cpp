@@ -125,6 +125,7 @@ bool DocumentCommands::new_document()
     c_.editor.firstdraw = false;
     port_.close_3d_view();
     c_.document.diniso_document = false;
+    c_.document.job_time_text = DocumentState::no_job_time();
     c_.document.document_name.clear();
     caption_ = QStringLiteral("Neu");
     c_.editor.clipboard_count = 0;
@@ -180,6 +181,7 @@ bool DocumentCommands::open_document()
     c_.toolbars.view.set_pressed(QStringLiteral("raster"), true);
     port_.open_prepare();
     c_.document.diniso_document = false;
+    c_.document.job_time_text = DocumentState::no_job_time();
 
     if (type == kFilterDrawing)
         c_.document.document_name = path;

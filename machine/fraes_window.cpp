@@ -18,6 +18,7 @@
 #include "canvas/widget/canvas_widget.h"
 #include "machine/fraes_manual.h"
 #include "machine/io_panel.h"
+#include "machine/job_options_page.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
 #include "platform/program_files.h"
@@ -106,6 +107,7 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
         settings.ramp_path,
         default_ramp_path(program_.program.app_path.isEmpty() ? program_folder() : program_.program.app_path));
     env.settings_file = setting_or(settings.settings_file, program_file(options_file_name(), FileUse::Read));
+    options_file_ = setting_or(settings.options_write_file, program_file(options_file_name(), FileUse::Write));
     env.params = program_.param_follow_up;
     connection_ = std::make_unique<MillingConnection>(program_.link, program_.planner, program_.machine, env);
 
@@ -118,8 +120,10 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
     ManualKeyHooks& link_hooks = manual->key_hooks();
     link_hooks.aborts = [this] { return start_button->text() == QStringLiteral("Abbrechen"); };
     link_hooks.enabled = [this] { return start_button->isEnabled(); };
+    link_hooks.document_open_flag = &program_.document.document_open;
     hooks_before_ = link.hooks;
     link.hooks = &link_hooks;
+    connect_job(); // the job takes the link's alarms while it runs and hands the rest on
     link.exit_flag = &program_.program.exit_flag;
     connection_->poll.view = &poll_view_;
     // The position labels follow the machine; the job clock, the alarm
@@ -131,6 +135,7 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
             upload_finished();
         show_display();
         show_link_display();
+        show_job_state();
     }));
     // The program closes: the transmit pump's check, or this watch while
     // the pump does not run yet.
@@ -151,7 +156,7 @@ Fraes::~Fraes()
     unregister_blocked_window(this);
     ControllerLink& link = program_.link;
     link.user_port = nullptr;
-    if (link.hooks == &manual->key_hooks())
+    if (link.hooks == &manual->key_hooks() || link.hooks == job_port_.get())
         link.hooks = hooks_before_;
     program_.planner.user_port = nullptr;
 }
@@ -184,6 +189,7 @@ void Fraes::create_controls()
     job_clock->setObjectName(QStringLiteral("job_clock"));
     job_clock->setGeometry(316, 240, 156, 20);
     create_link_display();
+    create_job_controls();
 }
 
 void Fraes::create_link_display()
@@ -400,6 +406,8 @@ void Fraes::closeEvent(QCloseEvent* event)
             return;
         }
         closing_ = true;
+        if (job_ && job_->active())
+            job_->abort();
         // Nothing may keep moving once the window that watches it is gone.
         connection_->stop_machine();
     }
@@ -411,14 +419,14 @@ void Fraes::closeEvent(QCloseEvent* event)
 Fraes* open_fraes_window(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings)
 {
     if (g_window) {
-        g_window->show();
+        g_window->show_at_stored_place();
         g_window->raise();
         g_window->activateWindow();
         return g_window;
     }
     auto* w = new Fraes(owner, program, canvas, settings);
     g_window = w;
-    w->show();
+    w->show_at_stored_place();
     if (w->Form_Load())
         return w;
     g_window = nullptr; // closed again; deleted by the event loop

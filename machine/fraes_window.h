@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "controller/job_link.h"
 #include "controller/milling_connection.h"
 
 class QCheckBox;
@@ -24,16 +25,18 @@ namespace korvida {
 
 class WindowUserPort;
 class CanvasRenderer;
+class JobOptionsPages;
 class FraesManual;
 class IoPanel;
 struct Program;
 
 // Where the window connects; empty texts take the program's own settings.
 struct FraesSettings {
-    QString port_name;        // empty: KORVIDA_COM_PORT, else the parameter setting
-    QString ramp_path;        // empty: "default.rmp" in the program folder
-    QString settings_file;    // empty: the program's options file
-    UserPort* user = nullptr; // empty: the program's message box
+    QString port_name;          // empty: KORVIDA_COM_PORT, else the parameter setting
+    QString ramp_path;          // empty: "default.rmp" in the program folder
+    QString settings_file;      // empty: the program's options file
+    QString options_write_file; // empty: the program's options file as it is written
+    UserPort* user = nullptr;   // empty: the program's message box
 };
 
 class Fraes : public QWidget {
@@ -73,6 +76,26 @@ public:
     QFrame* rate_centre_mark = nullptr;    // Line1
     QFrame* fill_bar_back = nullptr;       // Shape5
     QFrame* fill_bar = nullptr;            // Shape4: the controller's buffer fill
+    // The job's controls (fraes_job.cpp): the pages under the tab strip, the
+    // time frame and the button that hides the window.
+    std::unique_ptr<JobOptionsPages> job_pages;
+    QFrame* time_frame = nullptr;          // Frame12
+    QLabel* total_time = nullptr;          // Label19 "Gesamtzeit:"
+    QPushButton* time_ok_button = nullptr; // Command8 "OK"
+    QPushButton* hide_button = nullptr;    // Command3 "Ausblenden"
+
+    // The milling job the window runs (fraes_job.cpp).
+    MillingJob& job() { return *job_; }
+    // The job button: starts a job, or aborts the running one ("Abbrechen").
+    void Command14_Click();
+    // "Fräszeit berechnen": the job without machine, for its time.
+    void estimate_click();
+    // "selektierte Kontur Fräsen": the job of the selected objects.
+    void contour_click();
+    // "Ausblenden": stores the window's place and hides it.
+    void hide_click();
+    // Shows the hidden window again at its stored place.
+    void show_at_stored_place();
     // Jogging, the points and the I/O panel (children of the window).
     FraesManual* manual = nullptr;
     IoPanel* io_panel = nullptr;
@@ -93,6 +116,10 @@ private:
     void draw_tool_marker(int16_t mode);
     void create_manual_controls();
     bool ask_abort_job(const QString& text);
+    void create_job_controls();
+    void connect_job();
+    void show_job_state();
+    JobSettings job_settings() const;
 
     // What the status poll asks of this window and the canvas.
     struct PollView final : StatusPollView {
@@ -120,6 +147,10 @@ private:
     bool closing_ = false;
     bool open_for_work_ = false; // the upload was through and the window took input
     std::vector<ChangeHub::Subscription> subscriptions_;
+    QString options_file_; // where "Ausblenden" and the job options write
+    std::unique_ptr<LinkJobPort> job_port_;
+    std::unique_ptr<MillingJob> job_;
+    bool shown_running_ = false;
 };
 
 // The main window's milling button: shows the milling window,

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "mainwindow/canvas_control.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/milling_button.h"
+#include "mainwindow/option_dialog.h"
 #include "params/machine_state.h"
 #include "platform/number_text.h"
 
@@ -102,6 +104,14 @@ void run_control_line(Form1& main, const std::string& line)
                 text += " " + w->label_mr[a]->text().toStdString();
             std::printf("%s\n", text.c_str());
         }
+    } else if (line == "job") {
+        // "job running|idle|none" and the time frame's total.
+        Fraes* w = milling_window();
+        if (!w)
+            std::printf("job none\n");
+        else
+            std::printf("job %s %s\n", w->job().active() ? "running" : "idle",
+                        w->total_time->text().toUtf8().constData());
     } else if (line == "close") {
         if (Fraes* w = milling_window())
             w->close();
@@ -125,7 +135,14 @@ void install_milling_button(Form1& main)
         init_maschine_param(machine);
 
     main.window_openers[ProgramWindow::Milling] = [&main] {
-        open_fraes_window(&main, main.program(), main.canvas_renderer());
+        // The job options and the window's place live in the options file
+        // the options window reads and writes.
+        FraesSettings s;
+        if (main.frmOption) {
+            s.settings_file = main.frmOption->read_path();
+            s.options_write_file = main.frmOption->write_path();
+        }
+        open_fraes_window(&main, main.program(), main.canvas_renderer(), s);
     };
     // The motor test needs the link the milling window has set up.
     main.on_change(Change::Job, [&main] {

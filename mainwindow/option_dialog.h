@@ -31,6 +31,9 @@ public:
     // Takes the fields and writes every key. False, with a message, when a
     // value is refused or the file cannot be written.
     bool SaveOptions();
+    // Where the options file is read and written.
+    const QString& read_path() const { return read_path_; }
+    const QString& write_path() const { return write_path_; }
 
     OptionFields fields;
 

@@ -1,6 +1,8 @@
 // The built-in parameter values, as a file or into a store.
 #include "params/default_params.h"
 
+#include <QFileInfo>
+
 #include "params/machine_state.h"
 #include "params/param_dialog.h"
 #include "params/setup_commands.h"
@@ -51,6 +53,28 @@ bool write_builtin_default_params(const QString& path)
 void fill_builtin_default_params(ParamStore& store)
 {
     BuiltinDialog builtin(store);
+}
+
+MachineState builtin_default_machine()
+{
+    ParamStore store;
+    BuiltinDialog builtin(store);
+    return builtin.machine;
+}
+
+bool read_params_converted(const QString& path, ParamStore& store, MachineState& machine)
+{
+    BuiltinDialog builtin(store);
+    machine = builtin.machine;
+    if (!QFileInfo::exists(path))
+        return false;
+    const size_t told = builtin.user.messages.size();
+    builtin.dialog.load_default_params(path);
+    // A file that cannot be read is told about and the built-in values stay.
+    if (builtin.user.messages.size() != told)
+        return false;
+    machine = builtin.machine;
+    return true;
 }
 
 } // namespace korvida

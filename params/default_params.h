@@ -9,6 +9,7 @@
 namespace korvida {
 
 struct ParamStore;
+struct MachineState;
 
 // Writes the built-in values to `path`; false when the file cannot be written.
 bool write_builtin_default_params(const QString& path);
@@ -16,5 +17,14 @@ bool write_builtin_default_params(const QString& path);
 // The same values into a store: the parameters a drawing saved right after a
 // first start carries (tool texts, tool colours and all).
 void fill_builtin_default_params(ParamStore& store);
+
+// The machine state of the built-in values, as the parameter window converts
+// them (switch and signal levels included).
+MachineState builtin_default_machine();
+
+// A parameter file read as the parameter window reads it, converted into the
+// machine state (switch and signal levels, speeds, tools). False, with the
+// built-in values left in both, when the file is missing or unreadable.
+bool read_params_converted(const QString& path, ParamStore& store, MachineState& machine);
 
 } // namespace korvida

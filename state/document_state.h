@@ -14,6 +14,11 @@ struct DocumentState {
     QString document_name;          // full path; "Neu" caption while unnamed
     bool document_modified = false; // unsaved changes
     bool diniso_document = false;   // the drawing was read from a DIN/ISO program
+    // The last total time of a milling job or estimate of this drawing;
+    // New and Open start it over.
+    QString job_time_text = no_job_time();
+
+    static QString no_job_time() { return QStringLiteral("--- : ---- : ---"); }
 
     void reset() { *this = DocumentState {}; }
 };

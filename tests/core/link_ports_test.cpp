@@ -43,6 +43,31 @@ TEST(LinkPorts, EmergencyStopAbortsAndStopsOnEveryReport)
     EXPECT_EQ(f.queued_codes(), std::vector<uint8_t>(4, cmd::stop));
 }
 
+TEST(LinkPorts, EmergencyStopStaysUntilConfirmedAfterItsRelease)
+{
+    LinkFixture f;
+    f.machine.signal_config.set(0, true, true);
+    f.fraes.job_running = true;
+    port(f, 0, 0x40);
+    f.receive(60);                        // the controller's trigger of the same stop
+    EXPECT_FALSE(f.link.confirm_alarm()); // still pressed
+    port(f, 0, 0x40);
+    std::vector<uint8_t> codes = f.queued_codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 0) << "no lift while pressed";
+    port(f, 0, 0);
+    port(f, 0, 0);
+    // Released, not confirmed: the alarm and the latch stay.
+    EXPECT_TRUE(f.link.alarm.visible);
+    EXPECT_EQ(f.link.alarm.text, QStringLiteral("NOT-AUS ausgelöst!"));
+    EXPECT_TRUE(f.link.emergency_latched);
+    EXPECT_TRUE(f.link.confirm_alarm());
+    EXPECT_FALSE(f.link.alarm.visible);
+    EXPECT_FALSE(f.link.emergency_latched);
+    EXPECT_TRUE(f.fraes.fraes_abbruch); // the job still winds down
+    codes = f.queued_codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 1);
+}
+
 TEST(LinkPorts, LimitSwitchStopAndItsRelease)
 {
     // X- and Z+ together: the label ends with the highest; release lifts the

@@ -2,6 +2,10 @@
 // geometry, the written file, and the checks of the dialog's number fields.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "controller/milling_connection.h"
 #include "platform/cp1252.h"
 #include "state/options.h"
 
@@ -143,4 +147,23 @@ TEST(Options, FieldChecks)
         EXPECT_EQ(r.select, c.select) << c.typed;
     }
     EXPECT_EQ(finish_option_field(QStringLiteral("-")), QStringLiteral("0"));
+}
+
+// A click on a job option writes its own key of "Joboptionen" at once; the
+// file keeps its other lines, its CP1252 text and its CRLF line ends.
+TEST(Options, JobOptionClickWritesItsOwnKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("korvida.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; von Hand\r\n[Joboptionen]\r\nAn- und Abb\xF6gen=ja\r\n[intern]\r\nfraes_x=5\r\n");
+    f.close();
+    ASSERT_TRUE(write_job_option(path, 2, true));
+    ASSERT_TRUE(write_job_option(path, 0, false));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(),
+              "; von Hand\r\n[Joboptionen]\r\nAn- und Abb\xF6gen=nein\r\n"
+              "Bohren mit Spanbrechen=ja\r\n[intern]\r\nfraes_x=5\r\n");
+    EXPECT_FALSE(write_job_option(dir.filePath(QStringLiteral("fehlt/korvida.ini")), 1, true));
 }

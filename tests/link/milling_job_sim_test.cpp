@@ -213,18 +213,37 @@ TEST(MillingJobOnTheSimulatedController, AbortMidPassStopsAtOnceThenOnlyLiftsAnd
     size_t executed_at_abort = 0;
     QElapsedTimer since_abort;
     int64_t stop_after_ms = -1;
+    int stops_before = 0;
+    // Looks for the stop at the controller every millisecond after the abort.
+    QTimer stop_watch;
+    stop_watch.setInterval(1);
+    stop_watch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&stop_watch, &QTimer::timeout, [&] {
+        if (stop_after_ms < 0 && j.rig.sim.count_of(cmd::stop) > stops_before) {
+            stop_after_ms = since_abort.elapsed();
+            stop_watch.stop();
+        }
+    });
     // The abort comes while the open contour's second pass runs.
     j.rig.sim.step_observer = [&](const int32_t[3]) {
         if (executed_at_abort == 0 && j.compact().size() > 30 && j.job->active()) {
             executed_at_abort = j.rig.sim.executed().size();
-            since_abort.start();
-            JobRig::later([&] { j.job->abort(); });
+            JobRig::later([&] {
+                stops_before = j.rig.sim.count_of(cmd::stop);
+                since_abort.start();
+                j.job->abort();
+                stop_watch.start();
+            });
         }
-        if (executed_at_abort != 0 && stop_after_ms < 0 && j.rig.sim.count_of(cmd::stop) > 0)
-            stop_after_ms = since_abort.elapsed();
     };
     j.run();
     ASSERT_NE(executed_at_abort, 0u);
+    // The stop needs no command credit: it leaves with the link's next write
+    // (every 20 ms); the rest is the pseudo-terminal and the controller's
+    // read on a loaded machine.
+    EXPECT_GE(stop_after_ms, 0);
+    EXPECT_LE(stop_after_ms, 60);
+    std::printf("stop at the controller %lld ms after the abort\n", static_cast<long long>(stop_after_ms));
     const std::vector<std::string> after = j.compact(executed_at_abort);
     // Up to the stop the record under way may finish; after it only the lift
     // and the end macro run, no park move.

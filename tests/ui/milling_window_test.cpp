@@ -8,11 +8,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -23,8 +25,10 @@
 #include "controller/controller_link.h"
 #include "controller/motion_planner.h"
 #include "machine/fraes_window.h"
+#include "machine/job_options_page.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/milling_button.h"
+#include "model/drawing.h"
 #include "params/machine_state.h"
 #include "params/ramp.h"
 #include "platform/widgets/msgbox2.h"
@@ -306,7 +310,8 @@ TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
 }
 
 // The emergency stop and a limit switch at the machine show in the window's
-// alarm frame; a released switch hides it again.
+// alarm frame; a released limit switch hides it again, the emergency stop's
+// alarm only the operator's confirmation after its release.
 TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
 {
     start();
@@ -326,11 +331,22 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
             10000);
     };
 
+    const int lifts = sim->count_of(cmd::end_limit_stop); // the connection's own
     sim->set_input_pin(0, 6, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("NOT-AUS ausgelöst!"), QStringLiteral("OK")));
     EXPECT_TRUE(program.link.emergency_latched);
+    // The emergency stop's alarm stays until the operator confirms it with
+    // the button released: "OK" while it is pressed changes nothing.
+    w->alarm_button->click();
+    EXPECT_TRUE(w->alarm_frame->isVisible());
+    wait_until([] { return false; }, 300);
+    EXPECT_EQ(sim->count_of(cmd::end_limit_stop), lifts) << "no lift while pressed";
     sim->set_input_pin(0, 6, false);
-    program.link.emergency_latched = false; // the operator's confirmation
+    wait_until([] { return false; }, 500);
+    EXPECT_TRUE(w->alarm_frame->isVisible());
+    w->alarm_button->click();
+    EXPECT_FALSE(w->alarm_frame->isVisible());
+    EXPECT_FALSE(program.link.emergency_latched);
 
     sim->set_input_pin(0, 1, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("Endschalter +X angefahren"), QStringLiteral("Freifahren")));
@@ -417,4 +433,104 @@ TEST_F(MillingWindowInTheProgram, MissingOrBrokenRampFileIsReportedAsSuch)
         main.reset();
         sim.reset();
     }
+}
+
+// The job button runs the drawing's job on the machine inside its click:
+// while it runs the window shows the abort button in red, the time frame and
+// no jogging or pages; the tool changes ask through message boxes; at the end
+// the window is idle with the total time, which the estimate predicted
+// without sending a record. A second click aborts a running job; New starts
+// the time over.
+TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
+{
+    start();
+    Fraes* w = open_connected();
+    ASSERT_TRUE(w);
+    const int32_t mm = 40000;
+    const auto chain = [](const std::vector<std::array<int32_t, 3>>& pts) {
+        std::vector<PathVector> v;
+        for (const auto& p : pts)
+            v.push_back(PathVector {v.empty() ? CODE_FIRST : CODE_FOLLOWING, p[0], p[1], p[2]});
+        return v;
+    };
+    append_object(program.drawing, program.pool, chain({{0, 0, 0}, {4 * mm, 0, 0}, {4 * mm, 3 * mm, 0}}), 1,
+                  KIND_POLYLINE, SlotPolicy::Reader);
+    append_object(program.drawing, program.pool, chain({{2 * mm, 6 * mm, 0}}), 2, KIND_DRILL, SlotPolicy::Reader);
+    program.tool_layers.tool_enabled[1] = program.tool_layers.tool_enabled[2] = true;
+    program.params.param_texts.coord_texts[6][2] = QStringLiteral("ja");
+    const QRegularExpression total(QStringLiteral("^Gesamtzeit:   \\d\\d : \\d\\d : \\d\\d$"));
+
+    // The estimate, from its page.
+    w->job_pages->tabs->setCurrentIndex(1);
+    EXPECT_TRUE(w->job_pages->estimate_button->isVisible());
+    EXPECT_FALSE(w->job_option_checks[0]->isVisible());
+    const int64_t records_before = sim->records_received();
+    w->job_pages->estimate_button->click();
+    const QString estimate = w->total_time->text();
+    EXPECT_TRUE(total.match(estimate).hasMatch()) << estimate.toStdString();
+    EXPECT_EQ(QStringLiteral("Gesamtzeit:   ") + program.document.job_time_text, estimate);
+    wait_until([] { return false; }, 300);
+    EXPECT_EQ(sim->records_received(), records_before);
+    EXPECT_FALSE(program.fraes.simulationsflag);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "an estimate asks for no tool";
+
+    // The job. What the window shows while it runs is looked at from a timer.
+    bool running_look = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (program.fraes.job_active && program.fraes.job_running && sim->moving())
+            running_look = running_look ||
+                (w->start_button->text() == QStringLiteral("Abbrechen") &&
+                 w->start_button->styleSheet().contains(QStringLiteral("255, 17, 34")) && !w->jog_frame->isVisible() &&
+                 !w->job_pages->tabs->isVisible() && w->time_frame->isVisible() && !w->contour_button->isVisible() &&
+                 !w->time_ok_button->isVisible());
+    });
+    watch.start();
+    w->start_button->click(); // returns when the job has ended
+    watch.stop();
+    EXPECT_TRUE(running_look);
+    ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+    for (int t = 0; t < 2; ++t)
+        EXPECT_EQ(boxes.texts[t],
+                  QStringLiteral("Werkzeugwechsel\n\nBitte Werkzeug\n%1\neinlegen")
+                      .arg(program.machine.tool_table[static_cast<size_t>(t)].name));
+    EXPECT_FALSE(w->job().active());
+    EXPECT_FALSE(program.fraes.job_active);
+    EXPECT_EQ(w->job().abort_reason(), JobAbort::None) << w->job().end_message().toStdString();
+    EXPECT_EQ(w->start_button->text(), QStringLiteral("Frässtart"));
+    EXPECT_TRUE(w->start_button->isEnabled());
+    EXPECT_TRUE(w->jog_frame->isVisible());
+    EXPECT_TRUE(w->job_pages->estimate_button->isVisible()); // the selected page comes back
+    EXPECT_TRUE(w->time_ok_button->isVisible());
+    EXPECT_GT(sim->records_received(), records_before);
+    EXPECT_EQ(w->total_time->text(), estimate); // the estimate is the run's own time
+    w->time_ok_button->click();
+    EXPECT_FALSE(w->time_frame->isVisible());
+
+    // A second click while the machine moves aborts: the button waits
+    // disabled until the job has run its end steps.
+    const int stops = sim->count_of(cmd::stop);
+    bool disabled_after_abort = false;
+    QTimer aborter;
+    aborter.setInterval(20);
+    QObject::connect(&aborter, &QTimer::timeout, [&] {
+        if (w->job().active() && program.fraes.job_running && sim->moving()) {
+            aborter.stop();
+            w->start_button->click();
+            disabled_after_abort = !w->start_button->isEnabled();
+        }
+    });
+    aborter.start();
+    w->start_button->click();
+    aborter.stop();
+    EXPECT_TRUE(disabled_after_abort);
+    EXPECT_EQ(w->job().abort_reason(), JobAbort::Operator);
+    EXPECT_GT(sim->count_of(cmd::stop), stops);
+    EXPECT_EQ(w->start_button->text(), QStringLiteral("Frässtart"));
+    EXPECT_TRUE(w->start_button->isEnabled());
+    EXPECT_EQ(w->total_time->text(), estimate); // an aborted job keeps the last total
+
+    main->mnuNeu_Click();
+    EXPECT_EQ(w->total_time->text(), QStringLiteral("Gesamtzeit:   --- : ---- : ---"));
 }

@@ -1,21 +1,14 @@
-// The built-in parameter values converted into a machine state.
+// The built-in parameter values converted into a machine state, as the
+// parameter window converts them.
 #include "tools/korvida-tool/builtin_machine.h"
 
-#include "params/param_conversion.h"
-#include "params/param_model.h"
-#include "params/param_texts.h"
+#include "params/default_params.h"
 
 namespace korvida::tool {
 
 MachineState builtin_machine()
 {
-    MachineState current, next;
-    init_maschine_param(current);
-    const ParamDialogModel dialog;
-    const IoPageTexts io;
-    if (!convert_params(dialog, io, current, DrawingExtents {}, next).applied())
-        return current;
-    return next;
+    return builtin_default_machine();
 }
 
 } // namespace korvida::tool

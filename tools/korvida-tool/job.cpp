@@ -9,6 +9,7 @@
 
 #include "controller/job_link.h"
 #include "controller/milling_connection.h"
+#include "params/default_params.h"
 #include "params/macro_table.h"
 #include "params/param_block.h"
 #include "params/param_conversion.h"
@@ -68,7 +69,9 @@ int job(const Args& in)
         return 1;
     MachineState machine = builtin_machine();
     ParamStore params;
-    if (!params_path.empty() && !read_param_file(QString::fromStdString(params_path), params, machine, nullptr)) {
+    // A parameter file is taken as the parameter window takes it: converted
+    // into the machine state, switch and signal levels included.
+    if (!params_path.empty() && !read_params_converted(QString::fromStdString(params_path), params, machine)) {
         std::fprintf(stderr, "%s: Parameterdatei kann nicht gelesen werden\n", params_path.c_str());
         return 1;
     }
@@ -94,7 +97,13 @@ int job(const Args& in)
     link.hooks = &port;
     for (int t = 1; t <= 10; ++t)
         job.settings.tool_enabled[static_cast<size_t>(t)] = true;
+    // With a parameter file its tool change and end position, as the
+    // window takes them; without one every tool is asked for.
     job.settings.tool_change = ToolChangeMode::Ask;
+    if (!params_path.empty()) {
+        job.settings.tool_change = tool_change_of(params.param_texts.coord_texts[6][2]);
+        job.settings.end_position = end_position_of(params.param_texts.coord_texts[6][1]);
+    }
     for (int32_t k = 0; k <= content.model.last_object_index; ++k)
         if (content.model.object_at(k).kind == KIND_DINISO)
             job.diniso_document = true;
@@ -119,7 +128,9 @@ int job(const Args& in)
             return 1;
         }
         fraes.simulationsflag = true;
+        fraes.job_active = true;
         job.run();
+        fraes.job_active = false;
         say(QStringLiteral("Gesamtzeit:   ") + job.job_time_text());
         return job.end_message().isEmpty() ? 0 : 1;
     }
@@ -152,15 +163,22 @@ int job(const Args& in)
         link.pump();
     }
     port.begin();
+    fraes.job_active = true;
     job.run();
-    // The end macro and the last records leave before the tool exits.
-    port.wait_standstill();
-    const bool failed = job.abort_reason() != JobAbort::None;
+    // The end macro and the last records leave and run before the tool
+    // exits. The job's end restarted the controller's executed-record count:
+    // only what was sent after it counts now.
+    port.begin();
+    const bool ended = port.wait_standstill();
+    fraes.job_active = false;
+    QString why = job.end_message();
+    if (why.isEmpty() && job.abort_reason() != JobAbort::None)
+        why = QStringLiteral("Der Job wurde abgebrochen.");
+    if (why.isEmpty() && !ended)
+        why = QStringLiteral("Die Steuerung meldet sich nicht mehr. Das Jobende ist nicht bestätigt.");
+    const bool failed = !why.isEmpty();
     if (failed)
-        std::fprintf(stderr, "%s\n",
-                     (job.end_message().isEmpty() ? QStringLiteral("Der Job wurde abgebrochen.") : job.end_message())
-                         .toUtf8()
-                         .constData());
+        std::fprintf(stderr, "%s\n", why.toUtf8().constData());
     conn.stop_machine();
     conn.close();
     return failed ? 1 : 0;

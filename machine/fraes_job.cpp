@@ -1,0 +1,226 @@
+// The milling window's job: the job button (start, and the abort while a job
+// runs), the time estimate, the run of the selected objects, the tool-change
+// prompt, the time frame, and the window's look while a job runs, which
+// follows the job's notifications. The job itself is the widget-free
+// MillingJob on the window's link; it runs inside the click and lets the
+// window's events run while it waits, so a second click reaches the abort.
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <cmath>
+
+#include "canvas/render/canvas_renderer.h"
+#include "machine/fraes_manual.h"
+#include "machine/fraes_window.h"
+#include "machine/job_options_page.h"
+#include "platform/private_profile.h"
+#include "program/program.h"
+#include "state/options.h"
+
+namespace korvida {
+
+namespace {
+
+const QString kAbortCaption = QStringLiteral("Abbrechen");
+const QString kStartCaption = QStringLiteral("Frässtart");
+const QString kTotalPrefix = QStringLiteral("Gesamtzeit:   ");
+const QString kRunningColour = QStringLiteral("background-color: rgb(255, 17, 34)");
+const QString kIdleColour = QStringLiteral("background-color: rgb(0, 192, 0)");
+
+} // namespace
+
+void Fraes::create_job_controls()
+{
+    auto* page = findChild<QFrame*>(QStringLiteral("job_options_page"));
+    job_pages =
+        std::make_unique<JobOptionsPages>(this, QRect(8, 226, 300, 100), page, job_option_checks, options_file_);
+
+    time_frame = new QFrame(this);
+    time_frame->setObjectName(QStringLiteral("time_frame"));
+    time_frame->setFrameShape(QFrame::StyledPanel);
+    time_frame->setGeometry(316, 232, 156, 90);
+    total_time = new QLabel(kTotalPrefix + program_.document.job_time_text, time_frame);
+    total_time->setObjectName(QStringLiteral("total_time"));
+    total_time->setGeometry(6, 6, 146, 20);
+    job_clock->setParent(time_frame);
+    job_clock->setGeometry(6, 30, 146, 20);
+    time_ok_button = new QPushButton(QStringLiteral("OK"), time_frame);
+    time_ok_button->setObjectName(QStringLiteral("time_ok_button"));
+    time_ok_button->setGeometry(96, 56, 52, 26);
+    time_frame->hide();
+
+    hide_button = new QPushButton(QStringLiteral("Ausblenden"), this);
+    hide_button->setObjectName(QStringLiteral("hide_button"));
+    hide_button->setGeometry(480 + 104, 100, 88, 22);
+
+    connect(start_button, &QPushButton::clicked, this, [this] { Command14_Click(); });
+    connect(contour_button, &QPushButton::clicked, this, [this] { contour_click(); });
+    connect(job_pages->estimate_button, &QPushButton::clicked, this, [this] { estimate_click(); });
+    connect(time_ok_button, &QPushButton::clicked, time_frame, &QFrame::hide);
+    connect(hide_button, &QPushButton::clicked, this, [this] { hide_click(); });
+    // "Bohren mit Spanbrechen" counts from the next drill point on, also
+    // during a job; the other two are taken at the job's start.
+    connect(job_option_checks[2], &QCheckBox::toggled, this, [this](bool on) {
+        if (job_)
+            job_->settings.chip_breaking = on;
+    });
+}
+
+// The job and its port on the window's link. The port takes the link's
+// alarms while a job runs and hands the rest to the window's hooks.
+void Fraes::connect_job()
+{
+    ControllerLink& link = program_.link;
+    job_port_ = std::make_unique<LinkJobPort>(link);
+    job_ = std::make_unique<MillingJob>(program_.machine, program_.fraes, program_.planner, program_.params.macro_table,
+                                        ObjectSource {&program_.drawing, &program_.pool, false, 4000}, *job_port_);
+    job_->changes = &program_.changes;
+    job_port_->job = job_.get();
+    job_port_->window = &manual->key_hooks();
+    job_port_->on_tool_change = [this](const QString& name) {
+        const QString text = QStringLiteral("Werkzeugwechsel\n\nBitte Werkzeug\n%1\neinlegen").arg(name);
+        // The second button is the job button's abort, which the prompt
+        // would otherwise keep out of reach.
+        if (user_->message_box(text, QStringLiteral("Werkzeugwechsel"), QStringLiteral("OK"), kAbortCaption) != 1)
+            Command14_Click();
+    };
+    job_port_->on_message = [this](const QString& text) {
+        user_->message_box(text, windowTitle(), QStringLiteral("OK"), QString());
+    };
+    link.hooks = job_port_.get();
+    // New and Open start the total time over.
+    subscriptions_.push_back(program_.changes.subscribe(Change::Document, [this] {
+        if (job_->active())
+            return;
+        job_->set_job_time_text(program_.document.job_time_text);
+        total_time->setText(kTotalPrefix + program_.document.job_time_text);
+    }));
+}
+
+JobSettings Fraes::job_settings() const
+{
+    JobSettings s;
+    const Table2<QString, 8, 3>& coord = program_.params.param_texts.coord_texts;
+    s.tool_change = tool_change_of(coord[6][2]);
+    s.end_position = end_position_of(coord[6][1]);
+    s.lead_arcs = job_option_checks[0]->isChecked();
+    s.drill_approach = job_option_checks[1]->isChecked();
+    s.chip_breaking = job_option_checks[2]->isChecked();
+    s.ignore_speed = program_.options.ignore_speed;
+    s.tool_enabled = program_.tool_layers.tool_enabled;
+    return s;
+}
+
+void Fraes::Command14_Click()
+{
+    if (start_button->text() == kAbortCaption) {
+        // The abort returns at once; the running job finds the flag, runs
+        // its end steps and brings the window back to idle.
+        start_button->setEnabled(false);
+        job_->abort();
+        return;
+    }
+    if (job_->active() || !start_button->isEnabled())
+        return;
+    FraesState& fraes = program_.fraes;
+    fraes.job_active = true;
+    const bool simulation = fraes.simulationsflag;
+    job_->settings = job_settings();
+    const double segment = program_.options.arc_segment_length;
+    job_->source = ObjectSource {&program_.drawing, &program_.pool, false, segment > 0 ? segment : 4000};
+    job_->diniso_document = program_.document.diniso_document;
+    job_->set_job_time_text(simulation ? QStringLiteral("berechne") : program_.document.job_time_text);
+    job_port_->begin();
+    job_->run();
+    program_.document.job_time_text = job_->job_time_text();
+    show_job_state();
+    if (!simulation && program_.document.document_open)
+        canvas_.redraw_canvas(false);
+    fraes.job_active = false;
+}
+
+void Fraes::estimate_click()
+{
+    if (start_button->text() != kStartCaption || !start_button->isEnabled())
+        return;
+    program_.fraes.simulationsflag = true;
+    Command14_Click();
+    program_.fraes.simulationsflag = false; // also when the job did not start
+}
+
+void Fraes::contour_click()
+{
+    if (job_->active())
+        return;
+    program_.fraes.sel_fraes_flag = true;
+    Command14_Click();
+    program_.fraes.sel_fraes_flag = false;
+}
+
+void Fraes::hide_click()
+{
+    OptionValues& o = program_.options;
+    o.fraes_form_posx = static_cast<int32_t>(std::lround(x() * 15.0));
+    o.fraes_form_posy = static_cast<int32_t>(std::lround(y() * 15.0));
+    // Every key of the options is written, as the options window saves
+    // them; the lines of others stay.
+    PrivateProfile file = PrivateProfile::read_file(options_file_);
+    write_options(o, file);
+    file.write_file(options_file_);
+    hide();
+    setEnabled(false);
+}
+
+void Fraes::show_at_stored_place()
+{
+    const OptionValues& o = program_.options;
+    move(static_cast<int>(std::lround(o.fraes_form_posx / 15.0)),
+         static_cast<int>(std::lround(o.fraes_form_posy / 15.0)));
+    show();
+    if (open_for_work_)
+        setEnabled(true);
+}
+
+// The window's look follows the job: running (the abort button in red, the
+// time frame up, jogging, points and pages hidden) or idle.
+void Fraes::show_job_state()
+{
+    if (!job_ || !job_pages)
+        return;
+    const bool running = job_->active();
+    if (running) {
+        total_time->setText(kTotalPrefix + job_->job_time_text());
+        if (shown_running_)
+            return;
+        shown_running_ = true;
+        start_button->setText(kAbortCaption);
+        start_button->setStyleSheet(kRunningColour);
+        contour_button->hide();
+        jog_frame->hide();
+        reference_frame->hide();
+        point_frame->hide();
+        job_pages->hide_all();
+        time_frame->show();
+        time_ok_button->hide();
+        job_clock->setText(QStringLiteral("Aktuell:"));
+        return;
+    }
+    if (!shown_running_)
+        return;
+    shown_running_ = false;
+    total_time->setText(kTotalPrefix + job_->job_time_text());
+    time_ok_button->show();
+    start_button->setText(kStartCaption);
+    start_button->setEnabled(true);
+    contour_button->setEnabled(true);
+    start_button->setStyleSheet(kIdleColour);
+    contour_button->setStyleSheet(kIdleColour);
+    contour_button->show();
+    jog_frame->show();
+    reference_frame->show();
+    point_frame->show();
+    job_pages->show_selected();
+}
+
+} // namespace korvida
