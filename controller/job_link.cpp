@@ -84,24 +84,21 @@ void LinkJobPort::wait_spindle()
 
 void LinkJobPort::wait_manual_infeed()
 {
-    if (on_manual_infeed) {
-        on_manual_infeed();
-        return;
-    }
     link.fraes.warte_OK = false;
-    while (!link.fraes.warte_OK && !link.fraes.fraes_abbruch && !link.link_lost()) {
-        if (!link.pump)
-            return;
+    if (prompts)
+        prompts->show_manual_infeed(true);
+    while (!link.fraes.warte_OK && !link.fraes.fraes_abbruch && !link.link_lost() && link.pump)
         link.pump();
-    }
+    if (prompts)
+        prompts->show_manual_infeed(false);
 }
 
 void LinkJobPort::ask_tool_change(const QString& tool_name)
 {
     link.spindle_check_armed = false;
     link.fraes.werkzeugwechselflag = false;
-    if (on_tool_change)
-        on_tool_change(tool_name);
+    if (prompts)
+        prompts->tool_change(tool_name);
     link.fraes.werkzeugwechselflag = true;
     if (link.fraes.fraes_abbruch)
         return;
@@ -143,14 +140,14 @@ void LinkJobPort::stop_now()
 
 void LinkJobPort::note(const QString& line)
 {
-    if (on_note)
-        on_note(line);
+    if (prompts)
+        prompts->note(line);
 }
 
 void LinkJobPort::message(const QString& text)
 {
-    if (on_message)
-        on_message(text);
+    if (prompts)
+        prompts->message(text);
 }
 
 void LinkJobPort::abort_job(ControllerLink& l)

@@ -5,12 +5,26 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "controller/controller_link.h"
 #include "controller/milling_job.h"
 
 namespace korvida {
+
+// What the operator sees of a job on the link: its prompts and notes. The
+// milling window shows them as messages; korvida-tool prints and answers
+// them.
+class JobPrompts {
+public:
+    virtual ~JobPrompts() = default;
+    // Returns when the operator confirmed the new tool (or aborted the job).
+    virtual void tool_change(const QString& tool_name) { (void)tool_name; }
+    // The prompt of a manual infeed ("manuelle Zustellung" / "Bitte
+    // bestätigen") shows while the job waits for the operator's OK.
+    virtual void show_manual_infeed(bool shown) { (void)shown; }
+    virtual void note(const QString& line) { (void)line; }
+    virtual void message(const QString& text) { (void)text; }
+};
 
 class LinkJobPort final : public JobPort, public MillingWindowHooks {
 public:
@@ -18,12 +32,9 @@ public:
 
     ControllerLink& link;
     MillingJob* job = nullptr;
-    // The prompts. The tool change returns when the operator confirmed (or
-    // the job was aborted); none: confirmed at once.
-    std::function<void(const QString& tool_name)> on_tool_change;
-    std::function<void()> on_manual_infeed;
-    std::function<void(const QString&)> on_note;
-    std::function<void(const QString&)> on_message;
+    // The prompts; none: a tool change is confirmed at once and nothing is
+    // told.
+    JobPrompts* prompts = nullptr;
     // Hooks of the window when one is there, for what is not the job's.
     MillingWindowHooks* window = nullptr;
     // No motion report for this long during a wait: the controller is silent.

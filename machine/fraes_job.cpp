@@ -50,6 +50,23 @@ void Fraes::create_job_controls()
     time_ok_button->setGeometry(96, 56, 52, 26);
     time_frame->hide();
 
+    // The prompt of a manual infeed: the operator feeds Z by hand (the
+    // hand terminal's jog keys act meanwhile) and confirms with OK, the
+    // space key or the hand terminal's START.
+    infeed_frame = new QFrame(this);
+    infeed_frame->setObjectName(QStringLiteral("infeed_frame"));
+    infeed_frame->setFrameShape(QFrame::Box);
+    infeed_frame->setGeometry(316, 232, 156, 90);
+    auto* infeed_title = new QLabel(QStringLiteral("manuelle Zustellung"), infeed_frame);
+    infeed_title->setGeometry(6, 6, 146, 20);
+    auto* infeed_ask = new QLabel(QStringLiteral("Bitte bestätigen"), infeed_frame);
+    infeed_ask->setGeometry(6, 30, 146, 20);
+    infeed_ok_button = new QPushButton(QStringLiteral("OK"), infeed_frame);
+    infeed_ok_button->setObjectName(QStringLiteral("infeed_ok_button"));
+    infeed_ok_button->setGeometry(96, 56, 52, 26);
+    infeed_frame->hide();
+    connect(infeed_ok_button, &QPushButton::clicked, this, [this] { program_.fraes.warte_OK = true; });
+
     hide_button = new QPushButton(QStringLiteral("Ausblenden"), this);
     hide_button->setObjectName(QStringLiteral("hide_button"));
     hide_button->setGeometry(480 + 104, 100, 88, 22);
@@ -78,16 +95,7 @@ void Fraes::connect_job()
     job_->changes = &program_.changes;
     job_port_->job = job_.get();
     job_port_->window = &manual->key_hooks();
-    job_port_->on_tool_change = [this](const QString& name) {
-        const QString text = QStringLiteral("Werkzeugwechsel\n\nBitte Werkzeug\n%1\neinlegen").arg(name);
-        // The second button is the job button's abort, which the prompt
-        // would otherwise keep out of reach.
-        if (user_->message_box(text, QStringLiteral("Werkzeugwechsel"), QStringLiteral("OK"), kAbortCaption) != 1)
-            Command14_Click();
-    };
-    job_port_->on_message = [this](const QString& text) {
-        user_->message_box(text, windowTitle(), QStringLiteral("OK"), QString());
-    };
+    job_port_->prompts = this;
     link.hooks = job_port_.get();
     // New and Open start the total time over.
     subscriptions_.push_back(program_.changes.subscribe(Change::Document, [this] {
@@ -96,6 +104,29 @@ void Fraes::connect_job()
         job_->set_job_time_text(program_.document.job_time_text);
         total_time->setText(kTotalPrefix + program_.document.job_time_text);
     }));
+}
+
+void Fraes::tool_change(const QString& tool_name)
+{
+    const QString text = QStringLiteral("Werkzeugwechsel\n\nBitte Werkzeug\n%1\neinlegen").arg(tool_name);
+    // The second button is the job button's abort, which the prompt would
+    // otherwise keep out of reach.
+    if (user_->message_box(text, QStringLiteral("Werkzeugwechsel"), QStringLiteral("OK"), kAbortCaption) != 1)
+        Command14_Click();
+}
+
+void Fraes::show_manual_infeed(bool shown)
+{
+    infeed_frame->setVisible(shown);
+    if (shown) {
+        infeed_frame->raise();
+        infeed_ok_button->setFocus();
+    }
+}
+
+void Fraes::message(const QString& text)
+{
+    user_->message_box(text, windowTitle(), QStringLiteral("OK"), QString());
 }
 
 JobSettings Fraes::job_settings() const

@@ -39,7 +39,7 @@ struct FraesSettings {
     UserPort* user = nullptr;   // empty: the program's message box
 };
 
-class Fraes : public QWidget {
+class Fraes : public QWidget, private JobPrompts {
 public:
     // The window runs the link and the job of `program`; the canvas shows
     // the tool and the trace through `canvas`.
@@ -83,6 +83,8 @@ public:
     QLabel* total_time = nullptr;          // Label19 "Gesamtzeit:"
     QPushButton* time_ok_button = nullptr; // Command8 "OK"
     QPushButton* hide_button = nullptr;    // Command3 "Ausblenden"
+    QFrame* infeed_frame = nullptr;        // Frame15 "manuelle Zustellung" / "Bitte bestätigen"
+    QPushButton* infeed_ok_button = nullptr; // Command12 "OK"
 
     // The milling job the window runs (fraes_job.cpp).
     MillingJob& job() { return *job_; }
@@ -118,6 +120,10 @@ private:
     bool ask_abort_job(const QString& text);
     void create_job_controls();
     void connect_job();
+    // The job's prompts as the window's messages.
+    void tool_change(const QString& tool_name) override;
+    void message(const QString& text) override;
+    void show_manual_infeed(bool shown) override;
     void show_job_state();
     JobSettings job_settings() const;
 

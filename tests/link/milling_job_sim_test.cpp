@@ -30,7 +30,7 @@ std::vector<PathVector> chain_of(const std::vector<std::array<int32_t, 3>>& pts)
     return v;
 }
 
-struct JobRig {
+struct JobRig final : JobPrompts {
     ConnectRig rig;
     DrawingModel drawing;
     VectorPool pool;
@@ -39,6 +39,16 @@ struct JobRig {
     std::unique_ptr<MillingJob> job;
     std::vector<std::string> notes;
     std::vector<std::string> prompts; // tool name and whether everything before had run
+    std::vector<std::string> messages;
+
+    void note(const QString& n) override { notes.push_back(n.toStdString()); }
+    void message(const QString& m) override { messages.push_back(m.toStdString()); }
+    void tool_change(const QString& name) override
+    {
+        const bool all_ran = rig.sim.records_executed() == rig.sim.records_received() && !rig.sim.moving() &&
+            rig.sim.buffered() == 0;
+        prompts.push_back(name.toStdString() + (all_ran ? "" : " early"));
+    }
 
     explicit JobRig(SimOptions o) : rig(o)
     {
@@ -69,12 +79,7 @@ struct JobRig {
             job->settings.tool_enabled[static_cast<size_t>(t)] = true;
         port.job = job.get();
         rig.link.hooks = &port;
-        port.on_note = [this](const QString& n) { notes.push_back(n.toStdString()); };
-        port.on_tool_change = [this](const QString& name) {
-            const bool all_ran = rig.sim.records_executed() == rig.sim.records_received() && !rig.sim.moving() &&
-                rig.sim.buffered() == 0;
-            prompts.push_back(name.toStdString() + (all_ran ? "" : " early"));
-        };
+        port.prompts = this;
     }
 
     bool connect()
@@ -315,8 +320,6 @@ TEST(MillingJobOnTheSimulatedController, SilentControllerDuringTheWaitEndsTheJob
             JobRig::later([&] { j.rig.sim.set_silent(true); });
         }
     };
-    std::vector<std::string> messages;
-    j.port.on_message = [&](const QString& m) { messages.push_back(m.toStdString()); };
     j.run();
     ASSERT_TRUE(silenced);
     EXPECT_EQ(j.prompts.size(), 1u);

@@ -534,3 +534,37 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
     main->mnuNeu_Click();
     EXPECT_EQ(w->total_time->text(), QStringLiteral("Gesamtzeit:   --- : ---- : ---"));
 }
+
+// "Bohrlöcher nur anfahren": the job stops over the drill point with the
+// prompt "manuelle Zustellung" / "Bitte bestätigen" and goes on after its OK.
+TEST_F(MillingWindowInTheProgram, ManualInfeedPromptWaitsForItsOk)
+{
+    start();
+    Fraes* w = open_connected();
+    ASSERT_TRUE(w);
+    const int32_t mm = 40000;
+    append_object(program.drawing, program.pool, {PathVector {CODE_FIRST, 2 * mm, 6 * mm, 0}}, 1, KIND_DRILL,
+                  SlotPolicy::Reader);
+    program.tool_layers.tool_enabled[1] = true;
+    program.params.param_texts.coord_texts[6][2] = QStringLiteral("nein");
+    w->job_option_checks[1]->setChecked(true);
+
+    bool prompted = false;
+    QTimer confirm;
+    confirm.setInterval(20);
+    QObject::connect(&confirm, &QTimer::timeout, [&] {
+        if (w->infeed_frame->isVisible() && !sim->moving()) {
+            prompted = true;
+            confirm.stop();
+            EXPECT_TRUE(w->job().active());
+            w->infeed_ok_button->click();
+        }
+    });
+    confirm.start();
+    w->start_button->click(); // returns when the job has ended
+    confirm.stop();
+    EXPECT_TRUE(prompted);
+    EXPECT_FALSE(w->infeed_frame->isVisible());
+    EXPECT_FALSE(w->job().active());
+    EXPECT_EQ(w->job().abort_reason(), JobAbort::None) << w->job().end_message().toStdString();
+}

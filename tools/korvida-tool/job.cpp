@@ -51,6 +51,25 @@ void say(const QString& text)
     std::fflush(stdout);
 }
 
+// Notes on standard output, messages on standard error, and the tool-change
+// prompt answered as --answer says.
+class ToolPrompts final : public JobPrompts {
+public:
+    ToolPrompts(MillingJob& job, const std::string& answer) : job_(job), answer_(answer) { }
+    void tool_change(const QString& tool_name) override
+    {
+        say(QStringLiteral("Bitte Werkzeug %1 einlegen: %2").arg(tool_name, QString::fromStdString(answer_)));
+        if (answer_ == "nein")
+            job_.abort();
+    }
+    void note(const QString& line) override { say(line); }
+    void message(const QString& text) override { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+
+private:
+    MillingJob& job_;
+    const std::string& answer_;
+};
+
 int job(const Args& in)
 {
     Args args = in;
@@ -107,13 +126,8 @@ int job(const Args& in)
     for (int32_t k = 0; k <= content.model.last_object_index; ++k)
         if (content.model.object_at(k).kind == KIND_DINISO)
             job.diniso_document = true;
-    port.on_note = say;
-    port.on_message = [](const QString& m) { std::fprintf(stderr, "%s\n", m.toUtf8().constData()); };
-    port.on_tool_change = [&](const QString& name) {
-        say(QStringLiteral("Bitte Werkzeug %1 einlegen: %2").arg(name, QString::fromStdString(answer)));
-        if (answer == "nein")
-            job.abort();
-    };
+    ToolPrompts prompts(job, answer);
+    port.prompts = &prompts;
 
     if (time_only) {
         // The estimate needs the ramp's tables but no controller.
