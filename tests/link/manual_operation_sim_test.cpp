@@ -479,7 +479,10 @@ TEST(ManualOperation, AJogRightAfterTheConfirmationRunsOnceTheStopIsLifted)
     ASSERT_TRUE(r.settle());
     const int32_t start = r.rig.sim.position(0);
     r.rig.sim.set_input_pin(0, 6, true);
-    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.link.emergency_latched; }, 3000));
+    // Both reports in (the port's and the trigger's limit stop), so no late
+    // one aborts the jog.
+    ASSERT_TRUE(
+        LinkRig::wait_until([&] { return r.rig.link.emergency_latched && r.rig.fraes.endschalter_aktiv; }, 3000));
     r.rig.sim.set_input_pin(0, 6, false);
     ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.fraes.endschalter_aktiv; }, 3000));
     ASSERT_TRUE(r.rig.link.confirm_alarm());
