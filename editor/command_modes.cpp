@@ -404,6 +404,18 @@ void leave_reference_point_mode(CommandContext& c)
         c.toolbars.view.set_enabled(QString::fromLatin1(key), true);
 }
 
+void end_modes_for_new_drawing(CommandContext& c)
+{
+    leave_reference_point_mode(c);
+    if (c.form.frame_shown(InputBar::Transform)) {
+        hide_frames(c, {InputBar::Transform});
+        c.form.set_cursor(CanvasCursor::Default);
+    }
+    c.form.maus_label_shown = false; // the relative point's label
+    // A tool that a zoom window or pan interrupted drew in the drawing before.
+    c.editor.suspended_modes.clear();
+}
+
 namespace {
 
 struct DrawToolRow {

@@ -29,6 +29,11 @@ void enter_reference_point_mode(CommandContext& c);
 // What the reference-point pick showed and locked goes: the cursor label and
 // the button row hidden, the view buttons it disabled enabled again.
 void leave_reference_point_mode(CommandContext& c);
+// New and Open: the canvas mode of the drawing before ends with it, whichever
+// it was. The reference-point pick is left as above; the transform frame's
+// bar, cursor and relative-point label go; the tools a view tool interrupted
+// no longer wait.
+void end_modes_for_new_drawing(CommandContext& c);
 void enter_draw_mode(CommandContext& c);
 void release_cad_buttons(CommandContext& c);
 void release_cam_buttons(CommandContext& c);

@@ -250,13 +250,14 @@ void lock_din_iso_toolbars(Toolbars& toolbars)
     lock_cam(toolbars);
 }
 
-namespace {
-
-// The picks that hold the object and CAM commands off until they end: an undo
-// in one of them must not hand the user a command that leaves the pick
-// half-way (the reference-point pick's view buttons would stay disabled).
-bool pick_holds_commands(EditMode m)
+// The modes that hold the object and CAM commands off until they end: an undo
+// in one of them must not hand the user a command that leaves the mode
+// half-way (the reference-point pick's view buttons would stay disabled, the
+// transform frame's bar and cursor would stay with a command taken from it).
+bool mode_holds_commands(EditMode m)
 {
+    if (in_transform(m))
+        return true;
     switch (m) {
     case EditMode::StartPoint:
     case EditMode::StartPointChanging:
@@ -265,19 +266,18 @@ bool pick_holds_commands(EditMode m)
     case EditMode::LeadArcRightHeld:
     case EditMode::LeadArcApplying:
     case EditMode::ReferencePoint:
+    case EditMode::RelativePoint: // the transform bar's pick, inside the frame
         return true;
     default:
         return false;
     }
 }
 
-} // namespace
-
 std::vector<ChangeHub::Subscription> follow_restores(ChangeHub& hub, CommandContext& c)
 {
     std::vector<ChangeHub::Subscription> kept;
     kept.push_back(hub.subscribe(Change::Selection, [&c] {
-        if (pick_holds_commands(c.editor.edit_mode))
+        if (mode_holds_commands(c.editor.edit_mode))
             return;
         update_edit_commands(c);
         update_cam_commands(c);

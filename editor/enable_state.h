@@ -31,9 +31,16 @@ void lock_cam_toolbar(CommandContext& c);
 // Both, on the toolbars alone (after a DIN/ISO drawing file was read).
 void lock_din_iso_toolbars(Toolbars& toolbars);
 
+// The modes that disable the object and CAM commands when they start and
+// enable them when they end (the CAM picks, the transform frame): nothing in
+// between enables them, or a command taken from the middle would leave the
+// mode half-way.
+bool mode_holds_commands(EditMode m);
+
 // Undo and redo put recorded objects back and select them again: the edit and
 // CAM commands follow that selection (Change::Selection; not during a CAM or
-// reference-point pick, which keeps them off until it ends), and the full refresh
+// reference-point pick or the transform frame, which keep them off until they
+// end), and the full refresh
 // closes the drawing tools' input bars and the property bar (Change::View), so
 // that no bar edits an object the restore replaced. The subscriptions live as
 // long as the command layer `c`.

@@ -173,10 +173,13 @@ void view_plane_button(CommandContext& c, int plane)
     c.canvas().set_view_plane(plane);
     for (int i = 0; i < 3; ++i)
         c.form.menus.set_checked(ENTRIES[i], i == plane);
-    // Editing and the CAM commands are offered in the XY view only.
+    // Editing and the CAM commands are offered in the XY view only, and not
+    // before a mode that holds them off has ended.
     if (plane == 0) {
-        enable_object_commands(c, true);
-        enable_cam_commands(c, true);
+        if (!mode_holds_commands(c.editor.edit_mode)) {
+            enable_object_commands(c, true);
+            enable_cam_commands(c, true);
+        }
     } else {
         disable_object_commands(c, true);
         disable_cam_commands(c, true);

@@ -118,12 +118,28 @@ public:
     virtual bool full() = 0;
 };
 
+// Where the builder's finished objects go instead of straight into its
+// drawing: the chain (entry 0 the header), the tool and feed of the object.
+class ObjectSink {
+public:
+    virtual ~ObjectSink() = default;
+    virtual void take(std::span<const PathVector> chain, int32_t object_tool, double feed) = 0;
+};
+
+// A finished object into the drawing, as the builder stores it.
+void store_path_object(ImportedDrawing& imported, std::span<const PathVector> chain, int32_t object_tool,
+                       double feed);
+
 // The path being built: the open object in a work array, the objects made
 // so far, the current position and the flags that decide where one object
 // ends and the next begins.
 class PathBuilder : public PathSink {
 public:
     PathBuilder(const DinIsoLimits& limits, double segment_length);
+
+    // Finished objects go to `sink` (null: into `imported` at once). They
+    // reach the drawing in the order they were finished.
+    void set_object_sink(ObjectSink* sink) { object_sink_ = sink; }
 
     void rapid_move(const Vec3& target) override;
     void linear_move(const Vec3& target, double feed) override;
@@ -155,6 +171,8 @@ private:
     DinIsoLimits limits_;
     double segment_length_;
     int64_t total_points_ = 0;
+    ObjectSink* object_sink_ = nullptr;
+    int32_t objects_made_ = 0; // in the drawing or on their way to it
 
     Vec3 diniso_position {0.0, 0.0, 0.0};
     std::vector<PathVector> diniso_points;

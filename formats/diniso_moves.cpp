@@ -17,6 +17,7 @@ PathBuilder::PathBuilder(const DinIsoLimits& limits, double segment_length)
     // Room for the header, a start point and one more point at least.
     limits_.max_object_entries = std::max(limits_.max_object_entries, 3);
     diniso_points.resize(64);
+    objects_made_ = imported.object_count();
 }
 
 namespace {
@@ -108,7 +109,7 @@ void PathBuilder::start_object(int32_t header_tool)
 {
     diniso_points[0] = PathVector {CODE_HEADER, header_tool, 0, 0};
     diniso_point_count = 1;
-    if (imported.object_count() > 0) {
+    if (objects_made_ > 0) {
         PathVector here;
         to_model(diniso_position, here, CODE_FIRST);
         append(here);
@@ -121,16 +122,27 @@ void PathBuilder::finish_diniso_object()
         diniso_point_count = 0;
         return;
     }
-    const auto tool = static_cast<uint8_t>(diniso_object_tool);
-    const int32_t slot = imported.store_object(diniso_points, diniso_point_count, tool, KIND_DINISO);
+    const std::span<const PathVector> chain(diniso_points.data(), static_cast<size_t>(diniso_point_count));
+    if (object_sink_)
+        object_sink_->take(chain, diniso_object_tool, diniso_object_feed);
+    else
+        store_path_object(imported, chain, diniso_object_tool, diniso_object_feed);
+    ++objects_made_;
+    diniso_point_count = 0;
+}
+
+void store_path_object(ImportedDrawing& imported, std::span<const PathVector> chain, int32_t object_tool,
+                       double feed)
+{
+    const auto tool = static_cast<uint8_t>(object_tool);
+    const int32_t slot = imported.store_object(chain, static_cast<int32_t>(chain.size()), tool, KIND_DINISO);
     DrawObject& o = imported.drawing.object_table[static_cast<size_t>(slot)];
-    o.feed = diniso_object_feed;
-    o.rapid = ByteFlag::from(diniso_object_feed == -1.0);
+    o.feed = feed;
+    o.rapid = ByteFlag::from(feed == -1.0);
     // A rapid-travel object keeps the tool of the object before it, while its
     // header names the tool selected last.
-    if (diniso_points[0].x != diniso_object_tool)
-        imported.pool.write_vector_chain(1, o.vector_chain, std::span<const PathVector>(diniso_points.data(), 1));
-    diniso_point_count = 0;
+    if (chain[0].x != object_tool)
+        imported.pool.write_vector_chain(1, o.vector_chain, chain.first(1));
 }
 
 void PathBuilder::rapid_move(const Vec3& target)

@@ -34,6 +34,12 @@ void compute_chords(PathBatch& batch)
     }
 }
 
+// Chain entries and objects per batch of finished objects.
+constexpr size_t kStoreBatchEntries = size_t {1} << 15;
+constexpr size_t kStoreBatchObjects = 4096;
+// Batches of finished objects on their way at once.
+constexpr size_t kStoreBatchesAhead = 4;
+
 unsigned chord_workers()
 {
     return std::max(1u, std::thread::hardware_concurrency() / 2);
@@ -41,9 +47,72 @@ unsigned chord_workers()
 
 } // namespace
 
+ObjectStorer::ObjectStorer(ImportedDrawing& imported)
+    : imported_(imported), stream_([](Batch&) { }, kStoreBatchesAhead, 1), thread_([this] { store(); })
+{ }
+
+ObjectStorer::~ObjectStorer()
+{
+    if (!finished_) {
+        stream_.close();
+        thread_.join();
+    }
+}
+
+void ObjectStorer::take(std::span<const PathVector> chain, int32_t object_tool, double feed)
+{
+    batch_.chains.insert(batch_.chains.end(), chain.begin(), chain.end());
+    batch_.objects.push_back(Object {batch_.chains.size(), object_tool, feed});
+    if (batch_.chains.size() >= kStoreBatchEntries || batch_.objects.size() >= kStoreBatchObjects)
+        flush();
+}
+
+void ObjectStorer::flush()
+{
+    if (batch_.objects.empty())
+        return;
+    stream_.push(std::move(batch_));
+    batch_ = Batch {};
+}
+
+std::exception_ptr ObjectStorer::finish()
+{
+    if (!finished_) {
+        flush();
+        stream_.close();
+        thread_.join();
+        finished_ = true;
+    }
+    return failure_;
+}
+
+void ObjectStorer::store()
+{
+    for (Batch batch; stream_.pop(batch);) {
+        // After a failure the rest is only taken, so that the builder never
+        // waits for room.
+        if (failure_)
+            continue;
+        try {
+            size_t from = 0;
+            for (const Object& o : batch.objects) {
+                store_path_object(imported_, std::span<const PathVector>(batch.chains).subspan(from, o.end - from),
+                                  o.tool, o.feed);
+                from = o.end;
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+}
+
 PipelinedPath::PipelinedPath(PathBuilder& builder)
-    : builder_(builder), position_(builder.position()), point_bound_(builder.total_points()),
-      stream_(compute_chords, kBatchesAhead, chord_workers()), builder_thread_([this] { build(); })
+    : builder_(builder), storer_(builder.imported), position_(builder.position()),
+      point_bound_(builder.total_points()), stream_(compute_chords, kBatchesAhead, chord_workers()),
+      builder_thread_([this] {
+          builder_.set_object_sink(&storer_);
+          build();
+      })
 { }
 
 PipelinedPath::~PipelinedPath()
@@ -51,6 +120,7 @@ PipelinedPath::~PipelinedPath()
     if (!finished_) {
         stream_.close();
         builder_thread_.join();
+        builder_.set_object_sink(nullptr);
     }
 }
 
@@ -130,8 +200,12 @@ void PipelinedPath::finish()
     stream_.close();
     builder_thread_.join();
     finished_ = true;
+    builder_.set_object_sink(nullptr);
+    const std::exception_ptr storing = storer_.finish();
     if (failure_)
         std::rethrow_exception(failure_);
+    if (storing)
+        std::rethrow_exception(storing);
 }
 
 // The builder's straight moves: no move to where the path is, none to a

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,40 @@ struct PathBatch {
     std::vector<PathVector> chords; // of every arc, one after the other
     std::vector<size_t> chord_end;  // where each arc's chords end
     bool chords_ready = false;      // false: the builder computes them
+};
+
+// Finished objects on their way into the drawing on a thread of their own,
+// in the order they were finished: the builder only makes the path while
+// the pool's slots are taken and written behind it.
+class ObjectStorer : public ObjectSink {
+public:
+    explicit ObjectStorer(ImportedDrawing& imported);
+    ~ObjectStorer() override;
+
+    void take(std::span<const PathVector> chain, int32_t object_tool, double feed) override;
+    // Every object taken is in the drawing; a failure of the storing thread
+    // is returned.
+    std::exception_ptr finish();
+
+private:
+    struct Object {
+        size_t end = 0; // of its chain in `chains`
+        int32_t tool = 0;
+        double feed = 0.0;
+    };
+    struct Batch {
+        std::vector<PathVector> chains; // every object's chain, one after the other
+        std::vector<Object> objects;
+    };
+    void flush();
+    void store(); // the storing thread
+
+    ImportedDrawing& imported_;
+    Batch batch_;
+    OrderedStream<Batch> stream_;
+    std::exception_ptr failure_;
+    std::thread thread_;
+    bool finished_ = false;
 };
 
 // Stands in for the builder while the lines are read. It knows where the
@@ -59,6 +94,7 @@ private:
     void build(); // the builder's thread
 
     PathBuilder& builder_;
+    ObjectStorer storer_;
     Vec3 position_;
     int64_t point_bound_;
     PathBatch batch_;

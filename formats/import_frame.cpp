@@ -21,7 +21,7 @@ int32_t ImportEnvironment::smoothing_threshold() const
     return (options ? *options : OptionValues {}).hpgl_glatt;
 }
 
-int32_t ImportedDrawing::store_object(const std::vector<PathVector>& work, int32_t count, uint8_t tool, uint8_t kind)
+int32_t ImportedDrawing::store_object(std::span<const PathVector> work, int32_t count, uint8_t tool, uint8_t kind)
 {
     const auto n = static_cast<size_t>(std::clamp<int32_t>(count, 1, static_cast<int32_t>(work.size())));
     const std::span<const PathVector> points(work.data() + 1, n - 1);

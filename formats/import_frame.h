@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "document/model_hooks.h"
@@ -142,7 +143,7 @@ struct ImportedDrawing {
     // header, entries 1.. the points): one chain per object and one-slot
     // lead-in, lead-out and offset chains, bounding box, closed flag. The
     // object table doubles when the slot lies beyond it.
-    int32_t store_object(const std::vector<PathVector>& work, int32_t count, uint8_t tool, uint8_t kind);
+    int32_t store_object(std::span<const PathVector> work, int32_t count, uint8_t tool, uint8_t kind);
     int32_t object_count() const { return drawing.last_object_index + 1; }
 };
 

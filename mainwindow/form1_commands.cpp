@@ -569,9 +569,9 @@ void Form1::show_color_flyout()
 void Form1::after_document_start()
 {
     CommandContext& c = *commands_;
-    // A reference-point pick of the drawing before ends with it; its view
-    // buttons would stay disabled.
-    leave_reference_point_mode(c);
+    // The canvas mode of the drawing before ends with it: a reference-point
+    // pick's view buttons or the transform frame's bar would stay.
+    end_modes_for_new_drawing(c);
     program_.view.view.view_plane = 0;
     c.canvas().zoom_to_fit();
     // Open enables the CAD toolbar before it reads; a DIN/ISO program then

@@ -84,26 +84,45 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
         data = std::make_unique_for_overwrite<uint64_t[]>(words);
     }
     uint64_t* out = data.get();
-    std::fill_n(out, words, uint64_t {0});
+    // The columns fill words 0..row-1 completely (64 values of w bits are w
+    // words), each word written once from an accumulator.
     for (size_t f = 0; f < kFields; ++f) {
         const unsigned w = bits[f];
         if (w == 0)
             continue;
         const uint32_t lo = lowest[f];
         uint64_t* column = out + offset[f];
+        uint64_t acc = 0;
+        unsigned held = 0; // bits in acc, below 64
         for (size_t j = 0; j < kBlockSlots; ++j) {
-            const uint64_t d = v[f][j] - lo;
-            const size_t at = j * w;
-            const unsigned shift = at & 63;
-            // The bits beyond the word go to the next one (none at shift 0).
-            column[at >> 6] |= d << shift;
-            column[(at >> 6) + 1] |= (d >> 1) >> (63 - shift);
+            const uint64_t d = v[f][j] - lo; // below 2^w, w at most 32
+            acc |= d << held;
+            held += w;
+            if (held >= 64) {
+                *column++ = acc;
+                held -= 64;
+                // The bits of d that did not fit (none when held is 0: d
+                // has only w bits).
+                acc = d >> (w - held);
+            }
         }
     }
+    out[row] = 0;
+    out[row + 1] = 0;
 }
 
 void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* links) const
 {
+    if (row_bits == 0 && (plain_links || base[4] == 0)) {
+        // Every slot alike, as a block never written is.
+        if (records)
+            std::fill_n(records, kBlockSlots,
+                        PathVector {static_cast<int32_t>(base[0]), static_cast<int32_t>(base[1]),
+                                    static_cast<int32_t>(base[2]), static_cast<int32_t>(base[3])});
+        if (links)
+            std::fill_n(links, kBlockSlots, static_cast<int32_t>(base[4]));
+        return;
+    }
     // A column at a time.
     std::array<std::array<uint32_t, kBlockSlots>, kFields> v;
     for (size_t f = 0; f < kFields; ++f) {

@@ -49,6 +49,45 @@ def xdotool(*args):
     time.sleep(0.15)
 
 
+def machine_files(korvida, tool):
+    """The ramp and the built-in default parameters beside the program, as
+    the milling window expects them; gives the ramp's path."""
+    folder = os.path.dirname(korvida)
+    ramp = os.path.join(folder, "default.rmp")
+    if not os.path.exists(ramp):
+        subprocess.run([tool, "ramp-design", ramp], check=True, capture_output=True)
+    params = os.path.join(folder, "fraes_default.par")
+    if not os.path.exists(params):
+        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
+    return ramp
+
+
+def start_simcontroller(simcontroller, ramp, log_path, *options):
+    """The simulated controller on a pseudo-terminal, logging to log_path;
+    gives the process, its open log and the terminal's path."""
+    log = open(log_path, "w+")
+    sim = subprocess.Popen([simcontroller, "--ramp", ramp, *options], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                           stderr=log, text=True)
+    pty = read_line(sim, 10)
+    if not pty or not pty.startswith("/dev/"):
+        fail(f"simulated controller gave no line: {pty!r}")
+    return sim, log, pty
+
+
+def start_program(korvida, work, args=(), port=None):
+    """The program on the virtual display with its developer lines, its home
+    in the work folder and, given a port, the controller there; gives the
+    process and its open stderr file."""
+    env = dict(os.environ, KORVIDA_DEV_CONTROL="1", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
+    if port:
+        env["KORVIDA_COM_PORT"] = port
+    env.pop("QT_QPA_PLATFORM", None)  # the real (virtual) display
+    err = open(os.path.join(work, "korvida.err"), "w+")
+    program = subprocess.Popen([korvida, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err,
+                               text=True, env=env, cwd=work)
+    return program, err
+
+
 def open_dxf_drawing(korvida, tool, prefix, entities, count):
     """Starts the program on a virtual display with a drawing made of the
     DXF entities (through `korvida-tool import`), waits until it shows all
@@ -64,11 +103,7 @@ def open_dxf_drawing(korvida, tool, prefix, entities, count):
     drawing = os.path.join(work, "zeichnung.fdt")
     subprocess.run([tool, "import", dxf, "-o", drawing], check=True, capture_output=True)
 
-    env = dict(os.environ, KORVIDA_DEV_CONTROL="1", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
-    env.pop("QT_QPA_PLATFORM", None)  # the real (virtual) display
-    err = open(os.path.join(work, "korvida.err"), "w+")
-    program = subprocess.Popen([korvida, "--open", drawing], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=err, text=True, env=env, cwd=work)
+    program, err = start_program(korvida, work, ["--open", drawing])
     end = time.monotonic() + 30
     objects = None
     while time.monotonic() < end and objects != f"objects {count}":

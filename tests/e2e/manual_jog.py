@@ -9,13 +9,12 @@ height: Z up, X and Y across, Z down. Runs under a virtual X display.
 """
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from e2e_driving import ask, xdotool  # noqa: E402
+from e2e_driving import ask, machine_files, start_program, start_simcontroller, xdotool  # noqa: E402
 
 
 def fail(message, logs=()):
@@ -27,26 +26,10 @@ def fail(message, logs=()):
 
 def main():
     korvida, simcontroller, tool = sys.argv[1:4]
-    ramp = os.path.join(os.path.dirname(korvida), "default.rmp")
-    if not os.path.exists(ramp):
-        subprocess.run([tool, "ramp-design", ramp], check=True, capture_output=True)
-    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
-    if not os.path.exists(params):
-        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
-
+    ramp = machine_files(korvida, tool)
     work = tempfile.mkdtemp(prefix="korvida-e2e-jog-")
-    sim_log = open(os.path.join(work, "sim.log"), "w+")
-    sim = subprocess.Popen([simcontroller, "--ramp", ramp], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                           stderr=sim_log, text=True)
-    pty = sim.stdout.readline().strip()
-    if not pty.startswith("/dev/"):
-        fail(f"simulated controller gave no line: {pty!r}")
-    env = dict(os.environ, KORVIDA_COM_PORT=pty, KORVIDA_DEV_CONTROL="1", HOME=work,
-               XDG_CONFIG_HOME=os.path.join(work, "config"))
-    env.pop("QT_QPA_PLATFORM", None)
-    program_err = open(os.path.join(work, "korvida.err"), "w+")
-    program = subprocess.Popen([korvida], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=program_err,
-                               text=True, env=env, cwd=work)
+    sim, sim_log, pty = start_simcontroller(simcontroller, ramp, os.path.join(work, "sim.log"))
+    program, program_err = start_program(korvida, work, port=pty)
 
     def sim_text():
         sim_log.seek(0)

@@ -15,7 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driving import ask, fail, polyline, read_line, xdotool  # noqa: E402
+from e2e_driving import ask, fail, machine_files, polyline, start_program, start_simcontroller, xdotool  # noqa: E402
 
 
 def square(x, y):
@@ -45,13 +45,7 @@ def make_drawing(tool, work):
 
 
 def start_sim(simcontroller, ramp, log_path):
-    log = open(log_path, "w+")
-    sim = subprocess.Popen([simcontroller, "--ramp", ramp, "--standstill-between-records", "--time-scale", "20"],
-                           stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log, text=True)
-    pty = read_line(sim, 10)
-    if not pty or not pty.startswith("/dev/"):
-        fail(f"simulated controller gave no line: {pty!r}")
-    return sim, log, pty
+    return start_simcontroller(simcontroller, ramp, log_path, "--standstill-between-records", "--time-scale", "20")
 
 
 def stop_sim(sim, log):
@@ -77,24 +71,14 @@ def job_part(text):
 
 def main():
     korvida, simcontroller, tool = sys.argv[1:4]
-    folder = os.path.dirname(korvida)
-    ramp = os.path.join(folder, "default.rmp")
-    if not os.path.exists(ramp):
-        subprocess.run([tool, "ramp-design", ramp], check=True, capture_output=True)
-    params = os.path.join(folder, "fraes_default.par")
-    if not os.path.exists(params):
-        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
+    ramp = machine_files(korvida, tool)
+    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
     work = tempfile.mkdtemp(prefix="korvida-e2e-job-")
     drawing = make_drawing(tool, work)
 
     # The program: a real click on "Frässtart".
     sim, sim_log, pty = start_sim(simcontroller, ramp, os.path.join(work, "sim_window.log"))
-    env = dict(os.environ, KORVIDA_COM_PORT=pty, KORVIDA_DEV_CONTROL="1", HOME=work,
-               XDG_CONFIG_HOME=os.path.join(work, "config"))
-    env.pop("QT_QPA_PLATFORM", None)
-    err = open(os.path.join(work, "korvida.err"), "w+")
-    program = subprocess.Popen([korvida, "--open", drawing], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=err, text=True, env=env, cwd=work)
+    program, err = start_program(korvida, work, ["--open", drawing], port=pty)
     try:
         end = time.monotonic() + 30
         objects = None

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "controller/command_catalogue.h"
+#include "tests/support/event_wait.h"
 
 namespace korvida::sim {
 
@@ -16,15 +17,7 @@ LinkRig::LinkRig(SimOptions options) : sim(options)
 
 bool LinkRig::wait_until(const std::function<bool()>& done, int timeout_ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeout_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(200);
-    }
-    return true;
+    return korvida::wait_until(done, timeout_ms, 200);
 }
 
 bool LinkRig::connect(QString* error, int timeout_ms)

@@ -27,25 +27,13 @@
 #include "params/ramp.h"
 #include "sim_controller.h"
 #include "tests/support/default_params.h"
+#include "tests/support/event_wait.h"
 #include "tests/ui/text_clipping.h"
 
 using namespace korvida;
 using korvida::sim::SimController;
 
 namespace {
-
-bool wait_until(const std::function<bool()>& done, int timeout_ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeout_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(500);
-    }
-    return true;
-}
 
 struct ManualControlsInTheProgram : ::testing::Test {
     Program program;

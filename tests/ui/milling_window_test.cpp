@@ -35,25 +35,13 @@
 #include "sim_controller.h"
 #include "state/program_state.h"
 #include "tests/support/default_params.h"
+#include "tests/support/event_wait.h"
 
 using namespace korvida;
 using korvida::sim::SimController;
 using korvida::sim::SimOptions;
 
 namespace {
-
-bool wait_until(const std::function<bool()>& done, int timeout_ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeout_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(500);
-    }
-    return true;
-}
 
 // Answers the program's message boxes as they come: the first button, or
 // the second while `second` is set; keeps the texts.

@@ -1,0 +1,247 @@
+// The canvas modes against what can happen in their middle: undo and redo,
+// a switch of the view plane, New and Open. Each mode either stays whole
+// (its commands held off until it ends) or ends cleanly, and Esc, the right
+// button and the next command then work as usual: no button left disabled,
+// no label, bar or cursor of the mode left behind.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <functional>
+
+#include "canvas/widget/canvas_widget.h"
+#include "document/drawing_samples.h"
+#include "editor/command_modes.h"
+#include "editor/menu_commands.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/toolbar_widgets.h"
+#include "tests/support/default_params.h"
+#include "tests/support/program_rig.h"
+
+using namespace korvida;
+
+namespace {
+
+constexpr int32_t kMm = 40000;
+
+const char* const kViewKeys[] = {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"};
+
+struct ModeEndings : test::ProgramTest {
+    // A 10 mm square with tool 1.
+    void write_square(const QString& path)
+    {
+        samples::OwnedDrawing d;
+        d.params->param_texts = program.params.param_texts;
+        std::vector<PathVector> v;
+        for (const IntPoint& p : std::vector<IntPoint> {{0, 0}, {10 * kMm, 0}, {10 * kMm, 10 * kMm}, {0, 0}})
+            v.push_back({v.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y, 0});
+        samples::draw_polyline(d, v, 1, KIND_POLYLINE);
+        ASSERT_TRUE(save_drawing_file(path, d.targets(), user));
+    }
+    bool commands_off() const
+    {
+        const Toolbars& t = program.toolbars;
+        return !t.cam.enabled(1) && !t.cam.enabled(3) && !t.cad.enabled(4) && !t.cad.enabled(5);
+    }
+    // Nothing of a mode is left: the view buttons work, no label, no mode
+    // bar, no interrupted tool.
+    void expect_nothing_left(const char* when)
+    {
+        const CommandState& f = program.command_state;
+        for (const char* key : kViewKeys)
+            EXPECT_TRUE(program.toolbars.view.enabled(QString::fromLatin1(key))) << when << ' ' << key;
+        EXPECT_FALSE(f.cursor_label_shown) << when;
+        EXPECT_FALSE(f.maus_label_shown) << when;
+        EXPECT_FALSE(f.frame_shown(InputBar::ReferencePoints)) << when;
+        EXPECT_FALSE(f.frame_shown(InputBar::Transform)) << when;
+        EXPECT_TRUE(program.editor.suspended_modes.empty()) << when;
+    }
+};
+
+void escape(Form1& w)
+{
+    QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.canvas_area, &esc);
+}
+
+void right_click(Form1& w, QPoint at)
+{
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), w.canvas_area->mapToGlobal(QPointF(at)), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, {});
+        QCoreApplication::sendEvent(w.canvas_area, &e);
+    }
+}
+
+void view_button(Form1& w, Program& program, const char* key)
+{
+    w.view_toolbar->action(program.toolbars.view.number_of(QString::fromLatin1(key)))->trigger();
+}
+
+struct ModeRow {
+    const char* name;
+    std::function<void(Form1&, Program&)> enter;
+    EditMode mode;
+    bool holds_commands; // the object and CAM commands off until the mode ends
+    // How it ends: the right button ends the picks whole (it leaves the
+    // transform bar open, for Esc to close); Esc ends the transform frame and
+    // the picks; node editing, measuring and the zoom window end with the
+    // next tool.
+    bool right_ends;
+    bool esc_ends;
+};
+
+const ModeRow kModes[] = {
+    {"transform frame", [](Form1& w, Program&) { w.cad_toolbar->action(5)->trigger(); }, EditMode::TransformFrame,
+     true, false, true},
+    {"relative point",
+     [](Form1& w, Program&) {
+         w.cad_toolbar->action(5)->trigger();
+         enter_relative_point_mode(w.commands());
+     },
+     EditMode::RelativePoint, true, false, true},
+    {"reference point", [](Form1& w, Program&) { w.cam_toolbar->action(7)->trigger(); }, EditMode::ReferencePoint,
+     true, true, true},
+    {"start point", [](Form1& w, Program&) { w.cam_toolbar->action(1)->trigger(); }, EditMode::StartPoint, true, true, true},
+    {"lead-in arc", [](Form1& w, Program&) { w.cam_toolbar->action(3)->trigger(); }, EditMode::LeadArcPick, true, false, true},
+    {"node editing", [](Form1& w, Program&) { w.cad_toolbar->action(2)->trigger(); }, EditMode::NodeEdit, false, false, false},
+    {"measuring", [](Form1& w, Program&) { w.cad_toolbar->action(16)->trigger(); }, EditMode::MeasureFirst, false, false, false},
+    {"zoom window", [](Form1& w, Program& p) { view_button(w, p, "lupe"); }, EditMode::ZoomWindow, false, false, false},
+};
+
+} // namespace
+
+// Undo and redo in the middle of a mode: the mode stays, and a mode that
+// holds the commands off keeps them off; Esc then ends it with the commands
+// back as the selection allows. A switch of the view plane in the middle
+// leaves nothing stuck either. New and Open end every mode whole.
+TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
+{
+    ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
+    Form1 w(program, settings());
+    w.resize(1100, 800);
+    QCoreApplication::processEvents();
+    files.open_path = dir.filePath(QStringLiteral("quadrat.fdt"));
+    write_square(files.open_path);
+    const QPoint empty_spot(900, 150);
+
+    // The square open and selected, with an undo and a redo step at hand.
+    const auto start = [&] {
+        w.mnuOeffnen_Click();
+        w.menu(MenuItem::EditSelectAll)->trigger();
+        w.menu(MenuItem::EditDelete)->trigger();
+        w.menu(MenuItem::EditUndo)->trigger();
+        program.drawing.current_object = 0;
+        program.drawing.object_table[0].selected = ByteFlag::yes();
+        w.menu(MenuItem::EditSelectAll)->trigger();
+        escape(w);
+    };
+    for (const ModeRow& row : kModes) {
+        SCOPED_TRACE(row.name);
+        start();
+        ASSERT_EQ(w.windowTitle(), files.open_path);
+        row.enter(w, program);
+        ASSERT_EQ(program.editor.edit_mode, row.mode);
+
+        // Undo and redo: the mode stays whole.
+        w.menu(MenuItem::EditRedo)->trigger();
+        EXPECT_EQ(program.editor.edit_mode, row.mode);
+        if (row.holds_commands)
+            EXPECT_TRUE(commands_off());
+        w.menu(MenuItem::EditUndo)->trigger();
+        EXPECT_EQ(program.editor.edit_mode, row.mode);
+        if (row.holds_commands)
+            EXPECT_TRUE(commands_off());
+
+        // Its ending (the right button, Esc, or the select tool) leaves
+        // nothing of it.
+        const auto leave = [&] {
+            if (row.right_ends)
+                right_click(w, empty_spot);
+            else if (row.esc_ends)
+                escape(w), escape(w);
+            else
+                w.cad_toolbar->action(1)->trigger();
+        };
+        leave();
+        expect_nothing_left("after Esc");
+        EXPECT_NE(program.editor.edit_mode, row.mode);
+
+        // The view plane switched in the middle, then Esc.
+        start();
+        row.enter(w, program);
+        view_button(w, program, "xz");
+        w.menu(MenuItem::ViewPlaneYZ)->trigger();
+        EXPECT_EQ(program.editor.edit_mode, row.mode);
+        w.menu(MenuItem::ViewPlaneXY)->trigger();
+        view_button(w, program, "xy");
+        if (row.holds_commands)
+            EXPECT_TRUE(commands_off());
+        leave();
+        expect_nothing_left("after the view plane");
+
+        // New and Open in the middle end the mode whole.
+        for (const bool open : {false, true}) {
+            start();
+            row.enter(w, program);
+            ASSERT_EQ(program.editor.edit_mode, row.mode);
+            if (open)
+                w.mnuOeffnen_Click();
+            else
+                w.mnuNeu_Click();
+            EXPECT_NE(program.editor.edit_mode, row.mode) << open;
+            expect_nothing_left(open ? "after Open" : "after New");
+            EXPECT_NE(program.command_state.canvas_cursor, CanvasCursor::SizeAll) << open;
+        }
+        // Normal work goes on: the opened square can be selected and deleted.
+        w.menu(MenuItem::EditSelectAll)->trigger();
+        EXPECT_TRUE(w.menu(MenuItem::EditDelete)->isEnabled());
+        EXPECT_TRUE(program.toolbars.cad.enabled(5));
+    }
+}
+
+// Undo in node editing puts the node back, and the next drag starts from
+// where the node now is: it neither misses the node nor brings the undone
+// move back.
+TEST_F(ModeEndings, UndoInNodeEditingTheNextDragStartsFromTheRestoredNode)
+{
+    ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
+    Form1 w(program, settings());
+    w.resize(1100, 800);
+    QCoreApplication::processEvents();
+    files.open_path = dir.filePath(QStringLiteral("quadrat.fdt"));
+    write_square(files.open_path);
+    w.mnuOeffnen_Click();
+    program.toolbars.snap.set_pressed(QStringLiteral("kein"), true); // points as dragged
+    w.menu(MenuItem::EditSelectAll)->trigger();
+    program.drawing.current_object = 0;
+    w.cad_toolbar->action(2)->trigger();
+    ASSERT_EQ(program.editor.edit_mode, EditMode::NodeEdit);
+    ASSERT_TRUE(program.editor.node_edit_active);
+    CanvasView& cv = w.canvas()->renderer().cv;
+    const auto corner = [this] {
+        const auto chain = read_object_chain(program.pool, program.drawing.object_table[0]);
+        return IntPoint {chain[2].x, chain[2].y}; // the node at (10, 0) mm
+    };
+    // Drags the node at (10, 0) mm by 40 pixels to the right.
+    const auto drag_node = [&] {
+        const IntPoint p = cv.view.model_to_screen(corner());
+        test::mouse(w.canvas_area, QEvent::MouseMove, {p.x, p.y});
+        test::mouse(w.canvas_area, QEvent::MouseButtonPress, {p.x, p.y});
+        for (int dx = 10; dx <= 40; dx += 10)
+            test::mouse(w.canvas_area, QEvent::MouseMove, {p.x + dx, p.y});
+        test::mouse(w.canvas_area, QEvent::MouseButtonRelease, {p.x + 40, p.y});
+    };
+    const IntPoint drawn = corner();
+    ASSERT_EQ(drawn, (IntPoint {10 * kMm, 0}));
+    drag_node();
+    const IntPoint dragged = corner();
+    ASSERT_GT(dragged.x, drawn.x);
+    w.menu(MenuItem::EditUndo)->trigger();
+    ASSERT_EQ(corner(), drawn);
+    ASSERT_EQ(program.editor.edit_mode, EditMode::NodeEdit);
+    drag_node();
+    EXPECT_EQ(corner(), dragged);
+}
