@@ -190,6 +190,9 @@ public:
     int64_t moving_reported() const { return moving_reported_; }
     // A command-credit request is on the line and its answer not yet in.
     bool command_credit_asked() const;
+    // An end of the limit stop is queued or sent and not yet known to be
+    // worked off by the controller.
+    bool limit_stop_lifting() const { return limit_lift_order_ > 0; }
 
 private:
     void append(std::string_view bytes);
@@ -224,6 +227,13 @@ private:
     // Orders of the commands waiting in the command queue that data queued
     // after them must not overtake (everything but the pure requests).
     std::deque<int64_t> ordering_commands_;
+    // The newest end of a limit stop (46) the controller may still hold in a
+    // command slot: records that arrive before it is worked off are dropped
+    // by the controller, so a move queued after it waits until a
+    // command-credit answer shows it done. Its queue order (0: none) and its
+    // number among the commands sent (0: not yet sent).
+    int64_t limit_lift_order_ = 0;
+    int64_t limit_lift_number_ = 0;
     int64_t messages_queued_ = 0;
     int64_t commands_sent_ = 0;
     int64_t confirmed_commands_ = 0; // commands counted by the newest command-credit answer

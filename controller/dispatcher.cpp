@@ -142,6 +142,10 @@ void ControllerLink::on_command_credit(uint8_t held)
     if (answered(cmd::command_credit, &r)) {
         confirmed_commands_ = std::max(confirmed_commands_, r.commands);
         in_flight = commands_sent_ - r.commands;
+        // The controller works its slots off in order and the held ones are
+        // the newest it got before the request: the rest are done.
+        if (limit_lift_number_ > 0 && limit_lift_number_ <= r.commands - int64_t {held})
+            limit_lift_order_ = limit_lift_number_ = 0;
     }
     command_credit = static_cast<int32_t>(std::max<int64_t>(0, 50 - int64_t {held} - in_flight));
 }

@@ -146,6 +146,13 @@ bool ControllerLink::command_credit_asked() const
 // still waits: a stop or a set-up command is never overtaken by later motion.
 bool ControllerLink::data_may_go() const
 {
+    // Commands wait in the controller's slots until it works them off, while
+    // records are taken on arrival: a record sent right behind the end of a
+    // limit stop finds the stop still on and is dropped, and the move it
+    // belongs to is lost. It waits here until the controller reports the end
+    // of the stop done.
+    if (limit_lift_order_ > 0 && data_queue.front_order() > limit_lift_order_)
+        return false;
     return ordering_commands_.empty() || ordering_commands_.front() > data_queue.front_order();
 }
 
@@ -191,6 +198,10 @@ void ControllerLink::queue_message(const LinkMessage& message)
     if (ring_full(command_queue) || !fraes.controller_aktive)
         return;
     command_queue.push(message, ++messages_queued_);
+    if (message.code == cmd::end_limit_stop) {
+        limit_lift_order_ = messages_queued_;
+        limit_lift_number_ = 0;
+    }
     if (!only_asks(message.code))
         ordering_commands_.push_back(messages_queued_);
     if (const CommandSpec* spec = find_command(message.code); spec && spec->expects_ack)
@@ -235,6 +246,7 @@ void ControllerLink::discard_queues()
     data_queue.clear();
     command_queue.clear();
     ordering_commands_.clear();
+    limit_lift_order_ = limit_lift_number_ = 0;
 }
 
 void ControllerLink::reset_session()
@@ -317,6 +329,8 @@ void ControllerLink::transmit_tick()
             append(frame_bytes(m));
         if (m.code == cmd::moving)
             ++moving_asked_;
+        if (m.code == cmd::end_limit_stop && command_queue.front_order() == limit_lift_order_)
+            limit_lift_number_ = commands_sent_ + 1;
         if (!ordering_commands_.empty() && ordering_commands_.front() == command_queue.front_order())
             ordering_commands_.pop_front();
         command_queue.pop();
@@ -330,6 +344,10 @@ void ControllerLink::transmit_tick()
         append_request(cmd::command_credit);
         command_credit = -1;
     }
+    // The end of a limit stop is on the line: ask until an answer shows it
+    // worked off (one request at a time; the answer sets the credit anew).
+    if (limit_lift_number_ > 0 && !command_credit_asked())
+        append_request(cmd::command_credit);
 }
 
 } // namespace korvida

@@ -15,6 +15,7 @@
 
 using namespace korvida;
 using korvida::sim::LinkRig;
+using korvida::sim::SimOptions;
 using korvida::test::ConnectRig;
 
 namespace {
@@ -28,7 +29,7 @@ struct ManualRig {
     ManualKeyHooks keys {moves};
     IoPanelState io {rig.link, rig.machine};
 
-    ManualRig()
+    explicit ManualRig(SimOptions options = {}) : rig(options)
     {
         MachineState& m = rig.machine;
         for (size_t a = 0; a < 3; ++a)
@@ -460,6 +461,38 @@ TEST(ManualOperation, EmergencyStopDuringAJogWaitsForItsConfirmation)
     ASSERT_TRUE(r.moves.jog_press(3));
     ASSERT_TRUE(r.settle());
     EXPECT_EQ(r.rig.sim.position(0), stopped_at + 400);
+    EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
+}
+
+// A controller that works its command slots off slowly still holds the end
+// of the emergency stop's limit stop when a jog pressed right after the
+// confirmation is sent: the jog waits for it and runs once, in full, and no
+// record reaches the controller while the stop is still on.
+TEST(ManualOperation, AJogRightAfterTheConfirmationRunsOnceTheStopIsLifted)
+{
+    SimOptions slow;
+    slow.command_rate = 40; // 25 ms a command
+    ManualRig r(slow);
+    r.rig.machine.signal_config.set(0, true, true);
+    ASSERT_TRUE(r.connect());
+    r.moves.select_distance(2); // 1 mm
+    ASSERT_TRUE(r.settle());
+    const int32_t start = r.rig.sim.position(0);
+    r.rig.sim.set_input_pin(0, 6, true);
+    // Both reports in (the port's and the trigger's limit stop), so no late
+    // one aborts the jog.
+    ASSERT_TRUE(
+        LinkRig::wait_until([&] { return r.rig.link.emergency_latched && r.rig.fraes.endschalter_aktiv; }, 3000));
+    r.rig.sim.set_input_pin(0, 6, false);
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.fraes.endschalter_aktiv; }, 3000));
+    ASSERT_TRUE(r.rig.link.confirm_alarm());
+    const size_t executed_before = r.rig.sim.executed().size();
+    ASSERT_TRUE(r.moves.jog_press(3));
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.rig.sim.position(0), start + 400);
+    EXPECT_EQ(r.moves_done(executed_before), std::vector<std::string> {"XY400,0"});
+    const auto& log = r.rig.sim.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("record dropped in limit stop")), 0);
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
 }
 
