@@ -149,6 +149,9 @@ public:
     void drill_hover(const CanvasMouse&);
     void drill_drag(const CanvasMouse&);
     void drill_drag_release(const CanvasMouse&);
+    // The drill point under construction moved to the snapped cursor, its
+    // preview redrawn (`selected_look` while an existing hole is dragged).
+    void move_construct_drill(const CanvasMouse&, bool selected_look);
     // The circle, arc and two-point arc tools (circle_tools.cpp).
     void circle_first_press(const CanvasMouse&);
     void circle_later_press(const CanvasMouse&);

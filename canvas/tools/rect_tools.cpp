@@ -74,11 +74,17 @@ void CanvasEvents::rect_move(const CanvasMouse& m)
         return;
     }
     // The drill point follows the cursor while the button is held.
-    port_.draw_construct_preview(kKindDrill, false);
+    move_construct_drill(m, false);
+}
+
+void CanvasEvents::move_construct_drill(const CanvasMouse& m, bool selected_look)
+{
+    EditorState& e = cv_.env.editor;
+    port_.draw_construct_preview(kKindDrill, selected_look);
     const IntPoint p = cv_.snap_point(m.event.pixel);
     e.construct_point.x = p.x;
     e.construct_point.y = p.y;
-    port_.draw_construct_preview(kKindDrill, false);
+    port_.draw_construct_preview(kKindDrill, selected_look);
     port_.show_construct_values(kKindDrill);
 }
 
@@ -262,14 +268,8 @@ void CanvasEvents::drill_drag(const CanvasMouse& m)
 {
     if (!only_left(m))
         return;
-    EditorState& e = cv_.env.editor;
     // The hole keeps its selected look while it is dragged.
-    port_.draw_construct_preview(kKindDrill, true);
-    const IntPoint p = cv_.snap_point(m.event.pixel);
-    e.construct_point.x = p.x;
-    e.construct_point.y = p.y;
-    port_.draw_construct_preview(kKindDrill, true);
-    port_.show_construct_values(kKindDrill);
+    move_construct_drill(m, true);
 }
 
 void CanvasEvents::drill_drag_release(const CanvasMouse&)
