@@ -21,6 +21,29 @@ struct Command {
 
 std::map<std::string, Command>& commands();
 
+// Pulls "--NAME VALUE" out of args; false when it is not there.
+inline bool take_option(Args& args, const std::string& name, std::string& value)
+{
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == name) {
+            value = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            return true;
+        }
+    return false;
+}
+
+// Pulls the flag "--NAME" out of args; false when it is not there.
+inline bool take_flag(Args& args, const std::string& name)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == name) {
+            args.erase(args.begin() + static_cast<long>(i));
+            return true;
+        }
+    return false;
+}
+
 struct Registrar {
     Registrar(const std::string& name, Command c) { commands()[name] = std::move(c); }
 };

@@ -24,27 +24,6 @@
 namespace korvida::tool {
 namespace {
 
-bool take(Args& args, const std::string& name, std::string& value)
-{
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == name) {
-            value = args[i + 1];
-            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-            return true;
-        }
-    return false;
-}
-
-bool take_flag(Args& args, const std::string& name)
-{
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i] == name) {
-            args.erase(args.begin() + static_cast<long>(i));
-            return true;
-        }
-    return false;
-}
-
 void say(const QString& text)
 {
     std::printf("%s\n", text.toUtf8().constData());
@@ -74,10 +53,10 @@ int job(const Args& in)
 {
     Args args = in;
     std::string port_name, params_path, ramp_path, answer = "ja";
-    take(args, "--port", port_name);
-    take(args, "--params", params_path);
-    take(args, "--ramp", ramp_path);
-    take(args, "--answer", answer);
+    take_option(args, "--port", port_name);
+    take_option(args, "--params", params_path);
+    take_option(args, "--ramp", ramp_path);
+    take_option(args, "--answer", answer);
     const bool time_only = take_flag(args, "--time-only");
     if (args.size() != 1 || (port_name.empty() && !time_only) || (answer != "ja" && answer != "nein"))
         return 2;

@@ -74,18 +74,6 @@ int plan_ramp(const Args& args)
     return 0;
 }
 
-// Pulls "--NAME VALUE" out of args.
-bool take_option(Args& args, const std::string& name, std::string& value)
-{
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == name) {
-            value = args[i + 1];
-            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-            return true;
-        }
-    return false;
-}
-
 void print_record(const MotionRecord& r)
 {
     static const char* const axis[] = {"X", "Y", "Z", "?"};
