@@ -14,6 +14,7 @@
 
 #include "bench/import_turns.h"
 #include "formats/diniso_reader.h"
+#include "platform/cores.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void BM_DinIsoImport100MB(benchmark::State& state)
     state.counters["objects"] = r.objects;
     state.counters["line_read_ms"] = r.peer * 1000.0;
     state.counters["import_over_line_read"] = r.best / r.peer;
-    state.counters["cores"] = std::thread::hardware_concurrency();
+    state.counters["cores"] = korvida::usable_cores();
 }
 
 BENCHMARK(BM_DinIsoImport100MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();

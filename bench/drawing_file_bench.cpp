@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "document/drawing_samples.h"
+#include "platform/cores.h"
 #include "platform/user_port.h"
 
 using namespace korvida;
@@ -71,7 +72,7 @@ static void BM_SaveDrawing100k(benchmark::State& state)
     state.counters["save_over_compress2"] = total / static_cast<double>(state.iterations()) / limit;
     state.counters["compress2_ms"] = limit * 1000.0;
     state.counters["raw_MB"] = static_cast<double>(write_drawing_stream(d.targets()).size()) / 1e6;
-    state.counters["cores"] = std::thread::hardware_concurrency();
+    state.counters["cores"] = korvida::usable_cores();
 }
 BENCHMARK(BM_SaveDrawing100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -100,6 +101,6 @@ static void BM_LoadDrawing100k(benchmark::State& state)
     }
     state.counters["open_over_uncompress"] = total / static_cast<double>(state.iterations()) / limit;
     state.counters["uncompress_ms"] = limit * 1000.0;
-    state.counters["cores"] = std::thread::hardware_concurrency();
+    state.counters["cores"] = korvida::usable_cores();
 }
 BENCHMARK(BM_LoadDrawing100k)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -42,7 +42,7 @@ constexpr size_t kStoreBatchesAhead = 4;
 
 unsigned chord_workers()
 {
-    return std::max(1u, std::thread::hardware_concurrency() / 2);
+    return std::max(1u, usable_cores() / 2);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "formats/diniso_internal.h"
 #include "formats/diniso_pipeline.h"
 #include "platform/numeric.h"
+#include "platform/cores.h"
 #include "platform/ordered_jobs.h"
 #include "state/options.h"
 
@@ -298,7 +299,7 @@ bool Program::run_in_order()
     const std::vector<size_t> bounds = line_batch_bounds(text_, kBatchBytes);
     const unsigned threads = text_.size() < limits_.threads_from_bytes
         ? 1 // on this thread
-        : std::max(1u, std::thread::hardware_concurrency() / 2);
+        : std::max(1u, usable_cores() / 2);
     OrderedJobs<LineBatch> batches(
         bounds.size() - 1,
         [&](size_t k, LineBatch& batch) {
@@ -537,7 +538,7 @@ DinIsoReport finish_din_iso(diniso::PathBuilder& path, const diniso::Program& pr
 DinIsoReport import_din_iso_text(std::string& text, const QString& name, const DinIsoUnits& units, ImportTarget& target,
                                  UserPort& port, const DinIsoLimits& limits)
 {
-    diniso::clean_text(text, text.size() < limits.threads_from_bytes ? 1 : std::thread::hardware_concurrency());
+    diniso::clean_text(text, text.size() < limits.threads_from_bytes ? 1 : usable_cores());
     diniso::PathBuilder path(limits, target.environment.segment_length());
     diniso::Program program(text, units, path, limits, port);
     port.progress(0, 100);
@@ -631,7 +632,7 @@ public:
                 // The new whole lines, from where cleaning stopped.
                 const size_t n = raw_end - cleaned_;
                 in_comment_ = diniso::clean_text(buffer_.data() + cleaned_, n,
-                                                 n < threads_from_bytes_ ? 1 : std::thread::hardware_concurrency(),
+                                                 n < threads_from_bytes_ ? 1 : usable_cores(),
                                                  in_comment_);
                 cleaned_ = raw_end;
             }

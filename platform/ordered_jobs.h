@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cores.h"
+
 namespace korvida {
 
 // What a job leaves for the consumer where it is bytes: the bytes and a
@@ -85,7 +87,7 @@ public:
     static unsigned workers_for(size_t count, unsigned threads)
     {
         if (threads == 0)
-            threads = std::max(1u, std::thread::hardware_concurrency());
+            threads = usable_cores();
         // A job or two is done before a thread would have started.
         if (threads <= 1 || count < 3)
             return 0;
@@ -157,7 +159,7 @@ public:
         : work_(std::move(work)), window_(std::max<size_t>(window, 1))
     {
         if (threads == 0)
-            threads = std::max(1u, std::thread::hardware_concurrency());
+            threads = usable_cores();
         workers_.reserve(threads);
         for (unsigned k = 0; k < threads; ++k)
             workers_.emplace_back([this] { run(); });
