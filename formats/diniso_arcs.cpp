@@ -139,6 +139,11 @@ ArcPlan plan_arc(const Vec3& from, bool clockwise, const Vec3& target, const Vec
 
 void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
 {
+    // Room for every chord point at once, growing as a vector does so that
+    // a batch of many arcs is not copied for each.
+    const size_t wanted = out.size() + static_cast<size_t>(plan.n) + 1;
+    if (out.capacity() < wanted)
+        out.reserve(std::max(wanted, 2 * out.capacity()));
     double t = plan.t0, normal = plan.normal0;
     for (int32_t i = 0; i <= plan.n; ++i) {
         if (plan.increasing ? t > plan.t1 : t < plan.t1)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -68,9 +69,38 @@ std::vector<size_t> line_batch_bounds(std::string_view text, size_t bytes);
 
 using Vec3 = std::array<double, 3>; // X, Y, Z in 1/40 mm
 
+// round_half_even of a value of at most 2^31 in size, to a whole number:
+// the whole part cut off and the rest compared, with no call into the
+// maths library (this runs for every coordinate of every point).
+inline int64_t round_half_even_small(double x)
+{
+    const auto whole = static_cast<int64_t>(x);         // towards zero
+    const double rest = x - static_cast<double>(whole); // exact below 2^52
+    if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0))
+        return whole + 1;
+    if (rest < -0.5 || (rest == -0.5 && (whole & 1) != 0))
+        return whole - 1;
+    return whole;
+}
+
 // A point in model units (1/1000 of the file's 1/40 mm); false for one
-// outside the 32-bit range.
-bool to_model(const Vec3& v, PathVector& out, int32_t code);
+// outside the 32-bit range. Inline: it runs for every chord point.
+inline bool to_model(const Vec3& v, PathVector& out, int32_t code)
+{
+    int32_t m[3];
+    for (size_t i = 0; i < 3; ++i) {
+        const double x = v[i] * 1000.0;
+        // NaN, the infinities and values beyond the range fail here.
+        if (!(std::fabs(x) <= 2147483648.0))
+            return false;
+        const int64_t r = round_half_even_small(x);
+        if (r > 2147483647 || r < -2147483647)
+            return false;
+        m[i] = static_cast<int32_t>(r);
+    }
+    out = PathVector {code, m[0], m[1], m[2]};
+    return true;
+}
 
 // An arc move worked out from where it starts: what becomes of it and, for
 // a real arc, its centre, radius, angles and chords. The chord points

@@ -20,41 +20,6 @@ PathBuilder::PathBuilder(const DinIsoLimits& limits, double segment_length)
     objects_made_ = imported.object_count();
 }
 
-namespace {
-
-// round_half_even of a value of at most 2^31 in size, to a whole number:
-// the whole part cut off and the rest compared, with no call into the
-// maths library (this runs for every coordinate of every point).
-int64_t round_half_even_small(double x)
-{
-    const auto whole = static_cast<int64_t>(x);         // towards zero
-    const double rest = x - static_cast<double>(whole); // exact below 2^52
-    if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0))
-        return whole + 1;
-    if (rest < -0.5 || (rest == -0.5 && (whole & 1) != 0))
-        return whole - 1;
-    return whole;
-}
-
-} // namespace
-
-bool to_model(const Vec3& v, PathVector& out, int32_t code)
-{
-    int32_t m[3];
-    for (size_t i = 0; i < 3; ++i) {
-        const double x = v[i] * 1000.0;
-        // NaN, the infinities and values beyond the range fail here.
-        if (!(std::fabs(x) <= 2147483648.0))
-            return false;
-        const int64_t r = round_half_even_small(x);
-        if (r > 2147483647 || r < -2147483647)
-            return false;
-        m[i] = static_cast<int32_t>(r);
-    }
-    out = PathVector {code, m[0], m[1], m[2]};
-    return true;
-}
-
 void PathBuilder::append(const PathVector& p)
 {
     if (diniso_point_count >= limits_.max_object_entries) {

@@ -40,6 +40,14 @@ constexpr size_t kStoreBatchObjects = 4096;
 // Batches of finished objects on their way at once.
 constexpr size_t kStoreBatchesAhead = 4;
 
+// Chords are computed on worker threads where there are cores to spare;
+// on one or two cores such threads only take turns with the others, and
+// the builder computes them itself.
+bool chords_on_workers()
+{
+    return usable_cores() > 2;
+}
+
 unsigned chord_workers()
 {
     return std::max(1u, usable_cores() / 2);
@@ -48,7 +56,7 @@ unsigned chord_workers()
 } // namespace
 
 ObjectStorer::ObjectStorer(ImportedDrawing& imported)
-    : imported_(imported), stream_([](Batch&) { }, kStoreBatchesAhead, 1), thread_([this] { store(); })
+    : imported_(imported), stream_({}, kStoreBatchesAhead), thread_([this] { store(); })
 { }
 
 ObjectStorer::~ObjectStorer()
@@ -71,8 +79,13 @@ void ObjectStorer::flush()
 {
     if (batch_.objects.empty())
         return;
-    stream_.push(std::move(batch_));
-    batch_ = Batch {};
+    // Comes back as a batch the storing thread is done with, its buffers
+    // kept.
+    stream_.push(batch_);
+    batch_.chains.clear();
+    batch_.objects.clear();
+    if (batch_.chains.capacity() > 4 * kStoreBatchEntries)
+        batch_.chains = {}; // after an object of a million points
 }
 
 std::exception_ptr ObjectStorer::finish()
@@ -108,7 +121,8 @@ void ObjectStorer::store()
 
 PipelinedPath::PipelinedPath(PathBuilder& builder)
     : builder_(builder), storer_(builder.imported), position_(builder.position()),
-      point_bound_(builder.total_points()), stream_(compute_chords, kBatchesAhead, chord_workers()),
+      point_bound_(builder.total_points()), stream_(chords_on_workers() ? OrderedStream<PathBatch>::Work(compute_chords) : nullptr, kBatchesAhead,
+              chord_workers()),
       builder_thread_([this] {
           builder_.set_object_sink(&storer_);
           build();
@@ -179,9 +193,16 @@ void PipelinedPath::flush()
 {
     if (batch_.ops.empty())
         return;
-    stream_.push(std::move(batch_));
+    // Comes back as a batch the builder is done with, its buffers kept.
+    stream_.push(batch_);
     ++handed_over_;
-    batch_ = PathBatch {};
+    batch_.ops.clear();
+    batch_.arcs.clear();
+    batch_.chords.clear();
+    batch_.chord_end.clear();
+    batch_.chords_ready = false;
+    if (batch_.chords.capacity() > 4 * static_cast<size_t>(kBatchChords))
+        batch_.chords = {}; // after an arc of a million chords
     batch_chords_ = 0;
 }
 

@@ -150,14 +150,21 @@ private:
 // Items a producer hands over one after another, worked on by worker
 // threads and taken by a consumer on another thread in the order they were
 // handed over. At most `window` items are on their way at once: a producer
-// that runs ahead waits.
+// that runs ahead waits. Items are swapped, not copied, in and out: what
+// the consumer hands back with pop() comes back to the producer from
+// push(), so buffers go round the window instead of being made anew.
+// A side is woken only when it waits for what the other side did.
 template <typename T>
 class OrderedStream {
 public:
     using Work = std::function<void(T& item)>;
+    // With `threads` 0 the cores the process may use work on the items;
+    // with no `work` there are no workers and an item is ready when pushed.
     OrderedStream(Work work, size_t window, unsigned threads = 0)
         : work_(std::move(work)), window_(std::max<size_t>(window, 1))
     {
+        if (!work_)
+            return;
         if (threads == 0)
             threads = usable_cores();
         workers_.reserve(threads);
@@ -170,24 +177,35 @@ public:
             const std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        changed_.notify_all();
+        work_queued_.notify_all();
         for (std::thread& t : workers_)
             t.join();
     }
     OrderedStream(const OrderedStream&) = delete;
     OrderedStream& operator=(const OrderedStream&) = delete;
 
-    // Producer: the next item; waits while the window is full.
-    void push(T item)
+    // Producer: the next item, swapped into the window; `item` gets back an
+    // item the consumer is done with (or a new one). Waits while the window
+    // is full.
+    void push(T& item)
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return pushed_ - popped_ < window_.size(); });
+        if (pushed_ - popped_ >= window_.size()) {
+            ++producer_waiting_;
+            room_.wait(lock, [this] { return pushed_ - popped_ < window_.size(); });
+            --producer_waiting_;
+        }
         Slot& slot = window_[pushed_ % window_.size()];
-        slot.item = std::move(item);
-        slot.state = SlotState::Queued;
+        std::swap(slot.item, item);
+        slot.state = work_ ? SlotState::Queued : SlotState::Done;
         ++pushed_;
+        const bool wake_worker = work_ && workers_waiting_ > 0;
+        const bool wake_consumer = !work_ && consumer_waiting_;
         lock.unlock();
-        changed_.notify_all();
+        if (wake_worker)
+            work_queued_.notify_one();
+        if (wake_consumer)
+            done_.notify_one();
     }
     // Producer: no more items.
     void close()
@@ -196,25 +214,33 @@ public:
             const std::lock_guard lock(mutex_);
             closed_ = true;
         }
-        changed_.notify_all();
+        done_.notify_all();
     }
 
-    // Consumer: the next item once it is worked on; false after the last
-    // one of a closed stream.
+    // Consumer: the next item once it is worked on, swapped with `out` (what
+    // `out` held goes back to the producer); false after the last one of a
+    // closed stream.
     bool pop(T& out)
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] {
+        const auto ready = [this] {
             return window_[popped_ % window_.size()].state == SlotState::Done || (closed_ && popped_ == pushed_);
-        });
+        };
+        if (!ready()) {
+            consumer_waiting_ = true;
+            done_.wait(lock, ready);
+            consumer_waiting_ = false;
+        }
         if (popped_ == pushed_)
             return false;
         Slot& slot = window_[popped_ % window_.size()];
-        out = std::move(slot.item);
+        std::swap(slot.item, out);
         slot.state = SlotState::Free;
         ++popped_;
+        const bool wake_producer = producer_waiting_ > 0;
         lock.unlock();
-        changed_.notify_all();
+        if (wake_producer)
+            room_.notify_one();
         return true;
     }
 
@@ -231,18 +257,29 @@ private:
             Slot* slot = nullptr;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return stopping_ || next_work_ < pushed_; });
+                if (!stopping_ && next_work_ >= pushed_) {
+                    ++workers_waiting_;
+                    work_queued_.wait(lock, [this] { return stopping_ || next_work_ < pushed_; });
+                    --workers_waiting_;
+                }
                 if (stopping_)
                     return;
                 slot = &window_[next_work_++ % window_.size()];
                 slot->state = SlotState::Running;
+                // More queued than this worker takes: wake another one.
+                if (next_work_ < pushed_ && workers_waiting_ > 0)
+                    work_queued_.notify_one();
             }
             work_(slot->item);
+            bool wake_consumer = false;
             {
                 const std::lock_guard lock(mutex_);
                 slot->state = SlotState::Done;
+                // Only the item the consumer waits for wakes it.
+                wake_consumer = consumer_waiting_ && slot == &window_[popped_ % window_.size()];
             }
-            changed_.notify_all();
+            if (wake_consumer)
+                done_.notify_one();
         }
     }
 
@@ -250,10 +287,15 @@ private:
     std::vector<Slot> window_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable room_;        // the producer waits for a free slot
+    std::condition_variable work_queued_; // workers wait for an item
+    std::condition_variable done_;        // the consumer waits for the next item
     size_t pushed_ = 0;
     size_t next_work_ = 0;
     size_t popped_ = 0;
+    unsigned producer_waiting_ = 0;
+    unsigned workers_waiting_ = 0;
+    bool consumer_waiting_ = false;
     bool closed_ = false;
     bool stopping_ = false;
 };
