@@ -137,6 +137,45 @@ ArcPlan plan_arc(const Vec3& from, bool clockwise, const Vec3& target, const Vec
     return plan;
 }
 
+namespace {
+
+// Chord points between two exact sines and cosines of the maths library:
+// the error of the rotation grows with every step.
+constexpr int32_t kRotationRun = 64;
+// Bounds, generous by a factor of two and more: of the maths library's
+// sine and cosine (one unit in the last place of values up to 1, 2^-53),
+// of one rotation step (the rotation's coefficients each off by the
+// library's error, three roundings per component), and of the roundings
+// of the subtractions that measure how far the rotated angle is off, per
+// unit of the angles' size.
+constexpr double kLibraryError = 0x1p-51;
+constexpr double kStepError = 4e-15;
+constexpr double kAngleRounding = 0x1p-49;
+// A chord's angle in radians is t * kPi / 180; where the turned point is
+// taken, t * kRadiansPerDegree (no division) stands in for it, its
+// difference inside kAngleRounding.
+constexpr double kRadiansPerDegree = kPi / 180.0;
+
+// Whether rounding x and rounding any value within `margin` of it give
+// the same whole number and the same verdict on the 32-bit range: no
+// half of a whole number lies that close (the range's ends are such
+// halves, and the ties are where rounding could go either way).
+bool rounds_alike(double x, double margin)
+{
+    if (!(std::fabs(x) < 0x1p40))
+        return false;
+    const double rest = x - static_cast<double>(static_cast<int64_t>(x)); // exact
+    return std::fabs(std::fabs(rest) - 0.5) > margin;
+}
+
+} // namespace
+
+// The points are those of the sine and cosine of each chord's angle from
+// the maths library. Most are found by turning the previous point by the
+// chord's angle instead: where the bound of that point's distance from the
+// library's proves that both coordinates round to the same whole numbers
+// (and only there), the turned point is taken; otherwise the library's
+// sine and cosine are, as they are every kRotationRun points.
 void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
 {
     // Room for every chord point at once, growing as a vector does so that
@@ -144,19 +183,62 @@ void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
     const size_t wanted = out.size() + static_cast<size_t>(plan.n) + 1;
     if (out.capacity() < wanted)
         out.reserve(std::max(wanted, 2 * out.capacity()));
+    const auto pa = static_cast<size_t>(plan.pa), pb = static_cast<size_t>(plan.pb), pn = static_cast<size_t>(plan.pn);
+    const double ca = plan.centre_a, cb = plan.centre_b, r = plan.radius;
+    // What an error of the sine or cosine, and the roundings of the
+    // coordinates themselves, can move a coordinate in model units.
+    const double scale = 1000.0 * r * 1.0001;
+    const double rounding_a = 1000.0 * (r + std::fabs(ca)) * 1e-14 + 1e-12;
+    const double rounding_b = 1000.0 * (r + std::fabs(cb)) * 1e-14 + 1e-12;
+
+    // Arcs of one radius turn by the same angle: its sine and cosine are
+    // kept from the last arc on this thread.
+    thread_local double last_turn = 0.0, last_turn_sine = 0.0, last_turn_cosine = 1.0;
+    const double turn = plan.signed_step * kPi / 180.0;
+    if (turn != last_turn) {
+        ::sincos(turn, &last_turn_sine, &last_turn_cosine);
+        last_turn = turn;
+    }
+    const double turn_sine = last_turn_sine, turn_cosine = last_turn_cosine;
+    double sine = 0.0, cosine = 0.0;
+    double from = 0.0;           // the angle of the last exact sine and cosine
+    int32_t turns = kRotationRun; // turns since: an exact one first
+
     double t = plan.t0, normal = plan.normal0;
     for (int32_t i = 0; i <= plan.n; ++i) {
         if (plan.increasing ? t > plan.t1 : t < plan.t1)
             break;
-        const double rad = t * kPi / 180.0;
-        // Sine and cosine of one angle together (the same values as each
-        // alone, in one reduction of the angle).
-        double sine = 0.0, cosine = 0.0;
-        ::sincos(rad, &sine, &cosine);
         Vec3 v {};
-        v[static_cast<size_t>(plan.pa)] = plan.centre_a - plan.radius * sine;
-        v[static_cast<size_t>(plan.pb)] = plan.centre_b - plan.radius * cosine;
-        v[static_cast<size_t>(plan.pn)] = normal;
+        v[pn] = normal;
+        bool exact = turns == kRotationRun;
+        if (!exact) {
+            const double s = sine * turn_cosine + cosine * turn_sine;
+            const double c = cosine * turn_cosine - sine * turn_sine;
+            sine = s;
+            cosine = c;
+            ++turns;
+            // The turned point lies at from + turns * turn, exactly; the
+            // library's at the chord's angle, near `near`.
+            const double along = turns * turn;
+            const double near = t * kRadiansPerDegree;
+            const double gap = std::fabs((near - from) - along) +
+                kAngleRounding * (std::fabs(near) + std::fabs(from) + std::fabs(along));
+            const double off = gap + turns * kStepError + 2.0 * kLibraryError;
+            v[pa] = ca - r * sine;
+            v[pb] = cb - r * cosine;
+            exact = !rounds_alike(v[pa] * 1000.0, scale * off + rounding_a) ||
+                !rounds_alike(v[pb] * 1000.0, scale * off + rounding_b);
+        }
+        if (exact) {
+            const double rad = t * kPi / 180.0;
+            // Sine and cosine of one angle together (the same values as
+            // each alone, in one reduction of the angle).
+            ::sincos(rad, &sine, &cosine);
+            from = rad;
+            turns = 0;
+            v[pa] = ca - r * sine;
+            v[pb] = cb - r * cosine;
+        }
         PathVector p;
         if (to_model(v, p, CODE_FOLLOWING))
             out.push_back(p);

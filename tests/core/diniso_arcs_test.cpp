@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
+#include "formats/diniso_internal.h"
+#include "platform/numeric.h"
 #include "tests/core/diniso_test_support.h"
 
 using namespace korvida;
@@ -135,4 +138,89 @@ TEST(DinIsoArcs, AnArcBlockUsesOnlyItsOwnCentre)
                                           {CODE_FOLLOWING, 880000, 0, 0}};
     EXPECT_EQ(e, want);
     EXPECT_TRUE(d.model_ok());
+}
+
+namespace {
+
+// The chord points by their definition: the maths library's sine and
+// cosine of every chord's angle, rounded to model units.
+std::vector<PathVector> library_chords(const diniso::ArcPlan& plan)
+{
+    std::vector<PathVector> out;
+    double t = plan.t0, normal = plan.normal0;
+    for (int32_t i = 0; i <= plan.n; ++i) {
+        if (plan.increasing ? t > plan.t1 : t < plan.t1)
+            break;
+        const double rad = t * kPi / 180.0;
+        diniso::Vec3 v {};
+        v[static_cast<size_t>(plan.pa)] = plan.centre_a - plan.radius * std::sin(rad);
+        v[static_cast<size_t>(plan.pb)] = plan.centre_b - plan.radius * std::cos(rad);
+        v[static_cast<size_t>(plan.pn)] = normal;
+        PathVector p;
+        if (diniso::to_model(v, p, CODE_FOLLOWING))
+            out.push_back(p);
+        t += plan.signed_step;
+        normal += plan.rise;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
+{
+    // Planned arcs of every size, from a hundredth of a unit to the drawing
+    // area's edge, in the three planes, both ways, with helices; each
+    // arc's points exactly as the library's sine and cosine give them.
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double area = 2147483.0; // file units that fit the model's range
+    int arcs = 0;
+    for (int k = 0; k < 400; ++k) {
+        const double r = std::pow(10.0, -2.0 + 8.3 * unit(random)) / 10.0; // up to near the area
+        const double reach = std::max(0.0, area - r);
+        const diniso::Vec3 centre {(2 * unit(random) - 1) * reach, (2 * unit(random) - 1) * reach,
+                                   (2 * unit(random) - 1) * reach};
+        const double a0 = 2 * kPi * unit(random), a1 = 2 * kPi * unit(random);
+        const int plane = k % 3;
+        diniso::Vec3 from = centre, target = centre;
+        const int pa = plane == 2 ? 2 : 0, pb = plane == 1 ? 2 : 1, pn = 3 - pa - pb;
+        from[static_cast<size_t>(pa)] += r * std::cos(a0);
+        from[static_cast<size_t>(pb)] += r * std::sin(a0);
+        target[static_cast<size_t>(pa)] += r * std::cos(a1);
+        target[static_cast<size_t>(pb)] += r * std::sin(a1);
+        target[static_cast<size_t>(pn)] += (unit(random) - 0.5) * 1000.0;
+        // Some thousand chords per arc at most.
+        const double segment = std::max(1.0, 2.0 * kPi * r * 1000.0 / (500.0 + 4000.0 * unit(random)));
+        const diniso::ArcPlan plan =
+            diniso::plan_arc(from, k % 2 == 0, k % 7 == 0 ? from : target, centre, true, 0.0, plane, 100.0,
+                             segment, 1'000'001);
+        if (plan.kind != diniso::ArcPlan::Kind::Arc)
+            continue;
+        ++arcs;
+        std::vector<PathVector> got;
+        diniso::arc_chords(plan, got);
+        ASSERT_EQ(got, library_chords(plan)) << "radius " << r << " centre " << centre[0] << ' ' << centre[1];
+    }
+    EXPECT_GT(arcs, 300);
+
+    // Points on halves of model units: centres on them, radii whole, angles
+    // through the quarters, where a point's rounding is a tie.
+    for (const double centre : {0.0005, -0.0015, 1234.5675, 2146000.0005}) {
+        for (const double r : {1.0, 3.0, 1000.0}) {
+            diniso::ArcPlan plan;
+            plan.kind = diniso::ArcPlan::Kind::Arc;
+            plan.centre_a = centre;
+            plan.centre_b = -centre;
+            plan.radius = r;
+            plan.t0 = -360.0;
+            plan.t1 = 360.0;
+            plan.n = 720;
+            plan.signed_step = 1.0;
+            plan.increasing = true;
+            std::vector<PathVector> got;
+            diniso::arc_chords(plan, got);
+            ASSERT_EQ(got, library_chords(plan)) << centre << ' ' << r;
+        }
+    }
 }
