@@ -206,6 +206,34 @@ void SlotStore::close_open()
     open_tag_ = make_no_tags();
 }
 
+void SlotStore::link_run(size_t from, size_t n)
+{
+    const size_t end = from + n;
+    for (size_t s = from; s < end;) {
+        OpenBlock& b = open_block(s >> kShift);
+        const size_t stop = std::min(end, ((s >> kShift) + 1) << kShift);
+        for (; s < stop; ++s)
+            b.links[s & kMask] = static_cast<int32_t>(s + 1);
+    }
+    set_link(end - 1, -1);
+}
+
+size_t SlotStore::write_along_links(size_t from, size_t n, size_t last, const PathVector* records)
+{
+    size_t done = 0;
+    for (size_t s = from; done < n;) {
+        OpenBlock& b = open_block(s >> kShift);
+        const size_t stop = std::min(s + (n - done), ((s >> kShift) + 1) << kShift);
+        for (; s < stop; ++s) {
+            const int32_t l = b.links[s & kMask];
+            if (l < 0 || static_cast<size_t>(l) != s + 1 || s + 1 > last)
+                return done;
+            b.records[s & kMask] = records[done++];
+        }
+    }
+    return done;
+}
+
 void SlotStore::assign_zero(size_t n)
 {
     open_tag_ = make_no_tags();

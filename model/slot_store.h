@@ -54,6 +54,14 @@ public:
     void set_record(size_t slot, const PathVector& v) { open_block(slot >> kShift).records[slot & kMask] = v; }
     void set_link(size_t slot, int32_t link) { open_block(slot >> kShift).links[slot & kMask] = link; }
 
+    // A chain's run of slots at once: slots from..from+n-1 each linked to
+    // the next, the last to -1 (the chain's end); n at least 1.
+    void link_run(size_t from, size_t n);
+    // Records written along a run of slots from `from` on, each linked to
+    // the slot after it and that slot at most `last`: as many as there are
+    // such slots, at most n. Returns how many were written.
+    size_t write_along_links(size_t from, size_t n, size_t last, const PathVector* records);
+
     // n slots, all zero (free).
     void assign_zero(size_t n);
     // Grows with zero slots or cuts the end off.

@@ -32,9 +32,7 @@ int32_t VectorPool::alloc_vector_chain(int32_t n)
         // pool once by 2n where it reaches the top. That is done at once.
         if (n > top - head)
             grow_to(top + 2 * n);
-        for (int32_t k = head; k < head + n - 1; ++k)
-            slots_.set_link(static_cast<size_t>(k), k + 1);
-        slots_.set_link(static_cast<size_t>(head + n - 1), -1);
+        slots_.link_run(static_cast<size_t>(head), static_cast<size_t>(n));
         mark_used_run(head, n);
         vector_free_hint_ = next_free(head + n);
         return head;
@@ -120,11 +118,38 @@ int32_t walk_chain(const SlotStore& slots, int32_t n, int32_t head, size_t array
 
 } // namespace
 
+// The walk of walk_chain, with its runs of slots that each link to the next
+// written at once.
 int32_t VectorPool::write_vector_chain(int32_t n, int32_t head, std::span<const PathVector> array)
 {
-    return walk_chain(slots_, n, head, array.size(), [&](int32_t i, int32_t slot) {
-        slots_.set_record(static_cast<size_t>(slot), array[static_cast<size_t>(i)]);
-    });
+    const int32_t ub = upper_bound();
+    if (head < 0 || head > ub)
+        return 0;
+    const int64_t m = std::min<int64_t>(n, static_cast<int64_t>(array.size()));
+    if (m <= 0)
+        return 0;
+    int32_t b = head;
+    for (int64_t i = 0;;) {
+        const size_t run = slots_.write_along_links(static_cast<size_t>(b), static_cast<size_t>(m - i),
+                                                    static_cast<size_t>(ub), array.data() + i);
+        i += static_cast<int64_t>(run);
+        b += static_cast<int32_t>(run);
+        if (i == m)
+            return static_cast<int32_t>(m);
+        // Slot b links elsewhere: one step of the walk.
+        const int32_t c = link(b);
+        if (c == -1) {
+            slots_.set_record(static_cast<size_t>(b), array[static_cast<size_t>(i)]);
+            return static_cast<int32_t>(i + 1);
+        }
+        // A free slot, a self-link or a link outside the pool ends the walk.
+        if (c == 0 || c == b || c < -1 || c > ub)
+            return -1;
+        slots_.set_record(static_cast<size_t>(b), array[static_cast<size_t>(i)]);
+        b = c;
+        if (++i == m)
+            return static_cast<int32_t>(m);
+    }
 }
 
 int32_t VectorPool::read_vector_chain(int32_t n, int32_t head, std::span<PathVector> array)
