@@ -201,7 +201,7 @@ void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
     }
     const double turn_sine = last_turn_sine, turn_cosine = last_turn_cosine;
     double sine = 0.0, cosine = 0.0;
-    double from = 0.0;           // the angle of the last exact sine and cosine
+    double from = 0.0;            // the angle of the last exact sine and cosine
     int32_t turns = kRotationRun; // turns since: an exact one first
 
     double t = plan.t0, normal = plan.normal0;

@@ -40,10 +40,10 @@ constexpr size_t kStoreBatchObjects = 4096;
 // Batches of finished objects on their way at once.
 constexpr size_t kStoreBatchesAhead = 4;
 
-// Chords are computed on worker threads where there are cores to spare;
-// on one or two cores such threads only take turns with the others, and
-// the builder computes them itself.
-bool chords_on_workers()
+// Chords are computed, and finished objects stored, on threads of their
+// own where there are cores to spare; on one or two cores such threads
+// only take turns with the others, and the builder does both itself.
+bool threads_to_spare()
 {
     return usable_cores() > 2;
 }
@@ -120,11 +120,12 @@ void ObjectStorer::store()
 }
 
 PipelinedPath::PipelinedPath(PathBuilder& builder)
-    : builder_(builder), storer_(builder.imported), position_(builder.position()),
-      point_bound_(builder.total_points()), stream_(chords_on_workers() ? OrderedStream<PathBatch>::Work(compute_chords) : nullptr, kBatchesAhead,
+    : builder_(builder), storer_(threads_to_spare() ? std::make_unique<ObjectStorer>(builder.imported) : nullptr),
+      position_(builder.position()), point_bound_(builder.total_points()),
+      stream_(threads_to_spare() ? OrderedStream<PathBatch>::Work(compute_chords) : nullptr, kBatchesAhead,
               chord_workers()),
       builder_thread_([this] {
-          builder_.set_object_sink(&storer_);
+          builder_.set_object_sink(storer_.get());
           build();
       })
 { }
@@ -222,7 +223,7 @@ void PipelinedPath::finish()
     builder_thread_.join();
     finished_ = true;
     builder_.set_object_sink(nullptr);
-    const std::exception_ptr storing = storer_.finish();
+    const std::exception_ptr storing = storer_ ? storer_->finish() : nullptr;
     if (failure_)
         std::rethrow_exception(failure_);
     if (storing)

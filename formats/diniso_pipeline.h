@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <span>
 #include <thread>
 #include <vector>
@@ -94,7 +95,9 @@ private:
     void build(); // the builder's thread
 
     PathBuilder& builder_;
-    ObjectStorer storer_;
+    // Null on one or two cores: the builder stores its objects itself
+    // rather than take turns with a thread of their own.
+    std::unique_ptr<ObjectStorer> storer_;
     Vec3 position_;
     int64_t point_bound_;
     PathBatch batch_;

@@ -192,9 +192,8 @@ TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
         target[static_cast<size_t>(pn)] += (unit(random) - 0.5) * 1000.0;
         // Some thousand chords per arc at most.
         const double segment = std::max(1.0, 2.0 * kPi * r * 1000.0 / (500.0 + 4000.0 * unit(random)));
-        const diniso::ArcPlan plan =
-            diniso::plan_arc(from, k % 2 == 0, k % 7 == 0 ? from : target, centre, true, 0.0, plane, 100.0,
-                             segment, 1'000'001);
+        const diniso::ArcPlan plan = diniso::plan_arc(from, k % 2 == 0, k % 7 == 0 ? from : target, centre, true, 0.0,
+                                                      plane, 100.0, segment, 1'000'001);
         if (plan.kind != diniso::ArcPlan::Kind::Arc)
             continue;
         ++arcs;
