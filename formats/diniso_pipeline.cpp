@@ -242,7 +242,7 @@ void PipelinedPath::straight_to(const Vec3& target)
 
 void PipelinedPath::rapid_move(const Vec3& target)
 {
-    batch_.ops.push_back(PathOp {PathOp::Kind::Rapid, target, 0.0, 0});
+    batch_.ops.push_back(PathOp {.target = target, .kind = PathOp::Kind::Rapid});
     straight_to(target);
     if (batch_.ops.size() >= kBatchMoves)
         flush();
@@ -250,7 +250,7 @@ void PipelinedPath::rapid_move(const Vec3& target)
 
 void PipelinedPath::linear_move(const Vec3& target, double feed)
 {
-    batch_.ops.push_back(PathOp {PathOp::Kind::Linear, target, feed, 0});
+    batch_.ops.push_back(PathOp {.target = target, .value = feed, .kind = PathOp::Kind::Linear});
     straight_to(target);
     if (batch_.ops.size() >= kBatchMoves)
         flush();
@@ -261,7 +261,7 @@ void PipelinedPath::arc_move(bool clockwise, const Vec3& target, const Vec3& cen
 {
     const ArcPlan plan = plan_arc(position_, clockwise, target, centre, has_centre, radius, plane, feed,
                                   builder_.segment_length(), builder_.limits().max_object_entries);
-    batch_.ops.push_back(PathOp {PathOp::Kind::Arc, {}, 0.0, batch_.arcs.size()});
+    batch_.ops.push_back(PathOp {.arc = static_cast<uint32_t>(batch_.arcs.size()), .kind = PathOp::Kind::Arc});
     batch_.arcs.push_back(plan);
     switch (plan.kind) {
     case ArcPlan::Kind::Straight:
@@ -282,12 +282,12 @@ void PipelinedPath::arc_move(bool clockwise, const Vec3& target, const Vec3& cen
 
 void PipelinedPath::select_tool(double value)
 {
-    batch_.ops.push_back(PathOp {PathOp::Kind::Tool, {}, value, 0});
+    batch_.ops.push_back(PathOp {.value = value, .kind = PathOp::Kind::Tool});
 }
 
 void PipelinedPath::feed_changed()
 {
-    batch_.ops.push_back(PathOp {PathOp::Kind::Feed, {}, 0.0, 0});
+    batch_.ops.push_back(PathOp {.kind = PathOp::Kind::Feed});
 }
 
 bool PipelinedPath::full()

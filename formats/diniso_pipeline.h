@@ -16,14 +16,16 @@
 
 namespace korvida::diniso {
 
-// A run of moves on its way to the builder.
+// A run of moves on its way to the builder. One move is 40 bytes: the
+// lines' side writes millions of them.
 struct PathOp {
     enum class Kind : uint8_t { Rapid, Linear, Arc, Tool, Feed };
-    Kind kind = Kind::Rapid;
     Vec3 target {};     // rapid and linear moves
     double value = 0.0; // a linear move's feed, a tool's number
-    size_t arc = 0;     // the arc's plan in the batch
+    uint32_t arc = 0;   // the arc's plan in the batch (a batch has a few thousand)
+    Kind kind = Kind::Rapid;
 };
+static_assert(sizeof(PathOp) == 40);
 struct PathBatch {
     std::vector<PathOp> ops;
     std::vector<ArcPlan> arcs;
