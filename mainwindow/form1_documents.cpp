@@ -183,7 +183,6 @@ void Form1::mnuNeu_Click()
         // A new drawing has no undo steps.
         program_.model_hooks.undo_commands.enable_undo(false);
         program_.model_hooks.undo_commands.enable_redo(false);
-        hide_frames(*commands_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
         after_document_start();
     });
 }
