@@ -1,6 +1,8 @@
 // The page tables of the parameter dialog, and the stored places they name.
 #include "params/param_pages.h"
 
+#include <QSet>
+
 namespace korvida {
 
 namespace {
@@ -699,6 +701,20 @@ QString initial_value(const ParamControl& row, size_t e)
     const QStringList parts = QString::fromUtf8(row.initial).split(QLatin1Char('|'));
     const QString v = parts[static_cast<qsizetype>(std::min<size_t>(e, static_cast<size_t>(parts.size()) - 1))];
     return v.contains(QLatin1String("%1")) ? v.arg(e + 1) : v;
+}
+
+bool is_old_field_id(const QString& text)
+{
+    static const QSet<QString> ids = [] {
+        QSet<QString> found;
+        ParamDialogModel m;
+        for (const ParamPageTable& page : param_page_tables())
+            for (const ParamControl& row : page.controls)
+                if (!row.controls(m).texts.empty())
+                    found.insert(QString::fromLatin1(row.old_id));
+        return found;
+    }();
+    return ids.contains(text.trimmed());
 }
 
 QString* stored_text(ParamTexts& p, const StoredSlot& s, size_t e)

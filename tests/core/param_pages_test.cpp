@@ -144,3 +144,29 @@ TEST(ParamPages, NoControlStartsWithAnOldControlId)
             EXPECT_FALSE(old_id.match(name).hasMatch()) << name.toStdString();
     }
 }
+
+// A parameter file saved by an earlier version carries the old ids as the
+// pins' and ports' names: the page and the milling window show none there,
+// and a name the user gave stays.
+TEST(ParamPages, OldIdsReadAsNamesShowAsNone)
+{
+    ParamTexts p;
+    p.input_pin_texts[0][0] = {QStringLiteral("Text27"), QStringLiteral("0"), QStringLiteral("1")};
+    p.input_pin_texts[0][1][0] = QStringLiteral("Schutztür");
+    p.output_pin_texts[3][7][0] = QStringLiteral("Text28         ");
+    p.input_port_texts[1] = {QStringLiteral("Text29"), QStringLiteral("1"), QStringLiteral("Text31"),
+                             QStringLiteral("0"), QStringLiteral("0")};
+    p.output_port_texts[2][0] = QStringLiteral("Drehzahl");
+    p.output_port_texts[2][2] = QStringLiteral("U/min");
+    IoPageTexts io;
+    rebuild_io_page_texts(p, io);
+    EXPECT_EQ(io[0][0], QString());
+    EXPECT_EQ(io[0][16], QStringLiteral("1"));
+    EXPECT_EQ(io[0][1], QStringLiteral("Schutztür"));
+    EXPECT_EQ(io[3][24 + 7], QString());
+    EXPECT_EQ(io[1][56], QString());
+    EXPECT_EQ(io[1][57], QStringLiteral("1"));
+    EXPECT_EQ(io[1][58], QString());
+    EXPECT_EQ(io[2][61], QStringLiteral("Drehzahl"));
+    EXPECT_EQ(io[2][63], QStringLiteral("U/min"));
+}
