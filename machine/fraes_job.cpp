@@ -39,15 +39,18 @@ void Fraes::create_job_controls()
     time_frame = new QFrame(this);
     time_frame->setObjectName(QStringLiteral("time_frame"));
     time_frame->setFrameShape(QFrame::StyledPanel);
-    time_frame->setGeometry(316, 232, 156, 90);
+    // Wider than the old layout's frame, into the free room on its right:
+    // "Gesamtzeit:" with the "--- : ---- : ---" of no run or a total of
+    // hours did not fit the old width.
+    time_frame->setGeometry(316, 232, 220, 90);
     total_time = new QLabel(kTotalPrefix + program_.document.job_time_text, time_frame);
     total_time->setObjectName(QStringLiteral("total_time"));
-    total_time->setGeometry(6, 6, 146, 20);
+    total_time->setGeometry(6, 6, 208, 20);
     job_clock->setParent(time_frame);
-    job_clock->setGeometry(6, 30, 146, 20);
+    job_clock->setGeometry(6, 30, 208, 20);
     time_ok_button = new QPushButton(QStringLiteral("OK"), time_frame);
     time_ok_button->setObjectName(QStringLiteral("time_ok_button"));
-    time_ok_button->setGeometry(96, 56, 52, 26);
+    time_ok_button->setGeometry(160, 56, 52, 26);
     time_frame->hide();
 
     // The prompt of a manual infeed: the operator feeds Z by hand (the
