@@ -59,14 +59,15 @@ void Fraes::create_job_controls()
     infeed_frame = new QFrame(this);
     infeed_frame->setObjectName(QStringLiteral("infeed_frame"));
     infeed_frame->setFrameShape(QFrame::Box);
-    infeed_frame->setGeometry(316, 232, 156, 90);
+    // Over the time frame, as wide: none of the times shows beside it.
+    infeed_frame->setGeometry(time_frame->geometry());
     auto* infeed_title = new QLabel(QStringLiteral("manuelle Zustellung"), infeed_frame);
-    infeed_title->setGeometry(6, 6, 146, 20);
+    infeed_title->setGeometry(6, 6, 208, 20);
     auto* infeed_ask = new QLabel(QStringLiteral("Bitte bestätigen"), infeed_frame);
-    infeed_ask->setGeometry(6, 30, 146, 20);
+    infeed_ask->setGeometry(6, 30, 208, 20);
     infeed_ok_button = new QPushButton(QStringLiteral("OK"), infeed_frame);
     infeed_ok_button->setObjectName(QStringLiteral("infeed_ok_button"));
-    infeed_ok_button->setGeometry(96, 56, 52, 26);
+    infeed_ok_button->setGeometry(time_ok_button->geometry());
     infeed_frame->hide();
     connect(infeed_ok_button, &QPushButton::clicked, this, [this] { program_.fraes.warte_OK = true; });
 
