@@ -95,24 +95,20 @@ struct ModeRow {
 };
 
 const ModeRow kModes[] = {
-    {"transform frame", [](Form1& w, Program&) { w.cad_toolbar->action(5)->trigger(); }, EditMode::TransformFrame, true,
-     false, true},
+    {"transform frame", [](Form1& w, Program&) { w.cad_toolbar->action(5)->trigger(); }, EditMode::TransformFrame,
+     true, false, true},
     {"relative point",
      [](Form1& w, Program&) {
          w.cad_toolbar->action(5)->trigger();
          enter_relative_point_mode(w.commands());
      },
      EditMode::RelativePoint, true, false, true},
-    {"reference point", [](Form1& w, Program&) { w.cam_toolbar->action(7)->trigger(); }, EditMode::ReferencePoint, true,
-     true, true},
-    {"start point", [](Form1& w, Program&) { w.cam_toolbar->action(1)->trigger(); }, EditMode::StartPoint, true, true,
-     true},
-    {"lead-in arc", [](Form1& w, Program&) { w.cam_toolbar->action(3)->trigger(); }, EditMode::LeadArcPick, true, false,
-     true},
-    {"node editing", [](Form1& w, Program&) { w.cad_toolbar->action(2)->trigger(); }, EditMode::NodeEdit, false, false,
-     false},
-    {"measuring", [](Form1& w, Program&) { w.cad_toolbar->action(16)->trigger(); }, EditMode::MeasureFirst, false,
-     false, false},
+    {"reference point", [](Form1& w, Program&) { w.cam_toolbar->action(7)->trigger(); }, EditMode::ReferencePoint,
+     true, true, true},
+    {"start point", [](Form1& w, Program&) { w.cam_toolbar->action(1)->trigger(); }, EditMode::StartPoint, true, true, true},
+    {"lead-in arc", [](Form1& w, Program&) { w.cam_toolbar->action(3)->trigger(); }, EditMode::LeadArcPick, true, false, true},
+    {"node editing", [](Form1& w, Program&) { w.cad_toolbar->action(2)->trigger(); }, EditMode::NodeEdit, false, false, false},
+    {"measuring", [](Form1& w, Program&) { w.cad_toolbar->action(16)->trigger(); }, EditMode::MeasureFirst, false, false, false},
     {"zoom window", [](Form1& w, Program& p) { view_button(w, p, "lupe"); }, EditMode::ZoomWindow, false, false, false},
 };
 
