@@ -56,7 +56,8 @@ struct Word {
     void set_code(std::string_view code)
     {
         code_size_ = static_cast<uint8_t>(std::min<size_t>(code.size(), 255));
-        code.copy(code_, kCodeBytes);
+        for (size_t k = 0; k < kCodeBytes && k < code.size(); ++k)
+            code_[k] = code[k];
     }
 
 private:

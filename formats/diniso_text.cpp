@@ -2,12 +2,17 @@
 // runs and the words of a line.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #include "formats/diniso_internal.h"
 #include "platform/ordered_jobs.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvida::diniso {
 
@@ -35,6 +40,40 @@ constexpr std::array<bool, 256> kSpecial = [] {
 
 namespace {
 
+#if defined(__SSE2__)
+// The 16 bytes from p up to the first comment mark ("(", ")", ";", "%"),
+// cleaned (Write) or followed as clean_range's loop does byte by byte: the
+// blanks and line ends among them tell whether a line is still at its
+// start. How many bytes that is (16: no mark). With Write, the letters of
+// all 16 become upper case: whatever lies after the mark ends up in upper
+// case or blanked, so that is no harm.
+template <bool Write>
+unsigned plain_bytes(char* p, bool& line_start)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto is = [&v](unsigned char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c))); };
+    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    const unsigned marks = mask(_mm_or_si128(_mm_or_si128(is('('), is(')')), _mm_or_si128(is(';'), is('%'))));
+    const unsigned n = marks == 0 ? 16 : static_cast<unsigned>(std::countr_zero(marks));
+    const unsigned before_mark = (1u << n) - 1;
+    if constexpr (Write) {
+        // a..z (bytes above 127 compare as negative) and ä ö ü.
+        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+        const __m128i umlaut = _mm_or_si128(_mm_or_si128(is(228), is(246)), is(252));
+        const __m128i upper = _mm_sub_epi8(v, _mm_and_si128(_mm_or_si128(lower, umlaut), _mm_set1_epi8(32)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), upper);
+    }
+    const unsigned line_ends = mask(is('\n')) & before_mark;
+    const unsigned blanks = mask(_mm_or_si128(_mm_or_si128(is(' '), is('\t')), _mm_or_si128(is('\r'), is('\n'))));
+    const unsigned others = ~blanks & before_mark;
+    // At a line's start after them: a line end after the last other byte
+    // (the two masks share no bit, so the higher one has the later byte).
+    line_start = others == 0 ? line_start || line_ends != 0 : line_ends > others;
+    return n;
+}
+#endif
+
 // Cleans text[p, end) (Write) or only follows it, from a line start inside
 // or outside a parenthesised comment; whether it ends inside one.
 template <bool Write>
@@ -55,6 +94,14 @@ bool clean_range(char* p, char* const end, bool in_paren)
     }
     bool line_start = !in_paren; // only blanks so far on this line
     while (p < end) {
+#if defined(__SSE2__)
+        if (end - p >= 16) {
+            const unsigned n = plain_bytes<Write>(p, line_start);
+            p += n;
+            if (n == 16)
+                continue;
+        }
+#endif
         const auto c = static_cast<unsigned char>(*p);
         if (!kSpecial[c]) {
             if constexpr (Write)
@@ -269,8 +316,9 @@ bool walk_number(const char* s, size_t start, size_t end, Digit&& digit, Point&&
     return negative;
 }
 
-// The value of the number run s[start, end).
-double number_value(const char* s, size_t start, size_t end)
+// The value of the number run s[start, end). Out of line: the few runs that
+// need it would otherwise weigh on every number's reading.
+[[gnu::noinline]] double number_value(const char* s, size_t start, size_t end)
 {
     DecimalValue decimal;
     const bool negative =
@@ -339,7 +387,10 @@ size_t read_number(const char* s, size_t start, size_t size, double& value)
         value = number_value(s, start, end);
         return end;
     }
-    const double v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    // Below 10^15: the signed conversion is one instruction and exact. The
+    // sign is set without a branch (-v flips the same bit): signs follow no
+    // pattern a branch could learn.
+    const double v = static_cast<double>(static_cast<int64_t>(mantissa)) / kPowersOfTen[fraction];
     value = negative ? -v : v;
     return end;
 }
@@ -384,8 +435,20 @@ Split append_words(const char* s, size_t size, std::vector<Word>& words)
         size_t next = after_letter;
         if (c == 'N' || c == 'M' || c == 'T' || c == 'G') {
             size_t e = after_letter;
-            while (e < size && (is_digit(s[e]) || s[e] == '.'))
-                ++e;
+            uint64_t mantissa = 0;
+            unsigned digits = 0, points = 0, fraction = 0;
+            for (; e < size; ++e) {
+                const char d = s[e];
+                if (is_digit(d)) {
+                    mantissa = mantissa * 10 + static_cast<uint64_t>(d - '0');
+                    ++digits;
+                    fraction += points;
+                } else if (d == '.') {
+                    ++points;
+                } else {
+                    break;
+                }
+            }
             if (c == 'G' && !g_seen) {
                 g_seen = true;
                 first_g_98 = e - after_letter == 2 && s[after_letter] == '9' && s[after_letter + 1] == '8';
@@ -395,11 +458,21 @@ Split append_words(const char* s, size_t size, std::vector<Word>& words)
                 ++from;
             w.set_code(std::string_view(s + from, e - from));
             next = e;
+            // Where the number run ends with the code, the code is the
+            // number too ("N120", "G1"): with one point at most and 15
+            // digits, its value as read_number gives it.
+            if (e > after_letter && points <= 1 && digits <= 15 &&
+                (e == size || !kNumberRun[static_cast<unsigned char>(s[e])])) {
+                w.value = static_cast<double>(static_cast<int64_t>(mantissa)) / kPowersOfTen[fraction];
+                w.has_value = true;
+            }
         }
-        const size_t end = read_number(s, after_letter, size, w.value);
-        if (end != after_letter) {
-            w.has_value = true;
-            next = std::max(next, end);
+        if (!w.has_value) {
+            const size_t end = read_number(s, after_letter, size, w.value);
+            if (end != after_letter) {
+                w.has_value = true;
+                next = std::max(next, end);
+            }
         }
         if constexpr (InText) {
             // The code and the number run both end at `next` (the run takes
