@@ -669,8 +669,8 @@ private:
 };
 
 // A large program that calls no subprogram is read in pieces instead of
-// being held whole: each piece is searched for labels and then carried
-// out. False, with nothing changed, when the file is no such program (a
+// being held whole: each piece is carried out, its label lines found on the
+// way. False, with nothing changed, when the file is no such program (a
 // label that can be called turns up, even after the program's end, or the
 // file cannot be read); the whole text is read then.
 bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units, ImportTarget& target,
