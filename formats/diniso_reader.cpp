@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "formats/diniso_internal.h"
 #include "formats/diniso_pipeline.h"
@@ -595,77 +597,123 @@ DinIsoReport finish_din_iso(diniso::PathBuilder& path, const diniso::Program& pr
 // A program file read in pieces of whole lines, cleaned as the whole text
 // would be: a piece ends after the last line end that cleaning left (a line
 // end inside a comment is none), and what follows it starts the next piece.
+// The next piece is read and cleaned on a thread of its own while the one
+// handed out is carried out, into a second buffer.
 class ProgramPieces {
 public:
     ProgramPieces(QFile& file, const DinIsoLimits& limits)
         : file_(file), piece_bytes_(std::max<size_t>(limits.piece_bytes, 1)),
           threads_from_bytes_(limits.threads_from_bytes)
     { }
+    ~ProgramPieces()
+    {
+        if (ahead_.joinable())
+            ahead_.join();
+    }
+    ProgramPieces(const ProgramPieces&) = delete;
+    ProgramPieces& operator=(const ProgramPieces&) = delete;
 
     // The next piece and where it starts in the program; false at the end
-    // of the file or on a read error (failed() tells which).
+    // of the file or on a read error (failed() tells which). The piece
+    // handed out before is no longer needed.
     bool next(std::string_view& piece, size_t& offset)
     {
-        // Drop the piece handed out before.
-        buffer_.erase(0, handed_);
+        if (ahead_.joinable()) {
+            ahead_.join();
+            if (error_)
+                std::rethrow_exception(std::exchange(error_, nullptr));
+        } else if (!started_) {
+            started_ = true;
+            ready_ = prepare();
+        }
+        if (!ready_)
+            return false;
+        std::swap(buffer_, prepared_);
+        handed_ = prepared_piece_;
+        piece = std::string_view(buffer_.data(), handed_);
+        offset = prepared_offset_;
+        ahead_ = std::thread([this] {
+            try {
+                ready_ = prepare();
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+        });
+        return true;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    // The piece after the one handed out, from the rest of its buffer on,
+    // into prepared_; false at the end of the file or on a read error.
+    bool prepare()
+    {
+        prepared_.assign(buffer_, handed_);
         offset_ += handed_;
         cleaned_ -= handed_;
-        handed_ = 0;
         for (;;) {
             if (!at_end_) {
                 // Whole raw lines are cleaned once they are in.
-                const size_t had = buffer_.size();
-                buffer_.resize(had + piece_bytes_);
-                const qint64 n = file_.read(buffer_.data() + had, static_cast<qint64>(piece_bytes_));
+                const size_t had = prepared_.size();
+                prepared_.resize(had + piece_bytes_);
+                const qint64 n = file_.read(prepared_.data() + had, static_cast<qint64>(piece_bytes_));
                 if (n < 0) {
                     failed_ = true;
                     return false;
                 }
-                buffer_.resize(had + static_cast<size_t>(n));
+                prepared_.resize(had + static_cast<size_t>(n));
                 at_end_ = n == 0;
             }
-            size_t raw_end = buffer_.size();
+            size_t raw_end = prepared_.size();
             if (!at_end_) {
-                const size_t lf = buffer_.rfind('\n');
+                const size_t lf = prepared_.rfind('\n');
                 raw_end = lf == std::string::npos || lf < cleaned_ ? cleaned_ : lf + 1;
             }
             if (raw_end > cleaned_) {
                 // The new whole lines, from where cleaning stopped.
                 const size_t n = raw_end - cleaned_;
-                in_comment_ = diniso::clean_text(buffer_.data() + cleaned_, n,
-                                                 n < threads_from_bytes_ ? 1 : usable_cores(),
-                                                 in_comment_);
+                in_comment_ = diniso::clean_text(prepared_.data() + cleaned_, n,
+                                                 n < threads_from_bytes_ ? 1 : usable_cores(), in_comment_);
                 cleaned_ = raw_end;
             }
             size_t end = cleaned_;
             if (!at_end_) {
-                const size_t lf = std::string_view(buffer_.data(), cleaned_).rfind('\n');
+                const size_t lf = std::string_view(prepared_.data(), cleaned_).rfind('\n');
                 end = lf == std::string::npos ? 0 : lf + 1;
             }
-            if (end > 0 || (at_end_ && buffer_.empty())) {
+            if (end > 0 || (at_end_ && prepared_.empty())) {
                 if (end == 0)
                     return false; // nothing left
-                handed_ = end;
-                piece = std::string_view(buffer_.data(), end);
-                offset = offset_;
+                prepared_piece_ = end;
+                prepared_offset_ = offset_;
                 return true;
             }
             // No line ends yet: a line (or a comment) longer than a piece.
         }
     }
-    bool failed() const { return failed_; }
 
-private:
     QFile& file_;
     size_t piece_bytes_;
     size_t threads_from_bytes_;
-    std::string buffer_;  // cleaned_ bytes cleaned, then raw ones
+    // The piece handed out (handed_ bytes) and what follows it in the file,
+    // as far as it was read.
+    std::string buffer_;
+    size_t handed_ = 0;
+    // The next piece (prepared_piece_ bytes at prepared_offset_ in the
+    // program), with what follows it: cleaned_ bytes cleaned, then raw ones.
+    std::string prepared_;
+    size_t prepared_piece_ = 0;
+    size_t prepared_offset_ = 0;
     size_t cleaned_ = 0;
-    size_t handed_ = 0;   // the piece handed out, at the buffer's start
-    size_t offset_ = 0;   // of the buffer in the program
+    size_t offset_ = 0; // of prepared_ in the program
     bool in_comment_ = false;
     bool at_end_ = false;
     bool failed_ = false;
+    // The thread that prepares the next piece, and what it found.
+    std::thread ahead_;
+    bool started_ = false;
+    bool ready_ = false;
+    std::exception_ptr error_;
 };
 
 // A large program that calls no subprogram is read in pieces instead of
