@@ -142,23 +142,26 @@ double ManualMoves::jog_distance(int axis, int sign) const
     const JogChoice* c = choice_of(t);
     if (!c)
         return 0;
-    if (c->units >= 0)
-        return c->units;
+    const bool endless = t == QLatin1String("endlos");
+    double wanted = c->units;
     if (t == QLatin1String("User")) {
         const std::optional<double> mm = parse_number(user_distance);
-        return mm && *mm > 0 ? *mm * kUnitsPerMm : 0;
+        wanted = mm && *mm > 0 ? *mm * kUnitsPerMm : 0;
+    } else if (endless) {
+        wanted = 1.5 * machine.max_travel_units;
     }
-    // Endless: released by hand, but never beyond the machine area, so a
-    // lost release cannot drive the axis into its end.
+    // No jog goes beyond the machine area: a step of 10 mm near its end
+    // would drive the axis into the end, and so would an endless jog whose
+    // release got lost.
     const auto a = static_cast<size_t>(axis);
     const double spu = machine.steps_per_unit[a];
     if (!(spu > 0))
-        return 0;
+        return endless ? 0 : wanted;
     const double lo = std::min(machine.machine_area[a][0], machine.machine_area[a][1]) / spu;
     const double hi = std::max(machine.machine_area[a][0], machine.machine_area[a][1]) / spu;
     const double here = link.machine_position[axis];
     const double room = sign > 0 ? hi - here : here - lo;
-    return std::max(0.0, std::min(1.5 * machine.max_travel_units, room));
+    return std::max(0.0, std::min(wanted, room));
 }
 
 bool ManualMoves::moves_refused() const
@@ -266,10 +269,19 @@ bool ManualMoves::approach_at_safe_height(const Axis3& from, const Axis3& to, do
     return any;
 }
 
+void ManualMoves::start_from_reported_position()
+{
+    // The position the controller reported holds every step it made: the
+    // fraction of a step earlier moves left over is in it already, and
+    // added once more it would put the end a step beyond the point.
+    planner.step_remainder = {};
+}
+
 bool ManualMoves::approach_zero(int index)
 {
     if (index < 0 || index > 4 || moves_refused())
         return false;
+    start_from_reported_position();
     const Axis3 from {link.tool_position[0], link.tool_position[1], link.tool_position[2]};
     Axis3 to = from;
     for (int a = 0; a < 3; ++a)
@@ -286,6 +298,7 @@ bool ManualMoves::approach_park()
 {
     if (moves_refused())
         return false;
+    start_from_reported_position();
     const Axis3 from {link.machine_position[0], link.machine_position[1], link.machine_position[2]};
     // The safe height is a tool height: in machine Z it lies below by the
     // drawing offset and above by the tool length.
@@ -297,6 +310,7 @@ bool ManualMoves::approach_reference(int k)
 {
     if (moves_refused())
         return false;
+    start_from_reported_position();
     k = ((k % 4) + 4) % 4;
     const Axis3 from {link.tool_position[0], link.tool_position[1], 0};
     const Axis3 to {scaled(0, machine.ref_x(k)), scaled(1, machine.ref_y(k)), 0};

@@ -70,7 +70,7 @@ public:
     void select_distance(int index); // entry of jog_distance_entries, then the jog mode
     void toggle_speed();             // "Schnell" <-> "Langsam", then the jog mode
     // Distance of a jog on `axis` in direction `sign` from where the machine
-    // stands: an endless jog runs no further than the machine area's end.
+    // stands: no jog runs further than the machine area's end.
     double jog_distance(int axis, int sign) const;
 
     // --- jog buttons 0..5: Y+, X-, Y-, X+, Z+, Z-
@@ -99,6 +99,8 @@ public:
 
 private:
     double scaled(int axis, double c) const;
+    // An approach plans from the reported position (see the .cpp).
+    void start_from_reported_position();
     bool queue_move(const Axis3& from, const Axis3& to, double speed);
     bool approach_at_safe_height(const Axis3& from, const Axis3& to, double safe_z, bool z_target);
 

@@ -2,6 +2,7 @@
 // path builder that the line blocks of G0, G1, G2 and G3 drive.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -38,27 +39,58 @@ size_t read_diniso_number(std::string_view line, size_t start, double& value);
 
 // One word of a line: its letter, for N, M, T and G the code after it with
 // the zeros at its start stripped ("G01" -> "1", "G090.1" -> "90.1"), and
-// the number after the letter where there is one.
+// the number after the letter where there is one. 16 bytes: a large
+// program has tens of millions of words. The code is held in the word; one
+// longer than every code the reader acts on is only known as longer.
 struct Word {
-    char letter = 0;
-    std::string_view code;
-    bool has_value = false;
+    static constexpr size_t kCodeBytes = 5;
     double value = 0.0;
+    char letter = 0;
+    bool has_value = false;
+
+    bool code_is(std::string_view code) const
+    {
+        return code.size() == code_size_ && code.size() <= kCodeBytes && std::string_view(code_, code.size()) == code;
+    }
+    // The code where it fits (a longer one gives its first kCodeBytes).
+    std::string_view code() const { return {code_, std::min<size_t>(code_size_, kCodeBytes)}; }
+    void set_code(std::string_view code)
+    {
+        code_size_ = static_cast<uint8_t>(std::min<size_t>(code.size(), 255));
+        for (size_t k = 0; k < kCodeBytes && k < code.size(); ++k)
+            code_[k] = code[k];
+    }
+
+private:
+    uint8_t code_size_ = 0; // 255: 255 bytes or more
+    char code_[kCodeBytes] {};
 };
+static_assert(sizeof(Word) == 16);
 void split_words(std::string_view line, std::vector<Word>& words);
+
+// Whether a line, as read_diniso_line keeps it, is a label line: its first
+// G has the code "98" as written. Then `number` is the number after the
+// line's first L (0: the end of a subprogram body).
+bool label_line(std::string_view line, double& number);
 
 // The lines of a stretch of the text, read and split into words as the
 // main pass reads them one at a time: a stretch is read on a worker while
-// the lines before it are carried out. The words' codes point into chars.
+// the lines before it are carried out. Its label lines are found there too.
+// A batch's buffers are kept for the next stretch it reads.
 struct LineBatch {
     struct Line {
         size_t end = 0;        // the read position after the line
         size_t first_word = 0; // its words in `words`
         size_t word_count = 0;
     };
-    std::string chars; // the kept bytes of every line, one after the other
+    struct LabelLine {
+        size_t line = 0; // in `lines`
+        double number = 0.0;
+    };
     std::vector<Word> words;
     std::vector<Line> lines;
+    std::vector<LabelLine> label_lines;
+    std::string kept;  // the kept bytes of the line being split
     bool read = false; // false: a worker could not read it
 };
 void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch& batch);

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "formats/diniso_internal.h"
 #include "formats/diniso_pipeline.h"
@@ -79,15 +81,15 @@ public:
     void label_prepass();
     void main_pass();
 
-    // A program read in pieces of whole lines (`total` bytes in all): every
-    // piece goes through the label pre-pass (which then shows no progress),
-    // then, while no label can be called, through the main pass in order.
-    // The pieces come as they would lie in the whole text.
+    // A program read in pieces of whole lines (`total` bytes in all): the
+    // lines of every piece are carried out in order until the program ends,
+    // and its label lines are found as the pre-pass finds them, to the
+    // file's end. The pieces come as they would lie in the whole text.
     void set_total(size_t total) { total_ = total; }
-    void prepass_piece(std::string_view piece, size_t offset);
     bool any_callable_label() const;
     void start_pieces();
-    // False once the program has ended (M2, M30, a limit).
+    // False as soon as a label that can be called turns up: the pieces are
+    // no way to read such a program.
     bool run_piece(std::string_view piece, size_t offset);
     void finish_pieces();
 
@@ -99,15 +101,15 @@ private:
     // Returns false when the program ends with this line.
     bool run_line();
     bool subprogram_end_line();
-    void modal_word(std::string_view code, Motion& motion);
+    void modal_word(const Word& w, Motion& motion);
     void move_block(Motion motion);
     void call(double label);
     void progress();
+    void label_found(double number, size_t start);
 
     std::string_view text_;
     size_t offset_ = 0; // of text_ in the program, when read in pieces
     size_t total_ = 0;
-    bool quiet_ = false; // no progress shown
     DinIsoUnits units_;
     PathBuilder& builder_;
     PathSink* path_; // the builder, or the pipeline to it
@@ -116,7 +118,10 @@ private:
 
     // The lines of a program that calls no subprogram, read ahead.
     void main_pass_in_order();
-    bool run_in_order();
+    // With find_labels, the batches' label lines go into the table, also
+    // after the program's end; false once a label can be called.
+    bool run_in_order(bool find_labels);
+    bool ended_ = false; // by M2, M30 or a limit
     std::unique_ptr<PipelinedPath> pieces_pipeline_;
 
     std::string line_;
@@ -142,15 +147,15 @@ private:
 
 void Program::progress()
 {
-    if (quiet_ || ++progress_counter_ <= 1000)
+    if (++progress_counter_ <= 1000)
         return;
     progress_counter_ = 0;
     const double share = total_ == 0 ? 0.0 : 100.0 * double(offset_ + read_pos_) / double(total_);
     port_.progress(static_cast<int>(share), 100);
 }
 
-// Whether the first G of a line, as read_diniso_line keeps it, has the code
-// "98" as written; read in the text itself.
+// Whether the first G of a line, as label_line reads it, has the code "98"
+// as written; read in the text itself.
 bool first_g_is_98(const char* from, const char* to)
 {
     const auto* g = static_cast<const char*>(std::memchr(from, 'G', static_cast<size_t>(to - from)));
@@ -190,28 +195,25 @@ void Program::label_prepass()
         }
         read_pos_ = read_diniso_line(text_, read_pos_, line_);
         progress();
-        const size_t g = line_.find('G');
-        if (g == std::string::npos)
-            continue;
-        size_t e = g + 1;
-        while (e < line_.size() && ((line_[e] >= '0' && line_[e] <= '9') || line_[e] == '.'))
-            ++e;
-        if (std::string_view(line_).substr(g, e - g) != "G98")
-            continue;
-        const size_t l = line_.find('L');
         double number = 0.0;
-        read_diniso_number(line_, l == std::string::npos ? 0 : l + 1, number);
-        if (number != 0.0) {
-            // A second label line before an end line takes the same entry.
-            // The table is full after 101 subprograms; the rest can't be
-            // called, which the user is told.
-            if (label_fill_ <= kTableLast)
-                labels_[static_cast<size_t>(label_fill_)] = Label {round_to_int32(number), read_pos_};
-            else
-                too_many_labels = true;
-        } else if (label_fill_ <= kTableLast) {
-            ++label_fill_;
-        }
+        if (label_line(line_, number))
+            label_found(number, read_pos_);
+    }
+}
+
+// A label line whose body starts at `start`.
+void Program::label_found(double number, size_t start)
+{
+    if (number != 0.0) {
+        // A second label line before an end line takes the same entry.
+        // The table is full after 101 subprograms; the rest can't be
+        // called, which the user is told.
+        if (label_fill_ <= kTableLast)
+            labels_[static_cast<size_t>(label_fill_)] = Label {round_to_int32(number), start};
+        else
+            too_many_labels = true;
+    } else if (label_fill_ <= kTableLast) {
+        ++label_fill_;
     }
 }
 
@@ -251,23 +253,14 @@ void Program::main_pass_in_order()
     // Large programs only: a small one is read before the threads would
     // have started.
     if (text_.size() < limits_.threads_from_bytes) {
-        run_in_order();
+        run_in_order(false);
         return;
     }
     PipelinedPath pipeline(builder_);
     path_ = &pipeline;
-    run_in_order();
+    run_in_order(false);
     path_ = &builder_;
     pipeline.finish();
-}
-
-void Program::prepass_piece(std::string_view piece, size_t offset)
-{
-    text_ = piece;
-    offset_ = offset;
-    quiet_ = true;
-    label_prepass();
-    quiet_ = false;
 }
 
 void Program::start_pieces()
@@ -282,7 +275,7 @@ bool Program::run_piece(std::string_view piece, size_t offset)
     text_ = piece;
     offset_ = offset;
     read_pos_ = 0;
-    return run_in_order();
+    return run_in_order(true);
 }
 
 void Program::finish_pieces()
@@ -293,7 +286,7 @@ void Program::finish_pieces()
     pieces_pipeline_.reset();
 }
 
-bool Program::run_in_order()
+bool Program::run_in_order(bool find_labels)
 {
     constexpr size_t kBatchBytes = 64 * 1024;
     const std::vector<size_t> bounds = line_batch_bounds(text_, kBatchBytes);
@@ -315,18 +308,27 @@ bool Program::run_in_order()
     for (LineBatch* batch = batches.take(); batch; batch = batches.take(), ++k) {
         if (!batch->read)
             read_line_batch(text_, bounds[k], bounds[k + 1], *batch);
-        for (const LineBatch::Line& line : batch->lines) {
+        if (find_labels && !batch->label_lines.empty()) {
+            for (const LineBatch::LabelLine& label : batch->label_lines)
+                label_found(label.number, batch->lines[label.line].end);
+            if (any_callable_label())
+                return false;
+        }
+        for (size_t n = 0; n < batch->lines.size() && !ended_; ++n) {
+            const LineBatch::Line& line = batch->lines[n];
             if (lines_run_ >= limits_.max_lines || path_->full()) {
                 too_long = true;
-                return false;
+                ended_ = true;
+                break;
             }
             read_pos_ = line.end;
             ++lines_run_;
             progress();
             words_ = std::span<const Word>(batch->words).subspan(line.first_word, line.word_count);
-            if (!words_.empty() && !run_line())
-                return false;
+            ended_ = !words_.empty() && !run_line();
         }
+        if (ended_ && !find_labels)
+            break;
     }
     return true;
 }
@@ -347,33 +349,34 @@ bool Program::subprogram_end_line()
     return true;
 }
 
-void Program::modal_word(std::string_view code, Motion& motion)
+void Program::modal_word(const Word& w, Motion& motion)
 {
-    if (code == "0")
+    auto code = [&w](std::string_view c) { return w.code_is(c); };
+    if (code("0"))
         motion = Motion::Rapid;
-    else if (code == "1")
+    else if (code("1"))
         motion = Motion::Linear;
-    else if (code == "2")
+    else if (code("2"))
         motion = Motion::ArcCw;
-    else if (code == "3")
+    else if (code("3"))
         motion = Motion::ArcCcw;
-    else if (code == "20" && units_.scale_mode == 2)
+    else if (code("20") && units_.scale_mode == 2)
         scale_ = 1016.0;
-    else if (code == "21" && units_.scale_mode == 2)
+    else if (code("21") && units_.scale_mode == 2)
         scale_ = 40.0;
-    else if (code == "90")
+    else if (code("90"))
         incremental_ = false;
-    else if (code == "91")
+    else if (code("91"))
         incremental_ = true;
-    else if (code == "90.1")
+    else if (code("90.1"))
         incremental_centres_ = false;
-    else if (code == "91.1")
+    else if (code("91.1"))
         incremental_centres_ = true;
-    else if (code == "17")
+    else if (code("17"))
         plane_ = 0;
-    else if (code == "18")
+    else if (code("18"))
         plane_ = 1;
-    else if (code == "19")
+    else if (code("19"))
         plane_ = 2;
     // Every other G word (G4, G40, G54, ...) changes nothing of the path.
 }
@@ -389,14 +392,14 @@ bool Program::run_line()
     for (const Word& w : words_) {
         switch (w.letter) {
         case 'G':
-            if (w.code == "98")
+            if (w.code_is("98"))
                 return subprogram_end_line();
             may_call = false;
-            modal_word(w.code, motion);
+            modal_word(w, motion);
             break;
         case 'M':
             may_call = false;
-            ends = ends || w.code == "2" || w.code == "30";
+            ends = ends || w.code_is("2") || w.code_is("30");
             break;
         case 'T':
             may_call = false;
@@ -594,82 +597,128 @@ DinIsoReport finish_din_iso(diniso::PathBuilder& path, const diniso::Program& pr
 // A program file read in pieces of whole lines, cleaned as the whole text
 // would be: a piece ends after the last line end that cleaning left (a line
 // end inside a comment is none), and what follows it starts the next piece.
+// The next piece is read and cleaned on a thread of its own while the one
+// handed out is carried out, into a second buffer.
 class ProgramPieces {
 public:
     ProgramPieces(QFile& file, const DinIsoLimits& limits)
         : file_(file), piece_bytes_(std::max<size_t>(limits.piece_bytes, 1)),
           threads_from_bytes_(limits.threads_from_bytes)
     { }
+    ~ProgramPieces()
+    {
+        if (ahead_.joinable())
+            ahead_.join();
+    }
+    ProgramPieces(const ProgramPieces&) = delete;
+    ProgramPieces& operator=(const ProgramPieces&) = delete;
 
     // The next piece and where it starts in the program; false at the end
-    // of the file or on a read error (failed() tells which).
+    // of the file or on a read error (failed() tells which). The piece
+    // handed out before is no longer needed.
     bool next(std::string_view& piece, size_t& offset)
     {
-        // Drop the piece handed out before.
-        buffer_.erase(0, handed_);
+        if (ahead_.joinable()) {
+            ahead_.join();
+            if (error_)
+                std::rethrow_exception(std::exchange(error_, nullptr));
+        } else if (!started_) {
+            started_ = true;
+            ready_ = prepare();
+        }
+        if (!ready_)
+            return false;
+        std::swap(buffer_, prepared_);
+        handed_ = prepared_piece_;
+        piece = std::string_view(buffer_.data(), handed_);
+        offset = prepared_offset_;
+        ahead_ = std::thread([this] {
+            try {
+                ready_ = prepare();
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+        });
+        return true;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    // The piece after the one handed out, from the rest of its buffer on,
+    // into prepared_; false at the end of the file or on a read error.
+    bool prepare()
+    {
+        prepared_.assign(buffer_, handed_);
         offset_ += handed_;
         cleaned_ -= handed_;
-        handed_ = 0;
         for (;;) {
             if (!at_end_) {
                 // Whole raw lines are cleaned once they are in.
-                const size_t had = buffer_.size();
-                buffer_.resize(had + piece_bytes_);
-                const qint64 n = file_.read(buffer_.data() + had, static_cast<qint64>(piece_bytes_));
+                const size_t had = prepared_.size();
+                prepared_.resize(had + piece_bytes_);
+                const qint64 n = file_.read(prepared_.data() + had, static_cast<qint64>(piece_bytes_));
                 if (n < 0) {
                     failed_ = true;
                     return false;
                 }
-                buffer_.resize(had + static_cast<size_t>(n));
+                prepared_.resize(had + static_cast<size_t>(n));
                 at_end_ = n == 0;
             }
-            size_t raw_end = buffer_.size();
+            size_t raw_end = prepared_.size();
             if (!at_end_) {
-                const size_t lf = buffer_.rfind('\n');
+                const size_t lf = prepared_.rfind('\n');
                 raw_end = lf == std::string::npos || lf < cleaned_ ? cleaned_ : lf + 1;
             }
             if (raw_end > cleaned_) {
                 // The new whole lines, from where cleaning stopped.
                 const size_t n = raw_end - cleaned_;
-                in_comment_ = diniso::clean_text(buffer_.data() + cleaned_, n,
-                                                 n < threads_from_bytes_ ? 1 : usable_cores(),
-                                                 in_comment_);
+                in_comment_ = diniso::clean_text(prepared_.data() + cleaned_, n,
+                                                 n < threads_from_bytes_ ? 1 : usable_cores(), in_comment_);
                 cleaned_ = raw_end;
             }
             size_t end = cleaned_;
             if (!at_end_) {
-                const size_t lf = std::string_view(buffer_.data(), cleaned_).rfind('\n');
+                const size_t lf = std::string_view(prepared_.data(), cleaned_).rfind('\n');
                 end = lf == std::string::npos ? 0 : lf + 1;
             }
-            if (end > 0 || (at_end_ && buffer_.empty())) {
+            if (end > 0 || (at_end_ && prepared_.empty())) {
                 if (end == 0)
                     return false; // nothing left
-                handed_ = end;
-                piece = std::string_view(buffer_.data(), end);
-                offset = offset_;
+                prepared_piece_ = end;
+                prepared_offset_ = offset_;
                 return true;
             }
             // No line ends yet: a line (or a comment) longer than a piece.
         }
     }
-    bool failed() const { return failed_; }
 
-private:
     QFile& file_;
     size_t piece_bytes_;
     size_t threads_from_bytes_;
-    std::string buffer_;  // cleaned_ bytes cleaned, then raw ones
+    // The piece handed out (handed_ bytes) and what follows it in the file,
+    // as far as it was read.
+    std::string buffer_;
+    size_t handed_ = 0;
+    // The next piece (prepared_piece_ bytes at prepared_offset_ in the
+    // program), with what follows it: cleaned_ bytes cleaned, then raw ones.
+    std::string prepared_;
+    size_t prepared_piece_ = 0;
+    size_t prepared_offset_ = 0;
     size_t cleaned_ = 0;
-    size_t handed_ = 0;   // the piece handed out, at the buffer's start
-    size_t offset_ = 0;   // of the buffer in the program
+    size_t offset_ = 0; // of prepared_ in the program
     bool in_comment_ = false;
     bool at_end_ = false;
     bool failed_ = false;
+    // The thread that prepares the next piece, and what it found.
+    std::thread ahead_;
+    bool started_ = false;
+    bool ready_ = false;
+    std::exception_ptr error_;
 };
 
 // A large program that calls no subprogram is read in pieces instead of
-// being held whole: each piece is searched for labels and then carried
-// out. False, with nothing changed, when the file is no such program (a
+// being held whole: each piece is carried out, its label lines found on the
+// way. False, with nothing changed, when the file is no such program (a
 // label that can be called turns up, even after the program's end, or the
 // file cannot be read); the whole text is read then.
 bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units, ImportTarget& target,
@@ -687,12 +736,9 @@ bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units
     std::string_view piece;
     size_t offset = 0;
     program.start_pieces();
-    bool running = true;
     while (pieces.next(piece, offset)) {
-        program.prepass_piece(piece, offset);
-        if (program.any_callable_label())
+        if (!program.run_piece(piece, offset))
             return false;
-        running = running && program.run_piece(piece, offset);
     }
     if (pieces.failed())
         return false;

@@ -2,12 +2,17 @@
 // runs and the words of a line.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #include "formats/diniso_internal.h"
 #include "platform/ordered_jobs.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvida::diniso {
 
@@ -35,6 +40,40 @@ constexpr std::array<bool, 256> kSpecial = [] {
 
 namespace {
 
+#if defined(__SSE2__)
+// The 16 bytes from p up to the first comment mark ("(", ")", ";", "%"),
+// cleaned (Write) or followed as clean_range's loop does byte by byte: the
+// blanks and line ends among them tell whether a line is still at its
+// start. How many bytes that is (16: no mark). With Write, the letters of
+// all 16 become upper case: whatever lies after the mark ends up in upper
+// case or blanked, so that is no harm.
+template <bool Write>
+unsigned plain_bytes(char* p, bool& line_start)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto is = [&v](unsigned char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c))); };
+    const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    const unsigned marks = mask(_mm_or_si128(_mm_or_si128(is('('), is(')')), _mm_or_si128(is(';'), is('%'))));
+    const unsigned n = marks == 0 ? 16 : static_cast<unsigned>(std::countr_zero(marks));
+    const unsigned before_mark = (1u << n) - 1;
+    if constexpr (Write) {
+        // a..z (bytes above 127 compare as negative) and ä ö ü.
+        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+        const __m128i umlaut = _mm_or_si128(_mm_or_si128(is(228), is(246)), is(252));
+        const __m128i upper = _mm_sub_epi8(v, _mm_and_si128(_mm_or_si128(lower, umlaut), _mm_set1_epi8(32)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), upper);
+    }
+    const unsigned line_ends = mask(is('\n')) & before_mark;
+    const unsigned blanks = mask(_mm_or_si128(_mm_or_si128(is(' '), is('\t')), _mm_or_si128(is('\r'), is('\n'))));
+    const unsigned others = ~blanks & before_mark;
+    // At a line's start after them: a line end after the last other byte
+    // (the two masks share no bit, so the higher one has the later byte).
+    line_start = others == 0 ? line_start || line_ends != 0 : line_ends > others;
+    return n;
+}
+#endif
+
 // Cleans text[p, end) (Write) or only follows it, from a line start inside
 // or outside a parenthesised comment; whether it ends inside one.
 template <bool Write>
@@ -55,6 +94,14 @@ bool clean_range(char* p, char* const end, bool in_paren)
     }
     bool line_start = !in_paren; // only blanks so far on this line
     while (p < end) {
+#if defined(__SSE2__)
+        if (end - p >= 16) {
+            const unsigned n = plain_bytes<Write>(p, line_start);
+            p += n;
+            if (n == 16)
+                continue;
+        }
+#endif
         const auto c = static_cast<unsigned char>(*p);
         if (!kSpecial[c]) {
             if constexpr (Write)
@@ -122,10 +169,12 @@ bool clean_text(char* const base, size_t size, unsigned threads, bool in_comment
         for (size_t k = 0; const JobResult* r = follow.take(); ++k)
             ends_in_paren[k] = static_cast<char>(r->status);
     }
-    std::vector<char> starts_in_paren(stretches, 0);
-    if (stretches > 0)
-        starts_in_paren[0] = static_cast<char>(in_comment);
-    for (size_t k = 0; k + 1 < stretches; ++k) {
+    // Where each stretch starts, and where the last one ends: followed in
+    // the text as it is, before any of it is cleaned (a cleaned comment has
+    // no closing parenthesis any more).
+    std::vector<char> starts_in_paren(stretches + 1, 0);
+    starts_in_paren[0] = static_cast<char>(in_comment);
+    for (size_t k = 0; k < stretches; ++k) {
         const auto [from, to] = range(k);
         starts_in_paren[k + 1] =
             starts_in_paren[k] ? static_cast<char>(clean_range<false>(from, to, true)) : ends_in_paren[k];
@@ -139,14 +188,32 @@ bool clean_text(char* const base, size_t size, unsigned threads, bool in_comment
         },
         threads);
     while (clean.take()) { }
-    if (stretches == 0)
-        return in_comment;
-    const auto [from_last, to_last] = range(stretches - 1);
-    return starts_in_paren[stretches - 1] ? clean_range<false>(from_last, to_last, true)
-                                          : ends_in_paren[stretches - 1] != 0;
+    return starts_in_paren[stretches] != 0;
 }
 
 namespace {
+
+// The bytes a line keeps: 34..125 (blanks, tabs, CR and control bytes go).
+constexpr std::array<uint8_t, 256> kKept = [] {
+    std::array<uint8_t, 256> t {};
+    for (int c = 34; c <= 125; ++c)
+        t[static_cast<size_t>(c)] = 1;
+    return t;
+}();
+
+// The kept bytes of from[0, length) written to dst; how many. Every byte is
+// copied and the write position moves on only for the kept ones: no branch
+// per byte.
+size_t keep_bytes(const char* from, size_t length, char* dst)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(from[i]);
+        dst[kept] = static_cast<char>(c);
+        kept += kKept[c];
+    }
+    return kept;
+}
 
 // The kept bytes of the line from `start` appended to out; the position
 // after its LF, or the length.
@@ -158,18 +225,9 @@ size_t append_diniso_line(std::string_view text, size_t start, std::string& out)
     const size_t rest = text.size() - start;
     const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
     const size_t length = lf ? static_cast<size_t>(lf - from) : rest;
-    // Every byte is copied and the write position moves on only for the kept
-    // ones: no branch per byte.
     const size_t at = out.size();
     out.resize(at + length);
-    char* dst = out.data() + at;
-    size_t kept = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(from[i]);
-        dst[kept] = static_cast<char>(c);
-        kept += static_cast<size_t>(c >= 34 && c <= 125);
-    }
-    out.resize(at + kept);
+    out.resize(at + keep_bytes(from, length, out.data() + at));
     return lf ? start + length + 1 : text.size();
 }
 
@@ -187,10 +245,16 @@ bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
 }
-bool in_number_run(char c)
-{
-    return is_digit(c) || c == '-' || c == '+' || c == '=' || c == ',' || c == '.';
-}
+
+// Bytes of a number run: digits, "-", "+", "=", ",", ".".
+constexpr std::array<bool, 256> kNumberRun = [] {
+    std::array<bool, 256> t {};
+    for (unsigned char c : {'-', '+', '=', ',', '.'})
+        t[c] = true;
+    for (unsigned char c = '0'; c <= '9'; ++c)
+        t[c] = true;
+    return t;
+}();
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -223,95 +287,209 @@ private:
     bool exact_ = true;
 };
 
-} // namespace
-
-size_t read_diniso_number(std::string_view line, size_t start, double& value)
+// The number run s[start, end) read as "," decimal text: "=" dropped, "."
+// taken as ",", an optional sign, whole digits, then the fraction after the
+// first separator; anything else ends the value (1.2.3 gives 1.2, 5-3
+// gives 5). A leading "+" is a sign, as controllers read X+10.5. Calls
+// digit(c) for every digit of the value and point() at its separator;
+// whether the value is negative.
+template <typename Digit, typename Point>
+bool walk_number(const char* s, size_t start, size_t end, Digit&& digit, Point&& point)
 {
-    value = 0.0;
-    size_t end = start;
-    while (end < line.size() && in_number_run(line[end]))
-        ++end;
-    if (end == start)
-        return std::string_view::npos;
-    // The run read as "," decimal text: "=" dropped, "." taken as ",", an
-    // optional sign, whole digits, then the fraction after the first
-    // separator; anything else ends the value (1.2.3 gives 1.2, 5-3 gives 5).
-    // A leading "+" is a sign, as controllers read X+10.5.
-    // "0", the digits and one point fit in the run's length + 1 bytes: the
-    // buffer on the stack holds every number a post-processor writes.
-    char small[64];
-    std::string large;
-    char* plain = small;
-    if (end - start + 1 > sizeof small) {
-        large.resize(end - start + 1);
-        plain = large.data();
-    }
-    size_t length = 0;
-    plain[length++] = '0';
     size_t i = start;
     auto peek = [&] {
-        while (i < end && line[i] == '=')
+        while (i < end && s[i] == '=')
             ++i;
-        return i < end ? line[i] : '\0';
+        return i < end ? s[i] : '\0';
     };
     const bool negative = peek() == '-';
     if (negative || peek() == '+')
         ++i;
-    DecimalValue decimal;
-    while (is_digit(peek())) {
-        decimal.digit(line[i]);
-        plain[length++] = line[i++];
-    }
+    while (is_digit(peek()))
+        digit(s[i++]);
     if (const char c = peek(); c == ',' || c == '.') {
         ++i;
-        decimal.point();
-        plain[length++] = '.';
-        while (is_digit(peek())) {
-            decimal.digit(line[i]);
-            plain[length++] = line[i++];
+        point();
+        while (is_digit(peek()))
+            digit(s[i++]);
+    }
+    return negative;
+}
+
+// The value of the number run s[start, end). Out of line: the few runs that
+// need it would otherwise weigh on every number's reading.
+[[gnu::noinline]] double number_value(const char* s, size_t start, size_t end)
+{
+    DecimalValue decimal;
+    const bool negative =
+        walk_number(s, start, end, [&](char c) { decimal.digit(c); }, [&] { decimal.point(); });
+    double v = 0.0;
+    if (!decimal.exact(v)) {
+        // "0", the digits and one point fit in the run's length + 1 bytes:
+        // the buffer on the stack holds every number a post-processor
+        // writes.
+        char small[64];
+        std::string large;
+        char* plain = small;
+        if (end - start + 1 > sizeof small) {
+            large.resize(end - start + 1);
+            plain = large.data();
+        }
+        size_t length = 0;
+        plain[length++] = '0';
+        walk_number(s, start, end, [&](char c) { plain[length++] = c; }, [&] { plain[length++] = '.'; });
+        std::from_chars(plain, plain + length, v);
+    }
+    return negative ? -v : v;
+}
+
+// The end of the number run from `start` in s[0, size).
+size_t number_run_end(const char* s, size_t start, size_t size)
+{
+    while (start < size && kNumberRun[static_cast<unsigned char>(s[start])])
+        ++start;
+    return start;
+}
+
+// The number run from `start` in s[0, size): its end (`start` for an empty
+// run, value 0) and its value. Most runs are an optional sign, at most 15
+// digits and one separator: read in one go, their value is exact as
+// DecimalValue has it. Every other run ("=" in it, more digits) is read by
+// number_value.
+size_t read_number(const char* s, size_t start, size_t size, double& value)
+{
+    size_t i = start;
+    const bool negative = i < size && s[i] == '-';
+    if (i < size && (s[i] == '-' || s[i] == '+'))
+        ++i;
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    while (i < size && is_digit(s[i])) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(s[i++] - '0');
+        ++digits;
+    }
+    if (i < size && (s[i] == '.' || s[i] == ',')) {
+        ++i;
+        while (i < size && is_digit(s[i])) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(s[i++] - '0');
+            ++digits;
+            ++fraction;
         }
     }
-    double v = 0.0;
-    if (!decimal.exact(v))
-        std::from_chars(plain, plain + length, v);
+    // Where the reading stopped is the first byte it did not take: an "="
+    // there is one that number_value would pass over.
+    const size_t end = number_run_end(s, i, size);
+    if (end == start) {
+        value = 0.0;
+        return start;
+    }
+    if (digits > 15 || (i < size && s[i] == '=')) {
+        value = number_value(s, start, end);
+        return end;
+    }
+    // Below 10^15: the signed conversion is one instruction and exact. The
+    // sign is set without a branch (-v flips the same bit): signs follow no
+    // pattern a branch could learn.
+    const double v = static_cast<double>(static_cast<int64_t>(mantissa)) / kPowersOfTen[fraction];
     value = negative ? -v : v;
     return end;
 }
 
+} // namespace
+
+size_t read_diniso_number(std::string_view line, size_t start, double& value)
+{
+    const size_t end = read_number(line.data(), start, line.size(), value);
+    return end == start ? std::string_view::npos : end;
+}
+
 namespace {
 
-// The words of a line appended to `words`.
-void append_words(std::string_view line, std::vector<Word>& words)
+enum class Split {
+    Words,
+    LabelCandidate, // the first G word's code as written is "98"
+    NeedsKeptLine,  // only for a line as it is in the text: see append_words
+};
+
+// The words of the line s[0, size) appended to `words`. With InText the line
+// is as it is in the text, with the bytes it does not keep: its words are
+// read in place as long as no word runs on over such a byte ("X 1.5",
+// "G0 1"); where one would, NeedsKeptLine says so and the words added are
+// the caller's to drop.
+template <bool InText>
+Split append_words(const char* s, size_t size, std::vector<Word>& words)
 {
+    bool first_g_98 = false, g_seen = false;
     size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
+    while (i < size) {
+        const char c = s[i];
         if (c < 'A' || c > 'Z') {
             ++i;
             continue;
         }
-        Word w;
+        // Filled where it lies: a word built aside and copied in as a whole
+        // costs a stall on every word.
+        Word& w = words.emplace_back();
         w.letter = c;
         const size_t after_letter = i + 1;
         size_t next = after_letter;
         if (c == 'N' || c == 'M' || c == 'T' || c == 'G') {
             size_t e = after_letter;
-            while (e < line.size() && (is_digit(line[e]) || line[e] == '.'))
-                ++e;
-            std::string_view code = line.substr(after_letter, e - after_letter);
-            while (code.size() > 1 && code.front() == '0')
-                code.remove_prefix(1);
-            w.code = code;
+            uint64_t mantissa = 0;
+            unsigned digits = 0, points = 0, fraction = 0;
+            for (; e < size; ++e) {
+                const char d = s[e];
+                if (is_digit(d)) {
+                    mantissa = mantissa * 10 + static_cast<uint64_t>(d - '0');
+                    ++digits;
+                    fraction += points;
+                } else if (d == '.') {
+                    ++points;
+                } else {
+                    break;
+                }
+            }
+            if (c == 'G' && !g_seen) {
+                g_seen = true;
+                first_g_98 = e - after_letter == 2 && s[after_letter] == '9' && s[after_letter + 1] == '8';
+            }
+            size_t from = after_letter;
+            while (e - from > 1 && s[from] == '0')
+                ++from;
+            w.set_code(std::string_view(s + from, e - from));
             next = e;
+            // Where the number run ends with the code, the code is the
+            // number too ("N120", "G1"): with one point at most and 15
+            // digits, its value as read_number gives it.
+            if (e > after_letter && points <= 1 && digits <= 15 &&
+                (e == size || !kNumberRun[static_cast<unsigned char>(s[e])])) {
+                w.value = static_cast<double>(static_cast<int64_t>(mantissa)) / kPowersOfTen[fraction];
+                w.has_value = true;
+            }
         }
-        const size_t end = read_diniso_number(line, after_letter, w.value);
-        if (end != std::string_view::npos) {
-            w.has_value = true;
-            next = std::max(next, end);
+        if (!w.has_value) {
+            const size_t end = read_number(s, after_letter, size, w.value);
+            if (end != after_letter) {
+                w.has_value = true;
+                next = std::max(next, end);
+            }
         }
-        words.push_back(w);
+        if constexpr (InText) {
+            // The code and the number run both end at `next` (the run takes
+            // every byte of a code). Where that is a byte the line does not
+            // keep and the next kept byte could go on with the run, the
+            // kept line reads otherwise.
+            if (next < size && !kKept[static_cast<unsigned char>(s[next])]) {
+                size_t q = next + 1;
+                while (q < size && !kKept[static_cast<unsigned char>(s[q])])
+                    ++q;
+                if (q < size && kNumberRun[static_cast<unsigned char>(s[q])])
+                    return Split::NeedsKeptLine;
+            }
+        }
         i = next;
     }
+    return first_g_98 ? Split::LabelCandidate : Split::Words;
 }
 
 } // namespace
@@ -319,28 +497,53 @@ void append_words(std::string_view line, std::vector<Word>& words)
 void split_words(std::string_view line, std::vector<Word>& words)
 {
     words.clear();
-    append_words(line, words);
+    append_words<false>(line.data(), line.size(), words);
+}
+
+bool label_line(std::string_view line, double& number)
+{
+    number = 0.0;
+    const size_t g = line.find('G');
+    if (g == std::string_view::npos)
+        return false;
+    size_t e = g + 1;
+    while (e < line.size() && (is_digit(line[e]) || line[e] == '.'))
+        ++e;
+    if (line.substr(g, e - g) != "G98")
+        return false;
+    const size_t l = line.find('L');
+    read_diniso_number(line, l == std::string_view::npos ? 0 : l + 1, number);
+    return true;
 }
 
 void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch& batch)
 {
-    batch.chars.clear();
     batch.words.clear();
     batch.lines.clear();
-    // First every line's bytes, so that chars no longer moves when the
-    // words point into it.
-    batch.chars.reserve(end - begin);
-    std::vector<size_t> starts;
+    batch.label_lines.clear();
     for (size_t pos = begin; pos < end;) {
-        starts.push_back(batch.chars.size());
-        pos = append_diniso_line(text, pos, batch.chars);
-        batch.lines.push_back(LineBatch::Line {pos, 0, 0});
-    }
-    starts.push_back(batch.chars.size());
-    for (size_t k = 0; k < batch.lines.size(); ++k) {
-        batch.lines[k].first_word = batch.words.size();
-        append_words(std::string_view(batch.chars).substr(starts[k], starts[k + 1] - starts[k]), batch.words);
-        batch.lines[k].word_count = batch.words.size() - batch.lines[k].first_word;
+        const char* from = text.data() + pos;
+        const size_t rest = text.size() - pos;
+        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
+        const size_t length = lf ? static_cast<size_t>(lf - from) : rest;
+        pos = lf ? pos + length + 1 : text.size();
+        const size_t first_word = batch.words.size();
+        // Most lines are split where they are; the others, and label lines,
+        // from their kept bytes in a buffer that stays in the cache.
+        Split split = append_words<true>(from, length, batch.words);
+        if (split != Split::Words) {
+            if (batch.kept.size() < length)
+                batch.kept.resize(length);
+            const size_t kept = keep_bytes(from, length, batch.kept.data());
+            if (split == Split::NeedsKeptLine) {
+                batch.words.resize(first_word);
+                split = append_words<false>(batch.kept.data(), kept, batch.words);
+            }
+            double number = 0.0;
+            if (split == Split::LabelCandidate && label_line(std::string_view(batch.kept.data(), kept), number))
+                batch.label_lines.push_back(LineBatch::LabelLine {batch.lines.size(), number});
+        }
+        batch.lines.push_back(LineBatch::Line {pos, first_word, batch.words.size() - first_word});
     }
 }
 

@@ -39,15 +39,18 @@ void Fraes::create_job_controls()
     time_frame = new QFrame(this);
     time_frame->setObjectName(QStringLiteral("time_frame"));
     time_frame->setFrameShape(QFrame::StyledPanel);
-    time_frame->setGeometry(316, 232, 156, 90);
+    // Wider than the old layout's frame, into the free room on its right:
+    // "Gesamtzeit:" with the "--- : ---- : ---" of no run or a total of
+    // hours did not fit the old width.
+    time_frame->setGeometry(316, 232, 220, 90);
     total_time = new QLabel(kTotalPrefix + program_.document.job_time_text, time_frame);
     total_time->setObjectName(QStringLiteral("total_time"));
-    total_time->setGeometry(6, 6, 146, 20);
+    total_time->setGeometry(6, 6, 208, 20);
     job_clock->setParent(time_frame);
-    job_clock->setGeometry(6, 30, 146, 20);
+    job_clock->setGeometry(6, 30, 208, 20);
     time_ok_button = new QPushButton(QStringLiteral("OK"), time_frame);
     time_ok_button->setObjectName(QStringLiteral("time_ok_button"));
-    time_ok_button->setGeometry(96, 56, 52, 26);
+    time_ok_button->setGeometry(160, 56, 52, 26);
     time_frame->hide();
 
     // The prompt of a manual infeed: the operator feeds Z by hand (the
@@ -56,14 +59,15 @@ void Fraes::create_job_controls()
     infeed_frame = new QFrame(this);
     infeed_frame->setObjectName(QStringLiteral("infeed_frame"));
     infeed_frame->setFrameShape(QFrame::Box);
-    infeed_frame->setGeometry(316, 232, 156, 90);
+    // Over the time frame, as wide: none of the times shows beside it.
+    infeed_frame->setGeometry(time_frame->geometry());
     auto* infeed_title = new QLabel(QStringLiteral("manuelle Zustellung"), infeed_frame);
-    infeed_title->setGeometry(6, 6, 146, 20);
+    infeed_title->setGeometry(6, 6, 208, 20);
     auto* infeed_ask = new QLabel(QStringLiteral("Bitte bestätigen"), infeed_frame);
-    infeed_ask->setGeometry(6, 30, 146, 20);
+    infeed_ask->setGeometry(6, 30, 208, 20);
     infeed_ok_button = new QPushButton(QStringLiteral("OK"), infeed_frame);
     infeed_ok_button->setObjectName(QStringLiteral("infeed_ok_button"));
-    infeed_ok_button->setGeometry(96, 56, 52, 26);
+    infeed_ok_button->setGeometry(time_ok_button->geometry());
     infeed_frame->hide();
     connect(infeed_ok_button, &QPushButton::clicked, this, [this] { program_.fraes.warte_OK = true; });
 

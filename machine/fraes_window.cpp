@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTime>
 #include <QTimer>
 #include <cmath>
@@ -34,6 +35,13 @@ namespace {
 QPointer<Fraes> g_window;
 
 const QString kTitle = QStringLiteral("Fräsen");
+
+// The caption's runs of blanks broke it into lines on the old window's
+// narrow button; on one line it is wider than the button's place.
+QString caption_lines(const QString& caption)
+{
+    return caption.split(QRegularExpression(QStringLiteral(" {2,}")), Qt::SkipEmptyParts).join(QLatin1Char('\n'));
+}
 
 QString setting_or(const QString& given, const QString& fallback)
 {
@@ -169,7 +177,7 @@ void Fraes::create_controls()
     start_button = new QPushButton(QStringLiteral("Frässtart"), this);
     start_button->setObjectName(QStringLiteral("start_button"));
     start_button->setGeometry(326, 14, 146, 48);
-    contour_button = new QPushButton(QStringLiteral("   selektierte Kontur    Fräsen"), this);
+    contour_button = new QPushButton(caption_lines(QStringLiteral("   selektierte Kontur    Fräsen")), this);
     contour_button->setObjectName(QStringLiteral("contour_button"));
     contour_button->setGeometry(326, 68, 146, 48);
     jog_frame = page_frame(this, "jog_frame", QRect(8, 124, 230, 100));

@@ -21,6 +21,13 @@ JobOptionsPages::JobOptionsPages(QWidget* parent, const QRect& area, QFrame* opt
         tabs->addTab(QString::fromUtf16(text));
     tabs->setDrawBase(false);
     tabs->setExpanding(false);
+    // The four tabs side by side within the page's width: with the style's
+    // wide tab margins the last one went behind scroll arrows.
+    tabs->setUsesScrollButtons(false);
+    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 6px; margin-right: 1px; border: 1px solid "
+                                       "palette(mid); border-bottom: none; background: palette(button); }"
+                                       "QTabBar::tab:selected { background: palette(base); }"
+                                       "QTabBar::tab:!selected { margin-top: 2px; }"));
     const int strip = 24;
     tabs->setGeometry(area.x(), area.y(), area.width(), strip);
     const QRect page_area(area.x(), area.y() + strip, area.width(), area.height() - strip);

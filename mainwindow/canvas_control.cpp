@@ -8,8 +8,8 @@
 #include "canvas/widget/canvas_widget.h"
 #include "mainwindow/drawing_control.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/toolbar_widgets.h"
 #include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/ext_list_view.h"
 #include "sidelists/object_list.h"
 
@@ -97,10 +97,10 @@ bool run_canvas_control_line(Form1& main, const std::string& line)
             << e.transform_scale_y;
         answer(out.str());
     } else if (word == "objects") {
-        int32_t n = 0;
-        for (int32_t p = 0; p <= m.last_object_index; ++p)
-            n += m.is_live(m.slot_at(p));
-        answer("objects " + std::to_string(n));
+        // Every position of the drawing order holds a live object (a check
+        // per position was a pass over the order each: minutes on a large
+        // drawing).
+        answer("objects " + std::to_string(m.object_count()));
     } else {
         return run_drawing_control_line(main, line);
     }

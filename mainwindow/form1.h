@@ -249,6 +249,8 @@ private:
     void canvas_wheel(int rotation, QPoint global);
     void show_color_flyout();
     void after_document_start();
+    // Runs New or Open with the canvas drawn once, at the end.
+    void with_one_redraw(const std::function<void()>& command);
     bool command_event(QObject* watched, QEvent* event);
     void Form_Unload();
     void create_parts();

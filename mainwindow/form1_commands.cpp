@@ -572,6 +572,10 @@ void Form1::after_document_start()
     // The canvas mode of the drawing before ends with it: a reference-point
     // pick's view buttons or the transform frame's bar would stay.
     end_modes_for_new_drawing(c);
+    // A shape's bar shows an object of the drawing before, which the next
+    // drawing does not hold.
+    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
+    c.editor.property_bar_open = false;
     program_.view.view.view_plane = 0;
     c.canvas().zoom_to_fit();
     // Open enables the CAD toolbar before it reads; a DIN/ISO program then

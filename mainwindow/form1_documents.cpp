@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFrame>
 
+#include "canvas/widget/canvas_widget.h"
 #include "document/drawing_file.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
@@ -158,8 +159,7 @@ int32_t Form1::DocumentLink::read(int file_type, const QString& path)
 
 bool Form1::DocumentLink::write_drawing(const QString& path)
 {
-    return form &&
-        save_drawing_file(path, form->program_.drawing_targets(), *form->progress_port_);
+    return form && save_drawing_file(path, form->program_.drawing_targets(), *form->progress_port_);
 }
 
 void Form1::document_state_changed()
@@ -177,19 +177,40 @@ void Form1::document_state_changed()
 
 void Form1::mnuNeu_Click()
 {
-    if (!documents_->new_document())
-        return;
-    // A new drawing has no undo steps.
-    program_.model_hooks.undo_commands.enable_undo(false);
-    program_.model_hooks.undo_commands.enable_redo(false);
-    hide_frames(*commands_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
-    after_document_start();
+    with_one_redraw([this] {
+        if (!documents_->new_document())
+            return;
+        // A new drawing has no undo steps.
+        program_.model_hooks.undo_commands.enable_undo(false);
+        program_.model_hooks.undo_commands.enable_redo(false);
+        after_document_start();
+    });
 }
 
 void Form1::mnuOeffnen_Click()
 {
-    if (documents_->open_document())
-        after_document_start();
+    with_one_redraw([this] {
+        if (documents_->open_document())
+            after_document_start();
+    });
+}
+
+void Form1::with_one_redraw(const std::function<void()>& command)
+{
+    // The reader fits the view, the document's notifications redraw and the
+    // start of the drawing fits once more: each a pass over every object,
+    // four of them for one drawing to show.
+    CanvasRenderer& r = canvas_->renderer();
+    r.hold_redraws();
+    struct Release {
+        Form1* form;
+        ~Release()
+        {
+            if (form->canvas_->renderer().release_redraws())
+                form->redraw_canvas();
+        }
+    } release {this};
+    command();
 }
 
 void Form1::mnuSpeichern_Click()

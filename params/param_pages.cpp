@@ -1,6 +1,8 @@
 // The page tables of the parameter dialog, and the stored places they name.
 #include "params/param_pages.h"
 
+#include <QSet>
+
 namespace korvida {
 
 namespace {
@@ -352,7 +354,8 @@ const ParamControl kMacro[] = {
 };
 
 // --- "Ein- und Ausgänge": the shown port's controls, stored in the I/O
-// staging table (which the parameter texts are rebuilt from). The text fields
+// staging table (which the parameter texts are rebuilt from). The names and
+// units start empty: the user names the pins. The text fields
 // in the order Tab walks them. The frame "Eingänge": a row per pin (number,
 // name, logic, shown in the milling window), the whole-port switch, the
 // scaled input; "Ausgänge" likewise, with the manual switch.
@@ -378,7 +381,6 @@ const ParamControl kIo[] = {
      .controls = all<&M::input_names>,
      .caption = "Bezeichnung",
      .rule = &RULE_PLAIN,
-     .initial = "Text27",
      .stored = {S::IoEntry, 0},
      .max_length = 15,
      .place = {.frame = 1, .row = 1, .column = 1, .head = HeadAt::Above, .head_follows = &M::input_pin_heads}},
@@ -386,7 +388,6 @@ const ParamControl kIo[] = {
      .controls = all<&M::output_names>,
      .caption = "Bezeichnung",
      .rule = &RULE_PLAIN,
-     .initial = "Text28",
      .stored = {S::IoEntry, 24},
      .max_length = 15,
      .place = {.frame = 2, .row = 1, .column = 1, .head = HeadAt::Above, .head_follows = &M::output_pin_heads}},
@@ -394,7 +395,6 @@ const ParamControl kIo[] = {
      .controls = all<&M::input_scale_name>,
      .caption = "Bezeichnung",
      .rule = &RULE_PLAIN,
-     .initial = "Text29",
      .stored = {S::IoEntry, 56},
      .max_length = 15,
      .place = {.frame = 1, .row = 11, .column = 1, .head = HeadAt::Above, .head_follows = &M::input_scale_heads}},
@@ -412,7 +412,6 @@ const ParamControl kIo[] = {
      .controls = all<&M::input_scale_unit>,
      .caption = "Einheit",
      .rule = &RULE_PLAIN,
-     .initial = "Text31",
      .stored = {S::IoEntry, 58},
      .max_length = 8,
      .place = {.frame = 1, .row = 11, .column = 3, .head = HeadAt::Above, .head_follows = &M::input_scale_heads}},
@@ -420,7 +419,6 @@ const ParamControl kIo[] = {
      .controls = all<&M::output_scale_name>,
      .caption = "Bezeichnung",
      .rule = &RULE_PLAIN,
-     .initial = "Text29",
      .stored = {S::IoEntry, 61},
      .max_length = 15,
      .place = {.frame = 2, .row = 11, .column = 0, .head = HeadAt::Above, .head_follows = &M::output_scale_heads}},
@@ -438,7 +436,6 @@ const ParamControl kIo[] = {
      .controls = all<&M::output_scale_unit>,
      .caption = "Einheit",
      .rule = &RULE_PLAIN,
-     .initial = "Text31",
      .stored = {S::IoEntry, 63},
      .max_length = 8,
      .place = {.frame = 2, .row = 11, .column = 2, .head = HeadAt::Above, .head_follows = &M::output_scale_heads}},
@@ -704,6 +701,20 @@ QString initial_value(const ParamControl& row, size_t e)
     const QStringList parts = QString::fromUtf8(row.initial).split(QLatin1Char('|'));
     const QString v = parts[static_cast<qsizetype>(std::min<size_t>(e, static_cast<size_t>(parts.size()) - 1))];
     return v.contains(QLatin1String("%1")) ? v.arg(e + 1) : v;
+}
+
+bool is_old_field_id(const QString& text)
+{
+    static const QSet<QString> ids = [] {
+        QSet<QString> found;
+        ParamDialogModel m;
+        for (const ParamPageTable& page : param_page_tables())
+            for (const ParamControl& row : page.controls)
+                if (!row.controls(m).texts.empty())
+                    found.insert(QString::fromLatin1(row.old_id));
+        return found;
+    }();
+    return ids.contains(text.trimmed());
 }
 
 QString* stored_text(ParamTexts& p, const StoredSlot& s, size_t e)

@@ -173,6 +173,11 @@ QString caption_of(const ParamDialogModel& m, const void* control);
 // A row's start value for element e (see ParamControl::initial).
 QString initial_value(const ParamControl& row, size_t e);
 
+// Whether the text (blanks around it aside) is the old layout's id of a text
+// field the tables declare: what earlier built-in parameter files carried as
+// the I/O page's names, never a name the user gave.
+bool is_old_field_id(const QString& text);
+
 // The stored place of element e of a row, or null when the row keeps no text
 // (check value, colour) there.
 QString* stored_text(ParamTexts& p, const StoredSlot& s, size_t e);

@@ -18,7 +18,12 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
 {
     if (!cv.document_open())
         return;
+    if (redraw_holds_ > 0) {
+        redraw_owed_ = true;
+        return;
+    }
     if (!redraw_busy_) {
+        ++full_redraws;
         redraw_busy_ = true;
         redraw_running = true;
         cv.refresh_machine_inputs();
@@ -127,6 +132,16 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
         redraw_busy_ = false;
     }
     cv.build_snap_points(true);
+}
+
+bool CanvasRenderer::release_redraws()
+{
+    if (redraw_holds_ > 0)
+        --redraw_holds_;
+    if (redraw_holds_ > 0 || !redraw_owed_)
+        return false;
+    redraw_owed_ = false;
+    return true;
 }
 
 void CanvasRenderer::zoom_to_fit()

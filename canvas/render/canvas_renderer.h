@@ -96,11 +96,18 @@ public:
     OverlayState overlay;
     DragPreviewParams drag_params;
     bool redraw_running = false;
+    // Full redraws done so far; New and Open are meant to cost one.
+    int64_t full_redraws = 0;
 
     // The canvas took a new size (the picture's resize event).
     void resize(int width, int height);
 
     void redraw_canvas(bool skip_preview);
+    // A command that fits, reads and notifies on its way (New, Open) holds
+    // the full redraws it causes: they are only noted, and the holder draws
+    // once when it is done. release_redraws() says whether one was owed.
+    void hold_redraws() { ++redraw_holds_; }
+    bool release_redraws();
     void zoom_to_fit();
     void init_view_from_extents();
     // A scroll bar moved by the user: redraw unless code is writing it.
@@ -135,6 +142,8 @@ public:
 
 private:
     bool redraw_busy_ = false;
+    int redraw_holds_ = 0;
+    bool redraw_owed_ = false;
     std::vector<PathVector> vectors_;
     std::vector<PathVector> arc_;
     std::vector<SurfacePoint> polyline_points_;

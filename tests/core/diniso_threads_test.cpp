@@ -166,8 +166,20 @@ TEST(DinIsoPieces, SameDrawingAsTheWholeText)
     // A subprogram called before its label, which follows the program's
     // end: read whole after all.
     const std::string calls = "G1 X1 Y1 F100\nL7\nG1 X9\nM30\nG98 L7\nG1 X2 Y3\nG3 X4 Y5 R2\nG98 L0\n";
+    // Comments over lines, cleaned on threads a line or two at a time: a
+    // piece that starts inside a comment closed in it leaves the next piece
+    // outside. Label lines that call nothing: the table's end lines beyond
+    // its 101 entries, then a label it has no room for.
+    const std::string comments =
+        "G1 X1 Y1 F100\n(a comment\nG1 X5\nover lines) G1 X2\nG1 X3 (another\n)\nG1 Y4\nG1 X6\n";
+    std::string labels = "G1 X1 Y1 F100\n";
+    for (int k = 0; k < 102; ++k)
+        labels += "G98 L0\nG1 X" + std::to_string(k) + "\n";
+    labels += "G098 L3\nG98 L5\nG1 X2 Y2\nG98 L0\n";
     DinIsoLimits few_points;
     few_points.max_points = 150'000; // met in mid-program
+    DinIsoLimits threaded;
+    threaded.threads_from_bytes = 0;
     struct Case {
         const char* what;
         const std::string& program;
@@ -179,6 +191,8 @@ TEST(DinIsoPieces, SameDrawingAsTheWholeText)
         {"points limit", mixed, few_points, 50'000},
         {"lines after the end", ended, {}, 7},
         {"subprogram", calls, {}, 5},
+        {"comments cleaned on threads", comments, threaded, 5},
+        {"label table full", labels, threaded, 64},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

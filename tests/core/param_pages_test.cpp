@@ -1,12 +1,16 @@
 // The parameter dialog's page tables: a row that names a wrong stored place
 // would save one control over another, and a number field without a name
-// would make a failed conversion's message name nothing.
+// would make a failed conversion's message name nothing; a control's start
+// text is what the user sees.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <set>
 #include <string>
 #include <tuple>
 
+#include "params/default_params.h"
+#include "params/machine_state.h"
 #include "params/param_pages.h"
 #include "params/param_sync.h"
 
@@ -110,4 +114,59 @@ TEST(ParamPages, GridPagesPlaceEveryControlInACellOfItsOwn)
             }
         }
     }
+}
+
+// What the window shows before anything was typed, and the built-in values
+// made of it, carry the program's texts: never the id of a control of the old
+// layout ("Text27" as a pin's name).
+TEST(ParamPages, NoControlStartsWithAnOldControlId)
+{
+    const QRegularExpression old_id(QStringLiteral("^(Text|Combo|Check|Command|Frame|Label|List|Option)\\d+$"));
+    ParamDialogModel m;
+    for (const ParamPageTable& page : param_page_tables())
+        for (const ParamControl& row : page.controls) {
+            const ControlGroup g = row.controls(m);
+            for (const TextControl& c : g.texts)
+                EXPECT_FALSE(old_id.match(c.text).hasMatch()) << row.old_id;
+            for (const LabelControl& c : g.labels)
+                EXPECT_FALSE(old_id.match(c.caption).hasMatch()) << row.old_id;
+            for (const ListControl& c : g.lists)
+                for (const QString& entry : c.entries)
+                    EXPECT_FALSE(old_id.match(entry).hasMatch()) << row.old_id;
+        }
+    const MachineState machine = builtin_default_machine();
+    for (const PortConfig& port : machine.port_config) {
+        QStringList names = {port.input_scale_name, port.input_scale_unit, port.output_scale_name,
+                             port.output_scale_unit};
+        for (size_t pin = 0; pin < 8; ++pin)
+            names << port.input_names[pin] << port.output_names[pin];
+        for (const QString& name : names)
+            EXPECT_FALSE(old_id.match(name).hasMatch()) << name.toStdString();
+    }
+}
+
+// A parameter file saved by an earlier version carries the old ids as the
+// pins' and ports' names: the page and the milling window show none there,
+// and a name the user gave stays.
+TEST(ParamPages, OldIdsReadAsNamesShowAsNone)
+{
+    ParamTexts p;
+    p.input_pin_texts[0][0] = {QStringLiteral("Text27"), QStringLiteral("0"), QStringLiteral("1")};
+    p.input_pin_texts[0][1][0] = QStringLiteral("Schutztür");
+    p.output_pin_texts[3][7][0] = QStringLiteral("Text28         ");
+    p.input_port_texts[1] = {QStringLiteral("Text29"), QStringLiteral("1"), QStringLiteral("Text31"),
+                             QStringLiteral("0"), QStringLiteral("0")};
+    p.output_port_texts[2][0] = QStringLiteral("Drehzahl");
+    p.output_port_texts[2][2] = QStringLiteral("U/min");
+    IoPageTexts io;
+    rebuild_io_page_texts(p, io);
+    EXPECT_EQ(io[0][0], QString());
+    EXPECT_EQ(io[0][16], QStringLiteral("1"));
+    EXPECT_EQ(io[0][1], QStringLiteral("Schutztür"));
+    EXPECT_EQ(io[3][24 + 7], QString());
+    EXPECT_EQ(io[1][56], QString());
+    EXPECT_EQ(io[1][57], QStringLiteral("1"));
+    EXPECT_EQ(io[1][58], QString());
+    EXPECT_EQ(io[2][61], QStringLiteral("Drehzahl"));
+    EXPECT_EQ(io[2][63], QStringLiteral("U/min"));
 }

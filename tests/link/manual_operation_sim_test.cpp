@@ -1,8 +1,8 @@
 // Manual operation on the real link against the simulated controller: jog
-// modes and jog moves, the stop of an endless jog, the machine area as the
-// endless jog's end, the hand terminal's keys, the zero and park approaches
-// over the safe height, the reference point's offset, the I/O panel's
-// commands, and the refusals that put nothing on the line.
+// modes and jog moves, the stop of an endless jog, the machine area as every
+// jog's end, the hand terminal's keys, the zero and park approaches over the
+// safe height and on the point's step, the reference point's offset, the I/O
+// panel's commands, and the refusals that put nothing on the line.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -234,18 +234,34 @@ TEST(ManualOperation, ReleaseBeforeTheRecordsLeftThePcSendsNoneOfThem)
     EXPECT_EQ(r.rig.sim.position(1), 0);
 }
 
-TEST(ManualOperation, EndlessJogEndsAtTheMachineArea)
+// Every jog ends at the machine area's end: the endless one, the fixed
+// distances and the user's own, and none starts at the end it points to.
+TEST(ManualOperation, JogsEndAtTheMachineArea)
 {
-    ManualRig r;
-    r.rig.machine.machine_area[0] = {0, 2 * kMm * 0.01}; // X 0..2 mm
-    ASSERT_TRUE(r.connect());
-    r.moves.select_distance(0);
-    const int64_t before = r.wire_actions();
-    EXPECT_FALSE(r.moves.jog_press(1)); // X- at the area's start: no room
-    EXPECT_EQ(r.wire_actions(), before);
-    ASSERT_TRUE(r.moves.jog_press(3));
-    ASSERT_TRUE(r.settle());
-    EXPECT_EQ(r.rig.sim.position(0), 800); // the area's end, not 1.5 x the longest travel
+    struct Case {
+        int distance; // entry of the distance list
+        int presses;  // of X+, each from where the last one ended
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {2, 2}, {5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        ManualRig r;
+        r.rig.machine.machine_area[0] = {0, 2 * kMm * 0.01}; // X 0..2 mm
+        ASSERT_TRUE(r.connect());
+        r.moves.select_distance(c.distance);
+        r.moves.user_distance = QStringLiteral("5,00");
+        const int64_t before = r.wire_actions();
+        EXPECT_FALSE(r.moves.jog_press(1)); // X- at the area's start: no room
+        EXPECT_EQ(r.wire_actions(), before);
+        for (int i = 0; i < c.presses; ++i) {
+            ASSERT_TRUE(r.moves.jog_press(3));
+            ASSERT_TRUE(r.settle());
+        }
+        EXPECT_EQ(r.rig.sim.position(0), 800); // the area's end, not 1.5 x the longest travel, 10 mm or 5 mm
+        const int64_t at_end = r.wire_actions();
+        EXPECT_FALSE(r.moves.jog_press(3));
+        EXPECT_EQ(r.wire_actions(), at_end);
+    }
 }
 
 TEST(ManualOperation, HandTerminalKeys)
@@ -343,6 +359,41 @@ TEST(ManualOperation, AxesThatStayPutTakeNoStrayStep)
     for (int a = 0; a < 3; ++a)
         EXPECT_EQ(r.rig.sim.position(a), 0) << a;
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
+}
+
+// An approach starts from where the controller says the machine stands: the
+// fraction of a step a jog before it left over is not added to it, so the
+// machine ends on the step nearest the point, whichever way the jog rounded.
+TEST(ManualOperation, ApproachesEndOnTheStepNearestThePoint)
+{
+    struct Case {
+        const char* jog; // X+ by this user distance first
+        int32_t jogged;  // steps the jog made
+    };
+    const Case cases[] = {{"1,234", 494}, {"1,236", 494}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jog);
+        ManualRig r;
+        r.rig.machine.ref_points[0] = 10045; // R1 at X 100.45 steps
+        r.rig.machine.ref_points[4] = 0;
+        r.rig.machine.zero_point = {10045, 0, 0};
+        ASSERT_TRUE(r.connect());
+        ASSERT_TRUE(r.settle());
+        r.moves.select_distance(5);
+        r.moves.user_distance = QString::fromLatin1(c.jog);
+        ASSERT_TRUE(r.moves.jog_press(3));
+        ASSERT_TRUE(r.settle());
+        ASSERT_EQ(r.rig.sim.position(0), c.jogged);
+        ASSERT_TRUE(r.moves.approach_reference(0));
+        ASSERT_TRUE(r.settle());
+        EXPECT_EQ(r.rig.sim.position(0), 100) << "R1";
+        // Away by a jog and back to the zero point on X.
+        ASSERT_TRUE(r.moves.jog_press(3));
+        ASSERT_TRUE(r.settle());
+        ASSERT_TRUE(r.moves.approach_zero(3));
+        ASSERT_TRUE(r.settle());
+        EXPECT_EQ(r.rig.sim.position(0), 100) << "zero point";
+    }
 }
 
 TEST(ManualOperation, SettingAReferencePointGivesTheDrawingOffset)

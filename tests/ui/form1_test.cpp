@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "canvas/render/canvas_renderer.h"
 #include "mainwindow/about_window.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/frm_obj_manager.h"
@@ -201,8 +202,10 @@ TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
     EXPECT_EQ(w.windowTitle(), files.next_save);
     EXPECT_FALSE(program.document.document_modified);
 
-    // New, then Open reads the file back.
+    // New, drawn once, then Open reads the file back.
+    const int64_t redraws = w.canvas_renderer().full_redraws;
     w.mnuNeu_Click();
+    EXPECT_EQ(w.canvas_renderer().full_redraws - redraws, 1);
     EXPECT_EQ(program.drawing.object_count(), 0);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     files.next_open = files.next_save;

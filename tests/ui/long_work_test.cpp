@@ -1,7 +1,7 @@
 // Long work in the main window: every reader behind Open and the drawing
 // file's save and open show their progress in the status bar and keep the
-// window painted while they run, and a second command of the user given
-// meanwhile does not run.
+// window painted while they run, a second command of the user given
+// meanwhile does not run, and the drawing read is drawn once.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "canvas/render/canvas_renderer.h"
 #include "mainwindow/dxf_scale_dialog.h"
 #include "mainwindow/form1.h"
 #include "state/program_state.h"
@@ -124,7 +125,10 @@ TEST(LongWork, ReadersAndTheDrawingFileShowProgressAndRefuseASecondCommand)
         files.open_path = files.save_path = c.path;
         files.filter = c.filter;
         const bool panel_shown = w.panel_shown();
+        const int64_t redraws = w.canvas_renderer().full_redraws;
         const Seen seen = run_watched(w, c.command);
+        if (c.command == MenuItem::FileOpen)
+            EXPECT_EQ(w.canvas_renderer().full_redraws - redraws, 1) << "full redraws of the canvas";
         EXPECT_GT(seen.progress_maximum, 0) << "no progress on the status bar";
         EXPECT_GT(seen.paints, 0) << "the window was not painted meanwhile";
         EXPECT_TRUE(seen.second_command_tried);

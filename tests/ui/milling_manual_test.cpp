@@ -175,9 +175,10 @@ TEST_F(ManualControlsInTheProgram, SetOutputValueTypedKeyByKey)
     }
 }
 
-// Every text of the manual controls shows whole: the jog panel with each
+// Every text of the milling window shows whole: the jog panel with each
 // distance (the user field holding a long distance), the point buttons,
-// R1..R4, the I/O panel with configured rows and the set-output dialog.
+// R1..R4, the I/O panel with configured rows, the set-output dialog, the job
+// buttons and the page tabs.
 TEST_F(ManualControlsInTheProgram, ManualControlsShowTheirTextsWhole)
 {
     PortConfig& p0 = program.machine.port_config[0];
@@ -217,6 +218,8 @@ TEST_F(ManualControlsInTheProgram, ManualControlsShowTheirTextsWhole)
     io.dialog->action->click();
     ASSERT_TRUE(wait_until([&] { return io.output_state[0]->text() == QStringLiteral("25500 U/min"); }, 2000));
     look(io.frame, "I/O panel");
+    // And the rest of the window: the job buttons and the page tabs.
+    look(w, "milling window");
     std::string all;
     for (const std::string& c : cut)
         all += "\n  " + c;

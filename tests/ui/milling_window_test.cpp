@@ -36,6 +36,7 @@
 #include "state/program_state.h"
 #include "tests/support/default_params.h"
 #include "tests/support/event_wait.h"
+#include "tests/ui/text_clipping.h"
 
 using namespace korvida;
 using korvida::sim::SimController;
@@ -493,6 +494,15 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
     EXPECT_TRUE(w->time_ok_button->isVisible());
     EXPECT_GT(sim->records_received(), records_before);
     EXPECT_EQ(w->total_time->text(), estimate); // the estimate is the run's own time
+    // The clock and the total show whole, the longest totals too.
+    EXPECT_EQ(test::clipped(w->job_clock), std::string());
+    for (const char* t : {"--- : ---- : ---", "123 : 59 : 59"}) {
+        w->total_time->setText(QStringLiteral("Gesamtzeit:   ") + QString::fromLatin1(t));
+        EXPECT_EQ(test::clipped(w->total_time), std::string());
+    }
+    w->job_clock->setText(QStringLiteral("Aktuell:   123 : 59 : 59"));
+    EXPECT_EQ(test::clipped(w->job_clock), std::string());
+    w->total_time->setText(estimate);
     w->time_ok_button->click();
     EXPECT_FALSE(w->time_frame->isVisible());
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "canvas/render/canvas_renderer.h"
 #include "canvas/widget/canvas_widget.h"
 #include "document/drawing_samples.h"
 #include "editor/command_modes.h"
@@ -244,4 +245,47 @@ TEST_F(ModeEndings, UndoInNodeEditingTheNextDragStartsFromTheRestoredNode)
     ASSERT_EQ(program.editor.edit_mode, EditMode::NodeEdit);
     drag_node();
     EXPECT_EQ(corner(), dragged);
+}
+
+// A shape's bar belongs to the drawing its object lies in: after New or Open
+// no bar of the drawing before stays open over the next one.
+TEST_F(ModeEndings, NewAndOpenCloseTheShapeBarOfTheDrawingBefore)
+{
+    ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
+    Form1 w(program, settings());
+    w.resize(1100, 800);
+    w.show();
+    QCoreApplication::processEvents();
+    files.open_path = dir.filePath(QStringLiteral("linie.fdt"));
+    {
+        samples::OwnedDrawing d;
+        d.params->param_texts = program.params.param_texts;
+        const int32_t slot = samples::draw_polyline(d, samples::line(0, 0, 10 * kMm, 0), 1, KIND_LINE);
+        samples::object(d, slot).selected = ByteFlag::no();
+        ASSERT_TRUE(save_drawing_file(files.open_path, d.targets(), user));
+    }
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "Open" : "New");
+        w.mnuOeffnen_Click();
+        // A click on the line's middle opens its bar.
+        const DrawObject& o = program.drawing.object_at(0);
+        const IntPoint at = w.canvas_renderer().cv.view.model_to_screen({o.first_vector.x + 5 * kMm, o.first_vector.y});
+        for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, QPointF(at.x, at.y), w.canvas_area->mapToGlobal(QPointF(at.x, at.y)), button,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+            QCoreApplication::sendEvent(w.canvas_area, &e);
+        }
+        ASSERT_TRUE(program.command_state.frame_shown(InputBar::Line)) << at.x << " " << at.y;
+        ASSERT_TRUE(program.editor.property_bar_open);
+
+        if (open)
+            w.mnuOeffnen_Click();
+        else
+            w.mnuNeu_Click();
+        for (const InputBar bar : {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill})
+            EXPECT_FALSE(program.command_state.frame_shown(bar)) << static_cast<int>(bar);
+        EXPECT_FALSE(program.editor.property_bar_open);
+        EXPECT_EQ(program.drawing.current_object, -1);
+    }
 }
