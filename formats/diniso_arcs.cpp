@@ -156,16 +156,25 @@ constexpr double kAngleRounding = 0x1p-49;
 // difference inside kAngleRounding.
 constexpr double kRadiansPerDegree = kPi / 180.0;
 
-// Whether rounding x and rounding any value within `margin` of it give
-// the same whole number and the same verdict on the 32-bit range: no
-// half of a whole number lies that close (the range's ends are such
-// halves, and the ties are where rounding could go either way).
-bool rounds_alike(double x, double margin)
+// The whole number x rounds to, where rounding any value within `margin`
+// of x gives the same whole number and the same verdict on the 32-bit
+// range: no half of a whole number lies that close (the range's ends are
+// such halves, and the ties are where rounding could go either way). There
+// the result is to_model_coordinate's, range verdict included (`inside`);
+// false where it is not certain.
+bool rounds_surely(double x, double margin, int32_t& rounded, bool& inside)
 {
     if (!(std::fabs(x) < 0x1p40))
         return false;
-    const double rest = x - static_cast<double>(static_cast<int64_t>(x)); // exact
-    return std::fabs(std::fabs(rest) - 0.5) > margin;
+    const auto whole = static_cast<int64_t>(x);
+    const double rest = x - static_cast<double>(whole); // exact
+    if (!(std::fabs(std::fabs(rest) - 0.5) > margin))
+        return false;
+    // No tie here, so round-half-even is plain rounding to the nearest.
+    const int64_t r = whole + (rest > 0.5 ? 1 : 0) - (rest < -0.5 ? 1 : 0);
+    inside = r <= 2147483647 && r >= -2147483647;
+    rounded = static_cast<int32_t>(r);
+    return true;
 }
 
 } // namespace
@@ -200,6 +209,20 @@ void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
         last_turn = turn;
     }
     const double turn_sine = last_turn_sine, turn_cosine = last_turn_cosine;
+
+    // The parts of the bound that do not change along the arc, worked out
+    // once: the library's error and the coordinates' roundings, the error
+    // of one rotation step, and the roundings of the angle subtractions for
+    // the largest angles of the arc (every chord's angle lies between t0
+    // and t1, the last exact one too, and at most kRotationRun turns are
+    // added up), all in model units.
+    const double largest_angle = std::max(std::fabs(plan.t0), std::fabs(plan.t1)) * kRadiansPerDegree * 1.001;
+    const double angle_rounding =
+        kAngleRounding * (2.0 * largest_angle + kRotationRun * std::fabs(turn) * 1.001);
+    const double fixed_a = scale * (angle_rounding + 2.0 * kLibraryError) + rounding_a;
+    const double fixed_b = scale * (angle_rounding + 2.0 * kLibraryError) + rounding_b;
+    const double per_turn = scale * kStepError;
+
     double sine = 0.0, cosine = 0.0;
     double from = 0.0;            // the angle of the last exact sine and cosine
     int32_t turns = kRotationRun; // turns since: an exact one first
@@ -208,10 +231,7 @@ void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
     for (int32_t i = 0; i <= plan.n; ++i) {
         if (plan.increasing ? t > plan.t1 : t < plan.t1)
             break;
-        Vec3 v {};
-        v[pn] = normal;
-        bool exact = turns == kRotationRun;
-        if (!exact) {
+        if (turns != kRotationRun) {
             const double s = sine * turn_cosine + cosine * turn_sine;
             const double c = cosine * turn_cosine - sine * turn_sine;
             sine = s;
@@ -221,24 +241,31 @@ void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
             // library's at the chord's angle, near `near`.
             const double along = turns * turn;
             const double near = t * kRadiansPerDegree;
-            const double gap = std::fabs((near - from) - along) +
-                kAngleRounding * (std::fabs(near) + std::fabs(from) + std::fabs(along));
-            const double off = gap + turns * kStepError + 2.0 * kLibraryError;
-            v[pa] = ca - r * sine;
-            v[pb] = cb - r * cosine;
-            exact = !rounds_alike(v[pa] * 1000.0, scale * off + rounding_a) ||
-                !rounds_alike(v[pb] * 1000.0, scale * off + rounding_b);
+            const double moved = scale * std::fabs((near - from) - along) + turns * per_turn;
+            const double a = ca - r * sine;
+            const double b = cb - r * cosine;
+            int32_t m[3];
+            bool inside_a = false, inside_b = false;
+            if (rounds_surely(a * 1000.0, moved + fixed_a, m[pa], inside_a) &&
+                rounds_surely(b * 1000.0, moved + fixed_b, m[pb], inside_b)) {
+                // Rounded as to_model would: its point, or none.
+                if (inside_a && inside_b && to_model_coordinate(normal, m[pn]))
+                    out.push_back(PathVector {CODE_FOLLOWING, m[0], m[1], m[2]});
+                t += plan.signed_step;
+                normal += plan.rise;
+                continue;
+            }
         }
-        if (exact) {
-            const double rad = t * kPi / 180.0;
-            // Sine and cosine of one angle together (the same values as
-            // each alone, in one reduction of the angle).
-            ::sincos(rad, &sine, &cosine);
-            from = rad;
-            turns = 0;
-            v[pa] = ca - r * sine;
-            v[pb] = cb - r * cosine;
-        }
+        const double rad = t * kPi / 180.0;
+        // Sine and cosine of one angle together (the same values as each
+        // alone, in one reduction of the angle).
+        ::sincos(rad, &sine, &cosine);
+        from = rad;
+        turns = 0;
+        Vec3 v {};
+        v[pn] = normal;
+        v[pa] = ca - r * sine;
+        v[pb] = cb - r * cosine;
         PathVector p;
         if (to_model(v, p, CODE_FOLLOWING))
             out.push_back(p);

@@ -115,23 +115,40 @@ inline int64_t round_half_even_small(double x)
     return whole;
 }
 
-// A point in model units (1/1000 of the file's 1/40 mm); false for one
-// outside the 32-bit range. Inline: it runs for every chord point.
+// One coordinate in model units (1/1000 of the file's 1/40 mm); false for
+// one outside the 32-bit range.
+inline bool to_model_coordinate(double v, int32_t& out)
+{
+    const double x = v * 1000.0;
+    // NaN, the infinities and values beyond the range fail here.
+    if (!(std::fabs(x) <= 2147483648.0))
+        return false;
+    const int64_t r = round_half_even_small(x);
+    if (r > 2147483647 || r < -2147483647)
+        return false;
+    out = static_cast<int32_t>(r);
+    return true;
+}
+
+// A point in model units; false for one outside the 32-bit range. Inline:
+// it runs for every chord point.
 inline bool to_model(const Vec3& v, PathVector& out, int32_t code)
 {
     int32_t m[3];
-    for (size_t i = 0; i < 3; ++i) {
-        const double x = v[i] * 1000.0;
-        // NaN, the infinities and values beyond the range fail here.
-        if (!(std::fabs(x) <= 2147483648.0))
+    for (size_t i = 0; i < 3; ++i)
+        if (!to_model_coordinate(v[i], m[i]))
             return false;
-        const int64_t r = round_half_even_small(x);
-        if (r > 2147483647 || r < -2147483647)
-            return false;
-        m[i] = static_cast<int32_t>(r);
-    }
     out = PathVector {code, m[0], m[1], m[2]};
     return true;
+}
+
+// Whether to_model takes the point: every coordinate rounds to a whole
+// number inside the 32-bit range (2^31 - 0.5 itself rounds to the even
+// 2^31). Without the rounding, for where only that is asked.
+inline bool inside_model(const Vec3& v)
+{
+    constexpr double kEdge = 2147483647.5;
+    return std::fabs(v[0] * 1000.0) < kEdge && std::fabs(v[1] * 1000.0) < kEdge && std::fabs(v[2] * 1000.0) < kEdge;
 }
 
 // An arc move worked out from where it starts: what becomes of it and, for

@@ -234,8 +234,7 @@ void PipelinedPath::finish()
 // point beyond the drawing area.
 void PipelinedPath::straight_to(const Vec3& target)
 {
-    PathVector p;
-    if (target != position_ && to_model(target, p, CODE_FOLLOWING))
+    if (target != position_ && inside_model(target))
         position_ = target;
     point_bound_ += 2; // the object's start and the target
 }

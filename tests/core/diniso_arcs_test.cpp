@@ -223,3 +223,27 @@ TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
         }
     }
 }
+
+TEST(DinIsoArcs, InsideTheModelAsToModelTakesIt)
+{
+    // Around the edges of the 32-bit range (ties included), each axis, and
+    // values no point has.
+    std::vector<double> values {0.0, 1e300, -1e300, NAN, INFINITY, -INFINITY, 2147483.648, -2147483.648};
+    for (const double edge : {2147483.6475, -2147483.6475, 2147483.6465, -2147483.6465}) {
+        double below = edge, above = edge;
+        for (int i = 0; i < 64; ++i) {
+            values.push_back(below);
+            values.push_back(above);
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, edge * 2.0);
+        }
+    }
+    for (const double x : values) {
+        for (size_t axis = 0; axis < 3; ++axis) {
+            diniso::Vec3 v {1.0, -2.0, 3.0};
+            v[axis] = x;
+            PathVector p;
+            EXPECT_EQ(diniso::inside_model(v), diniso::to_model(v, p, CODE_FOLLOWING)) << x << " axis " << axis;
+        }
+    }
+}
