@@ -120,7 +120,8 @@ void ObjectStorer::store()
 }
 
 PipelinedPath::PipelinedPath(PathBuilder& builder)
-    : builder_(builder), storer_(threads_to_spare() ? std::make_unique<ObjectStorer>(builder.imported) : nullptr),
+    : builder_(builder), limits_(builder.limits()), segment_length_(builder.segment_length()),
+      storer_(threads_to_spare() ? std::make_unique<ObjectStorer>(builder.imported) : nullptr),
       position_(builder.position()), point_bound_(builder.total_points()),
       stream_(threads_to_spare() ? OrderedStream<PathBatch>::Work(compute_chords) : nullptr, kBatchesAhead,
               chord_workers()),
@@ -259,7 +260,7 @@ void PipelinedPath::arc_move(bool clockwise, const Vec3& target, const Vec3& cen
                              int plane, double feed)
 {
     const ArcPlan plan = plan_arc(position_, clockwise, target, centre, has_centre, radius, plane, feed,
-                                  builder_.segment_length(), builder_.limits().max_object_entries);
+                                  segment_length_, limits_.max_object_entries);
     batch_.ops.push_back(PathOp {.arc = static_cast<uint32_t>(batch_.arcs.size()), .kind = PathOp::Kind::Arc});
     batch_.arcs.push_back(plan);
     switch (plan.kind) {
@@ -291,7 +292,7 @@ void PipelinedPath::feed_changed()
 
 bool PipelinedPath::full()
 {
-    if (point_bound_ < builder_.limits().max_points)
+    if (point_bound_ < limits_.max_points)
         return false;
     // Near the limit: what the builder has added, exactly.
     wait_until_built();

@@ -97,6 +97,11 @@ private:
     void build(); // the builder's thread
 
     PathBuilder& builder_;
+    // The builder's limits and segment length, kept here: read for every
+    // line, they would otherwise share a cache line with what the builder's
+    // thread writes all the time.
+    const DinIsoLimits limits_;
+    const double segment_length_;
     // Null on one or two cores: the builder stores its objects itself
     // rather than take turns with a thread of their own.
     std::unique_ptr<ObjectStorer> storer_;
