@@ -444,27 +444,46 @@ bool Program::run_line()
 void Program::move_block(Motion motion)
 {
     const Vec3& here = path_->position();
-    Vec3 target = here;
-    Vec3 centre = here; // centre words not given: no offset on that axis
+    // The axes in separate values, made a Vec3 once at the end: the path
+    // reads the target as a whole right after, which a store per axis
+    // would hold up.
+    const double here_x = here[0], here_y = here[1], here_z = here[2];
+    double tx = here_x, ty = here_y, tz = here_z;
+    double cx = here_x, cy = here_y, cz = here_z; // centre words not given: no offset on that axis
     bool read = false, moved_axes = false, has_centre = false;
     double radius = 0.0;
     const bool arc = motion == Motion::ArcCw || motion == Motion::ArcCcw;
     for (const Word& w : words_) {
         if (!w.has_value)
             continue;
-        const size_t axis = w.letter == 'X' || w.letter == 'I' ? 0 : w.letter == 'Y' || w.letter == 'J' ? 1 : 2;
         switch (w.letter) {
         case 'X':
+            tx = scale_ * w.value + (incremental_ ? here_x : 0.0);
+            read = moved_axes = true;
+            break;
         case 'Y':
+            ty = scale_ * w.value + (incremental_ ? here_y : 0.0);
+            read = moved_axes = true;
+            break;
         case 'Z':
-            target[axis] = scale_ * w.value + (incremental_ ? here[axis] : 0.0);
+            tz = scale_ * w.value + (incremental_ ? here_z : 0.0);
             read = moved_axes = true;
             break;
         case 'I':
+            if (arc) {
+                cx = scale_ * w.value + (incremental_centres_ ? here_x : 0.0);
+                read = has_centre = true;
+            }
+            break;
         case 'J':
+            if (arc) {
+                cy = scale_ * w.value + (incremental_centres_ ? here_y : 0.0);
+                read = has_centre = true;
+            }
+            break;
         case 'K':
             if (arc) {
-                centre[axis] = scale_ * w.value + (incremental_centres_ ? here[axis] : 0.0);
+                cz = scale_ * w.value + (incremental_centres_ ? here_z : 0.0);
                 read = has_centre = true;
             }
             break;
@@ -478,6 +497,8 @@ void Program::move_block(Motion motion)
             break;
         }
     }
+    const Vec3 target {tx, ty, tz};
+    const Vec3 centre {cx, cy, cz};
     switch (motion) {
     case Motion::Rapid:
         if (moved_axes && target != here)
