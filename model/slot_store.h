@@ -12,6 +12,7 @@
 // packs a block once, when the writes have moved on. Reads see those blocks.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -246,21 +247,11 @@ public:
 
     friend bool operator==(const SlotView& a, const std::vector<T>& b)
     {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < b.size(); ++i)
-            if (!(a[i] == b[i]))
-                return false;
-        return true;
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
     friend bool operator==(const SlotView& a, const SlotView& b)
     {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!(a[i] == b[i]))
-                return false;
-        return true;
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
 
 private:

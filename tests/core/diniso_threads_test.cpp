@@ -88,6 +88,19 @@ struct ProgressLog : ScriptedUserPort {
     }
 };
 
+// What a reading left: the drawing's file stream, the messages and every
+// progress call.
+Reading reading_of(DinIsoBench& b, const ProgressLog& port, const DinIsoReport& report)
+{
+    Reading r;
+    r.report = report;
+    r.drawing = write_drawing_stream(b.owned.targets());
+    for (const auto& m : port.messages)
+        r.messages.push_back(m.text);
+    r.progress = port.calls;
+    return r;
+}
+
 Reading read(const std::string& program, DinIsoLimits limits, bool threads)
 {
     limits.threads_from_bytes = threads ? 0 : SIZE_MAX;
@@ -95,13 +108,9 @@ Reading read(const std::string& program, DinIsoLimits limits, bool threads)
     ProgressLog port;
     std::string text = program;
     ImportTarget t = b.target();
-    Reading r;
-    r.report = import_din_iso_text(text, QStringLiteral("test.iso"), test::millimetres(), t, port, limits);
-    r.drawing = write_drawing_stream(b.owned.targets());
-    for (const auto& m : port.messages)
-        r.messages.push_back(m.text);
-    r.progress = port.calls;
-    return r;
+    const DinIsoReport report =
+        import_din_iso_text(text, QStringLiteral("test.iso"), test::millimetres(), t, port, limits);
+    return reading_of(b, port, report);
 }
 
 } // namespace
@@ -144,12 +153,7 @@ Reading read_file(const QString& path, DinIsoLimits limits, size_t piece_bytes)
     ProgressLog port;
     ImportTarget t = b.target();
     import_din_iso(path, test::millimetres(), t, port, limits);
-    Reading r;
-    r.drawing = write_drawing_stream(b.owned.targets());
-    for (const auto& m : port.messages)
-        r.messages.push_back(m.text);
-    r.progress = port.calls;
-    return r;
+    return reading_of(b, port, {});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 
 #include <functional>
+#include <memory>
 
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/widget/canvas_widget.h"
@@ -40,6 +41,19 @@ struct ModeEndings : test::ProgramTest {
             v.push_back({v.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y, 0});
         samples::draw_polyline(d, v, 1, KIND_POLYLINE);
         ASSERT_TRUE(save_drawing_file(path, d.targets(), user));
+    }
+    // The main window, with the square as the file Open reads; null where
+    // the files could not be written.
+    std::unique_ptr<Form1> square_window()
+    {
+        if (!test::write_builtin_default_params(settings().default_params_path))
+            return nullptr;
+        auto w = std::make_unique<Form1>(program, settings());
+        w->resize(1100, 800);
+        QCoreApplication::processEvents();
+        files.open_path = dir.filePath(QStringLiteral("quadrat.fdt"));
+        write_square(files.open_path);
+        return HasFatalFailure() ? nullptr : std::move(w);
     }
     bool commands_off() const
     {
@@ -120,12 +134,9 @@ const ModeRow kModes[] = {
 // leaves nothing stuck either. New and Open end every mode whole.
 TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
 {
-    ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
-    Form1 w(program, settings());
-    w.resize(1100, 800);
-    QCoreApplication::processEvents();
-    files.open_path = dir.filePath(QStringLiteral("quadrat.fdt"));
-    write_square(files.open_path);
+    const std::unique_ptr<Form1> window = square_window();
+    ASSERT_TRUE(window);
+    Form1& w = *window;
     const QPoint empty_spot(900, 150);
 
     // The square open and selected, with an undo and a redo step at hand.
@@ -208,12 +219,9 @@ TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
 // move back.
 TEST_F(ModeEndings, UndoInNodeEditingTheNextDragStartsFromTheRestoredNode)
 {
-    ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
-    Form1 w(program, settings());
-    w.resize(1100, 800);
-    QCoreApplication::processEvents();
-    files.open_path = dir.filePath(QStringLiteral("quadrat.fdt"));
-    write_square(files.open_path);
+    const std::unique_ptr<Form1> window = square_window();
+    ASSERT_TRUE(window);
+    Form1& w = *window;
     w.mnuOeffnen_Click();
     program.toolbars.snap.set_pressed(QStringLiteral("kein"), true); // points as dragged
     w.menu(MenuItem::EditSelectAll)->trigger();
