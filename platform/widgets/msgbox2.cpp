@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/widgets/input_state.h"
 #include "platform/widgets/twips.h"
 
 namespace korvida {
@@ -32,6 +33,71 @@ std::vector<MessageBoxDialog*>& waiting_boxes()
     static std::vector<MessageBoxDialog*> boxes;
     return boxes;
 }
+
+bool is_input(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While a box waits, input for a disabled widget ends before any event filter
+// sees it. Qt keeps such events only from the widget's own handlers; the main
+// window's filters on its canvas and on the flyout buttons of its toolbar
+// would still draw and switch tools behind the box. The held keys and buttons
+// still follow them.
+class InputGate final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() || !is_input(event->type()) || static_cast<QWidget*>(watched)->isEnabled())
+            return false;
+        InputState::install().eventFilter(watched, event);
+        return true;
+    }
+};
+
+// The gate stands from the first box that opens until the last one closes.
+class GateWhileWaiting {
+public:
+    GateWhileWaiting()
+    {
+        if (depth_++ == 0) {
+            gate_ = new InputGate;
+            qApp->installEventFilter(gate_);
+        }
+    }
+    ~GateWhileWaiting()
+    {
+        if (--depth_ == 0) {
+            delete gate_;
+            gate_ = nullptr;
+        }
+    }
+    GateWhileWaiting(const GateWhileWaiting&) = delete;
+    GateWhileWaiting& operator=(const GateWhileWaiting&) = delete;
+
+private:
+    static inline int depth_ = 0;
+    static inline InputGate* gate_ = nullptr;
+};
 
 // Disables the registered windows for the life of one box and gives each the
 // enabled state it had before. That state is the window's own switch, not
@@ -77,6 +143,7 @@ int run_box(const QString& text, const QString& titel, const QStringList& captio
     int answer = close_answer;
     {
         BlockedWindows blocked;
+        GateWhileWaiting gate;
         answer = box->ask(close_answer);
     }
     delete box;

@@ -1,9 +1,13 @@
 // The program's message box: answers, closing, and the windows it holds off.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 #include <functional>
 
 #include "platform/widgets/msgbox2.h"
@@ -118,4 +122,53 @@ TEST(MsgBox2, WindowsInsideTheMainWindowTakeClicksAgainAfterABox)
     EXPECT_EQ(clicks, 2);
     for (QWidget* w : {&main_window, side_window, milling_window, off_side_window})
         unregister_blocked_window(w);
+}
+
+// A window that watches a child of its own through an event filter (the main
+// window watches its canvas so) learns of no mouse or key event for it while
+// a box waits; once the box is answered, the events reach the filter again.
+TEST(MsgBox2, NoInputReachesAFilterOnAHeldWindow)
+{
+    struct Watcher : QObject {
+        int input = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            const QEvent::Type t = e->type();
+            if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease ||
+                t == QEvent::KeyPress || t == QEvent::Wheel)
+                ++input;
+            return false;
+        }
+    } watcher;
+    QWidget main_window;
+    auto* canvas = new QWidget(&main_window);
+    canvas->resize(200, 100);
+    canvas->installEventFilter(&watcher);
+    main_window.show();
+    register_blocked_window(&main_window);
+
+    const auto send_input = [canvas] {
+        const QPointF at(50, 40);
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseButtonRelease}) {
+            QMouseEvent m(t, at, canvas->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+            QCoreApplication::sendEvent(canvas, &m);
+        }
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &k);
+        QWheelEvent w(at, canvas->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas, &w);
+    };
+    when_waiting([&](MessageBoxDialog* box) {
+        send_input();
+        box->MiddleButton->click();
+    });
+    EXPECT_EQ(MsgBox3(QStringLiteral("Soll die geänderte Datei gespeichert werden?"), QStringLiteral("t"),
+                      QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen"),
+                      &main_window),
+              2);
+    EXPECT_EQ(watcher.input, 0);
+    send_input();
+    EXPECT_EQ(watcher.input, 5);
+    unregister_blocked_window(&main_window);
 }
