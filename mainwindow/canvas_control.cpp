@@ -77,17 +77,18 @@ bool run_canvas_control_line(Form1& main, const std::string& line)
         answer("mode " + std::to_string(edit_mode_code(e.edit_mode)) + " press " + std::to_string(e.press_pixel.x) +
                " " + std::to_string(e.press_pixel.y) + " last " + std::to_string(e.last_mouse_pixel.x) + " " +
                std::to_string(e.last_mouse_pixel.y));
-    } else if (word == "button") {
-        // The centre of a CAD toolbar button on the screen: "button N".
+    } else if (word == "button" || word == "filebutton") {
+        // The centre of a CAD or file toolbar button on the screen.
         int number = 0;
         in >> number;
-        const BoundToolbar* bar = main.cad_toolbar;
+        const BoundToolbar* bar = word == "button" ? main.cad_toolbar : main.file_toolbar;
         const QWidget* b = bar ? bar->button_widget(number) : nullptr;
-        if (!b) {
-            answer("button none");
+        // A hidden toolbar's buttons have no place on the screen.
+        if (!b || !b->isVisible()) {
+            answer(word + " none");
         } else {
             const QPoint at = b->mapToGlobal(b->rect().center());
-            answer("button " + std::to_string(at.x()) + " " + std::to_string(at.y()));
+            answer(word + " " + std::to_string(at.x()) + " " + std::to_string(at.y()));
         }
     } else if (word == "transform") {
         // What the transform's last release prepared.

@@ -19,6 +19,13 @@ class Form1;
 //   "objects"     -> "objects N": the objects of the drawing
 //   "mode"        -> "mode M press X Y last X Y": edit_mode, the last press
 //                    and the last move in canvas pixels
+//   "button N"    -> "button X Y": the centre of CAD toolbar button N on the
+//                    screen, "button none" for no such button
+//   "filebutton N" -> "filebutton X Y": the same for file toolbar button N
+//                    (1 "Neue Datei", 2 "Datei öffnen", 3 "Datei speichern",
+//                    5 "Rückgängig", 6 "Wiederholen")
+//   "transform"   -> "transform MX MY SX SY": the move and scales that the
+//                    transform's last release prepared
 bool run_canvas_control_line(Form1& main, const std::string& line);
 
 } // namespace korvida

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "mainwindow/option_dialog.h"
 #include "params/machine_state.h"
 #include "platform/number_text.h"
+#include "platform/widgets/msgbox2.h"
 
 namespace korvida {
 
@@ -53,9 +55,11 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
         std::printf("planned %d records\n", r.records);
 }
 
-// The screen centre of the milling window's control named `name`, or of the
-// entry with that caption in the popup menu now open: "where X Y" or "where none".
-void run_where_line(const std::string& name)
+// The screen centre of the milling window's control named `name`, of the
+// entry with that caption in the popup menu now open or in the main window's
+// menu bar, or of the waiting message box's button of that name
+// ("OKButton", "MiddleButton", "CancelButton"): "where X Y" or "where none".
+void run_where_line(Form1& main, const std::string& name)
 {
     const QString wanted = QString::fromStdString(name);
     QPoint at;
@@ -68,6 +72,17 @@ void run_where_line(const std::string& name)
             }
     if (Fraes* w = milling_window(); w && !found)
         if (auto* c = w->findChild<QWidget*>(wanted); c && c->isVisible()) {
+            at = c->mapToGlobal(c->rect().center());
+            found = true;
+        }
+    if (QMenuBar* bar = main.menuBar(); !found)
+        for (QAction* a : bar->actions())
+            if (a->text() == wanted && a->isVisible()) {
+                at = bar->mapToGlobal(bar->actionGeometry(a).center());
+                found = true;
+            }
+    if (MessageBoxDialog* box = waiting_message_box(); box && !found)
+        if (auto* c = box->findChild<QWidget*>(wanted); c && c->isVisible()) {
             at = c->mapToGlobal(c->rect().center());
             found = true;
         }
@@ -85,7 +100,7 @@ void run_control_line(Form1& main, const std::string& line)
     if (line.rfind("plan ", 0) == 0) {
         run_plan_line(main.program().planner, line);
     } else if (line.rfind("where ", 0) == 0) {
-        run_where_line(line.substr(6));
+        run_where_line(main, line.substr(6));
     } else if (line == "open") {
         // As the user opens it: the milling button of the main window.
         if (auto* button = qobject_cast<QAbstractButton*>(main.milling_button))
