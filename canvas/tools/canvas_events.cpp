@@ -420,12 +420,15 @@ void CanvasEvents::mouse_up(int button, int shift, double x, double y)
 void CanvasEvents::draw_mode_preview()
 {
     EditorState& e = cv_.env.editor;
-    if (const std::optional<IntPoint> c = port_.cursor_pixel())
+    const std::optional<IntPoint> c = port_.cursor_pixel();
+    if (c)
         e.cursor_pixel = *c;
     const CanvasMouse m {
         {0, 0, e.cursor_pixel}, static_cast<double>(e.cursor_pixel.x), static_cast<double>(e.cursor_pixel.y)};
     run(kPreviewChain, m);
-    Set_m_last(e.cursor_pixel.x, e.cursor_pixel.y);
+    // Only a cursor the window places on the canvas is the last mouse point.
+    if (c)
+        Set_m_last(c->x, c->y);
 }
 
 void CanvasEvents::Set_m_last(int32_t x, int32_t y)
@@ -615,10 +618,13 @@ void CanvasEvents::end_transform(const CanvasMouse&)
         // The frame taken afresh from the selection, drawn once more.
         cv_.compute_selection_frame();
         transform->draw_frame();
+        // Chosen while the tool still runs, the select tool ends it whole:
+        // the transform bar closes and gives the toolbar row back, which
+        // nothing in selection would do later.
+        port_.select_cad_tool(1);
     }
     e.edit_mode = EditMode::Idle;
     if (transform) {
-        port_.select_cad_tool(1);
         port_.enable_object_commands();
         selection_.open_property_bar();
         port_.redraw_canvas();

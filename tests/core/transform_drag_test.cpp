@@ -1,7 +1,7 @@
 // The transform frame driven through the canvas' mouse handlers: a move drag
 // leaves the move in the transform's values, the objects erased and yellow
 // ghosts at the target; a release without movement draws the same ghost; the
-// right button ends the tool with the bar still shown; a release while
+// right button ends the tool with its bar closed; a release while
 // the view auto-scrolls leaves frame and values in agreement, with no step
 // after it; and the pick of the bar's relative point.
 #include <gtest/gtest.h>
@@ -149,7 +149,7 @@ TEST_F(TransformWorld, MoveDragShowsTheGhostAtTheTargetAndKeepsTheMove)
     EXPECT_EQ(editor.transform_move, (IntPoint {}));
     const WinRgb on_line = px(150, 200);
     EXPECT_EQ(on_line, canvas_colors::kYellow); // the first ghost stands on the object
-    drag_by({150, 150}, {200, 120}); // 50 pixels right, 30 up
+    drag_by({150, 150}, {200, 120});            // 50 pixels right, 30 up
     EXPECT_EQ(editor.edit_mode, EditMode::TransformFrame);
     EXPECT_EQ(editor.transform_move, (IntPoint {5000, 3000}));
     EXPECT_DOUBLE_EQ(editor.transform_scale_x, 1.0);
@@ -165,8 +165,9 @@ TEST_F(TransformWorld, MoveDragShowsTheGhostAtTheTargetAndKeepsTheMove)
     EXPECT_EQ(px(200, 170), canvas_colors::kYellow);
     EXPECT_EQ(image(), before);
 
-    // The right button ends the tool; the transform bar stays shown and the
-    // commands the tool switched off are back ("Knoten bearbeiten" among them).
+    // The right button ends the tool whole: the transform bar closes (it lies
+    // over the file and view toolbars) and the commands the tool switched
+    // off are back ("Knoten bearbeiten" among them).
     form.show_frame(InputBar::Transform, true);
     disable_object_commands(c, true);
     disable_cam_commands(c, true);
@@ -174,7 +175,7 @@ TEST_F(TransformWorld, MoveDragShowsTheGhostAtTheTargetAndKeepsTheMove)
     ev.mouse_down(2, 0, 10, 10);
     ev.mouse_up(2, 0, 10, 10);
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
-    EXPECT_TRUE(form.frame_shown(InputBar::Transform));
+    EXPECT_FALSE(form.frame_shown(InputBar::Transform));
     EXPECT_TRUE(toolbars.cad.enabled(2));
     EXPECT_TRUE(toolbars.cam.enabled(1));
 }
