@@ -33,6 +33,17 @@ void refresh_after(SelectionEditContext& ctx)
     ctx.canvas.redraw_canvas(false);
 }
 
+// The stages in which deleting the objects is the editor's own next step:
+// idle, zoom window, selection and the stages of one selected circle, line,
+// rectangle or drill hole with its grips.
+bool selection_stage(EditMode m)
+{
+    using enum EditMode;
+    return m == Idle || m == Startup || m == ZoomWindow || m == Select || (m >= CircleGripMove && m <= CircleMade) ||
+        (m >= RectGripMove && m <= RectGripCorner4) || m == RectSelected || m == DrillSelected || m == LineSelected ||
+        m == CircleSelected;
+}
+
 } // namespace
 
 void set_tool_of_selection(SelectionEditContext& ctx, int16_t n)
@@ -91,6 +102,10 @@ void delete_selection(SelectionEditContext& ctx)
         ed.node_edit_active = false;
         ed.edit_mode = EditMode::Select;
     }
+    // From idle, zoom, selection or a single shape's bar and grips the editor
+    // returns to selection: the shape's stage would be left without its
+    // object. A drawing tool in its middle keeps its stage.
+    const bool back_to_select = selection_stage(ctx.editor.edit_mode);
     std::vector<int32_t> slot_list;
     for (int32_t p = 0; p <= m.last_object_index; ++p)
         if (m.object_at(p).selected.is_set())
@@ -98,6 +113,12 @@ void delete_selection(SelectionEditContext& ctx)
     command(ctx, UndoInfo {Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Objekt löschen"), 9},
             [&] { delete_objects(m, slot_list); });
     m.current_object = -1;
+    if (back_to_select) {
+        ctx.editor.property_bar_open = false;
+        // Nothing is selected now: the bars close and no shape's bar opens.
+        ctx.commands.enter_select_mode();
+        ctx.editor.edit_mode = EditMode::Select;
+    }
     ctx.layers.update_tool_buttons(m, false);
     // The removed objects still carry their selected flag here.
     validate_tree_view(ctx.selections, m);

@@ -311,6 +311,45 @@ TEST(ObjectEditsTest, DeleteKeepsRecordsAndNodeDeletionLeavesAContour)
     EXPECT_TRUE(w.check().empty());
 }
 
+// Deleting the one selected shape from its bar or grips leaves no stage of
+// it behind: the editor is back at selection with the bars closed. A drawing
+// tool in its middle keeps its stage.
+TEST(ObjectEditsTest, DeleteReturnsFromAShapeStageToSelection)
+{
+    const struct {
+        const char* name;
+        EditMode mode;
+        EditMode after;
+    } cases[] = {
+        {"line with its bar", EditMode::LineSelected, EditMode::Select},
+        {"circle with its bar", EditMode::CircleSelected, EditMode::Select},
+        {"rectangle with its bar", EditMode::RectSelected, EditMode::Select},
+        {"circle's centre grip", EditMode::CircleGripMove, EditMode::Select},
+        {"rectangle's corner grip", EditMode::RectGripCorner2, EditMode::Select},
+        {"selection", EditMode::Select, EditMode::Select},
+        {"line tool between its points", EditMode::LineSecond, EditMode::LineSecond},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        World w;
+        const int32_t line = w.add({{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 4000, 0, 0}}, KIND_LINE);
+        w.select({line});
+        w.d.model.current_object = line;
+        w.editor.edit_mode = k.mode;
+        w.editor.property_bar_open = k.mode != EditMode::LineSecond;
+        int select_mode_entered = 0;
+        w.side_windows.on_enter_select_mode = [&] { ++select_mode_entered; };
+        auto c = w.ctx();
+        delete_selection(c);
+        EXPECT_EQ(w.d.model.last_object_index, -1);
+        EXPECT_EQ(w.editor.edit_mode, k.after);
+        const bool back = k.after == EditMode::Select;
+        EXPECT_EQ(select_mode_entered, back ? 1 : 0);
+        if (back)
+            EXPECT_FALSE(w.editor.property_bar_open);
+    }
+}
+
 TEST(ObjectEditsTest, PasteMakesNewObjectsOfTheirOwn)
 {
     World w;
