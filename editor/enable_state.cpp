@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "editor/command_modes.h"
+
 namespace korvida {
 
 namespace {
@@ -163,6 +165,10 @@ void update_edit_commands(CommandContext& c)
 {
     if (diniso(c))
         return;
+    // A filled clipboard can be pasted whatever is selected: this is how
+    // "Kopieren" and "Ausschneiden" switch "Einfügen" on.
+    if (c.editor.clipboard_count >= 1)
+        c.form.menus.set_enabled(MenuItem::EditPaste, true);
     // Everything that needs a selection goes off first.
     set_cad(c, {4, 5, 11, 7, 8}, false);
     set_entries(c, EDIT_ENTRIES, false);
@@ -277,6 +283,14 @@ std::vector<ChangeHub::Subscription> follow_restores(ChangeHub& hub, CommandCont
 {
     std::vector<ChangeHub::Subscription> kept;
     kept.push_back(hub.subscribe(Change::Selection, [&c] {
+        // The transform frame at rest encloses the selection it was opened
+        // on: it opens afresh around the restored one, with no move pending,
+        // before the refresh draws it. A drag in progress keeps its frame.
+        const EditMode m = c.editor.edit_mode;
+        if (m == EditMode::TransformFrame || (m >= EditMode::TransformCorner1 && m <= EditMode::TransformRotateZone)) {
+            c.editor.edit_mode = EditMode::Idle;
+            enter_transform_mode(c);
+        }
         if (mode_holds_commands(c.editor.edit_mode))
             return;
         update_edit_commands(c);

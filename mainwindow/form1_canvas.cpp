@@ -1,6 +1,7 @@
 // The canvas' mouse handlers in the main window: the window's side of their
 // port (popup menu, status bar, live key and button state, the cursor, the
 // picture) and the wiring of the canvas' mouse events to them.
+#include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +33,11 @@ public:
     bool key_down(int virtual_key) override { return korvida::key_down(virtual_key); }
     std::optional<IntPoint> cursor_pixel() override
     {
+        // A cursor on an open menu is no point of the canvas, even where the
+        // menu covers it: a redraw then would move the point "Einfügen"
+        // pastes at to the menu entry.
+        if (QApplication::activePopupWidget())
+            return std::nullopt;
         const QPoint p = canvas_.mapFromGlobal(QCursor::pos());
         return IntPoint {p.x(), p.y()};
     }

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <functional>
 #include <memory>
@@ -100,29 +103,32 @@ struct ModeRow {
     std::function<void(Form1&, Program&)> enter;
     EditMode mode;
     bool holds_commands; // the object and CAM commands off until the mode ends
-    // How it ends: the right button ends the picks whole (it leaves the
-    // transform bar open, for Esc to close); Esc ends the transform frame and
-    // the picks; node editing, measuring and the zoom window end with the
-    // next tool.
+    // How it ends: the right button ends the transform frame and most picks
+    // whole; Esc ends the others; node editing, measuring and the zoom window
+    // end with the next tool.
     bool right_ends;
     bool esc_ends;
 };
 
 const ModeRow kModes[] = {
-    {"transform frame", [](Form1& w, Program&) { w.cad_toolbar->action(5)->trigger(); }, EditMode::TransformFrame,
-     true, false, true},
+    {"transform frame", [](Form1& w, Program&) { w.cad_toolbar->action(5)->trigger(); }, EditMode::TransformFrame, true,
+     true, true},
     {"relative point",
      [](Form1& w, Program&) {
          w.cad_toolbar->action(5)->trigger();
          enter_relative_point_mode(w.commands());
      },
      EditMode::RelativePoint, true, false, true},
-    {"reference point", [](Form1& w, Program&) { w.cam_toolbar->action(7)->trigger(); }, EditMode::ReferencePoint,
-     true, true, true},
-    {"start point", [](Form1& w, Program&) { w.cam_toolbar->action(1)->trigger(); }, EditMode::StartPoint, true, true, true},
-    {"lead-in arc", [](Form1& w, Program&) { w.cam_toolbar->action(3)->trigger(); }, EditMode::LeadArcPick, true, false, true},
-    {"node editing", [](Form1& w, Program&) { w.cad_toolbar->action(2)->trigger(); }, EditMode::NodeEdit, false, false, false},
-    {"measuring", [](Form1& w, Program&) { w.cad_toolbar->action(16)->trigger(); }, EditMode::MeasureFirst, false, false, false},
+    {"reference point", [](Form1& w, Program&) { w.cam_toolbar->action(7)->trigger(); }, EditMode::ReferencePoint, true,
+     true, true},
+    {"start point", [](Form1& w, Program&) { w.cam_toolbar->action(1)->trigger(); }, EditMode::StartPoint, true, true,
+     true},
+    {"lead-in arc", [](Form1& w, Program&) { w.cam_toolbar->action(3)->trigger(); }, EditMode::LeadArcPick, true, false,
+     true},
+    {"node editing", [](Form1& w, Program&) { w.cad_toolbar->action(2)->trigger(); }, EditMode::NodeEdit, false, false,
+     false},
+    {"measuring", [](Form1& w, Program&) { w.cad_toolbar->action(16)->trigger(); }, EditMode::MeasureFirst, false,
+     false, false},
     {"zoom window", [](Form1& w, Program& p) { view_button(w, p, "lupe"); }, EditMode::ZoomWindow, false, false, false},
 };
 
@@ -212,6 +218,76 @@ TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
         EXPECT_TRUE(w.menu(MenuItem::EditDelete)->isEnabled());
         EXPECT_TRUE(program.toolbars.cad.enabled(5));
     }
+}
+
+// Undo in the transform frame frames what the undo selected: the frame shown
+// (and drawn by the next refresh) is the one around the restored selection,
+// not the one around the objects the undo took away.
+TEST_F(ModeEndings, UndoInTheTransformFrameFramesTheRestoredSelection)
+{
+    const std::unique_ptr<Form1> window = square_window();
+    ASSERT_TRUE(window);
+    Form1& w = *window;
+    w.mnuOeffnen_Click();
+    w.menu(MenuItem::EditSelectAll)->trigger();
+    // A copy pasted at the canvas' corner becomes the selection.
+    w.commands().edits().copy_selection();
+    w.commands().edits().paste_clipboard();
+    ASSERT_EQ(program.drawing.object_count(), 2);
+    w.cad_toolbar->action(5)->trigger();
+    ASSERT_EQ(program.editor.edit_mode, EditMode::TransformFrame);
+    CanvasView& cv = w.canvas()->renderer().cv;
+    const SelectionFrame around_copy = cv.selection_frame;
+
+    w.menu(MenuItem::EditUndo)->trigger(); // the paste undone: the square is the selection
+    ASSERT_EQ(program.drawing.object_count(), 1);
+    EXPECT_EQ(program.editor.edit_mode, EditMode::TransformFrame);
+    EXPECT_EQ(program.editor.transform_move, (IntPoint {}));
+    const SelectionFrame shown = cv.selection_frame;
+    cv.compute_selection_frame();
+    EXPECT_EQ(shown.x, cv.selection_frame.x);
+    EXPECT_EQ(shown.y, cv.selection_frame.y);
+    EXPECT_NE(shown.centre_x, around_copy.centre_x);
+}
+
+// "Einfügen" from the menu pastes about the last mouse point over the canvas:
+// a redraw while the menu lies open over the canvas does not make the point
+// under the cursor's menu entry that point. "Kopieren" with the object still
+// selected switches "Einfügen" on.
+TEST_F(ModeEndings, PasteFromTheMenuTakesTheLastCanvasPointNotTheMenuEntry)
+{
+    const std::unique_ptr<Form1> window = square_window();
+    ASSERT_TRUE(window);
+    Form1& w = *window;
+    w.mnuOeffnen_Click();
+    w.menu(MenuItem::EditSelectAll)->trigger();
+    w.menu(MenuItem::EditCopy)->trigger();
+    ASSERT_TRUE(w.menu(MenuItem::EditPaste)->isEnabled());
+    const IntPoint last {700, 500};
+    test::mouse(w.canvas_area, QEvent::MouseMove, {last.x, last.y});
+    ASSERT_EQ(program.editor.last_mouse_pixel, last);
+
+    QMenu* edit = w.menu(MenuItem::EditMenu)->menu();
+    ASSERT_TRUE(edit);
+    const QPoint entry = w.canvas_area->mapToGlobal(QPoint(120, 90));
+    QCursor::setPos(entry);
+    edit->popup(entry);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QApplication::activePopupWidget());
+    w.redraw_canvas();
+    edit->hide();
+    EXPECT_EQ(program.editor.last_mouse_pixel, last);
+
+    w.menu(MenuItem::EditPaste)->trigger();
+    ASSERT_EQ(program.drawing.object_count(), 2);
+    const DrawObject& copy = program.drawing.object_at(1);
+    EXPECT_TRUE(copy.selected.is_set());
+    CanvasView& cv = w.canvas()->renderer().cv;
+    const IntPoint centre = cv.view.model_to_screen({static_cast<int32_t>((int64_t {copy.min_x} + copy.max_x) / 2),
+                                                     static_cast<int32_t>((int64_t {copy.min_y} + copy.max_y) / 2)});
+    // Snapping may pull the point by a few pixels, never by the way to the entry.
+    EXPECT_NEAR(centre.x, last.x, 20);
+    EXPECT_NEAR(centre.y, last.y, 20);
 }
 
 // Undo in node editing puts the node back, and the next drag starts from
