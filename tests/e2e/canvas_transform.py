@@ -2,13 +2,15 @@
 """End to end: the program on a virtual X display, driven by real mouse
 events (xdotool): a selected object moved with the transform frame leaves
 the move of the mouse in the transform's values and the drawing unchanged
-until the bar applies it; the right button ends the tool; in node editing a
-node dragged by the mouse lands where the mouse let go of it. The program
-answers its developer lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+until the bar applies it; the right button ends the tool and gives the file
+toolbar back to the mouse; in node editing a node dragged by the mouse lands
+where the mouse let go of it. The program answers its developer lines
+(KORVIDA_DEV_CONTROL). Runs under xvfb-run.
 
     canvas_transform.py KORVIDA KORVIDA_TOOL
 """
 import sys
+import time
 
 from e2e_driving import open_dxf_drawing, fail, ask, polyline, xdotool
 
@@ -100,11 +102,32 @@ def main():
         if mode() != 1000:
             fail(f"node editing did not go on: mode {mode()}", err)
 
+        # The file toolbar is back in reach after the transform's right-button
+        # end: "Neue Datei" takes the real click and asks to save the changed
+        # drawing; "Abbrechen" keeps it.
+        fields = (ask(program, "filebutton 1") or "").split()
+        if len(fields) != 3:
+            fail(f"no file toolbar button 1: {fields}", err)
+        nx, ny = int(fields[1]), int(fields[2])
+        xdotool("mousemove", nx + 3, ny + 3)
+        xdotool("mousemove", nx, ny)
+        xdotool("click", "1")
+        end = time.monotonic() + 20
+        while ask(program, "where CancelButton") == "where none":
+            if time.monotonic() > end:
+                fail("\"Neue Datei\" took no click after the transform ended", err)
+            time.sleep(0.2)
+        cancel = ask(program, "where CancelButton").split()[1:]
+        xdotool("mousemove", int(cancel[0]), int(cancel[1]))
+        xdotool("click", "1")
+        if ask(program, "objects") != "objects 2":
+            fail("\"Abbrechen\" did not keep the drawing", err)
+
         # The drawing has changed: closing would ask whether to save it, and
         # nobody answers here; the program is ended from outside.
         program.terminate()
         program.wait(timeout=20)
-        print("transform move drag, right button end and node drag by real mouse events: ok")
+        print("transform move drag, right button end, node drag and \"Neue Datei\" by real mouse events: ok")
     finally:
         if program.poll() is None:
             program.kill()
