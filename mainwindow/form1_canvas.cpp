@@ -33,12 +33,15 @@ public:
     bool key_down(int virtual_key) override { return korvida::key_down(virtual_key); }
     std::optional<IntPoint> cursor_pixel() override
     {
-        // A cursor on an open menu is no point of the canvas, even where the
-        // menu covers it: a redraw then would move the point "Einfügen"
-        // pastes at to the menu entry.
+        // A cursor beside the canvas, or on an open menu even where the menu
+        // covers the canvas, is no point of it: a redraw then (after a click
+        // on a toolbar or a menu entry) would make the button or the entry
+        // the last canvas point that "Einfügen" pastes at.
         if (QApplication::activePopupWidget())
             return std::nullopt;
         const QPoint p = canvas_.mapFromGlobal(QCursor::pos());
+        if (!canvas_.rect().contains(p))
+            return std::nullopt;
         return IntPoint {p.x(), p.y()};
     }
     void show_status(int panel, const QString& text) override

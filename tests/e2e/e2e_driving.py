@@ -29,7 +29,9 @@ def read_line(proc, timeout):
     return None
 
 
-def ask(proc, line, timeout=10):
+def ask(proc, line, timeout=60):
+    # The bound only ends a run whose program stopped answering: a late
+    # answer taken for the next line's would shift every answer after it.
     proc.stdin.write(line + "\n")
     proc.stdin.flush()
     return read_line(proc, timeout)
@@ -112,4 +114,12 @@ def open_dxf_drawing(korvida, tool, prefix, entities, count):
     if objects != f"objects {count}":
         program.kill()
         fail(f"the drawing did not open: {objects!r}", err)
+    # A slow start leaves answers to the asks that timed out on their way:
+    # they all come before the answer to one more line.
+    program.stdin.write("canvas\n")
+    program.stdin.flush()
+    end = time.monotonic() + 60
+    line = ""
+    while time.monotonic() < end and line is not None and not line.startswith("canvas "):
+        line = read_line(program, 60)
     return program, err, work

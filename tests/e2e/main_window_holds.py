@@ -5,8 +5,8 @@ on the canvas draw nothing, a drag over the drawing tools' flyout button
 changes no tool, the select tool's button and the menu bar take no click and
 a key on the canvas does nothing; "Abbrechen" then leaves the drawing as it
 was. "Einfügen" chosen from the "Bearbeiten" menu puts the copy where Ctrl+V
-puts it: about the last mouse point over the canvas, not under the menu
-entry. The program answers its developer lines (KORVIDA_DEV_CONTROL). Runs
+puts it: about the last mouse point over the canvas, not where the toolbar
+button clicked since or the menu entry lies. The program answers its developer lines (KORVIDA_DEV_CONTROL). Runs
 under xvfb-run.
 
     main_window_holds.py KORVIDA KORVIDA_TOOL
