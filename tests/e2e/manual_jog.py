@@ -85,7 +85,10 @@ def main():
         # Endless jog X+: pressed for a while, then released.
         mark = len(sim_text())
         click("jog_button_3", press_for=1.0)
-        time.sleep(1.0)
+        # The release's stop, however late a loaded machine delivers it.
+        end = time.monotonic() + 30
+        while time.monotonic() < end and "executed stopped: stop command" not in sim_text()[mark:]:
+            time.sleep(0.05)
         after_jog = sim_text()[mark:]
         if "frame 18" not in after_jog or "executed stopped: stop command" not in after_jog:
             fail("the release sent no stop", logs())
@@ -103,7 +106,10 @@ def main():
         # Back to the zero point over the safe height.
         mark = len(sim_text())
         click("approach_button")
-        time.sleep(0.3)
+        # The popup is there when the program can say where its entry is.
+        end = time.monotonic() + 30
+        while time.monotonic() < end and ask(program, "where Nullpunkt XYZ") in (None, "where none"):
+            time.sleep(0.1)
         click("Nullpunkt XYZ")
         # Done when the tool coordinates show the zero point and the machine stands.
         end = time.monotonic() + 30

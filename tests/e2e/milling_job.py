@@ -48,6 +48,11 @@ def start_sim(simcontroller, ramp, log_path):
     return start_simcontroller(simcontroller, ramp, log_path, "--standstill-between-records", "--time-scale", "20")
 
 
+def log_text(log):
+    log.seek(0)
+    return log.read()
+
+
 def stop_sim(sim, log):
     sim.stdin.write("quit\n")
     sim.stdin.flush()
@@ -97,7 +102,10 @@ def main():
         if not where or where == "where none":
             fail(f"no job button: {where!r}", err)
         _, x, y = where.split()
-        time.sleep(1.0)  # the connect's stops reach the controller first
+        # The connect's stops reach the controller first.
+        end = time.monotonic() + 30
+        while time.monotonic() < end and log_text(sim_log).count("frame 18") < 2:
+            time.sleep(0.1)
         xdotool("mousemove", x, y)
         xdotool("click", "1")
         seen_running = False
