@@ -32,8 +32,10 @@ def main():
     program, program_err = start_program(korvida, work, port=pty)
 
     def sim_text():
-        sim_log.seek(0)
-        return sim_log.read()
+        # A handle of its own: the controller writes through the shared one,
+        # and a seek on that would move where its next line lands.
+        with open(sim_log.name) as f:
+            return f.read()
 
     def logs():
         program_err.seek(0)

@@ -49,8 +49,10 @@ def start_sim(simcontroller, ramp, log_path):
 
 
 def log_text(log):
-    log.seek(0)
-    return log.read()
+    # A handle of its own: the controller writes through the shared one, and
+    # a seek on that would move where its next line lands.
+    with open(log.name) as f:
+        return f.read()
 
 
 def stop_sim(sim, log):
