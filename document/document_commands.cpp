@@ -200,14 +200,15 @@ bool DocumentCommands::open_document()
                                      "Die geöffnete Zeichnung bleibt unverändert.")
                           .arg(QFileInfo(path).fileName(), type_name(type)));
     }
-    // The drawing file, DXF and DIN/ISO readers can give up; what went wrong
-    // they have reported themselves.
-    const bool checked = type == kFilterDrawing || type == kFilterDxf || type == kFilterDiniso;
+    // The drawing file, DXF, Excellon and DIN/ISO readers can give up; what
+    // went wrong they have reported themselves.
+    const bool checked =
+        type == kFilterDrawing || type == kFilterDxf || type == kFilterExcellon || type == kFilterDiniso;
     if (checked && result == -1) {
-        // The drawing file and the DXF reader check the whole file before it
-        // replaces anything: a refused one leaves the open drawing as it
-        // was, and so its state.
-        if (type == kFilterDrawing || type == kFilterDxf) {
+        // The drawing file, DXF and Excellon readers check the whole file
+        // before it replaces anything: a refused one leaves the open drawing
+        // as it was, and so its state.
+        if (type == kFilterDrawing || type == kFilterDxf || type == kFilterExcellon) {
             keep_state();
         } else {
             // The reader replaced the drawing before it gave up.

@@ -181,13 +181,21 @@ void Reader::ellipse_entity(std::span<const DxfPair> pairs)
             break;
         }
     }
+    const Facing side = facing(pairs);
+    if (side == Facing::Other)
+        return;
+    // Centre and major axis are drawing coordinates; the parameter runs
+    // counter-clockwise about the extrusion direction, so seen from below
+    // the minor axis points the other way.
+    const double minor_sense = side == Facing::Down ? -1.0 : 1.0;
     const double u = vector_angle(ey, ex);
     const double a = std::sqrt(ex * ex + ey * ey);
     const double b = g * a;
     const double cos_u = std::cos(u), sin_u = std::sin(u);
     EntityPath path;
     auto model = [&](double t) {
-        const double px = round_half_even(a * std::cos(t)), py = round_half_even(b * std::sin(t));
+        const double px = round_half_even(a * std::cos(t));
+        const double py = minor_sense * round_half_even(b * std::sin(t));
         return std::pair {cx + px * cos_u - py * sin_u, cy + px * sin_u + py * cos_u};
     };
     auto point = [&](double t) {

@@ -107,6 +107,7 @@ private:
     // handler then leaves it out.
     enum class Facing { Up, Down, Other };
     Facing facing(std::span<const DxfPair> pairs);
+    Facing polyline_side_ = Facing::Up; // the POLYLINE being collected
 
     double real(const DxfPair& p) const;
     int32_t whole(const DxfPair& p) const;
@@ -114,6 +115,7 @@ private:
     static int32_t final_tool(int32_t tool) { return tool > 10 ? 1 : tool; }
 
     // Polylines: the vertices written as points, bulges flattened.
+    static void mirror(std::vector<Vertex>& vertices);
     void write_vertices(std::vector<Vertex>& vertices, bool closing_point, int32_t tool);
     void flatten_bulge(EntityPath& path, const Vertex& p, const Vertex& q) const;
 };

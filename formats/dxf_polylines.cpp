@@ -64,29 +64,38 @@ void Reader::lwpolyline_entity(std::span<const DxfPair> pairs)
         ++skipped;
         return;
     }
-    // Mirrored: x turns round, and with it the sense of every bulge.
     if (side == Facing::Down)
-        for (Vertex& v : vertices) {
-            v.x = -v.x;
-            v.bulge = -v.bulge;
-        }
+        mirror(vertices);
     if (closed)
         vertices.push_back(Vertex {vertices[0].x, vertices[0].y, 0.0});
     write_vertices(vertices, false, tool);
 }
 
+// Mirrored: x turns round, and with it the sense of every bulge.
+void Reader::mirror(std::vector<Vertex>& vertices)
+{
+    for (Vertex& v : vertices) {
+        v.x = -v.x;
+        v.bulge = -v.bulge;
+    }
+}
+
+// A 2-D POLYLINE's vertices lie in its own plane, as an LWPOLYLINE's do; a
+// 3-D polyline's (flag 8) and a mesh's (16, 64) are drawing coordinates.
 void Reader::polyline_begin(std::span<const DxfPair> pairs)
 {
     polyline_active_ = true;
-    polyline_closed_ = false;
     polyline_colour_tool_ = 256;
     polyline_vertices_.clear();
+    int32_t flags = 0;
     for (const DxfPair& p : pairs) {
         if (p.code == 62)
             polyline_colour_tool_ = colour_tool(p);
         else if (p.code == 70)
-            polyline_closed_ = (whole(p) & 1) != 0;
+            flags = whole(p);
     }
+    polyline_closed_ = (flags & 1) != 0;
+    polyline_side_ = (flags & (8 | 16 | 64)) != 0 ? Facing::Up : facing(pairs);
 }
 
 void Reader::polyline_vertex(std::span<const DxfPair> pairs)
@@ -124,10 +133,14 @@ void Reader::polyline_vertex(std::span<const DxfPair> pairs)
 void Reader::polyline_end()
 {
     polyline_active_ = false;
+    if (polyline_side_ == Facing::Other)
+        return; // counted by the plane check
     if (polyline_vertices_.empty()) {
         ++skipped;
         return;
     }
+    if (polyline_side_ == Facing::Down)
+        mirror(polyline_vertices_);
     if (polyline_closed_)
         polyline_vertices_.push_back(Vertex {polyline_vertices_[0].x, polyline_vertices_[0].y, 0.0});
     write_vertices(polyline_vertices_, polyline_closed_, polyline_colour_tool_);

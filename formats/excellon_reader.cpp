@@ -2,6 +2,7 @@
 // the drill holes they make.
 #include "formats/excellon_reader.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -194,6 +195,83 @@ DrillZeroFormat guessed_zero_format(std::string_view text)
     return DrillZeroFormat::AsWritten;
 }
 
+// The length of the plain number at the start of a coordinate's text: an
+// optional sign ("-", "+" or "-+", as whole numbers are read), digits with at
+// most one decimal point among them, at least one digit. After it may come
+// only the next word's letter, and not "E": "1e308" is a number no drill file
+// writes, not a 1 followed by a word. Nothing when the text does not start
+// with such a number or goes on otherwise (NaN, inf, 1.2.3, 12#).
+std::optional<size_t> plain_number_length(std::string_view text)
+{
+    size_t i = 0;
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (is_digit(text[i]))
+            digits = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return std::nullopt;
+    if (i < text.size()) {
+        const char next = upper(static_cast<unsigned char>(text[i]));
+        if (next < 'A' || next > 'Z' || next == 'E')
+            return std::nullopt;
+    }
+    return i;
+}
+
+// A zero whose number is ended by an "x" and a hex digit is the start of a
+// hexadecimal number ("X0x1F", "Y0x10"), not a coordinate and then an X
+// word: an X word right after an X word's lone zero gives nothing, and a
+// lower-case x amid upper-case words is no word of the line. "Y0X100" and
+// "y0x100" stay a Y and an X word.
+bool hexadecimal_prefix(char letter, std::string_view number, std::string_view rest)
+{
+    if (number.starts_with('-') || number.starts_with('+'))
+        number.remove_prefix(1);
+    if (number != "0" || rest.size() < 2 || !is_word(static_cast<unsigned char>(rest[0]), 'X') ||
+        !std::isxdigit(static_cast<unsigned char>(rest[1])))
+        return false;
+    const bool same_axis = is_word(static_cast<unsigned char>(letter), 'X');
+    const bool case_differs = (letter >= 'A' && letter <= 'Z') != (rest[0] == 'X');
+    return same_axis || case_differs;
+}
+
+// Whether a line is one that drill files hold: the end of the header ("%"),
+// a header setting (METRIC, INCH, "FMAT,2", "ICI,OFF"), or words alone, each
+// a letter and a plain number (M48, T1C0.8, G05, X100Y200; no E, which
+// drill files don't use).
+bool is_drill_line(std::string_view line)
+{
+    if (line == "%" || starts_with_upper(line, "METRIC") || starts_with_upper(line, "INCH"))
+        return true;
+    const size_t setting = line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    if (setting != std::string_view::npos && setting > 0 && line[setting] == ',' && !is_digit(line[0]))
+        return true;
+    size_t j = 0;
+    while (j < line.size()) {
+        const char letter = upper(static_cast<unsigned char>(line[j]));
+        if (letter < 'A' || letter > 'Z' || letter == 'E')
+            return false;
+        ++j;
+        size_t end = j;
+        while (end < line.size() && (is_digit(line[end]) || line[end] == '.' || line[end] == '-' || line[end] == '+'))
+            ++end;
+        const std::string_view number = line.substr(j, end - j);
+        if (plain_number_length(number) != number.size())
+            return false;
+        j = end;
+    }
+    return !line.empty();
+}
+
 // Whether a line carries the word G93 (the zero point of the file).
 bool sets_zero_point(const std::string& line)
 {
@@ -216,12 +294,15 @@ public:
     void read_line(const std::string& line)
     {
         note_unit(line);
+        if (is_drill_line(line))
+            ++drill_lines;
         // "G93" sets the file's zero point: its X and Y are an offset, not a
         // hole to drill, and not a position later lines carry on from.
         if (sets_zero_point(line))
             return;
         bool hole = false;
-        std::optional<int32_t> x = current_x_, y = current_y_;
+        Fault fault = Fault::None;
+        int32_t x = current_x_, y = current_y_;
         size_t j = 0;
         while (j < line.size()) {
             if (is_word(static_cast<unsigned char>(line[j]), 'T')) {
@@ -231,29 +312,36 @@ public:
                     imported.tool_used[static_cast<size_t>(current_tool_)] = true;
             }
             if (j < line.size() && is_word(static_cast<unsigned char>(line[j]), 'X')) {
-                x = coordinate(number_text(line, j));
+                take_coordinate(line, j, x, fault);
                 hole = true;
             }
             if (j < line.size() && is_word(static_cast<unsigned char>(line[j]), 'Y')) {
-                y = coordinate(number_text(line, j));
+                take_coordinate(line, j, y, fault);
                 hole = true;
             }
             if (j < line.size() && !ends_number(static_cast<unsigned char>(line[j])))
                 ++j;
         }
-        // A hole with a coordinate beyond the drawing's range is skipped;
-        // the coordinates of the line are not taken.
-        if (hole && x && y) {
-            current_x_ = *x;
-            current_y_ = *y;
+        // A hole with a coordinate that is no number or lies beyond the
+        // drawing's range is skipped; the coordinates of the line are not
+        // taken.
+        if (!hole)
+            return;
+        if (fault == Fault::None) {
+            current_x_ = x;
+            current_y_ = y;
             make_hole();
-        } else if (hole) {
+        } else if (fault == Fault::NotANumber) {
+            ++holes_not_a_number;
+        } else {
             ++skipped_holes;
         }
     }
 
     ImportedDrawing imported;
-    int32_t skipped_holes = 0;
+    int32_t skipped_holes = 0;      // a coordinate beyond the drawing's range
+    int32_t holes_not_a_number = 0; // a coordinate that is no plain number
+    int64_t drill_lines = 0;        // lines of the kinds drill files hold
 
 private:
     DrillZeroFormat format_;
@@ -281,6 +369,26 @@ private:
         while (j < line.size() && !ends_number(static_cast<unsigned char>(line[j])))
             ++j;
         return line.substr(start, j - start);
+    }
+
+    // A line's fault: the worst of its coordinates'.
+    enum class Fault { None, OutOfRange, NotANumber };
+
+    // The coordinate of the X or Y word at j into `axis`; j ends on the byte
+    // that ended its number.
+    void take_coordinate(const std::string& line, size_t& j, int32_t& axis, Fault& fault) const
+    {
+        const char letter = line[j];
+        const std::string number = number_text(line, j);
+        const std::optional<size_t> length = plain_number_length(number);
+        if (!length || hexadecimal_prefix(letter, number, std::string_view(line).substr(j))) {
+            fault = Fault::NotANumber;
+            return;
+        }
+        if (const std::optional<int32_t> v = coordinate(number.substr(0, *length)))
+            axis = *v;
+        else if (fault == Fault::None)
+            fault = Fault::OutOfRange;
     }
 
     // Model units, or nothing beyond the drawing's 32-bit range.
@@ -365,21 +473,43 @@ int import_excellon_text(std::string_view text, ImportTarget& target, UserPort& 
     ExcellonReader reader(drill_zero_format(text), stated_digits(text).value_or(5), target.machine.file_unit_factor);
     DrillLines lines(text);
     std::string line;
+    int64_t text_lines = 0;
     {
         TextProgress progress(port, text.size());
         while (lines.read_drill_line(line)) {
+            text_lines += line.empty() ? 0 : 1;
             reader.read_line(line);
             progress.at(lines.position());
         }
     }
+    const QString title = QStringLiteral("Excellon-Datei laden");
+    const QString shown = name.section(QLatin1Char('/'), -1);
+    // A drill file is made of drill lines. Another format or random bytes
+    // would give holes wherever an X or a Y happens to stand, and among
+    // hundreds of lines of noise a short one may read like a drill line by
+    // chance: a file not even half of whose lines are drill lines is none.
+    if (2 * reader.drill_lines < text_lines) {
+        port.message_box(QStringLiteral("Die Datei \"%1\" ist keine Excellon-Datei: die meisten ihrer Zeilen sind "
+                                        "keine Zeilen einer Bohrdatei.\nDie geöffnete Zeichnung bleibt unverändert.")
+                             .arg(shown),
+                         title, QStringLiteral("OK"), QString());
+        return -1;
+    }
     const int32_t skipped = reader.skipped_holes;
+    const int32_t not_a_number = reader.holes_not_a_number;
     finish_import(std::move(reader.imported), target, ZeroPointStart::Unchanged);
+    QStringList told;
     if (skipped > 0)
-        port.message_box(QStringLiteral("%1 Bohrung(en) der Datei \"%2\" außerhalb des Zeichenbereichs wurden "
-                                        "übersprungen.")
-                             .arg(skipped)
-                             .arg(name.section(QLatin1Char('/'), -1)),
-                         QStringLiteral("Excellon-Datei laden"), QStringLiteral("OK"), QString());
+        told << QStringLiteral("%1 Bohrung(en) der Datei \"%2\" außerhalb des Zeichenbereichs wurden übersprungen.")
+                    .arg(skipped)
+                    .arg(shown);
+    if (not_a_number > 0)
+        told << QStringLiteral("%1 Bohrung(en) der Datei \"%2\" mit einer Koordinate, die keine Zahl ist, wurden "
+                               "übersprungen.")
+                    .arg(not_a_number)
+                    .arg(shown);
+    if (!told.isEmpty())
+        port.message_box(told.join(QLatin1Char('\n')), title, QStringLiteral("OK"), QString());
     return 0;
 }
 

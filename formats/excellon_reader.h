@@ -28,8 +28,12 @@ enum class DrillZeroFormat { TrailingOmitted = 1, AsWritten = 2 };
 DrillZeroFormat drill_zero_format(std::string_view text);
 
 // Replaces the target's drawing with the file's holes; returns 0. A file
-// without coordinates leaves an empty, closed drawing. Holes beyond the
-// drawing's range are skipped, and the port tells the user how many.
+// without coordinates leaves an empty, closed drawing. Holes with a
+// coordinate beyond the drawing's range or one that is no plain number
+// (1e308, NaN, inf, 0x1F) are skipped, and the port tells the user how many.
+// A file not even half of whose lines are a drill file's (another format,
+// random bytes) is refused with a message: -1, and the drawing stays as it
+// was.
 int import_excellon(const QString& path, ImportTarget& target, UserPort& port);
 int import_excellon_text(std::string_view text, ImportTarget& target, UserPort& port, const QString& name = QString());
 

@@ -314,6 +314,9 @@ void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& por
     const bool any = reader.imported.object_count() > 0;
     const Extents extents = reader.extents();
     const int32_t skipped = reader.skipped_moves;
+    // A plot has always come in with 200 free entries in its drawing order,
+    // and a drawing file saved from it keeps that size.
+    reader.imported.spare_order_slots = 200;
     finish_import(std::move(reader.imported), target, ZeroPointStart::ZZero,
                   any ? std::optional<Extents>(extents) : std::nullopt);
     target.state.import_pos = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));

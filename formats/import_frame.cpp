@@ -89,9 +89,12 @@ void take_tables(ImportedDrawing& imported, DrawingModel& drawing, VectorPool& p
     DrawingModel& from = imported.drawing;
     const int32_t last = from.last_object_index;
     drawing.object_table = std::move(from.object_table);
-    // Slots 0..last in file order; a drawing without objects keeps the fresh
-    // table's order (slots 0..1), as New leaves it.
-    drawing.draw_order = last < 0 ? std::move(from.draw_order) : std::vector<int32_t>(static_cast<size_t>(last) + 1);
+    // Slots 0..last in file order, then the reader's spare entries; a drawing
+    // without objects keeps the fresh table's order (slots 0..1), as New
+    // leaves it.
+    drawing.draw_order = last < 0 ? std::move(from.draw_order)
+                                  : std::vector<int32_t>(static_cast<size_t>(last) + 1 +
+                                                         static_cast<size_t>(std::max(imported.spare_order_slots, 0)));
     for (int32_t i = 0; i <= last; ++i)
         drawing.draw_order[static_cast<size_t>(i)] = i;
     drawing.last_object_index = last;
@@ -164,8 +167,7 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
         m.zero_point[0] = m.zero_point[1] = 0.0;
     if (zero_start == ZeroPointStart::ZZero)
         m.zero_point[2] = 0.0;
-    const std::optional<DPoint> zero =
-        zero_point_for_choice(env.zero_point_choice(), e);
+    const std::optional<DPoint> zero = zero_point_for_choice(env.zero_point_choice(), e);
     if (zero) {
         m.zero_point[0] = zero->x;
         m.zero_point[1] = zero->y;

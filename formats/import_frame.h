@@ -138,6 +138,9 @@ struct ImportedDrawing {
     DrawingModel drawing;
     VectorPool pool;
     std::array<bool, 11> tool_used {}; // indexes 1..10
+    // Entries the drawing order gets beyond the objects' (0 each): the HPGL
+    // reader leaves 200, the other readers none.
+    int32_t spare_order_slots = 0;
 
     // Makes the object in the next slot from a work array (entry 0 the
     // header, entries 1.. the points): one chain per object and one-slot
@@ -162,8 +165,8 @@ std::optional<DPoint> zero_point_for_choice(const QString& choice, const Extents
 enum class ZeroPointStart { Unchanged, XYZero, ZZero };
 
 // Replaces the target's drawing with the imported one and runs the finish:
-// drawing order 0..last, tool layers, document flags, an empty undo ring
-// with Undo and Redo disabled, no current object, no saved selections,
+// drawing order 0..last and the spare entries, tool layers, document flags, an
+// empty undo ring with Undo and Redo disabled, no current object, no saved selections,
 // reference points on the extents' corners, zero point, view; then it tells
 // that the document and the undo steps changed (the windows show them).
 // A drawing without objects leaves the target empty and closed, or, while

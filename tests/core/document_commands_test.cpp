@@ -37,8 +37,9 @@ struct ScriptedFiles : FilePort {
     }
 };
 
-// The drawing file and DXF readers and the writer, logging what they were
-// given; the drawing file reader gives load_result, the DXF reader gives up.
+// The drawing file, DXF and Excellon readers and the writer, logging what
+// they were given; the drawing file reader gives load_result, the DXF and
+// Excellon readers give up.
 struct RecordingDocumentPort final : DocumentPort {
     DocumentState& document;
     QStringList written, read_paths;
@@ -47,11 +48,14 @@ struct RecordingDocumentPort final : DocumentPort {
 
     explicit RecordingDocumentPort(DocumentState& d) : document(d) { }
 
-    bool reads(int type) const override { return type == kFilterDrawing || type == kFilterDxf; }
+    bool reads(int type) const override
+    {
+        return type == kFilterDrawing || type == kFilterDxf || type == kFilterExcellon;
+    }
     int32_t read(int type, const QString& path) override
     {
         read_paths << path;
-        if (type == kFilterDxf)
+        if (type == kFilterDxf || type == kFilterExcellon)
             return -1;
         if (load_result == 0)
             document.document_open = true;
@@ -217,15 +221,18 @@ TEST_F(DocumentCommandsTest, OpenNamesDrawingFilesOnly)
     EXPECT_EQ(files.saves, 0);
     EXPECT_EQ(written.back(), files.next_open);
 
-    // A DXF file that can't be read ends Open; the reader changed nothing,
-    // so the open drawing stays with its name and caption.
+    // A DXF or Excellon file that can't be read ends Open; the reader
+    // changed nothing, so the open drawing stays with its name and caption.
     const QString fdt = files.next_open;
-    files.next_open = existing_file("teil.dxf");
-    files.open_filter = kFilterDxf;
-    EXPECT_FALSE(commands.open_document());
-    EXPECT_TRUE(document.document_open);
-    EXPECT_EQ(document.document_name, fdt);
-    EXPECT_EQ(commands.caption(), fdt);
+    for (const auto& [name, filter] : {std::pair {"teil.dxf", kFilterDxf}, std::pair {"teil.drl", kFilterExcellon}}) {
+        SCOPED_TRACE(name);
+        files.next_open = existing_file(name);
+        files.open_filter = filter;
+        EXPECT_FALSE(commands.open_document());
+        EXPECT_TRUE(document.document_open);
+        EXPECT_EQ(document.document_name, fdt);
+        EXPECT_EQ(commands.caption(), fdt);
+    }
 }
 
 TEST_F(DocumentCommandsTest, SaveNeedsADrawingAndSaveAsAlwaysAsks)

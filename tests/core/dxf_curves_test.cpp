@@ -250,3 +250,76 @@ TEST(DxfCurves, DegenerateEntitiesAreSkipped)
     EXPECT_TRUE(b.port.messages[0].text.startsWith(QStringLiteral("5 Element(e)")));
     EXPECT_TRUE(b.model_ok());
 }
+
+// Every entity kind written in the drawing's plane, seen from below
+// (extrusion -z) and in an upright plane. Circles, arcs and polylines lie in
+// their own plane, so seen from below their x turns round; an ellipse's
+// centre and axis are drawing coordinates and only its minor axis turns; a
+// LINE and a 3-D polyline are drawing coordinates throughout. An entity in an
+// upright plane is skipped with a message.
+TEST(DxfPlanes, EachEntityKindUpBelowAndUpright)
+{
+    struct Box {
+        double x0, x1, y0, y1; // mm
+    };
+    struct Case {
+        const char* kind;
+        std::string entity; // "{E}" stands for the extrusion pairs
+        Box up, below;
+        bool has_plane = true;
+    };
+    const Case cases[] = {
+        {"LINE", "0;LINE;10;10;20;0;11;40;21;5{E}", {10, 40, 0, 5}, {10, 40, 0, 5}, false},
+        {"LWPOLYLINE", "0;LWPOLYLINE;90;3;70;0;10;10;20;0;10;40;20;0;10;40;20;5{E}", {10, 40, 0, 5}, {-40, -10, 0, 5}},
+        {"POLYLINE",
+         "0;POLYLINE;66;1;70;0;10;0;20;0{E};0;VERTEX;10;10;20;0;0;VERTEX;10;40;20;0;0;VERTEX;10;40;20;5;0;SEQEND",
+         {10, 40, 0, 5},
+         {-40, -10, 0, 5}},
+        {"POLYLINE with a bulge",
+         "0;POLYLINE;66;1;70;0;10;0;20;0{E};0;VERTEX;10;10;20;0;42;1;0;VERTEX;10;20;20;0;0;SEQEND",
+         {10, 20, -5, 0},
+         {-20, -10, -5, 0}},
+        {"3-D POLYLINE",
+         "0;POLYLINE;66;1;70;8;10;0;20;0{E};0;VERTEX;70;32;10;10;20;0;0;VERTEX;70;32;10;40;20;5;0;SEQEND",
+         {10, 40, 0, 5},
+         {10, 40, 0, 5},
+         false},
+        {"CIRCLE", "0;CIRCLE;10;20;20;10;40;5{E}", {15, 25, 5, 15}, {-25, -15, 5, 15}},
+        {"ARC", "0;ARC;10;20;20;0;40;5;50;0;51;90{E}", {20, 25, 0, 5}, {-25, -20, 0, 5}},
+        {"half ELLIPSE",
+         "0;ELLIPSE;10;20;20;10;11;10;21;0;40;0.5;41;0;42;3.141592653589793{E}",
+         {10, 30, 10, 15},
+         {10, 30, 5, 10}},
+    };
+    const auto with = [](const std::string& entity, const char* extrusion) {
+        const size_t at = entity.find("{E}");
+        return entity.substr(0, at) + extrusion + entity.substr(at + 3);
+    };
+    const auto expect_box = [](const ImportBench& b, const Box& box, const std::string& what) {
+        ASSERT_EQ(b.count(), 1) << what;
+        EXPECT_NEAR(b.object(0).min_x, box.x0 * kMm, 40) << what;
+        EXPECT_NEAR(b.object(0).max_x, box.x1 * kMm, 40) << what;
+        EXPECT_NEAR(b.object(0).min_y, box.y0 * kMm, 40) << what;
+        EXPECT_NEAR(b.object(0).max_y, box.y1 * kMm, 40) << what;
+        EXPECT_TRUE(b.port.messages.empty()) << what;
+        EXPECT_TRUE(b.model_ok()) << what;
+    };
+    for (const Case& c : cases) {
+        ImportBench up, below, upright;
+        ASSERT_EQ(up.run(entities(with(c.entity, ""))), 0) << c.kind;
+        expect_box(up, c.up, std::string(c.kind) + " in the drawing's plane");
+        ASSERT_EQ(below.run(entities(with(c.entity, ";210;0.0;220;0.0;230;-1.0"))), 0) << c.kind;
+        expect_box(below, c.below, std::string(c.kind) + " seen from below");
+        ASSERT_EQ(upright.run(entities(with(c.entity, ";210;0.0;220;1.0;230;0.0"))), 0) << c.kind;
+        if (!c.has_plane) {
+            expect_box(upright, c.up, std::string(c.kind) + " with an upright extrusion");
+            continue;
+        }
+        EXPECT_EQ(upright.count(), 0) << c.kind;
+        EXPECT_EQ(upright.port.messages.size(), 1u) << c.kind;
+        if (upright.port.messages.empty())
+            continue;
+        EXPECT_TRUE(upright.port.messages[0].text.startsWith(QStringLiteral("1 Element(e)"))) << c.kind;
+        EXPECT_TRUE(upright.port.messages[0].text.contains(QStringLiteral("nicht in der XY-Ebene"))) << c.kind;
+    }
+}

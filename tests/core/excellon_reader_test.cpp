@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "formats/excellon_reader.h"
 #include "tests/core/dxf_test_support.h"
@@ -25,12 +26,9 @@ std::string fixture_text(const char* name)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<Hole> read(ImportBench& b, std::string_view text, double file_unit_factor = 1.0)
+// The holes of the drawing in its order.
+std::vector<Hole> read_holes(ImportBench& b)
 {
-    b.machine.file_unit_factor = file_unit_factor;
-    ImportTarget t = b.target();
-    EXPECT_EQ(import_excellon_text(text, t, b.port), 0);
-    EXPECT_TRUE(b.model_ok()) << text;
     std::vector<Hole> holes;
     for (int p = 0; p < b.count(); ++p) {
         const DrawObject& o = b.object(p);
@@ -44,6 +42,15 @@ std::vector<Hole> read(ImportBench& b, std::string_view text, double file_unit_f
         holes.push_back({o.tool, chain[1].x, chain[1].y});
     }
     return holes;
+}
+
+std::vector<Hole> read(ImportBench& b, std::string_view text, double file_unit_factor = 1.0)
+{
+    b.machine.file_unit_factor = file_unit_factor;
+    ImportTarget t = b.target();
+    EXPECT_EQ(import_excellon_text(text, t, b.port), 0);
+    EXPECT_TRUE(b.model_ok()) << text;
+    return read_holes(b);
 }
 
 std::string show(const std::vector<Hole>& holes)
@@ -153,4 +160,79 @@ TEST(ExcellonReader, ToolLayersAndFinish)
     read(x, "X100\nX300\n");
     EXPECT_EQ(x.machine.ref_points[0], 100.0 * K);
     EXPECT_EQ(x.machine.ref_points[4], 0.0);
+}
+
+// A coordinate that is no plain number skips its hole with a message, as one
+// beyond the drawing's range does; the line's other coordinates are not
+// taken either. Words after a number stay words of their own.
+TEST(ExcellonReader, CoordinatesThatAreNoNumbers)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Hole> expected;
+        int32_t not_numbers;
+    };
+    // Each among more lines of a drill file: the file is one.
+    const std::string header = "M48\nFMAT,2\nICI,OFF\nVER,1\n%\nT1\n";
+    const std::vector<Case> cases = {
+        {"an exponent", header + "X1e308Y5\nX2E3Y2\nX2Y2\n", {{1, 2 * K, 2 * K}}, 2},
+        {"NaN and infinities", header + "XNaNY1\nX-infY2\nXinfY3\nYnan\nX2Y2\n", {{1, 2 * K, 2 * K}}, 4},
+        {"hexadecimal", header + "X0x1FY1\nX1Y0x10\nX0X10\nX2Y2\n", {{1, 2 * K, 2 * K}}, 3},
+        {"garbage", header + "X1.2.3Y1\nX12#Y1\nX-Y1\nXY1\nX2Y2\n", {{1, 2 * K, 2 * K}}, 4},
+        {"Y before X, and words after a number",
+         "Y0X100\ny0x7\nX100Y200G85X300Y200\nX1Y1M15\n",
+         {{1, 100 * K, 0}, {1, 7 * K, 0}, {1, 300 * K, 200 * K}, {1, 1 * K, 1 * K}},
+         0},
+    };
+    for (const Case& c : cases) {
+        ImportBench b;
+        EXPECT_EQ(show(read(b, c.text)), show(c.expected)) << c.name;
+        if (c.not_numbers == 0) {
+            EXPECT_TRUE(b.port.messages.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(b.port.messages.size(), 1u) << c.name;
+        EXPECT_EQ(b.port.messages[0].text,
+                  QStringLiteral("%1 Bohrung(en) der Datei \"\" mit einer Koordinate, die keine Zahl ist, wurden "
+                                 "übersprungen.")
+                      .arg(c.not_numbers))
+            << c.name;
+    }
+}
+
+// A file not even half of whose lines are a drill file's is refused before
+// it replaces anything: random bytes (among whose lines one may read like a
+// drill line by chance), another format. A drill file without holes is still
+// read (an empty drawing), and so is an empty file.
+TEST(ExcellonReader, FilesThatAreNoDrillFilesAreRefused)
+{
+    std::mt19937 random(39);
+    std::string noise(64 * 1024, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random() & 0xFF);
+    const std::string refused[] = {
+        noise,
+        "%FSLAX24Y24*%\n%MOIN*%\nX100Y200D01*\nM02*\n", // a photoplot file
+        "IN;SP1;PU0,0;PD100,100;\n",                    // a plot file
+    };
+    for (const std::string& text : refused) {
+        ImportBench b;
+        read(b, "T2\nX5Y6\n");
+        b.port.messages.clear();
+        ImportTarget t = b.target();
+        EXPECT_EQ(import_excellon_text(text, t, b.port, QStringLiteral("/tmp/zufall.drl")), -1) << text.substr(0, 40);
+        ASSERT_EQ(b.port.messages.size(), 1u);
+        EXPECT_EQ(b.port.messages[0].text,
+                  QStringLiteral("Die Datei \"zufall.drl\" ist keine Excellon-Datei: die meisten ihrer Zeilen sind "
+                                 "keine Zeilen einer Bohrdatei.\nDie geöffnete Zeichnung bleibt unverändert."));
+        EXPECT_EQ(show(read_holes(b)), show({{2, 5 * K, 6 * K}}));
+        EXPECT_TRUE(b.layers.layer_on(2));
+        EXPECT_TRUE(b.document.document_open);
+    }
+    for (const char* text : {"M48\nT1C0.5\n%\nM30\n", ""}) {
+        ImportBench b;
+        EXPECT_EQ(read(b, text).size(), 0u);
+        EXPECT_TRUE(b.port.messages.empty());
+    }
 }

@@ -210,6 +210,8 @@ TEST(HpglReader, FinishOfTheDrawing)
     EXPECT_EQ(b.machine.zero_point[1], 2000.0);
     EXPECT_EQ(b.machine.zero_point[2], 0.0);
     EXPECT_EQ(b.document.document_open, true);
+    // The drawing order: the object, then 200 spare entries.
+    EXPECT_EQ(b.drawing.draw_order, std::vector<int32_t>(201, 0));
 
     // Nothing drawn: an empty, closed drawing; the last pen switches nothing on.
     ImportBench e;
@@ -217,6 +219,7 @@ TEST(HpglReader, FinishOfTheDrawing)
     EXPECT_EQ(e.count(), 0);
     EXPECT_EQ(e.document.document_open, false);
     EXPECT_FALSE(e.layers.layer_on(3));
+    EXPECT_EQ(e.drawing.draw_order.size(), 2u); // the fresh table's, as New leaves it
 }
 
 TEST(HpglReader, FileOnDiskAndEmptyFile)
