@@ -447,4 +447,9 @@ void ManualKeyHooks::jog_button(int index, bool pressed)
     });
 }
 
+void ManualKeyHooks::stop_button(ControllerLink&)
+{
+    moves_.stop_now();
+}
+
 } // namespace korvida
