@@ -447,9 +447,4 @@ void ManualKeyHooks::jog_button(int index, bool pressed)
     });
 }
 
-void ManualKeyHooks::stop_button(ControllerLink&)
-{
-    moves_.stop_now();
-}
-
 } // namespace korvida

@@ -121,9 +121,6 @@ public:
     void select_jog_distance(int index) override;
     void set_speed_caption(bool fast) override;
     void jog_button(int index, bool pressed) override;
-    // "Stop" at once, also from inside the dispatcher: nothing of a move is
-    // left to follow the stop, and an endless jog ends as on its release.
-    void stop_button(ControllerLink& link) override;
     bool job_button_aborts() const override { return aborts && aborts(); }
     bool job_button_enabled() const override { return enabled && enabled(); }
 

@@ -60,8 +60,9 @@ void FraesManual::create_jog_controls(QFrame* frame)
         jog_buttons[i] = b;
     }
     // In the middle of the cross, where the hand is. A click, the focused
-    // button's space key or Esc anywhere in the window: the same stop the
-    // hand terminal's STOP key gives, which also ends an endless jog.
+    // button's space key or Esc anywhere in the window. During a job the
+    // job's stop, which ends it; otherwise the stop of a jog's release:
+    // nothing of a move still on the PC follows it, and an endless jog ends.
     stop_button = new QPushButton(QStringLiteral("Stop"), frame);
     stop_button->setObjectName(QStringLiteral("stop_button"));
     stop_button->setGeometry(35, 36, 38, 28);
@@ -69,7 +70,12 @@ void FraesManual::create_jog_controls(QFrame* frame)
     stop_button->setFocusPolicy(Qt::StrongFocus);
     stop_button->setShortcut(QKeySequence(Qt::Key_Escape));
     stop_button->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255, 0, 0); color: white; }"));
-    connect(stop_button, &QPushButton::clicked, this, [this] { program_.link.hooks->stop_button(program_.link); });
+    connect(stop_button, &QPushButton::clicked, this, [this] {
+        if (program_.link.hooks->job_button_aborts())
+            program_.link.hooks->stop_button(program_.link);
+        else
+            moves_->stop_now();
+    });
     distance_list = new QComboBox(frame);
     distance_list->setObjectName(QStringLiteral("distance_list"));
     distance_list->addItems(jog_distance_entries());

@@ -209,10 +209,10 @@ TEST(ManualOperation, EndlessJogStopsAndNothingOfItFollowsTheStop)
     }
 }
 
-// The window's red "Stop" (the routine the hand terminal's STOP key and the
-// emergency stop run too) halts an approach half-way across and an endless
-// jog: no record reaches the controller after the stop, nothing moves after
-// it, the approach's last leg down never runs, and the jog counts as ended.
+// The stop the window's red "Stop" gives outside a job halts an approach
+// half-way across and an endless jog: no record reaches the controller after
+// the stop, nothing moves after it, the approach's last leg down never runs,
+// and the jog counts as ended.
 TEST(ManualOperation, StopEndsAnApproachHalfWayAndAnEndlessJog)
 {
     for (const bool approach : {true, false}) {
@@ -230,7 +230,7 @@ TEST(ManualOperation, StopEndsAnApproachHalfWayAndAnEndlessJog)
         }
         const size_t executed_before = r.rig.sim.executed().size();
         const int stops = r.rig.sim.count_of(cmd::stop);
-        r.rig.link.hooks->stop_button(r.rig.link);
+        r.moves.stop_now();
         ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.count_of(cmd::stop) == stops + 1; }, 2000));
         ASSERT_TRUE(r.settle());
         const auto& arrivals = r.rig.sim.arrivals();
