@@ -73,10 +73,12 @@ void ControllerLink::dispatch(const LinkMessage& m)
             controller_ack = true;
         break;
     case 60:
-        if (fraes.job_running || hooks->job_button_aborts())
-            hooks->abort_job(*this);
+        // Flagged before the abort: by them the job's abort tells a tripped
+        // trigger from a lost line.
         fraes.fraes_abbruch = true;
         fraes.endschalter_aktiv = true;
+        if (fraes.job_running || hooks->job_button_aborts())
+            hooks->abort_job(*this);
         notify(changes, Change::Machine);
         queue_message(command(cmd::rearm_trigger, std::string(1, '\0')));
         break;

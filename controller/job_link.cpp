@@ -153,8 +153,13 @@ void LinkJobPort::message(const QString& text)
 void LinkJobPort::abort_job(ControllerLink& l)
 {
     if (job && job->active()) {
-        job->fault_abort(l.alarm.visible ? l.alarm.text
-                                         : QStringLiteral("Die Verbindung zur Steuerung ist unterbrochen."));
+        // A trigger report (limit switch or emergency stop) comes before the
+        // port report that names the switch: its alarm gives the text then.
+        // Without either, the line is gone.
+        QString why = l.alarm.visible ? l.alarm.text : QString();
+        if (!l.alarm.visible && !l.fraes.endschalter_aktiv)
+            why = QStringLiteral("Die Verbindung zur Steuerung ist unterbrochen.");
+        job->fault_abort(why);
         return;
     }
     if (window)

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "controller/command_catalogue.h"
+#include "controller/link_setup_queue.h"
 #include "params/setup_commands.h"
 #include "platform/private_profile.h"
 #include "platform/user_port.h"
@@ -101,6 +102,12 @@ bool MillingConnection::load()
     if (env.params) {
         env.params->process_param();
         env.params->berechne_param_np();
+    } else {
+        // A run without the parameter dialog (korvida-tool) brings its
+        // machine state converted; the controller needs the switch set-up
+        // all the same, or it neither stops at a limit switch nor tells of it.
+        LinkSetupQueue setup(link);
+        queue_switch_setup(setup, link.machine);
     }
     read_job_options();
     return true;

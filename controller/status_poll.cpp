@@ -58,10 +58,16 @@ void StatusPoll::tick()
         v.draw_tool_marker(4);
     }
 
-    if (v.window_visible()) {
+    // Without any window (korvida-tool) nothing else watches the machine:
+    // the ports are asked all the same, so that an emergency stop or a limit
+    // switch the controller does not report by itself still ends a job.
+    const bool visible = v.window_visible();
+    if (visible || !view) {
         link.queue_message(command(cmd::input_port, std::string(1, '\0')));
         link.queue_message(command(cmd::input_port, std::string(1, '\1')));
         link.queue_message(command(cmd::output_port));
+    }
+    if (visible) {
         wls_approach_offset = 400000;
         show_positions();
     }

@@ -25,8 +25,9 @@ struct PositionDisplay {
 
 // What the poll asks of the milling window and the canvas. The window
 // implements it; without a window the poll sees a hidden window, no open
-// document, and the clock at 0. New texts of the position labels raise
-// Change::Machine, of the job clock Change::Job, on the link's hub.
+// document, and the clock at 0, but asks for the ports as for a visible one.
+// New texts of the position labels raise Change::Machine, of the job clock
+// Change::Job, on the link's hub.
 class StatusPollView {
 public:
     virtual bool window_visible() { return false; }

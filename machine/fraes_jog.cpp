@@ -3,6 +3,7 @@
 // hand terminal's actions, run as the window's next event.
 #include <QComboBox>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,8 +46,9 @@ void FraesManual::create_jog_controls(QFrame* frame)
         const char* caption;
         int x, y;
     };
-    // Narrow direction buttons leave the distance list room for its texts.
-    const Place places[6] = {{"^", 36, 4}, {"<-", 4, 36}, {"v", 36, 68}, {"->", 68, 36}, {"^", 104, 4}, {"v", 104, 68}};
+    // Narrow direction buttons leave the distance list room for its texts,
+    // and the middle of the cross room for "Stop".
+    const Place places[6] = {{"^", 39, 4}, {"<-", 4, 36}, {"v", 39, 68}, {"->", 74, 36}, {"^", 108, 4}, {"v", 108, 68}};
     for (size_t i = 0; i < 6; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(places[i].caption), frame);
         b->setObjectName(QStringLiteral("jog_button_%1").arg(i));
@@ -57,6 +59,23 @@ void FraesManual::create_jog_controls(QFrame* frame)
         connect(b, &QPushButton::released, this, [this, index] { moves_->jog_release(index); });
         jog_buttons[i] = b;
     }
+    // In the middle of the cross, where the hand is. A click, the focused
+    // button's space key or Esc anywhere in the window. During a job the
+    // job's stop, which ends it; otherwise the stop of a jog's release:
+    // nothing of a move still on the PC follows it, and an endless jog ends.
+    stop_button = new QPushButton(QStringLiteral("Stop"), frame);
+    stop_button->setObjectName(QStringLiteral("stop_button"));
+    stop_button->setGeometry(35, 36, 38, 28);
+    stop_button->setAutoDefault(false);
+    stop_button->setFocusPolicy(Qt::StrongFocus);
+    stop_button->setShortcut(QKeySequence(Qt::Key_Escape));
+    stop_button->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255, 0, 0); color: white; }"));
+    connect(stop_button, &QPushButton::clicked, this, [this] {
+        if (program_.link.hooks->job_button_aborts())
+            program_.link.hooks->stop_button(program_.link);
+        else
+            moves_->stop_now();
+    });
     distance_list = new QComboBox(frame);
     distance_list->setObjectName(QStringLiteral("distance_list"));
     distance_list->addItems(jog_distance_entries());

@@ -1,7 +1,7 @@
 // The milling window's manual controls: the jog panel (six direction buttons
 // acting on press and release, the distance list, the speed button and the
 // user distance), the popups "Fahre zu Punkt" and "Setze Punkt" and the
-// R1..R4 buttons. The logic is ManualMoves'; this class only shows it and
+// R1..R4 buttons, and the red "Stop". The logic is ManualMoves'; this class only shows it and
 // forwards the clicks. The hand terminal's keys come in through key_hooks().
 #pragma once
 
@@ -44,6 +44,7 @@ public:
     std::array<QPushButton*, 6> jog_buttons {};        // movebtn(0..5) "^", "<-", "v", "->", "^", "v"
     QComboBox* distance_list = nullptr;                // Combo1 "endlos" ...
     QPushButton* speed_button = nullptr;               // Command17 "Schnell" / "Langsam"
+    QPushButton* stop_button = nullptr;                // Command4 "Stop" (red); also Esc
     QLineEdit* user_distance = nullptr;                // Text2 "2,50"
     QLabel* user_unit = nullptr;                       // Label32 "mm"
     QPushButton* approach_button = nullptr;            // Command1 "Fahre zu Punkt    >"

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "params/machine_state.h"
+#include "params/param_block.h"
 #include "params/param_dialog.h"
 #include "params/setup_commands.h"
 #include "platform/user_port.h"
@@ -75,6 +76,22 @@ bool read_params_converted(const QString& path, ParamStore& store, MachineState&
         return false;
     machine = builtin.machine;
     return true;
+}
+
+bool builtin_params_with_drawing(const ParamBlock& block, int32_t layout, ParamStore& store, MachineState& machine,
+                                 QString* why)
+{
+    BuiltinDialog builtin(store);
+    const size_t told = builtin.user.messages.size();
+    // The same steps as opening the drawing in the program: the drawing's
+    // part of the parameters into the dialog, converted, zero point worked out.
+    apply_param_block(block, kParamDrawingSubset, layout, store, builtin.machine, &builtin.dialog.follow_up());
+    machine = builtin.machine;
+    if (builtin.user.messages.size() == told)
+        return true;
+    if (why)
+        *why = builtin.user.messages[told].text;
+    return false;
 }
 
 } // namespace korvida

@@ -417,11 +417,8 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
         }
         env.layers->draw_tool = 1;
     }
-    if (env.queue && !job) {
-        env.queue->queue_message(direction_message(machine));
-        for (const SetupMessage& m : trigger_messages(machine))
-            env.queue->queue_message(m);
-    }
+    if (env.queue && !job)
+        queue_switch_setup(*env.queue, machine);
 
     if (!env.drawing || env.drawing->last_object_index == -1)
         return outcome;

@@ -51,6 +51,13 @@ std::vector<SetupMessage> trigger_messages(const MachineState& m)
     return out;
 }
 
+void queue_switch_setup(ControllerQueue& queue, const MachineState& m)
+{
+    queue.queue_message(direction_message(m));
+    for (const SetupMessage& message : trigger_messages(m))
+        queue.queue_message(message);
+}
+
 AutarkBlocks autark_blocks(const MachineState& m, const QString& acceleration_text)
 {
     AutarkBlocks r;

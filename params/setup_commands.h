@@ -59,6 +59,9 @@ SetupMessage direction_message(const MachineState& m);
 // (bit 6), triggers 0..3 re-armed, limit monitoring on.
 std::vector<SetupMessage> trigger_messages(const MachineState& m);
 uint8_t arming_mask(const MachineState& m);
+// Command 4 and the trigger messages, as every conversion queues them and a
+// connection without the parameter dialog queues them itself.
+void queue_switch_setup(ControllerQueue& queue, const MachineState& m);
 
 // "SET AUTARK": the six blocks, or the German message naming the first value
 // that does not fit, in which case nothing is to be sent. The travel and

@@ -7,6 +7,9 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "document/drawing_file.h"
 #include "link_rig.h"
@@ -40,10 +43,12 @@ struct JobToolRig {
     explicit JobToolRig(SimOptions o) : sim(o) { }
 
     // The drawing: an open and a closed contour with tool 1, two drill
-    // points with tool 2.
-    QString write_drawing()
+    // points with tool 2; `params` gives the drawing its own parameters.
+    QString write_drawing(const std::function<void(ParamStore&)>& params = {})
     {
         Program p;
+        if (params)
+            params(p.params);
         p.pool.init_vector_pool(1);
         p.drawing.reset_new();
         const auto chain = [](const std::vector<std::array<int32_t, 3>>& pts) {
@@ -71,13 +76,18 @@ struct JobToolRig {
     }
 
     // The built-in parameters with the emergency stop watched, triggered
-    // high (port 0 pin 6, as the simulated controller has it).
-    QString write_params()
+    // high (port 0 pin 6, as the simulated controller has it), and with
+    // `limit_x` the limit switch X- too (pin 0, high).
+    QString write_params(bool limit_x = false)
     {
         ParamStore store;
         fill_builtin_default_params(store);
         store.param_texts.signal_monitor[0] = 1;
         store.param_texts.signal_high[0] = 1;
+        if (limit_x) {
+            store.param_texts.limit_monitor[0] = 1;
+            store.param_texts.limit_high[0] = 1;
+        }
         const QString path = dir.filePath(QStringLiteral("job.par"));
         EXPECT_TRUE(write_param_file(path, store, builtin_default_machine()));
         return path;
@@ -162,4 +172,80 @@ TEST(JobToolOnTheSimulatedController, RunsTheWholeJobOrEndsOnAnEmergencyStop)
         }
         EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
     }
+}
+
+// A limit switch or the emergency stop mid-job, also from a controller that
+// does not report its ports by itself: the controller stops at once (the
+// tool armed its trigger), the tool ends with the milling window's alarm
+// text and a non-zero exit, and nothing moves afterwards.
+TEST(JobToolOnTheSimulatedController, EndsOnALimitSwitchOrEmergencyStopAndNothingMovesAfter)
+{
+    struct Case {
+        int pin;          // of input port 0
+        bool reports;     // the controller reports the changed port by itself
+        const char* text; // what the tool ends with
+    };
+    const Case cases[] = {
+        {0, true, "Endschalter -X angefahren"},
+        {0, false, "Endschalter -X angefahren"},
+        {6, false, "NOT-AUS ausgelöst!"},
+    };
+    for (const Case& c : cases) {
+        SimOptions o;
+        o.time_scale = 5;
+        o.standstill_between_records = true;
+        o.report_input_changes = c.reports;
+        JobToolRig rig(o);
+        QString error;
+        ASSERT_TRUE(rig.sim.open(&error)) << error.toStdString();
+        const QStringList args = {QStringLiteral("job"),      rig.write_drawing(),        QStringLiteral("--port"),
+                                  rig.sim.slave_path(),       QStringLiteral("--params"), rig.write_params(true),
+                                  QStringLiteral("--answer"), QStringLiteral("ja")};
+        size_t executed_at_stop = 0;
+        const ToolRun r = rig.run(args, [&](const QString& out) {
+            if (executed_at_stop == 0 && out.contains(QStringLiteral("Objekt 1")) && rig.sim.moving()) {
+                rig.sim.set_input_pin(0, c.pin, true);
+                executed_at_stop = rig.sim.executed().size();
+            }
+        });
+        const std::string what = std::string(c.text) + (c.reports ? "" : ", not reported") + ": " +
+            r.out.toStdString() + " / " + r.err.toStdString();
+        ASSERT_NE(executed_at_stop, 0u) << what;
+        EXPECT_NE(r.exit_code, 0) << what;
+        EXPECT_NE(r.exit_code, -1) << "the tool did not end: " << what;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.text))) << what;
+        for (size_t i = executed_at_stop; i < rig.sim.executed().size(); ++i)
+            EXPECT_NE(rig.sim.executed()[i].rfind("move", 0), 0u) << rig.sim.executed()[i] << " / " << what;
+        EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+    }
+}
+
+// Without --params the drawing is milled as the program mills it on its
+// built-in values: tool 1 of this drawing goes 0,5 mm deep and one pass of
+// 0,5 mm more, so Z reaches 1 mm below the drawing's zero and no further.
+TEST(JobToolOnTheSimulatedController, WithoutParamsMillsAtTheDrawingsToolDepths)
+{
+    SimOptions o;
+    o.time_scale = 20;
+    o.standstill_between_records = true;
+    JobToolRig rig(o);
+    QString error;
+    ASSERT_TRUE(rig.sim.open(&error)) << error.toStdString();
+    const QString drawing = rig.write_drawing([](ParamStore& store) {
+        fill_builtin_default_params(store);
+        store.param_texts.tool_texts[0][4] = QStringLiteral("0,5"); // first depth
+        store.param_texts.tool_texts[0][5] = QStringLiteral("0,5"); // step down
+        store.param_texts.tool_texts[0][6] = QStringLiteral("1");   // passes
+    });
+    int32_t deepest = 0;
+    rig.sim.step_observer = [&](const int32_t position[3]) { deepest = std::min(deepest, position[2]); };
+    const ToolRun r = rig.run({QStringLiteral("job"), drawing, QStringLiteral("--port"), rig.sim.slave_path(),
+                               QStringLiteral("--answer"), QStringLiteral("ja")});
+    ASSERT_EQ(r.exit_code, 0) << r.out.toStdString() << " / " << r.err.toStdString();
+    // The controller's count holds the Z backlash the way down took up.
+    const MachineState builtin = builtin_default_machine();
+    const double steps_per_mm = builtin.steps_per_unit[2] * kMm;
+    EXPECT_EQ(deepest, -std::lround(1.0 * steps_per_mm) - std::lround(builtin.backlash_steps[2]))
+        << steps_per_mm << " steps per mm, backlash " << builtin.backlash_steps[2];
+    EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }

@@ -209,6 +209,46 @@ TEST(ManualOperation, EndlessJogStopsAndNothingOfItFollowsTheStop)
     }
 }
 
+// The stop the window's red "Stop" gives outside a job halts an approach
+// half-way across and an endless jog: no record reaches the controller after
+// the stop, nothing moves after it, the approach's last leg down never runs,
+// and the jog counts as ended.
+TEST(ManualOperation, StopEndsAnApproachHalfWayAndAnEndlessJog)
+{
+    for (const bool approach : {true, false}) {
+        ManualRig r;
+        ASSERT_TRUE(r.connect());
+        if (approach) {
+            r.place(100000, 0, 0);
+            ASSERT_TRUE(r.moves.approach_zero(0));
+            // Across, well before the zero point.
+            ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.position(0) < 90000; }, 20000));
+        } else {
+            r.moves.select_distance(0);
+            ASSERT_TRUE(r.moves.jog_press(0));
+            ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.position(1) > 400; }, 5000));
+        }
+        const size_t executed_before = r.rig.sim.executed().size();
+        const int stops = r.rig.sim.count_of(cmd::stop);
+        r.moves.stop_now();
+        ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.count_of(cmd::stop) == stops + 1; }, 2000));
+        ASSERT_TRUE(r.settle());
+        const auto& arrivals = r.rig.sim.arrivals();
+        const auto stop = std::find(arrivals.rbegin(), arrivals.rend(), cmd::stop);
+        EXPECT_EQ(std::count(arrivals.rbegin(), stop, uint8_t {0}), 0) << "a record after the stop";
+        const auto& ex = r.rig.sim.executed();
+        const auto stopped = std::find(ex.begin() + static_cast<std::ptrdiff_t>(executed_before), ex.end(),
+                                       std::string("stopped: stop command"));
+        ASSERT_NE(stopped, ex.end());
+        EXPECT_TRUE(std::none_of(stopped, ex.end(), [](const std::string& e) { return e.rfind("move", 0) == 0; }));
+        EXPECT_FALSE(r.moves.endless_jog_running());
+        if (approach) {
+            EXPECT_GT(r.rig.sim.position(0), 0) << "the approach ran to its end";
+            EXPECT_EQ(r.rig.sim.position(2), 800) << "the approach went down after the stop";
+        }
+    }
+}
+
 // A release that comes while the jog's records are still on the PC: none of
 // them reaches the controller.
 TEST(ManualOperation, ReleaseBeforeTheRecordsLeftThePcSendsNoneOfThem)

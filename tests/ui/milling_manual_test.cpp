@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "controller/command_catalogue.h"
@@ -143,6 +145,55 @@ TEST_F(ManualControlsInTheProgram, HandTerminalKeysAndJogButtons)
     ASSERT_TRUE(wait_until([&] { return program.machine.drawing_offset[0] != 0; }, 2000));
     EXPECT_NEAR(program.machine.drawing_offset[0], -sim.position(0) / program.machine.steps_per_unit[0], 1e-6);
     EXPECT_EQ(sim.position(0), std::lround(steps_per_mm));
+}
+
+// The red "Stop" of the jog panel halts an approach half-way, by the mouse,
+// by the space key on the focused button and by Esc in the window: nothing
+// moves after the stop and the machine stands short of the point.
+TEST_F(ManualControlsInTheProgram, StopButtonHaltsAnApproachByMouseAndByKeyboard)
+{
+    auto* stop = w->jog_frame->findChild<QPushButton*>(QStringLiteral("stop_button"));
+    ASSERT_TRUE(stop) << "no stop button in the jog panel";
+    EXPECT_EQ(stop->text(), QStringLiteral("Stop"));
+    EXPECT_TRUE(stop->isVisible());
+    EXPECT_TRUE(stop->focusPolicy() & Qt::TabFocus);
+    const double steps_per_mm = program.machine.steps_per_unit[0] * 40000;
+    const auto far = static_cast<int32_t>(std::lround(150 * steps_per_mm));
+    const std::function<void()> press[] = {
+        [&] { QTest::mouseClick(stop, Qt::LeftButton); },
+        [&] {
+            stop->setFocus();
+            QTest::keyClick(stop, Qt::Key_Space);
+        },
+        [&] {
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            QTest::keyClick(w, Qt::Key_Escape);
+        },
+    };
+    for (const auto& how : press) {
+        sim.move_axis(0, far - sim.position(0), 100000);
+        ASSERT_TRUE(wait_until(
+            [&] {
+                return sim.position(0) == far &&
+                    std::lround(program.link.machine_position[0] * program.machine.steps_per_unit[0]) == far;
+            },
+            10000));
+        ASSERT_TRUE(wait_until([&] { return !w->manual->moves().moves_refused(); }, 5000));
+        ASSERT_TRUE(w->manual->moves().approach_zero(3)); // "Nullpunkt X"
+        ASSERT_TRUE(wait_until([&] { return sim.position(0) < far - std::lround(5 * steps_per_mm); }, 20000));
+        const size_t executed_before = sim.executed().size();
+        const int stops = sim.count_of(cmd::stop);
+        how();
+        ASSERT_TRUE(wait_until([&] { return sim.count_of(cmd::stop) > stops; }, 2000));
+        ASSERT_TRUE(wait_until([&] { return !sim.moving() && !program.fraes.fahrflag; }, 5000));
+        const auto& ex = sim.executed();
+        const auto stopped = std::find(ex.begin() + static_cast<std::ptrdiff_t>(executed_before), ex.end(),
+                                       std::string("stopped: stop command"));
+        ASSERT_NE(stopped, ex.end());
+        EXPECT_TRUE(std::none_of(stopped, ex.end(), [](const std::string& e) { return e.rfind("move", 0) == 0; }));
+        EXPECT_GT(sim.position(0), std::lround(50 * steps_per_mm)) << "the approach was not stopped half-way";
+    }
 }
 
 // Values typed key by key into the set-output dialog: a value below 1 keeps

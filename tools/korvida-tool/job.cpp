@@ -1,8 +1,9 @@
 // korvida-tool job: runs a drawing's milling job without a window against
 // whatever controller answers on a serial device, with the same job class and
-// link as the milling window: it connects and uploads the ramp, answers the
-// tool-change prompts as told and prints each tool change, macro and object
-// as it starts. --time-only prints the time estimate and sends no record.
+// link as the milling window: it connects, sets up the switches and uploads
+// the ramp, watches the ports, answers the tool-change prompts as told and
+// prints each tool change, macro and object as it starts. --time-only prints
+// the time estimate and sends no record.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -17,7 +18,6 @@
 #include "params/param_texts.h"
 #include "params/ramp.h"
 #include "platform/user_port.h"
-#include "tools/korvida-tool/builtin_machine.h"
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/drawing_file_io.h"
 
@@ -65,12 +65,20 @@ int job(const Args& in)
     DrawingFileContent content;
     if (!read_drawing_for_tool(args[0], raw, content))
         return 1;
-    MachineState machine = builtin_machine();
+    MachineState machine;
     ParamStore params;
     // A parameter file is taken as the parameter window takes it: converted
-    // into the machine state, switch and signal levels included.
+    // into the machine state, switch and signal levels included. Without
+    // one the drawing is milled as the program mills it on its built-in
+    // values: with the drawing's own tool depths, speeds and points.
     if (!params_path.empty() && !read_params_converted(QString::fromStdString(params_path), params, machine)) {
         std::fprintf(stderr, "%s: Parameterdatei kann nicht gelesen werden\n", params_path.c_str());
+        return 1;
+    }
+    QString params_error;
+    if (params_path.empty() &&
+        !builtin_params_with_drawing(content.params, content.version, params, machine, &params_error)) {
+        std::fprintf(stderr, "%s\n", params_error.toUtf8().constData());
         return 1;
     }
     const auto macro_errors = verarbeite_makro(params.macro_table);
@@ -165,6 +173,10 @@ int job(const Args& in)
     const bool ended = port.wait_standstill();
     fraes.job_active = false;
     QString why = job.end_message();
+    // An alarm of the link (emergency stop, limit switch, missing signal)
+    // ends the run with the window's text, also when it came after the job.
+    if (why.isEmpty() && link.alarm.visible)
+        why = link.alarm.text;
     if (why.isEmpty() && job.abort_reason() != JobAbort::None)
         why = QStringLiteral("Der Job wurde abgebrochen.");
     if (why.isEmpty() && !ended)
@@ -180,7 +192,9 @@ int job(const Args& in)
 KORVIDA_TOOL_COMMAND("job",
                      "job IN.fdt --port DEVICE [--params FILE.par] [--ramp FILE.rmp] [--answer ja|nein] [--time-only]",
                      "run the drawing's milling job on the controller at DEVICE without a window, answering the "
-                     "tool-change prompts as told; --time-only prints the time estimate and sends nothing",
+                     "tool-change prompts as told; without --params on the built-in values with the drawing's own "
+                     "tools; a limit switch or the emergency stop ends it (exit 1); --time-only prints the time "
+                     "estimate and sends nothing",
                      job);
 
 } // namespace

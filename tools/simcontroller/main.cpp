@@ -3,13 +3,14 @@
 // from standard input and writes its log to standard error.
 //
 //   korvida-simcontroller [--rate BYTES_PER_S] [--time-scale F] [--command-rate N] [--ramp FILE.rmp]
-//                         [--wrong-presence] [--standstill-between-records]
+//                         [--wrong-presence] [--standstill-between-records] [--no-input-reports]
 //
 // With --ramp it checks that the program's ramp upload expands to the step
 // reloads of that ramp file; --wrong-presence announces the controller with a
 // payload the program must not accept; --command-rate works off N commands a
 // second instead of all of them at once; --standstill-between-records answers
-// "standing" to the motion poll whenever no move runs at that moment.
+// "standing" to the motion poll whenever no move runs at that moment;
+// --no-input-reports leaves a changed input port unreported until asked.
 //
 // The log names every frame received and every record executed. Script
 // lines: "estop on|off", "limit N on|off" (N 0..5: X- X+ Y- Y+ Z- Z+),
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
     QString ramp_file;
     options.wrong_presence = args.contains(QStringLiteral("--wrong-presence"));
     options.standstill_between_records = args.contains(QStringLiteral("--standstill-between-records"));
+    options.report_input_changes = !args.contains(QStringLiteral("--no-input-reports"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--ramp"))
             ramp_file = args[i + 1];

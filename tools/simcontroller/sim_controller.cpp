@@ -446,7 +446,8 @@ void SimController::set_input_port(int port, uint8_t value)
     note("input port " + std::to_string(port) + " = " + std::to_string(value));
     check_inputs();
     // The controller reports a changed input port by itself.
-    send(out::input, std::string {static_cast<char>(port), static_cast<char>(value)});
+    if (options_.report_input_changes)
+        send(out::input, std::string {static_cast<char>(port), static_cast<char>(value)});
 }
 
 void SimController::set_input_pin(int port, int pin, bool high)

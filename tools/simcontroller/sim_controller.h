@@ -33,6 +33,9 @@ struct SimOptions {
     // records, while records wait in the buffer and during macro steps, as
     // some controllers do; the program must not take that for the end.
     bool standstill_between_records = false;
+    // Reports a changed input port by itself (message 30), as most
+    // controllers do; without it the program learns of a port only by asking.
+    bool report_input_changes = true;
 };
 
 class SimController : public QObject {
