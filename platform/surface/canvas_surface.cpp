@@ -53,14 +53,6 @@ bool clip_to_box(double& x0, double& y0, double& x1, double& y1, double xmin, do
     return true;
 }
 
-// Rounded integer quotient n / d for d > 0, halves upwards.
-int64_t div_round(int64_t n, int64_t d)
-{
-    const int64_t twice = 2 * n + d;
-    const int64_t q = twice / (2 * d);
-    return (twice % (2 * d) != 0 && twice < 0) ? q - 1 : q;
-}
-
 // The bitmap font: 5 x 7 cells, one row a byte, bit 4 the left column.
 struct Glyph {
     char c;
@@ -132,11 +124,11 @@ void CanvasSurface::begin_figure()
     dot_phase_ = 0;
 }
 
-void CanvasSurface::plot(int x, int y, uint32_t pen)
+namespace {
+
+void paint(uint32_t& px, uint32_t pen, RasterOp rop)
 {
-    auto* line = reinterpret_cast<uint32_t*>(image_.scanLine(y));
-    uint32_t& px = line[x];
-    switch (rop_) {
+    switch (rop) {
     case RasterOp::CopyPen:
         px = pen;
         break;
@@ -147,6 +139,13 @@ void CanvasSurface::plot(int x, int y, uint32_t pen)
         px = 0xFF000000u | (pen & px & 0xFFFFFFu);
         break;
     }
+}
+
+} // namespace
+
+void CanvasSurface::plot(int x, int y, uint32_t pen)
+{
+    paint(reinterpret_cast<uint32_t*>(image_.scanLine(y))[x], pen, rop_);
 }
 
 void CanvasSurface::plot_once(int x, int y, uint32_t pen)
@@ -201,15 +200,51 @@ void CanvasSurface::thin_segment(SurfacePoint a, SurfacePoint b, uint32_t pen)
         i1 = std::min<int64_t>(i1, major0);
     }
     const bool dotted = style_ == PenStyle::Dotted;
-    for (int64_t i = i0; i <= i1; ++i) {
-        if (dotted && (dot_phase_ + i) % 6 >= 3)
-            continue;
-        const int64_t major = major0 + s * i;
-        const int64_t minor = minor0 + div_round(i * dminor, n);
-        const int64_t x = x_major ? major : minor;
-        const int64_t y = x_major ? minor : major;
-        if (x >= 0 && x < w && y >= 0 && y < h)
-            plot(static_cast<int>(x), static_cast<int>(y), pen);
+    const int64_t minor_limit = x_major ? h : w;
+    if (i0 <= i1) {
+        // The minor coordinate of step i is minor0 + floor((2 i dminor + n) / 2n),
+        // the quotient rounded with halves upwards. It is carried from step to
+        // step as quotient and remainder (|dminor| <= n, so one correction a
+        // step), which gives the same pixels without a division per pixel.
+        const int64_t two_n = 2 * n;
+        const int64_t rise = 2 * dminor;
+        int64_t minor = minor0;
+        int64_t rem = n; // step 0: floor(n / 2n) = 0, remainder n
+        if (i0 > 0) {
+            const int64_t num = 2 * i0 * dminor + n;
+            minor += num / two_n;
+            rem = num % two_n;
+            if (rem < 0) {
+                rem += two_n;
+                --minor;
+            }
+        }
+        // Taken per segment: the image may have been shared since the last one.
+        uint32_t* const bits = reinterpret_cast<uint32_t*>(image_.bits());
+        const int64_t stride = image_.bytesPerLine() / 4;
+        const int64_t major_step = x_major ? s : s * stride;
+        const int64_t minor_step = x_major ? stride : 1;
+        int64_t major_offset = x_major ? major0 + s * i0 : (major0 + s * i0) * stride;
+        int phase = static_cast<int>((dot_phase_ + i0) % 6);
+        for (int64_t i = i0; i <= i1; ++i) {
+            if (minor >= 0 && minor < minor_limit) {
+                if (!dotted || phase < 3)
+                    paint(bits[major_offset + minor * minor_step], pen, rop_);
+            } else if ((dminor >= 0) == (minor >= minor_limit)) {
+                break; // the minor coordinate only moves further off the image
+            }
+            if (++phase == 6)
+                phase = 0;
+            major_offset += major_step;
+            rem += rise;
+            if (rem >= two_n) {
+                rem -= two_n;
+                ++minor;
+            } else if (rem < 0) {
+                rem += two_n;
+                --minor;
+            }
+        }
     }
     dot_phase_ = static_cast<int>((dot_phase_ + n) % 6);
 }

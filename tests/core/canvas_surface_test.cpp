@@ -1,8 +1,11 @@
 // The canvas surface: raster operations, the left-out last pixel, wide
-// figures painted once, and coordinates far outside the image.
+// figures painted once, coordinates far outside the image, and thin lines
+// pixel for pixel against the digital-line rule.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "platform/surface/canvas_surface.h"
 
@@ -85,4 +88,80 @@ TEST(CanvasSurface, NumberTextUsesItsOwnFont)
     EXPECT_EQ(CanvasSurface::text_width(QStringLiteral("-1,5")), 23);
     EXPECT_EQ(s.pixel(1, 4), 0u); // the minus
     EXPECT_EQ(s.pixel(1, 1), kGrey);
+}
+
+namespace {
+
+int64_t floor_div(int64_t n, int64_t d)
+{
+    const int64_t q = n / d;
+    return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
+}
+
+// The pixels a thin line from a to b should invert, by the rule written out
+// in closed form: step i of the longer axis has the other coordinate
+// rounded from i * dminor / n with halves upwards; the end pixel is left out
+// and a dotted pen paints three steps of every six, counted from the figure's
+// start. A pixel reached twice in one figure is inverted twice.
+void expect_line(std::vector<int>& toggles, int w, int h, SurfacePoint a, SurfacePoint b, bool dotted, int64_t& phase)
+{
+    const int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const bool x_major = std::llabs(dx) >= std::llabs(dy);
+    const int64_t n = x_major ? std::llabs(dx) : std::llabs(dy);
+    const int64_t s = (x_major ? dx : dy) > 0 ? 1 : -1;
+    const int64_t dminor = x_major ? dy : dx;
+    for (int64_t i = 0; i < n; ++i) {
+        const int64_t major = (x_major ? a.x : a.y) + s * i;
+        const int64_t minor = (x_major ? a.y : a.x) + floor_div(2 * i * dminor + n, 2 * n);
+        const int64_t x = x_major ? major : minor, y = x_major ? minor : major;
+        if ((!dotted || (phase + i) % 6 < 3) && x >= 0 && y >= 0 && x < w && y < h)
+            ++toggles[static_cast<size_t>(y * w + x)];
+    }
+    phase += n;
+}
+
+} // namespace
+
+// Every octant, the rounding halves, ends on and off the image on each side,
+// a path that doubles back on itself, solid and dotted: each pixel is
+// compared with the rule under NOT-XOR, so a pixel painted twice or skipped
+// shows.
+TEST(CanvasSurface, ThinLinesFollowTheRoundedDigitalLinePixelForPixel)
+{
+    constexpr int W = 23, H = 17;
+    const std::vector<std::vector<SurfacePoint>> paths = {
+        {{2, 3}, {20, 8}},
+        {{20, 8}, {2, 3}},
+        {{3, 1}, {9, 15}},
+        {{9, 15}, {3, 1}},
+        {{1, 1}, {7, 4}, {13, 1}, {19, 4}}, // halves: 3 over 6
+        {{11, 8}, {11, 8}, {12, 8}, {12, 9}},
+        {{0, 0}, {22, 16}, {0, 16}, {22, 0}},
+        {{-9, 4}, {30, 11}, {-5, 13}},      // off the image left and right
+        {{4, -12}, {9, 40}, {17, -3}},      // above and below
+        {{-30, -20}, {40, 30}},             // corner to corner from outside
+        {{-40, 2}, {60, -9}},               // passes above the image
+        {{5, 30}, {40, -60}},               // crosses one corner steeply
+        {{2, 2}, {15, 9}, {2, 2}, {15, 9}}, // doubles back: pixels cancel
+        {{20, 2}, {3, 14}, {20, 2}},
+    };
+    for (const bool dotted : {false, true})
+        for (const auto& path : paths) {
+            CanvasSurface s(W, H, kGrey);
+            s.set_rop(RasterOp::NotXorPen);
+            s.set_color(0);
+            s.set_style(dotted ? PenStyle::Dotted : PenStyle::Solid);
+            s.polyline(path);
+            std::vector<int> toggles(W * H, 0);
+            int64_t phase = 0;
+            for (size_t k = 1; k < path.size(); ++k)
+                if (!(path[k - 1] == path[k]))
+                    expect_line(toggles, W, H, path[k - 1], path[k], dotted, phase);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const WinRgb expected = toggles[static_cast<size_t>(y * W + x)] % 2 ? win_rgb(68, 68, 68) : kGrey;
+                    ASSERT_EQ(s.pixel(x, y), expected)
+                        << "path " << (&path - paths.data()) << (dotted ? " dotted" : "") << " at " << x << "," << y;
+                }
+        }
 }
