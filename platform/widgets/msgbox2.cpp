@@ -212,7 +212,7 @@ void MessageBoxDialog::keyPressEvent(QKeyEvent* event)
     // the keyboard, as Space does.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         for (QPushButton* b : {OKButton, MiddleButton, CancelButton})
-            if (b->hasFocus() && b->isVisible())
+            if (focusWidget() == b && b->isVisible())
                 b->click();
         return;
     }

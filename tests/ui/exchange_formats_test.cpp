@@ -155,6 +155,6 @@ TEST(ExchangeFormats, OpenShowsAFarDrawingAndReadsAProgramsMillimetres)
     write_file(files.next_open, "%\nG21 G90\nG0 X0 Y0\nG1 X140 Y0 F300\nG1 X140 Y20\nM30\n");
     w.mnuOeffnen_Click();
     ASSERT_TRUE(program.document.diniso_document);
-    EXPECT_EQ(v.extent_max_x - v.extent_min_x, 140 * kMm);
+    EXPECT_EQ(drawing_extents(program.drawing).max_x, 140 * kMm); // 3 556 mm if read in inch
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
 }

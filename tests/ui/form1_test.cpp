@@ -426,19 +426,20 @@ TEST_F(MainWindowTest, ReturnAnswersTheBoxOfAFailedOpen)
     file.close();
     files.open_filter = kFilterHpgl;
     files.next_open = path;
-    bool answered = false;
-    when_waiting([&answered](MessageBoxDialog* box) {
+    bool by_return = true;
+    when_waiting([&by_return](MessageBoxDialog* box) {
         QWidget* keys = box->focusWidget();
         EXPECT_EQ(keys, box->OKButton);
         QTest::keyClick(keys ? keys : box, Qt::Key_Return);
-        QTimer::singleShot(0, [&answered, box] {
-            answered = waiting_message_box() != box;
-            if (!answered)
-                box->OKButton->click(); // not answered by Return: end the test here
+        // Answered, the box is gone before this runs (and the timer with it);
+        // still waiting, it is answered here so that the test ends.
+        QTimer::singleShot(0, box, [&by_return, box] {
+            by_return = false;
+            box->OKButton->click();
         });
     });
     w.mnuOeffnen_Click();
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(by_return);
 }
 
 // "Hilfe" without an installed help file says so instead of doing nothing.
