@@ -21,6 +21,10 @@ public:
     virtual void repaint_canvas() { }
     // Extents, fitted view, redraw.
     virtual void zoom_to_fit() { }
+    // The fit after a drawing was read: zoom_to_fit, or with
+    // centre_on_drawing init_view_from_extents; a drawing the scroll bars
+    // cannot reach from the view centre gets the centre moved onto it.
+    virtual void fit_loaded_drawing(bool /*centre_on_drawing*/) { }
     // make_draw_options + draw_object; the pass variant sets the pass flag
     // (no direction marks).
     virtual void draw_object_normal(int32_t /*slot*/) { }

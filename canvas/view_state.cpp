@@ -144,12 +144,7 @@ void ViewState::init_from_extents(double w, double h)
     const IntPoint hi = project(extent_max_x, extent_max_y, extent_max_z);
     const double sx = std::fabs(static_cast<double>(hi.x) - lo.x) / fit_span(w);
     const double sy = std::fabs(static_cast<double>(hi.y) - lo.y) / fit_span(h);
-    auto mid = [](int32_t a, int32_t b) {
-        return round_to_int32(static_cast<double>(a) + (static_cast<double>(b) - a) / 2.0);
-    };
-    view_centre_x = mid(extent_min_x, extent_max_x);
-    view_centre_y = mid(extent_min_y, extent_max_y);
-    view_centre_z = mid(extent_min_z, extent_max_z);
+    centre_on_extents();
     view_scale = sx > sy ? sx : sy;
     if (!(view_scale >= 1.0))
         view_scale = 1.0;
@@ -160,6 +155,27 @@ void ViewState::init_from_extents(double w, double h)
     scroll_guard = false;
     set_page_steps(w, h, false);
     scroll_to_view(w, h);
+}
+
+bool ViewState::extents_in_reach() const
+{
+    const IntPoint lo = project(extent_min_x, extent_min_y, extent_min_z);
+    const IntPoint hi = project(extent_max_x, extent_max_y, extent_max_z);
+    const double ph = round_half_even(lo.x + (static_cast<double>(hi.x) - lo.x) / 2.0);
+    const double pv = round_half_even(lo.y + (static_cast<double>(hi.y) - lo.y) / 2.0);
+    const IntPoint c = centre_on_plane();
+    const auto reaches = [](double steps) { return std::fabs(round_half_even(steps)) <= kScrollLimit; };
+    return reaches((ph - c.x) / kScrollFactor) && reaches((c.y - pv) / kScrollFactor);
+}
+
+void ViewState::centre_on_extents()
+{
+    auto mid = [](int32_t a, int32_t b) {
+        return round_to_int32(static_cast<double>(a) + (static_cast<double>(b) - a) / 2.0);
+    };
+    view_centre_x = mid(extent_min_x, extent_max_x);
+    view_centre_y = mid(extent_min_y, extent_max_y);
+    view_centre_z = mid(extent_min_z, extent_max_z);
 }
 
 } // namespace korvida

@@ -81,6 +81,11 @@ struct ViewState {
     // extents again (they are already computed) and init_view_from_extents.
     void fit_extents(double w, double h);
     void init_from_extents(double w, double h);
+    // Whether the scroll bars can bring the extents' centre to the canvas
+    // centre: they reach 2.5 m on each side of the view centre only.
+    bool extents_in_reach() const;
+    // The view centre onto the middle of the extents, on all three axes.
+    void centre_on_extents();
 };
 
 } // namespace korvida

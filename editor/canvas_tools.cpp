@@ -16,14 +16,17 @@ int32_t CommandToolHost::screen_to_model_length(int32_t pixels)
     return c_.canvas().screen_to_model_length(pixels);
 }
 
+// The node tool's two steps: "Knoten setzen" keeps the leads and shows the
+// picture of the commands that add to objects (11); "Knoten bearbeiten"
+// replaces the leads and shows none.
 void CommandToolHost::record_undo_step(const QString& description)
 {
-    c_.record_undo_step(description);
+    c_.record_undo_step(description, false, 11);
 }
 
 void CommandToolHost::record_undo_step_with_leads(const QString& description)
 {
-    c_.record_undo_step(description, true);
+    c_.record_undo_step(description, true, 0);
 }
 
 IntPoint CommandToolHost::model_to_screen(IntPoint p)

@@ -99,11 +99,11 @@ View3DPort& CommandContext::view3d() const
     return or_nothing(ports.view3d);
 }
 
-void CommandContext::record_undo_step(const QString& description, bool copy_leads) const
+void CommandContext::record_undo_step(const QString& description, bool copy_leads, int32_t icon) const
 {
-    with_undo(*this, [&description, copy_leads](UndoContext& ctx) {
+    with_undo(*this, [&description, copy_leads, icon](UndoContext& ctx) {
         const Flag16 leads = copy_leads ? Flag16::yes() : Flag16::no();
-        korvida::record_undo_step(ctx, UndoInfo {Flag16::yes(), leads, leads, description, 11});
+        korvida::record_undo_step(ctx, UndoInfo {Flag16::yes(), leads, leads, description, icon});
     });
 }
 

@@ -173,9 +173,9 @@ struct CommandContext {
     CamOperations& cam() const;
     View3DPort& view3d() const;
 
-    // A step of changed vectors (icon 11) with this description; with
-    // copy_leads the lead arcs' chains are kept as well.
-    void record_undo_step(const QString& description, bool copy_leads = false) const;
+    // A step of changed vectors with this description and step image (0
+    // none); with copy_leads the lead arcs' chains are kept as well.
+    void record_undo_step(const QString& description, bool copy_leads, int32_t icon) const;
     void perform_undo() const;
     void perform_redo() const;
     // The selection is saved under a new entry of the saved selections.

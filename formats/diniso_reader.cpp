@@ -15,8 +15,8 @@
 
 #include "formats/diniso_internal.h"
 #include "formats/diniso_pipeline.h"
-#include "platform/numeric.h"
 #include "platform/cores.h"
+#include "platform/numeric.h"
 #include "platform/ordered_jobs.h"
 #include "state/options.h"
 
@@ -74,8 +74,8 @@ class Program {
 public:
     Program(std::string_view text, const DinIsoUnits& units, PathBuilder& path, const DinIsoLimits& limits,
             UserPort& port)
-        : text_(text), total_(text.size()), units_(units), builder_(path), path_(&path), limits_(limits),
-          port_(port), scale_(units.length_factor()), feed_factor_(units.feed_factor())
+        : text_(text), total_(text.size()), units_(units), builder_(path), path_(&path), limits_(limits), port_(port),
+          scale_(units.length_factor()), feed_factor_(units.feed_factor())
     { }
 
     void label_prepass();
@@ -96,12 +96,16 @@ public:
     bool too_deep = false;
     bool too_long = false;
     bool too_many_labels = false;
+    // The first G20 (20) or G21 (21) whose unit the options' forced one
+    // overruled; 0 while none did.
+    int overruled_unit_word = 0;
 
 private:
     // Returns false when the program ends with this line.
     bool run_line();
     bool subprogram_end_line();
     void modal_word(const Word& w, Motion& motion);
+    void unit_word(bool millimetres);
     void move_block(Motion motion);
     void call(double label);
     void progress();
@@ -290,9 +294,8 @@ bool Program::run_in_order(bool find_labels)
 {
     constexpr size_t kBatchBytes = 64 * 1024;
     const std::vector<size_t> bounds = line_batch_bounds(text_, kBatchBytes);
-    const unsigned threads = text_.size() < limits_.threads_from_bytes
-        ? 1 // on this thread
-        : std::max(1u, usable_cores() / 2);
+    const unsigned threads = text_.size() < limits_.threads_from_bytes ? 1 // on this thread
+                                                                       : std::max(1u, usable_cores() / 2);
     OrderedJobs<LineBatch> batches(
         bounds.size() - 1,
         [&](size_t k, LineBatch& batch) {
@@ -349,6 +352,19 @@ bool Program::subprogram_end_line()
     return true;
 }
 
+// G20 / G21 set the unit only while the options leave it to the program; a
+// forced inch or mm unit that the program contradicts is kept, and noted.
+void Program::unit_word(bool millimetres)
+{
+    if (units_.scale_mode == 2) {
+        scale_ = millimetres ? 40.0 : 1016.0;
+        return;
+    }
+    const bool contradicts = (units_.scale_mode == 0 && millimetres) || (units_.scale_mode == 1 && !millimetres);
+    if (contradicts && overruled_unit_word == 0)
+        overruled_unit_word = millimetres ? 21 : 20;
+}
+
 void Program::modal_word(const Word& w, Motion& motion)
 {
     auto code = [&w](std::string_view c) { return w.code_is(c); };
@@ -360,10 +376,8 @@ void Program::modal_word(const Word& w, Motion& motion)
         motion = Motion::ArcCw;
     else if (code("3"))
         motion = Motion::ArcCcw;
-    else if (code("20") && units_.scale_mode == 2)
-        scale_ = 1016.0;
-    else if (code("21") && units_.scale_mode == 2)
-        scale_ = 40.0;
+    else if (code("20") || code("21"))
+        unit_word(code("21"));
     else if (code("90"))
         incremental_ = false;
     else if (code("91"))
@@ -588,8 +602,21 @@ DinIsoReport finish_din_iso(diniso::PathBuilder& path, const diniso::Program& pr
     target.state.import_pos = 0;
     target.state.import_tool = 0;
 
-    const DinIsoReport report {path.skipped_moves, program.too_deep, program.too_long, program.too_many_labels};
+    const DinIsoReport report {path.skipped_moves, program.too_deep, program.too_long, program.too_many_labels,
+                               program.overruled_unit_word};
     const QString shown = file_name(name);
+    if (report.overruled_unit_word != 0 && any) {
+        const bool mm = report.overruled_unit_word == 21;
+        tell(port,
+             QStringLiteral("Die Datei \"%1\" legt mit G%2 %3 als Einheit fest, die Optionen schreiben aber "
+                            "%4 vor. Die Datei wurde in %5 gelesen. Mit \"legt Programm fest (G20, G21)\" "
+                            "auf der Seite \"DIN-ISO\" der Optionen gilt die Einheit des Programms.")
+                 .arg(shown)
+                 .arg(report.overruled_unit_word)
+                 .arg(mm ? QStringLiteral("Millimeter") : QStringLiteral("Zoll"))
+                 .arg(mm ? QStringLiteral("Zoll") : QStringLiteral("Millimeter"))
+                 .arg(mm ? QStringLiteral("Zoll") : QStringLiteral("Millimetern")));
+    }
     if (report.too_many_labels)
         tell(port,
              QStringLiteral("Die Datei \"%1\" enthält mehr als %2 Unterprogramme. Aufrufe der übrigen wurden "
@@ -742,8 +769,8 @@ private:
 // way. False, with nothing changed, when the file is no such program (a
 // label that can be called turns up, even after the program's end, or the
 // file cannot be read); the whole text is read then.
-bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units, ImportTarget& target,
-                              UserPort& port, const DinIsoLimits& limits)
+bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units, ImportTarget& target, UserPort& port,
+                              const DinIsoLimits& limits)
 {
     QFile file(file_path);
     if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() < 0 ||

@@ -25,6 +25,8 @@ struct DinIsoUnits {
     int32_t speed_mode = 1;    // 0 inch/min, 1 mm/min, 2 mm/s, 3 user factor
     double speed_factor = 1.0; // user factor: one feed unit in mm/s
 
+    // The one place the window and `korvida-tool import` take the units
+    // from: the options as loaded (their built-in values without a file).
     static DinIsoUnits from_options(const OptionValues& options);
     // File length unit to 1/40 mm at the start of a program.
     double length_factor() const;
@@ -58,6 +60,7 @@ struct DinIsoReport {
     bool too_deep = false;        // subprograms nested deeper than 100
     bool too_long = false;        // a limit of DinIsoLimits was reached
     bool too_many_labels = false; // subprograms beyond the 101 the label table holds
+    int overruled_unit_word = 0;  // 20 or 21: a G20 / G21 the options' forced unit overruled
 };
 
 // Reads the file and replaces the target's drawing with its path. Always 0:

@@ -318,7 +318,7 @@ void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& por
     // and a drawing file saved from it keeps that size.
     reader.imported.spare_order_slots = 200;
     finish_import(std::move(reader.imported), target, ZeroPointStart::ZZero,
-                  any ? std::optional<Extents>(extents) : std::nullopt);
+                  any ? std::optional<Extents>(extents) : std::nullopt, false, ViewSetUp::FromExtents);
     target.state.import_pos = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
     if (skipped > 0)
         port.message_box(QStringLiteral("%1 Bewegung(en) der Datei \"%2\" außerhalb des Zeichenbereichs wurden "

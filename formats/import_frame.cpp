@@ -126,7 +126,7 @@ void reset_undo(UndoRing& undo, int32_t last_object_index, const ModelHooks& hoo
 } // namespace
 
 void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start,
-                   const std::optional<Extents>& reader_extents, bool diniso_document)
+                   const std::optional<Extents>& reader_extents, bool diniso_document, ViewSetUp view_set_up)
 {
     const ImportEnvironment& env = target.environment;
     target.state.found_nothing = imported.drawing.last_object_index < 0;
@@ -173,7 +173,7 @@ void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointSt
         m.zero_point[1] = zero->y;
     }
     if (env.view)
-        env.view->zoom_to_fit();
+        env.view->fit_loaded_drawing(view_set_up == ViewSetUp::FromExtents);
     notify(target.model_hooks.changes, Change::Document);
     notify(target.model_hooks.changes, Change::Undo);
 }

@@ -86,8 +86,14 @@ struct ImportState {
 class ImportView {
 public:
     virtual ~ImportView() = default;
-    virtual void zoom_to_fit() = 0;
+    // zoom_to_fit, or with centre_on_drawing init_view_from_extents; either
+    // moves the view centre onto a drawing the scroll bars cannot reach.
+    virtual void fit_loaded_drawing(bool centre_on_drawing) = 0;
 };
+
+// How the frame sets up the view: a fit around the view centre, or the view
+// centre moved onto the drawing (the plot files).
+enum class ViewSetUp { ZoomToFit, FromExtents };
 
 // What the frame needs from the options, the parameter dialog and the view;
 // the program sets them once. A missing one has the default named.
@@ -176,6 +182,7 @@ enum class ZeroPointStart { Unchanged, XYZero, ZZero };
 // object has them (a drill file's tool list). A DIN/ISO drawing is marked as
 // such before the view and the windows see it.
 void finish_import(ImportedDrawing&& imported, ImportTarget& target, ZeroPointStart zero_start,
-                   const std::optional<Extents>& reader_extents = std::nullopt, bool diniso_document = false);
+                   const std::optional<Extents>& reader_extents = std::nullopt, bool diniso_document = false,
+                   ViewSetUp view_set_up = ViewSetUp::ZoomToFit);
 
 } // namespace korvida

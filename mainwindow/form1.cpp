@@ -6,11 +6,14 @@
 #include "canvas/tools/transform_drag.h"
 #include "editor/canvas_tools.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QUrl>
 
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/render/canvas_view_port.h"
@@ -192,6 +195,20 @@ void Form1::mnuOption_Click()
     frmOption->show();
     frmOption->raise();
     frmOption->activateWindow();
+}
+
+void Form1::mnuHilfe_Click()
+{
+    const QString& help = program_.program.help_file;
+    // Without the file the desktop's opener fails out of sight: the user
+    // would see nothing happen.
+    if (!QFileInfo::exists(help)) {
+        user_->message_box(
+            QStringLiteral("Die Hilfedatei \"%1\" ist nicht installiert.").arg(QFileInfo(help).fileName()),
+            QStringLiteral("Hilfe"), QStringLiteral("OK"), QString());
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
 }
 
 void Form1::mnuAbout_Click()

@@ -81,6 +81,7 @@ public:
     void mnuExit_Click();
     void mnuOption_Click();
     void mnuAbout_Click();
+    void mnuHilfe_Click(); // the help file, or a message that none is installed
     void mnuParam_Click(); // shows the parameter window
     void mnuRampe_Click(); // opens the ramp editor
     void mnutoolsLeiste_Click();
@@ -188,6 +189,7 @@ private:
         void redraw_canvas(bool skip_preview) override;
         void repaint_canvas() override;
         void zoom_to_fit() override;
+        void fit_loaded_drawing(bool centre_on_drawing) override;
         void draw_object_normal(int32_t slot) override;
         void draw_object_pass(int32_t slot) override;
         void draw_node_markers(int32_t slot, bool erase) override;

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QUrl>
 
 #include "canvas/render/canvas_view_port.h"
 #include "canvas/tools/canvas_events.h"
@@ -302,6 +300,14 @@ void Form1::CommandLink::zoom_to_fit()
     form->view_port_->shown();
 }
 
+void Form1::CommandLink::fit_loaded_drawing(bool centre_on_drawing)
+{
+    if (!form)
+        return;
+    form->canvas_renderer_->fit_loaded_drawing(centre_on_drawing);
+    form->view_port_->shown();
+}
+
 void Form1::CommandLink::draw_object_normal(int32_t slot)
 {
     if (!form)
@@ -459,7 +465,7 @@ void Form1::CommandLink::open_window(ProgramWindow window)
     else if (window == ProgramWindow::About)
         form->mnuAbout_Click();
     else if (window == ProgramWindow::Help)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(form->program_.program.help_file));
+        form->mnuHilfe_Click();
     else if (window == ProgramWindow::Parameters && form->frmParam)
         form->mnuParam_Click();
     else if (window == ProgramWindow::Ramp)
@@ -577,7 +583,7 @@ void Form1::after_document_start()
     hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
     c.editor.property_bar_open = false;
     program_.view.view.view_plane = 0;
-    c.canvas().zoom_to_fit();
+    c.canvas().fit_loaded_drawing(false);
     // Open enables the CAD toolbar before it reads; a DIN/ISO program then
     // locks it again.
     enable_cad_toolbar(c);

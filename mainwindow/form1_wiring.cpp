@@ -26,6 +26,7 @@
 #include "platform/program_files.h"
 #include "platform/tarvo/tarvo.h"
 #include "platform/widgets/msgbox2.h"
+#include "platform/widgets/window_place.h"
 #include "sidelists/tool_value_edit.h"
 #include "state/program_state.h"
 
@@ -191,6 +192,9 @@ void Form1::mnuRampe_Click()
     if (!frmRampe) {
         frmRampe = new FrmRampe(*user_, program_.program.app_path, this);
         frmRampe->setAttribute(Qt::WA_DeleteOnClose);
+        // The window is large: left to the window system it may run off a
+        // small screen.
+        place_over_owner(frmRampe, this);
     }
     frmRampe->show();
     frmRampe->raise();

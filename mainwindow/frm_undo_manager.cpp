@@ -2,45 +2,20 @@
 #include "mainwindow/frm_undo_manager.h"
 
 #include <QHeaderView>
-#include <QPainter>
 #include <QTreeWidget>
 
+#include "mainwindow/toolbar_icons.h"
 #include "sidelists/undo_list.h"
 #include "state/editor_state.h"
 
 namespace korvida {
-
-namespace {
-
-// Step image n: a small tile of its own colour with its number.
-QIcon step_image(int n)
-{
-    static const QColor colours[] = {{90, 90, 90},   {0, 120, 215}, {0, 150, 80},  {200, 120, 0},
-                                     {150, 60, 170}, {180, 40, 40}, {0, 140, 140}, {120, 100, 40},
-                                     {60, 60, 160},  {200, 0, 80},  {40, 110, 40}};
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colours[(n - 1) % 11]);
-    p.drawRoundedRect(2, 2, 16, 16, 3, 3);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(10);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(2, 2, 16, 16), Qt::AlignCenter, QString::number(n));
-    return QIcon(pm);
-}
-
-} // namespace
 
 FrmUndoManager::FrmUndoManager(const UndoManagerContext& ctx, QWidget* parent)
     : SideWindow(QStringLiteral("frmUndoManager"), QStringLiteral("Undo-Redo Manager"), parent), ctx_(ctx)
 {
     resize(2655 / 15, 3045 / 15);
     for (int n = 1; n <= 11; ++n)
-        step_icons[static_cast<size_t>(n)] = step_image(n);
+        step_icons[static_cast<size_t>(n)] = toolbar_icon(ImageList::Steps, n);
     undo_list = new QTreeWidget(this);
     undo_list->setObjectName(QStringLiteral("undo_list"));
     undo_list->setGeometry(0, 0, 2500 / 15, 2895 / 15);

@@ -54,6 +54,15 @@ constexpr std::array<const char*, 6> kSnap = {
 constexpr std::array<const char*, 6> kCam = {
     "cam_start_point", "cam_reverse", "cam_lead_in", "cam_lead_out", "cam_reference_points", "cam_radius_compensation",
 };
+// The undo list's step images show the command's picture: 2 transform, 3
+// to 7 the CAM commands, 8 the tool (a cutter, drawn apart), 9 delete,
+// active and contours, 10 cut, 11 what adds objects (paste, join, split,
+// node set); 1 names no command.
+constexpr std::array<const char*, 11> kSteps = {
+    "select", "transform", "cam_start_point", "cam_reverse", "cam_lead_in", "cam_lead_out", "cam_reference_points", "",
+    "delete", "cut",       "paste",
+};
+constexpr int kStepToolImage = 8;
 constexpr std::array<const char*, 5> kFile = {"file_open", "file_save", "undo", "redo", "file_new"};
 constexpr std::array<const char*, 17> kView = {
     "zoom_window",   "zoom_fit",     "view_3d",          "plane_xy",     "plane_xz",    "plane_yz",
@@ -204,6 +213,10 @@ QString toolbar_icon_file(ImageList list, int image)
         return pick(kFile, image);
     case ImageList::View:
         return pick(kView, image);
+    case ImageList::Steps:
+        if (image == kStepToolImage)
+            return toolbar_icon_file(ImageList::Cad, kColorToolImageBase + 1);
+        return pick(kSteps, image);
     }
     return {};
 }
@@ -217,6 +230,8 @@ QIcon tool_icon(int tool, std::function<WinRgb()> color)
 
 QIcon toolbar_icon(ImageList list, int image)
 {
+    if (list == ImageList::Steps && image == kStepToolImage)
+        return toolbar_icon(ImageList::Cad, kColorToolImageBase + 1);
     if (list == ImageList::Cad && image > kColorToolImageBase && image <= kColorToolImageBase + 10) {
         const WinRgb start_up = ToolLayers {}.color_of(image - kColorToolImageBase);
         return tool_icon(image - kColorToolImageBase, [start_up] { return start_up; });
@@ -251,7 +266,7 @@ QImage icon_sheet()
     const Row rows[] = {
         {"CAD", ImageList::Cad, 1, 11},      {"CAD 11+k", ImageList::Cad, 12, 20}, {"CAD 20+t", ImageList::Cad, 21, 30},
         {"Snap", ImageList::Snap, 1, 6},     {"CAM", ImageList::Cam, 1, 6},        {"Datei", ImageList::File, 1, 5},
-        {"Ansicht", ImageList::View, 1, 17},
+        {"Ansicht", ImageList::View, 1, 17}, {"Undo", ImageList::Steps, 1, 11},
     };
     constexpr int kCell = 44;
     constexpr int kLabel = 70;

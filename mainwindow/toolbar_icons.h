@@ -13,8 +13,9 @@ namespace korvida {
 
 // The image lists whose numbers the toolbar tables give: the CAD toolbar (with
 // the drawing tools as 11 + k and the tools as 20 + t), the snap, CAM, file
-// and view toolbars, and the draw-tool flyout (tool k as image k).
-enum class ImageList { Cad, Snap, Cam, File, View, Zeichnen };
+// and view toolbars, the draw-tool flyout (tool k as image k), and the undo
+// list's step images (1..11, as the commands' undo steps name them).
+enum class ImageList { Cad, Snap, Cam, File, View, Zeichnen, Steps };
 
 // The resource path of an image's drawing; empty where the list has none.
 QString toolbar_icon_file(ImageList list, int image);

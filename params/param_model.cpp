@@ -54,6 +54,18 @@ ParamDialogModel::ParamDialogModel()
     // saves again unchanged.
     tool_change.index = 0;
     tool_change.enabled = false;
+    // The other list boxes start on the entry the program acts on while none
+    // is chosen, so that the built-in values show what is in effect instead
+    // of an empty box: the start file unit 1/40 mm, no zero-point rule (the
+    // zero point stays), standing still after the job, port 0 on the I/O
+    // page, the reference switches at the plus end, taken in the order XYZ.
+    file_unit.set_text(QStringLiteral("1/40mm"));
+    file_zero_point.set_text(QStringLiteral("User defined"));
+    position_after_job.index = 0;
+    io_port.index = 0;
+    for (ListControl& c : reference_end)
+        c.set_text(QStringLiteral("+ Ende"));
+    reference_order.index = 0;
     com_port.editable = true;
     // The limit switches are the reference switches.
     for (CheckControl& c : limit_is_reference)

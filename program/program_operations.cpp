@@ -145,10 +145,10 @@ void ProgramLoadedDrawing::drawing_loaded()
         lock_din_iso_toolbars(program_.toolbars);
 }
 
-void ProgramImportView::zoom_to_fit()
+void ProgramImportView::fit_loaded_drawing(bool centre_on_drawing)
 {
     if (program_.ports.canvas)
-        program_.ports.canvas->zoom_to_fit();
+        program_.ports.canvas->fit_loaded_drawing(centre_on_drawing);
 }
 
 DrawingExtents ProgramConversionLinks::extents()

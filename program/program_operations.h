@@ -96,7 +96,7 @@ class ProgramImportView final : public ImportView {
 public:
     explicit ProgramImportView(Program& program) : program_(program) { }
 
-    void zoom_to_fit() override;
+    void fit_loaded_drawing(bool centre_on_drawing) override;
 
 private:
     Program& program_;

@@ -63,7 +63,9 @@ void load_options(const PrivateProfile& file, OptionValues& v, OptionFields& fie
     v.ignore_speed = get(file, DINISO, QStringLiteral("Geschw. ignorieren"), "ja") == QStringLiteral("ja");
     v.speed_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit Vorschub"), "0"), 0);
     v.speed_factor = real_or(get(file, DINISO, QStringLiteral("Benutzer Vorschub"), "1"), 1.0);
-    v.scale_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit"), "0"), 0);
+    // Without a setting the program's own G20 / G21 decide (inch until
+    // G21): a program that says it is in mm is not read 25.4 times too big.
+    v.scale_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit"), "2"), 2);
     v.scale_factor = real_or(get(file, DINISO, QStringLiteral("Benutzer Einheit"), "1"), 1.0);
     // A spacing or segment length of 0 or less would stall the grid and the
     // arc breaking; such a file value gives the default.
@@ -89,6 +91,14 @@ void load_options(const PrivateProfile& file, OptionValues& v, OptionFields& fie
     // Out-of-range modes show the mm choices and keep the value itself.
     fields.feed_unit = v.speed_mode >= 0 && v.speed_mode <= 3 ? v.speed_mode : 1;
     fields.length_unit = v.scale_mode >= 0 && v.scale_mode <= 3 ? v.scale_mode : 1;
+}
+
+OptionValues built_in_options()
+{
+    OptionValues v;
+    OptionFields unused;
+    load_options(PrivateProfile {}, v, unused);
+    return v;
 }
 
 std::optional<QString> take_option_fields(const OptionFields& f, OptionValues& values)

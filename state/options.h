@@ -48,6 +48,10 @@ struct OptionFields {
 // fields. The caller moves the splitter to manager_posx.
 void load_options(const PrivateProfile& file, OptionValues& values, OptionFields& fields);
 
+// The values the program runs with while no options file holds any: what
+// load_options makes of an empty file. The tools read files with them.
+OptionValues built_in_options();
+
 // The first step of SaveOptions: takes the fields into the values. A grid
 // spacing or segment length of 0 or less, or one too large for the model's
 // units, is refused: the values stay as they were and the message to show

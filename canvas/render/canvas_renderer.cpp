@@ -159,6 +159,19 @@ void CanvasRenderer::init_view_from_extents()
     redraw_canvas(false);
 }
 
+void CanvasRenderer::fit_loaded_drawing(bool centre_on_drawing)
+{
+    cv.compute_extents();
+    if (centre_on_drawing && cv.document_open()) {
+        cv.view.init_from_extents(surface.width(), surface.height());
+    } else {
+        if (!cv.view.extents_in_reach())
+            cv.view.centre_on_extents();
+        cv.view.fit_extents(surface.width(), surface.height());
+    }
+    redraw_canvas(false);
+}
+
 void CanvasRenderer::scroll_bar_changed()
 {
     if (!cv.view.scroll_guard)

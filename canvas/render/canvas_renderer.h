@@ -110,6 +110,12 @@ public:
     bool release_redraws();
     void zoom_to_fit();
     void init_view_from_extents();
+    // The fit after a drawing was read (New, Open, the readers): with
+    // centre_on_drawing init_view_from_extents on fresh extents, otherwise
+    // zoom_to_fit. A drawing whose centre the scroll bars cannot reach from
+    // the view centre gets the view centre moved onto it first, so that it
+    // never opens off the canvas with the bars stopped short of it.
+    void fit_loaded_drawing(bool centre_on_drawing);
     // A scroll bar moved by the user: redraw unless code is writing it.
     void scroll_bar_changed();
 

@@ -240,8 +240,14 @@ void FrmParam::closeEvent(QCloseEvent* e)
 
 void FrmParam::keyPressEvent(QKeyEvent* e)
 {
-    // Escape and Enter do not close the window.
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // Escape is "Abbrechen", as in the options window; Enter belongs to the
+    // fields and closes nothing.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        cancel();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
         return;
     }

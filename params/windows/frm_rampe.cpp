@@ -3,6 +3,7 @@
 #include "params/windows/frm_rampe.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -327,6 +328,18 @@ void FrmRampe::save(bool to_default)
     QString error;
     if (!save_ramp_file(path, model_.ramp, error))
         user_.message_box(error, kTitle, QStringLiteral("OK"), QString());
+}
+
+void FrmRampe::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the window as it closes the options window; the editor
+    // keeps nothing that closing would lose.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmRampe::paintEvent(QPaintEvent*)

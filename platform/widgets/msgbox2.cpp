@@ -251,9 +251,13 @@ int MessageBoxDialog::ask(int close_answer)
     QEventLoop loop;
     loop_ = &loop;
     waiting_boxes().push_back(this);
+    // The keyboard goes to the first button, so that Return answers the box
+    // even when it comes up as another window (a file dialog) goes away.
+    OKButton->setFocus(Qt::ActiveWindowFocusReason);
     show();
     raise();
     activateWindow();
+    OKButton->setFocus(Qt::ActiveWindowFocusReason);
     const int answer = loop.exec();
     std::erase(waiting_boxes(), this);
     loop_ = nullptr;
@@ -271,7 +275,15 @@ void MessageBoxDialog::closeEvent(QCloseEvent* event)
 void MessageBoxDialog::keyPressEvent(QKeyEvent* event)
 {
     // QDialog would close on Escape and press the default button on Enter.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    // No button is the default: Return and Enter press the button that has
+    // the keyboard, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* b : {OKButton, MiddleButton, CancelButton})
+            if (focusWidget() == b && b->isVisible())
+                b->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
         return;
     QDialog::keyPressEvent(event);
 }

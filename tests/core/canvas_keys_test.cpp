@@ -196,6 +196,7 @@ TEST_F(NodeInsertion, DoubleClickOnASegmentInsertsOneNodeWithItsFlag)
         EXPECT_EQ(chain[2], (PathVector {CODE_FOLLOWING, 20000, 0, 0}));
         EXPECT_EQ(chain[4], (PathVector {CODE_FOLLOWING, 40000, 40000, 0}));
         EXPECT_EQ(f.recorded_steps(QStringLiteral("Knoten setzen")), 2);
+        EXPECT_EQ(f.recorded_icons(QStringLiteral("Knoten setzen")), (std::vector<int32_t> {11, 11}));
         EXPECT_EQ(f.editor.edit_mode, EditMode::NodeEdit);
         EXPECT_TRUE(f.editor.move_in_snap);
     }

@@ -137,6 +137,15 @@ struct CommandWorld {
             n += s.info.description == description ? 1 : 0;
         return n;
     }
+    // The step images of the recorded undo steps with this description.
+    std::vector<int32_t> recorded_icons(const QString& description) const
+    {
+        std::vector<int32_t> icons;
+        for (const UndoStep& s : undo.undo_ring)
+            if (s.info.description == description)
+                icons.push_back(s.info.icon);
+        return icons;
+    }
     DrawObject& obj(int32_t slot) { return model.object_table[static_cast<size_t>(slot)]; }
     void select(int32_t slot)
     {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sidelists/object_list.h"
+#include "state/options.h"
 #include "tests/core/diniso_test_support.h"
 
 using namespace korvida;
@@ -130,6 +131,48 @@ TEST(DinIsoReader, UnitsOfLengthAndFeed)
     DinIsoBench b;
     b.run_program("G1 X1 F60\n", inch_feed);
     EXPECT_DOUBLE_EQ(b.object(0).feed, 60 * 16.9333333333333);
+}
+
+// The units come from one place, the options, for the window and the tool
+// alike; without an options file a program's G21 makes millimetres. Where
+// the options force a unit the program's G20 / G21 contradicts, the forced
+// unit is kept and the user told once.
+TEST(DinIsoReader, TheProgramsUnitWordAndTheOptionsUnit)
+{
+    constexpr const char* kMetric = "G21\nG0 X0 Y0\nG1 X140 Y0\nG21\nG1 X0\n";
+    constexpr const char* kInch = "G20\nG0 X0 Y0\nG1 X1 Y0\nG20\nG1 X0\n";
+    struct Case {
+        const char* what;
+        int32_t scale_mode; // -1: the options' built-in values
+        const char* program;
+        double width_mm;
+        const char* told; // the word the message names; nullptr: no message
+    };
+    const Case cases[] = {
+        {"built-in options, G21", -1, kMetric, 140.0, nullptr}, {"built-in options, G20", -1, kInch, 25.4, nullptr},
+        {"forced inch, G21", 0, kMetric, 140.0 * 25.4, "G21"},  {"forced mm, G20", 1, kInch, 1.0, "G20"},
+        {"forced mm, G21", 1, kMetric, 140.0, nullptr},         {"forced inch, G20", 0, kInch, 25.4, nullptr},
+        {"user factor, G21", 3, kMetric, 140.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OptionValues options = built_in_options();
+        if (c.scale_mode >= 0) {
+            options.scale_mode = c.scale_mode;
+            options.scale_factor = 1.0;
+        }
+        DinIsoBench b;
+        b.run_program(c.program, DinIsoUnits::from_options(options));
+        const DinIsoBench::Path p = b.path();
+        EXPECT_NEAR(p.max_x - p.min_x, c.width_mm, 1e-6);
+        if (!c.told) {
+            EXPECT_TRUE(b.port.messages.empty()) << b.port.messages.front().text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(b.port.messages.size(), 1u); // once, though the program says it twice
+        EXPECT_TRUE(b.port.messages[0].text.contains(QString::fromLatin1(c.told)));
+        EXPECT_TRUE(b.port.messages[0].text.contains(QStringLiteral("test.iso")));
+    }
 }
 
 TEST(DinIsoReader, TheDrawingIsADinIsoDocument)

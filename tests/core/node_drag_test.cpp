@@ -71,6 +71,8 @@ TEST_F(NodeDrag, OneDraggedNodeLandsOnTheSnappedCursorAndUndoBringsAllBack)
     EXPECT_EQ(editor.edit_mode, EditMode::NodeEdit);
     EXPECT_EQ(editor.node_drag_offset, (IntPoint {}));
     EXPECT_EQ(recorded_steps(QStringLiteral("Knoten bearbeiten")), 2);
+    // The undo list shows no picture beside it.
+    EXPECT_EQ(recorded_icons(QStringLiteral("Knoten bearbeiten")), (std::vector<int32_t> {0, 0}));
     model_holds();
 
     c.perform_undo();

@@ -41,7 +41,7 @@ TEST(ParamDialog, DefaultFileIsMissingThenWrittenThenRead)
         EXPECT_EQ(p.tool_texts[2][3], QStringLiteral("5,00"));
         EXPECT_EQ(p.axis_texts[0][0], QStringLiteral("1600"));
         EXPECT_EQ(p.coord_texts[5][1], QStringLiteral("600,00"));
-        EXPECT_EQ(p.coord_texts[3][1], QString()); // no unit chosen
+        EXPECT_EQ(p.coord_texts[3][1], QStringLiteral("1/40mm")); // the unit in effect
         EXPECT_EQ(p.limit_high, (std::array<uint8_t, 7> {1, 1, 1, 1, 1, 1, 0}));
         EXPECT_EQ(p.signal_high, (std::array<uint8_t, 4> {1, 1, 1, 1}));
         EXPECT_TRUE(p.input_pin_texts[0][0][0].isEmpty()); // no port page was stored
@@ -66,6 +66,35 @@ TEST(ParamDialog, DefaultFileIsMissingThenWrittenThenRead)
         ASSERT_TRUE(rig.dialog.press_save_as_default(again));
         EXPECT_TRUE(file_bytes(again) == saved);
     }
+}
+
+// With the built-in values every list box shows the entry the program acts
+// on, not an empty box; showing it changes nothing of what is in effect.
+TEST(ParamDialog, ListBoxesStartOnTheEntryInEffect)
+{
+    QTemporaryDir dir;
+    ParamRig rig;
+    rig.start(default_param_path(dir.path())); // no default file: the built-in values
+    ParamDialogModel& m = rig.dialog.model;
+    const std::pair<const ListControl*, const char*> shown[] = {
+        {&m.file_unit, "1/40mm"},
+        {&m.file_zero_point, "User defined"},
+        {&m.position_after_job, "stehen bleiben"},
+        {&m.tool_change, "nein"},
+        {&m.io_port, "Port 0"},
+        {&m.reference_end[0], "+ Ende"},
+        {&m.reference_end[1], "+ Ende"},
+        {&m.reference_end[2], "+ Ende"},
+        {&m.reference_order, "XYZ"},
+        {&m.limit_polarity[0], "high"},
+        {&m.signal_polarity[0], "high"},
+    };
+    for (const auto& [list, text] : shown)
+        EXPECT_EQ(list->text(), QString::fromUtf8(text));
+    EXPECT_EQ(rig.machine.file_unit_factor, 1.0);
+    EXPECT_EQ(rig.machine.ref_switch_config.axis_order, 0);
+    for (size_t a = 0; a < 3; ++a)
+        EXPECT_TRUE(rig.machine.ref_switch_config.at_plus_end[a]);
 }
 
 TEST(ParamDialog, BrokenDefaultFileCountsAsMissing)

@@ -1,6 +1,7 @@
 // View transform: conversions, saturation, scroll bars, fits and extents.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 
 #include "canvas_fixture.h"
@@ -105,6 +106,50 @@ TEST(ViewFit, ExtentsOfEmptySinglePointAndFarDrawings)
     h.r.zoom_to_fit();
     EXPECT_EQ(h.cv.view.horizontal_scroll.position, 32000);
     EXPECT_GE(h.cv.view.horizontal_scroll.large_change, 1);
+}
+
+// The fit after reading a drawing: a line at 5000..5100 x 5000..5050 mm lies
+// twice as far from the view centre as the scroll bars reach, and must still
+// open on the canvas; a drawing within reach keeps the view centre.
+TEST(ViewFit, ALoadedDrawingOpensOnTheCanvasWhereverItLies)
+{
+    struct Case {
+        const char* what;
+        IntPoint from, to;
+        bool centre_on_drawing;
+        IntPoint centre_after;
+    };
+    constexpr int32_t kMm = 40000;
+    const Case cases[] = {
+        {"far, fitted", {5000 * kMm, 5000 * kMm}, {5100 * kMm, 5050 * kMm}, false, {5050 * kMm, 5025 * kMm}},
+        {"far, plot file", {5000 * kMm, 5000 * kMm}, {5100 * kMm, 5050 * kMm}, true, {5050 * kMm, 5025 * kMm}},
+        {"near, fitted", {100 * kMm, 0}, {200 * kMm, 50 * kMm}, false, {0, 0}},
+        {"far below, fitted",
+         {-4000 * kMm, -3100 * kMm},
+         {-3990 * kMm, -3000 * kMm},
+         false,
+         {-3995 * kMm, -3050 * kMm}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CanvasFixture f(1000, 700);
+        f.add({c.from, c.to});
+        f.r.fit_loaded_drawing(c.centre_on_drawing);
+        ViewState& v = f.cv.view;
+        EXPECT_EQ(v.view_centre_x, c.centre_after.x);
+        EXPECT_EQ(v.view_centre_y, c.centre_after.y);
+        for (const IntPoint end : {c.from, c.to}) {
+            const IntPoint px = v.model_to_screen(end);
+            EXPECT_GE(px.x, 0);
+            EXPECT_LE(px.x, 1000);
+            EXPECT_GE(px.y, 0);
+            EXPECT_LE(px.y, 700);
+        }
+        // The bars are not stopped at their ends: the drawing lies within
+        // their reach, with room to scroll past it either way.
+        EXPECT_LT(std::abs(v.horizontal_scroll.position), kScrollLimit);
+        EXPECT_LT(std::abs(v.vertical_scroll.position), kScrollLimit);
+    }
 }
 
 TEST(ViewFit, ScrollBarWritesByCodeDoNotRedrawTwice)

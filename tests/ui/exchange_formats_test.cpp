@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "canvas/render/canvas_renderer.h"
+#include "mainwindow/dxf_scale_dialog.h"
 #include "mainwindow/form1.h"
+#include "program/program.h"
 #include "state/program_state.h"
 #include "tests/support/default_params.h"
+#include "tests/support/program_rig.h"
 
 using namespace korvida;
 
@@ -96,4 +103,58 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll().count("VERTEX"), 4);
     EXPECT_EQ(w.windowTitle(), files.next_save);
+}
+
+// Open from the window: a drawing far from the origin (a DXF line at
+// 5000..5100 x 5000..5050 mm) opens on the canvas, and a DIN/ISO program in
+// millimetres (G21) is read 140 mm wide with the options' built-in values, as
+// `korvida-tool import` reads it.
+TEST(ExchangeFormats, OpenShowsAFarDrawingAndReadsAProgramsMillimetres)
+{
+    const auto owned_program = std::make_unique<Program>();
+    Program& program = *owned_program;
+    QTemporaryDir dir;
+    ScriptedUserPort user;
+    ChosenFiles files;
+    Form1Settings settings = test::program_settings(dir, user, &files); // no options file
+    ASSERT_TRUE(test::write_builtin_default_params(settings.default_params_path));
+    Form1 w(program, settings);
+    w.resize(1000, 700);
+    w.show();
+
+    files.next_open = dir.filePath(QStringLiteral("weit.dxf"));
+    files.open_filter = kFilterDxf;
+    write_file(files.next_open,
+               "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n5000\n20\n5000\n11\n5100\n21\n"
+               "5050\n0\nENDSEC\n0\nEOF\n");
+    // The unit dialog asks for the DXF unit: millimetres, as it offers.
+    QTimer confirm;
+    confirm.setInterval(0);
+    QObject::connect(&confirm, &QTimer::timeout, [] {
+        if (auto* dxf = qobject_cast<DXFScale*>(QApplication::activeModalWidget()))
+            dxf->OKButton->click();
+    });
+    confirm.start();
+    w.mnuOeffnen_Click();
+    confirm.stop();
+    ASSERT_EQ(program.drawing.object_count(), 1);
+    ViewState& v = program.view.view;
+    const CanvasRenderer& r = w.canvas_renderer();
+    constexpr int32_t kMm = 40000;
+    for (const IntPoint end : {IntPoint {5000 * kMm, 5000 * kMm}, IntPoint {5100 * kMm, 5050 * kMm}}) {
+        const IntPoint px = v.model_to_screen(end);
+        EXPECT_GE(px.x, 0);
+        EXPECT_LE(px.x, r.surface.width());
+        EXPECT_GE(px.y, 0);
+        EXPECT_LE(px.y, r.surface.height());
+    }
+    EXPECT_LT(std::abs(v.horizontal_scroll.position), kScrollLimit) << "the bar stopped short of the drawing";
+
+    files.next_open = dir.filePath(QStringLiteral("platte.nc"));
+    files.open_filter = kFilterDiniso;
+    write_file(files.next_open, "%\nG21 G90\nG0 X0 Y0\nG1 X140 Y0 F300\nG1 X140 Y20\nM30\n");
+    w.mnuOeffnen_Click();
+    ASSERT_TRUE(program.document.diniso_document);
+    EXPECT_EQ(drawing_extents(program.drawing).max_x, 140 * kMm); // 3 556 mm if read in inch
+    EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -25,8 +26,11 @@
 #include "mainwindow/frm_undo_manager.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/tool_layer_buttons.h"
+#include "params/windows/frm_param.h"
+#include "params/windows/frm_rampe.h"
 #include "platform/private_profile.h"
 #include "platform/widgets/msgbox2.h"
+#include "platform/widgets/window_place.h"
 #include "state/editor_state.h"
 #include "state/program_state.h"
 #include "tests/support/default_params.h"
@@ -349,4 +353,104 @@ TEST_F(MainWindowTest, AboutWindow)
     EXPECT_EQ(w.frmAbout->windowTitle(), QStringLiteral("Korvida"));
     EXPECT_TRUE(w.frmAbout->Version->text().startsWith(QStringLiteral("Version ")));
     EXPECT_EQ(w.frmAbout->release_date->text(), QStringLiteral("21.01.2011"));
+}
+
+// Escape closes the parameter window (as "Abbrechen": the fields go back to
+// the stored values) and the ramp window, as it closes "Optionen"; the ramp
+// window, large as it is, opens within the screen's free area.
+TEST_F(MainWindowTest, EscapeClosesTheSettingsWindowsAndTheRampWindowFitsTheScreen)
+{
+    ScriptedUserPort user;
+    Form1 w(program, settings(&user));
+    w.show();
+    const auto escape = [](QWidget* window) {
+        QWidget* at = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(at, Qt::Key_Escape);
+    };
+    w.mnuOption_Click();
+    escape(w.frmOption);
+    EXPECT_FALSE(w.frmOption->isVisible()) << "the options window, for comparison";
+
+    w.mnuParam_Click();
+    ASSERT_TRUE(w.frmParam->isVisible());
+    QLineEdit* first_depth = w.frmParam->line_edit(w.frmParam->model().first_depths[0]);
+    ASSERT_NE(first_depth, nullptr);
+    const QString stored = first_depth->text();
+    first_depth->setFocus();
+    first_depth->setText(QStringLiteral("7,50"));
+    escape(w.frmParam);
+    EXPECT_FALSE(w.frmParam->isVisible());
+    EXPECT_EQ(first_depth->text(), stored);
+
+    w.mnuRampe_Click();
+    const QPointer<FrmRampe> ramp = w.frmRampe;
+    ASSERT_TRUE(ramp && ramp->isVisible());
+    const QRect room = ramp->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(ramp->frameGeometry().topLeft()));
+    if (room.width() >= ramp->frameGeometry().width() && room.height() >= ramp->frameGeometry().height())
+        EXPECT_TRUE(room.contains(ramp->frameGeometry()));
+    escape(ramp);
+    EXPECT_TRUE(!ramp || !ramp->isVisible());
+}
+
+// The place of a window of its own: over its owner, held within the
+// screen's free area.
+TEST(WindowPlace, OverTheOwnerAndWithinTheScreen)
+{
+    const QRect room(0, 0, 1600, 1000);
+    const struct {
+        const char* what;
+        QRect frame, over;
+        QPoint at;
+    } cases[] = {
+        // The ramp window over a main window low on a 1000-pixel screen.
+        {"runs off below", {0, 0, 900, 620}, {250, 259, 1800, 900}, {700, 380}},
+        {"fits", {0, 0, 900, 620}, {350, 190, 900, 620}, {350, 190}},
+        {"runs off left and top", {0, 0, 400, 300}, {-300, -200, 200, 200}, {0, 0}},
+        {"larger than the room", {0, 0, 1700, 1100}, {0, 0, 1600, 1000}, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(place_within(c.frame, c.over, room), c.at) << c.what;
+}
+
+// Return answers an error box that comes up after a failed Open: the box
+// holds the keyboard, on its first button.
+TEST_F(MainWindowTest, ReturnAnswersTheBoxOfAFailedOpen)
+{
+    Form1 w(program, settings()); // the program's own message box
+    w.show();
+    const QString path = dir.filePath(QStringLiteral("notiz.plt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Nur ein paar Worte, keine Zeichnung.\n");
+    file.close();
+    files.open_filter = kFilterHpgl;
+    files.next_open = path;
+    bool by_return = true;
+    when_waiting([&by_return](MessageBoxDialog* box) {
+        QWidget* keys = box->focusWidget();
+        EXPECT_EQ(keys, box->OKButton);
+        QTest::keyClick(keys ? keys : box, Qt::Key_Return);
+        // Answered, the box is gone before this runs (and the timer with it);
+        // still waiting, it is answered here so that the test ends.
+        QTimer::singleShot(0, box, [&by_return, box] {
+            by_return = false;
+            box->OKButton->click();
+        });
+    });
+    w.mnuOeffnen_Click();
+    EXPECT_TRUE(by_return);
+}
+
+// "Hilfe" without an installed help file says so instead of doing nothing.
+TEST_F(MainWindowTest, HelpWithoutTheHelpFileSaysSo)
+{
+    ScriptedUserPort user;
+    Form1 w(program, settings(&user));
+    ASSERT_FALSE(QFile::exists(program.program.help_file));
+    w.menu(MenuItem::InfoHelp)->trigger();
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].title, QStringLiteral("Hilfe"));
+    EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("DokuHilfe_korvida.chm")));
+    EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("nicht installiert")));
 }

@@ -16,6 +16,7 @@
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/toolbar_icons.h"
 #include "platform/user_port.h"
 #include "platform/widgets/ext_list_view.h"
 #include "sidelists/selection_manager.h"
@@ -261,6 +262,36 @@ TEST(UndoManagerWindowTest, ListAndJumps)
     w.ListView1_ItemClick(5);
     EXPECT_EQ(d.model.last_object_index, 2);
     EXPECT_EQ(d.undo.redo_count, 0);
+}
+
+// The rows show the commands' pictures, not numbered tiles: a paste shows
+// the paste picture.
+TEST(UndoManagerWindowTest, RowsShowTheCommandsPictures)
+{
+    OwnedDrawing d;
+    EditorState editor;
+    ScriptedSideWindows side_windows;
+    FrmUndoManager w(UndoManagerContext {d.undo, editor, SideWindowLinks {side_windows.ports, &side_windows.hub},
+                                         [&] { return d.undo_context(); }},
+                     nullptr);
+    w.resize(200, 300);
+    w.show();
+    command(d, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Objekt einfügen"), 11}, [] {});
+    command(d, UndoInfo {Flag16::no(), Flag16::no(), Flag16::no(), QStringLiteral("Objekt löschen"), 9}, [] {});
+    w.fill_undo_list();
+    QTreeWidget* list = w.undo_list;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(QSize(20, 20), 1.0).toImage(); };
+    const struct {
+        int row;
+        int image;
+        const char* file;
+    } rows[] = {{1, 11, ":/icons/paste.svg"}, {2, 9, ":/icons/delete.svg"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        EXPECT_EQ(toolbar_icon_file(ImageList::Steps, r.image), QString::fromLatin1(r.file));
+        EXPECT_EQ(picture(list->topLevelItem(r.row)->icon(0)), picture(toolbar_icon(ImageList::Steps, r.image)));
+    }
 }
 
 TEST(SelManagerWindowTest, SavedSelectionsSelectAgainAndDeleteWithTheirObjects)

@@ -90,6 +90,13 @@ TEST(ToolbarIcons, EveryImageOfTheToolbarTablesIsDrawn)
         expect_drawn(ImageList::Cad, kColorToolImageBase + t, "tool");
 }
 
+// The undo list's step images 1..11 are drawings too, none a numbered tile.
+TEST(ToolbarIcons, EveryStepImageOfTheUndoListIsDrawn)
+{
+    for (int n = 1; n <= 11; ++n)
+        expect_drawn(ImageList::Steps, n, "undo list");
+}
+
 TEST(ToolbarIcons, UnknownImageStillShowsSomething)
 {
     for (ImageList list : {ImageList::Cad, ImageList::View, ImageList::Snap}) {

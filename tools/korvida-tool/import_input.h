@@ -14,6 +14,7 @@
 #include "formats/excellon_reader.h"
 #include "formats/hpgl_reader.h"
 #include "params/param_conversion.h"
+#include "state/options.h"
 #include "tools/korvida-tool/command.h"
 
 namespace korvida::tool {
@@ -23,7 +24,9 @@ struct ImportOptions {
     DxfUnitChoice unit;                           // the DXF unit dialog's choice
     int32_t glatt = 0;                            // "Glättungsfaktor bei HPGL Dateien"
     QString file_unit = QStringLiteral("1/40mm"); // "Maßeinheit in Datei"
-    DinIsoUnits diniso;                           // the options' DIN/ISO scale and speed modes
+    // The DIN/ISO units as the window reads them without an options file;
+    // --scale-mode and --speed-mode choose others.
+    DinIsoUnits diniso = DinIsoUnits::from_options(built_in_options());
 };
 
 inline const char* const IMPORT_OPTIONS_USAGE =
