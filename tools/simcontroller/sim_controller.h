@@ -33,6 +33,11 @@ struct SimOptions {
     // records, while records wait in the buffer and during macro steps, as
     // some controllers do; the program must not take that for the end.
     bool standstill_between_records = false;
+    // Where ramp steps share the reload the record cruises at, the lead axis
+    // climbs on through all of them before it holds, as a controller that
+    // walks its uploaded runs of equal reloads does; false: it holds at the
+    // first step that reaches the cruise reload.
+    bool climb_through_cruise_reload = true;
 };
 
 class SimController : public QObject {
