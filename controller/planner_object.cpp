@@ -334,6 +334,14 @@ void MotionPlanner::backward_pass(int32_t last, int32_t start_stop)
 // Forward: where a segment cannot reach its exit from its entry, the exit
 // (and the next entry) come down to what it can reach; otherwise the
 // segment's braking steps are split from its ramp positions.
+//
+// The controller climbs its ramp until a step reaches the record's cruise
+// reload, and may climb on through the steps that share that reload (its
+// uploaded ramp holds them as one run) before it holds: its ramp position
+// at cruise is anywhere in that run. A segment therefore brakes from the
+// run's last step; a controller that holds at the first one arrives slower,
+// never faster. Below the speeds where ramp steps share a reload the run is
+// the peak's step alone and nothing changes.
 void MotionPlanner::forward_pass(int32_t last)
 {
     int32_t counter = 0;
@@ -341,6 +349,8 @@ void MotionPlanner::forward_pass(int32_t last)
         pump_tick(counter, j, last + 1);
         PlannedSegment& s = planned_segments[static_cast<size_t>(j)];
         PlannedSegment& next = planned_segments[static_cast<size_t>(j) + 1];
+        const int32_t cruise_reload = object_record_reload(tables.speed_at(s.peak.ramp_index), s.lead_rate);
+        s.peak.ramp_index = tables.last_step_of_reload(s.peak.ramp_index, cruise_reload);
         if (s.exit.ramp_index < int64_t {s.entry.ramp_index} + s.lead_steps) {
             // Entry and exit further apart than the segment is long would
             // give braking steps outside it; the controller gets them within.

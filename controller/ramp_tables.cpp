@@ -144,6 +144,16 @@ int32_t RampTables::effective_frequency(int64_t step) const
     return kStepClock / reload_of_speed(speed_at(step));
 }
 
+int32_t RampTables::last_step_of_reload(int64_t step, int32_t reload) const
+{
+    auto last = static_cast<int32_t>(std::clamp<int64_t>(step, 0, kRampTopStep));
+    if (reload_of_speed(speed_at(last)) != reload)
+        return last;
+    while (last < kRampTopStep && reload_of_speed(speed_at(last + 1)) == reload)
+        ++last;
+    return last;
+}
+
 bool build_ramp_tables(const std::vector<int32_t>& step_frequencies, RampTables& tables, QString& error)
 {
     error = check_entries(step_frequencies);

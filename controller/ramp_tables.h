@@ -51,6 +51,9 @@ struct RampTables {
     RampPoint point_of_speed(int64_t speed) const; // ramp_point_of_speed
     // Effective frequency of ramp step i: floor(2303750 / reload(i)).
     int32_t effective_frequency(int64_t step) const;
+    // The last ramp step of the run of steps from `step` on whose reload is
+    // `reload`; `step` itself when its own reload is another.
+    int32_t last_step_of_reload(int64_t step, int32_t reload) const;
 };
 
 // Builds every table from the ramp's step-frequency table (entries 1..31999

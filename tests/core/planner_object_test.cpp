@@ -320,6 +320,54 @@ TEST(ObjectRecords, FormsRatiosAndStepCounts)
     EXPECT_EQ(object_record_reload(1, 500), 65534);
 }
 
+// A ramp whose steps 49..68 all run at 5000 steps/s (reload 460, effective
+// 5008 steps/s); the others climb by 100 steps/s a step, each with a reload
+// of its own.
+namespace {
+RampTables ramp_with_a_shared_reload()
+{
+    std::vector<int32_t> f(32000, 0);
+    for (int32_t i = 1; i < 32000; ++i)
+        f[static_cast<size_t>(i)] = std::min(200 + 100 * std::min(i, 48) + 100 * std::max(0, i - 67), 39999);
+    RampTables t;
+    QString error;
+    EXPECT_TRUE(build_ramp_tables(f, t, error)) << error.toStdString();
+    return t;
+}
+} // namespace
+
+// A controller may climb on through the ramp steps that share the reload it
+// cruises at, so a long leg brakes from the last of them: a rate strictly
+// inside the shared reload's speeds maps to the run's first step, and
+// braking from there would leave the leg 19 ramp steps fast at its end. A
+// rate at the run's own effective frequency already maps past it, and a
+// step with a reload of its own is its own run.
+TEST(ObjectPlanner, BrakesFromTheLastRampStepOfTheCruiseReload)
+{
+    struct Case {
+        int32_t rate;
+        int32_t peak_step; // of the rate
+        uint16_t reload;   // the record's cruise
+        uint16_t braking;  // the record's braking steps
+    };
+    const Case cases[] = {
+        {5000, 49, 460, 68}, // in the run 49..68: brakes from 68 (+1 for the half step), less the record's 1
+        {5008, 69, 460, 68}, // the run's effective frequency: step 69, after the run
+        {4900, 48, 470, 48}, // step 48 alone has reload 470
+    };
+    for (const Case& c : cases) {
+        Rig rig(1.0);
+        rig.planner->tables = ramp_with_a_shared_reload();
+        ASSERT_EQ(rig.planner->tables.point_of_speed(c.rate).ramp_index, c.peak_step) << c.rate;
+        const int32_t slot = rig.add({{0, 0, 0}, {40000, 0, 0}});
+        ASSERT_EQ(rig.plan(slot, c.rate).status, ObjectPathResult::Status::Planned) << c.rate;
+        const std::vector<MotionRecord> records = rig.records();
+        ASSERT_EQ(records.size(), 1u) << c.rate;
+        EXPECT_EQ(records[0].timer_reload, c.reload) << c.rate;
+        EXPECT_EQ(records[0].braking_steps, c.braking) << c.rate;
+    }
+}
+
 TEST(ObjectPlanner, RefusesAndClampsBadValues)
 {
     Rig rig(1.0);

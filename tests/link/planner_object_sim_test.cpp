@@ -176,6 +176,67 @@ TEST(ObjectPlannerOnTheSimulatedController, ContoursRunAsPlanned)
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }
 
+// A zigzag of 40 mm legs with sharp turns, at 20 and 50 mm/s. There the
+// design ramp has runs of steps that share the cruise reload, and the
+// controller climbs on through them (or, in the other model, holds at the
+// first): either way every sharp corner is passed within its limit and the
+// object's last record ends at the foot of the ramp, at rest.
+TEST(ObjectPlannerOnTheSimulatedController, SharpCornersAtHighFeedsKeepTheirLimits)
+{
+    for (const bool climb_through : {true, false}) {
+        SimOptions o;
+        o.time_scale = 0;
+        o.climb_through_cruise_reload = climb_through;
+        ConnectRig rig(o);
+        ASSERT_TRUE(rig.conn->load());
+        ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 30000));
+        const double spu = 1600.0 / (3 * 40000);
+        rig.machine.steps_per_unit = {spu, spu, spu};
+        rig.machine.backlash_steps = {0, 0, 0};
+        rig.machine.path_planning = PathPlanning {0, 1000, 1000, 3, 5, 100};
+        int64_t queued = 0;
+        rig.planner.queue_message = [&](uint8_t code, const std::string& payload) {
+            rig.link.queue_message(LinkMessage {code, payload});
+            ++queued;
+        };
+        DrawingModel drawing;
+        VectorPool pool;
+        std::vector<PathVector> chain;
+        for (const auto& p : Points {{0, 0, 0},
+                                     {1600000, 0, 0},
+                                     {0, 400000, 0},
+                                     {1600000, 800000, 0},
+                                     {0, 1200000, 0},
+                                     {1600000, 1600000, 0}})
+            chain.push_back(PathVector {chain.empty() ? CODE_FIRST : CODE_FOLLOWING, p[0], p[1], p[2]});
+        const int32_t slot = append_object(drawing, pool, chain, 1, KIND_POLYLINE, SlotPolicy::Reader);
+        const RampTables& t = rig.planner.tables;
+        for (const double feed : {800000.0, 2000000.0}) {
+            const std::string what = std::string(climb_through ? "climbing through, " : "holding, ") +
+                std::to_string(static_cast<int>(feed / 40000)) + " mm/s";
+            rig.sim.clear_record_runs();
+            const int64_t queued_before = queued;
+            const ObjectPathResult r =
+                rig.planner.plan_object_path(ObjectSource {&drawing, &pool, false, 4000}, slot, -1, feed);
+            ASSERT_EQ(r.status, ObjectPathResult::Status::Planned) << what;
+            ASSERT_EQ(r.records, queued - queued_before) << what;
+            ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.records_executed() == queued; }, 60000)) << what;
+            const auto& runs = rig.sim.record_runs();
+            ASSERT_EQ(static_cast<int64_t>(runs.size()), r.records) << what;
+            // As in the contours above: at most one ramp step above the
+            // junction's ramp position; the object's end at standstill's.
+            for (size_t j = 0; j < runs.size(); ++j) {
+                const int32_t limit = j + 1 < runs.size() ? rig.planner.junction_limits[j] : 0;
+                const int32_t allowed = t.effective_frequency(t.point_of_speed(limit).ramp_index + 1);
+                EXPECT_LE(runs[j].exit_rate, allowed + 1)
+                    << what << ", record " << j << " of " << runs.size() << ", limit " << limit;
+            }
+            EXPECT_TRUE(runs.back().last_of_move) << what;
+        }
+        EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+    }
+}
+
 // The approach to a contour leaves a fraction of a step on X (a move led by
 // Y), the plunge one on Z; the contour starts with a leg of 1.01 steps in X. Z
 // stays put all along the flat contour, and the lift brings Z back exactly:

@@ -36,6 +36,11 @@ struct SimOptions {
     // Reports a changed input port by itself (message 30), as most
     // controllers do; without it the program learns of a port only by asking.
     bool report_input_changes = true;
+    // Where ramp steps share the reload the record cruises at, the lead axis
+    // climbs on through all of them before it holds, as a controller that
+    // walks its uploaded runs of equal reloads does; false: it holds at the
+    // first step that reaches the cruise reload.
+    bool climb_through_cruise_reload = true;
 };
 
 class SimController : public QObject {

@@ -61,15 +61,20 @@ void SimController::stop_motion(const char* why)
 
 // A motion record on the uploaded ramp, step by step: before its braking
 // steps the lead axis climbs one ramp step per lead step while the ramp is
-// slower than the record's cruise reload, then holds; during the last
-// `braking` lead steps it steps down the ramp one step per lead step. A
-// step lasts the slower of its ramp step's reload and the cruise reload. The
+// slower than the record's cruise reload (and on through the steps that
+// share the cruise reload, unless told to hold at the first), then holds;
+// during the last `braking` lead steps it steps down the ramp one step per
+// lead step. A step lasts the slower of its ramp step's reload and the cruise reload. The
 // ramp position carries into the next record; a move's last record leaves
 // the machine standing.
 void SimController::schedule_on_ramp(Active& a, uint32_t reload, int32_t braking, bool last_of_move)
 {
     const auto top = static_cast<int32_t>(ramp_.size()) - 1;
     const double cruise = std::max<uint32_t>(reload, 1);
+    const auto at = [this](int32_t p) { return ramp_[static_cast<size_t>(p)]; };
+    const auto climbs = [&](int32_t p) {
+        return p < top && (at(p) > cruise || (options_.climb_through_cruise_reload && at(p + 1) == cruise));
+    };
     a.step_end.resize(static_cast<size_t>(a.n));
     double t = 0;
     RecordRun run;
@@ -79,7 +84,7 @@ void SimController::schedule_on_ramp(Active& a, uint32_t reload, int32_t braking
     for (int64_t k = 0; k < a.n; ++k) {
         double period;
         if (a.n - k > braking) {
-            if (ramp_[static_cast<size_t>(pos)] > cruise && pos < top)
+            if (climbs(pos))
                 ++pos;
             period = std::max<double>(ramp_[static_cast<size_t>(pos)], cruise);
         } else {
