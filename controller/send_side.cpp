@@ -171,7 +171,8 @@ void ControllerLink::wait_while(const std::function<bool()>& full, bool data)
     while (full()) {
         if (exit_requested())
             return;
-        if (!fraes.controller_aktive)
+        // A lost link drains nothing until the window connects again.
+        if (!fraes.controller_aktive || link_lost_)
             return;
         if (data && fraes.fraes_abbruch)
             return;
@@ -226,8 +227,11 @@ bool ControllerLink::link_watch()
         last_alive_ = last_watch_ = -1;
         return true;
     }
-    if (last_alive_ < 0)
-        last_alive_ = now; // watch starts with the first step of an active link
+    // The watch starts with the first step of an active link: before it
+    // (the connect, the ramp upload) nothing looked, and a stall of the
+    // program then is no silence of the controller.
+    if (last_alive_ < 0 || last_watch_ < 0)
+        last_alive_ = std::max(last_alive_, now);
     // While the program itself did not run (a stalled process, a long
     // computation between pumps) the answers wait unread on the port: that
     // time is not the controller's silence.
