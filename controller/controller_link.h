@@ -158,6 +158,9 @@ public:
     // the credit: a controller whose slots are full may drop what has no room.
     // (queue_message puts every stop there the same way.)
     void send_stop_now();
+    // Asks the controller's free data slots now rather than with the next
+    // keep-alive: the first records after the ramp upload need them.
+    void ask_data_credit() { append_data_credit_request(); }
     // A stop is queued and not yet on the line.
     bool stop_waiting() const { return stops_waiting_ > 0; }
     // Motion of ours the controller has not yet answered for: a data record

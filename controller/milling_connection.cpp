@@ -193,6 +193,10 @@ void MillingConnection::upload_tick()
         return;
     rampe_timer_.stop();
     upload_done_ = true;
+    // The keep-alives go on from the upload's last one, so the credit for the
+    // first records is asked here: a jog pressed at once must not wait up to
+    // half a second for the keep-alive that would ask it.
+    link.ask_data_credit();
     com_timer_.start(poll_interval_ms());
     port.start_transmit();
     comout_running_ = true;
