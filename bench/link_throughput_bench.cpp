@@ -4,11 +4,13 @@
 // second while the status poll asks 70. The limit is the line itself: the
 // figure is the share of it the link uses (at least 0.95 is the aim), beside
 // the violations the controller saw (commands or records beyond credit).
+// Also the time from a stop's request to its arrival at the slow controller.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 
 #include "controller/command_catalogue.h"
 #include "link_rig.h"
@@ -98,3 +100,59 @@ BENCHMARK(BM_LinkStreamAtLineRate)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// From a stop's request to its 18 arriving at a controller that works off 30
+// commands a second, while the status poll asks every 100 ms (outside a job:
+// more than such a controller takes, so its slots stay full) or every 250 ms
+// (during a job). The stop takes the head of the command queue and waits only
+// for the next credit; the limit it is held against is one command of that
+// controller plus a transmit and a writer tick.
+static void BM_LinkStopToTheLine(benchmark::State& state)
+{
+    application();
+    const int poll_ms = static_cast<int>(state.range(0));
+    constexpr int kStops = 20;
+    double longest = 0, total = 0;
+    size_t violations = 0;
+    for (auto _ : state) {
+        SimOptions o;
+        o.line_rate = static_cast<int>(kLineLimit);
+        o.command_rate = 30;
+        LinkRig rig(o);
+        QString error;
+        if (!rig.connect(&error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (const uint8_t code : {cmd::positions, cmd::executed_count, cmd::moving, cmd::data_credit,
+                                       cmd::input_port, cmd::input_port, cmd::output_port})
+                rig.link.queue_message(command(code,
+                                               code == cmd::positions        ? std::string(1, '\xFF')
+                                                   : code == cmd::input_port ? std::string(1, '\0')
+                                                                             : std::string()));
+        });
+        poll.start(poll_ms);
+        LinkRig::wait_until([] { return false; }, 3000); // the slots fill when the poll asks faster
+        for (int i = 0; i < kStops; ++i) {
+            const int before = rig.sim.count_of(cmd::stop);
+            QElapsedTimer t;
+            t.start();
+            rig.link.send_stop_now();
+            LinkRig::wait_until([&] { return rig.sim.count_of(cmd::stop) > before; }, 10000);
+            const double s = t.nsecsElapsed() * 1e-9;
+            longest = std::max(longest, s);
+            total += s;
+            LinkRig::wait_until([] { return false; }, 150);
+        }
+        violations = rig.sim.violations().size();
+        state.SetIterationTime(total);
+    }
+    state.counters["stop_to_line_mean_s"] = total / kStops;
+    state.counters["stop_to_line_max_s"] = longest;
+    state.counters["limit_s"] = 1.0 / 30 + 0.030;
+    state.counters["violations"] = static_cast<double>(violations);
+}
+// The status poll's interval in ms.
+BENCHMARK(BM_LinkStopToTheLine)->Arg(100)->Arg(250)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -37,6 +37,8 @@ struct MessageRing {
     int32_t count = 0;
 
     void push(const LinkMessage& m, int64_t place = 0);
+    // Puts a message ahead of every waiting one (a stop).
+    void push_front(const LinkMessage& m, int64_t place);
     const LinkMessage& front() const { return entries[static_cast<size_t>(read_index)]; }
     int64_t front_order() const { return order[static_cast<size_t>(read_index)]; }
     void pop();
@@ -151,10 +153,25 @@ public:
     void queue_message(const LinkMessage& message);
     void transmit_tick();
     // The stop at once: the data still queued here is dropped and the stop
-    // goes behind the bytes already waiting for the port, without command
-    // credit (the controller acts on it the moment it arrives and gives it no
-    // slot), so it is on the line with the next write.
+    // takes the head of the command queue, so it leaves with the next command
+    // credit ahead of every command queued before it. It is never sent beyond
+    // the credit: a controller whose slots are full may drop what has no room.
+    // (queue_message puts every stop there the same way.)
     void send_stop_now();
+    // Asks the controller's free data slots now rather than with the next
+    // keep-alive: the first records after the ramp upload need them.
+    void ask_data_credit() { append_data_credit_request(); }
+    // A stop is queued and not yet on the line.
+    bool stop_waiting() const { return stops_waiting_ > 0; }
+    // Motion of ours the controller has not yet answered for: a data record
+    // still queued here (also one held back behind the end of a limit stop),
+    // or one sent with no motion report asked after it come back yet. A
+    // motion poll only asks and passes records that wait here, so its answer
+    // says nothing about them.
+    bool records_pending() const
+    {
+        return data_queue.count > 0 || (moving_asked_at_record_ >= 0 && moving_reported_ <= moving_asked_at_record_);
+    }
     void receive_bytes(std::string_view chunk);
     void process_messages();
     // The port reports the line gone; the same as a silent controller.
@@ -235,6 +252,7 @@ private:
     int64_t limit_lift_order_ = 0;
     int64_t limit_lift_number_ = 0;
     int64_t messages_queued_ = 0;
+    int32_t stops_waiting_ = 0; // stops in command_queue
     int64_t commands_sent_ = 0;
     int64_t confirmed_commands_ = 0; // commands counted by the newest command-credit answer
     bool link_lost_ = false;
@@ -252,6 +270,7 @@ private:
     int64_t keys_refused_ = 0;
     int64_t moving_asked_ = 0;
     int64_t moving_reported_ = 0;
+    int64_t moving_asked_at_record_ = -1; // motion polls sent before the last data record; -1: none since connect
     int64_t messages_dropped_ = 0;
     size_t rx_pos_ = 0; // framed part of rx_buffer, cut off when the framer ends
     MillingWindowHooks default_hooks_;

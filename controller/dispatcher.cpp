@@ -88,7 +88,9 @@ void ControllerLink::dispatch(const LinkMessage& m)
         queue_message(command(cmd::rearm_trigger, std::string(1, static_cast<char>(m.code - 60))));
         break;
     case msg::presence:
-        if (m.payload == guard_bytes(kPresenceAnswer)) {
+        // A lost link comes back only through a new connect: until then
+        // nothing may be queued for a line that drains nothing.
+        if (m.payload == guard_bytes(kPresenceAnswer) && !link_lost_) {
             if (!fraes.controller_aktive) {
                 last_alive_ = clock();
                 fraes.controller_aktive = true;

@@ -37,8 +37,10 @@ bool LinkJobPort::wait_standstill()
             // Every record handed to the line ran (the count says so), or,
             // after a stop, the answer was asked behind the stop: the
             // controller had dropped what it held. The bytes waiting for the
-            // port hold the polls of the moment and say nothing here.
-            const bool drained = link.data_queue.count == 0;
+            // port hold the polls of the moment and say nothing here; a
+            // record still held on the PC (behind the end of a limit stop)
+            // or sent after this poll was asked does.
+            const bool drained = !link.records_pending();
             const bool executed = counts_valid_ ? link.executed_record_count >= link.records_sent() - records_base_
                                                 : reported > asked_at_stop_;
             // Only answers to requests made after the wait began count.
@@ -117,9 +119,10 @@ Axis3 LinkJobPort::machine_position() const
     return Axis3 {link.machine_position[0], link.machine_position[1], link.machine_position[2]};
 }
 
-// The stop goes on the line with the link's next write, behind nothing but
-// the bytes already waiting for the port (the controller drops those records
-// with it); the data still queued on the PC is dropped.
+// The stop goes ahead of every command still queued and leaves with the next
+// command credit, behind nothing but the bytes already waiting for the port
+// (the controller drops those records with it); the data still queued on the
+// PC is dropped.
 void LinkJobPort::stop_now()
 {
     link.spindle_check_armed = false;

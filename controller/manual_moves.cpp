@@ -168,11 +168,9 @@ bool ManualMoves::moves_refused() const
 {
     if (fraes.fahrflag || link.emergency_latched || fraes.job_active || fraes.job_running)
         return true;
-    // A move queued and not yet reported by the controller counts as motion
-    // (a new connection starts the counts again: the mark is then stale).
-    const bool unreported = moving_asked_at_move_ >= 0 && link.moving_asked() >= moving_asked_at_move_ &&
-        link.moving_reported() <= moving_asked_at_move_;
-    return link.data_queue.count > 0 || unreported;
+    // A move queued and not yet reported by the controller counts as motion,
+    // also one held back until the end of a limit stop is worked off.
+    return link.records_pending();
 }
 
 bool ManualMoves::queue_move(const Axis3& from, const Axis3& to, double speed)
@@ -189,10 +187,7 @@ bool ManualMoves::queue_move(const Axis3& from, const Axis3& to, double speed)
     // A refused move leaves the planner's abort flag for a job; no job runs here.
     if (r.status == MoveResult::Status::Refused)
         fraes.fraes_abbruch = false;
-    if (r.status != MoveResult::Status::Planned)
-        return false;
-    moving_asked_at_move_ = link.moving_asked();
-    return true;
+    return r.status == MoveResult::Status::Planned;
 }
 
 bool ManualMoves::jog_press(int index)
@@ -241,11 +236,9 @@ void ManualMoves::stop_now()
     if (!fraes.controller_aktive || link.link_lost())
         return;
     // The controller drops what it holds when the stop arrives; what is still
-    // on the PC must not follow it. The stop takes no command place at the
-    // controller and waits for no credit.
-    link.data_queue.clear();
+    // on the PC must not follow it, nor reach the controller before it.
     drop_record_bytes(fraes.bytes_to_send);
-    fraes.bytes_to_send += frame_bytes(cmd::stop);
+    link.send_stop_now();
 }
 
 double ManualMoves::scaled(int axis, double c) const

@@ -93,8 +93,8 @@ public:
     bool moves_refused() const;
     bool sets_refused() const { return fraes.job_active || fraes.job_running; }
 
-    // The stop of a jog: nothing of it still on the PC goes out, then 18
-    // goes to the line ahead of everything else.
+    // The stop of a jog: nothing of it still on the PC goes out, and 18
+    // goes ahead of every command still queued.
     void stop_now();
 
 private:
@@ -105,8 +105,7 @@ private:
     bool approach_at_safe_height(const Axis3& from, const Axis3& to, double safe_z, bool z_target);
 
     bool endless_running_ = false;
-    int64_t stops_ = 0;                 // stops sent; a move planned across one is dropped
-    int64_t moving_asked_at_move_ = -1; // motion polls sent when the last move was queued
+    int64_t stops_ = 0; // stops sent; a move planned across one is dropped
 };
 
 // The hand terminal's actions, run once the dispatcher has returned: a key

@@ -31,7 +31,15 @@ MillingConnection::MillingConnection(ControllerLink& link_, MotionPlanner& plann
     com_timer_.setInterval(100);
     QObject::connect(&connect_timer_, &QTimer::timeout, [this] { ++connect_ticks; });
     QObject::connect(&rampe_timer_, &QTimer::timeout, [this] { upload_tick(); });
-    QObject::connect(&com_timer_, &QTimer::timeout, [this] { poll.tick(); });
+    QObject::connect(&com_timer_, &QTimer::timeout, [this] {
+        poll.tick();
+        // A job asks less often: a controller that works its commands off
+        // slowly would otherwise hold a full set of polls, and a stop would
+        // wait behind their credit.
+        const int interval = poll_interval_ms();
+        if (com_timer_.interval() != interval)
+            com_timer_.setInterval(interval);
+    });
 }
 
 MillingConnection::~MillingConnection()
@@ -146,8 +154,9 @@ bool MillingConnection::connect_controller()
     out += frame_bytes(cmd::end_limit_stop);
     out += frame_bytes(cmd::connection_start);
     link.queue_message(command(cmd::stop));
-    upload_start_ = link.clock();
-    upload_bytes_ = 0;
+    line_budget_time_ = link.clock();
+    upload.last_keepalive_s = line_budget_time_;
+    line_budget_ = 0;
     peak_backlog_ = 0;
     rampe_timer_.start();
     return true;
@@ -160,28 +169,42 @@ size_t MillingConnection::unsent_bytes()
 }
 
 // The upload sends a tick's frames only while the line can take them: the
-// bytes waiting for the port stay below their limit and the bytes sent so
-// far stay within what the line has carried since the upload began. So the
-// keep-alives never queue behind seconds of ramp rows.
+// bytes waiting for the port stay below their limit and the bytes sent stay
+// within what the line carries at its rate. Time in which the upload did not
+// run (a busy machine, a stalled process) is no line time it can make up
+// later: the bytes the line would have carried meanwhile were not there. So
+// the allowance is capped at a few milliseconds of line, and the keep-alives
+// never queue behind seconds of ramp rows in the line's own buffer.
 void MillingConnection::upload_tick()
 {
+    const double now = link.clock();
     const size_t before = unsent_bytes();
     peak_backlog_ = std::max(peak_backlog_, before);
     bool room = before < upload_backlog_limit;
-    if (room && upload_line_rate > 0) {
-        const double carried = (link.clock() - upload_start_) * upload_line_rate;
-        room = static_cast<double>(upload_bytes_) < carried;
+    if (upload_line_rate > 0) {
+        constexpr double kLineBurstSeconds = 0.02;
+        line_budget_ = std::min(line_budget_ + (now - line_budget_time_) * upload_line_rate,
+                                std::max(64.0, upload_line_rate * kLineBurstSeconds));
+        room = room && line_budget_ > 0;
     }
+    line_budget_time_ = now;
     std::string& out = link.fraes.bytes_to_send;
     const size_t size_before = out.size();
-    const bool finished = upload.tick(out, room);
-    upload_bytes_ += static_cast<int64_t>(out.size() - size_before);
+    const bool finished = upload.tick(out, room, now);
+    // The link's keep-alives go on from the upload's last one.
+    if (upload.upload_keepalive_ticks == 0)
+        link.last_keepalive_sent = now;
+    line_budget_ -= static_cast<double>(out.size() - size_before);
     peak_backlog_ = std::max(peak_backlog_, unsent_bytes());
     if (!finished)
         return;
     rampe_timer_.stop();
     upload_done_ = true;
-    com_timer_.start(100);
+    // The keep-alives go on from the upload's last one, so the credit for the
+    // first records is asked here: a jog pressed at once must not wait up to
+    // half a second for the keep-alive that would ask it.
+    link.ask_data_credit();
+    com_timer_.start(poll_interval_ms());
     port.start_transmit();
     comout_running_ = true;
     // The upload is through: the windows open for work.
@@ -218,17 +241,14 @@ bool MillingConnection::stop_machine(double timeout_s)
         return true;
     if (fraes.job_running)
         fraes.fraes_abbruch = true;
-    // The stop goes to the line first, before anything still waiting for the
-    // port: the queues may hold seconds of records. An upload still running
+    // Nothing queued matters beside the stop: the queues may hold seconds of
+    // records. The stop leaves with the next command credit, never beyond
+    // it (a controller with full slots may drop it). An upload still running
     // is given up. No new poll is asked meanwhile.
     com_timer_.stop();
     rampe_timer_.stop();
     link.discard_queues();
-    fraes.bytes_to_send = frame_bytes(cmd::stop);
-    port.port().write(fraes.bytes_to_send.data(), static_cast<qint64>(fraes.bytes_to_send.size()));
-    fraes.bytes_to_send.clear();
-    // The standstill polls go through the command credit like any command:
-    // the controller may still hold a full command buffer.
+    link.send_stop_now();
     if (!comout_running_) {
         port.start_transmit();
         comout_running_ = true;
@@ -238,8 +258,9 @@ bool MillingConnection::stop_machine(double timeout_s)
     t.start();
     qint64 last_ask = -1000;
     while (t.elapsed() < timeout_s * 1000) {
-        // Only an answer to a request made after the stop tells standstill.
-        if (link.moving_reported() > asked_before && !fraes.fahrflag)
+        // Only an answer to a request made after the stop tells standstill;
+        // the motion polls queue behind it.
+        if (!link.stop_waiting() && link.moving_reported() > asked_before && !fraes.fahrflag && !link.records_pending())
             return true;
         // One poll at a time, asked again when its answer is overdue.
         if (link.command_queue.count == 0 && t.elapsed() - last_ask >= 100) {

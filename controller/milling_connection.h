@@ -72,6 +72,8 @@ public:
 
     bool upload_complete() const { return upload_done_; }
     bool link_running() const { return comout_running_; }
+    // The status poll's interval: 250 ms while a job runs, else 100 ms.
+    int poll_interval_ms() const { return link.fraes.job_running ? 250 : 100; }
     // Bytes the program has not yet handed to the line: bytes_to_send and the
     // port's own write buffer.
     size_t unsent_bytes();
@@ -99,8 +101,8 @@ private:
     QTimer com_timer_;
     bool upload_done_ = false;
     bool comout_running_ = false;
-    double upload_start_ = 0;
-    int64_t upload_bytes_ = 0;
+    double line_budget_ = 0;      // bytes the line may still take now
+    double line_budget_time_ = 0; // when the allowance was last brought up to date
     size_t peak_backlog_ = 0;
 };
 

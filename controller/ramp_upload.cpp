@@ -48,11 +48,12 @@ std::string ramp_frame(const RampUploadRow& row)
     return frame_bytes(cmd::ramp_row, payload);
 }
 
-bool RampUpload::tick(std::string& bytes_to_send, bool line_has_room)
+bool RampUpload::tick(std::string& bytes_to_send, bool line_has_room, double now_s)
 {
-    if (++upload_keepalive_ticks > kUploadKeepaliveTicks) {
+    if (++upload_keepalive_ticks > kUploadKeepaliveTicks || now_s - last_keepalive_s > kUploadKeepaliveSeconds) {
         bytes_to_send += frame_bytes(cmd::keepalive, guard_bytes(kKeepaliveGuard));
         upload_keepalive_ticks = 0;
+        last_keepalive_s = now_s;
     }
     if (!line_has_room)
         return false;

@@ -14,6 +14,8 @@ inline constexpr int32_t kUploadLastStep = 30590; // ramp steps 0..30590 are upl
 inline constexpr int32_t kUploadRun = 255;        // longest run of one row
 inline constexpr int kUploadFramesPerTick = 10;
 inline constexpr int kUploadKeepaliveTicks = 20; // a keep-alive on every 21st tick
+// ... and at least this often when the ticks come late (the link's own rhythm).
+inline constexpr double kUploadKeepaliveSeconds = 0.5;
 
 struct RampUploadRow {
     int32_t value = 0; // reload 1..65534; 0 ends the table
@@ -37,12 +39,15 @@ struct RampUpload {
     std::vector<RampUploadRow> ramp_upload_table;
     int32_t upload_row = 0;             // the row the next frame sends
     int32_t upload_keepalive_ticks = 0; // kept across uploads
+    double last_keepalive_s = 0;        // steady seconds of the last keep-alive
 
-    // One tick of Rampe_Timer: the keep-alive when due, then, when the line
+    // One tick of Rampe_Timer: the keep-alive when due (on the 21st tick, or
+    // when more than half a second went by since the last one at `now_s`:
+    // a busy machine fires a 1 ms timer far less often), then, when the line
     // has room, ten frames. True once the end frame has gone out; upload_row
     // is then 0 again. The end row is always sent, also when the rows before
     // it fill whole ticks.
-    bool tick(std::string& bytes_to_send, bool line_has_room);
+    bool tick(std::string& bytes_to_send, bool line_has_room, double now_s = 0);
 };
 
 } // namespace korvida

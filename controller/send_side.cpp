@@ -21,6 +21,14 @@ void MessageRing::push(const LinkMessage& m, int64_t place)
     ++count;
 }
 
+void MessageRing::push_front(const LinkMessage& m, int64_t place)
+{
+    read_index = (read_index + kCapacity - 1) % kCapacity;
+    entries[static_cast<size_t>(read_index)] = m;
+    order[static_cast<size_t>(read_index)] = place;
+    ++count;
+}
+
 void MessageRing::pop()
 {
     read_index = (read_index + 1) % kCapacity;
@@ -163,7 +171,8 @@ void ControllerLink::wait_while(const std::function<bool()>& full, bool data)
     while (full()) {
         if (exit_requested())
             return;
-        if (!fraes.controller_aktive)
+        // A lost link drains nothing until the window connects again.
+        if (!fraes.controller_aktive || link_lost_)
             return;
         if (data && fraes.fraes_abbruch)
             return;
@@ -190,10 +199,10 @@ void ControllerLink::queue_message(const LinkMessage& message)
         wait_while([&] { return data_queue.count > 800; }, true);
         return;
     }
-    // A stop makes the controller drop what it holds; motion still queued
-    // here would start again behind it.
-    if (message.code == cmd::stop)
-        data_queue.clear();
+    if (message.code == cmd::stop) {
+        send_stop_now();
+        return;
+    }
     wait_while([&] { return ring_full(command_queue); }, false);
     if (ring_full(command_queue) || !fraes.controller_aktive)
         return;
@@ -218,8 +227,11 @@ bool ControllerLink::link_watch()
         last_alive_ = last_watch_ = -1;
         return true;
     }
-    if (last_alive_ < 0)
-        last_alive_ = now; // watch starts with the first step of an active link
+    // The watch starts with the first step of an active link: before it
+    // (the connect, the ramp upload) nothing looked, and a stall of the
+    // program then is no silence of the controller.
+    if (last_alive_ < 0 || last_watch_ < 0)
+        last_alive_ = std::max(last_alive_, now);
     // While the program itself did not run (a stalled process, a long
     // computation between pumps) the answers wait unread on the port: that
     // time is not the controller's silence.
@@ -235,10 +247,18 @@ bool ControllerLink::link_watch()
 
 void ControllerLink::send_stop_now()
 {
+    // The controller drops what it holds when the stop arrives; motion still
+    // queued here would start again behind it.
     data_queue.clear();
     if (!fraes.controller_aktive || link_lost_)
         return;
-    append(frame_bytes(cmd::stop));
+    // A stop waits for nothing but the credit: commands queued before it
+    // (polls, set-up) follow it, and data queued after it waits for it.
+    if (command_queue.count >= MessageRing::kCapacity)
+        discard_queues();
+    command_queue.push_front(command(cmd::stop), ++messages_queued_);
+    ordering_commands_.push_front(messages_queued_);
+    ++stops_waiting_;
 }
 
 void ControllerLink::discard_queues()
@@ -247,6 +267,7 @@ void ControllerLink::discard_queues()
     command_queue.clear();
     ordering_commands_.clear();
     limit_lift_order_ = limit_lift_number_ = 0;
+    stops_waiting_ = 0;
 }
 
 void ControllerLink::reset_session()
@@ -263,6 +284,7 @@ void ControllerLink::reset_session()
     tx_confirmed_ = tx_total_;
     acks_expected_ = acks_received_ = 0;
     moving_asked_ = moving_reported_ = 0;
+    moving_asked_at_record_ = -1;
     last_alive_ = last_watch_ = -1;
     link_state.tick_count = 0;
 }
@@ -314,6 +336,7 @@ void ControllerLink::transmit_tick()
             data_queue.pop();
             --data_credit;
             ++records_sent_;
+            moving_asked_at_record_ = moving_asked_;
         }
     }
     // While records stream, ask for credit often enough that the confirmed
@@ -329,6 +352,8 @@ void ControllerLink::transmit_tick()
             append(frame_bytes(m));
         if (m.code == cmd::moving)
             ++moving_asked_;
+        if (m.code == cmd::stop)
+            --stops_waiting_;
         if (m.code == cmd::end_limit_stop && command_queue.front_order() == limit_lift_order_)
             limit_lift_number_ = commands_sent_ + 1;
         if (!ordering_commands_.empty() && ordering_commands_.front() == command_queue.front_order())

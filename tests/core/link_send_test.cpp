@@ -76,6 +76,7 @@ TEST(LinkSend, TransmitStepOrderAndCommandCreditCycle)
 
 // A stop or a set-up command queued before a record goes out before it, even
 // while it waits for command credit; requests that only ask let data pass.
+// A stop goes ahead of every command queued before it.
 TEST(LinkSend, DataNeverOvertakesAStopOrASetupCommand)
 {
     LinkFixture f;
@@ -97,7 +98,7 @@ TEST(LinkSend, DataNeverOvertakesAStopOrASetupCommand)
         out += f.sent();
     }
     const std::string r = record13().payload;
-    EXPECT_EQ(out, bytes({0x2F, 3, 0x2F, 18}) + r + bytes({0x3F, 4, 1}) + r);
+    EXPECT_EQ(out, bytes({0x2F, 18}) + r + bytes({0x2F, 3, 0x3F, 4, 1}) + r);
 }
 
 TEST(LinkSend, AbortDiscardsRecordsAndStopPurgesThem)

@@ -1,12 +1,14 @@
 // The manual operation's plain parts: dropping unsent records behind a stop,
-// the user distance and set-output value fields, and the I/O panel's rows
-// and texts.
+// a jog held back on the PC counting as motion, the user distance and
+// set-output value fields, and the I/O panel's rows and texts.
 #include <gtest/gtest.h>
 
 #include "controller/command_catalogue.h"
 #include "controller/io_panel_state.h"
 #include "controller/manual_moves.h"
 #include "controller/motion_planner.h"
+#include "link_fixture.h"
+#include "params/ramp.h"
 
 using namespace korvida;
 
@@ -20,6 +22,66 @@ TEST(ManualPanel, DroppingRecordsKeepsEveryFrame)
     EXPECT_EQ(stream,
               frame_bytes(cmd::jog_mode, std::string(1, '\x03')) + frame_bytes(cmd::moving) +
                   frame_bytes(cmd::output_on, std::string {'\x02', '\x03'}));
+}
+
+// A jog pressed while the controller still holds the end of a limit stop
+// waits on the PC; the motion poll only asks, passes it and is answered
+// "standing". Once the record has left, the jog still counts as motion
+// until a report asked after it is in: a second jog is refused meanwhile.
+TEST(ManualPanel, AJogHeldBehindTheEndOfALimitStopCountsAsMotionUntilReported)
+{
+    using korvida::test::bytes;
+    korvida::test::LinkFixture f;
+    MachineState& m = f.machine;
+    m.steps_per_unit = {0.01, 0.01, 0.01};
+    for (size_t a = 0; a < 3; ++a)
+        m.machine_area[a] = {0, 120000};
+    m.max_travel_units = 12000000;
+    m.manual_speed = {{{400000, 400000, 200000}, {40000, 40000, 40000}}};
+    m.path_planning = PathPlanning {500, 100, 1000, 3, 5, 100};
+    MotionPlanner planner {m, f.fraes};
+    QString error;
+    ASSERT_TRUE(build_ramp_tables(design_ramp().step_frequencies, planner.tables, error));
+    planner.queue_message = [&](uint8_t code, const std::string& payload) {
+        f.link.queue_message(LinkMessage {code, payload});
+    };
+    ParamStore params;
+    ManualMoves moves {f.link, planner, m, params};
+    moves.distance = QStringLiteral("1 mm");
+    f.link.data_credit = 100;
+    f.receive(msg::command_credit, bytes({0}));
+    const auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            f.link.transmit_tick();
+        f.sent();
+    };
+    const auto motion_report = [&] {
+        f.link.queue_message(command(cmd::moving));
+        ticks(1);
+        f.receive(msg::moving, bytes({0}));
+    };
+
+    // The limit stop's end goes out and is not yet known to be worked off.
+    f.link.queue_message(command(cmd::end_limit_stop));
+    ticks(1);
+    ASSERT_TRUE(f.link.limit_stop_lifting());
+    ASSERT_TRUE(moves.jog_press(3));
+    const int32_t records = f.link.data_queue.count;
+    ASSERT_GT(records, 0);
+    motion_report();
+    ticks(5);
+    EXPECT_EQ(f.link.records_sent(), 0) << "a record sent while the stop is still on is dropped";
+    EXPECT_TRUE(moves.moves_refused());
+
+    // The controller reports the end worked off: the jog leaves.
+    f.receive(msg::command_credit, bytes({0}));
+    ticks(records);
+    ASSERT_EQ(f.link.records_sent(), records);
+    EXPECT_TRUE(moves.moves_refused()) << "the report came before the jog left";
+    EXPECT_FALSE(moves.jog_press(3));
+    EXPECT_EQ(f.link.data_queue.count, 0);
+    motion_report();
+    EXPECT_FALSE(moves.moves_refused());
 }
 
 TEST(ManualPanel, SetOutputValueField)

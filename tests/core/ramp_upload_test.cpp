@@ -3,6 +3,8 @@
 // line's back-pressure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controller/command_catalogue.h"
 #include "controller/ramp_tables.h"
 #include "controller/ramp_upload.h"
@@ -111,4 +113,26 @@ TEST(RampUpload, KeepAliveEveryTwentyFirstTickAndNoRowsWithoutRoom)
     // The counter runs on across uploads.
     EXPECT_EQ(upload.upload_keepalive_ticks, 8);
     EXPECT_EQ(frames(sent, cmd::keepalive)[0], guard_bytes(kKeepaliveGuard));
+}
+
+// A busy machine fires the 1 ms timer far less often: with a tick every
+// 40 ms, 21 ticks would be 0,84 s. The keep-alive still comes at least every
+// half second, as the link sends it.
+TEST(RampUpload, KeepAliveAtLeastEveryHalfSecondWhenTicksComeLate)
+{
+    RampUpload upload;
+    upload.ramp_upload_table = build_ramp_upload_table(speeds_of(design_ramp()));
+    upload.last_keepalive_s = 100.0;
+    double last = 100.0, longest = 0;
+    for (int i = 1; i <= 100; ++i) {
+        std::string sent;
+        const double now = 100.0 + 0.04 * i;
+        upload.tick(sent, true, now);
+        if (!frames(sent, cmd::keepalive).empty()) {
+            longest = std::max(longest, now - last);
+            last = now;
+        }
+    }
+    EXPECT_LE(longest, 0.5 + 0.04 + 1e-9);
+    EXPECT_GT(last, 100.0 + 4.0 - 0.6);
 }

@@ -1,12 +1,14 @@
 // Order and credit on the real line at 115200 baud against the simulated
 // controller: a move planned right behind a stop arrives whole and after it,
 // a controller that works off only 30 commands a second is never sent more
-// than it granted, and closing during a stream puts the stop first.
+// than it granted (a stop included, which goes ahead of every command queued
+// before it), and closing during a stream puts the stop first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "connect_rig.h"
+#include "controller/manual_moves.h"
 #include "link_records.h"
 
 using namespace korvida;
@@ -160,4 +162,46 @@ TEST(LinkCredit, CloseDuringStreamingPutsTheStopFirst)
     EXPECT_EQ(std::find(stop, after.end(), 0), after.end()); // no record after it
     EXPECT_NE(std::find(stop, after.end(), cmd::moving), after.end());
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+}
+
+// The status poll keeps the slots of a controller that works off 30 commands
+// a second full. A stop, from the job, the window's stop button or the end
+// of a jog, then goes ahead of every command queued before it and leaves
+// with the next credit, never beyond it.
+TEST(LinkCredit, AStopGoesFirstWithTheNextCreditNeverBeyondIt)
+{
+    enum class Who { Job, StopButton, Jog };
+    for (const Who who : {Who::Job, Who::StopButton, Who::Jog}) {
+        ConnectRig rig(line_rate(30));
+        ParamStore params;
+        ManualMoves moves {rig.link, rig.planner, rig.machine, params};
+        ASSERT_TRUE(rig.conn->load());
+        ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
+        ASSERT_TRUE(LinkRig::wait_until(
+            [&] {
+                return rig.sim.most_commands_held() >= 45 && rig.link.command_credit <= 0 &&
+                    rig.link.command_queue.count > 5;
+            },
+            30000))
+            << "the poll never ran out of command credit";
+        const int stops_before = rig.sim.count_of(cmd::stop);
+        const int64_t polls_sent = rig.link.moving_asked();
+        const size_t at_click = rig.sim.arrivals().size();
+        if (who == Who::Job)
+            rig.link.send_stop_now();
+        else if (who == Who::StopButton)
+            rig.link.hooks->stop_button(rig.link);
+        else
+            moves.stop_now();
+        ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::stop) > stops_before; }, 30000));
+
+        const std::vector<uint8_t>& arrivals = rig.sim.arrivals();
+        const auto stop =
+            std::find(arrivals.begin() + static_cast<std::ptrdiff_t>(at_click), arrivals.end(), cmd::stop);
+        ASSERT_NE(stop, arrivals.end());
+        // No motion poll queued before the click came ahead of it.
+        EXPECT_LE(std::count(arrivals.begin(), stop, cmd::moving), polls_sent) << static_cast<int>(who);
+        EXPECT_LE(rig.sim.most_commands_held(), 50);
+        EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+    }
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -181,6 +183,42 @@ TEST(MillingConnect, RampUploadKeepsPaceWithTheLine)
               log.end());
 }
 
+// The program stalls now and then during the upload at 115200 baud, as on a
+// busy machine. The line carried nothing meanwhile that it can make up later:
+// the upload must not catch up in bursts that pile up in the line's buffer,
+// where every keep-alive would wait behind them.
+TEST(MillingConnect, RampUploadDoesNotCatchUpAfterAStall)
+{
+    SimOptions o;
+    o.line_rate = 11520;
+    ConnectRig rig(o);
+    rig.conn->upload_line_rate = 11520;
+    int64_t written = 0;
+    QObject::connect(&rig.conn->port.port(), &QSerialPort::bytesWritten, [&](qint64 n) { written += n; });
+    int stalls = 0;
+    QTimer stall;
+    QObject::connect(&stall, &QTimer::timeout, [&] {
+        if (stalls < 6 && rig.sim.ramp_rows() > 0 && !rig.conn->upload_complete()) {
+            ++stalls;
+            QThread::msleep(300); // the stall itself, not a wait for anything
+        }
+    });
+    stall.start(150);
+    ASSERT_TRUE(rig.conn->load());
+    int64_t most_on_the_line = 0;
+    ASSERT_TRUE(LinkRig::wait_until(
+        [&] {
+            most_on_the_line = std::max(most_on_the_line, written - rig.sim.bytes_received());
+            return rig.conn->upload_complete();
+        },
+        60000));
+    EXPECT_GT(stalls, 0);
+    // About 3500 bytes after a stall of 0,3 s if the upload caught up.
+    EXPECT_LT(most_on_the_line, 1500);
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.ramp_complete(); }, 10000));
+    EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+}
+
 // While the controller moves an axis by itself, the display follows it at
 // the poll rate, in millimetres with a decimal comma.
 TEST(MillingConnect, PositionDisplayFollowsAMovingAxis)
@@ -208,6 +246,26 @@ TEST(MillingConnect, PositionDisplayFollowsAMovingAxis)
     ASSERT_GE(marker.size(), 4u);
     EXPECT_EQ(marker[0], 3);
     EXPECT_EQ(marker[1], 4);
+}
+
+// During a job the status poll asks every 250 ms, about twice between two
+// keep-alives (one every half second), not five times as outside a job.
+TEST(MillingConnect, TheStatusPollAsksLessOftenDuringAJob)
+{
+    ConnectRig rig;
+    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) > 0; }, 30000));
+    const auto polls_over_keepalives = [&](size_t intervals) {
+        const size_t from = rig.sim.keepalive_times().size();
+        // Counted from one keep-alive to the one `intervals` later.
+        EXPECT_TRUE(LinkRig::wait_until([&] { return rig.sim.keepalive_times().size() > from; }, 10000));
+        const int first = rig.sim.count_of(cmd::positions);
+        EXPECT_TRUE(LinkRig::wait_until([&] { return rig.sim.keepalive_times().size() > from + intervals; }, 60000));
+        return static_cast<double>(rig.sim.count_of(cmd::positions) - first) / static_cast<double>(intervals);
+    };
+    rig.fraes.job_running = true;
+    EXPECT_LT(polls_over_keepalives(10), 3.0);
+    rig.fraes.job_running = false;
 }
 
 // Closing while the machine moves: the stop goes out first and the

@@ -181,7 +181,11 @@ void SimController::on_frame(uint8_t code, const std::string& payload)
             note("connection start");
             break;
         case 18:
-            // A stop acts the moment it arrives, whatever the slots hold.
+            // A stop acts the moment it arrives, whatever the slots hold,
+            // but it is a command like any other and comes under the credit:
+            // a controller with full slots may drop it.
+            if (command_ledger_.any)
+                count_against(command_ledger_, "command", code);
             stop_motion("stop command");
             if (emergency_)
                 stop_seen_in_emergency_ = true;

@@ -36,7 +36,7 @@ enum class Taking {
 
 struct CommandLayout {
     int payload;   // bytes after the code; kByBlock for command 41
-    Taking taking; // a stop acts on arrival so that it can never lack room
+    Taking taking; // a stop acts on arrival, whatever the slots hold
 };
 inline constexpr int kByBlock = -2;
 inline constexpr int kUnknown = -1;
