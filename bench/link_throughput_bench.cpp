@@ -47,6 +47,20 @@ LinkMessage record(int i)
 
 } // namespace
 
+// The status poll's requests, queued as the milling window queues them.
+static void start_status_poll(LinkRig& rig, QTimer& poll, int interval_ms)
+{
+    QObject::connect(&poll, &QTimer::timeout, [&rig] {
+        for (const uint8_t code : {cmd::positions, cmd::executed_count, cmd::moving, cmd::data_credit, cmd::input_port,
+                                   cmd::input_port, cmd::output_port})
+            rig.link.queue_message(command(code,
+                                           code == cmd::positions        ? std::string(1, '\xFF')
+                                               : code == cmd::input_port ? std::string(1, '\0')
+                                                                         : std::string()));
+    });
+    poll.start(interval_ms);
+}
+
 // 13-byte motion records streamed as fast as the credits and the line allow.
 static void BM_LinkStreamAtLineRate(benchmark::State& state)
 {
@@ -67,15 +81,7 @@ static void BM_LinkStreamAtLineRate(benchmark::State& state)
         }
         // The status poll's requests, as the milling window asks them every 100 ms.
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (const uint8_t code : {cmd::positions, cmd::executed_count, cmd::moving, cmd::data_credit,
-                                       cmd::input_port, cmd::input_port, cmd::output_port})
-                rig.link.queue_message(command(code,
-                                               code == cmd::positions        ? std::string(1, '\xFF')
-                                                   : code == cmd::input_port ? std::string(1, '\0')
-                                                                             : std::string()));
-        });
-        poll.start(100);
+        start_status_poll(rig, poll, 100);
         const int64_t bytes_before = rig.sim.bytes_received();
         QElapsedTimer t;
         t.start();
@@ -125,15 +131,7 @@ static void BM_LinkStopToTheLine(benchmark::State& state)
             return;
         }
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (const uint8_t code : {cmd::positions, cmd::executed_count, cmd::moving, cmd::data_credit,
-                                       cmd::input_port, cmd::input_port, cmd::output_port})
-                rig.link.queue_message(command(code,
-                                               code == cmd::positions        ? std::string(1, '\xFF')
-                                                   : code == cmd::input_port ? std::string(1, '\0')
-                                                                             : std::string()));
-        });
-        poll.start(poll_ms);
+        start_status_poll(rig, poll, poll_ms);
         LinkRig::wait_until([] { return false; }, 3000); // the slots fill when the poll asks faster
         for (int i = 0; i < kStops; ++i) {
             const int before = rig.sim.count_of(cmd::stop);
