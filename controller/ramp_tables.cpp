@@ -146,12 +146,19 @@ int32_t RampTables::effective_frequency(int64_t step) const
 
 int32_t RampTables::last_step_of_reload(int64_t step, int32_t reload) const
 {
-    auto last = static_cast<int32_t>(std::clamp<int64_t>(step, 0, kRampTopStep));
-    if (reload_of_speed(speed_at(last)) != reload)
+    const auto last = static_cast<int32_t>(std::clamp<int64_t>(step, 0, kRampTopStep));
+    if (reload_of_speed(speed_at(last)) != reload || reload_run_end.empty())
         return last;
-    while (last < kRampTopStep && reload_of_speed(speed_at(last + 1)) == reload)
-        ++last;
-    return last;
+    return reload_run_end[static_cast<size_t>(last)];
+}
+
+static void build_reload_runs(RampTables& t)
+{
+    t.reload_run_end.assign(kRampTopStep + 1, kRampTopStep);
+    for (int32_t i = kRampTopStep - 1; i >= 0; --i) {
+        const bool same = reload_of_speed(t.speed_at(i + 1)) == reload_of_speed(t.speed_at(i));
+        t.reload_run_end[static_cast<size_t>(i)] = same ? t.reload_run_end[static_cast<size_t>(i) + 1] : i;
+    }
 }
 
 bool build_ramp_tables(const std::vector<int32_t>& step_frequencies, RampTables& tables, QString& error)
@@ -172,6 +179,7 @@ bool build_ramp_tables(const std::vector<int32_t>& step_frequencies, RampTables&
     build_speed_tables(t);
     build_point_table(t);
     build_corner_table(t);
+    build_reload_runs(t);
     tables = std::move(t);
     return true;
 }

@@ -40,6 +40,10 @@ struct RampTables {
     std::vector<double> ramp_time_ms;           // [0..80001], speed s at s + 40002
     std::vector<RampPoint> ramp_point_of_speed; // [0..65536], index = speed
     std::vector<int32_t> corner_speed_limits;   // [0..2000]
+    // [0..31999]: the last step of the run of equal reloads that step i is
+    // in, so the planner finds a run's top in one look, not by a walk that
+    // costs thousands of steps per segment where the ramp's top is flat.
+    std::vector<int32_t> reload_run_end;
 
     bool built() const { return !ramp_speeds.empty(); }
 
