@@ -165,13 +165,20 @@ def main():
         # "Rückgängig", the popup's first entry, five times in object selection.
         if ask(program, "cadbutton 1") != "cadbutton 3":
             fail("no object selection", err)
-        for _ in range(5):
+        for step in range(5):
             move(180, 100)
             xdotool("mousedown", 3)
+            # The keys go to the popup only once it is open: a loaded machine
+            # may open it well after the press.
+            end = time.monotonic() + 30
+            while time.monotonic() < end and ask(program, "where Rückgängig") in (None, "where none"):
+                time.sleep(0.1)
             xdotool("key", "Down")
             xdotool("key", "Return")
             xdotool("mouseup", 3)
-            time.sleep(0.2)
+            end = time.monotonic() + 30
+            while time.monotonic() < end and ask(program, "objects") != f"objects {4 - step}":
+                time.sleep(0.1)
         end = time.monotonic() + 10
         objects = None
         while time.monotonic() < end and objects != "objects 0":

@@ -60,17 +60,21 @@ def main():
         return [tuple(int(v) for v in m) for m in
                 re.findall(r"^executed move (-?\d+) (-?\d+) (-?\d+)", sim_text()[mark:], re.M)]
 
-    def click(name, press_for=None):
+    def click(name, hold_until=None):
         where = ask(program, f"where {name}")
         if not where or where == "where none":
             fail(f"no control {name!r} on the screen", logs())
         _, x, y = where.split()
         xdotool("mousemove", x, y)
-        if press_for is None:
+        if hold_until is None:
             xdotool("click", "1")
         else:
+            # Held until the machine shows what the press did, however long a
+            # loaded machine takes to get there.
             xdotool("mousedown", "1")
-            time.sleep(press_for)
+            end = time.monotonic() + 30
+            while time.monotonic() < end and not hold_until():
+                time.sleep(0.1)
             xdotool("mouseup", "1")
 
     try:
@@ -86,7 +90,7 @@ def main():
 
         # Endless jog X+: pressed for a while, then released.
         mark = len(sim_text())
-        click("jog_button_3", press_for=1.0)
+        click("jog_button_3", hold_until=lambda: sim_position()[0] > 400)
         # The release's stop, however late a loaded machine delivers it.
         end = time.monotonic() + 30
         while time.monotonic() < end and "executed stopped: stop command" not in sim_text()[mark:]:
