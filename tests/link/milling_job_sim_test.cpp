@@ -243,9 +243,10 @@ TEST(MillingJobOnTheSimulatedController, AbortMidPassStopsAtOnceThenOnlyLiftsAnd
     };
     j.run();
     ASSERT_NE(executed_at_abort, 0u);
-    // The stop needs no command credit: it leaves with the link's next write
-    // (every 20 ms); the rest is the pseudo-terminal and the controller's
-    // read on a loaded machine.
+    // The stop takes the head of the command queue and leaves with the next
+    // command credit, which a job's slow poll leaves free: so with the link's
+    // next write (every 20 ms); the rest is the pseudo-terminal and the
+    // controller's read on a loaded machine.
     EXPECT_GE(stop_after_ms, 0);
     EXPECT_LE(stop_after_ms, 60);
     std::printf("stop at the controller %lld ms after the abort\n", static_cast<long long>(stop_after_ms));
