@@ -51,6 +51,18 @@ std::ptrdiff_t last_stop(const std::vector<uint8_t>& arrivals)
     return it == arrivals.rend() ? -1 : arrivals.rend() - it - 1;
 }
 
+// Waits until the status poll has filled a slow controller's command slots
+// and used up the credit, with polls still queued behind it.
+bool poll_fills_the_command_slots(ConnectRig& rig)
+{
+    return LinkRig::wait_until(
+        [&] {
+            return rig.sim.most_commands_held() >= 45 && rig.link.command_credit <= 0 &&
+                rig.link.command_queue.count > 5;
+        },
+        30000);
+}
+
 } // namespace
 
 // 195000 steps on X planned the moment the ramp upload ends, while the two
@@ -87,13 +99,7 @@ TEST(LinkOrder, MovePlannedWhileAStopWaitsForCreditArrivesWhole)
     ConnectRig rig(line_rate(10)); // far slower than the poll asks, also on a loaded machine
     ASSERT_TRUE(rig.conn->load());
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
-    ASSERT_TRUE(LinkRig::wait_until(
-        [&] {
-            return rig.sim.most_commands_held() >= 45 && rig.link.command_credit <= 0 &&
-                rig.link.command_queue.count > 5;
-        },
-        30000))
-        << "the poll never ran out of command credit";
+    ASSERT_TRUE(poll_fills_the_command_slots(rig)) << "the poll never ran out of command credit";
     ASSERT_EQ(rig.sim.count_of(cmd::stop), 2); // the stops of the connect are through
     const int stops_before = rig.sim.count_of(cmd::stop);
     rig.link.queue_message(command(cmd::stop));
@@ -177,13 +183,7 @@ TEST(LinkCredit, AStopGoesFirstWithTheNextCreditNeverBeyondIt)
         ManualMoves moves {rig.link, rig.planner, rig.machine, params};
         ASSERT_TRUE(rig.conn->load());
         ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
-        ASSERT_TRUE(LinkRig::wait_until(
-            [&] {
-                return rig.sim.most_commands_held() >= 45 && rig.link.command_credit <= 0 &&
-                    rig.link.command_queue.count > 5;
-            },
-            30000))
-            << "the poll never ran out of command credit";
+        ASSERT_TRUE(poll_fills_the_command_slots(rig)) << "the poll never ran out of command credit";
         const int stops_before = rig.sim.count_of(cmd::stop);
         const int64_t polls_sent = rig.link.moving_asked();
         const size_t at_click = rig.sim.arrivals().size();

@@ -141,6 +141,21 @@ struct ManualRig {
     }
 };
 
+// No record reached the controller after its last stop, and nothing of what
+// it executed from `executed_before` on moved after the stop.
+void expect_nothing_after_the_stop(ManualRig& r, size_t executed_before)
+{
+    const auto& arrivals = r.rig.sim.arrivals();
+    const auto stop = std::find(arrivals.rbegin(), arrivals.rend(), cmd::stop);
+    ASSERT_NE(stop, arrivals.rend());
+    EXPECT_EQ(std::count(arrivals.rbegin(), stop, uint8_t {0}), 0) << "a record after the stop";
+    const auto& ex = r.rig.sim.executed();
+    const auto stopped = std::find(ex.begin() + static_cast<std::ptrdiff_t>(executed_before), ex.end(),
+                                   std::string("stopped: stop command"));
+    ASSERT_NE(stopped, ex.end());
+    EXPECT_TRUE(std::none_of(stopped, ex.end(), [](const std::string& e) { return e.rfind("move", 0) == 0; }));
+}
+
 TEST(ManualOperation, JogModeByteFollowsTheDistanceAndTheSpeed)
 {
     ManualRig r;
@@ -195,15 +210,7 @@ TEST(ManualOperation, EndlessJogStopsAndNothingOfItFollowsTheStop)
             r.moves.window_deactivated();
         ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.count_of(cmd::stop) == stops + 1; }, 2000));
         ASSERT_TRUE(r.settle());
-        const auto& arrivals = r.rig.sim.arrivals();
-        const auto stop = std::find(arrivals.rbegin(), arrivals.rend(), cmd::stop);
-        ASSERT_NE(stop, arrivals.rend());
-        EXPECT_EQ(std::count(arrivals.rbegin(), stop, uint8_t {0}), 0) << "a record after the stop";
-        const auto& ex = r.rig.sim.executed();
-        const auto stopped = std::find(ex.begin() + static_cast<std::ptrdiff_t>(executed_before), ex.end(),
-                                       std::string("stopped: stop command"));
-        ASSERT_NE(stopped, ex.end());
-        EXPECT_TRUE(std::none_of(stopped, ex.end(), [](const std::string& e) { return e.rfind("move", 0) == 0; }));
+        expect_nothing_after_the_stop(r, executed_before);
         EXPECT_LT(r.rig.sim.position(1), 300 * 400);
         EXPECT_FALSE(r.moves.endless_jog_running());
     }
@@ -233,14 +240,7 @@ TEST(ManualOperation, StopEndsAnApproachHalfWayAndAnEndlessJog)
         r.moves.stop_now();
         ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.count_of(cmd::stop) == stops + 1; }, 2000));
         ASSERT_TRUE(r.settle());
-        const auto& arrivals = r.rig.sim.arrivals();
-        const auto stop = std::find(arrivals.rbegin(), arrivals.rend(), cmd::stop);
-        EXPECT_EQ(std::count(arrivals.rbegin(), stop, uint8_t {0}), 0) << "a record after the stop";
-        const auto& ex = r.rig.sim.executed();
-        const auto stopped = std::find(ex.begin() + static_cast<std::ptrdiff_t>(executed_before), ex.end(),
-                                       std::string("stopped: stop command"));
-        ASSERT_NE(stopped, ex.end());
-        EXPECT_TRUE(std::none_of(stopped, ex.end(), [](const std::string& e) { return e.rfind("move", 0) == 0; }));
+        expect_nothing_after_the_stop(r, executed_before);
         EXPECT_FALSE(r.moves.endless_jog_running());
         if (approach) {
             EXPECT_GT(r.rig.sim.position(0), 0) << "the approach ran to its end";
