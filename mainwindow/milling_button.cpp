@@ -2,6 +2,7 @@
 // window on standard input for runs without a person at the screen.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -139,6 +140,34 @@ void run_control_line(Form1& main, const std::string& line)
     std::fflush(stdout);
 }
 
+// A script that moves the real mouse ends each step with the key
+// XF86Launch9 (a key of the X server's default map no one presses) and
+// waits for "synced": X delivers events in order, so when the key arrives
+// every event before it has reached the widgets, in whatever event loop runs
+// then (a dialog's, a popup's, a running job's). A fixed pause instead would
+// be too short on a loaded machine.
+class ScriptSyncKey : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return QObject::eventFilter(target, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        constexpr quint32 kXF86Launch9 = 0x1008FF49; // its X keysym
+        if (key->nativeVirtualKey() != kXF86Launch9)
+            return QObject::eventFilter(target, event);
+        if (type == QEvent::KeyRelease && !key->isAutoRepeat()) {
+            std::printf("synced\n");
+            std::fflush(stdout);
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 void install_milling_button(Form1& main)
@@ -167,6 +196,7 @@ void install_milling_button(Form1& main)
 
     if (qEnvironmentVariable("KORVIDA_DEV_CONTROL") != QStringLiteral("1"))
         return;
+    qApp->installEventFilter(new ScriptSyncKey(&main));
     auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &main);
     QObject::connect(notifier, &QSocketNotifier::activated, &main, [&main, notifier] {
         std::string line;

@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from e2e_driving import fail, ask, xdotool
+from e2e_driving import ask, drive, fail, xdotool
 
 MM = 40000  # model units per millimetre
 
@@ -56,6 +56,7 @@ def main():
     err = open(os.path.join(work, "korvida.err"), "w+")
     program = subprocess.Popen([korvida], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err, text=True,
                                env=env, cwd=work)
+    drive(program)
     try:
         end = time.monotonic() + 30
         answer = None

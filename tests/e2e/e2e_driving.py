@@ -45,10 +45,31 @@ def polyline(points):
     return out + ["0", "SEQEND", "8", "0"]
 
 
-def xdotool(*args):
+# The program the X events go to: each step waits until it has taken them.
+_driven = None
+
+
+def drive(program):
+    """Makes program the one whose taking of the X events each step awaits."""
+    global _driven
+    _driven = program
+
+
+def xdotool(*args, wait=True):
+    """Sends the X events, then the key XF86Launch9 (in the X server's
+    default map, so xdotool need not remap a key for it; no one presses it),
+    and waits for the program's "synced", which it prints when that key
+    arrives: X delivers in order, so every event before it has then reached
+    the program's widgets. wait=False for a step the program ends with."""
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
-    # The program handles the event before the next one comes.
-    time.sleep(0.15)
+    if _driven is None or not wait:
+        return
+    subprocess.run(["xdotool", "key", "XF86Launch9"], check=True)
+    line = ""
+    while line != "synced":
+        line = read_line(_driven, 60)
+        if line is None:
+            fail(f"the program did not take the events of: xdotool {' '.join(str(a) for a in args)}")
 
 
 def machine_files(korvida, tool):
@@ -87,6 +108,7 @@ def start_program(korvida, work, args=(), port=None):
     err = open(os.path.join(work, "korvida.err"), "w+")
     program = subprocess.Popen([korvida, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err,
                                text=True, env=env, cwd=work)
+    drive(program)
     return program, err
 
 

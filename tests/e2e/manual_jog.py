@@ -78,7 +78,6 @@ def main():
             xdotool("mouseup", "1")
 
     try:
-        time.sleep(1.0)
         if ask(program, "open", timeout=30) != "open ok":
             fail("milling window did not connect", logs())
         end = time.monotonic() + 60

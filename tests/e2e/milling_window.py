@@ -59,7 +59,6 @@ def main():
         return [("simulated controller", sim_log.read()), ("korvida", program_err.read())]
 
     try:
-        time.sleep(1.0)
         answer = ask(program, "open", timeout=30)
         if answer != "open ok":
             fail(f"milling window did not connect: {answer!r}", logs())
