@@ -5,7 +5,6 @@
 // controller in the middle of a job.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <regex>
 
@@ -45,8 +44,8 @@ struct JobRig final : JobPrompts {
     void message(const QString& m) override { messages.push_back(m.toStdString()); }
     void tool_change(const QString& name) override
     {
-        const bool all_ran = rig.sim.records_executed() == rig.sim.records_received() && !rig.sim.moving() &&
-            rig.sim.buffered() == 0;
+        const bool all_ran =
+            rig.sim.records_executed() == rig.sim.records_received() && !rig.sim.moving() && rig.sim.buffered() == 0;
         prompts.push_back(name.toStdString() + (all_ran ? "" : " early"));
     }
 
@@ -111,12 +110,12 @@ struct JobRig final : JobPrompts {
         start_ = rig.sim.executed().size();
         port.begin();
         job->run();
-        // Until everything queued has reached the controller and ran.
+        // Until everything queued has reached the controller and ran, the
+        // end macro's last wait too.
         LinkRig::wait_until(
             [&] {
                 return rig.link.data_queue.count == 0 && rig.fraes.bytes_to_send.empty() &&
-                    rig.sim.records_received() == rig.link.records_sent() && rig.sim.buffered() == 0 &&
-                    !rig.sim.moving();
+                    rig.sim.records_received() == rig.link.records_sent() && rig.sim.idle();
             },
             20000);
     }
@@ -216,47 +215,26 @@ TEST(MillingJobOnTheSimulatedController, AbortMidPassStopsAtOnceThenOnlyLiftsAnd
     j.job->settings.end_position = JobEndPosition::Park;
     j.add_scripted_drawing();
     size_t executed_at_abort = 0;
-    QElapsedTimer since_abort;
-    int64_t stop_after_ms = -1;
-    int stops_before = 0;
-    // Looks for the stop at the controller every millisecond after the abort.
-    QTimer stop_watch;
-    stop_watch.setInterval(1);
-    stop_watch.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&stop_watch, &QTimer::timeout, [&] {
-        if (stop_after_ms < 0 && j.rig.sim.count_of(cmd::stop) > stops_before) {
-            stop_after_ms = since_abort.elapsed();
-            stop_watch.stop();
-        }
-    });
     // The abort comes while the open contour's second pass runs.
     j.rig.sim.step_observer = [&](const int32_t[3]) {
         if (executed_at_abort == 0 && j.compact().size() > 30 && j.job->active()) {
             executed_at_abort = j.rig.sim.executed().size();
-            JobRig::later([&] {
-                stops_before = j.rig.sim.count_of(cmd::stop);
-                since_abort.start();
-                j.job->abort();
-                stop_watch.start();
-            });
+            JobRig::later([&] { j.job->abort(); });
         }
     };
     j.run();
     ASSERT_NE(executed_at_abort, 0u);
-    // The stop takes the head of the command queue and leaves with the next
-    // command credit, which a job's slow poll leaves free: so with the link's
-    // next write (every 20 ms); the rest is the pseudo-terminal and the
-    // controller's read on a loaded machine.
-    EXPECT_GE(stop_after_ms, 0);
-    EXPECT_LE(stop_after_ms, 60);
-    std::printf("stop at the controller %lld ms after the abort\n", static_cast<long long>(stop_after_ms));
+    // How soon the stop reaches the controller is measured in bench/.
     const std::vector<std::string> after = j.compact(executed_at_abort);
     // Up to the stop the record under way may finish; after it only the lift
-    // and the end macro run, no park move.
+    // (none when the abort came on the way between passes, up at the safe
+    // height) and the end macro run, no park move.
     const std::string s = joined(after);
     const size_t stop = s.find("STOP");
     ASSERT_NE(stop, std::string::npos) << s;
-    EXPECT_TRUE(std::regex_match(s.substr(stop), std::regex("STOP\\|M24\\|Z[0-9]+\\|M27\\|M3"))) << s;
+    EXPECT_TRUE(std::regex_match(s.substr(stop), std::regex("STOP\\|(M24\\|Z[0-9]+\\|M27\\|)?M3")))
+        << s << (j.messages.empty() ? "" : " / " + j.messages.front());
+    EXPECT_EQ(j.rig.sim.position(2), 800) << s; // the safe height: 2 mm at 400 steps/mm
     EXPECT_EQ(s.find("XY", stop), std::string::npos) << s;
     EXPECT_EQ(j.job->abort_reason(), JobAbort::Operator);
     EXPECT_FALSE(j.job->active());

@@ -100,6 +100,9 @@ public:
     bool in_emergency() const { return emergency_; }
     bool in_limit_stop() const { return limit_stop_; }
     bool moving() const;
+    // Nothing held and nothing under way, a wait record included (which
+    // moves nothing).
+    bool idle() const;
     // The ramp upload: the reloads its rows expand to, and whether its end
     // frame has arrived.
     const std::vector<int32_t>& ramp_expansion() const { return ramp_; }

@@ -45,6 +45,11 @@ bool SimController::moving() const
     return (active_ && active_->motion) || !buffer_.empty() || manual_.remaining != 0;
 }
 
+bool SimController::idle() const
+{
+    return !active_ && buffer_.empty() && manual_.remaining == 0;
+}
+
 void SimController::stop_motion(const char* why)
 {
     manual_.remaining = 0;
@@ -199,9 +204,9 @@ void SimController::finish_active()
     if (a.macro_code != 0)
         executed_.push_back("macro " + std::to_string(a.macro_code) + " " + std::to_string(a.macro_value));
     else
-        executed_.push_back("move " + std::to_string(position_[0] - a.start[0]) + " "
-                            + std::to_string(position_[1] - a.start[1]) + " "
-                            + std::to_string(position_[2] - a.start[2]) + (a.last_of_move ? " end" : ""));
+        executed_.push_back("move " + std::to_string(position_[0] - a.start[0]) + " " +
+                            std::to_string(position_[1] - a.start[1]) + " " +
+                            std::to_string(position_[2] - a.start[2]) + (a.last_of_move ? " end" : ""));
     delete active_;
     active_ = nullptr;
     ++executed_count_;
