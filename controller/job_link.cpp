@@ -25,9 +25,16 @@ bool LinkJobPort::wait_standstill()
     int standing = 0;
     const auto now = [this] { return link.clock ? link.clock() : steady_clock_seconds(); };
     double last_report = now();
+    double last_turn = last_report;
     for (;;) {
         if (link.pump)
             link.pump();
+        // A turn that took long is the program not running (a loaded
+        // machine, a long handler in the pump) while the answers waited
+        // unread on the port: that time is not the controller's silence.
+        if (const double t = now(); t - last_turn > link.stall_gap)
+            last_report += t - last_turn;
+        last_turn = now();
         if (link.link_lost() || link.exit_requested() || !link.fraes.controller_aktive)
             return false;
         const int64_t reported = link.moving_reported();

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <memory>
 
+#include "controller/job_link.h"
 #include "controller/milling_job.h"
+#include "link_fixture.h"
 #include "model/drawing.h"
 #include "params/macro_table.h"
 #include "params/ramp.h"
@@ -399,6 +401,42 @@ TEST(MillingJob, SilentControllerDuringAWaitAbortsTheJob)
     EXPECT_LT(find(rig.log, "STOP"), rig.log.size());
     EXPECT_FALSE(rig.job->end_message().isEmpty());
     EXPECT_FALSE(rig.job->active());
+}
+
+// The standstill wait on the link ends on a controller silent for its
+// time-out, but not on a pause of the program itself, after which the
+// controller's answers are still there to read.
+TEST(LinkJobPort, StandstillWaitTellsTheControllersSilenceFromTheProgramsOwnStall)
+{
+    struct Case {
+        const char* what;
+        double stall;  // the first turn of the wait takes this long
+        bool answers;  // the controller answers "standing" on every later turn
+        bool standing; // what the wait ends with
+    };
+    const Case cases[] = {
+        {"answering controller", 0.0, true, true},
+        {"program stalled 5 s, controller answering", 5.0, true, true},
+        {"silent controller", 0.0, false, false},
+        {"program stalled 5 s, controller silent", 5.0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::LinkFixture f;
+        LinkJobPort port {f.link};
+        port.begin();
+        int turns = 0;
+        f.link.pump = [&] {
+            f.now += ++turns == 1 ? c.stall : 0.05;
+            if (c.answers && turns > 1)
+                f.receive(msg::moving, std::string(1, '\0'));
+            if (turns > 1000)
+                f.fraes.controller_aktive = false; // a wait that would never end
+        };
+        EXPECT_EQ(port.wait_standstill(), c.standing);
+        if (!c.answers)
+            EXPECT_LT(turns, 200); // ended by the time-out, not by a bound of the test
+    }
 }
 
 TEST(MillingJob, GcodeDrawingChangesToolsAndRunsRapidMacros)
