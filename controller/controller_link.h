@@ -205,6 +205,14 @@ public:
     // moment answers a request made after it.
     int64_t moving_asked() const { return moving_asked_; }
     int64_t moving_reported() const { return moving_reported_; }
+    // The positions shown were asked after the machine came to rest from our
+    // last record. The poll asks positions before motion, so the answer that
+    // reports the rest can come with positions from just before the end.
+    bool position_at_rest() const
+    {
+        return moving_asked_at_record_ < 0 ||
+            (positions_asked_at_rest_ >= 0 && positions_reported_ > positions_asked_at_rest_);
+    }
     // A command-credit request is on the line and its answer not yet in.
     bool command_credit_asked() const;
     // An end of the limit stop is queued or sent and not yet known to be
@@ -271,6 +279,10 @@ private:
     int64_t moving_asked_ = 0;
     int64_t moving_reported_ = 0;
     int64_t moving_asked_at_record_ = -1; // motion polls sent before the last data record; -1: none since connect
+    int64_t positions_asked_ = 0;
+    int64_t positions_reported_ = 0;       // answers complete up to the Z axis
+    int64_t positions_asked_at_rest_ = -1; // position polls sent when the motion after the last record was
+                                           // first reported ended; -1: not yet
     int64_t messages_dropped_ = 0;
     size_t rx_pos_ = 0; // framed part of rx_buffer, cut off when the framer ends
     MillingWindowHooks default_hooks_;

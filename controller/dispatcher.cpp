@@ -35,6 +35,9 @@ void ControllerLink::dispatch(const LinkMessage& m)
         if (n >= 1) {
             const bool moving = byte(0) == 1;
             ++moving_reported_;
+            if (!moving && positions_asked_at_rest_ < 0 && moving_asked_at_record_ >= 0 &&
+                moving_reported_ > moving_asked_at_record_)
+                positions_asked_at_rest_ = positions_asked_;
             if (moving != fraes.fahrflag) {
                 fraes.fahrflag = moving;
                 notify(changes, Change::Machine);
@@ -47,6 +50,8 @@ void ControllerLink::dispatch(const LinkMessage& m)
         if (n >= 4) {
             const int a = m.code - 6;
             const auto k = static_cast<size_t>(a);
+            if (a == 2)
+                ++positions_reported_; // the last of the three a poll asks
             if (machine.steps_per_unit[k] == 0)
                 break; // no machine set-up yet: no position to compute
             const double steps = bytes_to_long(m.payload);

@@ -169,8 +169,10 @@ bool ManualMoves::moves_refused() const
     if (fraes.fahrflag || link.emergency_latched || fraes.job_active || fraes.job_running)
         return true;
     // A move queued and not yet reported by the controller counts as motion,
-    // also one held back until the end of a limit stop is worked off.
-    return link.records_pending();
+    // also one held back until the end of a limit stop is worked off. The
+    // room to the machine area's end is reckoned from the position: one from
+    // before the last move ended would let a jog run past it.
+    return link.records_pending() || !link.position_at_rest();
 }
 
 bool ManualMoves::queue_move(const Axis3& from, const Axis3& to, double speed)

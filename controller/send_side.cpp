@@ -285,6 +285,8 @@ void ControllerLink::reset_session()
     acks_expected_ = acks_received_ = 0;
     moving_asked_ = moving_reported_ = 0;
     moving_asked_at_record_ = -1;
+    positions_asked_ = positions_reported_ = 0;
+    positions_asked_at_rest_ = -1;
     last_alive_ = last_watch_ = -1;
     link_state.tick_count = 0;
 }
@@ -337,6 +339,7 @@ void ControllerLink::transmit_tick()
             --data_credit;
             ++records_sent_;
             moving_asked_at_record_ = moving_asked_;
+            positions_asked_at_rest_ = -1;
         }
     }
     // While records stream, ask for credit often enough that the confirmed
@@ -352,6 +355,8 @@ void ControllerLink::transmit_tick()
             append(frame_bytes(m));
         if (m.code == cmd::moving)
             ++moving_asked_;
+        if (m.code == cmd::positions)
+            ++positions_asked_;
         if (m.code == cmd::stop)
             --stops_waiting_;
         if (m.code == cmd::end_limit_stop && command_queue.front_order() == limit_lift_order_)

@@ -55,9 +55,13 @@ TEST(ManualPanel, AJogHeldBehindTheEndOfALimitStopCountsAsMotionUntilReported)
             f.link.transmit_tick();
         f.sent();
     };
+    // One status poll, positions first: the machine stands at 0.
     const auto motion_report = [&] {
+        f.link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
         f.link.queue_message(command(cmd::moving));
         ticks(1);
+        for (uint8_t axis = 6; axis <= 8; ++axis)
+            f.receive(axis, std::string(4, '\0'));
         f.receive(msg::moving, bytes({0}));
     };
 
@@ -81,7 +85,72 @@ TEST(ManualPanel, AJogHeldBehindTheEndOfALimitStopCountsAsMotionUntilReported)
     EXPECT_FALSE(moves.jog_press(3));
     EXPECT_EQ(f.link.data_queue.count, 0);
     motion_report();
+    EXPECT_TRUE(moves.moves_refused()) << "its positions were asked before it reported the rest";
+    motion_report();
     EXPECT_FALSE(moves.moves_refused());
+}
+
+// The poll asks the positions before the motion state: the answer that
+// says the machine came to rest can come with positions from just before
+// the end. A jog reckoned from those would run past the machine area's end.
+TEST(ManualPanel, AJogAfterAMoveWaitsForAPositionAskedAtRest)
+{
+    using korvida::test::bytes;
+    korvida::test::LinkFixture f;
+    MachineState& m = f.machine;
+    m.steps_per_unit = {0.01, 0.01, 0.01}; // 400 steps per mm
+    for (size_t a = 0; a < 3; ++a)
+        m.machine_area[a] = {0, 120000};
+    m.machine_area[0] = {0, 600}; // X 0..1,5 mm
+    m.max_travel_units = 12000000;
+    m.manual_speed = {{{400000, 400000, 200000}, {40000, 40000, 40000}}};
+    m.path_planning = PathPlanning {500, 100, 1000, 3, 5, 100};
+    MotionPlanner planner {m, f.fraes};
+    QString error;
+    ASSERT_TRUE(build_ramp_tables(design_ramp().step_frequencies, planner.tables, error));
+    planner.queue_message = [&](uint8_t code, const std::string& payload) {
+        f.link.queue_message(LinkMessage {code, payload});
+    };
+    ParamStore params;
+    ManualMoves moves {f.link, planner, m, params};
+    moves.distance = QStringLiteral("1 mm");
+    f.link.data_credit = 100;
+    f.receive(msg::command_credit, bytes({0}));
+    const auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            f.link.transmit_tick();
+        f.sent();
+    };
+    const auto long_bytes = [](int32_t v) {
+        std::string b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+        return b;
+    };
+    // One status poll: positions first, then the motion state.
+    const auto poll = [&](int32_t x_steps, bool moving) {
+        f.link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
+        f.link.queue_message(command(cmd::moving));
+        ticks(1);
+        f.receive(6, long_bytes(x_steps));
+        f.receive(7, long_bytes(0));
+        f.receive(8, long_bytes(0));
+        f.receive(msg::moving, bytes({moving ? 1 : 0}));
+    };
+    poll(0, false);
+    ASSERT_FALSE(moves.moves_refused());
+    ASSERT_TRUE(moves.jog_press(3)); // X+ 1 mm
+    ticks(f.link.data_queue.count + 1);
+    ASSERT_EQ(f.link.data_queue.count, 0);
+    // The positions were read half-way, the motion state once it had ended.
+    poll(200, false);
+    ASSERT_EQ(f.link.machine_position[0], 0.5 * 40000);
+    EXPECT_TRUE(moves.moves_refused()) << "a jog of 1 mm from 0,5 mm would be let through, the machine being at 1 mm";
+    EXPECT_FALSE(moves.jog_press(3));
+    // The next poll's positions were asked at rest: the jog takes the room left.
+    poll(400, false);
+    EXPECT_FALSE(moves.moves_refused());
+    EXPECT_DOUBLE_EQ(moves.jog_distance(0, 1), 0.5 * 40000);
 }
 
 TEST(ManualPanel, SetOutputValueField)
