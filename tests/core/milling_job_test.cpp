@@ -100,12 +100,13 @@ struct Rig : JobPort {
         job->settings.tool_change = ToolChangeMode::Ask;
         for (int t = 1; t <= 10; ++t)
             job->settings.tool_enabled[static_cast<size_t>(t)] = true;
-        job->on_move = [this](char kind, const Axis3& a, const Axis3& b) {
-            if (kind == 'P') {
+        job->on_move = [this](const MoveRecord& m) {
+            if (m.kind == MoveKind::Cut) {
                 log.push_back("P");
                 return;
             }
-            std::string s(1, kind);
+            const Axis3 &a = m.from, &b = m.to;
+            std::string s(1, m.kind == MoveKind::Plunge ? 'Z' : 'R');
             for (int i = 0; i < 3; ++i)
                 if (std::fabs(b[static_cast<size_t>(i)] - a[static_cast<size_t>(i)]) > 1e-6)
                     s += std::string(" ") + "XYZ"[i] + mm(b[static_cast<size_t>(i)] - a[static_cast<size_t>(i)]);
@@ -289,9 +290,10 @@ TEST(MillingJob, TimeEstimateQueuesNoDataRecordAndGivesTheTotal)
 
     Rig sim;
     sim.add({{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, 1, KIND_POLYLINE, false);
-    sim.fraes.simulationsflag = true;
+    sim.fraes.simulationsflag = true; // as the window sets it
     sim.job->set_job_time_text(QStringLiteral("berechne"));
-    sim.job->run();
+    EstimateSink estimate(*sim.planner);
+    sim.job->run(estimate);
     EXPECT_GT(real_time, 0);
     // The estimate keeps its own step remainders, so it may differ by
     // fractions of a step's time.
