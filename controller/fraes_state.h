@@ -26,14 +26,14 @@ struct FraesState {
     // end steps included). Every manual operation refuses while it is set,
     // not on job_running alone.
     bool job_active = false;
-    bool is_plotpoint = false;      // the job's current object is a drill point
-    double fraeszeit = 0;           // planned job time, milliseconds
-    int32_t mess_fraeszeit = 0;     // start of the job clock, seconds of the day; -1 after a job
-    bool simulationsflag = false;   // the window's time estimate runs (its job runs into the estimate)
-    bool fraes_anbogen = false;     // mill lead-in and lead-out arcs
-    bool sel_fraes_flag = false;    // mill only the selected objects
-    bool bohrloch_anfahren = false; // drill points are only approached
-    int32_t curPort = 0;            // output chosen by the last click in the I/O panel
+    bool is_plotpoint = false;        // the job's current object is a drill point
+    double fraeszeit = 0;             // planned job time, milliseconds
+    int32_t mess_fraeszeit = 0;       // start of the job clock, seconds of the day; -1 after a job
+    bool simulationsflag = false;     // the window's time estimate runs (its job runs into the estimate)
+    bool fraes_anbogen = false;       // mill lead-in and lead-out arcs
+    bool sel_fraes_flag = false;      // mill only the selected objects
+    bool bohrloch_anfahren = false;   // drill points are only approached
+    int32_t curPort = 0;              // output chosen by the last click in the I/O panel
     int32_t curPin = 0;
     bool warte_OK = false; // the operator confirmed
 
