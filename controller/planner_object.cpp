@@ -166,9 +166,9 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
         backward_pass(last, start_stop);
         forward_pass(last);
         cut.time_ms = object_times(last);
-        const double settle = tables.time_at(kTimeOffset + 1) - tables.time_at(kTimeOffset);
-        fraes.fraeszeit += settle;
-        cut.time_ms += settle;
+        const double first_ramp_step = tables.time_at(kTimeOffset + 1) - tables.time_at(kTimeOffset);
+        fraes.fraeszeit += first_ramp_step;
+        cut.time_ms += first_ramp_step;
         planned_.last = last;
     }
     res.records = sink.take_move(cut);
