@@ -1,6 +1,6 @@
 // "Fräszeit berechnen" on a drawing of 100 000 segments (100 open polylines
 // of 1 000 chords, one pass each), timed beside planning the same objects one
-// by one with the time-estimate flag set, the least the estimate can cost.
+// by one into the time estimate, the least the estimate can cost.
 // "times_planning" is the ratio: the estimate's own overhead (macros,
 // approaches, passes) on top of the planning.
 #include <benchmark/benchmark.h>
@@ -73,15 +73,16 @@ void BM_EstimateOf100000Segments(benchmark::State& state)
     double estimate = 0, planning = 0;
     for (auto _ : state) {
         estimate += seconds_of([] {
-            b.fraes.simulationsflag = true;
-            b.job.run();
+            EstimateSink sink(b.planner);
+            b.job.run(sink);
         });
         planning += seconds_of([] {
-            b.fraes.simulationsflag = true;
+            EstimateSink sink(b.planner);
+            MoveSink* const before = b.planner.use_sink(&sink);
             for (int32_t k = 0; k <= b.drawing.last_object_index; ++k)
                 b.planner.plan_object_path(ObjectSource {&b.drawing, &b.pool, false, 4000}, b.drawing.slot_at(k), -1,
                                            200000);
-            b.fraes.simulationsflag = false;
+            b.planner.use_sink(before);
         });
     }
     state.counters["estimate_s"] = estimate / static_cast<double>(state.iterations());

@@ -29,7 +29,7 @@ struct FraesState {
     bool is_plotpoint = false;        // the job's current object is a drill point
     double fraeszeit = 0;             // planned job time, milliseconds
     int32_t mess_fraeszeit = 0;       // start of the job clock, seconds of the day; -1 after a job
-    bool simulationsflag = false;     // the job only estimates its time
+    bool simulationsflag = false;     // the window's time estimate runs (its job runs into the estimate)
     bool fraes_anbogen = false;       // mill lead-in and lead-out arcs
     bool sel_fraes_flag = false;      // mill only the selected objects
     bool bohrloch_anfahren = false;   // drill points are only approached

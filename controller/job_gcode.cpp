@@ -52,7 +52,7 @@ void MillingJob::run_diniso()
         if (r.status == ObjectPathResult::Status::Refused)
             refuse(r.message);
         else if (r.status == ObjectPathResult::Status::Planned && on_move)
-            on_move('P', first, r.end);
+            on_move(MoveRecord::cut(first, r.end, std::nearbyint(feed), slot, -1));
         for (int a = 0; a < 3; ++a)
             if (travels[static_cast<size_t>(a)])
                 macro(MACRO_RAPID_AFTER_X + a);

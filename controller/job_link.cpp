@@ -18,8 +18,6 @@ void LinkJobPort::begin()
 // early, and one that falls silent must not keep it forever.
 bool LinkJobPort::wait_standstill()
 {
-    if (link.fraes.simulationsflag)
-        return true;
     const int64_t asked_at_start = link.moving_asked();
     int64_t seen = link.moving_reported();
     int standing = 0;
@@ -66,7 +64,7 @@ bool LinkJobPort::wait_standstill()
 void LinkJobPort::wait_spindle()
 {
     const SignalConfig& s = link.machine.signal_config;
-    if (link.fraes.simulationsflag || !s.monitored[1])
+    if (!s.monitored[1])
         return;
     const bool triggered_high = s.active_high[1];
     // The controller reports a port only when it changes: a spindle that ran

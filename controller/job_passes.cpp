@@ -69,9 +69,14 @@ Axis3 MillingJob::pass_start(const DrawObject& o, int32_t contour) const
 // A relative Z move of the pass at a feed.
 void MillingJob::z_move(double dz, double speed)
 {
+    MoveRecord m;
+    m.kind = MoveKind::Plunge;
+    m.from = {last_[0], last_[1], 0};
+    m.to = {last_[0], last_[1], dz};
+    m.feed = speed;
     if (on_move)
-        on_move('Z', Axis3 {last_[0], last_[1], 0}, Axis3 {last_[0], last_[1], dz});
-    const MoveResult r = planner.vector_fahren(last_[0], last_[1], 0, last_[0], last_[1], dz, speed);
+        on_move(m);
+    const MoveResult r = planner.move(m);
     if (r.status == MoveResult::Status::Refused)
         refuse(r.message);
 }
@@ -85,7 +90,7 @@ void MillingJob::path(int32_t slot, int32_t contour, double feed)
     }
     if (r.status == ObjectPathResult::Status::Planned) {
         if (on_move)
-            on_move('P', last_, r.end);
+            on_move(MoveRecord::cut(last_, r.end, std::nearbyint(feed), slot, contour));
         last_ = r.end;
     }
 }
@@ -167,10 +172,11 @@ void MillingJob::closed_passes(int32_t slot, int32_t contour, const DrawObject& 
         approach(start, false);
         // The operator feeds by hand; the next rapid starts from the
         // measured height, lifted to the safe height first.
-        if (standstill() && !fraes.simulationsflag && !aborted())
-            port.wait_manual_infeed();
+        bool fed_by_hand = false;
+        if (standstill() && !aborted())
+            fed_by_hand = sink_->take_step(MoveRecord::waiting(WaitFor::ManualInfeed));
         path(slot, contour, feed);
-        lift_from_measured_ = !fraes.simulationsflag;
+        lift_from_measured_ = fed_by_hand;
         return;
     }
     approach(start, true);

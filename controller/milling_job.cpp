@@ -4,6 +4,7 @@
 #include "controller/milling_job.h"
 
 #include <cmath>
+#include <vector>
 
 #include "controller/command_catalogue.h"
 #include "model/drawing.h"
@@ -80,9 +81,13 @@ void MillingJob::rapid(const Axis3& from, const Axis3& to, double speed)
         if (travels[static_cast<size_t>(a)])
             macro(MACRO_RAPID_BEFORE_X + a);
     }
+    MoveRecord m;
+    m.from = from;
+    m.to = to;
+    m.feed = speed;
     if (on_move)
-        on_move('R', from, to);
-    const MoveResult r = planner.vector_fahren(from[0], from[1], from[2], to[0], to[1], to[2], speed);
+        on_move(m);
+    const MoveResult r = planner.move(m);
     if (r.status == MoveResult::Status::Refused)
         refuse(r.message);
     for (int a = 0; a < 3; ++a)
@@ -104,8 +109,7 @@ void MillingJob::refuse(const QString& why)
     if (abort_ == JobAbort::None)
         abort_ = JobAbort::Operator;
     fraes.fraes_abbruch = true;
-    if (!fraes.simulationsflag)
-        port.stop_now();
+    sink_->stop();
 }
 
 // A fault stays: no released switch or later report clears it for this job.
@@ -118,9 +122,7 @@ bool MillingJob::aborted()
 
 bool MillingJob::standstill()
 {
-    if (fraes.simulationsflag)
-        return true;
-    if (port.wait_standstill())
+    if (sink_->take_step(MoveRecord::waiting(WaitFor::Standstill)))
         return true;
     // A wait that cannot end by the machine's reports: the machine may still
     // move with nobody watching, so the job stops it and ends.
@@ -178,8 +180,8 @@ void MillingJob::start()
     standstill();
     if (!aborted())
         fraes.job_running = true;
-    if (settings.tool_change == ToolChangeMode::None && !fraes.simulationsflag && !aborted())
-        port.wait_spindle();
+    if (settings.tool_change == ToolChangeMode::None && !aborted())
+        sink_->take_step(MoveRecord::waiting(WaitFor::Spindle));
     last_ = port.tool_position();
     macro(MACRO_JOB_START);
     if (!diniso_document && !aborted() && height_now() < machine.safety_height)
@@ -188,8 +190,7 @@ void MillingJob::start()
     height_unknown_ = true;
     lift_from_measured_ = false;
     fraes.fraeszeit = 0;
-    if (!fraes.simulationsflag)
-        fraes.mess_fraeszeit = 0; // the window's job clock sets the time of day
+    sink_->start_clock(fraes);
     const DrawingModel& model = *source.drawing;
     if (diniso_document && model.last_object_index >= 0) {
         const int32_t slot = 0;
@@ -202,8 +203,26 @@ void MillingJob::start()
 
 void MillingJob::run()
 {
+    run(link_sink_);
+}
+
+void MillingJob::run(MoveSink& sink)
+{
     if (active_)
         return;
+    // Every move of the run goes into the one sink, the planner's too.
+    struct Chosen {
+        MillingJob& job;
+        MoveSink* planner_before;
+        Chosen(MillingJob& j, MoveSink& s) : job(j), planner_before(j.planner.use_sink(&s)) { job.sink_ = &s; }
+        ~Chosen()
+        {
+            job.planner.use_sink(planner_before);
+            job.sink_ = &job.link_sink_;
+        }
+        Chosen(const Chosen&) = delete;
+        Chosen& operator=(const Chosen&) = delete;
+    } chosen(*this, sink);
     start();
     fraes.werkzeug_gewechselt = false;
     if (diniso_document)
@@ -254,8 +273,8 @@ ToolChangeMode MillingJob::change_tool(int tool, Axis3& at, bool lift_before_par
     macro(MACRO_TOOL_CHANGE_BEFORE);
     ToolChangeMode asked = ToolChangeMode::None;
     if (settings.tool_change == ToolChangeMode::Ask && !aborted()) {
-        if (standstill() && !fraes.simulationsflag && !aborted())
-            port.ask_tool_change(name);
+        if (standstill() && !aborted())
+            sink_->take_step(MoveRecord::waiting(WaitFor::ToolChange, name));
         at = port.tool_position();
         asked = ToolChangeMode::Ask;
     } else if (settings.tool_change == ToolChangeMode::AskAtPark && !aborted()) {
@@ -266,8 +285,8 @@ ToolChangeMode MillingJob::change_tool(int tool, Axis3& at, bool lift_before_par
         const Axis3& park = machine.park_position;
         rapid(m, Axis3 {m[0], m[1], park[2]}, machine.rapid_speed[1]);
         rapid(Axis3 {m[0], m[1], park[2]}, park, machine.rapid_speed[0]);
-        if (standstill() && !fraes.simulationsflag && !aborted())
-            port.ask_tool_change(name);
+        if (standstill() && !aborted())
+            sink_->take_step(MoveRecord::waiting(WaitFor::ToolChange, name));
         at = port.tool_position();
         asked = ToolChangeMode::AskAtPark;
     }
@@ -336,8 +355,7 @@ void MillingJob::macro(int number)
     // Checked whole first: a macro with a step that has no encoding sends
     // nothing, so no half of it runs.
     std::string record;
-    std::string all;
-    int32_t steps = 0;
+    std::vector<MoveRecord> steps;
     double wait_ms = 0;
     const bool fault = abort_ == JobAbort::Fault;
     for (int s = 0; s < kMacroLines; ++s) {
@@ -356,15 +374,19 @@ void MillingJob::macro(int number)
         }
         if (fault && macro_step_moves(cell.code))
             continue;
-        if (cell.code == 0)
+        MoveRecord step;
+        step.kind = MoveKind::Macro;
+        step.macro = number;
+        step.step_record = record;
+        if (cell.code == 0) {
             wait_ms += cell.value;
-        all += record;
-        ++steps;
+            step.time_ms = cell.value;
+        }
+        steps.push_back(std::move(step));
     }
     fraes.fraeszeit += wait_ms;
-    for (int32_t i = 0; i < steps; ++i) {
-        if (!fraes.simulationsflag)
-            planner.queue_message(kDataRecordCode, all.substr(static_cast<size_t>(i) * 13, 13));
+    for (const MoveRecord& step : steps) {
+        sink_->take_step(step);
         ++record_sequence_;
     }
 }

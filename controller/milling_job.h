@@ -101,9 +101,10 @@ public:
     JobPort& port;
     JobSettings settings;
     const ChangeHub* changes = nullptr; // told Job at the start, each tool and the end
-    // Sees every move the job plans: 'R' a rapid, 'Z' a plunge or retract,
-    // 'P' an object path (to = its end); for the trace and the tests.
-    std::function<void(char kind, const Axis3& from, const Axis3& to)> on_move;
+    // Sees every move the job plans before the sink gets it: rapids, plunges
+    // and retracts (from and to relative to the pass' zero), object paths
+    // (to = the object's end); for the trace and the tests.
+    std::function<void(const MoveRecord& move)> on_move;
     bool diniso_document = false; // the drawing is a G-code import
 
     // "job active": from the start until the job's end steps are done. Every
@@ -117,9 +118,12 @@ public:
     // The refusal or fault that ended the run, empty after a clean run.
     const QString& end_message() const { return end_message_; }
 
-    // Runs the whole job; returns when it has ended. With simulationsflag set
-    // only the time is added up.
+    // Runs the whole job into the controller link; returns when it has
+    // ended.
     void run();
+    // The same into another sink (the time estimate, a recorder), chosen for
+    // the whole run: the planner hands it the moves too.
+    void run(MoveSink& sink);
     // The operator's abort (a second click, STOP key): returns at once.
     void abort();
     // An emergency stop or limit switch: the job ends for good and nothing
@@ -163,6 +167,8 @@ private:
     bool aborted();
     void refuse(const QString& why);
 
+    LinkMoveSink link_sink_ {planner, &port};
+    MoveSink* sink_ = &link_sink_; // the run's
     bool active_ = false;
     JobAbort abort_ = JobAbort::None;
     Axis3 last_ {};

@@ -14,6 +14,7 @@
 #include "controller/fraes_state.h"
 #include "controller/machine_path.h"
 #include "controller/motion_record.h"
+#include "controller/move_sink.h"
 #include "controller/planned_segment.h"
 #include "controller/ramp_tables.h"
 #include "controller/trace_ring.h"
@@ -43,7 +44,7 @@ struct MoveResult {
 // What planning one object came to.
 struct ObjectPathResult {
     enum class Status {
-        Planned,       // segments planned (and sent unless only the time is estimated)
+        Planned,       // segments planned and handed to the sink
         NothingToPlan, // no path points, or a drill point
         Refused,       // bad input; fraes_abbruch is set
         Busy           // another planning runs (this call came from inside its event pumping)
@@ -65,9 +66,9 @@ double steady_clock_seconds();
 
 class MotionPlanner {
 public:
-    // Reads steps_per_unit and backlash_steps of `machine` and keeps its
-    // backlash_state; adds to fraeszeit of `fraes`, reads its
-    // simulationsflag and sets its fraes_abbruch when a move is refused.
+    // Reads steps_per_unit and backlash_steps of `machine` and, through the
+    // link, keeps its backlash_state; adds to fraeszeit of `fraes` and sets
+    // its fraes_abbruch when a move is refused.
     MotionPlanner(MachineState& machine, FraesState& fraes) : machine(machine), fraes(fraes) { }
 
     MachineState& machine;
@@ -108,25 +109,35 @@ public:
     // One straight move from (x0, y0, z0) to (x1, y1, z1), machine
     // coordinates in units, at feed v in units per second.
     MoveResult vector_fahren(double x0, double y0, double z0, double x1, double y1, double z1, double v);
+    // The same for a typed move (a rapid or a plunge): from, to and feed.
+    MoveResult move(const MoveRecord& m);
+
+    // Where the planned moves go: the link, unless a job or a plan chose
+    // another sink for its run. Gives the sink chosen before; none is the
+    // link again.
+    MoveSink* use_sink(MoveSink* sink);
+
+    // The link sink's: the records of the move just planned go out, and the
+    // step remainders follow what the controller will step.
+    int32_t send_planned();
 
 private:
-    BacklashState backlash_in_use();
-    void keep_backlash(const BacklashState& state);
     MoveResult refuse(const QString& why);
-    MoveResult plan_straight(double x0, double y0, double z0, double x1, double y1, double z1, double v);
+    MoveResult plan_straight(MoveRecord m, MoveSink& sink);
     int32_t cut_segments(const std::array<double, 3>& d, double lead_length, int32_t rate, int lead_axis);
     void plan_ramp(int32_t last);
-    void plan_time(int32_t last);
+    double plan_time(int32_t last);
     int32_t send_records(int32_t last);
 
     // Object planning.
     struct LegState;
     void pump_tick(int32_t& counter, int32_t done, int32_t total);
     int32_t top_planned_speed() const;
-    bool make_legs(const ObjectSource& src, int32_t n, double feed, int32_t top, ObjectPathResult& res, int32_t& count);
+    bool make_legs(const ObjectSource& src, int32_t n, double feed, int32_t top, ObjectPathResult& res, int32_t& count,
+                   MoveSink& sink);
     void backward_pass(int32_t last, int32_t start_stop);
     void forward_pass(int32_t last);
-    void object_times(int32_t last);
+    double object_times(int32_t last);
     int32_t send_object_records(int32_t last);
     void end_of_object_entry(int32_t n);
     ObjectPathResult refuse_object(const QString& why);
@@ -135,8 +146,17 @@ private:
     double arc_segment_length_ = 4000; // of the object being planned
     std::array<double, 3> tail_ {};    // steps from the last segment's end to the path's end
 
-    BacklashState estimate_backlash_; // the backlash state while a time estimate runs
-    bool estimating_ = false;
+    // The move just planned, as the link needs it to send it.
+    struct Planned {
+        bool object = false;
+        int32_t last = -1;                       // its segments 0..last; -1: none
+        std::array<double, 3> steps {};          // a straight move of less than a step: its fractions
+        std::array<bool, 3> held {};             // axes a straight move leaves where they are
+        std::array<double, 3> held_remainder {}; // and their remainders, kept for their next move
+    };
+    Planned planned_;
+
+    MoveSink* sink_ = nullptr; // none: the link
 };
 
 // The program's planner: the program's machine state and milling window

@@ -30,7 +30,7 @@ int32_t MotionPlanner::send_object_records(int32_t last)
 {
     int32_t sent = 0;
     for (int32_t k = 0; k <= last; ++k) {
-        if (fraes.simulationsflag || fraes.fraes_abbruch)
+        if (fraes.fraes_abbruch)
             break;
         PlannedSegment& s = planned_segments[static_cast<size_t>(k)];
         const uint8_t last_flag = k == last ? kFlagLastOfMove : 0;

@@ -126,11 +126,16 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
         res.status = ObjectPathResult::Status::NothingToPlan;
         return res;
     }
-    auto scaled_end = [&](bool with_z) {
-        const PathPoint& p = machine_path[static_cast<size_t>(n - 1)];
+    auto scaled = [&](int32_t k) {
+        const PathPoint& p = machine_path[static_cast<size_t>(k)];
         const double c[3] = {p.x, p.y, p.z};
+        Axis3 at {};
         for (size_t a = 0; a < 3; ++a)
-            res.end[a] = c[a] * machine.file_unit_factor * machine.axis_scale[a];
+            at[a] = c[a] * machine.file_unit_factor * machine.axis_scale[a];
+        return at;
+    };
+    auto scaled_end = [&](bool with_z) {
+        res.end = scaled(n - 1);
         if (!with_z)
             res.end[2] = 0;
     };
@@ -142,10 +147,16 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
 
     arc_segment_length_ = src.arc_segment_length;
     planned_segments.assign(static_cast<size_t>(n) + 3, PlannedSegment {});
+    planned_ = Planned {};
+    planned_.object = true;
     int32_t count = 0;
-    if (!make_legs(src, n, feed, top, res, count))
+    LinkMoveSink link(*this);
+    MoveSink& sink = sink_ ? *sink_ : link;
+    if (!make_legs(src, n, feed, top, res, count, sink))
         return res;
     res.segments = count;
+    scaled_end(true);
+    MoveRecord cut = MoveRecord::cut(scaled(0), res.end, feed, object, contour);
     if (count > 0) {
         const int32_t last = count - 1;
         planned_segments[static_cast<size_t>(last)].trace_speed = 0;
@@ -154,25 +165,21 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
         junction_limits.assign(static_cast<size_t>(count), kTopJunctionSpeed);
         backward_pass(last, start_stop);
         forward_pass(last);
-        object_times(last);
-        fraes.fraeszeit += tables.time_at(kTimeOffset + 1) - tables.time_at(kTimeOffset);
-        if (!fraes.simulationsflag)
-            res.records = send_object_records(last);
-        end_of_object_entry(n);
+        cut.time_ms = object_times(last);
+        const double first_ramp_step = tables.time_at(kTimeOffset + 1) - tables.time_at(kTimeOffset);
+        fraes.fraeszeit += first_ramp_step;
+        cut.time_ms += first_ramp_step;
+        planned_.last = last;
     }
-    // Points at the end less than a step from the last one that made a
-    // segment make no segment of their own; their fraction goes into the
-    // remainder, so the machine still comes to the object's end.
-    if (!fraes.simulationsflag && !fraes.fraes_abbruch)
-        for (size_t a = 0; a < 3; ++a)
-            step_remainder[a] += tail_[a];
-    scaled_end(true);
+    res.records = sink.take_move(cut);
+    if (count > 0)
+        end_of_object_entry(n);
     return res;
 }
 
 // The legs from point to point as segments; false when a leg was refused.
 bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, int32_t top, ObjectPathResult& res,
-                              int32_t& count)
+                              int32_t& count, MoveSink& sink)
 {
     auto seg = [this](int32_t i) -> PlannedSegment& { return planned_segments[static_cast<size_t>(i)]; };
     const std::array<double, 3>& spu = machine.steps_per_unit;
@@ -189,14 +196,14 @@ bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, i
         std::array<double, 3> d {};
         for (size_t a = 0; a < 3; ++a)
             d[a] = spu[a] * delta[a] * machine.axis_scale[a] * machine.file_unit_factor;
-        BacklashState after = backlash_in_use();
+        BacklashState after = sink.backlash();
         berechne_umkehrspiel(after, machine.backlash_steps, d);
         for (double da : d)
             if (!std::isfinite(da) || std::fabs(da) > kMaxMoveSteps) {
                 res = refuse_object(QStringLiteral("Ungültige Koordinaten: das Objekt wird nicht gefräst."));
                 return false;
             }
-        keep_backlash(after);
+        sink.keep_backlash(after);
         if (truncates_to_zero(d[0]) && truncates_to_zero(d[1]) && truncates_to_zero(d[2])) {
             ++skipped;
             tail_ = d;
@@ -369,8 +376,10 @@ void MotionPlanner::forward_pass(int32_t last)
 // Durations from the ramp times: up the ramp to the peak (or as far as the
 // steps before braking go), the cruise at the peak's ramp speed, and the
 // braking steps down from the exit. Ramp steps beyond the table read its end.
-void MotionPlanner::object_times(int32_t last)
+// Gives the object's duration.
+double MotionPlanner::object_times(int32_t last)
 {
+    double total = 0;
     auto T = [this](int64_t speed) { return tables.time_at(speed + kTimeOffset); };
     auto sp = [this](int64_t p) { return int64_t {tables.speed_at(p)}; };
     int32_t counter = 0;
@@ -388,9 +397,11 @@ void MotionPlanner::object_times(int32_t last)
         t += std::fabs(T(sp(x)) - T(sp(x + s.braking_steps)));
         s.time_ms = t;
         fraes.fraeszeit += t;
+        total += t;
         if (fraes.fraes_abbruch)
             break;
     }
+    return total;
 }
 
 } // namespace korvida

@@ -46,30 +46,11 @@ Lead choose_lead(const std::array<double, 3>& d, const std::array<double, 3>& sp
 
 } // namespace
 
-// A time estimate plans every move without moving the machine, so its
-// reversals must not change the compensation the controller really holds:
-// it works on a copy taken when the estimate begins.
-BacklashState MotionPlanner::backlash_in_use()
+MoveSink* MotionPlanner::use_sink(MoveSink* sink)
 {
-    if (!fraes.simulationsflag) {
-        estimating_ = false;
-        return {backlash_direction, machine.backlash_state};
-    }
-    if (!estimating_) {
-        estimate_backlash_ = {backlash_direction, machine.backlash_state};
-        estimating_ = true;
-    }
-    return estimate_backlash_;
-}
-
-void MotionPlanner::keep_backlash(const BacklashState& state)
-{
-    if (fraes.simulationsflag) {
-        estimate_backlash_ = state;
-        return;
-    }
-    backlash_direction = state.backlash_direction;
-    machine.backlash_state = state.backlash_state;
+    MoveSink* before = sink_;
+    sink_ = sink;
+    return before;
 }
 
 MoveResult MotionPlanner::refuse(const QString& why)
@@ -82,6 +63,15 @@ MoveResult MotionPlanner::refuse(const QString& why)
 
 MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double x1, double y1, double z1, double v)
 {
+    MoveRecord m;
+    m.from = {x0, y0, z0};
+    m.to = {x1, y1, z1};
+    m.feed = v;
+    return move(m);
+}
+
+MoveResult MotionPlanner::move(const MoveRecord& m)
+{
     if (planning_) {
         // A handler that runs while a plan pumps events (or waits for room
         // on the link) must not re-create the tables the plan works on.
@@ -89,20 +79,22 @@ MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double 
                 QStringLiteral("Die Bahnplanung läuft noch: die Bewegung wird nicht ausgeführt.")};
     }
     planning_ = true;
-    const MoveResult r = plan_straight(x0, y0, z0, x1, y1, z1, v);
+    LinkMoveSink link(*this);
+    const MoveResult r = plan_straight(m, sink_ ? *sink_ : link);
     planning_ = false;
     return r;
 }
 
-MoveResult MotionPlanner::plan_straight(double x0, double y0, double z0, double x1, double y1, double z1, double v)
+MoveResult MotionPlanner::plan_straight(MoveRecord m, MoveSink& sink)
 {
+    const double v = m.feed;
     planned_segments.assign(kInitialSegments, PlannedSegment {});
     if (!tables.built())
         return refuse(QStringLiteral("Die Rampentabellen fehlen: die Bewegung wird nicht ausgeführt."));
     if (!std::isfinite(v) || v <= 0)
         return refuse(QStringLiteral("Ungültiger Vorschub: die Bewegung wird nicht ausgeführt."));
 
-    const std::array<double, 3> p0 {x0, y0, z0}, p1 {x1, y1, z1};
+    const std::array<double, 3>&p0 = m.from, &p1 = m.to;
     // An axis that starts and ends at the same coordinate does not move: its
     // remainder waits for the next move of that axis. Added here it would
     // become a step of its own, since the controller steps a non-lead axis
@@ -114,28 +106,24 @@ MoveResult MotionPlanner::plan_straight(double x0, double y0, double z0, double 
         held[a] = p1[a] == p0[a];
         d[a] = held[a] ? 0.0 : (p1[a] - p0[a]) * machine.steps_per_unit[a] + step_remainder[a];
     }
-    const std::array<double, 3> remainder_before = step_remainder;
-    const auto keep_held_remainders = [&] {
-        for (size_t a = 0; a < 3; ++a)
-            if (held[a])
-                step_remainder[a] = remainder_before[a];
-    };
+    planned_ = Planned {};
+    planned_.held = held;
+    planned_.held_remainder = step_remainder;
     // The backlash is applied to a copy first, so a refused move leaves the
-    // compensation the controller holds as it was.
-    BacklashState after = backlash_in_use();
+    // compensation the sink holds as it was.
+    BacklashState after = sink.backlash();
     berechne_umkehrspiel(after, machine.backlash_steps, d);
     for (double da : d)
         if (!std::isfinite(da) || std::fabs(da) > kMaxMoveSteps)
             return refuse(QStringLiteral("Ungültige Zielkoordinaten: die Bewegung wird nicht ausgeführt."));
-    keep_backlash(after);
+    sink.keep_backlash(after);
 
-    // Less than a whole step on every axis: nothing is sent, but the fraction
-    // is kept, so a run of such moves still adds up to the steps it commands.
+    // Less than a whole step on every axis: nothing is sent, but the link
+    // keeps the fraction, so a run of such moves still adds up to the steps
+    // it commands.
     if (truncates_to_zero(d[0]) && truncates_to_zero(d[1]) && truncates_to_zero(d[2])) {
-        if (!fraes.simulationsflag) {
-            step_remainder = d;
-            keep_held_remainders();
-        }
+        planned_.steps = d;
+        sink.take_move(m);
         return {MoveResult::Status::NothingToMove, 0, {}};
     }
 
@@ -152,12 +140,34 @@ MoveResult MotionPlanner::plan_straight(double x0, double y0, double z0, double 
     const int32_t count = cut_segments(d, lead.length, static_cast<int32_t>(rate), lead.axis);
     const int32_t last = count - 1;
     plan_ramp(last);
-    plan_time(last);
-    if (fraes.simulationsflag)
-        return result;
-    result.records = send_records(last);
-    keep_held_remainders();
+    m.time_ms = plan_time(last);
+    planned_.last = last;
+    result.records = sink.take_move(m);
     return result;
+}
+
+int32_t MotionPlanner::send_planned()
+{
+    int32_t sent = 0;
+    if (planned_.object) {
+        if (planned_.last >= 0)
+            sent = send_object_records(planned_.last);
+        // Points at the end less than a step from the last one that made a
+        // segment make no segment of their own; their fraction goes into the
+        // remainder, so the machine still comes to the object's end.
+        if (!fraes.fraes_abbruch)
+            for (size_t a = 0; a < 3; ++a)
+                step_remainder[a] += tail_[a];
+        return sent;
+    }
+    if (planned_.last < 0)
+        step_remainder = planned_.steps;
+    else
+        sent = send_records(planned_.last);
+    for (size_t a = 0; a < 3; ++a)
+        if (planned_.held[a])
+            step_remainder[a] = planned_.held_remainder[a];
+    return sent;
 }
 
 // Segments: one segment, or pieces of 65000 lead steps and the rest when any
@@ -228,9 +238,10 @@ void MotionPlanner::plan_ramp(int32_t last)
 }
 
 // Times: the duration of each segment from the ramp times, added to the
-// job time; it runs also when only the time is estimated.
-void MotionPlanner::plan_time(int32_t last)
+// job time, whichever sink takes the move. Gives the move's duration.
+double MotionPlanner::plan_time(int32_t last)
 {
+    double total = 0;
     auto T = [this](int64_t k) { return tables.time_at(k); };
     auto sp = [this](int64_t p) { return int64_t {tables.speed_at(p)}; };
     for (int32_t i = 0; i <= last; ++i) {
@@ -253,7 +264,9 @@ void MotionPlanner::plan_time(int32_t last)
         t += T(40003) - T(40002);
         s.time_ms = t;
         fraes.fraeszeit += t;
+        total += t;
     }
+    return total;
 }
 
 // Records: one record per segment, each carrying the previous record's
@@ -262,8 +275,6 @@ int32_t MotionPlanner::send_records(int32_t last)
 {
     int32_t sent = 0;
     for (int32_t e = 0; e <= last; ++e) {
-        if (fraes.simulationsflag)
-            break;
         PlannedSegment& s = planned_segments[static_cast<size_t>(e)];
         if (e > 0)
             for (int a = 0; a < 3; ++a)

@@ -167,7 +167,13 @@ void Fraes::Command14_Click()
     job_->diniso_document = program_.document.diniso_document;
     job_->set_job_time_text(simulation ? QStringLiteral("berechne") : program_.document.job_time_text);
     job_port_->begin();
-    job_->run();
+    if (simulation) {
+        // The estimate runs the same job into a sink that sends nothing.
+        EstimateSink estimate(program_.planner);
+        job_->run(estimate);
+    } else {
+        job_->run();
+    }
     program_.document.job_time_text = job_->job_time_text();
     show_job_state();
     if (!simulation && program_.document.document_open)

@@ -102,12 +102,13 @@ struct Rig : JobPort {
         job->settings.tool_change = ToolChangeMode::Ask;
         for (int t = 1; t <= 10; ++t)
             job->settings.tool_enabled[static_cast<size_t>(t)] = true;
-        job->on_move = [this](char kind, const Axis3& a, const Axis3& b) {
-            if (kind == 'P') {
+        job->on_move = [this](const MoveRecord& m) {
+            if (m.kind == MoveKind::Cut) {
                 log.push_back("P");
                 return;
             }
-            std::string s(1, kind);
+            const Axis3 &a = m.from, &b = m.to;
+            std::string s(1, m.kind == MoveKind::Plunge ? 'Z' : 'R');
             for (int i = 0; i < 3; ++i)
                 if (std::fabs(b[static_cast<size_t>(i)] - a[static_cast<size_t>(i)]) > 1e-6)
                     s += std::string(" ") + "XYZ"[i] + mm(b[static_cast<size_t>(i)] - a[static_cast<size_t>(i)]);
@@ -291,9 +292,10 @@ TEST(MillingJob, TimeEstimateQueuesNoDataRecordAndGivesTheTotal)
 
     Rig sim;
     sim.add({{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, 1, KIND_POLYLINE, false);
-    sim.fraes.simulationsflag = true;
+    sim.fraes.simulationsflag = true; // as the window sets it
     sim.job->set_job_time_text(QStringLiteral("berechne"));
-    sim.job->run();
+    EstimateSink estimate(*sim.planner);
+    sim.job->run(estimate);
     EXPECT_GT(real_time, 0);
     // The estimate keeps its own step remainders, so it may differ by
     // fractions of a step's time.
@@ -304,6 +306,85 @@ TEST(MillingJob, TimeEstimateQueuesNoDataRecordAndGivesTheTotal)
     EXPECT_EQ(sim.standstills, 0);
     EXPECT_FALSE(sim.fraes.simulationsflag);
     EXPECT_EQ(sim.fraes.mess_fraeszeit, -1);
+}
+
+// A recorder sees the run the link sees: every move, macro step and wait in
+// the job's order (the link run's log with the moves' lengths left out, the
+// moves of nothing included), each move with the time it adds, and nothing
+// goes out.
+TEST(MillingJob, RecorderKeepsTheRunInTheLinksOrder)
+{
+    Rig link;
+    link.add({{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, 1, KIND_POLYLINE, false);
+    link.job->run();
+    std::string expected;
+    for (const std::string& e : link.log)
+        expected += (expected.empty() ? "" : "|") + (e[0] == 'R' || e[0] == 'Z' ? e.substr(0, 1) : e);
+
+    Rig rec;
+    rec.add({{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, 1, KIND_POLYLINE, false);
+    MoveRecorder recorder(*rec.planner);
+    rec.job->run(recorder);
+    std::string seen;
+    double time_ms = 0;
+    for (const MoveRecord& r : recorder.records) {
+        time_ms += r.time_ms;
+        std::string e;
+        switch (r.kind) {
+        case MoveKind::Rapid:
+        case MoveKind::Plunge:
+            if (r.from == r.to)
+                continue; // the link's log leaves out a move of nothing
+            e = r.kind == MoveKind::Rapid ? "R" : "Z";
+            break;
+        case MoveKind::Cut:
+            e = "P";
+            break;
+        case MoveKind::Macro:
+            e = "M" + std::to_string(static_cast<uint8_t>(r.step_record[3]));
+            break;
+        case MoveKind::Wait:
+            e = r.wait == WaitFor::ToolChange ? "ask " + r.tool_name.toStdString() : "W";
+            break;
+        }
+        seen += (seen.empty() ? "" : "|") + e;
+    }
+    EXPECT_EQ(seen, expected);
+    // The job time starts after the start macro's two runs (2 ms each).
+    EXPECT_NEAR(time_ms - 2 * 2, rec.fraes.fraeszeit, 1e-6 * rec.fraes.fraeszeit);
+    EXPECT_GT(time_ms, 0);
+    for (const std::string& q : rec.queued)
+        EXPECT_NE(q[0], 0) << "a data record went out";
+}
+
+// Each estimate starts from the backlash compensation the controller holds:
+// clicked twice, "Fräszeit berechnen" gives the same time. (An estimate that
+// went on from the direction the last estimate left would compensate the
+// path's first X leg as a reversal.)
+TEST(MillingJob, TwoEstimatesInARowGiveTheSameTime)
+{
+    Rig rig;
+    rig.machine.backlash_steps = {20, 20, 0};
+    rig.add({{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}, {0, 400000, 0}}, 1, KIND_POLYLINE, false);
+    double times[2] = {};
+    const Axis3 tool_at = rig.tool_at; // the rig moves it along the planned moves
+    for (double& t : times) {
+        rig.tool_at = tool_at;
+        rig.fraes.simulationsflag = true;
+        EstimateSink estimate(*rig.planner);
+        rig.job->run(estimate);
+        t = rig.fraes.fraeszeit;
+    }
+    EXPECT_GT(times[0], 0);
+    EXPECT_EQ(times[1], times[0]);
+    EXPECT_EQ(rig.planner->backlash_direction, (std::array<int16_t, 3> {}));
+    // The fixture shows the fault: the second run on the first's copy differs.
+    EstimateSink carried(*rig.planner);
+    rig.tool_at = tool_at;
+    rig.job->run(carried);
+    rig.tool_at = tool_at;
+    rig.job->run(carried);
+    EXPECT_NE(rig.fraes.fraeszeit, times[0]);
 }
 
 TEST(MillingJob, TotalTimeText)

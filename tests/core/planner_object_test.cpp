@@ -74,6 +74,7 @@ struct Rig {
     MachineState machine;
     FraesState fraes;
     std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>(machine, fraes);
+    std::unique_ptr<EstimateSink> estimate; // while set, the planner only times its moves
     std::vector<std::string> queued;
     ScriptedUserPort user;
 
@@ -88,6 +89,12 @@ struct Rig {
             EXPECT_EQ(code, 0);
             queued.push_back(bytes);
         };
+    }
+    // Planning into a time estimate from here on (or into the link again).
+    void estimate_only(bool on = true)
+    {
+        estimate = on ? std::make_unique<EstimateSink>(*planner) : nullptr;
+        planner->use_sink(estimate.get());
     }
     int32_t add(const std::vector<std::array<int32_t, 3>>& pts, uint8_t kind = KIND_POLYLINE)
     {
@@ -444,7 +451,7 @@ TEST(ObjectPlanner, TraceEntriesAndTheEndOfObject)
     // end-of-object entry.
     Rig sim(1.0);
     sim.machine.path_planning = p;
-    sim.fraes.simulationsflag = true;
+    sim.estimate_only();
     const int32_t s2 = sim.add({{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}, {0, 3000, 0}});
     sim.plan(s2);
     EXPECT_EQ(sim.fraes.fraeszeit, rig.fraes.fraeszeit);
@@ -528,12 +535,17 @@ TEST(ObjectPlanner, AnAxisASegmentDoesNotMoveTakesNoStep)
         std::vector<std::array<int32_t, 3>> then; // moves Z
     };
     const Case cases[] = {
-        {"Z fraction above the first leg's", {-0.7, 0, 0.45},
+        {"Z fraction above the first leg's",
+         {-0.7, 0, 0.45},
          {{0, 0, -50}, {1, 0, -50}, {2000, 0, -50}, {2000, 3000, -50}, {5000, 3000, -50}},
          {{5000, 3000, -50}, {5000, 3000, 750}}},
-        {"Z fraction of more than a step", {0.2, -0.3, 1.5}, {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}},
+        {"Z fraction of more than a step",
+         {0.2, -0.3, 1.5},
+         {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}},
          {{3000, 3000, 0}, {3000, 3000, -400}}},
-        {"X fraction along a Y line", {0.9, -0.5, 0}, {{0, 0, 0}, {0, 1, 0}, {0, 4000, 0}},
+        {"X fraction along a Y line",
+         {0.9, -0.5, 0},
+         {{0, 0, 0}, {0, 1, 0}, {0, 4000, 0}},
          {{0, 4000, 0}, {250, 4000, 0}}},
     };
     const auto resting = [](const std::vector<std::array<int32_t, 3>>& pts, size_t a) {
@@ -571,7 +583,7 @@ TEST(ObjectPlanner, RandomContoursArriveExactly)
     std::mt19937 rng(20261214);
     std::uniform_real_distribution<double> unit(-1, 1);
     Rig rig, sim;
-    sim.fraes.simulationsflag = true;
+    sim.estimate_only();
     for (Rig* r : {&rig, &sim})
         r->machine.steps_per_unit = {kDefaultStepsPerUnit, kDefaultStepsPerUnit * 1.5, kDefaultStepsPerUnit / 2};
     for (int c = 0; c < 3000; ++c) {

@@ -33,6 +33,7 @@ struct Rig {
     MachineState machine;
     FraesState fraes;
     std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>(machine, fraes);
+    std::unique_ptr<EstimateSink> estimate; // while set, the planner only times its moves
     std::vector<MotionRecord> records;
     ScriptedUserPort user;
 
@@ -47,6 +48,12 @@ struct Rig {
             ASSERT_TRUE(r.has_value());
             records.push_back(*r);
         };
+    }
+    // Planning into a time estimate from here on (or into the link again).
+    void estimate_only(bool on = true)
+    {
+        estimate = on ? std::make_unique<EstimateSink>(*planner) : nullptr;
+        planner->use_sink(estimate.get());
     }
     MoveResult move(double dx, double dy, double dz, double feed = 4000)
     {
@@ -261,11 +268,13 @@ TEST(StraightMove, EdgeCasesOfTheMovePlanner)
         rig.planner->machine.backlash_steps = {20, 0, 0};
         double x = 0;
         for (const Move& m : moves) {
-            rig.planner->fraes.simulationsflag = m.estimate;
+            // A run of estimated moves is one estimate.
+            if (m.estimate != (rig.estimate != nullptr))
+                rig.estimate_only(m.estimate);
             rig.planner->vector_fahren(x, 0, 0, x + m.dx, 0, 0, 4000);
             x += m.dx;
         }
-        rig.planner->fraes.simulationsflag = false;
+        rig.estimate_only(false);
     };
     for (const Case& c : cases) {
         Rig rig, reference;
@@ -287,7 +296,7 @@ TEST(StraightMove, EdgeCasesOfTheMovePlanner)
 TEST(StraightMove, TimeOnlyPlanningSendsNothing)
 {
     Rig sent, estimated;
-    estimated.planner->fraes.simulationsflag = true;
+    estimated.estimate_only();
     for (Rig* rig : {&sent, &estimated}) {
         rig->move(100.7, 0, 0);
         rig->move(-200000, 3000, 10);
@@ -306,7 +315,7 @@ TEST(StraightMove, TimeEstimateLeavesTheHeldBacklashAlone)
     rig.planner->machine.backlash_steps = {20, 0, 0};
     rig.move(500, 0, 0);
     const BacklashState before {rig.planner->backlash_direction, rig.machine.backlash_state};
-    rig.planner->fraes.simulationsflag = true;
+    rig.estimate_only();
     const double t0 = rig.planner->fraes.fraeszeit;
     rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
     rig.planner->vector_fahren(0, 0, 0, 0.4, 0, 0, 4000);
@@ -314,7 +323,7 @@ TEST(StraightMove, TimeEstimateLeavesTheHeldBacklashAlone)
     EXPECT_EQ(rig.planner->step_remainder[0], 0.0);
     EXPECT_EQ(rig.planner->machine.backlash_state, before.backlash_state);
     EXPECT_EQ(rig.planner->backlash_direction, before.backlash_direction);
-    rig.planner->fraes.simulationsflag = false;
+    rig.estimate_only(false);
     rig.records.clear();
     rig.planner->vector_fahren(500, 0, 0, 0, 0, 0, 4000);
     ASSERT_EQ(rig.records.size(), 1u);

@@ -128,9 +128,9 @@ int job(const Args& in)
             std::fprintf(stderr, "%s\n", error.toUtf8().constData());
             return 1;
         }
-        fraes.simulationsflag = true;
         fraes.job_active = true;
-        job.run();
+        EstimateSink estimate(planner);
+        job.run(estimate);
         fraes.job_active = false;
         say(QStringLiteral("Gesamtzeit:   ") + job.job_time_text());
         return job.end_message().isEmpty() ? 0 : 1;

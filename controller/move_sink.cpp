@@ -1,0 +1,91 @@
+// The three move sinks: the controller link, the time estimate and the
+// recorder.
+#include "controller/move_sink.h"
+
+#include "controller/fraes_state.h"
+#include "controller/milling_job.h"
+#include "controller/motion_planner.h"
+
+namespace korvida {
+
+BacklashState LinkMoveSink::backlash()
+{
+    return {planner_.backlash_direction, planner_.machine.backlash_state};
+}
+
+void LinkMoveSink::keep_backlash(const BacklashState& state)
+{
+    planner_.backlash_direction = state.backlash_direction;
+    planner_.machine.backlash_state = state.backlash_state;
+}
+
+int32_t LinkMoveSink::take_move(const MoveRecord& move)
+{
+    (void)move; // the planner's table holds what goes out
+    return planner_.send_planned();
+}
+
+bool LinkMoveSink::take_step(const MoveRecord& step)
+{
+    if (step.kind == MoveKind::Macro) {
+        planner_.queue_message(kDataRecordCode, step.step_record);
+        return true;
+    }
+    if (step.kind != MoveKind::Wait || !port_)
+        return true;
+    switch (step.wait) {
+    case WaitFor::Standstill:
+        return port_->wait_standstill();
+    case WaitFor::Spindle:
+        port_->wait_spindle();
+        return true;
+    case WaitFor::ManualInfeed:
+        port_->wait_manual_infeed();
+        return true;
+    case WaitFor::ToolChange:
+        port_->ask_tool_change(step.tool_name);
+        return true;
+    }
+    return true;
+}
+
+void LinkMoveSink::stop()
+{
+    if (port_)
+        port_->stop_now();
+}
+
+void LinkMoveSink::start_clock(FraesState& fraes)
+{
+    fraes.mess_fraeszeit = 0; // the window's job clock sets the time of day
+}
+
+EstimateSink::EstimateSink(const MotionPlanner& planner)
+    : backlash_ {planner.backlash_direction, planner.machine.backlash_state}
+{ }
+
+int32_t EstimateSink::take_move(const MoveRecord& move)
+{
+    (void)move;
+    return 0;
+}
+
+// No hand feeds the tool: it stays where the estimate's moves left it.
+bool EstimateSink::take_step(const MoveRecord& step)
+{
+    return !(step.kind == MoveKind::Wait && step.wait == WaitFor::ManualInfeed);
+}
+
+int32_t MoveRecorder::take_move(const MoveRecord& move)
+{
+    records.push_back(move);
+    return EstimateSink::take_move(move);
+}
+
+bool MoveRecorder::take_step(const MoveRecord& step)
+{
+    records.push_back(step);
+    return EstimateSink::take_step(step);
+}
+
+} // namespace korvida

@@ -1,0 +1,138 @@
+// Where the planner and the milling job hand their moves: one typed record
+// per rapid, plunge, cut, macro step and wait, into a sink chosen once when a
+// job or a plan starts. The controller link sends them, the time estimate
+// only lets the planner time them, a recorder keeps them in order for the
+// simulation, the 3-D view and the tests.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "controller/backlash.h"
+#include "params/machine_state.h"
+
+namespace korvida {
+
+class JobPort;
+class MotionPlanner;
+struct FraesState;
+
+enum class MoveKind {
+    Rapid,  // a straight move at rapid speed (every move outside a job too)
+    Cut,    // a drawing object's path, one continuous motion
+    Plunge, // a Z move of a pass: down to its depth or back up
+    Macro,  // one step record of an I/O macro
+    Wait,   // the job waits for the machine or the operator
+};
+
+// What a wait is for. The answer of the sink: Standstill, false when the
+// machine's standstill could not be confirmed (the job then stops);
+// ManualInfeed, true when the operator fed the tool by hand, so that only
+// the machine's report tells where it stands; the others, true.
+enum class WaitFor { Standstill, Spindle, ManualInfeed, ToolChange };
+
+struct MoveRecord {
+    MoveKind kind = MoveKind::Rapid;
+    // A move's ends in machine units (a plunge's relative to the pass' zero,
+    // a cut's its path's first and last point) and its feed in units per
+    // second.
+    Axis3 from {}, to {};
+    double feed = 0;
+    double time_ms = 0;  // what the move or the macro step adds to the job time
+    int32_t object = -1; // a cut: the drawing object's slot and its contour (-1 its own points)
+    int32_t contour = -1;
+    int macro = -1;          // a macro step: its column
+    std::string step_record; // and its 13-byte record
+    WaitFor wait = WaitFor::Standstill;
+    QString tool_name; // a tool change's tool
+
+    static MoveRecord cut(const Axis3& from, const Axis3& to, double feed, int32_t object, int32_t contour)
+    {
+        MoveRecord r;
+        r.kind = MoveKind::Cut;
+        r.from = from;
+        r.to = to;
+        r.feed = feed;
+        r.object = object;
+        r.contour = contour;
+        return r;
+    }
+    static MoveRecord waiting(WaitFor what, const QString& tool = QString())
+    {
+        MoveRecord r;
+        r.kind = MoveKind::Wait;
+        r.wait = what;
+        r.tool_name = tool;
+        return r;
+    }
+};
+
+class MoveSink {
+public:
+    virtual ~MoveSink() = default;
+    // The backlash compensation the planner starts a move from, and the one
+    // the planned move leaves behind.
+    virtual BacklashState backlash() = 0;
+    virtual void keep_backlash(const BacklashState& state) = 0;
+    // A rapid, plunge or cut the planner has just planned and timed (its
+    // segments are in the planner's table); gives the records queued for it.
+    virtual int32_t take_move(const MoveRecord& move) = 0;
+    // A macro step or a wait; the answer is the wait's (see WaitFor).
+    virtual bool take_step(const MoveRecord& step) = 0;
+    // A move was refused: what was handed on must not run on.
+    virtual void stop() = 0;
+    // The job's moves begin: from here the window's job clock times them.
+    virtual void start_clock(FraesState& fraes) { (void)fraes; }
+};
+
+// The controller link: the planner's records of each move and the macro
+// steps go into the data queue; the waits, the prompts and the stop are the
+// job port's. Without a port (moves outside a job) a wait ends at once.
+class LinkMoveSink final : public MoveSink {
+public:
+    explicit LinkMoveSink(MotionPlanner& planner, JobPort* port = nullptr) : planner_(planner), port_(port) { }
+
+    BacklashState backlash() override;
+    void keep_backlash(const BacklashState& state) override;
+    int32_t take_move(const MoveRecord& move) override;
+    bool take_step(const MoveRecord& step) override;
+    void stop() override;
+    void start_clock(FraesState& fraes) override;
+
+private:
+    MotionPlanner& planner_;
+    JobPort* port_;
+};
+
+// The time estimate ("Fräszeit berechnen"): the planner plans and times every
+// move as for the machine, but nothing is queued, no wait waits, and the
+// compensation the controller holds stays as it is: the estimate follows
+// the backlash on a copy taken when it begins.
+class EstimateSink : public MoveSink {
+public:
+    explicit EstimateSink(const MotionPlanner& planner);
+
+    BacklashState backlash() override { return backlash_; }
+    void keep_backlash(const BacklashState& state) override { backlash_ = state; }
+    int32_t take_move(const MoveRecord& move) override;
+    bool take_step(const MoveRecord& step) override;
+    void stop() override { }
+
+private:
+    BacklashState backlash_;
+};
+
+// The estimate that also keeps every record in the order it came.
+class MoveRecorder final : public EstimateSink {
+public:
+    using EstimateSink::EstimateSink;
+
+    std::vector<MoveRecord> records;
+
+    int32_t take_move(const MoveRecord& move) override;
+    bool take_step(const MoveRecord& step) override;
+};
+
+} // namespace korvida
