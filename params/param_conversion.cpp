@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/drawing.h"
+#include "model/units.h"
 #include "params/param_pages.h"
 #include "params/setup_commands.h"
 #include "params/zero_point.h"
@@ -18,8 +19,6 @@
 namespace korvida {
 
 namespace {
-
-constexpr double kModelUnitsPerMm = 40000.0;
 
 // Reads the dialog's fields; the first failure is kept with its field's name.
 class Reader {
@@ -364,28 +363,6 @@ QString job_refused_message()
 {
     return QStringLiteral("Während ein Job läuft, können Schritte, Geschwindigkeiten, Schalter und "
                           "Nullpunkt nicht geändert werden - die Parameter wurden nicht übernommen!");
-}
-
-bool job_values_differ(const MachineState& a, const MachineState& b)
-{
-    if (a.steps_per_unit != b.steps_per_unit || a.direction_flags != b.direction_flags ||
-        a.backlash_steps != b.backlash_steps || a.rapid_speed != b.rapid_speed || a.manual_speed != b.manual_speed ||
-        a.ref_speed != b.ref_speed || a.machine_area != b.machine_area || !(a.path_planning == b.path_planning) ||
-        !(a.limit_switch_config == b.limit_switch_config) || a.signal_config.monitored != b.signal_config.monitored ||
-        a.signal_config.active_high != b.signal_config.active_high || a.axis_scale != b.axis_scale ||
-        a.file_unit_factor != b.file_unit_factor || a.drawing_offset != b.drawing_offset ||
-        a.zero_point != b.zero_point || a.safety_height != b.safety_height ||
-        a.chipbreak_retract != b.chipbreak_retract)
-        return true;
-    for (size_t i = 0; i < 10; ++i) {
-        const ToolEntry& x = a.tool_table[i];
-        const ToolEntry& y = b.tool_table[i];
-        if (x.plunge_speed != y.plunge_speed || x.feed_speed != y.feed_speed || x.retract_speed != y.retract_speed ||
-            x.first_depth != y.first_depth || x.step_down != y.step_down || x.passes != y.passes ||
-            x.diameter != y.diameter)
-            return true;
-    }
-    return false;
 }
 
 ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageTexts& io, MachineState& machine,

@@ -9,6 +9,7 @@
 
 #include <span>
 
+#include "params/machine_state.h"
 #include "params/param_model.h"
 
 namespace korvida {
@@ -54,6 +55,28 @@ struct StoredSlot {
     Stored where = Stored::None;
     uint8_t item = 0; // up to kIoPageEntries
     uint8_t column = 0;
+};
+
+// How a row's text becomes its value in the machine state when the
+// conversion takes it from the table.
+enum class Unit : uint8_t {
+    None,        // converted by the conversion's own code, or no machine value
+    Number,      // the number as typed
+    Millimetres, // mm (mm/s) into units (units/s)
+};
+
+// A row's value in the machine state: where it goes, how it converts, and
+// whether a running job reads it.
+struct StateValue {
+    Unit unit = Unit::None;
+    double* (*at)(MachineState&, size_t e) = nullptr; // element e's place, for a unit other than None
+    // Whether two states hold the same value as the job reads it: the value
+    // itself, or what the conversion makes of it (the steps per unit of the
+    // resolution, the drawing offset of the workpiece zero).
+    bool (*same)(const MachineState&, const MachineState&) = nullptr;
+    // A running job reads the value: a conversion that would change it is
+    // refused while the job runs.
+    bool job = false;
 };
 
 // How a failed conversion names element e of a text row.
@@ -138,6 +161,7 @@ struct ParamControl {
     int max_length = 0;         // text fields; 0 any length
     bool expert = false;        // shown in red: for experienced users only
     GridPlace place = {};       // pages laid out as frames of grids
+    StateValue state = {};      // the row's value in the machine state
 };
 
 // The order in which Tab walks a page's text fields.
@@ -172,6 +196,14 @@ QString caption_of(const ParamDialogModel& m, const void* control);
 
 // A row's start value for element e (see ParamControl::initial).
 QString initial_value(const ParamControl& row, size_t e);
+
+// Whether two machine states differ in a value that a running job reads:
+// a row's value marked `job` in the tables.
+bool job_values_differ(const MachineState& a, const MachineState& b);
+
+// The stored text of a single list box (a setting such as "Werkzeugwechsel"),
+// at the place its row names; empty for a member no row stores as text.
+QString stored_choice(const ParamTexts& p, ListControl ParamDialogModel::*member);
 
 // Whether the text (blanks around it aside) is the old layout's id of a text
 // field the tables declare: what earlier built-in parameter files carried as

@@ -183,7 +183,7 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
         ASSERT_EQ(rig.user.messages.size(), 1u);
         EXPECT_TRUE(rig.user.messages[0].text.contains(QString::fromUtf8(c.named)))
             << rig.user.messages[0].text.toStdString();
-        EXPECT_FALSE(job_values_differ(before, rig.machine));
+        EXPECT_TRUE(rig.machine == before);
         EXPECT_EQ(rig.machine.tool_table[0].name, QStringLiteral("Werkzeug 1"));
         EXPECT_NE(rig.layers.tool_colors[0], 0x123456u);
         EXPECT_TRUE(rig.queue.messages.empty());
@@ -269,9 +269,7 @@ TEST(ParamConversion, RadiusCompensationFailuresAreReported)
     EXPECT_EQ(rig.user.redraw_requests, 1);
 
     rig.user.messages.clear();
-    links.rule = [&](int32_t slot) {
-        drawing.object_table[static_cast<size_t>(slot)].radius_comp = COMP_NONE;
-    };
+    links.rule = [&](int32_t slot) { drawing.object_table[static_cast<size_t>(slot)].radius_comp = COMP_NONE; };
     ASSERT_TRUE(rig.dialog.process_param().applied());
     ASSERT_EQ(rig.user.messages.size(), 1u);
     EXPECT_EQ(rig.user.messages[0].text,
