@@ -111,7 +111,7 @@ bool same_tool_value(const MS& a, const MS& b)
     return true;
 }
 
-// A value a running job reads.
+// A value a running job reads, converted by the conversion's own code.
 template <auto Member>
 constexpr StateValue job_reads()
 {
@@ -122,12 +122,45 @@ constexpr StateValue job_reads_part()
 {
     return {.same = same_part<Member, Part>, .job = true};
 }
-template <auto Field>
-constexpr StateValue job_reads_tools()
+
+// The places of element e.
+template <auto Member>
+double* element_of(MS& m, size_t e)
 {
-    return {.same = same_tool_value<Field>, .job = true};
+    return &(m.*Member)[e];
+}
+template <auto Member, size_t K>
+double* element_of_row(MS& m, size_t e)
+{
+    return &(m.*Member)[K][e];
+}
+template <auto Member>
+int32_t* whole_of(MS& m, size_t)
+{
+    return &(m.*Member);
+}
+template <auto Field>
+double* tool_number_of(MS& m, size_t e)
+{
+    return &(m.tool_table[e].*Field);
+}
+template <auto Field>
+int32_t* tool_whole_of(MS& m, size_t e)
+{
+    return &(m.tool_table[e].*Field);
 }
 
+// A tool's value in mm, read by a running job.
+template <auto Field>
+constexpr StateValue tool_mm(uint8_t turn = 0)
+{
+    return {.step = Step::Tools,
+            .unit = Unit::Millimetres,
+            .turn = turn,
+            .number_at = tool_number_of<Field>,
+            .same = same_tool_value<Field>,
+            .job = true};
+}
 // --- "Werkzeuge": the columns of the tool table, left to right.
 const ParamControl kTools[] = {
     {.old_id = "Text1",
@@ -149,7 +182,7 @@ const ParamControl kTools[] = {
      .rule = &RULE_SPEED_TOOL,
      .initial = "1,00",
      .stored = {S::ToolText, 0, 8},
-     .state = job_reads_tools<&ToolEntry::diameter>()},
+     .state = tool_mm<&ToolEntry::diameter>(1)},
     {.old_id = "Text2",
      .controls = all<&M::plunge_speeds>,
      .caption = "Einstechen",
@@ -157,7 +190,7 @@ const ParamControl kTools[] = {
      .rule = &RULE_SPEED_TOOL,
      .initial = "1,00",
      .stored = {S::ToolText, 0, 1},
-     .state = job_reads_tools<&ToolEntry::plunge_speed>()},
+     .state = tool_mm<&ToolEntry::plunge_speed>()},
     {.old_id = "Text3",
      .controls = all<&M::feed_speeds>,
      .caption = "Vorschub",
@@ -165,7 +198,7 @@ const ParamControl kTools[] = {
      .rule = &RULE_SPEED_TOOL,
      .initial = "1,00",
      .stored = {S::ToolText, 0, 2},
-     .state = job_reads_tools<&ToolEntry::feed_speed>()},
+     .state = tool_mm<&ToolEntry::feed_speed>()},
     {.old_id = "Text4",
      .controls = all<&M::retract_speeds>,
      .caption = "Ausziehen",
@@ -173,7 +206,7 @@ const ParamControl kTools[] = {
      .rule = &RULE_SPEED_TOOL,
      .initial = "5,00",
      .stored = {S::ToolText, 0, 3},
-     .state = job_reads_tools<&ToolEntry::retract_speed>()},
+     .state = tool_mm<&ToolEntry::retract_speed>()},
     {.old_id = "Text5",
      .controls = all<&M::first_depths>,
      .caption = "1.Tiefe",
@@ -181,7 +214,7 @@ const ParamControl kTools[] = {
      .rule = &RULE_DEPTH,
      .initial = "0,00",
      .stored = {S::ToolText, 0, 4},
-     .state = job_reads_tools<&ToolEntry::first_depth>()},
+     .state = tool_mm<&ToolEntry::first_depth>()},
     {.old_id = "Text6",
      .controls = all<&M::step_downs>,
      .caption = "Zustellung",
@@ -189,7 +222,7 @@ const ParamControl kTools[] = {
      .rule = &RULE_DEPTH,
      .initial = "0,00",
      .stored = {S::ToolText, 0, 5},
-     .state = job_reads_tools<&ToolEntry::step_down>()},
+     .state = tool_mm<&ToolEntry::step_down>()},
     {.old_id = "Text7",
      .controls = all<&M::pass_counts>,
      .caption = "Anzahl",
@@ -197,7 +230,12 @@ const ParamControl kTools[] = {
      .rule = &RULE_PASSES,
      .initial = "0",
      .stored = {S::ToolText, 0, 6},
-     .state = job_reads_tools<&ToolEntry::passes>()},
+     .state = {.step = Step::Tools,
+               .unit = Unit::Whole16,
+               .turn = 2,
+               .whole_at = tool_whole_of<&ToolEntry::passes>,
+               .same = same_tool_value<&ToolEntry::passes>,
+               .job = true}},
     {.old_id = "Label1",
      .controls = all<&M::total_depths>,
      .caption = "Tiefe gesamt",
@@ -276,7 +314,11 @@ const ParamControl kSpeeds[] = {
      .initial = "25,00",
      .stored = {S::SpeedText, 1},
      .unit = "mm/s",
-     .state = job_reads<&MS::manual_speed>()},
+     .state = {.step = Step::Speeds,
+               .unit = Unit::Millimetres,
+               .number_at = element_of_row<&MS::manual_speed, 0>,
+               .same = same_value<&MS::manual_speed>,
+               .job = true}},
     {.old_id = "Text13",
      .controls = all<&M::manual_slow_speeds>,
      .caption = "Manuell langsam",
@@ -285,7 +327,11 @@ const ParamControl kSpeeds[] = {
      .initial = "10,00",
      .stored = {S::SpeedText, 2},
      .unit = "mm/s",
-     .state = job_reads<&MS::manual_speed>()},
+     .state = {.step = Step::Speeds,
+               .unit = Unit::Millimetres,
+               .number_at = element_of_row<&MS::manual_speed, 1>,
+               .same = same_value<&MS::manual_speed>,
+               .job = true}},
     {.old_id = "Text20",
      .controls = all<&M::reference_speeds_1>,
      .caption = "Referenz 1",
@@ -294,7 +340,11 @@ const ParamControl kSpeeds[] = {
      .initial = "10,00",
      .stored = {S::SpeedText, 3},
      .unit = "mm/s",
-     .state = job_reads<&MS::ref_speed>()},
+     .state = {.step = Step::Speeds,
+               .unit = Unit::Millimetres,
+               .number_at = element_of_row<&MS::ref_speed, 0>,
+               .same = same_value<&MS::ref_speed>,
+               .job = true}},
     {.old_id = "Text21",
      .controls = all<&M::reference_speeds_2>,
      .caption = "Referenz 2",
@@ -303,7 +353,11 @@ const ParamControl kSpeeds[] = {
      .initial = "2,00",
      .stored = {S::SpeedText, 4},
      .unit = "mm/s",
-     .state = job_reads<&MS::ref_speed>()},
+     .state = {.step = Step::Speeds,
+               .unit = Unit::Millimetres,
+               .number_at = element_of_row<&MS::ref_speed, 1>,
+               .same = same_value<&MS::ref_speed>,
+               .job = true}},
 };
 
 // --- "Koordinaten": the rows per axis, then the single values, then the
@@ -337,7 +391,11 @@ const ParamControl kCoordinates[] = {
      .initial = "0,00",
      .stored = {S::CoordText, 0},
      .unit = "mm",
-     .state = job_reads<&MS::drawing_offset>()},
+     .state = {.step = Step::Positions,
+               .unit = Unit::Millimetres,
+               .number_at = element_of<&MS::workpiece_zero>,
+               .same = same_value<&MS::drawing_offset>,
+               .job = true}},
     {.old_id = "Text15",
      .controls = all<&M::park_position>,
      .caption = "Parkposition in Maschinenkoordinaten",
@@ -346,7 +404,8 @@ const ParamControl kCoordinates[] = {
      .rule = &RULE_POSITION,
      .initial = "0,00",
      .stored = {S::CoordText, 1},
-     .unit = "mm"},
+     .unit = "mm",
+     .state = {.step = Step::Positions, .unit = Unit::Millimetres, .number_at = element_of<&MS::park_position>}},
     {.old_id = "Text16",
      .controls = all<&M::axis_scale>,
      .caption = "Skalierungsfaktor",
@@ -354,7 +413,10 @@ const ParamControl kCoordinates[] = {
      .rule = &RULE_SCALE,
      .initial = "1,000",
      .stored = {S::CoordText, 2},
-     .state = job_reads<&MS::axis_scale>()},
+     .state = {.step = Step::AxisScale,
+               .number_at = element_of<&MS::axis_scale>,
+               .same = same_value<&MS::axis_scale>,
+               .job = true}},
     {.old_id = "Text17(0)",
      .controls = all<&M::safety_height>,
      .caption = "Sicherheitsabstand",
@@ -363,7 +425,11 @@ const ParamControl kCoordinates[] = {
      .initial = "1,00",
      .stored = {S::CoordCell, 3, 0},
      .unit = "mm",
-     .state = job_reads<&MS::safety_height>()},
+     .state = {.step = Step::Heights,
+               .unit = Unit::Units,
+               .whole_at = whole_of<&MS::safety_height>,
+               .same = same_value<&MS::safety_height>,
+               .job = true}},
     {.old_id = "Text17(1)",
      .controls = all<&M::chipbreak_retract>,
      .caption = "Strecke Ausziehen bei Spanbrechen",
@@ -372,7 +438,11 @@ const ParamControl kCoordinates[] = {
      .initial = "1,00",
      .stored = {S::CoordCell, 6, 0},
      .unit = "mm",
-     .state = job_reads<&MS::chipbreak_retract>()},
+     .state = {.step = Step::Heights,
+               .unit = Unit::Units,
+               .whole_at = whole_of<&MS::chipbreak_retract>,
+               .same = same_value<&MS::chipbreak_retract>,
+               .job = true}},
     {.old_id = "Combo1",
      .controls = all<&M::file_unit>,
      .caption = "Maßeinheit in Datei",

@@ -57,19 +57,37 @@ struct StoredSlot {
     uint8_t column = 0;
 };
 
-// How a row's text becomes its value in the machine state when the
-// conversion takes it from the table.
+// Where the conversion takes a row from the table. The steps go in this
+// order; the rows of one step element by element (tool by tool, axis by
+// axis), by their turn, then in table order. The first value that does not
+// convert is the one reported, so this order is kept as it always was. Rows
+// of `Own` are converted by the conversion's own code (values made of
+// several rows, lists, checks), or are no machine value.
+enum class Step : uint8_t {
+    Own,
+    Tools,     // the tools' speeds, depths, diameter and passes
+    AxisScale, // "Skalierungsfaktor"
+    Heights,   // "Sicherheitsabstand", "Strecke Ausziehen bei Spanbrechen"
+    Speeds,    // manual and reference speeds
+    Positions, // workpiece zero and park position
+};
+
+// How a row's text becomes its value.
 enum class Unit : uint8_t {
-    None,        // converted by the conversion's own code, or no machine value
     Number,      // the number as typed
     Millimetres, // mm (mm/s) into units (units/s)
+    Units,       // mm into a 32-bit whole number of units
+    Whole16,     // a 16-bit whole number
 };
 
 // A row's value in the machine state: where it goes, how it converts, and
 // whether a running job reads it.
 struct StateValue {
-    Unit unit = Unit::None;
-    double* (*at)(MachineState&, size_t e) = nullptr; // element e's place, for a unit other than None
+    Step step = Step::Own;
+    Unit unit = Unit::Number;
+    uint8_t turn = 0;                                        // within its step, for each element
+    double* (*number_at)(MachineState&, size_t e) = nullptr; // element e's place: Number, Millimetres
+    int32_t* (*whole_at)(MachineState&, size_t e) = nullptr; // element e's place: Units, Whole16
     // Whether two states hold the same value as the job reads it: the value
     // itself, or what the conversion makes of it (the steps per unit of the
     // resolution, the drawing offset of the workpiece zero).

@@ -86,7 +86,10 @@ TEST(ParamValues, RowsSayHowTheirValueIsComparedAndPlaced)
         for (const ParamControl& row : page.controls) {
             SCOPED_TRACE(row.old_id);
             EXPECT_TRUE(!row.state.job || row.state.same);
-            EXPECT_TRUE(row.state.unit == Unit::None || row.state.at);
+            EXPECT_TRUE(row.state.step == Step::Own ||
+                        (row.state.unit == Unit::Number || row.state.unit == Unit::Millimetres
+                             ? row.state.number_at != nullptr
+                             : row.state.whole_at != nullptr));
         }
 }
 
