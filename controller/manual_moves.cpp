@@ -7,13 +7,12 @@
 
 #include "controller/command_catalogue.h"
 #include "controller/status_poll.h"
+#include "model/units.h"
 #include "platform/number_text.h"
 
 namespace korvida {
 
 namespace {
-
-constexpr double kUnitsPerMm = 40000;
 
 // Jog buttons: the axis and direction of each.
 struct JogButton {
@@ -146,7 +145,7 @@ double ManualMoves::jog_distance(int axis, int sign) const
     double wanted = c->units;
     if (t == QLatin1String("User")) {
         const std::optional<double> mm = parse_number(user_distance);
-        wanted = mm && *mm > 0 ? *mm * kUnitsPerMm : 0;
+        wanted = mm && *mm > 0 ? *mm * kModelUnitsPerMm : 0;
     } else if (endless) {
         wanted = 1.5 * machine.max_travel_units;
     }
@@ -319,7 +318,7 @@ void workpiece_zero_from_offset(MachineState& m, ParamTexts& texts)
 {
     for (size_t a = 0; a < 3; ++a) {
         m.workpiece_zero[a] = m.file_unit_factor * m.zero_point[a] * m.axis_scale[a] - m.drawing_offset[a];
-        texts.coord_texts[0][a] = text_dblformat(number_qtext(m.workpiece_zero[a] / kUnitsPerMm));
+        texts.coord_texts[0][a] = text_dblformat(number_qtext(m.workpiece_zero[a] / kModelUnitsPerMm));
     }
 }
 
@@ -369,7 +368,7 @@ bool ManualMoves::set_park()
     for (size_t a = 0; a < 3; ++a) {
         machine.park_position[a] = link.machine_position[a];
         params.param_texts.coord_texts[1][a] =
-            format_position_text(number_qtext(link.machine_position[a] / kUnitsPerMm));
+            format_position_text(number_qtext(link.machine_position[a] / kModelUnitsPerMm));
     }
     if (follow_up)
         follow_up->show_park_position();

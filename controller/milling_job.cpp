@@ -29,26 +29,6 @@ QString two_digits(int64_t v)
 
 } // namespace
 
-ToolChangeMode tool_change_of(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t == QStringLiteral("ja"))
-        return ToolChangeMode::Ask;
-    if (t == QStringLiteral("ja, an Parkposition"))
-        return ToolChangeMode::AskAtPark;
-    return ToolChangeMode::None;
-}
-
-JobEndPosition end_position_of(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t == QStringLiteral("Parkposition"))
-        return JobEndPosition::Park;
-    if (t == QStringLiteral("Nullpunkt"))
-        return JobEndPosition::Zero;
-    return JobEndPosition::Stay;
-}
-
 QString job_time_of(double ms)
 {
     const double s = std::nearbyint(ms / 1000.0); // the default rounding mode: halves to even

@@ -14,22 +14,13 @@
 #include "controller/fraes_state.h"
 #include "controller/machine_path.h"
 #include "controller/motion_planner.h"
+#include "params/job_choices.h"
 #include "params/machine_state.h"
 #include "params/param_texts.h"
 
 namespace korvida {
 
 class ChangeHub;
-
-// "Werkzeugwechsel" of the parameters.
-enum class ToolChangeMode { None, Ask, AskAtPark };
-// "Position nach Jobende".
-enum class JobEndPosition { Stay, Park, Zero };
-
-// The parameter texts of both ("nein", "ja", "ja, an Parkposition";
-// "stehen bleiben", "Parkposition", "Nullpunkt"); any other text is the first.
-ToolChangeMode tool_change_of(const QString& text);
-JobEndPosition end_position_of(const QString& text);
 
 // Macro columns the run uses.
 enum JobMacro : int {

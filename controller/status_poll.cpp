@@ -2,6 +2,7 @@
 #include "controller/status_poll.h"
 
 #include "controller/command_catalogue.h"
+#include "model/units.h"
 #include "platform/number_text.h"
 #include "platform/numeric.h"
 
@@ -9,11 +10,9 @@ namespace korvida {
 
 namespace {
 
-constexpr double kUnitsPerMm = 40000.0;
-
 QString mm_text(double units)
 {
-    return format_position_text(number_qtext(units / kUnitsPerMm)) + QStringLiteral("mm");
+    return format_position_text(number_qtext(units / kModelUnitsPerMm)) + QStringLiteral("mm");
 }
 
 QString two_digits(int32_t v)

@@ -14,6 +14,7 @@
 #include "machine/fraes_manual.h"
 #include "machine/fraes_window.h"
 #include "machine/job_options_page.h"
+#include "params/job_choices.h"
 #include "platform/private_profile.h"
 #include "program/program.h"
 #include "state/options.h"
@@ -136,9 +137,8 @@ void Fraes::message(const QString& text)
 JobSettings Fraes::job_settings() const
 {
     JobSettings s;
-    const Table2<QString, 8, 3>& coord = program_.params.param_texts.coord_texts;
-    s.tool_change = tool_change_of(coord[6][2]);
-    s.end_position = end_position_of(coord[6][1]);
+    s.tool_change = stored_tool_change(program_.params.param_texts);
+    s.end_position = stored_end_position(program_.params.param_texts);
     s.lead_arcs = job_option_checks[0]->isChecked();
     s.drill_approach = job_option_checks[1]->isChecked();
     s.chip_breaking = job_option_checks[2]->isChecked();

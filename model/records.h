@@ -5,11 +5,10 @@
 
 #include <cstdint>
 
+#include "model/units.h"
 #include "platform/flags.h"
 
 namespace korvida {
-
-inline constexpr int32_t kModelUnitsPerMm = 40000;
 
 struct IntPoint {
     int32_t x = 0;

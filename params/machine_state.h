@@ -26,6 +26,8 @@ struct ToolEntry {
     double step_down = 0;     // units
     int32_t passes = 0;       // "Anzahl"
     double diameter = 0;      // units
+
+    friend bool operator==(const ToolEntry&, const ToolEntry&) = default;
 };
 
 // One 8-bit I/O port of the controller, pins 0..7.
@@ -48,6 +50,8 @@ struct PortConfig {
     QString output_scale_unit; // 8 characters
     bool output_scale_manual = false;
     bool output_scale_shown = false;
+
+    friend bool operator==(const PortConfig&, const PortConfig&) = default;
 };
 
 // The page "Bahnplanung".
@@ -145,6 +149,8 @@ struct MachineState {
 
     double ref_x(int r) const { return ref_points[static_cast<std::size_t>(r)]; }
     double ref_y(int r) const { return ref_points[static_cast<std::size_t>(r + 4)]; }
+
+    friend bool operator==(const MachineState&, const MachineState&) = default;
 };
 
 // Start values of the axis geometry: scale 1, drawing unit 1, 1600 steps per

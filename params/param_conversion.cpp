@@ -1,12 +1,15 @@
 // The parameter conversion.
 #include "params/param_conversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "model/drawing.h"
+#include "model/units.h"
 #include "params/param_pages.h"
 #include "params/setup_commands.h"
 #include "params/zero_point.h"
@@ -18,8 +21,6 @@
 namespace korvida {
 
 namespace {
-
-constexpr double kModelUnitsPerMm = 40000.0;
 
 // Reads the dialog's fields; the first failure is kept with its field's name.
 class Reader {
@@ -84,6 +85,45 @@ bool is_one(const CheckControl& c)
     return c.value == 1;
 }
 
+// The rows the table converts in `step`, element by element.
+void convert_step(Reader& r, const ParamDialogModel& d, MachineState& m, Step step)
+{
+    auto& model = const_cast<ParamDialogModel&>(d); // only read
+    std::vector<const ParamControl*> rows;
+    size_t elements = 0;
+    for (const ParamPageTable& page : param_page_tables())
+        for (const ParamControl& row : page.controls)
+            if (row.state.step == step) {
+                rows.push_back(&row);
+                elements = std::max(elements, row.controls(model).texts.size());
+            }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ParamControl* a, const ParamControl* b) { return a->state.turn < b->state.turn; });
+    for (size_t k = 0; k < elements; ++k)
+        for (const ParamControl* row : rows) {
+            const ControlGroup g = row->controls(model);
+            if (k >= g.texts.size())
+                continue;
+            const TextControl& c = g.texts[k];
+            const size_t e = g.first + k;
+            const StateValue& v = row->state;
+            switch (v.unit) {
+            case Unit::Number:
+                *v.number_at(m, e) = r.number(c);
+                break;
+            case Unit::Millimetres:
+                *v.number_at(m, e) = r.number(c) * kModelUnitsPerMm;
+                break;
+            case Unit::Units:
+                *v.whole_at(m, e) = r.units(c);
+                break;
+            case Unit::Whole16:
+                *v.whole_at(m, e) = r.whole(c, 16);
+                break;
+            }
+        }
+}
+
 void convert_tools(Reader& r, const ParamDialogModel& d, MachineState& m)
 {
     for (size_t i = 0; i < 10; ++i) {
@@ -91,32 +131,19 @@ void convert_tools(Reader& r, const ParamDialogModel& d, MachineState& m)
         t.name = d.tool_names[i].text;
         t.colour = d.tool_colours[i];
         t.active = static_cast<uint8_t>(d.tool_active[i].value);
-        t.plunge_speed = r.number(d.plunge_speeds[i]) * kModelUnitsPerMm;
-        t.feed_speed = r.number(d.feed_speeds[i]) * kModelUnitsPerMm;
-        t.retract_speed = r.number(d.retract_speeds[i]) * kModelUnitsPerMm;
-        t.first_depth = r.number(d.first_depths[i]) * kModelUnitsPerMm;
-        t.step_down = r.number(d.step_downs[i]) * kModelUnitsPerMm;
-        t.diameter = r.number(d.tool_diameters[i]) * kModelUnitsPerMm;
-        t.passes = r.whole(d.pass_counts[i], 16);
     }
+    convert_step(r, d, m, Step::Tools);
 }
 
 void convert_axes(Reader& r, const ParamDialogModel& d, MachineState& m)
 {
-    for (size_t a = 0; a < 3; ++a)
-        m.axis_scale[a] = r.number(d.axis_scale[a]);
-    m.safety_height = r.units(d.safety_height);
-    m.chipbreak_retract = r.units(d.chipbreak_retract);
+    convert_step(r, d, m, Step::AxisScale);
+    convert_step(r, d, m, Step::Heights);
 
     const double rx = r.number(d.rapid_speeds[0]), ry = r.number(d.rapid_speeds[1]);
     m.rapid_speed[0] = (ry < rx ? ry : rx) * kModelUnitsPerMm;
     m.rapid_speed[1] = r.number(d.rapid_speeds[2]) * kModelUnitsPerMm;
-    for (size_t a = 0; a < 3; ++a) {
-        m.manual_speed[0][a] = r.number(d.manual_fast_speeds[a]) * kModelUnitsPerMm;
-        m.manual_speed[1][a] = r.number(d.manual_slow_speeds[a]) * kModelUnitsPerMm;
-        m.ref_speed[0][a] = r.number(d.reference_speeds_1[a]) * kModelUnitsPerMm;
-        m.ref_speed[1][a] = r.number(d.reference_speeds_2[a]) * kModelUnitsPerMm;
-    }
+    convert_step(r, d, m, Step::Speeds);
 
     // Steps per revolution and mm per revolution must both be above 0: the
     // steps per unit divide here and in every length of the machine area.
@@ -165,10 +192,7 @@ void convert_placement(Reader& r, const ParamDialogModel& d, const DrawingExtent
     else if (zero == QLatin1String("Koordinaten Ursprung"))
         set_zero(0, 0, 0);
 
-    for (size_t a = 0; a < 3; ++a) {
-        m.workpiece_zero[a] = r.number(d.workpiece_zero[a]) * kModelUnitsPerMm;
-        m.park_position[a] = r.number(d.park_position[a]) * kModelUnitsPerMm;
-    }
+    convert_step(r, d, m, Step::Positions);
 }
 
 // "COM<n>" gives n; any other name is a port of this system, kept as typed.
@@ -364,28 +388,6 @@ QString job_refused_message()
 {
     return QStringLiteral("Während ein Job läuft, können Schritte, Geschwindigkeiten, Schalter und "
                           "Nullpunkt nicht geändert werden - die Parameter wurden nicht übernommen!");
-}
-
-bool job_values_differ(const MachineState& a, const MachineState& b)
-{
-    if (a.steps_per_unit != b.steps_per_unit || a.direction_flags != b.direction_flags ||
-        a.backlash_steps != b.backlash_steps || a.rapid_speed != b.rapid_speed || a.manual_speed != b.manual_speed ||
-        a.ref_speed != b.ref_speed || a.machine_area != b.machine_area || !(a.path_planning == b.path_planning) ||
-        !(a.limit_switch_config == b.limit_switch_config) || a.signal_config.monitored != b.signal_config.monitored ||
-        a.signal_config.active_high != b.signal_config.active_high || a.axis_scale != b.axis_scale ||
-        a.file_unit_factor != b.file_unit_factor || a.drawing_offset != b.drawing_offset ||
-        a.zero_point != b.zero_point || a.safety_height != b.safety_height ||
-        a.chipbreak_retract != b.chipbreak_retract)
-        return true;
-    for (size_t i = 0; i < 10; ++i) {
-        const ToolEntry& x = a.tool_table[i];
-        const ToolEntry& y = b.tool_table[i];
-        if (x.plunge_speed != y.plunge_speed || x.feed_speed != y.feed_speed || x.retract_speed != y.retract_speed ||
-            x.first_depth != y.first_depth || x.step_down != y.step_down || x.passes != y.passes ||
-            x.diameter != y.diameter)
-            return true;
-    }
-    return false;
 }
 
 ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageTexts& io, MachineState& machine,

@@ -87,11 +87,6 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
 // program's fixed messages.
 QString job_refused_message();
 
-// Whether two machine states differ in a value that a running job uses:
-// steps, directions, backlash, speeds, switch triggers, path planning, the
-// machine area and the drawing's placement, and the tools' speeds and depths.
-bool job_values_differ(const MachineState& a, const MachineState& b);
-
 // "Maßeinheit in Datei" as units per drawing unit; 0 for an unknown text.
 double file_unit_factor_of(const QString& text);
 

@@ -88,6 +88,79 @@ ControlGroup one(M& m)
 
 using S = Stored;
 
+// --- A row's value in the machine state.
+using MS = MachineState;
+
+template <auto Member>
+bool same_value(const MS& a, const MS& b)
+{
+    return a.*Member == b.*Member;
+}
+template <auto Member, auto Part>
+bool same_part(const MS& a, const MS& b)
+{
+    return (a.*Member).*Part == (b.*Member).*Part;
+}
+// Over the ten tools; the table's eleventh entry stays empty.
+template <auto Field>
+bool same_tool_value(const MS& a, const MS& b)
+{
+    for (size_t i = 0; i < 10; ++i)
+        if (!(a.tool_table[i].*Field == b.tool_table[i].*Field))
+            return false;
+    return true;
+}
+
+// A value a running job reads, converted by the conversion's own code.
+template <auto Member>
+constexpr StateValue job_reads()
+{
+    return {.same = same_value<Member>, .job = true};
+}
+template <auto Member, auto Part>
+constexpr StateValue job_reads_part()
+{
+    return {.same = same_part<Member, Part>, .job = true};
+}
+
+// The places of element e.
+template <auto Member>
+double* element_of(MS& m, size_t e)
+{
+    return &(m.*Member)[e];
+}
+template <auto Member, size_t K>
+double* element_of_row(MS& m, size_t e)
+{
+    return &(m.*Member)[K][e];
+}
+template <auto Member>
+int32_t* whole_of(MS& m, size_t)
+{
+    return &(m.*Member);
+}
+template <auto Field>
+double* tool_number_of(MS& m, size_t e)
+{
+    return &(m.tool_table[e].*Field);
+}
+template <auto Field>
+int32_t* tool_whole_of(MS& m, size_t e)
+{
+    return &(m.tool_table[e].*Field);
+}
+
+// A tool's value in mm, read by a running job.
+template <auto Field>
+constexpr StateValue tool_mm(uint8_t turn = 0)
+{
+    return {.step = Step::Tools,
+            .unit = Unit::Millimetres,
+            .turn = turn,
+            .number_at = tool_number_of<Field>,
+            .same = same_tool_value<Field>,
+            .job = true};
+}
 // --- "Werkzeuge": the columns of the tool table, left to right.
 const ParamControl kTools[] = {
     {.old_id = "Text1",
@@ -108,49 +181,61 @@ const ParamControl kTools[] = {
      .naming = Naming::Tool,
      .rule = &RULE_SPEED_TOOL,
      .initial = "1,00",
-     .stored = {S::ToolText, 0, 8}},
+     .stored = {S::ToolText, 0, 8},
+     .state = tool_mm<&ToolEntry::diameter>(1)},
     {.old_id = "Text2",
      .controls = all<&M::plunge_speeds>,
      .caption = "Einstechen",
      .naming = Naming::Tool,
      .rule = &RULE_SPEED_TOOL,
      .initial = "1,00",
-     .stored = {S::ToolText, 0, 1}},
+     .stored = {S::ToolText, 0, 1},
+     .state = tool_mm<&ToolEntry::plunge_speed>()},
     {.old_id = "Text3",
      .controls = all<&M::feed_speeds>,
      .caption = "Vorschub",
      .naming = Naming::Tool,
      .rule = &RULE_SPEED_TOOL,
      .initial = "1,00",
-     .stored = {S::ToolText, 0, 2}},
+     .stored = {S::ToolText, 0, 2},
+     .state = tool_mm<&ToolEntry::feed_speed>()},
     {.old_id = "Text4",
      .controls = all<&M::retract_speeds>,
      .caption = "Ausziehen",
      .naming = Naming::Tool,
      .rule = &RULE_SPEED_TOOL,
      .initial = "5,00",
-     .stored = {S::ToolText, 0, 3}},
+     .stored = {S::ToolText, 0, 3},
+     .state = tool_mm<&ToolEntry::retract_speed>()},
     {.old_id = "Text5",
      .controls = all<&M::first_depths>,
      .caption = "1.Tiefe",
      .naming = Naming::Tool,
      .rule = &RULE_DEPTH,
      .initial = "0,00",
-     .stored = {S::ToolText, 0, 4}},
+     .stored = {S::ToolText, 0, 4},
+     .state = tool_mm<&ToolEntry::first_depth>()},
     {.old_id = "Text6",
      .controls = all<&M::step_downs>,
      .caption = "Zustellung",
      .naming = Naming::Tool,
      .rule = &RULE_DEPTH,
      .initial = "0,00",
-     .stored = {S::ToolText, 0, 5}},
+     .stored = {S::ToolText, 0, 5},
+     .state = tool_mm<&ToolEntry::step_down>()},
     {.old_id = "Text7",
      .controls = all<&M::pass_counts>,
      .caption = "Anzahl",
      .naming = Naming::Tool,
      .rule = &RULE_PASSES,
      .initial = "0",
-     .stored = {S::ToolText, 0, 6}},
+     .stored = {S::ToolText, 0, 6},
+     .state = {.step = Step::Tools,
+               .unit = Unit::Whole16,
+               .turn = 2,
+               .whole_at = tool_whole_of<&ToolEntry::passes>,
+               .same = same_tool_value<&ToolEntry::passes>,
+               .job = true}},
     {.old_id = "Label1",
      .controls = all<&M::total_depths>,
      .caption = "Tiefe gesamt",
@@ -167,7 +252,8 @@ const ParamControl kMachine[] = {
      .rule = &RULE_RESOLUTION,
      .initial = "1600",
      .stored = {S::AxisText, 0},
-     .unit = "Schritte/Umdrehung"},
+     .unit = "Schritte/Umdrehung",
+     .state = job_reads<&MS::steps_per_unit>()},
     {.old_id = "Text9",
      .controls = all<&M::travel_per_revolution>,
      .caption = "Weg pro Umdrehung",
@@ -175,7 +261,8 @@ const ParamControl kMachine[] = {
      .rule = &RULE_TRAVEL,
      .initial = "3,000",
      .stored = {S::AxisText, 1},
-     .unit = "mm"},
+     .unit = "mm",
+     .state = job_reads<&MS::steps_per_unit>()},
     {.old_id = "Text24",
      .controls = all<&M::backlash>,
      .caption = "Umkehrspiel",
@@ -183,7 +270,8 @@ const ParamControl kMachine[] = {
      .rule = &RULE_TRAVEL,
      .initial = "0,010",
      .stored = {S::AxisText, 3},
-     .unit = "mm"},
+     .unit = "mm",
+     .state = job_reads<&MS::backlash_steps>()},
     {.old_id = "Text10",
      .controls = all<&M::max_speeds>,
      .caption = "Maximale Geschwindigkeit",
@@ -196,7 +284,8 @@ const ParamControl kMachine[] = {
      .controls = all<&M::invert_direction>,
      .caption = "Fahrtrichtung invertieren",
      .initial = "0",
-     .stored = {S::AxisInvert}},
+     .stored = {S::AxisInvert},
+     .state = job_reads<&MS::direction_flags>()},
     {.old_id = "Text36",
      .controls = all<&M::autark_acceleration>,
      .caption = "Beschleunigung AUTARK",
@@ -215,7 +304,8 @@ const ParamControl kSpeeds[] = {
      .rule = &RULE_SPEED_ENTER,
      .initial = "30,00",
      .stored = {S::SpeedText, 0},
-     .unit = "mm/s"},
+     .unit = "mm/s",
+     .state = job_reads<&MS::rapid_speed>()},
     {.old_id = "Text12",
      .controls = all<&M::manual_fast_speeds>,
      .caption = "Manuell schnell",
@@ -223,7 +313,12 @@ const ParamControl kSpeeds[] = {
      .rule = &RULE_SPEED_ENTER,
      .initial = "25,00",
      .stored = {S::SpeedText, 1},
-     .unit = "mm/s"},
+     .unit = "mm/s",
+     .state = {.step = Step::Speeds,
+               .unit = Unit::Millimetres,
+               .number_at = element_of_row<&MS::manual_speed, 0>,
+               .same = same_value<&MS::manual_speed>,
+               .job = true}},
     {.old_id = "Text13",
      .controls = all<&M::manual_slow_speeds>,
      .caption = "Manuell langsam",
@@ -231,7 +326,12 @@ const ParamControl kSpeeds[] = {
      .rule = &RULE_SPEED_ENTER,
      .initial = "10,00",
      .stored = {S::SpeedText, 2},
-     .unit = "mm/s"},
+     .unit = "mm/s",
+     .state = {.step = Step::Speeds,
+               .unit = Unit::Millimetres,
+               .number_at = element_of_row<&MS::manual_speed, 1>,
+               .same = same_value<&MS::manual_speed>,
+               .job = true}},
     {.old_id = "Text20",
      .controls = all<&M::reference_speeds_1>,
      .caption = "Referenz 1",
@@ -239,7 +339,12 @@ const ParamControl kSpeeds[] = {
      .rule = &RULE_SPEED_REF,
      .initial = "10,00",
      .stored = {S::SpeedText, 3},
-     .unit = "mm/s"},
+     .unit = "mm/s",
+     .state = {.step = Step::Speeds,
+               .unit = Unit::Millimetres,
+               .number_at = element_of_row<&MS::ref_speed, 0>,
+               .same = same_value<&MS::ref_speed>,
+               .job = true}},
     {.old_id = "Text21",
      .controls = all<&M::reference_speeds_2>,
      .caption = "Referenz 2",
@@ -247,7 +352,12 @@ const ParamControl kSpeeds[] = {
      .rule = &RULE_SPEED_REF,
      .initial = "2,00",
      .stored = {S::SpeedText, 4},
-     .unit = "mm/s"},
+     .unit = "mm/s",
+     .state = {.step = Step::Speeds,
+               .unit = Unit::Millimetres,
+               .number_at = element_of_row<&MS::ref_speed, 1>,
+               .same = same_value<&MS::ref_speed>,
+               .job = true}},
 };
 
 // --- "Koordinaten": the rows per axis, then the single values, then the
@@ -260,7 +370,8 @@ const ParamControl kCoordinates[] = {
      .rule = &RULE_AREA,
      .initial = "0,00",
      .stored = {S::CoordText, 4},
-     .unit = "mm"},
+     .unit = "mm",
+     .state = job_reads<&MS::machine_area>()},
     {.old_id = "Text23",
      .controls = all<&M::machine_area_to>,
      .caption = "bis",
@@ -269,7 +380,8 @@ const ParamControl kCoordinates[] = {
      .rule = &RULE_AREA,
      .initial = "1000,00|600,00|200,00",
      .stored = {S::CoordText, 5},
-     .unit = "mm"},
+     .unit = "mm",
+     .state = job_reads<&MS::machine_area>()},
     {.old_id = "Text14",
      .controls = all<&M::workpiece_zero>,
      .caption = "Werkstück-Nullpunkt in Maschinenkoordinaten",
@@ -278,7 +390,12 @@ const ParamControl kCoordinates[] = {
      .rule = &RULE_POSITION,
      .initial = "0,00",
      .stored = {S::CoordText, 0},
-     .unit = "mm"},
+     .unit = "mm",
+     .state = {.step = Step::Positions,
+               .unit = Unit::Millimetres,
+               .number_at = element_of<&MS::workpiece_zero>,
+               .same = same_value<&MS::drawing_offset>,
+               .job = true}},
     {.old_id = "Text15",
      .controls = all<&M::park_position>,
      .caption = "Parkposition in Maschinenkoordinaten",
@@ -287,14 +404,19 @@ const ParamControl kCoordinates[] = {
      .rule = &RULE_POSITION,
      .initial = "0,00",
      .stored = {S::CoordText, 1},
-     .unit = "mm"},
+     .unit = "mm",
+     .state = {.step = Step::Positions, .unit = Unit::Millimetres, .number_at = element_of<&MS::park_position>}},
     {.old_id = "Text16",
      .controls = all<&M::axis_scale>,
      .caption = "Skalierungsfaktor",
      .naming = Naming::Axis,
      .rule = &RULE_SCALE,
      .initial = "1,000",
-     .stored = {S::CoordText, 2}},
+     .stored = {S::CoordText, 2},
+     .state = {.step = Step::AxisScale,
+               .number_at = element_of<&MS::axis_scale>,
+               .same = same_value<&MS::axis_scale>,
+               .job = true}},
     {.old_id = "Text17(0)",
      .controls = all<&M::safety_height>,
      .caption = "Sicherheitsabstand",
@@ -302,7 +424,12 @@ const ParamControl kCoordinates[] = {
      .rule = &RULE_POSITION,
      .initial = "1,00",
      .stored = {S::CoordCell, 3, 0},
-     .unit = "mm"},
+     .unit = "mm",
+     .state = {.step = Step::Heights,
+               .unit = Unit::Units,
+               .whole_at = whole_of<&MS::safety_height>,
+               .same = same_value<&MS::safety_height>,
+               .job = true}},
     {.old_id = "Text17(1)",
      .controls = all<&M::chipbreak_retract>,
      .caption = "Strecke Ausziehen bei Spanbrechen",
@@ -310,17 +437,24 @@ const ParamControl kCoordinates[] = {
      .rule = &RULE_POSITION,
      .initial = "1,00",
      .stored = {S::CoordCell, 6, 0},
-     .unit = "mm"},
+     .unit = "mm",
+     .state = {.step = Step::Heights,
+               .unit = Unit::Units,
+               .whole_at = whole_of<&MS::chipbreak_retract>,
+               .same = same_value<&MS::chipbreak_retract>,
+               .job = true}},
     {.old_id = "Combo1",
      .controls = all<&M::file_unit>,
      .caption = "Maßeinheit in Datei",
      .initial = "1/10mm|1/40mm|1/100mm|1/1000mm|1mil|1/10mil|1/72inch",
-     .stored = {S::CoordCell, 3, 1}},
+     .stored = {S::CoordCell, 3, 1},
+     .state = job_reads<&MS::file_unit_factor>()},
     {.old_id = "Combo2",
      .controls = all<&M::file_zero_point>,
      .caption = "Nullpunkt in Datei",
      .initial = "Links oben|Links unten|Rechts oben|Rechts unten|Koordinaten Ursprung|Zentrum|User defined",
-     .stored = {S::CoordCell, 3, 2}},
+     .stored = {S::CoordCell, 3, 2},
+     .state = job_reads<&MS::zero_point>()},
     {.old_id = "Combo5",
      .controls = all<&M::position_after_job>,
      .caption = "Position nach Jobende",
@@ -530,25 +664,29 @@ const ParamControl kLimitSwitches[] = {
      .caption = "überwachen",
      .initial = "1|1|1|1|1|0",
      .stored = {S::LimitMonitor},
-     .place = {.frame = 1, .row = 1, .column = 3, .head = HeadAt::Above}},
+     .place = {.frame = 1, .row = 1, .column = 3, .head = HeadAt::Above},
+     .state = job_reads_part<&MS::limit_switch_config, &LimitSwitchConfig::monitored>()},
     {.old_id = "Combo4",
      .controls = all<&M::limit_polarity>,
      .caption = "wenn ausgelöst, ist PIN",
      .initial = "high|low",
      .stored = {S::LimitHigh},
-     .place = {.frame = 1, .row = 1, .column = 2, .head = HeadAt::Above}},
+     .place = {.frame = 1, .row = 1, .column = 2, .head = HeadAt::Above},
+     .state = job_reads_part<&MS::limit_switch_config, &LimitSwitchConfig::active_high>()},
     {.old_id = "Check6",
      .controls = all<&M::signal_monitored>,
      .caption = "überwachen",
      .initial = "1|1|0",
      .stored = {S::SignalMonitor},
-     .place = {.frame = 2, .row = 1, .column = 3, .head = HeadAt::Above}},
+     .place = {.frame = 2, .row = 1, .column = 3, .head = HeadAt::Above},
+     .state = job_reads_part<&MS::signal_config, &SignalConfig::monitored>()},
     {.old_id = "Combo9",
      .controls = all<&M::signal_polarity>,
      .caption = "wenn ausgelöst, ist PIN",
      .initial = "high|low",
      .stored = {S::SignalHigh},
-     .place = {.frame = 2, .row = 1, .column = 2, .head = HeadAt::Above}},
+     .place = {.frame = 2, .row = 1, .column = 2, .head = HeadAt::Above},
+     .state = job_reads_part<&MS::signal_config, &SignalConfig::active_high>()},
     {.old_id = "Text35",
      .controls = all<&M::signal_names>,
      .caption = "Bezeichnung",
@@ -603,14 +741,16 @@ const ParamControl kPlanning[] = {
      .initial = "50",
      .stored = {S::Planning},
      .unit = "in %  (0-99)",
-     .expert = true},
+     .expert = true,
+     .state = job_reads<&MS::path_planning>()},
     {.old_id = "Text25(1)",
      .controls = one<&M::path_planning, 1>,
      .caption = "V Start/Stopp",
      .naming = Naming::Plain,
      .rule = &RULE_PLAIN,
      .initial = "100",
-     .stored = {S::Planning}},
+     .stored = {S::Planning},
+     .state = job_reads<&MS::path_planning>()},
     {.old_id = "Text25(2)",
      .controls = one<&M::path_planning, 2>,
      .caption = "Segmente",
@@ -618,7 +758,8 @@ const ParamControl kPlanning[] = {
      .rule = &RULE_PLAIN,
      .initial = "3",
      .stored = {S::Planning},
-     .expert = true},
+     .expert = true,
+     .state = job_reads<&MS::path_planning>()},
     {.old_id = "Text25(3)",
      .controls = one<&M::path_planning, 3>,
      .caption = "Distanz",
@@ -626,7 +767,8 @@ const ParamControl kPlanning[] = {
      .rule = &RULE_PLAIN,
      .initial = "10",
      .stored = {S::Planning},
-     .unit = "in 1/400mm"},
+     .unit = "in 1/400mm",
+     .state = job_reads<&MS::path_planning>()},
     {.old_id = "Text25(4)",
      .controls = one<&M::path_planning, 4>,
      .caption = "Winkel",
@@ -634,14 +776,16 @@ const ParamControl kPlanning[] = {
      .rule = &RULE_PLAIN,
      .initial = "5",
      .stored = {S::Planning},
-     .expert = true},
+     .expert = true,
+     .state = job_reads<&MS::path_planning>()},
     {.old_id = "Text25(5)",
      .controls = one<&M::path_planning, 5>,
      .caption = "V konst",
      .naming = Naming::Plain,
      .rule = &RULE_PLAIN,
      .initial = "100",
-     .stored = {S::Planning}},
+     .stored = {S::Planning},
+     .state = job_reads<&MS::path_planning>()},
 };
 
 const ParamPageTable kPages[] = {
@@ -701,6 +845,23 @@ QString initial_value(const ParamControl& row, size_t e)
     const QStringList parts = QString::fromUtf8(row.initial).split(QLatin1Char('|'));
     const QString v = parts[static_cast<qsizetype>(std::min<size_t>(e, static_cast<size_t>(parts.size()) - 1))];
     return v.contains(QLatin1String("%1")) ? v.arg(e + 1) : v;
+}
+
+bool job_values_differ(const MachineState& a, const MachineState& b)
+{
+    for (const ParamPageTable& page : kPages)
+        for (const ParamControl& row : page.controls)
+            if (row.state.job && !row.state.same(a, b))
+                return true;
+    return false;
+}
+
+QString stored_choice(const ParamTexts& p, ListControl ParamDialogModel::*member)
+{
+    static const ParamDialogModel model;
+    const ParamControl* row = declaring_row(model, &(model.*member));
+    const QString* text = row ? stored_text(p, row->stored, 0) : nullptr;
+    return text ? *text : QString();
 }
 
 bool is_old_field_id(const QString& text)

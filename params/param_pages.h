@@ -9,6 +9,7 @@
 
 #include <span>
 
+#include "params/machine_state.h"
 #include "params/param_model.h"
 
 namespace korvida {
@@ -54,6 +55,46 @@ struct StoredSlot {
     Stored where = Stored::None;
     uint8_t item = 0; // up to kIoPageEntries
     uint8_t column = 0;
+};
+
+// Where the conversion takes a row from the table. The steps go in this
+// order; the rows of one step element by element (tool by tool, axis by
+// axis), by their turn, then in table order. The first value that does not
+// convert is the one reported, so this order is kept as it always was. Rows
+// of `Own` are converted by the conversion's own code (values made of
+// several rows, lists, checks), or are no machine value.
+enum class Step : uint8_t {
+    Own,
+    Tools,     // the tools' speeds, depths, diameter and passes
+    AxisScale, // "Skalierungsfaktor"
+    Heights,   // "Sicherheitsabstand", "Strecke Ausziehen bei Spanbrechen"
+    Speeds,    // manual and reference speeds
+    Positions, // workpiece zero and park position
+};
+
+// How a row's text becomes its value.
+enum class Unit : uint8_t {
+    Number,      // the number as typed
+    Millimetres, // mm (mm/s) into units (units/s)
+    Units,       // mm into a 32-bit whole number of units
+    Whole16,     // a 16-bit whole number
+};
+
+// A row's value in the machine state: where it goes, how it converts, and
+// whether a running job reads it.
+struct StateValue {
+    Step step = Step::Own;
+    Unit unit = Unit::Number;
+    uint8_t turn = 0;                                        // within its step, for each element
+    double* (*number_at)(MachineState&, size_t e) = nullptr; // element e's place: Number, Millimetres
+    int32_t* (*whole_at)(MachineState&, size_t e) = nullptr; // element e's place: Units, Whole16
+    // Whether two states hold the same value as the job reads it: the value
+    // itself, or what the conversion makes of it (the steps per unit of the
+    // resolution, the drawing offset of the workpiece zero).
+    bool (*same)(const MachineState&, const MachineState&) = nullptr;
+    // A running job reads the value: a conversion that would change it is
+    // refused while the job runs.
+    bool job = false;
 };
 
 // How a failed conversion names element e of a text row.
@@ -138,6 +179,7 @@ struct ParamControl {
     int max_length = 0;         // text fields; 0 any length
     bool expert = false;        // shown in red: for experienced users only
     GridPlace place = {};       // pages laid out as frames of grids
+    StateValue state = {};      // the row's value in the machine state
 };
 
 // The order in which Tab walks a page's text fields.
@@ -172,6 +214,14 @@ QString caption_of(const ParamDialogModel& m, const void* control);
 
 // A row's start value for element e (see ParamControl::initial).
 QString initial_value(const ParamControl& row, size_t e);
+
+// Whether two machine states differ in a value that a running job reads:
+// a row's value marked `job` in the tables.
+bool job_values_differ(const MachineState& a, const MachineState& b);
+
+// The stored text of a single list box (a setting such as "Werkzeugwechsel"),
+// at the place its row names; empty for a member no row stores as text.
+QString stored_choice(const ParamTexts& p, ListControl ParamDialogModel::*member);
 
 // Whether the text (blanks around it aside) is the old layout's id of a text
 // field the tables declare: what earlier built-in parameter files carried as

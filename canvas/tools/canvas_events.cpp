@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "model/units.h"
 #include "platform/number_text.h"
 #include "platform/numeric.h"
 
@@ -15,8 +16,7 @@ namespace {
 
 constexpr int kClickSlack = 5;   // pixels between press and release that still make a click
 constexpr int kLabelOffset = 15; // pixels from the cursor to its labels
-constexpr double kUnitsPerMm = 40000.0;
-constexpr int kDrawButton = 13; // the CAD toolbar's drawing button
+constexpr int kDrawButton = 13;  // the CAD toolbar's drawing button
 
 int code(const CanvasEvents& ev)
 {
@@ -219,7 +219,7 @@ bool press_belongs_to_tool(int c)
 double to_mm(double v, double zero, double unit_factor, double axis_scale)
 {
     // + 0.0 keeps a negative zero out of the text.
-    return round_decimals((v - zero) * unit_factor * axis_scale / kUnitsPerMm, 2) + 0.0;
+    return round_decimals((v - zero) * unit_factor * axis_scale / kModelUnitsPerMm, 2) + 0.0;
 }
 
 } // namespace
@@ -326,7 +326,8 @@ void CanvasEvents::coordinate_pick(double x, double y)
     auto text = [&](double v, int axis) {
         const auto a = static_cast<size_t>(axis);
         return number_qtext(
-            round_decimals((v - mi.zero_point[a]) * mi.file_unit_factor * mi.axis_scale[a] / kUnitsPerMm, 3) + 0.0);
+            round_decimals((v - mi.zero_point[a]) * mi.file_unit_factor * mi.axis_scale[a] / kModelUnitsPerMm, 3) +
+            0.0);
     };
     port_.set_coordinate_fields(text(p.x, 0), text(p.y, 1));
 }
@@ -467,7 +468,7 @@ void CanvasEvents::pick_relative_point(const CanvasMouse& m)
     const MachineInputs& mi = cv_.env.machine;
     auto text = [&](int32_t v, size_t axis) {
         // + 0.0 keeps a negative zero out of the text.
-        return number_qtext(round_decimals((v - mi.zero_point[axis]) / kUnitsPerMm, 2) + 0.0);
+        return number_qtext(round_decimals((v - mi.zero_point[axis]) / kModelUnitsPerMm, 2) + 0.0);
     };
     port_.set_relative_point_fields(text(e.relative_point.x, 0), text(e.relative_point.y, 1));
     port_.draw_relative_point_mark(false);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <vector>
 
 #include "model/drawing.h"
 #include "params/param_conversion.h"
@@ -183,7 +184,7 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
         ASSERT_EQ(rig.user.messages.size(), 1u);
         EXPECT_TRUE(rig.user.messages[0].text.contains(QString::fromUtf8(c.named)))
             << rig.user.messages[0].text.toStdString();
-        EXPECT_FALSE(job_values_differ(before, rig.machine));
+        EXPECT_TRUE(rig.machine == before);
         EXPECT_EQ(rig.machine.tool_table[0].name, QStringLiteral("Werkzeug 1"));
         EXPECT_NE(rig.layers.tool_colors[0], 0x123456u);
         EXPECT_TRUE(rig.queue.messages.empty());
@@ -269,9 +270,7 @@ TEST(ParamConversion, RadiusCompensationFailuresAreReported)
     EXPECT_EQ(rig.user.redraw_requests, 1);
 
     rig.user.messages.clear();
-    links.rule = [&](int32_t slot) {
-        drawing.object_table[static_cast<size_t>(slot)].radius_comp = COMP_NONE;
-    };
+    links.rule = [&](int32_t slot) { drawing.object_table[static_cast<size_t>(slot)].radius_comp = COMP_NONE; };
     ASSERT_TRUE(rig.dialog.process_param().applied());
     ASSERT_EQ(rig.user.messages.size(), 1u);
     EXPECT_EQ(rig.user.messages[0].text,
@@ -283,4 +282,43 @@ TEST(ParamConversion, RadiusCompensationFailuresAreReported)
     ASSERT_TRUE(rig.dialog.process_param().applied());
     EXPECT_TRUE(rig.user.messages.empty());
     EXPECT_EQ(rig.user.redraw_requests, 2);
+}
+
+// With several bad values the first in the conversion's order is reported:
+// tool by tool (each tool's speeds and depths, then its diameter and
+// passes), the scale, the heights, the speeds axis by axis, the positions
+// axis by axis. The steps of the page tables keep that order.
+TEST_F(Started, OfSeveralBadValuesTheFirstInConversionOrderIsNamed)
+{
+    struct Case {
+        std::vector<TextControl*> bad;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{&m().tool_diameters[0], &m().plunge_speeds[0]}, "Werkzeug 1: Einstechen"},
+        {{&m().pass_counts[0], &m().step_downs[0]}, "Werkzeug 1: Zustellung"},
+        {{&m().tool_diameters[0], &m().pass_counts[0]}, "Werkzeug 1: Durchmesser"},
+        {{&m().plunge_speeds[1], &m().pass_counts[0]}, "Werkzeug 1: Anzahl"},
+        {{&m().safety_height, &m().axis_scale[2]}, "Skalierungsfaktor Z"},
+        {{&m().chipbreak_retract, &m().safety_height}, "Sicherheitsabstand"},
+        {{&m().manual_fast_speeds[1], &m().reference_speeds_2[0]}, "Referenz 2 X"},
+        {{&m().manual_fast_speeds[0], &m().rapid_speeds[2]}, "Eilgeschwindigkeit Z"},
+        {{&m().workpiece_zero[1], &m().park_position[0]}, "Parkposition X"},
+        {{&m().park_position[2], &m().backlash[0]}, "Parkposition Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::vector<QString> old;
+        for (TextControl* f : c.bad) {
+            old.push_back(f->text);
+            f->text = QStringLiteral("x"); // past the field's own check, as a parameter file brings it
+        }
+        rig.user.messages.clear();
+        EXPECT_EQ(rig.dialog.process_param().result, ConversionResult::Invalid);
+        ASSERT_EQ(rig.user.messages.size(), 1u);
+        EXPECT_TRUE(rig.user.messages[0].text.contains(QStringLiteral("in \"%1\"").arg(QString::fromUtf8(c.named))))
+            << rig.user.messages[0].text.toStdString();
+        for (size_t k = 0; k < c.bad.size(); ++k)
+            c.bad[k]->text = old[k];
+    }
 }

@@ -11,6 +11,7 @@
 #include "controller/job_link.h"
 #include "controller/milling_connection.h"
 #include "params/default_params.h"
+#include "params/job_choices.h"
 #include "params/macro_table.h"
 #include "params/param_block.h"
 #include "params/param_conversion.h"
@@ -107,8 +108,8 @@ int job(const Args& in)
     // window takes them; without one every tool is asked for.
     job.settings.tool_change = ToolChangeMode::Ask;
     if (!params_path.empty()) {
-        job.settings.tool_change = tool_change_of(params.param_texts.coord_texts[6][2]);
-        job.settings.end_position = end_position_of(params.param_texts.coord_texts[6][1]);
+        job.settings.tool_change = stored_tool_change(params.param_texts);
+        job.settings.end_position = stored_end_position(params.param_texts);
     }
     for (int32_t k = 0; k <= content.model.last_object_index; ++k)
         if (content.model.object_at(k).kind == KIND_DINISO)
