@@ -1,8 +1,9 @@
 // The canvas tools as the command layer holds them: one object per tool over
 // a command context, the tool stack over the editor's `edit_mode`, and the
 // host through which the tools reach the canvas, the undo ring and the
-// cursor. Cheap to build: the canvas keys build one per event. The canvas'
-// mouse handlers and their mode chains are CanvasEvents
+// cursor. Cheap to build: the canvas keys build one per event. The drawing
+// tools, the grips and the picks are the canvas' own, built from the tool
+// table (canvas/tools/tool_table.h) and asked by its mouse handlers
 // (canvas/tools/canvas_events.h).
 #pragma once
 

@@ -1,9 +1,10 @@
 // The command modes and their clean-up steps.
 #include "editor/command_modes.h"
 
-#include "editor/canvas_tools.h"
 #include <optional>
 
+#include "canvas/tools/tool_table.h"
+#include "editor/canvas_tools.h"
 #include "editor/enable_state.h"
 
 namespace korvida {
@@ -418,18 +419,11 @@ void end_modes_for_new_drawing(CommandContext& c)
 
 namespace {
 
-struct DrawToolRow {
-    EditMode edit_mode;
-    std::optional<InputBar> tool_choice; // the bar whose tool box is filled
-};
-
-// Tool k of the flyout at index k - 1.
-const DrawToolRow DRAW_TOOLS[9] = {
-    {EditMode::CircleCentre, InputBar::Circle},  {EditMode::ArcCentre, InputBar::Circle},
-    {EditMode::TwoPointFirst, InputBar::Circle}, {EditMode::TangentArcSegment, InputBar::Circle},
-    {EditMode::LineFirst, InputBar::Line},       {EditMode::PolylineFirst, std::nullopt},
-    {EditMode::RectFirst, InputBar::Rectangle},  {EditMode::DrillPoint, InputBar::Drill},
-    {EditMode::TextBox, std::nullopt},
+// The bar whose tool box the flyout's tool k fills, at index k - 1; the
+// stage it starts is the tool table's (canvas/tools/tool_table.h).
+const std::optional<InputBar> DRAW_TOOL_BARS[9] = {
+    InputBar::Circle, InputBar::Circle,    InputBar::Circle, InputBar::Circle, InputBar::Line,
+    std::nullopt,     InputBar::Rectangle, InputBar::Drill,  std::nullopt,
 };
 
 } // namespace
@@ -462,16 +456,17 @@ void enter_draw_mode(CommandContext& c)
         const bool chosen = c.toolbars.draw_tools.pressed(k) || c.toolbars.cad.image(13) == kDrawToolImageBase + k;
         if (!chosen)
             continue;
-        const DrawToolRow& row = DRAW_TOOLS[k - 1];
+        const std::optional<InputBar>& tool_choice = DRAW_TOOL_BARS[k - 1];
         if (k == 6)
             c.editor.edit_points_last = 0;
         if (k == 7 && c.form.rect_reference_corner < 0)
             c.form.rect_reference_corner = 0;
-        if (row.tool_choice)
-            c.bars().fill_tool_choice(*row.tool_choice, static_cast<int>(c.layers.draw_tool));
+        if (tool_choice)
+            c.bars().fill_tool_choice(*tool_choice, static_cast<int>(c.layers.draw_tool));
         if (k == 8)
             hide_frames(c, {InputBar::Drill});
-        c.editor.edit_mode = row.edit_mode;
+        if (const std::optional<EditMode> start = draw_flyout_start(k))
+            c.editor.edit_mode = *start;
     }
 }
 

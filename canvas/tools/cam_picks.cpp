@@ -1,71 +1,70 @@
-// The CAM picks on the canvas: the start point of the current object (mode 4,
-// the change itself 5), the lead arc (8 pick the object, 9 shape the arc, 12
-// the right button turning it, 10 building it) and the zero and reference
-// points (20). The hover feedback and the commands are the port's; these
-// blocks keep the modes. The start point and the lead arcs are picked in the
-// top view only.
-#include <cmath>
+// The CAM picks' handlers.
+#include "canvas/tools/cam_picks.h"
 
-#include "canvas/tools/canvas_events.h"
+#include <cmath>
 
 namespace korvida {
 
-void CanvasEvents::cam_hover(const CanvasMouse& m)
+void CamPickTool::press(const PointerEvent& ev)
 {
-    switch (mode()) {
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::LeadArcShape && ev.right())
+        e.edit_mode = EditMode::LeadArcRightHeld;
+}
+
+void CamPickTool::move(const PointerEvent& ev)
+{
+    switch (env_.editor().edit_mode) {
     case EditMode::StartPoint:
-        port_.draw_marker(1, m.event.pixel);
+        env_.port.draw_marker(1, ev.pixel);
         break;
     case EditMode::LeadArcShape:
-        port_.draw_marker(4, m.event.pixel);
+        env_.port.draw_marker(4, ev.pixel);
         break;
     case EditMode::LeadArcRightHeld:
-        port_.draw_marker(6, m.event.pixel);
+        env_.port.draw_marker(6, ev.pixel);
         break;
     default:
         break;
     }
 }
 
-// After a redraw the preview follows the cursor again.
-void CanvasEvents::cam_preview(const CanvasMouse& m)
+// After a redraw the lead arc's preview follows the cursor again.
+void CamPickTool::redraw(const PointerEvent& at)
 {
-    port_.draw_marker(4, m.event.pixel);
+    const EditMode m = env_.editor().edit_mode;
+    if (m == EditMode::LeadArcShape || m == EditMode::LeadArcRightHeld)
+        env_.port.draw_marker(4, at.pixel);
 }
 
-// The point of the last move, not of the press, is set; the pick goes on.
-void CanvasEvents::reference_point_press(const CanvasMouse&)
+void CamPickTool::release(const PointerEvent& ev)
 {
-    port_.set_reference_point(cv_.snap_point(cv_.env.editor.mouse_pixel));
-}
-
-void CanvasEvents::cam_release(const CanvasMouse& m)
-{
-    EditorState& e = cv_.env.editor;
-    DrawingModel& d = cv_.env.drawing;
+    EditorState& e = env_.editor();
+    CanvasView& cv = env_.cv;
+    DrawingModel& d = cv.env.drawing;
     // The lead-arc picks point in the drawing's plane; in a side view (the
     // view may be switched during a pick) a click would mean the height, so
     // they wait for the top view. The start point has no ring there to take.
-    const bool side_view = cv_.view.view_plane != 0;
+    const bool side_view = cv.view.view_plane != 0;
     if (side_view && (e.edit_mode == EditMode::LeadArcPick || e.edit_mode == EditMode::LeadArcShape))
         return;
     switch (e.edit_mode) {
     case EditMode::StartPoint:
         // The hover of this release decides, as the ring shows it.
-        port_.draw_marker(1, m.event.pixel);
+        env_.port.draw_marker(1, ev.pixel);
         if (!e.vertex_hit || !d.is_live(d.current_object))
             return;
         e.edit_mode = EditMode::StartPointChanging;
-        port_.change_start_point(d.current_object, e.current_node);
+        env_.port.change_start_point(d.current_object, e.current_node);
         e.edit_mode = EditMode::StartPoint;
         // The old start mark goes; the next move rings afresh.
-        port_.redraw_canvas();
+        env_.port.redraw_canvas();
         return;
     case EditMode::LeadArcPick: {
         // The selected object whose anchor is nearest, wherever the click
         // was; the earlier one in the drawing order on a tie. With nothing
         // selected the pick waits.
-        const IntPoint p = cv_.snap_point(m.event.pixel);
+        const IntPoint p = env_.snap(ev.pixel);
         double best = 1e9;
         int32_t chosen = -1;
         for (int32_t k = 0; k <= d.last_object_index; ++k) {
@@ -84,20 +83,20 @@ void CanvasEvents::cam_release(const CanvasMouse& m)
             return;
         d.current_object = chosen;
         e.lead_arc_side_correction = 0.0;
-        port_.draw_marker(3, m.event.pixel);
+        env_.port.draw_marker(3, ev.pixel);
         e.edit_mode = EditMode::LeadArcShape;
         return;
     }
     case EditMode::LeadArcShape: {
         e.edit_mode = EditMode::LeadArcApplying;
-        e.mouse_pixel = m.event.pixel;
-        port_.set_lead_arcs(cv_.snap_point(m.event.pixel), e.lead_arc_is_lead_in, e.lead_arc_side_correction);
+        e.mouse_pixel = ev.pixel;
+        env_.port.set_lead_arcs(env_.snap(ev.pixel), e.lead_arc_is_lead_in, e.lead_arc_side_correction);
         // The preview ends; its turn goes back to 0.
-        port_.draw_marker(5, m.event.pixel);
+        env_.port.draw_marker(5, ev.pixel);
         e.lead_arc_side_correction = 0.0;
         e.edit_mode = EditMode::Select;
-        port_.end_cam_pick();
-        port_.redraw_canvas();
+        env_.port.end_cam_pick();
+        env_.port.redraw_canvas();
         return;
     }
     default:
@@ -105,20 +104,42 @@ void CanvasEvents::cam_release(const CanvasMouse& m)
     }
 }
 
-void CanvasEvents::end_reference_point(const CanvasMouse&)
+bool CamPickTool::right_release(const PointerEvent&)
 {
-    cv_.env.editor.edit_mode = EditMode::Idle;
-    port_.end_reference_point_pick();
+    EditorState& e = env_.editor();
+    switch (e.edit_mode) {
+    case EditMode::LeadArcRightHeld:
+        e.edit_mode = EditMode::LeadArcShape;
+        return false;
+    case EditMode::StartPoint:
+        // The hover test at the canvas corner takes the ring off.
+        env_.port.draw_marker(1, {0, 0});
+        e.edit_mode = EditMode::Idle;
+        env_.port.enable_object_commands();
+        env_.selection.open_property_bar();
+        env_.port.redraw_canvas();
+        return true;
+    case EditMode::LeadArcPick:
+    case EditMode::LeadArcShape:
+        // The right button leaves the lead-arc pick as it is.
+        return false;
+    default:
+        return true;
+    }
 }
 
-void CanvasEvents::end_start_point(const CanvasMouse&)
+// The point of the last move, not of the press, is set; the pick goes on.
+void ReferencePointTool::press(const PointerEvent& ev)
 {
-    // The hover test at the canvas corner takes the ring off.
-    port_.draw_marker(1, {0, 0});
-    cv_.env.editor.edit_mode = EditMode::Idle;
-    port_.enable_object_commands();
-    selection_.open_property_bar();
-    port_.redraw_canvas();
+    if (ev.left())
+        env_.port.set_reference_point(env_.snap(env_.editor().mouse_pixel));
+}
+
+bool ReferencePointTool::right_release(const PointerEvent&)
+{
+    env_.editor().edit_mode = EditMode::Idle;
+    env_.port.end_reference_point_pick();
+    return true;
 }
 
 } // namespace korvida

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <optional>
 
 #include "model/units.h"
 #include "platform/number_text.h"
@@ -16,20 +16,7 @@ namespace {
 
 constexpr int kClickSlack = 5;   // pixels between press and release that still make a click
 constexpr int kLabelOffset = 15; // pixels from the cursor to its labels
-constexpr int kDrawButton = 13;  // the CAD toolbar's drawing button
 
-int code(const CanvasEvents& ev)
-{
-    return edit_mode_code(ev.mode());
-}
-bool in(int c, int lo, int hi)
-{
-    return c >= lo && c <= hi;
-}
-bool one_of(int c, std::initializer_list<int> codes)
-{
-    return std::ranges::find(codes, c) != codes.end();
-}
 bool left(const CanvasMouse& m)
 {
     return m.event.button == PointerEvent::kLeft;
@@ -44,176 +31,53 @@ bool left_held(const CanvasMouse& m)
     return (m.event.button & PointerEvent::kLeft) != 0;
 }
 
-// Tests by code, for the rows whose test is the mode alone.
-template <int... Codes>
-bool mode_is(const CanvasEvents& ev, const CanvasMouse&)
+bool is_node_stage(EditMode m)
 {
-    return ((code(ev) == Codes) || ...);
-}
-template <int Lo, int Hi>
-bool mode_in(const CanvasEvents& ev, const CanvasMouse&)
-{
-    return in(code(ev), Lo, Hi);
-}
-template <int... Codes>
-bool left_and_mode_is(const CanvasEvents& ev, const CanvasMouse& m)
-{
-    return left(m) && ((code(ev) == Codes) || ...);
-}
-template <int Lo, int Hi>
-bool left_and_mode_in(const CanvasEvents& ev, const CanvasMouse& m)
-{
-    return left(m) && in(code(ev), Lo, Hi);
-}
-bool in_transform_drag(const CanvasEvents& ev, const CanvasMouse&)
-{
-    return code(ev) == 31 || in(code(ev), 37, 41);
+    return m == EditMode::NodeEdit || m == EditMode::NodeOverSelected || m == EditMode::NodeDrag;
 }
 
-using E = CanvasEvents;
-
-// Press, in order.
-constexpr ChainRow kPressChain[] = {
-    {"lead arc: right press while shaping", [](const E& ev, const CanvasMouse& m) { return code(ev) == 9 && right(m); },
-     &E::lead_arc_right_press},
-    {"reference point", left_and_mode_is<20>, &E::reference_point_press},
-    {"reference point, transform frame, bar picks",
-     [](const E& ev, const CanvasMouse& m) {
-         const int c = code(ev);
-         return left(m) && (c == 20 || c == 30 || in(c, 32, 36) || in(c, 171, 174));
-     },
-     &E::transform_press},
-    {"node editing", [](const E& ev, const CanvasMouse&) { return ev.node_edit_active(); }, &E::node_press},
-    {"selected line", mode_is<1201>, &E::selected_line_press},
-    {"rectangle grips", left_and_mode_in<143, 147>, &E::rect_grip_press},
-    {"circle grips", left_and_mode_in<105, 115>, &E::circle_grip_press},
-    {"restart of a finished tool",
-     [](const E& ev, const CanvasMouse&) {
-         return ev.draw_button_pressed() && one_of(code(ev), {116, 165, 125, 137, 148, 154, 158});
-     },
-     &E::restart_tool},
-    {"circle and arcs: later points", mode_is<101, 118, 120, 161, 163>, &E::circle_later_press},
-    {"line and polyline: later points", mode_is<133, 152, 151>, &E::line_later_press},
-    {"rectangle: second corner", mode_is<139>, &E::rect_second_press},
-    {"measuring", mode_is<169, 168, 167>, &E::tool_block},
-    {"tangent arc: follow", mode_is<128>, &E::tangent_press},
-    {"drill hole", left_and_mode_is<155>, &E::drill_press},
-    {"circle and arcs: first point", left_and_mode_is<100, 160, 117>, &E::circle_first_press},
-    {"tangent arc: segment", mode_is<126, 127>, &E::tangent_press},
-    {"line and polyline: first point", left_and_mode_is<132, 150>, &E::line_first_press},
-    {"rectangle: first corner", left_and_mode_is<138>, &E::rect_first_press},
-};
-
-// Move, in order.
-constexpr ChainRow kMoveChain[] = {
-    {"pan", [](const E& ev, const CanvasMouse& m) { return code(ev) == 181 && m.event.button != 0; }, &E::pan_move},
-    // Not in 31: the move drag is no hover.
-    {"transform: grip hover", [](const E& ev, const CanvasMouse&) { return code(ev) == 30 || in(code(ev), 32, 36); },
-     &E::transform_hover},
-    {"snapped point of the move", [](const E&, const CanvasMouse&) { return true; }, &E::compute_move_point},
-    {"transform drags", in_transform_drag, &E::transform_drag},
-    {"CAM picks: hover", mode_is<4, 9, 12>, &E::cam_hover},
-    {"rubber band",
-     [](const E& ev, const CanvasMouse& m) {
-         const int c = code(ev);
-         return ev.mousedown_flag() && ((left_held(m) && c == 1000) || c == 2 || c == 3);
-     },
-     &E::rubber_band},
-    {"transform: Ctrl re-base",
-     [](const E& ev, const CanvasMouse& m) { return in_transform_drag(ev, m) && ev.ctrl_held(); },
-     &E::transform_outlines},
-    {"selected line", mode_is<1201>, &E::selected_line_hover},
-    {"circle grips: hover", [](const E& ev, const CanvasMouse&) { return code(ev) == 1202 || in(code(ev), 105, 115); },
-     &E::circle_grip_hover},
-    {"rectangle grips: hover",
-     [](const E& ev, const CanvasMouse&) { return code(ev) == 149 || in(code(ev), 143, 147); }, &E::rect_grip_hover},
-    {"drill hole: hover", mode_is<159, 157>, &E::drill_hover},
-    {"node editing", mode_is<1002, 1000, 1001>, &E::node_move},
-    {"circle: radius", mode_is<101>, &E::circle_move},
-    {"tangent arc", mode_is<128>, &E::tangent_move},
-    {"arcs", mode_is<161, 163, 118, 120>, &E::circle_move},
-    {"line", mode_is<133, 135, 136>, &E::line_move},
-    {"circle grips: drags", mode_in<105, 115>, &E::circle_grip_drag},
-    {"rectangle grips: drags", mode_in<143, 147>, &E::rect_grip_drag},
-    {"drill point drag", mode_is<157>, &E::drill_drag},
-    {"polyline", mode_is<151, 152>, &E::polyline_move},
-    {"rectangle; drill hole", mode_is<139, 156>, &E::rect_move},
-    {"measuring", mode_is<169>, &E::tool_block},
-    {"text box", [](const E& ev, const CanvasMouse& m) { return left_held(m) && code(ev) == 177; }, &E::tool_block},
-};
-
-// Left release, after the selection step, in order.
-constexpr ChainRow kLeftReleaseChain[] = {
-    {"node drag", mode_is<1002>, &E::node_release},
-    {"line end drags", mode_is<135, 136>, &E::end_line_drag_release},
-    {"rectangle grips", mode_in<143, 147>, &E::rect_grip_release},
-    {"circle grips", mode_in<105, 115>, &E::circle_grip_release},
-    {"drill hole drag", mode_is<157>, &E::drill_drag_release},
-    {"two-point arc: centre", mode_is<163>, &E::circle_release},
-    {"two-point arc: second point", mode_is<161, 162>, &E::circle_release},
-    {"tangent arc", mode_is<128, 129>, &E::tangent_release},
-    {"circle", mode_is<101, 102>, &E::circle_release},
-    {"arc: end angle", mode_is<120>, &E::circle_release},
-    {"arc: radius", mode_is<118, 119>, &E::circle_release},
-    {"line", mode_is<133, 134>, &E::line_release},
-    {"drill hole", mode_is<156>, &E::drill_release},
-    {"measuring", mode_is<169, 170>, &E::tool_block},
-    {"polyline", mode_is<151, 152>, &E::polyline_release},
-    {"rectangle", mode_is<139, 140>, &E::rect_release},
-    {"tangent arc made", mode_is<131>, &E::tangent_made},
-    {"measuring: first point", mode_is<168>, &E::tool_block},
-    {"corner pick", mode_is<176>, &E::tool_block},
-};
-
-// Right release, in order.
-constexpr ChainRow kRightReleaseChain[] = {
-    {"lead arc: right button up", mode_is<12>, &E::lead_arc_held_to_shape},
-    {"reference point ends", mode_is<20>, &E::end_reference_point},
-    {"start point ends", mode_is<4>, &E::end_start_point},
-    {"transform ends", mode_in<30, 41>, &E::end_transform},
-    {"back to object selection",
-     [](const E& ev, const CanvasMouse&) {
-         return code(ev) < 31 && !one_of(code(ev), {2, 8, 9, 12});
-     },
-     &E::general_right_release},
-    {"line end drags end", mode_is<135, 136>, &E::end_line_drag},
-    {"polyline ends", mode_is<152>, &E::end_polyline},
-    {"measuring ends", mode_is<167, 169>, &E::tool_block},
-    {"relative point ends", mode_is<171>, &E::end_relative_point},
-    {"copy bars: centre pick ends", mode_is<172, 173>, &E::end_copy_pick},
-    {"corner pick ends", mode_is<176>, &E::tool_block},
-};
-
-// Preview, in order.
-constexpr ChainRow kPreviewChain[] = {
-    {"transform frame", [](const E& ev, const CanvasMouse&) { return in(code(ev), 30, 41) || code(ev) == 171; },
-     &E::transform_preview},
-    {"lead arc", mode_is<9, 12>, &E::cam_preview},
-    {"circle and arc made", mode_is<116, 125>, &E::tool_block},
-    {"line made", mode_is<137>, &E::tool_block},
-    {"rectangle made", mode_is<148>, &E::tool_block},
-    {"polyline ended", mode_is<154>, &E::tool_block},
-    {"measurement", mode_is<167>, &E::tool_block},
-    {"circle and arcs", mode_is<101, 118, 120, 161, 163>, &E::circle_preview},
-    {"measuring", mode_is<169>, &E::tool_block},
-    {"line", mode_is<133>, &E::line_preview},
-    {"tangent arc", mode_is<128>, &E::tangent_preview},
-    {"polyline", mode_is<151, 152>, &E::polyline_preview},
-    {"rectangle; drill hole", mode_is<139, 156>, &E::rect_preview},
-    {"circle grips", mode_in<105, 115>, &E::circle_grip_preview},
-    {"line end drags", mode_is<135, 136>, &E::line_preview},
-    {"rectangle grips", mode_in<143, 147>, &E::rect_grip_preview},
-    {"node drag", mode_is<1002>, &E::node_preview},
-    {"text box", mode_is<177>, &E::tool_block},
-};
-
-// The modes in which a press belongs to a tool: no selection at its
-// release, no popup menu.
-bool press_belongs_to_tool(int c)
+// The transform frame shown, the cursor on no grip or on one: where a
+// press starts a drag.
+bool is_transform_hover(EditMode m)
 {
-    return one_of(c, {2, 4, 8, 9, 20}) || in(c, 30, 36) ||
-        one_of(c, {100, 116, 117, 125, 126, 127, 128, 131, 132, 137, 148, 150, 151,
-                   154, 155, 158, 160, 165, 171, 172, 173, 174, 176, 179, 181});
+    return in_transform(m) && !is_transform_drag(m);
+}
+
+// The drag that a left press on the grip under the cursor starts.
+std::optional<EditMode> transform_drag_from(EditMode m)
+{
+    switch (m) {
+    case EditMode::TransformFrame:
+        return EditMode::TransformMove;
+    case EditMode::TransformCorner1:
+        return EditMode::TransformScale1;
+    case EditMode::TransformCorner2:
+        return EditMode::TransformScale2;
+    case EditMode::TransformCorner3:
+        return EditMode::TransformScale3;
+    case EditMode::TransformCorner4:
+        return EditMode::TransformScale4;
+    case EditMode::TransformRotateZone:
+        return EditMode::TransformRotate;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The stages of the command layer's tools in which a press is the tool's:
+// no selection at its release, no popup menu. The table's tools say so
+// themselves (CanvasTool::takes_press).
+bool view_tool_takes_press(EditMode m)
+{
+    return m == EditMode::ZoomWindow || m == EditMode::Pan ||
+        (m >= EditMode::TransformFrame && m <= EditMode::TransformRotateZone);
+}
+
+// The stages that end into object selection on the right button: the
+// selection's own, with the idle and start-up modes.
+bool is_select_stage(EditMode m)
+{
+    return m == EditMode::Idle || m == EditMode::Startup || m == EditMode::Select;
 }
 
 double to_mm(double v, double zero, double unit_factor, double axis_scale)
@@ -224,50 +88,60 @@ double to_mm(double v, double zero, double unit_factor, double axis_scale)
 
 } // namespace
 
-std::span<const ChainRow> CanvasEvents::press_chain()
-{
-    return kPressChain;
-}
-std::span<const ChainRow> CanvasEvents::move_chain()
-{
-    return kMoveChain;
-}
-std::span<const ChainRow> CanvasEvents::left_release_chain()
-{
-    return kLeftReleaseChain;
-}
-std::span<const ChainRow> CanvasEvents::right_release_chain()
-{
-    return kRightReleaseChain;
-}
-std::span<const ChainRow> CanvasEvents::preview_chain()
-{
-    return kPreviewChain;
-}
-
 QString coordinate_text(double x_mm, double y_mm)
 {
     return QStringLiteral("X: ") + number_qtext(x_mm) + QStringLiteral("mm  |  Y: ") + number_qtext(y_mm) +
         QStringLiteral("mm");
 }
 
-CanvasEvents::CanvasEvents(CanvasView& cv, CanvasEventPort& port)
-    : cv_(cv), port_(port), selection_(cv, port), zoom_pan_(cv, port)
-{ }
-
-bool CanvasEvents::draw_button_pressed() const
+QString relative_point_text(int32_t v, double zero_point)
 {
-    return cv_.env.toolbars.cad.pressed(kDrawButton);
+    // + 0.0 keeps a negative zero out of the text.
+    return number_qtext(round_decimals((v - zero_point) / kModelUnitsPerMm, 2) + 0.0);
 }
 
-void CanvasEvents::run(std::span<const ChainRow> chain, const CanvasMouse& m)
+CanvasEvents::CanvasEvents(CanvasView& cv, CanvasEventPort& port)
+    : cv_(cv), port_(port), selection_(cv, port), zoom_pan_(cv, port)
 {
-    for (const ChainRow& row : chain)
-        if (row.applies(*this, m)) {
-            if (trace)
-                trace(row.what);
-            (this->*row.block)(m);
-        }
+    const CanvasToolEnv env {cv_, port_, selection_, nopopup, mousemove_flag};
+    for (const ToolRow& row : tool_table())
+        if (row.make)
+            tools_.push_back({&row, row.make(env)});
+}
+
+const CanvasEvents::Registered* CanvasEvents::active() const
+{
+    const EditMode m = mode();
+    for (const Registered& r : tools_)
+        if (r.tool->owns(m))
+            return &r;
+    return nullptr;
+}
+
+CanvasTool* CanvasEvents::active_tool() const
+{
+    const Registered* r = active();
+    return r ? r->tool.get() : nullptr;
+}
+
+const ToolRow* CanvasEvents::active_row() const
+{
+    const Registered* r = active();
+    return r ? r->row : nullptr;
+}
+
+CanvasTool* CanvasEvents::tool(ToolId id) const
+{
+    for (const Registered& r : tools_)
+        if (r.row->id == id)
+            return r.tool.get();
+    return nullptr;
+}
+
+void CanvasEvents::step(const char* what) const
+{
+    if (trace)
+        trace(what);
 }
 
 void CanvasEvents::mouse_down(int button, int shift, double x, double y)
@@ -283,14 +157,32 @@ void CanvasEvents::mouse_down(int button, int shift, double x, double y)
         return;
     press_running_ = true;
     const CanvasMouse m {{button, shift, {round_to_int32(x), round_to_int32(y)}}, x, y};
-    if (press_belongs_to_tool(code(*this))) {
+    const CanvasTool* owner = active_tool();
+    if (view_tool_takes_press(mode()) || (owner && owner->takes_press(mode()))) {
         nopopup = true;
         e.noselect = true;
     }
     if (e.edit_mode == EditMode::Pan)
         zoom_pan_.pan_press();
     coordinate_pick(x, y);
-    run(kPressChain, m);
+    // The picks see the press first, then the transform frame and node
+    // editing, then the drawing tools and grips; each asks the stage anew.
+    if (const Registered* r = active(); r && r->tool->presses_before_node_editing()) {
+        step(r->row->name);
+        r->tool->press(m.event);
+    }
+    if (left(m) && transform_drag_from(mode())) {
+        step("transform frame");
+        transform_press();
+    }
+    if (e.node_edit_active) {
+        step("node editing");
+        node_press(m);
+    }
+    if (const Registered* r = active(); r && !r->tool->presses_before_node_editing()) {
+        step(r->row->name);
+        r->tool->press(m.event);
+    }
     if (right(m) && !nopopup) {
         port_.popup_edit_menu();
         after_popup();
@@ -310,8 +202,7 @@ void CanvasEvents::after_popup()
     if (!port_.left_button_down())
         return;
     EditorState& e = cv_.env.editor;
-    const int c = code(*this);
-    e.edit_mode = in(c, 1000, 1002) ? EditMode::NodeEdit : EditMode::Select;
+    e.edit_mode = is_node_stage(e.edit_mode) ? EditMode::NodeEdit : EditMode::Select;
     port_.set_cursor(CanvasCursor::Arrow);
     port_.focus_canvas();
 }
@@ -326,8 +217,7 @@ void CanvasEvents::coordinate_pick(double x, double y)
     auto text = [&](double v, int axis) {
         const auto a = static_cast<size_t>(axis);
         return number_qtext(
-            round_decimals((v - mi.zero_point[a]) * mi.file_unit_factor * mi.axis_scale[a] / kModelUnitsPerMm, 3) +
-            0.0);
+            round_decimals((v - mi.zero_point[a]) * mi.file_unit_factor * mi.axis_scale[a] / kModelUnitsPerMm, 3) + 0.0);
     };
     port_.set_coordinate_fields(text(p.x, 0), text(p.y, 1));
 }
@@ -347,10 +237,45 @@ void CanvasEvents::mouse_move(int button, int shift, double x, double y)
     four_pixel_length = round_to_int32(
         std::fabs(static_cast<double>(cv_.snap_point({4, 0}).x) - static_cast<double>(cv_.snap_point({0, 0}).x)));
     e.move_in_snap = true;
-    const int c = code(*this);
+    const EditMode labelled = mode();
     port_.move_cursor_labels({round_to_int32(x) + kLabelOffset, round_to_int32(y) + kLabelOffset},
-                             c == 20 || c == 135 || c == 136);
-    run(kMoveChain, m);
+                             labelled == EditMode::ReferencePoint || labelled == EditMode::LineDragP1 ||
+                                 labelled == EditMode::LineDragP2);
+    if (mode() == EditMode::Pan && button != 0) {
+        step("pan");
+        zoom_pan_.pan_move(x, y);
+    }
+    // Not in the move drag: it is no hover.
+    if (is_transform_hover(mode())) {
+        step("transform: grip hover");
+        if (transform)
+            transform->hover(unsnapped_move_point, four_pixel_length);
+    }
+    step("snapped point of the move");
+    snapped_move_point = cv_.snap_point(e.mouse_pixel);
+    transform_move(m);
+    if (e.mousedown_flag &&
+        ((left_held(m) && mode() == EditMode::NodeEdit) || mode() == EditMode::ZoomWindow ||
+         mode() == EditMode::Select)) {
+        step("rubber band");
+        selection_.rubber_band(m.x, m.y, mousemove_flag);
+    }
+    if (is_transform_drag(mode()) && ctrl_held()) {
+        step("transform: Ctrl re-base");
+        if (transform) {
+            transform_outlines_only();
+            e.first_trans = true;
+        }
+    }
+    if (is_node_stage(mode())) {
+        step("node editing");
+        if (node_tool)
+            node_tool->move(m.event);
+    }
+    if (const Registered* r = active()) {
+        step(r->row->name);
+        r->tool->move(m.event);
+    }
     e.last_mouse_pixel = m.event.pixel;
     if (cv_.document_open())
         show_status();
@@ -391,11 +316,11 @@ void CanvasEvents::mouse_up(int button, int shift, double x, double y)
         // A release in a transform drag belongs to the drag, also the ones
         // that code sends at pixel (0, 0): it must not pick whatever lies
         // there when the last press happened to be at (0, 0) as well.
-        const bool in_transform_release = in_transform_drag(*this, m);
+        const bool in_transform_release = is_transform_drag(mode());
         if (in_transform_release) {
-            if (trace)
-                trace("transform release");
-            transform_release(m);
+            step("transform release");
+            if (transform)
+                transform->release(m.event.shift);
         }
         if (shift != PointerEvent::kDragGoesOn) {
             e.mousedown_flag = false;
@@ -403,19 +328,44 @@ void CanvasEvents::mouse_up(int button, int shift, double x, double y)
         }
         if (!in_transform_release)
             selection_.selection_step(x == e.press_pixel.x && y == e.press_pixel.y);
-        run(kLeftReleaseChain, m);
+        if (mode() == EditMode::NodeDrag) {
+            step("node drag");
+            if (node_tool)
+                node_tool->release(m.event);
+        }
+        if (const Registered* r = active(); r && !r->tool->releases_after_zoom()) {
+            step(r->row->name);
+            r->tool->release(m.event);
+        }
     }
     if (!second_section_running_) {
         second_section_running_ = true;
         if (e.edit_mode == EditMode::ZoomWindow)
             zoom_pan_.zoom_release({button, x, y, mousemove_flag});
-        if (left(m))
-            cam_release(m);
+        if (const Registered* r = active(); left(m) && r && r->tool->releases_after_zoom()) {
+            step(r->row->name);
+            r->tool->release(m.event);
+        }
         second_section_running_ = false;
     }
     left_release_running_ = false;
-    if (right(m))
-        run(kRightReleaseChain, m);
+    if (!right(m))
+        return;
+    bool to_selection = false;
+    if (const Registered* r = active()) {
+        step(r->row->name);
+        to_selection = r->tool->right_release(m.event);
+    } else if (in_transform(mode())) {
+        step("transform ends");
+        end_transform();
+        to_selection = true;
+    } else {
+        to_selection = is_select_stage(mode());
+    }
+    if (to_selection) {
+        step("back to object selection");
+        back_to_object_selection();
+    }
 }
 
 void CanvasEvents::draw_mode_preview()
@@ -424,9 +374,25 @@ void CanvasEvents::draw_mode_preview()
     const std::optional<IntPoint> c = port_.cursor_pixel();
     if (c)
         e.cursor_pixel = *c;
-    const CanvasMouse m {
-        {0, 0, e.cursor_pixel}, static_cast<double>(e.cursor_pixel.x), static_cast<double>(e.cursor_pixel.y)};
-    run(kPreviewChain, m);
+    const PointerEvent at {0, 0, e.cursor_pixel};
+    if (in_transform(mode()) || mode() == EditMode::RelativePoint) {
+        step("transform frame");
+        if (transform) {
+            transform->preview();
+            port_.draw_relative_point_mark(false);
+        }
+    }
+    if (const Registered* r = active()) {
+        step(r->row->name);
+        r->tool->redraw(at);
+    }
+    if (mode() == EditMode::NodeDrag) {
+        step("node drag");
+        if (node_tool && port_.left_button_down()) {
+            node_tool->redraw_drag(e.cursor_pixel);
+            port_.refresh_picture();
+        }
+    }
     // Only a cursor the window places on the canvas is the last mouse point.
     if (c)
         Set_m_last(c->x, c->y);
@@ -437,42 +403,13 @@ void CanvasEvents::Set_m_last(int32_t x, int32_t y)
     cv_.env.editor.last_mouse_pixel = {x, y};
 }
 
-// The blocks whose whole work is a change of mode, as the chains give them;
-// what else their tools do joins them with the tools.
+// The steps of the transform frame and node editing, whose tools the
+// command layer holds.
 
-void CanvasEvents::lead_arc_right_press(const CanvasMouse&)
+void CanvasEvents::transform_press()
 {
-    cv_.env.editor.edit_mode = EditMode::LeadArcRightHeld;
-}
-
-void CanvasEvents::transform_press(const CanvasMouse& m)
-{
-    EditorState& e = cv_.env.editor;
-    const int c = code(*this);
-    if (c == 30)
-        e.edit_mode = EditMode::TransformMove;
-    else if (in(c, 32, 36))
-        e.edit_mode = static_cast<EditMode>(c + 5);
-    else if (c == 171)
-        pick_relative_point(m);
-}
-
-// A click sets the bar's relative point, inside the frame or not, and the
-// pick goes on: the next click moves it again.
-void CanvasEvents::pick_relative_point(const CanvasMouse& m)
-{
-    EditorState& e = cv_.env.editor;
-    port_.draw_relative_point_mark(true);
-    e.relative_point = cv_.snap_point(m.event.pixel);
-    cv_.refresh_machine_inputs();
-    const MachineInputs& mi = cv_.env.machine;
-    auto text = [&](int32_t v, size_t axis) {
-        // + 0.0 keeps a negative zero out of the text.
-        return number_qtext(round_decimals((v - mi.zero_point[axis]) / kModelUnitsPerMm, 2) + 0.0);
-    };
-    port_.set_relative_point_fields(text(e.relative_point.x, 0), text(e.relative_point.y, 1));
-    port_.draw_relative_point_mark(false);
-    cv_.env.hooks.linked().show_transform_values(cv_.selection_frame, e.rotation_angle);
+    if (const std::optional<EditMode> drag = transform_drag_from(mode()))
+        cv_.env.editor.edit_mode = *drag;
 }
 
 void CanvasEvents::node_press(const CanvasMouse& m)
@@ -486,34 +423,11 @@ void CanvasEvents::node_press(const CanvasMouse& m)
         e.edit_mode = EditMode::NodeDrag;
 }
 
-void CanvasEvents::node_move(const CanvasMouse& m)
+void CanvasEvents::transform_move(const CanvasMouse& m)
 {
-    if (node_tool)
-        node_tool->move(m.event);
-}
-
-void CanvasEvents::node_release(const CanvasMouse& m)
-{
-    if (node_tool)
-        node_tool->release(m.event);
-}
-
-void CanvasEvents::node_preview(const CanvasMouse&)
-{
-    if (node_tool && port_.left_button_down()) {
-        node_tool->redraw_drag(cv_.env.editor.cursor_pixel);
-        port_.refresh_picture();
-    }
-}
-
-void CanvasEvents::transform_hover(const CanvasMouse&)
-{
-    if (transform)
-        transform->hover(unsnapped_move_point, four_pixel_length);
-}
-
-void CanvasEvents::transform_drag(const CanvasMouse& m)
-{
+    if (!is_transform_drag(mode()))
+        return;
+    step("transform drags");
     if (!transform)
         return;
     EditorState& e = cv_.env.editor;
@@ -531,86 +445,7 @@ void CanvasEvents::transform_outlines_only()
     cv_.env.editor.edit_mode = kept;
 }
 
-void CanvasEvents::transform_outlines(const CanvasMouse&)
-{
-    if (!transform)
-        return;
-    transform_outlines_only();
-    cv_.env.editor.first_trans = true;
-}
-
-void CanvasEvents::transform_release(const CanvasMouse& m)
-{
-    if (transform)
-        transform->release(m.event.shift);
-}
-
-void CanvasEvents::transform_preview(const CanvasMouse&)
-{
-    if (!transform)
-        return;
-    transform->preview();
-    port_.draw_relative_point_mark(false);
-}
-
-void CanvasEvents::restart_tool(const CanvasMouse&)
-{
-    EditorState& e = cv_.env.editor;
-    switch (e.edit_mode) {
-    case EditMode::CircleMade:
-        e.edit_mode = EditMode::CircleCentre;
-        e.ellipse_edit_flag = false;
-        break;
-    case EditMode::TwoPointMade:
-        e.edit_mode = EditMode::TwoPointFirst;
-        e.ellipse_edit_flag = false;
-        break;
-    case EditMode::ArcMade:
-        e.edit_mode = EditMode::ArcCentre;
-        e.ellipse_edit_flag = false;
-        break;
-    case EditMode::LineMade:
-        e.edit_mode = EditMode::LineFirst;
-        e.line_edit_flag = false;
-        break;
-    case EditMode::RectMade:
-        e.edit_mode = EditMode::RectFirst;
-        e.rect_edit_flag = false;
-        break;
-    case EditMode::PolylineEnded:
-        e.edit_mode = EditMode::PolylineFirst;
-        e.line_edit_flag = false;
-        break;
-    case EditMode::DrillMade:
-        e.edit_mode = EditMode::DrillPoint;
-        e.point_edit_flag = false;
-        break;
-    default:
-        break;
-    }
-}
-
-void CanvasEvents::pan_move(const CanvasMouse& m)
-{
-    zoom_pan_.pan_move(m.x, m.y);
-}
-
-void CanvasEvents::compute_move_point(const CanvasMouse&)
-{
-    snapped_move_point = cv_.snap_point(cv_.env.editor.mouse_pixel);
-}
-
-void CanvasEvents::rubber_band(const CanvasMouse& m)
-{
-    selection_.rubber_band(m.x, m.y, mousemove_flag);
-}
-
-void CanvasEvents::lead_arc_held_to_shape(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::LeadArcShape;
-}
-
-void CanvasEvents::end_transform(const CanvasMouse&)
+void CanvasEvents::end_transform()
 {
     EditorState& e = cv_.env.editor;
     if (transform) {
@@ -632,7 +467,7 @@ void CanvasEvents::end_transform(const CanvasMouse&)
     }
 }
 
-void CanvasEvents::general_right_release(const CanvasMouse&)
+void CanvasEvents::back_to_object_selection()
 {
     port_.select_cad_tool(1);
     cv_.env.editor.edit_mode = EditMode::Select;
@@ -641,17 +476,6 @@ void CanvasEvents::general_right_release(const CanvasMouse&)
     selection_.open_property_bar();
     port_.redraw_canvas();
     port_.enter_select_mode();
-}
-
-void CanvasEvents::end_relative_point(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::TransformFrame;
-    port_.leave_relative_point_pick();
-}
-
-void CanvasEvents::end_copy_pick(const CanvasMouse&)
-{
-    cv_.env.editor.edit_mode = EditMode::Select;
 }
 
 } // namespace korvida

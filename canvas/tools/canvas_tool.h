@@ -45,12 +45,30 @@ public:
     bool owns(EditMode m) const { return std::ranges::find(stages(), m) != stages().end(); }
     EditMode first_stage() const { return stages().front(); }
 
-    // The canvas' mouse handlers run these through their mode chains (see
-    // mode_chain.h): each call handles the tool's current stage once.
+    // The canvas' mouse handlers ask the active tool (canvas_events.h): each
+    // call handles the tool's current stage. A stage that ends on the event
+    // and hands it to a next stage of the same tool (a press in a finished
+    // line's "made" stage restarts the line and places its first point) does
+    // so inside the handler. `release` is the left button's.
     virtual void press(const PointerEvent&) { }
     virtual void move(const PointerEvent&) { }
     virtual void release(const PointerEvent&) { }
     virtual void double_click(const PointerEvent&) { }
+    // The right button's release; true when it ends the tool into object
+    // selection, which the canvas then enters as it does for every such tool.
+    virtual bool right_release(const PointerEvent&) { return false; }
+    // A press in `stage` is the tool's: no selection at its release, no
+    // popup menu.
+    virtual bool takes_press(EditMode /*stage*/) const { return false; }
+    // The picks take a press before node editing sees it, the drawing tools
+    // and grips after.
+    virtual bool presses_before_node_editing() const { return false; }
+    // The left release reaches the tool after a zoom window ended on it and
+    // handed back (the tool then takes that same release), not before.
+    virtual bool releases_after_zoom() const { return false; }
+    // After a redraw cleared the canvas: what the tool shows at the cursor
+    // `at`, drawn on the canvas again.
+    virtual void redraw(const PointerEvent& /*at*/) { }
 
     // Canvas keys; true when the tool took the key.
     virtual bool key_down(int /*virtual_key*/) { return false; }

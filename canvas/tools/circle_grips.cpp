@@ -1,12 +1,9 @@
-// The grips of a selected circle, arc or ellipse: the move area, four edge
-// and four corner grips on the object's box, and the start and end angle
-// grips. The drag changes the construct only; the release commits it in
-// place of the object and reloads it from the object, so that what the
-// canvas shows and what the drawing holds agree.
+// The grips of a selected circle, arc or ellipse: hover, drag and commit.
+#include "canvas/tools/circle_grips.h"
+
 #include <cmath>
 #include <cstdlib>
 
-#include "canvas/tools/canvas_events.h"
 #include "model/angles.h"
 #include "platform/numeric.h"
 
@@ -57,22 +54,22 @@ bool scale_axis(bool towards_max, double p, double lo, double hi, double r0, dou
 
 } // namespace
 
-void CanvasEvents::circle_grip_hover(const CanvasMouse& m)
+void CircleGripTool::hover(const PointerEvent& ev)
 {
-    if (m.event.button != 0)
+    if (ev.button != 0)
         return;
-    EditorState& e = cv_.env.editor;
-    port_.set_cursor(CanvasCursor::Arrow);
+    EditorState& e = env_.editor();
+    env_.port.set_cursor(CanvasCursor::Arrow);
     e.edit_mode = EditMode::CircleSelected;
-    const DrawObject* o = cv_.object(cv_.env.drawing.current_object);
+    const DrawObject* o = env_.cv.object(env_.cv.env.drawing.current_object);
     if (!o)
         return;
-    ViewState& view = cv_.view;
-    const IntPoint p = m.event.pixel;
+    ViewState& view = env_.cv.view;
+    const IntPoint p = ev.pixel;
     const IntPoint lo = view.model_to_screen({o->min_x, o->min_y});
     const IntPoint hi = view.model_to_screen({o->max_x, o->max_y});
     if (lo.x < p.x && p.x < hi.x && hi.y < p.y && p.y < lo.y) {
-        port_.set_cursor(CanvasCursor::SizeAll);
+        env_.port.set_cursor(CanvasCursor::SizeAll);
         e.edit_mode = EditMode::CircleGripMove;
     }
     const int32_t mx = nearest((static_cast<double>(o->max_x) - o->min_x) / 2.0 + o->min_x);
@@ -98,45 +95,47 @@ void CanvasEvents::circle_grip_hover(const CanvasMouse& m)
     };
     for (const Grip& g : grips)
         if (pixel_distance(view.model_to_screen(g.at), p) < kGripReach) {
-            port_.set_cursor(g.cursor);
+            env_.port.set_cursor(g.cursor);
             e.edit_mode = g.mode;
         }
 }
 
-void CanvasEvents::toggle_grip_radius_line(IntPoint cursor_pixel)
+void CircleGripTool::toggle_radius_line(IntPoint cursor_pixel)
 {
-    if (grip_radius_line_shown_)
-        port_.draw_guide_line(grip_radius_line_.from, grip_radius_line_.to);
-    grip_radius_line_ = {cursor_pixel, cv_.view.model_to_screen(cv_.env.editor.construct_ellipse.centre)};
-    port_.draw_guide_line(grip_radius_line_.from, grip_radius_line_.to);
-    grip_radius_line_shown_ = true;
+    if (radius_line_shown_)
+        env_.port.draw_guide_line(radius_line_.from, radius_line_.to);
+    radius_line_ = {cursor_pixel, env_.cv.view.model_to_screen(env_.editor().construct_ellipse.centre)};
+    env_.port.draw_guide_line(radius_line_.from, radius_line_.to);
+    radius_line_shown_ = true;
 }
 
-void CanvasEvents::circle_grip_press(const CanvasMouse& m)
+void CircleGripTool::press(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
-    grip_base_ = e.construct_ellipse;
-    grip_press_point_ = cv_.snap_point(m.event.pixel);
-    grip_radius_line_shown_ = false;
+    EditorState& e = env_.editor();
+    if (!is_circle_grip(e.edit_mode) || !ev.left())
+        return;
+    base_ = e.construct_ellipse;
+    press_point_ = env_.snap(ev.pixel);
+    radius_line_shown_ = false;
     if (e.edit_mode == EditMode::CircleGripStartAngle || e.edit_mode == EditMode::CircleGripEndAngle)
-        toggle_grip_radius_line(m.event.pixel);
-    port_.set_cursor(CanvasCursor::Cross);
-    port_.draw_construct_preview(kKindCircle, true);
-    port_.draw_construct_preview(kKindCircle, false);
+        toggle_radius_line(ev.pixel);
+    env_.port.set_cursor(CanvasCursor::Cross);
+    env_.port.draw_construct_preview(kKindCircle, true);
+    env_.port.draw_construct_preview(kKindCircle, false);
 }
 
 // The construct for the grip of the current mode moved to p.
-void CanvasEvents::place_circle_grip(IntPoint p)
+void CircleGripTool::place(IntPoint p)
 {
-    EditorState& e = cv_.env.editor;
+    EditorState& e = env_.editor();
     CircleShape& c = e.construct_ellipse;
-    const DrawObject* o = cv_.object(cv_.env.drawing.current_object);
+    const DrawObject* o = env_.cv.object(env_.cv.env.drawing.current_object);
     if (!o)
         return;
     using enum EditMode;
     const EditMode mode = e.edit_mode;
     if (mode == CircleGripMove) {
-        c.centre = {grip_base_.centre.x + (p.x - grip_press_point_.x), grip_base_.centre.y + (p.y - grip_press_point_.y)};
+        c.centre = {base_.centre.x + (p.x - press_point_.x), base_.centre.y + (p.y - press_point_.y)};
     } else if (mode == CircleGripStartAngle || mode == CircleGripEndAngle) {
         if (c.radius_a == 0)
             return;
@@ -153,72 +152,76 @@ void CanvasEvents::place_circle_grip(IntPoint p)
         const bool to_right = mode == CircleGripRight || mode == CircleGripTopRight || mode == CircleGripBottomRight;
         const bool to_top = mode == CircleGripTop || mode == CircleGripTopLeft || mode == CircleGripTopRight;
         CircleShape next = c;
-        if (x_axis && !scale_axis(to_right, p.x, o->min_x, o->max_x, grip_base_.radius_a, grip_base_.centre.x,
-                                  next.radius_a, next.centre.x))
+        if (x_axis &&
+            !scale_axis(to_right, p.x, o->min_x, o->max_x, base_.radius_a, base_.centre.x, next.radius_a,
+                        next.centre.x))
             return;
-        if (y_axis && !scale_axis(to_top, p.y, o->min_y, o->max_y, grip_base_.radius_b, grip_base_.centre.y,
-                                  next.radius_b, next.centre.y))
+        if (y_axis &&
+            !scale_axis(to_top, p.y, o->min_y, o->max_y, base_.radius_b, base_.centre.y, next.radius_b, next.centre.y))
             return;
         c = next;
     }
-    show_grip_values();
+    show_values();
 }
 
-void CanvasEvents::show_grip_values()
+void CircleGripTool::show_values()
 {
     // While a drag mirrors the shape a radius is negative; the bar shows
     // diameters, never negative ones.
-    CircleShape& c = cv_.env.editor.construct_ellipse;
+    CircleShape& c = env_.editor().construct_ellipse;
     const CircleShape held = c;
     c.radius_a = std::abs(c.radius_a);
     c.radius_b = std::abs(c.radius_b);
-    port_.show_construct_values(kKindCircle);
+    env_.port.show_construct_values(kKindCircle);
     c = held;
 }
 
-void CanvasEvents::circle_grip_drag(const CanvasMouse& m)
+void CircleGripTool::move(const PointerEvent& ev)
 {
-    if (m.event.button != PointerEvent::kLeft)
+    hover(ev);
+    if (!is_circle_grip(env_.editor().edit_mode) || ev.button != PointerEvent::kLeft)
         return;
-    port_.draw_construct_preview(kKindCircle, false);
-    place_circle_grip(cv_.snap_point(m.event.pixel));
-    port_.draw_construct_preview(kKindCircle, false);
-    const EditMode mode = cv_.env.editor.edit_mode;
+    env_.port.draw_construct_preview(kKindCircle, false);
+    place(env_.snap(ev.pixel));
+    env_.port.draw_construct_preview(kKindCircle, false);
+    const EditMode mode = env_.editor().edit_mode;
     if (mode == EditMode::CircleGripStartAngle || mode == EditMode::CircleGripEndAngle)
-        toggle_grip_radius_line(m.event.pixel);
+        toggle_radius_line(ev.pixel);
 }
 
-void CanvasEvents::circle_grip_release(const CanvasMouse&)
+void CircleGripTool::release(const PointerEvent&)
 {
-    EditorState& e = cv_.env.editor;
-    if (grip_radius_line_shown_)
-        port_.draw_guide_line(grip_radius_line_.from, grip_radius_line_.to);
-    grip_radius_line_shown_ = false;
+    EditorState& e = env_.editor();
+    if (!is_circle_grip(e.edit_mode))
+        return;
+    if (radius_line_shown_)
+        env_.port.draw_guide_line(radius_line_.from, radius_line_.to);
+    radius_line_shown_ = false;
     e.ellipse_edit_flag = true;
-    port_.commit_construct(kKindCircle, true);
+    env_.port.commit_construct(kKindCircle, true);
     e.edit_mode = EditMode::CircleSelected;
     e.property_bar_open = true;
     // The construct as the object now has it: mirrored radii made positive,
     // or, where a zero radius left the object unchanged, its old shape.
-    DrawingModel& d = cv_.env.drawing;
-    if (const DrawObject* o = cv_.object(d.current_object);
-        o && o->kind == KIND_CIRCLE && o->shape_index >= 0 && static_cast<size_t>(o->shape_index) < d.circle_shapes.size())
+    DrawingModel& d = env_.cv.env.drawing;
+    if (const DrawObject* o = env_.cv.object(d.current_object); o && o->kind == KIND_CIRCLE && o->shape_index >= 0 &&
+        static_cast<size_t>(o->shape_index) < d.circle_shapes.size())
         e.construct_ellipse = d.circle_shapes[static_cast<size_t>(o->shape_index)];
-    port_.show_construct_values(kKindCircle);
-    redraw_selected_shape(kKindCircle);
+    env_.port.show_construct_values(kKindCircle);
+    env_.redraw_selected_shape(kKindCircle);
 }
 
-void CanvasEvents::circle_grip_preview(const CanvasMouse& m)
+void CircleGripTool::redraw(const PointerEvent& at)
 {
-    if (!port_.left_button_down())
+    if (!is_circle_grip(env_.editor().edit_mode) || !env_.port.left_button_down())
         return;
     // The redraw cleared the canvas; the object keeps its own tool.
-    grip_radius_line_shown_ = false;
-    place_circle_grip(cv_.snap_point(m.event.pixel));
-    port_.draw_construct_preview(kKindCircle, false);
-    const EditMode mode = cv_.env.editor.edit_mode;
+    radius_line_shown_ = false;
+    place(env_.snap(at.pixel));
+    env_.port.draw_construct_preview(kKindCircle, false);
+    const EditMode mode = env_.editor().edit_mode;
     if (mode == EditMode::CircleGripStartAngle || mode == EditMode::CircleGripEndAngle)
-        toggle_grip_radius_line(m.event.pixel);
+        toggle_radius_line(at.pixel);
 }
 
 } // namespace korvida

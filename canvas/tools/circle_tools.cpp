@@ -1,11 +1,8 @@
-// The circle tools: the circle by centre and radius, the arc by centre,
-// radius and angles, and the arc through two points whose centre a third
-// point sets. Each step takes its figures off by drawing again exactly what
-// it drew (guide lines and the construct's preview, all NOT-XOR), then
-// draws the figures of the new cursor point.
+// The circle, arc and two-point arc tools' steps.
+#include "canvas/tools/circle_tools.h"
+
 #include <cmath>
 
-#include "canvas/tools/canvas_events.h"
 #include "model/angles.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
@@ -56,59 +53,66 @@ void two_point_arc(IntPoint a, IntPoint b, IntPoint p, bool round_radius, Circle
     c.centre = {round_to_int32(b.x + r * std::cos(dir)), round_to_int32(b.y + r * std::sin(dir))};
     const IntPoint from = right_of_chord ? a : b;
     const IntPoint to = right_of_chord ? b : a;
-    c.start_angle = degrees(vector_angle(static_cast<double>(from.y) - c.centre.y,
-                                         static_cast<double>(from.x) - c.centre.x));
-    c.end_angle =
-        degrees(vector_angle(static_cast<double>(to.y) - c.centre.y, static_cast<double>(to.x) - c.centre.x));
+    c.start_angle =
+        degrees(vector_angle(static_cast<double>(from.y) - c.centre.y, static_cast<double>(from.x) - c.centre.x));
+    c.end_angle = degrees(vector_angle(static_cast<double>(to.y) - c.centre.y, static_cast<double>(to.x) - c.centre.x));
     c.clockwise = Flag16::yes();
+}
+
+// The stages that follow the cursor with the figures.
+bool follows_cursor(EditMode m)
+{
+    using enum EditMode;
+    return m == CircleRadius || m == ArcRadius || m == ArcEndAngle || m == TwoPointSecond || m == TwoPointCentre;
 }
 
 } // namespace
 
-void CanvasEvents::erase_circle_figures()
+void CircleToolBase::erase_figures()
 {
-    for (const GuideLine& l : circle_guides_)
-        port_.draw_guide_line(l.from, l.to);
-    if (circle_preview_shown_)
-        port_.draw_construct_preview(kKindCircle, false);
-    circle_guides_.clear();
-    circle_preview_shown_ = false;
+    for (const GuideLine& l : guides_)
+        env_.port.draw_guide_line(l.from, l.to);
+    if (preview_shown_)
+        env_.port.draw_construct_preview(kKindCircle, false);
+    guides_.clear();
+    preview_shown_ = false;
 }
 
-void CanvasEvents::draw_circle_figures()
+void CircleToolBase::draw_figures()
 {
-    const EditorState& e = cv_.env.editor;
-    const int c = edit_mode_code(e.edit_mode);
-    ViewState& view = cv_.view;
-    const IntPoint centre = view.model_to_screen(e.construct_ellipse.centre);
-    if (c == 118 || c == 119 || c == 120)
-        circle_guides_.push_back({centre, view.model_to_screen(circle_cursor_point_)});
-    if (c >= 161 && c <= 163) {
+    using enum EditMode;
+    const EditMode m = env_.editor().edit_mode;
+    ViewState& view = env_.cv.view;
+    const IntPoint centre = view.model_to_screen(env_.editor().construct_ellipse.centre);
+    if (m == ArcRadius || m == ArcClickHeld || m == ArcEndAngle)
+        guides_.push_back({centre, view.model_to_screen(cursor_point_)});
+    const bool two_point_second = m == TwoPointSecond || m == TwoPointClickHeld;
+    if (two_point_second || m == TwoPointCentre) {
         const IntPoint pa = view.model_to_screen(arc_point_a_);
         const IntPoint pb = view.model_to_screen(arc_point_b_);
-        circle_guides_.push_back({{pa.x - kCrossReach, pa.y - kCrossReach}, {pa.x + kCrossReach, pa.y + kCrossReach}});
-        circle_guides_.push_back({{pa.x - kCrossReach, pa.y + kCrossReach}, {pa.x + kCrossReach, pa.y - kCrossReach}});
-        circle_guides_.push_back({pa, pb});
-        if (c == 163) {
-            circle_guides_.push_back({centre, pa});
-            circle_guides_.push_back({centre, pb});
+        guides_.push_back({{pa.x - kCrossReach, pa.y - kCrossReach}, {pa.x + kCrossReach, pa.y + kCrossReach}});
+        guides_.push_back({{pa.x - kCrossReach, pa.y + kCrossReach}, {pa.x + kCrossReach, pa.y - kCrossReach}});
+        guides_.push_back({pa, pb});
+        if (m == TwoPointCentre) {
+            guides_.push_back({centre, pa});
+            guides_.push_back({centre, pb});
         }
     }
-    for (const GuideLine& l : circle_guides_)
-        port_.draw_guide_line(l.from, l.to);
-    if (c != 161 && c != 162) {
-        port_.draw_construct_preview(kKindCircle, false);
-        circle_preview_shown_ = true;
+    for (const GuideLine& l : guides_)
+        env_.port.draw_guide_line(l.from, l.to);
+    if (!two_point_second) {
+        env_.port.draw_construct_preview(kKindCircle, false);
+        preview_shown_ = true;
     }
 }
 
 // The construct for the cursor's snapped point p in the current step.
-void CanvasEvents::follow_circle_point(IntPoint p, bool round_radius)
+void CircleToolBase::follow_point(IntPoint p, bool round_radius)
 {
-    EditorState& e = cv_.env.editor;
+    EditorState& e = env_.editor();
     CircleShape& c = e.construct_ellipse;
-    circle_cursor_point_ = p;
-    const auto tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
+    cursor_point_ = p;
+    const int16_t tool = env_.draw_tool();
     switch (e.edit_mode) {
     case EditMode::CircleRadius:
         c.radius_a = c.radius_b = round_to_int32(distance(c.centre, p));
@@ -120,15 +124,15 @@ void CanvasEvents::follow_circle_point(IntPoint p, bool round_radius)
     case EditMode::ArcRadius:
         c.radius_a = c.radius_b = round_to_int32(distance(c.centre, p));
         c.tool = tool;
-        c.clockwise = Flag16::from(port_.clockwise_box());
+        c.clockwise = Flag16::from(env_.port.clockwise_box());
         c.start_angle = c.end_angle = angle_from(c.centre, p);
-        port_.show_construct_values(kKindCircle);
+        env_.port.show_construct_values(kKindCircle);
         break;
     case EditMode::ArcEndAngle:
         c.tool = tool;
-        c.clockwise = Flag16::from(port_.clockwise_box());
+        c.clockwise = Flag16::from(env_.port.clockwise_box());
         c.end_angle = angle_from(c.centre, p);
-        port_.show_construct_values(kKindCircle);
+        env_.port.show_construct_values(kKindCircle);
         break;
     case EditMode::TwoPointSecond:
         arc_point_b_ = p;
@@ -142,32 +146,47 @@ void CanvasEvents::follow_circle_point(IntPoint p, bool round_radius)
     }
 }
 
-void CanvasEvents::commit_circle(EditMode made)
+void CircleToolBase::commit_shape(EditMode made)
 {
-    EditorState& e = cv_.env.editor;
-    erase_circle_figures();
+    EditorState& e = env_.editor();
+    erase_figures();
     e.ellipse_edit_flag = false;
-    port_.commit_construct(kKindCircle, false);
+    env_.port.commit_construct(kKindCircle, false);
     e.edit_mode = made;
 }
 
-void CanvasEvents::circle_first_press(const CanvasMouse& m)
+void CircleToolBase::press(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
-    const IntPoint p = cv_.snap_point(m.event.pixel);
+    EditorState& e = env_.editor();
+    if (e.edit_mode == stages().back()) {
+        if (!env_.draw_button_pressed())
+            return;
+        e.edit_mode = first_stage();
+        e.ellipse_edit_flag = false;
+    }
+    if (follows_cursor(e.edit_mode))
+        later_press(ev);
+    else if (e.edit_mode == first_stage() && ev.left())
+        first_press(ev);
+}
+
+void CircleToolBase::first_press(const PointerEvent& ev)
+{
+    EditorState& e = env_.editor();
+    const IntPoint p = env_.snap(ev.pixel);
     e.noselect = true;
-    circle_guides_.clear();
-    circle_preview_shown_ = false;
+    guides_.clear();
+    preview_shown_ = false;
     switch (e.edit_mode) {
     case EditMode::CircleCentre:
     case EditMode::ArcCentre:
         e.construct_ellipse.centre = p;
-        e.construct_ellipse.tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
+        e.construct_ellipse.tool = env_.draw_tool();
         // No radius yet: a completing click without a move makes nothing.
         e.construct_ellipse.radius_a = e.construct_ellipse.radius_b = 0;
         if (e.edit_mode == EditMode::ArcCentre) {
             e.edit_mode = EditMode::ArcRadius;
-            port_.show_construct_values(kKindCircle);
+            env_.port.show_construct_values(kKindCircle);
         } else {
             e.edit_mode = EditMode::CircleRadius;
         }
@@ -175,26 +194,26 @@ void CanvasEvents::circle_first_press(const CanvasMouse& m)
     case EditMode::TwoPointFirst:
         arc_point_a_ = arc_point_b_ = p;
         e.edit_mode = EditMode::TwoPointSecond;
-        draw_circle_figures();
+        draw_figures();
         break;
     default:
         break;
     }
 }
 
-void CanvasEvents::circle_later_press(const CanvasMouse& m)
+void CircleToolBase::later_press(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
+    EditorState& e = env_.editor();
     e.noselect = true;
-    if (m.event.right())
-        nopopup = true;
-    const bool left_button = m.event.left();
+    if (ev.right())
+        env_.nopopup = true;
+    const bool left_button = ev.left();
     switch (e.edit_mode) {
     case EditMode::CircleRadius:
         if (left_button) {
             e.edit_mode = EditMode::CircleClickHeld;
         } else {
-            erase_circle_figures();
+            erase_figures();
             e.edit_mode = EditMode::CircleMade;
         }
         break;
@@ -202,13 +221,13 @@ void CanvasEvents::circle_later_press(const CanvasMouse& m)
         if (left_button) {
             e.edit_mode = EditMode::ArcClickHeld;
         } else {
-            erase_circle_figures();
+            erase_figures();
             e.edit_mode = EditMode::ArcMade;
         }
         break;
     case EditMode::ArcEndAngle:
-        if (m.event.right()) {
-            erase_circle_figures();
+        if (ev.right()) {
+            erase_figures();
             e.edit_mode = EditMode::ArcMade;
         }
         break;
@@ -216,13 +235,13 @@ void CanvasEvents::circle_later_press(const CanvasMouse& m)
         if (left_button) {
             e.edit_mode = EditMode::TwoPointClickHeld;
         } else {
-            erase_circle_figures();
+            erase_figures();
             e.edit_mode = EditMode::TwoPointMade;
         }
         break;
     case EditMode::TwoPointCentre:
-        if (m.event.right()) {
-            erase_circle_figures();
+        if (ev.right()) {
+            erase_figures();
             e.edit_mode = EditMode::TwoPointMade;
         }
         break;
@@ -231,26 +250,28 @@ void CanvasEvents::circle_later_press(const CanvasMouse& m)
     }
 }
 
-void CanvasEvents::circle_move(const CanvasMouse& m)
+void CircleToolBase::move(const PointerEvent& ev)
 {
-    erase_circle_figures();
-    follow_circle_point(cv_.snap_point(m.event.pixel), false);
-    draw_circle_figures();
+    if (!follows_cursor(env_.editor().edit_mode))
+        return;
+    erase_figures();
+    follow_point(env_.snap(ev.pixel), false);
+    draw_figures();
 }
 
-void CanvasEvents::circle_release(const CanvasMouse& m)
+void CircleToolBase::release(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
+    EditorState& e = env_.editor();
     // A release near the press in a following step is the first click of
     // the click and click form.
-    const bool click_form_waits = !mousemove_flag;
+    const bool click_form_waits = !env_.dragged;
     switch (e.edit_mode) {
     case EditMode::CircleRadius:
         if (!click_form_waits)
-            commit_circle(EditMode::CircleMade);
+            commit_shape(EditMode::CircleMade);
         break;
     case EditMode::CircleClickHeld:
-        commit_circle(EditMode::CircleMade);
+        commit_shape(EditMode::CircleMade);
         break;
     case EditMode::ArcRadius:
         if (click_form_waits)
@@ -258,39 +279,41 @@ void CanvasEvents::circle_release(const CanvasMouse& m)
         [[fallthrough]];
     case EditMode::ArcClickHeld:
         // The radius and start angle are those of the last move.
-        erase_circle_figures();
+        erase_figures();
         e.edit_mode = EditMode::ArcEndAngle;
-        draw_circle_figures();
+        draw_figures();
         break;
     case EditMode::ArcEndAngle:
-        commit_circle(EditMode::ArcMade);
+        commit_shape(EditMode::ArcMade);
         break;
     case EditMode::TwoPointSecond:
         if (click_form_waits)
             break;
         [[fallthrough]];
     case EditMode::TwoPointClickHeld:
-        erase_circle_figures();
+        erase_figures();
         e.edit_mode = EditMode::TwoPointCentre;
-        follow_circle_point(cv_.snap_point(m.event.pixel), true);
-        draw_circle_figures();
+        follow_point(env_.snap(ev.pixel), true);
+        draw_figures();
         break;
     case EditMode::TwoPointCentre:
-        commit_circle(EditMode::TwoPointMade);
+        commit_shape(EditMode::TwoPointMade);
         break;
     default:
         break;
     }
 }
 
-void CanvasEvents::circle_preview(const CanvasMouse& m)
+void CircleToolBase::redraw(const PointerEvent& at)
 {
+    if (!follows_cursor(env_.editor().edit_mode))
+        return;
     // The redraw has cleared the canvas: nothing of the last figures is left
     // to take off.
-    circle_guides_.clear();
-    circle_preview_shown_ = false;
-    follow_circle_point(cv_.snap_point(m.event.pixel), false);
-    draw_circle_figures();
+    guides_.clear();
+    preview_shown_ = false;
+    follow_point(env_.snap(at.pixel), false);
+    draw_figures();
 }
 
 } // namespace korvida

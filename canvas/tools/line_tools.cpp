@@ -1,11 +1,8 @@
-// The line and polyline tools and the end drags of a selected line, as blocks
-// of the canvas handlers' mode chains. The rubber band is the construct's
-// plain preview, drawn NOT-XOR: it is taken off by drawing it again with the
-// points it was drawn with, so the points in `edit_points` always describe
-// what is on the canvas.
-#include <cmath>
+// The line and polyline tools and the end drags of a selected line.
+#include "canvas/tools/line_tools.h"
 
-#include "canvas/tools/canvas_events.h"
+#include <algorithm>
+#include <cmath>
 
 namespace korvida {
 
@@ -26,218 +23,269 @@ void ensure_two_points(EditorState& e)
         e.edit_points.resize(2);
 }
 
-} // namespace
-
-void CanvasEvents::line_first_press(const CanvasMouse& m)
+// The first point of a line or a polyline.
+void first_point(const CanvasToolEnv& env, const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
-    const IntPoint p = cv_.snap_point(m.event.pixel);
+    EditorState& e = env.editor();
+    const IntPoint p = env.snap(ev.pixel);
     ensure_two_points(e);
     // Both points at the press: a second click without a move between
     // makes nothing instead of a line to a point of an earlier shape.
     e.edit_points[0] = p;
     e.edit_points[1] = p;
-    e.construct_line_tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
+    e.construct_line_tool = env.draw_tool();
     e.noselect = true;
-    nopopup = true;
+    env.nopopup = true;
     if (e.edit_mode == EditMode::LineFirst) {
         e.edit_mode = EditMode::LineSecond;
-        port_.show_construct_values(kKindLine);
+        env.port.show_construct_values(kKindLine);
     } else {
         e.edit_mode = EditMode::PolylineSecond;
         e.edit_points_last = 1;
-        port_.build_snap_points(false);
+        env.port.build_snap_points(false);
     }
 }
 
-void CanvasEvents::line_later_press(const CanvasMouse& m)
+// The end of the line that the drag in the current stage moves.
+size_t dragged_end(const EditorState& e)
 {
-    EditorState& e = cv_.env.editor;
-    switch (e.edit_mode) {
-    case EditMode::LineSecond:
+    return e.edit_mode == EditMode::LineDragP1 ? 0 : 1;
+}
+
+} // namespace
+
+void LineTool::press(const PointerEvent& ev)
+{
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::LineMade) {
+        if (!env_.draw_button_pressed())
+            return;
+        e.edit_mode = EditMode::LineFirst;
+        e.line_edit_flag = false;
+    }
+    if (e.edit_mode == EditMode::LineSecond) {
         e.noselect = true;
-        if (m.event.left()) {
+        if (ev.left()) {
             e.edit_mode = EditMode::LineClickHeld;
         } else {
-            port_.draw_construct_preview(kKindLine, false);
+            env_.port.draw_construct_preview(kKindLine, false);
             e.edit_mode = EditMode::LineMade;
-            nopopup = true;
+            env_.nopopup = true;
         }
-        break;
-    case EditMode::PolylineSecond:
-        e.edit_mode = EditMode::PolylineFurther;
-        e.noselect = true;
-        break;
-    case EditMode::PolylineFurther:
-        e.noselect = true;
-        nopopup = true;
-        break;
-    default:
-        break;
+        return;
     }
+    if (e.edit_mode == EditMode::LineFirst && ev.left())
+        first_point(env_, ev);
 }
 
-void CanvasEvents::line_move(const CanvasMouse& m)
+void LineTool::move(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::LineSecond)
+        return;
     ensure_two_points(e);
-    if (e.edit_mode == EditMode::LineSecond) {
-        e.construct_line_tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
-        port_.draw_construct_preview(kKindLine, false);
-        e.edit_points[1] = cv_.snap_point(m.event.pixel);
-        port_.draw_construct_preview(kKindLine, false);
-        port_.show_construct_values(kKindLine);
-        return;
-    }
-    // An end drag follows the left button alone.
-    if (m.event.button != PointerEvent::kLeft)
-        return;
-    const size_t end = e.edit_mode == EditMode::LineDragP1 ? 0 : 1;
-    port_.draw_construct_preview(kKindLine, false);
-    e.edit_points[end] = cv_.snap_point(m.event.pixel);
-    port_.draw_construct_preview(kKindLine, false);
-    port_.show_construct_values(kKindLine);
+    e.construct_line_tool = env_.draw_tool();
+    env_.port.draw_construct_preview(kKindLine, false);
+    e.edit_points[1] = env_.snap(ev.pixel);
+    env_.port.draw_construct_preview(kKindLine, false);
+    env_.port.show_construct_values(kKindLine);
 }
 
-void CanvasEvents::polyline_move(const CanvasMouse& m)
+void LineTool::release(const PointerEvent&)
 {
-    EditorState& e = cv_.env.editor;
-    if (e.edit_points_last < 1 || static_cast<size_t>(e.edit_points_last) >= e.edit_points.size())
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::LineSecond && e.edit_mode != EditMode::LineClickHeld)
         return;
-    port_.draw_construct_preview(kKindPolyline, false);
-    e.edit_points[static_cast<size_t>(e.edit_points_last)] = cv_.snap_point(m.event.pixel);
-    port_.draw_construct_preview(kKindPolyline, false);
-}
-
-void CanvasEvents::line_release(const CanvasMouse&)
-{
-    EditorState& e = cv_.env.editor;
-    // A release close to the press in 133 is the first click of the click
-    // and click form; the line waits for its second press.
-    if (e.edit_mode == EditMode::LineSecond && !mousemove_flag)
+    // A release close to the press in the second point's stage is the first
+    // click of the click and click form; the line waits for its second press.
+    if (e.edit_mode == EditMode::LineSecond && !env_.dragged)
         return;
     // The rubber point of the last move is the end, not the release point.
-    port_.draw_construct_preview(kKindLine, false);
+    env_.port.draw_construct_preview(kKindLine, false);
     e.line_edit_flag = false;
-    port_.commit_construct(kKindLine, false);
+    env_.port.commit_construct(kKindLine, false);
     e.edit_mode = EditMode::LineMade;
 }
 
-void CanvasEvents::polyline_release(const CanvasMouse& m)
+void LineTool::redraw(const PointerEvent& at)
 {
-    EditorState& e = cv_.env.editor;
-    if (e.edit_mode == EditMode::PolylineSecond && !mousemove_flag)
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::LineSecond)
         return;
-    port_.draw_construct_preview(kKindPolyline, false);
-    ++e.edit_points_last;
-    e.edit_points.resize(static_cast<size_t>(e.edit_points_last) + 1);
-    e.edit_points[static_cast<size_t>(e.edit_points_last)] = cv_.snap_point(m.event.pixel);
-    port_.draw_construct_preview(kKindPolyline, false);
-    port_.build_snap_points(false);
+    ensure_two_points(e);
+    e.construct_line_tool = env_.draw_tool();
+    e.edit_points[1] = env_.snap(at.pixel);
+    env_.port.draw_construct_preview(kKindLine, false);
+    env_.port.show_construct_values(kKindLine);
 }
 
-void CanvasEvents::end_polyline(const CanvasMouse&)
+void PolylineTool::press(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
-    port_.draw_construct_preview(kKindPolyline, false);
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::PolylineEnded) {
+        if (!env_.draw_button_pressed())
+            return;
+        e.edit_mode = EditMode::PolylineFirst;
+        e.line_edit_flag = false;
+    }
+    switch (e.edit_mode) {
+    case EditMode::PolylineSecond:
+        e.edit_mode = EditMode::PolylineFurther;
+        e.noselect = true;
+        return;
+    case EditMode::PolylineFurther:
+        e.noselect = true;
+        env_.nopopup = true;
+        return;
+    case EditMode::PolylineFirst:
+        if (ev.left())
+            first_point(env_, ev);
+        return;
+    default:
+        return;
+    }
+}
+
+// The rubber point: the last point, following the cursor.
+void PolylineTool::move(const PointerEvent& ev)
+{
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::PolylineSecond && e.edit_mode != EditMode::PolylineFurther)
+        return;
+    if (e.edit_points_last < 1 || static_cast<size_t>(e.edit_points_last) >= e.edit_points.size())
+        return;
+    env_.port.draw_construct_preview(kKindPolyline, false);
+    e.edit_points[static_cast<size_t>(e.edit_points_last)] = env_.snap(ev.pixel);
+    env_.port.draw_construct_preview(kKindPolyline, false);
+}
+
+void PolylineTool::release(const PointerEvent& ev)
+{
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::PolylineSecond && e.edit_mode != EditMode::PolylineFurther)
+        return;
+    if (e.edit_mode == EditMode::PolylineSecond && !env_.dragged)
+        return;
+    env_.port.draw_construct_preview(kKindPolyline, false);
+    ++e.edit_points_last;
+    e.edit_points.resize(static_cast<size_t>(e.edit_points_last) + 1);
+    e.edit_points[static_cast<size_t>(e.edit_points_last)] = env_.snap(ev.pixel);
+    env_.port.draw_construct_preview(kKindPolyline, false);
+    env_.port.build_snap_points(false);
+}
+
+bool PolylineTool::right_release(const PointerEvent&)
+{
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::PolylineFurther)
+        return false;
+    env_.port.draw_construct_preview(kKindPolyline, false);
     // The rubber point is dropped: the chain ends at the last point placed.
     e.edit_points_last = std::max(e.edit_points_last - 1, 0);
     if (e.edit_points_last >= 1) {
         // The commit draws the object; a preview drawn under it would stay
         // on the canvas as a NOT-XOR residue.
         e.line_edit_flag = false;
-        port_.commit_construct(kKindPolyline, false);
+        env_.port.commit_construct(kKindPolyline, false);
     }
     e.edit_points_last = 0;
     e.edit_mode = EditMode::PolylineEnded;
+    return false;
 }
 
-void CanvasEvents::selected_line_hover(const CanvasMouse& m)
+void PolylineTool::redraw(const PointerEvent& at)
 {
-    const EditorState& e = cv_.env.editor;
-    if (e.edit_points.size() < 2)
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::PolylineSecond && e.edit_mode != EditMode::PolylineFurther)
         return;
-    port_.set_cursor(CanvasCursor::Arrow);
-    for (size_t i = 0; i < 2; ++i)
-        if (near_pixel(cv_.view.model_to_screen(e.edit_points[i]), m.event.pixel))
-            port_.set_cursor(CanvasCursor::SizeAll);
+    if (e.edit_points_last < 1 || static_cast<size_t>(e.edit_points_last) >= e.edit_points.size())
+        return;
+    e.edit_points[static_cast<size_t>(e.edit_points_last)] = env_.snap(at.pixel);
+    env_.port.draw_construct_preview(kKindPolyline, false);
 }
 
-void CanvasEvents::selected_line_press(const CanvasMouse& m)
+void LineEndDragTool::press(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
-    if (e.edit_points.size() < 2)
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::LineSelected || e.edit_points.size() < 2)
         return;
-    const bool near_p1 = near_pixel(cv_.view.model_to_screen(e.edit_points[0]), m.event.pixel);
-    const bool near_p2 = near_pixel(cv_.view.model_to_screen(e.edit_points[1]), m.event.pixel);
+    ViewState& view = env_.cv.view;
+    const bool near_p1 = near_pixel(view.model_to_screen(e.edit_points[0]), ev.pixel);
+    const bool near_p2 = near_pixel(view.model_to_screen(e.edit_points[1]), ev.pixel);
     if (!near_p1 && !near_p2)
         return;
     // Where both ends are that near (a line shorter than the reach), P2
     // wins; the looks change once, or the second change would undo them.
-    port_.set_cursor(CanvasCursor::Cross);
-    line_drag_start_ = {e.edit_points[0], e.edit_points[1]};
-    port_.draw_construct_preview(kKindLine, true);
-    port_.draw_construct_preview(kKindLine, false);
+    env_.port.set_cursor(CanvasCursor::Cross);
+    drag_start_ = {e.edit_points[0], e.edit_points[1]};
+    env_.port.draw_construct_preview(kKindLine, true);
+    env_.port.draw_construct_preview(kKindLine, false);
     e.edit_mode = near_p2 ? EditMode::LineDragP2 : EditMode::LineDragP1;
 }
 
-void CanvasEvents::end_line_drag_release(const CanvasMouse&)
+void LineEndDragTool::move(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
-    port_.draw_construct_preview(kKindLine, false);
-    e.line_edit_flag = true;
-    port_.commit_construct(kKindLine, true);
-    e.edit_mode = EditMode::LineSelected;
-    redraw_selected_shape(kKindLine);
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::LineSelected) {
+        if (e.edit_points.size() < 2)
+            return;
+        env_.port.set_cursor(CanvasCursor::Arrow);
+        for (size_t i = 0; i < 2; ++i)
+            if (near_pixel(env_.cv.view.model_to_screen(e.edit_points[i]), ev.pixel))
+                env_.port.set_cursor(CanvasCursor::SizeAll);
+        return;
+    }
+    ensure_two_points(e);
+    // An end drag follows the left button alone.
+    if (ev.button != PointerEvent::kLeft)
+        return;
+    env_.port.draw_construct_preview(kKindLine, false);
+    e.edit_points[dragged_end(e)] = env_.snap(ev.pixel);
+    env_.port.draw_construct_preview(kKindLine, false);
+    env_.port.show_construct_values(kKindLine);
 }
 
-void CanvasEvents::end_line_drag(const CanvasMouse&)
+void LineEndDragTool::release(const PointerEvent&)
+{
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::LineSelected)
+        return;
+    env_.port.draw_construct_preview(kKindLine, false);
+    e.line_edit_flag = true;
+    env_.port.commit_construct(kKindLine, true);
+    e.edit_mode = EditMode::LineSelected;
+    env_.redraw_selected_shape(kKindLine);
+}
+
+bool LineEndDragTool::right_release(const PointerEvent&)
 {
     // The edit is abandoned: its rubber band goes, and the construct shows
     // the line's ends again as the object has them, so that the selected
     // look and a later redraw agree with the drawing.
-    EditorState& e = cv_.env.editor;
-    port_.draw_construct_preview(kKindLine, false);
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::LineSelected)
+        return false;
+    env_.port.draw_construct_preview(kKindLine, false);
     if (e.edit_points.size() >= 2) {
-        e.edit_points[0] = line_drag_start_[0];
-        e.edit_points[1] = line_drag_start_[1];
+        e.edit_points[0] = drag_start_[0];
+        e.edit_points[1] = drag_start_[1];
     }
     e.edit_mode = EditMode::LineMade;
-    port_.draw_construct_preview(kKindLine, true);
+    env_.port.draw_construct_preview(kKindLine, true);
+    return false;
 }
 
-void CanvasEvents::line_preview(const CanvasMouse& m)
+void LineEndDragTool::redraw(const PointerEvent& at)
 {
-    EditorState& e = cv_.env.editor;
-    ensure_two_points(e);
-    if (e.edit_mode == EditMode::LineSecond) {
-        e.construct_line_tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
-        e.edit_points[1] = cv_.snap_point(m.event.pixel);
-    } else {
-        if (!port_.left_button_down())
-            return;
-        e.edit_points[e.edit_mode == EditMode::LineDragP1 ? 0 : 1] = cv_.snap_point(m.event.pixel);
-    }
-    port_.draw_construct_preview(kKindLine, false);
-    port_.show_construct_values(kKindLine);
-}
-
-void CanvasEvents::polyline_preview(const CanvasMouse& m)
-{
-    EditorState& e = cv_.env.editor;
-    if (e.edit_points_last < 1 || static_cast<size_t>(e.edit_points_last) >= e.edit_points.size())
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::LineSelected)
         return;
-    e.edit_points[static_cast<size_t>(e.edit_points_last)] = cv_.snap_point(m.event.pixel);
-    port_.draw_construct_preview(kKindPolyline, false);
-}
-
-void CanvasEvents::redraw_selected_shape(int kind)
-{
-    // The object moved: a redraw takes its old drawing off the canvas. With
-    // its bar open the redraw shows the selected look itself.
-    port_.redraw_canvas();
-    if (!cv_.env.editor.property_bar_open)
-        port_.draw_construct_preview(kind, true);
+    ensure_two_points(e);
+    if (!env_.port.left_button_down())
+        return;
+    e.edit_points[dragged_end(e)] = env_.snap(at.pixel);
+    env_.port.draw_construct_preview(kKindLine, false);
+    env_.port.show_construct_values(kKindLine);
 }
 
 } // namespace korvida

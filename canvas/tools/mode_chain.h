@@ -1,9 +1,9 @@
-// The mode-dispatch chain of the canvas handlers: an ordered table of (mode
-// test, block). Every test reads `edit_mode` afresh, so a block that changes
-// it hands the same event on to the blocks after it: a press in a finished
-// tool's "made" stage first restarts the tool and a later block then takes
-// the same press as the tool's first point. The order of a table therefore
-// is behaviour; new tools insert their rows where their blocks belong.
+// A dispatch over `edit_mode` as an ordered table of (mode test, block), for
+// the key endings that span several tools (the Esc key's). Every test reads
+// `edit_mode` afresh, so a block that changes it hands the same event on to
+// the blocks after it; the order of a table therefore is behaviour. The
+// canvas' mouse handlers do not dispatch this way: they ask the tool that
+// owns the stage (canvas_events.h).
 #pragma once
 
 #include <functional>
@@ -20,8 +20,7 @@ struct ModeBlock {
     std::function<void(const Event&)> run;
 };
 
-// Runs the blocks in order; `mode` is read anew before every test. The
-// canvas' press, move, release and preview handlers dispatch this way.
+// Runs the blocks in order; `mode` is read anew before every test.
 template <typename Event>
 void run_mode_chain(std::span<const ModeBlock<Event>> chain, const EditMode& mode, const Event& event)
 {

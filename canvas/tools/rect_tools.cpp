@@ -1,11 +1,9 @@
-// The rectangle and drill-hole tools, the move area and corner grips of a
-// selected rectangle and the drag of a selected drill hole, as blocks of the
-// canvas handlers' mode chains. Previews are the construct's NOT-XOR looks,
-// taken off by drawing them again with the values they were drawn with.
+// The rectangle and drill-hole tools and the grips of a selected rectangle
+// or drill hole.
+#include "canvas/tools/rect_tools.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "canvas/tools/canvas_events.h"
 
 namespace korvida {
 
@@ -24,145 +22,28 @@ double pixel_distance(IntPoint a, IntPoint b)
     return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
 }
 
-bool only_left(const CanvasMouse& m)
-{
-    return m.event.button == PointerEvent::kLeft;
-}
-
 IntPoint shifted(IntPoint corner, IntPoint to, IntPoint from)
 {
     return {corner.x + (to.x - from.x), corner.y + (to.y - from.y)};
 }
 
-} // namespace
-
-void CanvasEvents::rect_first_press(const CanvasMouse& m)
+bool is_rect_sizing(EditMode m)
 {
-    EditorState& e = cv_.env.editor;
-    const IntPoint p = cv_.snap_point(m.event.pixel);
-    // Both corners at the press: a click and click without a move between
-    // makes nothing instead of a rectangle to a corner of an earlier shape.
-    e.construct_rect.corner1 = p;
-    e.construct_rect.corner2 = p;
-    e.construct_rect.tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
-    e.edit_mode = EditMode::RectSecond;
-    e.noselect = true;
-    nopopup = true;
+    return m == EditMode::RectSecond || m == EditMode::RectClickHeld;
 }
 
-void CanvasEvents::rect_second_press(const CanvasMouse& m)
+// The drill point under construction moved to the snapped cursor, its
+// preview redrawn (`selected_look` while an existing hole is dragged).
+void move_construct_drill(const CanvasToolEnv& env, const PointerEvent& ev, bool selected_look)
 {
-    EditorState& e = cv_.env.editor;
-    e.noselect = true;
-    if (m.event.left()) {
-        e.edit_mode = EditMode::RectClickHeld;
-        return;
-    }
-    port_.draw_construct_preview(kKindRect, false);
-    e.edit_mode = EditMode::RectMade;
-    nopopup = true;
-}
-
-void CanvasEvents::rect_move(const CanvasMouse& m)
-{
-    EditorState& e = cv_.env.editor;
-    if (e.edit_mode == EditMode::RectSecond) {
-        e.construct_rect.tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
-        port_.draw_construct_preview(kKindRect, false);
-        e.construct_rect.corner2 = cv_.snap_point(m.event.pixel);
-        port_.draw_construct_preview(kKindRect, false);
-        return;
-    }
-    // The drill point follows the cursor while the button is held.
-    move_construct_drill(m, false);
-}
-
-void CanvasEvents::move_construct_drill(const CanvasMouse& m, bool selected_look)
-{
-    EditorState& e = cv_.env.editor;
-    port_.draw_construct_preview(kKindDrill, selected_look);
-    const IntPoint p = cv_.snap_point(m.event.pixel);
+    EditorState& e = env.editor();
+    env.port.draw_construct_preview(kKindDrill, selected_look);
+    const IntPoint p = env.snap(ev.pixel);
     e.construct_point.x = p.x;
     e.construct_point.y = p.y;
-    port_.draw_construct_preview(kKindDrill, selected_look);
-    port_.show_construct_values(kKindDrill);
+    env.port.draw_construct_preview(kKindDrill, selected_look);
+    env.port.show_construct_values(kKindDrill);
 }
-
-void CanvasEvents::rect_release(const CanvasMouse&)
-{
-    EditorState& e = cv_.env.editor;
-    // A release close to the press in 139 is the first click of the click
-    // and click form.
-    if (e.edit_mode == EditMode::RectSecond && !mousemove_flag)
-        return;
-    e.rect_edit_flag = false;
-    port_.draw_construct_preview(kKindRect, false);
-    port_.commit_construct(kKindRect, false);
-    e.edit_mode = EditMode::RectMade;
-}
-
-void CanvasEvents::rect_preview(const CanvasMouse& m)
-{
-    EditorState& e = cv_.env.editor;
-    if (e.edit_mode == EditMode::DrillHeld) {
-        // The cross stays where the last move put it, so that the next move
-        // takes it off there.
-        port_.draw_construct_preview(kKindDrill, false);
-        return;
-    }
-    e.construct_rect.corner2 = cv_.snap_point(m.event.pixel);
-    port_.draw_construct_preview(kKindRect, false);
-}
-
-void CanvasEvents::rect_grip_hover(const CanvasMouse& m)
-{
-    if (m.event.button != 0)
-        return;
-    EditorState& e = cv_.env.editor;
-    port_.set_cursor(CanvasCursor::Arrow);
-    e.edit_mode = EditMode::RectSelected;
-    const DrawObject* o = cv_.object(cv_.env.drawing.current_object);
-    if (o) {
-        const IntPoint a = cv_.view.model_to_screen({o->min_x, o->min_y});
-        const IntPoint b = cv_.view.model_to_screen({o->max_x, o->max_y});
-        const IntPoint p = m.event.pixel;
-        if (a.x < p.x && p.x < b.x && b.y < p.y && p.y < a.y) {
-            port_.set_cursor(CanvasCursor::SizeAll);
-            e.edit_mode = EditMode::RectGripMove;
-        }
-    }
-    // Later hits overwrite earlier ones: a corner beats the move area. The
-    // arrows belong to the corner's place in the record.
-    const RectShape& r = e.construct_rect;
-    struct Corner {
-        IntPoint at;
-        CanvasCursor cursor;
-        EditMode mode;
-    };
-    const Corner corners[] = {
-        {r.corner1, CanvasCursor::SizeNwse, EditMode::RectGripCorner1},
-        {{r.corner2.x, r.corner1.y}, CanvasCursor::SizeNesw, EditMode::RectGripCorner2},
-        {{r.corner1.x, r.corner2.y}, CanvasCursor::SizeNesw, EditMode::RectGripCorner3},
-        {r.corner2, CanvasCursor::SizeNwse, EditMode::RectGripCorner4},
-    };
-    for (const Corner& c : corners)
-        if (pixel_distance(cv_.view.model_to_screen(c.at), m.event.pixel) < kGripReach) {
-            port_.set_cursor(c.cursor);
-            e.edit_mode = c.mode;
-        }
-}
-
-void CanvasEvents::rect_grip_press(const CanvasMouse& m)
-{
-    EditorState& e = cv_.env.editor;
-    port_.set_cursor(CanvasCursor::Cross);
-    rect_grip_start_ = e.construct_rect;
-    port_.draw_construct_preview(kKindRect, true);
-    port_.draw_construct_preview(kKindRect, false);
-    rect_grip_press_point_ = cv_.snap_point(m.event.pixel);
-}
-
-namespace {
 
 // The rectangle's corners after its grip in `mode` moved to p.
 void place_grip(RectShape& r, const RectShape& start, IntPoint press, EditMode mode, IntPoint p)
@@ -193,93 +74,232 @@ void place_grip(RectShape& r, const RectShape& start, IntPoint press, EditMode m
 
 } // namespace
 
-void CanvasEvents::rect_grip_drag(const CanvasMouse& m)
+void RectTool::press(const PointerEvent& ev)
 {
-    if (!only_left(m))
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::RectMade) {
+        if (!env_.draw_button_pressed())
+            return;
+        e.edit_mode = EditMode::RectFirst;
+        e.rect_edit_flag = false;
+    }
+    if (e.edit_mode == EditMode::RectSecond) {
+        e.noselect = true;
+        if (ev.left()) {
+            e.edit_mode = EditMode::RectClickHeld;
+            return;
+        }
+        env_.port.draw_construct_preview(kKindRect, false);
+        e.edit_mode = EditMode::RectMade;
+        env_.nopopup = true;
         return;
-    EditorState& e = cv_.env.editor;
-    port_.draw_construct_preview(kKindRect, false);
-    place_grip(e.construct_rect, rect_grip_start_, rect_grip_press_point_, e.edit_mode,
-               cv_.snap_point(m.event.pixel));
-    port_.show_construct_values(kKindRect);
-    port_.draw_construct_preview(kKindRect, false);
+    }
+    if (e.edit_mode != EditMode::RectFirst || !ev.left())
+        return;
+    const IntPoint p = env_.snap(ev.pixel);
+    // Both corners at the press: a click and click without a move between
+    // makes nothing instead of a rectangle to a corner of an earlier shape.
+    e.construct_rect.corner1 = p;
+    e.construct_rect.corner2 = p;
+    e.construct_rect.tool = env_.draw_tool();
+    e.edit_mode = EditMode::RectSecond;
+    e.noselect = true;
+    env_.nopopup = true;
 }
 
-void CanvasEvents::rect_grip_release(const CanvasMouse&)
+void RectTool::move(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::RectSecond)
+        return;
+    e.construct_rect.tool = env_.draw_tool();
+    env_.port.draw_construct_preview(kKindRect, false);
+    e.construct_rect.corner2 = env_.snap(ev.pixel);
+    env_.port.draw_construct_preview(kKindRect, false);
+}
+
+void RectTool::release(const PointerEvent&)
+{
+    EditorState& e = env_.editor();
+    if (!is_rect_sizing(e.edit_mode))
+        return;
+    // A release close to the press in the second corner's stage is the
+    // first click of the click and click form.
+    if (e.edit_mode == EditMode::RectSecond && !env_.dragged)
+        return;
+    e.rect_edit_flag = false;
+    env_.port.draw_construct_preview(kKindRect, false);
+    env_.port.commit_construct(kKindRect, false);
+    e.edit_mode = EditMode::RectMade;
+}
+
+void RectTool::redraw(const PointerEvent& at)
+{
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::RectSecond)
+        return;
+    e.construct_rect.corner2 = env_.snap(at.pixel);
+    env_.port.draw_construct_preview(kKindRect, false);
+}
+
+void RectGripTool::press(const PointerEvent& ev)
+{
+    EditorState& e = env_.editor();
+    if (!is_rect_grip(e.edit_mode) || !ev.left())
+        return;
+    env_.port.set_cursor(CanvasCursor::Cross);
+    start_ = e.construct_rect;
+    env_.port.draw_construct_preview(kKindRect, true);
+    env_.port.draw_construct_preview(kKindRect, false);
+    press_point_ = env_.snap(ev.pixel);
+}
+
+void RectGripTool::move(const PointerEvent& ev)
+{
+    EditorState& e = env_.editor();
+    if (ev.button == 0) {
+        // The hover: later hits overwrite earlier ones, a corner beats the
+        // move area.
+        env_.port.set_cursor(CanvasCursor::Arrow);
+        e.edit_mode = EditMode::RectSelected;
+        ViewState& view = env_.cv.view;
+        if (const DrawObject* o = env_.cv.object(env_.cv.env.drawing.current_object)) {
+            const IntPoint a = view.model_to_screen({o->min_x, o->min_y});
+            const IntPoint b = view.model_to_screen({o->max_x, o->max_y});
+            const IntPoint p = ev.pixel;
+            if (a.x < p.x && p.x < b.x && b.y < p.y && p.y < a.y) {
+                env_.port.set_cursor(CanvasCursor::SizeAll);
+                e.edit_mode = EditMode::RectGripMove;
+            }
+        }
+        // The arrows belong to the corner's place in the record.
+        const RectShape& r = e.construct_rect;
+        struct Corner {
+            IntPoint at;
+            CanvasCursor cursor;
+            EditMode mode;
+        };
+        const Corner corners[] = {
+            {r.corner1, CanvasCursor::SizeNwse, EditMode::RectGripCorner1},
+            {{r.corner2.x, r.corner1.y}, CanvasCursor::SizeNesw, EditMode::RectGripCorner2},
+            {{r.corner1.x, r.corner2.y}, CanvasCursor::SizeNesw, EditMode::RectGripCorner3},
+            {r.corner2, CanvasCursor::SizeNwse, EditMode::RectGripCorner4},
+        };
+        for (const Corner& c : corners)
+            if (pixel_distance(view.model_to_screen(c.at), ev.pixel) < kGripReach) {
+                env_.port.set_cursor(c.cursor);
+                e.edit_mode = c.mode;
+            }
+        return;
+    }
+    if (!is_rect_grip(e.edit_mode) || ev.button != PointerEvent::kLeft)
+        return;
+    env_.port.draw_construct_preview(kKindRect, false);
+    place_grip(e.construct_rect, start_, press_point_, e.edit_mode, env_.snap(ev.pixel));
+    env_.port.show_construct_values(kKindRect);
+    env_.port.draw_construct_preview(kKindRect, false);
+}
+
+void RectGripTool::release(const PointerEvent&)
+{
+    EditorState& e = env_.editor();
+    if (!is_rect_grip(e.edit_mode))
+        return;
     e.rect_edit_flag = true;
-    port_.commit_construct(kKindRect, true);
+    env_.port.commit_construct(kKindRect, true);
     e.edit_mode = EditMode::RectSelected;
-    redraw_selected_shape(kKindRect);
+    env_.redraw_selected_shape(kKindRect);
 }
 
-void CanvasEvents::rect_grip_preview(const CanvasMouse& m)
+void RectGripTool::redraw(const PointerEvent& at)
 {
-    if (!port_.left_button_down())
+    EditorState& e = env_.editor();
+    if (!is_rect_grip(e.edit_mode) || !env_.port.left_button_down())
         return;
-    EditorState& e = cv_.env.editor;
-    place_grip(e.construct_rect, rect_grip_start_, rect_grip_press_point_, e.edit_mode,
-               cv_.snap_point(m.event.pixel));
-    port_.show_construct_values(kKindRect);
-    port_.draw_construct_preview(kKindRect, false);
+    place_grip(e.construct_rect, start_, press_point_, e.edit_mode, env_.snap(at.pixel));
+    env_.port.show_construct_values(kKindRect);
+    env_.port.draw_construct_preview(kKindRect, false);
 }
 
-void CanvasEvents::drill_press(const CanvasMouse& m)
+void DrillTool::press(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
-    const IntPoint p = cv_.snap_point(m.event.pixel);
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::DrillMade) {
+        if (!env_.draw_button_pressed())
+            return;
+        e.edit_mode = EditMode::DrillPoint;
+        e.point_edit_flag = false;
+    }
+    if (e.edit_mode != EditMode::DrillPoint || !ev.left())
+        return;
+    const IntPoint p = env_.snap(ev.pixel);
     e.construct_point.x = p.x;
     e.construct_point.y = p.y;
-    e.construct_point.tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
-    port_.show_construct_values(kKindDrill);
-    port_.draw_construct_preview(kKindDrill, false);
+    e.construct_point.tool = env_.draw_tool();
+    env_.port.show_construct_values(kKindDrill);
+    env_.port.draw_construct_preview(kKindDrill, false);
     e.edit_mode = EditMode::DrillHeld;
     e.noselect = true;
-    nopopup = true;
+    env_.nopopup = true;
 }
 
-void CanvasEvents::drill_release(const CanvasMouse&)
+// The drill point follows the cursor while the button is held.
+void DrillTool::move(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
+    if (env_.editor().edit_mode == EditMode::DrillHeld)
+        move_construct_drill(env_, ev, false);
+}
+
+void DrillTool::release(const PointerEvent&)
+{
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::DrillHeld)
+        return;
     // The hole lands where its cross was last drawn.
-    port_.draw_construct_preview(kKindDrill, false);
+    env_.port.draw_construct_preview(kKindDrill, false);
     e.point_edit_flag = false;
-    port_.commit_construct(kKindDrill, false);
+    env_.port.commit_construct(kKindDrill, false);
     e.edit_mode = EditMode::DrillMade;
 }
 
-void CanvasEvents::drill_hover(const CanvasMouse& m)
+// The cross stays where the last move put it, so that the next move takes
+// it off there.
+void DrillTool::redraw(const PointerEvent&)
 {
-    if (m.event.button != 0)
+    if (env_.editor().edit_mode == EditMode::DrillHeld)
+        env_.port.draw_construct_preview(kKindDrill, false);
+}
+
+void DrillDragTool::move(const PointerEvent& ev)
+{
+    EditorState& e = env_.editor();
+    if (ev.button == 0) {
+        env_.port.set_cursor(CanvasCursor::Arrow);
+        e.edit_mode = EditMode::DrillSelected;
+        ViewState& view = env_.cv.view;
+        const double reach = kDrillReachFactor / std::min(view.view_scale, kDrillScaleCap);
+        const IntPoint at = view.model_to_screen({e.construct_point.x, e.construct_point.y});
+        if (pixel_distance(at, ev.pixel) < reach) {
+            env_.port.set_cursor(CanvasCursor::SizeAll);
+            e.edit_mode = EditMode::DrillDrag;
+        }
         return;
-    EditorState& e = cv_.env.editor;
-    port_.set_cursor(CanvasCursor::Arrow);
-    e.edit_mode = EditMode::DrillSelected;
-    const double reach = kDrillReachFactor / std::min(cv_.view.view_scale, kDrillScaleCap);
-    const IntPoint at = cv_.view.model_to_screen({e.construct_point.x, e.construct_point.y});
-    if (pixel_distance(at, m.event.pixel) < reach) {
-        port_.set_cursor(CanvasCursor::SizeAll);
-        e.edit_mode = EditMode::DrillDrag;
     }
-}
-
-void CanvasEvents::drill_drag(const CanvasMouse& m)
-{
-    if (!only_left(m))
-        return;
     // The hole keeps its selected look while it is dragged.
-    move_construct_drill(m, true);
+    if (e.edit_mode == EditMode::DrillDrag && ev.button == PointerEvent::kLeft)
+        move_construct_drill(env_, ev, true);
 }
 
-void CanvasEvents::drill_drag_release(const CanvasMouse&)
+void DrillDragTool::release(const PointerEvent&)
 {
-    EditorState& e = cv_.env.editor;
+    EditorState& e = env_.editor();
+    if (e.edit_mode != EditMode::DrillDrag)
+        return;
     e.point_edit_flag = true;
-    port_.commit_construct(kKindDrill, true);
+    env_.port.commit_construct(kKindDrill, true);
     e.property_bar_open = true;
     e.edit_mode = EditMode::DrillSelected;
-    redraw_selected_shape(kKindDrill);
+    env_.redraw_selected_shape(kKindDrill);
 }
 
 } // namespace korvida

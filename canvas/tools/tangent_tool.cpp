@@ -1,9 +1,9 @@
-// The tangent arc: a click on a segment of the drawing takes its nearer end
-// as the tangent point T; the arc leaves T in the direction in which the
-// segment runs into it and bends round to the cursor; a click fixes it.
+// The tangent arc's pick, its arc and its marks.
+#include "canvas/tools/tangent_tool.h"
+
+#include <algorithm>
 #include <cmath>
 
-#include "canvas/tools/canvas_events.h"
 #include "model/angles.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
@@ -29,26 +29,26 @@ double direction(IntPoint from, IntPoint to)
 
 } // namespace
 
-void CanvasEvents::toggle_tangent_marks()
+void TangentArcTool::toggle_marks()
 {
-    const IntPoint t = cv_.view.model_to_screen(tangent_point_);
-    const IntPoint c = cv_.view.model_to_screen(tangent_segment_end_);
-    port_.draw_guide_line(c, t);
+    const IntPoint t = env_.cv.view.model_to_screen(tangent_point_);
+    const IntPoint c = env_.cv.view.model_to_screen(segment_end_);
+    env_.port.draw_guide_line(c, t);
     const IntPoint corners[] = {{t.x - kMarkReach, t.y - kMarkReach},
                                 {t.x + kMarkReach, t.y - kMarkReach},
                                 {t.x + kMarkReach, t.y + kMarkReach},
                                 {t.x - kMarkReach, t.y + kMarkReach}};
     for (size_t i = 0; i < 4; ++i)
-        port_.draw_guide_line(corners[i], corners[(i + 1) % 4]);
-    tangent_marks_shown_ = !tangent_marks_shown_;
+        env_.port.draw_guide_line(corners[i], corners[(i + 1) % 4]);
+    marks_shown_ = !marks_shown_;
 }
 
 // The arc that touches the line C-T at T and passes through p.
-void CanvasEvents::build_tangent_arc(IntPoint p)
+void TangentArcTool::build_arc(IntPoint p)
 {
-    CircleShape& c = cv_.env.editor.construct_ellipse;
+    CircleShape& c = env_.editor().construct_ellipse;
     const IntPoint t = tangent_point_;
-    const IntPoint from = tangent_segment_end_;
+    const IntPoint from = segment_end_;
     const double d = distance(t, p);
     const double u = direction(t, from);
     const double v = direction(p, t);
@@ -69,60 +69,62 @@ void CanvasEvents::build_tangent_arc(IntPoint p)
     const double ry = static_cast<double>(t.y) - c.centre.y;
     const double ahead = -ry * (static_cast<double>(t.x) - from.x) + rx * (static_cast<double>(t.y) - from.y);
     c.clockwise = Flag16::from(ahead < 0.0);
-    c.tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
-    tangent_built_ = true;
+    c.tool = env_.draw_tool();
+    built_ = true;
 }
 
-void CanvasEvents::end_tangent_arc(bool commit)
+void TangentArcTool::end_arc(bool commit)
 {
-    EditorState& e = cv_.env.editor;
-    if (tangent_built_)
-        port_.draw_construct_preview(kKindCircle, false);
-    if (tangent_marks_shown_)
-        toggle_tangent_marks();
+    EditorState& e = env_.editor();
+    if (built_)
+        env_.port.draw_construct_preview(kKindCircle, false);
+    if (marks_shown_)
+        toggle_marks();
     // Only an arc built for this pick is made: a click without a move
     // between would otherwise add the construct of an earlier arc again.
-    if (commit && tangent_built_) {
+    if (commit && built_) {
         e.ellipse_edit_flag = false;
-        port_.commit_construct(kKindCircle, false);
+        env_.port.commit_construct(kKindCircle, false);
     }
-    tangent_built_ = false;
+    built_ = false;
     e.edit_mode = EditMode::TangentArcSegment;
 }
 
-void CanvasEvents::tangent_press(const CanvasMouse& m)
+void TangentArcTool::press(const PointerEvent& ev)
 {
-    EditorState& e = cv_.env.editor;
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::TangentArcClickHeld || e.edit_mode == EditMode::TangentArcMade)
+        return;
     e.noselect = true;
-    nopopup = true;
+    env_.nopopup = true;
     if (e.edit_mode == EditMode::TangentArcFollow) {
         e.edit_mode = EditMode::TangentArcClickHeld;
-        if (m.event.right())
-            end_tangent_arc(false);
+        if (ev.right())
+            end_arc(false);
         return;
     }
-    if (!m.event.left()) {
+    if (!ev.left()) {
         if (e.edit_mode == EditMode::TangentArcPicked)
-            end_tangent_arc(false);
+            end_arc(false);
         return;
     }
     // The pick reach is a true length at the current zoom, never 0.
-    const auto tolerance = std::max(round_to_int32(kPickPixels * cv_.view.view_scale), int32_t {1});
-    const IntPoint p = cv_.snap_point(m.event.pixel);
-    const SegmentList& list = cv_.segments;
+    const auto tolerance = std::max(round_to_int32(kPickPixels * env_.cv.view.view_scale), int32_t {1});
+    const IntPoint p = env_.snap(ev.pixel);
+    const SegmentList& list = env_.cv.segments;
     const auto count = std::min(static_cast<size_t>(std::max(list.segment_count, 0)), list.segment_list.size());
     for (size_t i = 0; i < count; ++i) {
         const PickSegment& s = list.segment_list[i];
         const IntPoint a {s.x1, s.y1}, b {s.x2, s.y2};
         if (!segment_hit_test(a, b, p, tolerance))
             continue;
-        if (tangent_marks_shown_)
-            toggle_tangent_marks();
+        if (marks_shown_)
+            toggle_marks();
         const bool first_is_nearer = distance(p, b) > distance(p, a);
         tangent_point_ = first_is_nearer ? a : b;
-        tangent_segment_end_ = first_is_nearer ? b : a;
-        toggle_tangent_marks();
-        tangent_built_ = false;
+        segment_end_ = first_is_nearer ? b : a;
+        toggle_marks();
+        built_ = false;
         e.edit_mode = EditMode::TangentArcPicked;
         return;
     }
@@ -130,34 +132,39 @@ void CanvasEvents::tangent_press(const CanvasMouse& m)
         e.edit_mode = EditMode::TangentArcFollow;
 }
 
-void CanvasEvents::tangent_move(const CanvasMouse& m)
+void TangentArcTool::move(const PointerEvent& ev)
 {
-    if (tangent_built_)
-        port_.draw_construct_preview(kKindCircle, false);
-    build_tangent_arc(cv_.snap_point(m.event.pixel));
-    port_.draw_construct_preview(kKindCircle, false);
-}
-
-void CanvasEvents::tangent_release(const CanvasMouse&)
-{
-    EditorState& e = cv_.env.editor;
-    if (e.edit_mode == EditMode::TangentArcFollow && !mousemove_flag)
+    if (env_.editor().edit_mode != EditMode::TangentArcFollow)
         return;
-    end_tangent_arc(true);
+    if (built_)
+        env_.port.draw_construct_preview(kKindCircle, false);
+    build_arc(env_.snap(ev.pixel));
+    env_.port.draw_construct_preview(kKindCircle, false);
 }
 
-void CanvasEvents::tangent_made(const CanvasMouse&)
+void TangentArcTool::release(const PointerEvent&)
 {
-    cv_.env.editor.edit_mode = EditMode::TangentArcSegment;
+    EditorState& e = env_.editor();
+    if (e.edit_mode == EditMode::TangentArcMade) {
+        e.edit_mode = EditMode::TangentArcSegment;
+        return;
+    }
+    if (e.edit_mode != EditMode::TangentArcFollow && e.edit_mode != EditMode::TangentArcClickHeld)
+        return;
+    if (e.edit_mode == EditMode::TangentArcFollow && !env_.dragged)
+        return;
+    end_arc(true);
 }
 
-void CanvasEvents::tangent_preview(const CanvasMouse& m)
+void TangentArcTool::redraw(const PointerEvent& at)
 {
+    if (env_.editor().edit_mode != EditMode::TangentArcFollow)
+        return;
     // The redraw cleared the canvas: marks and arc are drawn afresh.
-    tangent_marks_shown_ = false;
-    toggle_tangent_marks();
-    build_tangent_arc(cv_.snap_point(m.event.pixel));
-    port_.draw_construct_preview(kKindCircle, false);
+    marks_shown_ = false;
+    toggle_marks();
+    build_arc(env_.snap(at.pixel));
+    env_.port.draw_construct_preview(kKindCircle, false);
 }
 
 } // namespace korvida

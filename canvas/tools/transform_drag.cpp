@@ -85,8 +85,9 @@ void TransformDrag::move_by(IntPoint p0, IntPoint pixel)
     const IntPoint p1 = cv_.snap_point(pixel);
     e.press_pixel = pixel;
     port_.draw_frame();
-    move_frame(cv_.selection_frame, {saturate_to_int32(static_cast<double>(p1.x) - p0.x),
-                                     saturate_to_int32(static_cast<double>(p1.y) - p0.y)});
+    move_frame(
+        cv_.selection_frame,
+        {saturate_to_int32(static_cast<double>(p1.x) - p0.x), saturate_to_int32(static_cast<double>(p1.y) - p0.y)});
     frame_changed();
 }
 

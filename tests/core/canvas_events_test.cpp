@@ -1,5 +1,5 @@
-// The canvas' mouse handlers over a canvas of their own: the mode chains hand
-// an event on to the rows after a block that changed the mode, click and drag
+// The canvas' mouse handlers over a canvas of their own: the tool owning the
+// stage takes the event and hands it on within itself, click and drag
 // are told apart, the right button opens the popup menu or returns to object
 // selection, the status bar reads the cursor's coordinates, and the zoom and
 // pan tools move the view as far as the mouse did.
@@ -92,9 +92,12 @@ QStringList names(std::initializer_list<const char*> list)
 
 } // namespace
 
-// Each pair of rows where a block changes the mode and a later row takes the
-// same event; and the neighbours that must not.
-TEST_F(CanvasEvents_, ABlockThatChangesTheModeHandsTheEventToTheRowsAfterIt)
+// The press or release goes to the tool that owns the stage (by its name in
+// the tool table) and to the frame's steps; a tool that ends a stage hands
+// the event on within itself (a press in a finished tool's "made" stage
+// restarts it and places the first point), and a right release that ends a
+// tool into object selection is followed by the common return to it.
+TEST_F(CanvasEvents_, ThePressOrReleaseGoesToTheToolOwningTheStageAndOnWithinIt)
 {
     struct Case {
         bool press; // else a release
@@ -102,32 +105,32 @@ TEST_F(CanvasEvents_, ABlockThatChangesTheModeHandsTheEventToTheRowsAfterIt)
         int from;
         bool draw_button;
         bool node_edit;
-        QStringList rows;
+        QStringList steps;
         int to;
     };
-    const char* restart = "restart of a finished tool";
+    const char* back = "back to object selection";
     const Case cases[] = {
-        {true, 1, 116, true, false, names({restart, "circle and arcs: first point"}), 101},
-        {true, 1, 165, true, false, names({restart, "circle and arcs: first point"}), 161},
-        {true, 1, 125, true, false, names({restart, "circle and arcs: first point"}), 118},
-        {true, 1, 137, true, false, names({restart, "line and polyline: first point"}), 133},
-        {true, 1, 154, true, false, names({restart, "line and polyline: first point"}), 151},
-        {true, 1, 148, true, false, names({restart, "rectangle: first corner"}), 139},
-        {true, 1, 158, true, false, names({restart, "drill hole"}), 156},
-        {true, 1, 116, false, false, {}, 116},
-        {true, 2, 9, false, false, names({"lead arc: right press while shaping"}), 12},
-        {true, 1, 30, false, false, names({"reference point, transform frame, bar picks"}), 31},
-        {true, 1, 33, false, false, names({"reference point, transform frame, bar picks"}), 38},
+        {true, 1, 116, true, false, names({"circle"}), 101},
+        {true, 1, 165, true, false, names({"two-point arc"}), 161},
+        {true, 1, 125, true, false, names({"arc"}), 118},
+        {true, 1, 137, true, false, names({"line"}), 133},
+        {true, 1, 154, true, false, names({"polyline"}), 151},
+        {true, 1, 148, true, false, names({"rectangle"}), 139},
+        {true, 1, 158, true, false, names({"drill hole"}), 156},
+        {true, 1, 116, false, false, names({"circle"}), 116},
+        {true, 2, 9, false, false, names({"CAM picks"}), 12},
+        {true, 1, 30, false, false, names({"transform frame"}), 31},
+        {true, 1, 33, false, false, names({"transform frame"}), 38},
         {true, 1, 1001, false, true, names({"node editing"}), 1002},
-        {false, 2, 12, false, false, names({"lead arc: right button up"}), 9},
-        {false, 2, 20, false, false, names({"reference point ends", "back to object selection"}), 3},
-        {false, 2, 4, false, false, names({"start point ends", "back to object selection"}), 3},
-        {false, 2, 35, false, false, names({"transform ends", "back to object selection"}), 3},
-        {false, 2, 0, false, false, names({"back to object selection"}), 3},
-        {false, 2, 135, false, false, names({"line end drags end"}), 137},
-        {false, 2, 152, false, false, names({"polyline ends"}), 154},
-        {false, 2, 171, false, false, names({"relative point ends"}), 30},
-        {false, 2, 172, false, false, names({"copy bars: centre pick ends"}), 3},
+        {false, 2, 12, false, false, names({"CAM picks"}), 9},
+        {false, 2, 20, false, false, names({"reference point", back}), 3},
+        {false, 2, 4, false, false, names({"CAM picks", back}), 3},
+        {false, 2, 35, false, false, names({"transform ends", back}), 3},
+        {false, 2, 0, false, false, names({back}), 3},
+        {false, 2, 135, false, false, names({"line ends"}), 137},
+        {false, 2, 152, false, false, names({"polyline"}), 154},
+        {false, 2, 171, false, false, names({"bar picks"}), 30},
+        {false, 2, 172, false, false, names({"bar picks"}), 3},
     };
     for (const Case& k : cases) {
         EventWorld w;
@@ -140,7 +143,7 @@ TEST_F(CanvasEvents_, ABlockThatChangesTheModeHandsTheEventToTheRowsAfterIt)
         else
             w.up(k.button, 50, 50);
         w.trace.removeAll(QStringLiteral("snapped point of the move"));
-        EXPECT_EQ(w.trace, k.rows) << (k.press ? "press in " : "release in ") << k.from;
+        EXPECT_EQ(w.trace, k.steps) << (k.press ? "press in " : "release in ") << k.from;
         EXPECT_EQ(w.mode(), k.to) << k.from;
     }
 }
@@ -313,4 +316,36 @@ TEST_F(CanvasEvents_, ACodeReleaseInATransformDragPicksNothingAtItsPixel)
     mode(3);
     ev.mouse_up(1, 0, 0.0, 0.0);
     EXPECT_TRUE(obj(slot).selected.is_set()) << "a click there picks it";
+}
+
+// The tool table: the stage a command starts belongs to the row's tool, which
+// the canvas then asks; a tool still to come has its row and start but no
+// tool; no two tools share a stage, so the canvas never asks the wrong one.
+TEST_F(CanvasEvents_, TheToolTableStartsEachToolAtAStageOnlyItOwns)
+{
+    for (const ToolRow& row : tool_table()) {
+        if (row.draw_flyout_button != 0)
+            EXPECT_EQ(draw_flyout_start(row.draw_flyout_button), row.start) << row.name;
+        if (!row.make) {
+            if (row.start) {
+                mode(edit_mode_code(*row.start));
+                EXPECT_EQ(ev.active_row(), nullptr) << row.name;
+            }
+            continue;
+        }
+        CanvasTool* t = ev.tool(row.id);
+        ASSERT_NE(t, nullptr) << row.name;
+        ASSERT_TRUE(row.start) << row.name;
+        EXPECT_EQ(t->first_stage(), *row.start) << row.name;
+        for (const EditMode stage : t->stages()) {
+            mode(edit_mode_code(stage));
+            ASSERT_NE(ev.active_row(), nullptr) << row.name << " " << edit_mode_code(stage);
+            EXPECT_EQ(ev.active_row()->id, row.id) << row.name << " " << edit_mode_code(stage);
+        }
+    }
+    // The flyout's nine buttons each start a tool; there is no tenth.
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_TRUE(draw_flyout_start(k)) << k;
+    EXPECT_FALSE(draw_flyout_start(10));
+    EXPECT_FALSE(draw_flyout_start(0));
 }

@@ -1,0 +1,72 @@
+// The canvas' tool table.
+#include "canvas/tools/tool_table.h"
+
+#include <algorithm>
+
+#include "canvas/tools/bar_picks.h"
+#include "canvas/tools/cam_picks.h"
+#include "canvas/tools/circle_grips.h"
+#include "canvas/tools/circle_tools.h"
+#include "canvas/tools/line_tools.h"
+#include "canvas/tools/rect_tools.h"
+#include "canvas/tools/tangent_tool.h"
+
+namespace korvida {
+
+namespace {
+
+template <typename Tool>
+std::unique_ptr<CanvasTool> make(const CanvasToolEnv& env)
+{
+    return std::make_unique<Tool>(env);
+}
+
+using enum EditMode;
+
+// The drawing tools in their flyout's order, then the tools other commands
+// start. The canvas asks the first tool that owns `edit_mode`; no two share
+// a stage.
+const ToolRow kTools[] = {
+    {ToolId::Circle, "circle", 1, "drawing tools 1", CircleCentre, make<CircleTool>},
+    {ToolId::Arc, "arc", 2, "drawing tools 2", ArcCentre, make<ArcTool>},
+    {ToolId::TwoPointArc, "two-point arc", 3, "drawing tools 3", TwoPointFirst, make<TwoPointArcTool>},
+    {ToolId::TangentArc, "tangent arc", 4, "drawing tools 4", TangentArcSegment, make<TangentArcTool>},
+    {ToolId::Line, "line", 5, "drawing tools 5", LineFirst, make<LineTool>},
+    {ToolId::Polyline, "polyline", 6, "drawing tools 6", PolylineFirst, make<PolylineTool>},
+    {ToolId::Rectangle, "rectangle", 7, "drawing tools 7", RectFirst, make<RectTool>},
+    {ToolId::Drill, "drill hole", 8, "drawing tools 8", DrillPoint, make<DrillTool>},
+    {ToolId::Text, "text (to come)", 9, "drawing tools 9", TextBox, nullptr},
+    {ToolId::Spiral, "spiral (to come)", 0, "the spiral bar", std::nullopt, nullptr},
+    {ToolId::Measure, "measuring (to come)", 0, "measuring", MeasureFirst, nullptr},
+    {ToolId::LineEnds, "line ends", 0, "a line selected alone", LineSelected, make<LineEndDragTool>},
+    {ToolId::CircleGrips, "circle grips", 0, "a circle or arc selected alone", CircleSelected, make<CircleGripTool>},
+    {ToolId::RectGrips, "rectangle grips", 0, "a rectangle selected alone", RectSelected, make<RectGripTool>},
+    {ToolId::DrillDrag, "drill hole drag", 0, "a drill hole selected alone", DrillSelected, make<DrillDragTool>},
+    {ToolId::CamPicks, "CAM picks", 0, "start point, lead-in, lead-out", StartPoint, make<CamPickTool>},
+    {ToolId::ReferencePoint, "reference point", 0, "zero and reference points", ReferencePoint,
+     make<ReferencePointTool>},
+    {ToolId::BarPicks, "bar picks", 0, "the transform and copy bars' picks", RelativePoint, make<BarPickTool>},
+};
+
+} // namespace
+
+std::span<const ToolRow> tool_table()
+{
+    return kTools;
+}
+
+const ToolRow* tool_row(ToolId id)
+{
+    const auto it = std::ranges::find(kTools, id, &ToolRow::id);
+    return it == std::end(kTools) ? nullptr : &*it;
+}
+
+std::optional<EditMode> draw_flyout_start(int k)
+{
+    const auto it = std::ranges::find(kTools, k, &ToolRow::draw_flyout_button);
+    if (k == 0 || it == std::end(kTools))
+        return std::nullopt;
+    return it->start;
+}
+
+} // namespace korvida

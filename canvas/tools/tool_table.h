@@ -1,0 +1,60 @@
+// The canvas' tools as one table: which tool a command starts, at which
+// stage, and how the canvas builds it. The canvas handlers ask the tool that
+// owns the current `edit_mode` (canvas_events.h); a new tool is one class
+// and one row here. The view tools (selection, zoom window, pan), the
+// transform frame and node editing are the command layer's
+// (editor/canvas_tools.h) and are not rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "canvas/tools/canvas_tool_env.h"
+
+namespace korvida {
+
+enum class ToolId : uint8_t {
+    Circle,
+    Arc,
+    TwoPointArc,
+    TangentArc,
+    Line,
+    Polyline,
+    Rectangle,
+    Drill,
+    Text,
+    Spiral,
+    Measure,
+    LineEnds,
+    CircleGrips,
+    RectGrips,
+    DrillDrag,
+    CamPicks,
+    ReferencePoint,
+    BarPicks,
+};
+
+struct ToolRow {
+    ToolId id;
+    const char* name; // in traces and tests
+    // The button of the drawing tools' flyout that starts the tool (1 … 9),
+    // 0 where another command does (named in `started_by`).
+    int draw_flyout_button;
+    const char* started_by;
+    // The stage the starting command sets; none where the command leaves
+    // `edit_mode` as it is. A built tool's first stage.
+    std::optional<EditMode> start;
+    // Builds the tool; nullptr for a tool still to come, whose row holds its
+    // place and its start: its stages do nothing on the canvas yet.
+    std::unique_ptr<CanvasTool> (*make)(const CanvasToolEnv& env);
+};
+
+std::span<const ToolRow> tool_table();
+const ToolRow* tool_row(ToolId id);
+// The stage the drawing tools' flyout button k starts; none for a button
+// without a tool.
+std::optional<EditMode> draw_flyout_start(int k);
+
+} // namespace korvida
