@@ -4,6 +4,7 @@
 #include "editor/canvas_tools.h"
 #include <optional>
 
+#include "construct/shape.h"
 #include "editor/enable_state.h"
 
 namespace korvida {
@@ -13,19 +14,24 @@ namespace {
 const QString LUPE = QStringLiteral("lupe");
 const QString VERSCHIEBEN = QStringLiteral("verschieben");
 
-// The construct preview kind of an object's property bar; 0 none.
-int preview_kind(const DrawObject& o)
+// The shapes whose bar entering the select mode opens on the one selected
+// object, with their bars; the drill point's bar opens from the canvas only.
+struct CommandBar {
+    ShapeKind kind;
+    InputBar bar;
+};
+constexpr CommandBar kCommandBars[] = {
+    {ShapeKind::Line, InputBar::Line},
+    {ShapeKind::Circle, InputBar::Circle},
+    {ShapeKind::Rect, InputBar::Rectangle},
+};
+
+const CommandBar* command_bar(const DrawObject& o)
 {
-    switch (o.kind) {
-    case KIND_LINE:
-        return 5;
-    case KIND_CIRCLE:
-        return 3;
-    case KIND_RECT:
-        return 7;
-    default:
-        return 0;
-    }
+    for (const CommandBar& row : kCommandBars)
+        if (object_kind_of(row.kind) == o.kind)
+            return &row;
+    return nullptr;
 }
 
 void deselect_others_and_redraw(CommandContext& c, int32_t keep)
@@ -45,48 +51,22 @@ void deselect_others_and_redraw(CommandContext& c, int32_t keep)
 void open_bar_of_current(CommandContext& c, DrawObject& o)
 {
     const int32_t slot = c.model.current_object;
-    switch (o.kind) {
-    case KIND_LINE:
-        c.canvas().draw_object_pass(slot);
-        if (!load_edit_points(c, o))
-            return;
-        c.construct().draw_construct_preview(5, true);
-        c.bars().fill_tool_choice(InputBar::Line, static_cast<int>(o.tool));
-        c.construct().show_construct_values(4);
-        c.form.show_frame(InputBar::Line, true);
-        c.editor.edit_mode = EditMode::LineSelected;
-        break;
-    case KIND_CIRCLE: {
-        // A shape index outside the table names no construct: no bar then.
-        if (o.shape_index < 0 || o.shape_index >= static_cast<int32_t>(c.model.circle_shapes.size()))
-            return;
-        c.canvas().draw_object_pass(slot);
-        c.editor.construct_ellipse = c.model.circle_shapes[static_cast<size_t>(o.shape_index)];
-        c.editor.ellipse_edit_flag = c.editor.construct_ellipse.edit_flag.is_set();
-        c.editor.construct_ellipse.tool = o.tool;
-        c.construct().draw_construct_preview(3, true);
-        c.bars().fill_tool_choice(InputBar::Circle, static_cast<int>(o.tool));
-        c.construct().show_construct_values(3);
-        c.form.show_frame(InputBar::Circle, true);
-        c.editor.edit_mode = EditMode::CircleSelected;
-        break;
-    }
-    case KIND_RECT:
-        if (o.shape_index < 0 || o.shape_index >= static_cast<int32_t>(c.model.rect_shapes.size()))
-            return;
-        c.canvas().draw_object_pass(slot);
-        c.editor.construct_rect = c.model.rect_shapes[static_cast<size_t>(o.shape_index)];
-        c.editor.rect_edit_flag = c.editor.construct_rect.edit_flag.is_set();
-        c.editor.construct_rect.tool = o.tool;
-        c.construct().draw_construct_preview(7, true);
-        c.bars().fill_tool_choice(InputBar::Rectangle, static_cast<int>(o.tool));
-        c.construct().show_construct_values(7);
-        c.form.show_frame(InputBar::Rectangle, true);
-        c.editor.edit_mode = EditMode::RectSelected;
-        break;
-    default:
+    const CommandBar* row = command_bar(o);
+    // A shape index outside its table names no construct: no bar then.
+    if (!row || !shape(row->kind).holds_record(c.model, o))
         return;
-    }
+    const Shape& sh = shape(row->kind);
+    c.canvas().draw_object_pass(slot);
+    // A line's bar edits the points of its chain as node editing reads them.
+    const bool loaded =
+        row->kind == ShapeKind::Line ? load_edit_points(c, o) : sh.load(c.editor, c.model, c.pool, o, true);
+    if (!loaded)
+        return;
+    c.construct().draw_construct_preview(sh.edit_display(), true);
+    c.bars().fill_tool_choice(row->bar, static_cast<int>(o.tool));
+    c.construct().show_construct_values(row->kind);
+    c.form.show_frame(row->bar, true);
+    c.editor.edit_mode = *sh.bar_mode();
     c.editor.property_bar_open = true;
 }
 
@@ -128,8 +108,8 @@ void close_property_bar(CommandContext& c, bool redraw, bool start_marker)
     if (!c.editor.property_bar_open)
         return;
     const DrawObject* o = c.current();
-    if (o && preview_kind(*o) != 0)
-        c.construct().draw_construct_preview(preview_kind(*o), true);
+    if (const CommandBar* row = o ? command_bar(*o) : nullptr)
+        c.construct().draw_construct_preview(shape(row->kind).edit_display(), true);
     c.editor.property_bar_open = false;
     if (redraw && o) {
         c.canvas().draw_object_normal(c.model.current_object);
@@ -454,7 +434,7 @@ void enter_draw_mode(CommandContext& c)
     update_edit_commands(c);
     update_cam_commands(c);
     c.toolbars.draw_tools.set_shown(false);
-    c.editor.ellipse_edit_flag = false;
+    c.editor.edited_shape.reset();
     c.form.set_cursor(CanvasCursor::Cross);
     c.construct().build_snap_points(true);
     c.editor.node_edit_active = false;

@@ -2,6 +2,7 @@
 #include "canvas/render/canvas_command_port.h"
 
 #include <optional>
+#include <utility>
 
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
@@ -12,20 +13,20 @@ namespace korvida {
 
 namespace {
 
-std::optional<InputBar> bar_of_kind(int kind)
+// The input bar of each shape that has one.
+constexpr std::pair<ShapeKind, InputBar> kShapeBars[] = {
+    {ShapeKind::Line, InputBar::Line},
+    {ShapeKind::Circle, InputBar::Circle},
+    {ShapeKind::Rect, InputBar::Rectangle},
+    {ShapeKind::Drill, InputBar::Drill},
+};
+
+std::optional<InputBar> bar_of_kind(ShapeKind kind)
 {
-    switch (kind) {
-    case KIND_LINE:
-        return InputBar::Line;
-    case KIND_CIRCLE:
-        return InputBar::Circle;
-    case KIND_RECT:
-        return InputBar::Rectangle;
-    case KIND_DRILL:
-        return InputBar::Drill;
-    default:
-        return std::nullopt;
-    }
+    for (const auto& [k, bar] : kShapeBars)
+        if (k == kind)
+            return bar;
+    return std::nullopt;
 }
 
 // The border the pan's copy leaves out of the canvas' outer size.
@@ -89,7 +90,7 @@ void CanvasCommandPort::draw_node_markers(int32_t slot, bool erase)
     r_.draw_node_markers(slot, erase);
 }
 
-void CanvasCommandPort::draw_construct_preview(int kind, bool grips)
+void CanvasCommandPort::draw_construct_preview(ShapeKind kind, bool grips)
 {
     c_.construct().draw_construct_preview(kind, grips);
 }
@@ -171,19 +172,19 @@ void CanvasCommandPort::hide_property_bars()
     hide_frames(c_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner});
 }
 
-void CanvasCommandPort::show_bar(int kind)
+void CanvasCommandPort::show_bar(ShapeKind kind)
 {
     if (const std::optional<InputBar> bar = bar_of_kind(kind))
         c_.form.show_frame(*bar, true);
 }
 
-void CanvasCommandPort::fill_tool_list(int kind, int tool)
+void CanvasCommandPort::fill_tool_list(ShapeKind kind, int tool)
 {
     if (const std::optional<InputBar> bar = bar_of_kind(kind))
         c_.bars().fill_tool_choice(*bar, tool);
 }
 
-void CanvasCommandPort::show_construct_values(int kind)
+void CanvasCommandPort::show_construct_values(ShapeKind kind)
 {
     c_.construct().show_construct_values(kind);
 }

@@ -558,31 +558,31 @@ void CanvasEvents::restart_tool(const CanvasMouse&)
     switch (e.edit_mode) {
     case EditMode::CircleMade:
         e.edit_mode = EditMode::CircleCentre;
-        e.ellipse_edit_flag = false;
+        e.edited_shape.reset();
         break;
     case EditMode::TwoPointMade:
         e.edit_mode = EditMode::TwoPointFirst;
-        e.ellipse_edit_flag = false;
+        e.edited_shape.reset();
         break;
     case EditMode::ArcMade:
         e.edit_mode = EditMode::ArcCentre;
-        e.ellipse_edit_flag = false;
+        e.edited_shape.reset();
         break;
     case EditMode::LineMade:
         e.edit_mode = EditMode::LineFirst;
-        e.line_edit_flag = false;
+        e.edited_shape.reset();
         break;
     case EditMode::RectMade:
         e.edit_mode = EditMode::RectFirst;
-        e.rect_edit_flag = false;
+        e.edited_shape.reset();
         break;
     case EditMode::PolylineEnded:
         e.edit_mode = EditMode::PolylineFirst;
-        e.line_edit_flag = false;
+        e.edited_shape.reset();
         break;
     case EditMode::DrillMade:
         e.edit_mode = EditMode::DrillPoint;
-        e.point_edit_flag = false;
+        e.edited_shape.reset();
         break;
     default:
         break;

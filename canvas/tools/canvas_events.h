@@ -226,7 +226,7 @@ private:
     void transform_outlines_only();
     void pick_relative_point(const CanvasMouse& m);
     // After an edit of the selected shape of `kind` was committed.
-    void redraw_selected_shape(int kind);
+    void redraw_selected_shape(ShapeKind kind);
     void coordinate_pick(double x, double y);
     void after_popup();
     void show_status();

@@ -14,7 +14,6 @@ namespace korvida {
 
 namespace {
 
-constexpr int kKindCircle = 3;
 constexpr double kGripReach = 5.0;
 
 double pixel_distance(IntPoint a, IntPoint b)
@@ -121,8 +120,8 @@ void CanvasEvents::circle_grip_press(const CanvasMouse& m)
     if (e.edit_mode == EditMode::CircleGripStartAngle || e.edit_mode == EditMode::CircleGripEndAngle)
         toggle_grip_radius_line(m.event.pixel);
     port_.set_cursor(CanvasCursor::Cross);
-    port_.draw_construct_preview(kKindCircle, true);
-    port_.draw_construct_preview(kKindCircle, false);
+    port_.draw_construct_preview(ShapeKind::Circle, true);
+    port_.draw_construct_preview(ShapeKind::Circle, false);
 }
 
 // The construct for the grip of the current mode moved to p.
@@ -172,7 +171,7 @@ void CanvasEvents::show_grip_values()
     const CircleShape held = c;
     c.radius_a = std::abs(c.radius_a);
     c.radius_b = std::abs(c.radius_b);
-    port_.show_construct_values(kKindCircle);
+    port_.show_construct_values(ShapeKind::Circle);
     c = held;
 }
 
@@ -180,9 +179,9 @@ void CanvasEvents::circle_grip_drag(const CanvasMouse& m)
 {
     if (m.event.button != PointerEvent::kLeft)
         return;
-    port_.draw_construct_preview(kKindCircle, false);
+    port_.draw_construct_preview(ShapeKind::Circle, false);
     place_circle_grip(cv_.snap_point(m.event.pixel));
-    port_.draw_construct_preview(kKindCircle, false);
+    port_.draw_construct_preview(ShapeKind::Circle, false);
     const EditMode mode = cv_.env.editor.edit_mode;
     if (mode == EditMode::CircleGripStartAngle || mode == EditMode::CircleGripEndAngle)
         toggle_grip_radius_line(m.event.pixel);
@@ -194,8 +193,8 @@ void CanvasEvents::circle_grip_release(const CanvasMouse&)
     if (grip_radius_line_shown_)
         port_.draw_guide_line(grip_radius_line_.from, grip_radius_line_.to);
     grip_radius_line_shown_ = false;
-    e.ellipse_edit_flag = true;
-    port_.commit_construct(kKindCircle, true);
+    e.edited_shape = ShapeKind::Circle;
+    port_.commit_construct(ShapeKind::Circle, true);
     e.edit_mode = EditMode::CircleSelected;
     e.property_bar_open = true;
     // The construct as the object now has it: mirrored radii made positive,
@@ -204,8 +203,8 @@ void CanvasEvents::circle_grip_release(const CanvasMouse&)
     if (const DrawObject* o = cv_.object(d.current_object);
         o && o->kind == KIND_CIRCLE && o->shape_index >= 0 && static_cast<size_t>(o->shape_index) < d.circle_shapes.size())
         e.construct_ellipse = d.circle_shapes[static_cast<size_t>(o->shape_index)];
-    port_.show_construct_values(kKindCircle);
-    redraw_selected_shape(kKindCircle);
+    port_.show_construct_values(ShapeKind::Circle);
+    redraw_selected_shape(ShapeKind::Circle);
 }
 
 void CanvasEvents::circle_grip_preview(const CanvasMouse& m)
@@ -215,7 +214,7 @@ void CanvasEvents::circle_grip_preview(const CanvasMouse& m)
     // The redraw cleared the canvas; the object keeps its own tool.
     grip_radius_line_shown_ = false;
     place_circle_grip(cv_.snap_point(m.event.pixel));
-    port_.draw_construct_preview(kKindCircle, false);
+    port_.draw_construct_preview(ShapeKind::Circle, false);
     const EditMode mode = cv_.env.editor.edit_mode;
     if (mode == EditMode::CircleGripStartAngle || mode == EditMode::CircleGripEndAngle)
         toggle_grip_radius_line(m.event.pixel);

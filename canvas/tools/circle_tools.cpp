@@ -14,7 +14,6 @@ namespace korvida {
 
 namespace {
 
-constexpr int kKindCircle = 3;
 constexpr int kCrossReach = 3; // pixels of the two-point arc's pick cross
 
 double degrees(double radians)
@@ -70,7 +69,7 @@ void CanvasEvents::erase_circle_figures()
     for (const GuideLine& l : circle_guides_)
         port_.draw_guide_line(l.from, l.to);
     if (circle_preview_shown_)
-        port_.draw_construct_preview(kKindCircle, false);
+        port_.draw_construct_preview(ShapeKind::Circle, false);
     circle_guides_.clear();
     circle_preview_shown_ = false;
 }
@@ -97,7 +96,7 @@ void CanvasEvents::draw_circle_figures()
     for (const GuideLine& l : circle_guides_)
         port_.draw_guide_line(l.from, l.to);
     if (c != 161 && c != 162) {
-        port_.draw_construct_preview(kKindCircle, false);
+        port_.draw_construct_preview(ShapeKind::Circle, false);
         circle_preview_shown_ = true;
     }
 }
@@ -122,13 +121,13 @@ void CanvasEvents::follow_circle_point(IntPoint p, bool round_radius)
         c.tool = tool;
         c.clockwise = Flag16::from(port_.clockwise_box());
         c.start_angle = c.end_angle = angle_from(c.centre, p);
-        port_.show_construct_values(kKindCircle);
+        port_.show_construct_values(ShapeKind::Circle);
         break;
     case EditMode::ArcEndAngle:
         c.tool = tool;
         c.clockwise = Flag16::from(port_.clockwise_box());
         c.end_angle = angle_from(c.centre, p);
-        port_.show_construct_values(kKindCircle);
+        port_.show_construct_values(ShapeKind::Circle);
         break;
     case EditMode::TwoPointSecond:
         arc_point_b_ = p;
@@ -146,8 +145,8 @@ void CanvasEvents::commit_circle(EditMode made)
 {
     EditorState& e = cv_.env.editor;
     erase_circle_figures();
-    e.ellipse_edit_flag = false;
-    port_.commit_construct(kKindCircle, false);
+    e.edited_shape.reset();
+    port_.commit_construct(ShapeKind::Circle, false);
     e.edit_mode = made;
 }
 
@@ -167,7 +166,7 @@ void CanvasEvents::circle_first_press(const CanvasMouse& m)
         e.construct_ellipse.radius_a = e.construct_ellipse.radius_b = 0;
         if (e.edit_mode == EditMode::ArcCentre) {
             e.edit_mode = EditMode::ArcRadius;
-            port_.show_construct_values(kKindCircle);
+            port_.show_construct_values(ShapeKind::Circle);
         } else {
             e.edit_mode = EditMode::CircleRadius;
         }

@@ -11,8 +11,6 @@ namespace korvida {
 
 namespace {
 
-constexpr int kKindLine = 4;
-constexpr int kKindPolyline = 5;
 constexpr double kGripReach = 5.0; // pixels around a line end that take it
 
 bool near_pixel(IntPoint a, IntPoint b)
@@ -42,7 +40,7 @@ void CanvasEvents::line_first_press(const CanvasMouse& m)
     nopopup = true;
     if (e.edit_mode == EditMode::LineFirst) {
         e.edit_mode = EditMode::LineSecond;
-        port_.show_construct_values(kKindLine);
+        port_.show_construct_values(ShapeKind::Line);
     } else {
         e.edit_mode = EditMode::PolylineSecond;
         e.edit_points_last = 1;
@@ -59,7 +57,7 @@ void CanvasEvents::line_later_press(const CanvasMouse& m)
         if (m.event.left()) {
             e.edit_mode = EditMode::LineClickHeld;
         } else {
-            port_.draw_construct_preview(kKindLine, false);
+            port_.draw_construct_preview(ShapeKind::Line, false);
             e.edit_mode = EditMode::LineMade;
             nopopup = true;
         }
@@ -83,20 +81,20 @@ void CanvasEvents::line_move(const CanvasMouse& m)
     ensure_two_points(e);
     if (e.edit_mode == EditMode::LineSecond) {
         e.construct_line_tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
-        port_.draw_construct_preview(kKindLine, false);
+        port_.draw_construct_preview(ShapeKind::Line, false);
         e.edit_points[1] = cv_.snap_point(m.event.pixel);
-        port_.draw_construct_preview(kKindLine, false);
-        port_.show_construct_values(kKindLine);
+        port_.draw_construct_preview(ShapeKind::Line, false);
+        port_.show_construct_values(ShapeKind::Line);
         return;
     }
     // An end drag follows the left button alone.
     if (m.event.button != PointerEvent::kLeft)
         return;
     const size_t end = e.edit_mode == EditMode::LineDragP1 ? 0 : 1;
-    port_.draw_construct_preview(kKindLine, false);
+    port_.draw_construct_preview(ShapeKind::Line, false);
     e.edit_points[end] = cv_.snap_point(m.event.pixel);
-    port_.draw_construct_preview(kKindLine, false);
-    port_.show_construct_values(kKindLine);
+    port_.draw_construct_preview(ShapeKind::Line, false);
+    port_.show_construct_values(ShapeKind::Line);
 }
 
 void CanvasEvents::polyline_move(const CanvasMouse& m)
@@ -104,9 +102,9 @@ void CanvasEvents::polyline_move(const CanvasMouse& m)
     EditorState& e = cv_.env.editor;
     if (e.edit_points_last < 1 || static_cast<size_t>(e.edit_points_last) >= e.edit_points.size())
         return;
-    port_.draw_construct_preview(kKindPolyline, false);
+    port_.draw_construct_preview(ShapeKind::Polyline, false);
     e.edit_points[static_cast<size_t>(e.edit_points_last)] = cv_.snap_point(m.event.pixel);
-    port_.draw_construct_preview(kKindPolyline, false);
+    port_.draw_construct_preview(ShapeKind::Polyline, false);
 }
 
 void CanvasEvents::line_release(const CanvasMouse&)
@@ -117,9 +115,9 @@ void CanvasEvents::line_release(const CanvasMouse&)
     if (e.edit_mode == EditMode::LineSecond && !mousemove_flag)
         return;
     // The rubber point of the last move is the end, not the release point.
-    port_.draw_construct_preview(kKindLine, false);
-    e.line_edit_flag = false;
-    port_.commit_construct(kKindLine, false);
+    port_.draw_construct_preview(ShapeKind::Line, false);
+    e.edited_shape.reset();
+    port_.commit_construct(ShapeKind::Line, false);
     e.edit_mode = EditMode::LineMade;
 }
 
@@ -128,25 +126,25 @@ void CanvasEvents::polyline_release(const CanvasMouse& m)
     EditorState& e = cv_.env.editor;
     if (e.edit_mode == EditMode::PolylineSecond && !mousemove_flag)
         return;
-    port_.draw_construct_preview(kKindPolyline, false);
+    port_.draw_construct_preview(ShapeKind::Polyline, false);
     ++e.edit_points_last;
     e.edit_points.resize(static_cast<size_t>(e.edit_points_last) + 1);
     e.edit_points[static_cast<size_t>(e.edit_points_last)] = cv_.snap_point(m.event.pixel);
-    port_.draw_construct_preview(kKindPolyline, false);
+    port_.draw_construct_preview(ShapeKind::Polyline, false);
     port_.build_snap_points(false);
 }
 
 void CanvasEvents::end_polyline(const CanvasMouse&)
 {
     EditorState& e = cv_.env.editor;
-    port_.draw_construct_preview(kKindPolyline, false);
+    port_.draw_construct_preview(ShapeKind::Polyline, false);
     // The rubber point is dropped: the chain ends at the last point placed.
     e.edit_points_last = std::max(e.edit_points_last - 1, 0);
     if (e.edit_points_last >= 1) {
         // The commit draws the object; a preview drawn under it would stay
         // on the canvas as a NOT-XOR residue.
-        e.line_edit_flag = false;
-        port_.commit_construct(kKindPolyline, false);
+        e.edited_shape.reset();
+        port_.commit_construct(ShapeKind::Polyline, false);
     }
     e.edit_points_last = 0;
     e.edit_mode = EditMode::PolylineEnded;
@@ -176,19 +174,19 @@ void CanvasEvents::selected_line_press(const CanvasMouse& m)
     // wins; the looks change once, or the second change would undo them.
     port_.set_cursor(CanvasCursor::Cross);
     line_drag_start_ = {e.edit_points[0], e.edit_points[1]};
-    port_.draw_construct_preview(kKindLine, true);
-    port_.draw_construct_preview(kKindLine, false);
+    port_.draw_construct_preview(ShapeKind::Line, true);
+    port_.draw_construct_preview(ShapeKind::Line, false);
     e.edit_mode = near_p2 ? EditMode::LineDragP2 : EditMode::LineDragP1;
 }
 
 void CanvasEvents::end_line_drag_release(const CanvasMouse&)
 {
     EditorState& e = cv_.env.editor;
-    port_.draw_construct_preview(kKindLine, false);
-    e.line_edit_flag = true;
-    port_.commit_construct(kKindLine, true);
+    port_.draw_construct_preview(ShapeKind::Line, false);
+    e.edited_shape = ShapeKind::Line;
+    port_.commit_construct(ShapeKind::Line, true);
     e.edit_mode = EditMode::LineSelected;
-    redraw_selected_shape(kKindLine);
+    redraw_selected_shape(ShapeKind::Line);
 }
 
 void CanvasEvents::end_line_drag(const CanvasMouse&)
@@ -197,13 +195,13 @@ void CanvasEvents::end_line_drag(const CanvasMouse&)
     // the line's ends again as the object has them, so that the selected
     // look and a later redraw agree with the drawing.
     EditorState& e = cv_.env.editor;
-    port_.draw_construct_preview(kKindLine, false);
+    port_.draw_construct_preview(ShapeKind::Line, false);
     if (e.edit_points.size() >= 2) {
         e.edit_points[0] = line_drag_start_[0];
         e.edit_points[1] = line_drag_start_[1];
     }
     e.edit_mode = EditMode::LineMade;
-    port_.draw_construct_preview(kKindLine, true);
+    port_.draw_construct_preview(ShapeKind::Line, true);
 }
 
 void CanvasEvents::line_preview(const CanvasMouse& m)
@@ -218,8 +216,8 @@ void CanvasEvents::line_preview(const CanvasMouse& m)
             return;
         e.edit_points[e.edit_mode == EditMode::LineDragP1 ? 0 : 1] = cv_.snap_point(m.event.pixel);
     }
-    port_.draw_construct_preview(kKindLine, false);
-    port_.show_construct_values(kKindLine);
+    port_.draw_construct_preview(ShapeKind::Line, false);
+    port_.show_construct_values(ShapeKind::Line);
 }
 
 void CanvasEvents::polyline_preview(const CanvasMouse& m)
@@ -228,10 +226,10 @@ void CanvasEvents::polyline_preview(const CanvasMouse& m)
     if (e.edit_points_last < 1 || static_cast<size_t>(e.edit_points_last) >= e.edit_points.size())
         return;
     e.edit_points[static_cast<size_t>(e.edit_points_last)] = cv_.snap_point(m.event.pixel);
-    port_.draw_construct_preview(kKindPolyline, false);
+    port_.draw_construct_preview(ShapeKind::Polyline, false);
 }
 
-void CanvasEvents::redraw_selected_shape(int kind)
+void CanvasEvents::redraw_selected_shape(ShapeKind kind)
 {
     // The object moved: a redraw takes its old drawing off the canvas. With
     // its bar open the redraw shows the selected look itself.

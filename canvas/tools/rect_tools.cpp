@@ -11,8 +11,6 @@ namespace korvida {
 
 namespace {
 
-constexpr int kKindDrill = 1;
-constexpr int kKindRect = 7;
 constexpr double kGripReach = 5.0; // pixels around a corner that take it
 // The drill cross's half size is 2 × 20000 / min(view_scale, 20000)
 // pixels; the hover takes 1.4 times that.
@@ -58,7 +56,7 @@ void CanvasEvents::rect_second_press(const CanvasMouse& m)
         e.edit_mode = EditMode::RectClickHeld;
         return;
     }
-    port_.draw_construct_preview(kKindRect, false);
+    port_.draw_construct_preview(ShapeKind::Rect, false);
     e.edit_mode = EditMode::RectMade;
     nopopup = true;
 }
@@ -68,9 +66,9 @@ void CanvasEvents::rect_move(const CanvasMouse& m)
     EditorState& e = cv_.env.editor;
     if (e.edit_mode == EditMode::RectSecond) {
         e.construct_rect.tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
-        port_.draw_construct_preview(kKindRect, false);
+        port_.draw_construct_preview(ShapeKind::Rect, false);
         e.construct_rect.corner2 = cv_.snap_point(m.event.pixel);
-        port_.draw_construct_preview(kKindRect, false);
+        port_.draw_construct_preview(ShapeKind::Rect, false);
         return;
     }
     // The drill point follows the cursor while the button is held.
@@ -80,12 +78,12 @@ void CanvasEvents::rect_move(const CanvasMouse& m)
 void CanvasEvents::move_construct_drill(const CanvasMouse& m, bool selected_look)
 {
     EditorState& e = cv_.env.editor;
-    port_.draw_construct_preview(kKindDrill, selected_look);
+    port_.draw_construct_preview(ShapeKind::Drill, selected_look);
     const IntPoint p = cv_.snap_point(m.event.pixel);
     e.construct_point.x = p.x;
     e.construct_point.y = p.y;
-    port_.draw_construct_preview(kKindDrill, selected_look);
-    port_.show_construct_values(kKindDrill);
+    port_.draw_construct_preview(ShapeKind::Drill, selected_look);
+    port_.show_construct_values(ShapeKind::Drill);
 }
 
 void CanvasEvents::rect_release(const CanvasMouse&)
@@ -95,9 +93,9 @@ void CanvasEvents::rect_release(const CanvasMouse&)
     // and click form.
     if (e.edit_mode == EditMode::RectSecond && !mousemove_flag)
         return;
-    e.rect_edit_flag = false;
-    port_.draw_construct_preview(kKindRect, false);
-    port_.commit_construct(kKindRect, false);
+    e.edited_shape.reset();
+    port_.draw_construct_preview(ShapeKind::Rect, false);
+    port_.commit_construct(ShapeKind::Rect, false);
     e.edit_mode = EditMode::RectMade;
 }
 
@@ -107,11 +105,11 @@ void CanvasEvents::rect_preview(const CanvasMouse& m)
     if (e.edit_mode == EditMode::DrillHeld) {
         // The cross stays where the last move put it, so that the next move
         // takes it off there.
-        port_.draw_construct_preview(kKindDrill, false);
+        port_.draw_construct_preview(ShapeKind::Drill, false);
         return;
     }
     e.construct_rect.corner2 = cv_.snap_point(m.event.pixel);
-    port_.draw_construct_preview(kKindRect, false);
+    port_.draw_construct_preview(ShapeKind::Rect, false);
 }
 
 void CanvasEvents::rect_grip_hover(const CanvasMouse& m)
@@ -157,8 +155,8 @@ void CanvasEvents::rect_grip_press(const CanvasMouse& m)
     EditorState& e = cv_.env.editor;
     port_.set_cursor(CanvasCursor::Cross);
     rect_grip_start_ = e.construct_rect;
-    port_.draw_construct_preview(kKindRect, true);
-    port_.draw_construct_preview(kKindRect, false);
+    port_.draw_construct_preview(ShapeKind::Rect, true);
+    port_.draw_construct_preview(ShapeKind::Rect, false);
     rect_grip_press_point_ = cv_.snap_point(m.event.pixel);
 }
 
@@ -198,20 +196,20 @@ void CanvasEvents::rect_grip_drag(const CanvasMouse& m)
     if (!only_left(m))
         return;
     EditorState& e = cv_.env.editor;
-    port_.draw_construct_preview(kKindRect, false);
+    port_.draw_construct_preview(ShapeKind::Rect, false);
     place_grip(e.construct_rect, rect_grip_start_, rect_grip_press_point_, e.edit_mode,
                cv_.snap_point(m.event.pixel));
-    port_.show_construct_values(kKindRect);
-    port_.draw_construct_preview(kKindRect, false);
+    port_.show_construct_values(ShapeKind::Rect);
+    port_.draw_construct_preview(ShapeKind::Rect, false);
 }
 
 void CanvasEvents::rect_grip_release(const CanvasMouse&)
 {
     EditorState& e = cv_.env.editor;
-    e.rect_edit_flag = true;
-    port_.commit_construct(kKindRect, true);
+    e.edited_shape = ShapeKind::Rect;
+    port_.commit_construct(ShapeKind::Rect, true);
     e.edit_mode = EditMode::RectSelected;
-    redraw_selected_shape(kKindRect);
+    redraw_selected_shape(ShapeKind::Rect);
 }
 
 void CanvasEvents::rect_grip_preview(const CanvasMouse& m)
@@ -221,8 +219,8 @@ void CanvasEvents::rect_grip_preview(const CanvasMouse& m)
     EditorState& e = cv_.env.editor;
     place_grip(e.construct_rect, rect_grip_start_, rect_grip_press_point_, e.edit_mode,
                cv_.snap_point(m.event.pixel));
-    port_.show_construct_values(kKindRect);
-    port_.draw_construct_preview(kKindRect, false);
+    port_.show_construct_values(ShapeKind::Rect);
+    port_.draw_construct_preview(ShapeKind::Rect, false);
 }
 
 void CanvasEvents::drill_press(const CanvasMouse& m)
@@ -232,8 +230,8 @@ void CanvasEvents::drill_press(const CanvasMouse& m)
     e.construct_point.x = p.x;
     e.construct_point.y = p.y;
     e.construct_point.tool = static_cast<int16_t>(cv_.env.layers.draw_tool);
-    port_.show_construct_values(kKindDrill);
-    port_.draw_construct_preview(kKindDrill, false);
+    port_.show_construct_values(ShapeKind::Drill);
+    port_.draw_construct_preview(ShapeKind::Drill, false);
     e.edit_mode = EditMode::DrillHeld;
     e.noselect = true;
     nopopup = true;
@@ -243,9 +241,9 @@ void CanvasEvents::drill_release(const CanvasMouse&)
 {
     EditorState& e = cv_.env.editor;
     // The hole lands where its cross was last drawn.
-    port_.draw_construct_preview(kKindDrill, false);
-    e.point_edit_flag = false;
-    port_.commit_construct(kKindDrill, false);
+    port_.draw_construct_preview(ShapeKind::Drill, false);
+    e.edited_shape.reset();
+    port_.commit_construct(ShapeKind::Drill, false);
     e.edit_mode = EditMode::DrillMade;
 }
 
@@ -275,11 +273,11 @@ void CanvasEvents::drill_drag(const CanvasMouse& m)
 void CanvasEvents::drill_drag_release(const CanvasMouse&)
 {
     EditorState& e = cv_.env.editor;
-    e.point_edit_flag = true;
-    port_.commit_construct(kKindDrill, true);
+    e.edited_shape = ShapeKind::Drill;
+    port_.commit_construct(ShapeKind::Drill, true);
     e.property_bar_open = true;
     e.edit_mode = EditMode::DrillSelected;
-    redraw_selected_shape(kKindDrill);
+    redraw_selected_shape(ShapeKind::Drill);
 }
 
 } // namespace korvida

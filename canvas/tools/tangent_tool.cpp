@@ -12,7 +12,6 @@ namespace korvida {
 
 namespace {
 
-constexpr int kKindCircle = 3;
 constexpr double kPickPixels = 5.0;
 constexpr double kRadiusLimit = 500000000.0; // 12.5 m
 constexpr int kMarkReach = 3;
@@ -77,14 +76,14 @@ void CanvasEvents::end_tangent_arc(bool commit)
 {
     EditorState& e = cv_.env.editor;
     if (tangent_built_)
-        port_.draw_construct_preview(kKindCircle, false);
+        port_.draw_construct_preview(ShapeKind::Circle, false);
     if (tangent_marks_shown_)
         toggle_tangent_marks();
     // Only an arc built for this pick is made: a click without a move
     // between would otherwise add the construct of an earlier arc again.
     if (commit && tangent_built_) {
-        e.ellipse_edit_flag = false;
-        port_.commit_construct(kKindCircle, false);
+        e.edited_shape.reset();
+        port_.commit_construct(ShapeKind::Circle, false);
     }
     tangent_built_ = false;
     e.edit_mode = EditMode::TangentArcSegment;
@@ -133,9 +132,9 @@ void CanvasEvents::tangent_press(const CanvasMouse& m)
 void CanvasEvents::tangent_move(const CanvasMouse& m)
 {
     if (tangent_built_)
-        port_.draw_construct_preview(kKindCircle, false);
+        port_.draw_construct_preview(ShapeKind::Circle, false);
     build_tangent_arc(cv_.snap_point(m.event.pixel));
-    port_.draw_construct_preview(kKindCircle, false);
+    port_.draw_construct_preview(ShapeKind::Circle, false);
 }
 
 void CanvasEvents::tangent_release(const CanvasMouse&)
@@ -157,7 +156,7 @@ void CanvasEvents::tangent_preview(const CanvasMouse& m)
     tangent_marks_shown_ = false;
     toggle_tangent_marks();
     build_tangent_arc(cv_.snap_point(m.event.pixel));
-    port_.draw_construct_preview(kKindCircle, false);
+    port_.draw_construct_preview(ShapeKind::Circle, false);
 }
 
 } // namespace korvida
