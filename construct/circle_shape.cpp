@@ -23,7 +23,7 @@ bool record_in_table(const DrawingModel& m, const DrawObject& o)
     return o.shape_index >= 0 && static_cast<size_t>(o.shape_index) < m.circle_shapes.size();
 }
 
-class CircleShapeKind final : public Shape {
+class EllipseShape final : public Shape {
 public:
     ShapeKind kind() const override { return ShapeKind::Circle; }
 
@@ -103,8 +103,7 @@ public:
     }
 };
 
-ShapePreview CircleShapeKind::preview(const EditorState& e, ViewState& view, const DrawObject* current,
-                                      bool grips) const
+ShapePreview EllipseShape::preview(const EditorState& e, ViewState& view, const DrawObject* current, bool grips) const
 {
     const CircleShape& c = e.construct_ellipse;
     ShapePreview p {c.tool, {}};
@@ -181,7 +180,7 @@ ShapePreview CircleShapeKind::preview(const EditorState& e, ViewState& view, con
 
 const Shape& circle_shape()
 {
-    static const CircleShapeKind s;
+    static const EllipseShape s;
     return s;
 }
 

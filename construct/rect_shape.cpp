@@ -16,7 +16,7 @@ bool record_in_table(const DrawingModel& m, const DrawObject& o)
     return o.shape_index >= 0 && static_cast<size_t>(o.shape_index) < m.rect_shapes.size();
 }
 
-class RectShapeKind final : public Shape {
+class RectangleShape final : public Shape {
 public:
     ShapeKind kind() const override { return ShapeKind::Rect; }
 
@@ -108,7 +108,7 @@ public:
 
 const Shape& rect_shape()
 {
-    static const RectShapeKind s;
+    static const RectangleShape s;
     return s;
 }
 

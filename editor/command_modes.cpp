@@ -3,6 +3,7 @@
 
 #include "editor/canvas_tools.h"
 #include <optional>
+#include <utility>
 
 #include "construct/shape.h"
 #include "editor/enable_state.h"
@@ -14,23 +15,23 @@ namespace {
 const QString LUPE = QStringLiteral("lupe");
 const QString VERSCHIEBEN = QStringLiteral("verschieben");
 
-// The shapes whose bar entering the select mode opens on the one selected
-// object, with their bars; the drill point's bar opens from the canvas only.
-struct CommandBar {
-    ShapeKind kind;
-    InputBar bar;
-};
-constexpr CommandBar kCommandBars[] = {
+// The input bar of each shape that has one.
+constexpr std::pair<ShapeKind, InputBar> kShapeBars[] = {
     {ShapeKind::Line, InputBar::Line},
     {ShapeKind::Circle, InputBar::Circle},
     {ShapeKind::Rect, InputBar::Rectangle},
+    {ShapeKind::Drill, InputBar::Drill},
 };
 
-const CommandBar* command_bar(const DrawObject& o)
+// The shapes whose bar entering the select mode opens on the one selected
+// object; the drill point's bar opens from the canvas only.
+constexpr ShapeKind kBarsOnSelectMode[] = {ShapeKind::Line, ShapeKind::Circle, ShapeKind::Rect};
+
+const Shape* bar_shape_on_select_mode(const DrawObject& o)
 {
-    for (const CommandBar& row : kCommandBars)
-        if (object_kind_of(row.kind) == o.kind)
-            return &row;
+    for (const ShapeKind k : kBarsOnSelectMode)
+        if (object_kind_of(k) == o.kind)
+            return &shape(k);
     return nullptr;
 }
 
@@ -51,22 +52,22 @@ void deselect_others_and_redraw(CommandContext& c, int32_t keep)
 void open_bar_of_current(CommandContext& c, DrawObject& o)
 {
     const int32_t slot = c.model.current_object;
-    const CommandBar* row = command_bar(o);
+    const Shape* sh = bar_shape_on_select_mode(o);
     // A shape index outside its table names no construct: no bar then.
-    if (!row || !shape(row->kind).holds_record(c.model, o))
+    if (!sh || !sh->holds_record(c.model, o))
         return;
-    const Shape& sh = shape(row->kind);
     c.canvas().draw_object_pass(slot);
     // A line's bar edits the points of its chain as node editing reads them.
     const bool loaded =
-        row->kind == ShapeKind::Line ? load_edit_points(c, o) : sh.load(c.editor, c.model, c.pool, o, true);
+        sh->kind() == ShapeKind::Line ? load_edit_points(c, o) : sh->load(c.editor, c.model, c.pool, o, true);
     if (!loaded)
         return;
-    c.construct().draw_construct_preview(sh.edit_display(), true);
-    c.bars().fill_tool_choice(row->bar, static_cast<int>(o.tool));
-    c.construct().show_construct_values(row->kind);
-    c.form.show_frame(row->bar, true);
-    c.editor.edit_mode = *sh.bar_mode();
+    const InputBar bar = *bar_of_shape(sh->kind());
+    c.construct().draw_construct_preview(sh->edit_display(), true);
+    c.bars().fill_tool_choice(bar, static_cast<int>(o.tool));
+    c.construct().show_construct_values(sh->kind());
+    c.form.show_frame(bar, true);
+    c.editor.edit_mode = *sh->bar_mode();
     c.editor.property_bar_open = true;
 }
 
@@ -82,6 +83,14 @@ void leave_corner_pick(CommandContext& c)
 }
 
 } // namespace
+
+std::optional<InputBar> bar_of_shape(ShapeKind kind)
+{
+    for (const auto& [k, bar] : kShapeBars)
+        if (k == kind)
+            return bar;
+    return std::nullopt;
+}
 
 void hide_frames(CommandContext& c, std::initializer_list<InputBar> bars)
 {
@@ -108,8 +117,8 @@ void close_property_bar(CommandContext& c, bool redraw, bool start_marker)
     if (!c.editor.property_bar_open)
         return;
     const DrawObject* o = c.current();
-    if (const CommandBar* row = o ? command_bar(*o) : nullptr)
-        c.construct().draw_construct_preview(shape(row->kind).edit_display(), true);
+    if (const Shape* sh = o ? bar_shape_on_select_mode(*o) : nullptr)
+        c.construct().draw_construct_preview(sh->edit_display(), true);
     c.editor.property_bar_open = false;
     if (redraw && o) {
         c.canvas().draw_object_normal(c.model.current_object);

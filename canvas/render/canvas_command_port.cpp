@@ -2,7 +2,6 @@
 #include "canvas/render/canvas_command_port.h"
 
 #include <optional>
-#include <utility>
 
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
@@ -12,22 +11,6 @@
 namespace korvida {
 
 namespace {
-
-// The input bar of each shape that has one.
-constexpr std::pair<ShapeKind, InputBar> kShapeBars[] = {
-    {ShapeKind::Line, InputBar::Line},
-    {ShapeKind::Circle, InputBar::Circle},
-    {ShapeKind::Rect, InputBar::Rectangle},
-    {ShapeKind::Drill, InputBar::Drill},
-};
-
-std::optional<InputBar> bar_of_kind(ShapeKind kind)
-{
-    for (const auto& [k, bar] : kShapeBars)
-        if (k == kind)
-            return bar;
-    return std::nullopt;
-}
 
 // The border the pan's copy leaves out of the canvas' outer size.
 constexpr int kPanCopyBorder = 3;
@@ -174,13 +157,13 @@ void CanvasCommandPort::hide_property_bars()
 
 void CanvasCommandPort::show_bar(ShapeKind kind)
 {
-    if (const std::optional<InputBar> bar = bar_of_kind(kind))
+    if (const std::optional<InputBar> bar = bar_of_shape(kind))
         c_.form.show_frame(*bar, true);
 }
 
 void CanvasCommandPort::fill_tool_list(ShapeKind kind, int tool)
 {
-    if (const std::optional<InputBar> bar = bar_of_kind(kind))
+    if (const std::optional<InputBar> bar = bar_of_shape(kind))
         c_.bars().fill_tool_choice(*bar, tool);
 }
 
