@@ -27,7 +27,7 @@ struct QuietPort final : CanvasEventPort {
     void draw_rubber_band(IntPoint, IntPoint) override { }
     void draw_snap_marker(IntPoint) override { }
     void draw_node_markers(int32_t, bool) override { }
-    void draw_construct_preview(int, bool) override { }
+    void draw_construct_preview(ShapeKind, bool) override { }
     void refresh_picture() override { }
     void scroll_positions_changed() override { }
     void take_pan_copy() override { }
@@ -44,9 +44,9 @@ struct QuietPort final : CanvasEventPort {
     void focus_canvas() override { }
     void press_cad_button(int) override { }
     void hide_property_bars() override { }
-    void show_bar(int) override { }
-    void fill_tool_list(int, int) override { }
-    void show_construct_values(int) override { }
+    void show_bar(ShapeKind) override { }
+    void fill_tool_list(ShapeKind, int) override { }
+    void show_construct_values(ShapeKind) override { }
     void popup_edit_menu() override { }
     bool left_button_down() override { return false; }
     bool key_down(int) override { return false; }

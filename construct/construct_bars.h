@@ -12,6 +12,8 @@
 #include <iterator>
 #include <vector>
 
+#include "state/shape_kind.h"
+
 namespace korvida {
 
 // The value fields of the four bars.
@@ -40,21 +42,30 @@ inline constexpr size_t kBarFieldCount = static_cast<size_t>(BarField::Count);
 
 struct BarFieldEntry {
     BarField field;
-    int kind;            // the construct kind of the bar: 3 circle, 4 line, 7 rectangle, 1 drill point
+    ShapeKind kind;      // whose bar holds the field
     const char* caption; // the label in front of the field; none where the bar shows its own
     const char* old_id;  // the field's name in the old window layout; the widget's object name
 };
 
 inline constexpr BarFieldEntry kBarFields[] = {
-    {BarField::CircleCentreX, 3, "MPx", "Text8"},   {BarField::CircleCentreY, 3, "MPy", "Text6"},
-    {BarField::CircleDiameterA, 3, "Da", "Text26"}, {BarField::CircleDiameterB, 3, "Db", "Text11"},
-    {BarField::CircleStart, 3, "Start", "Text13"},  {BarField::CircleEnd, 3, "End", "Text12"},
-    {BarField::LineStartX, 4, "P1x", "Text16"},     {BarField::LineStartY, 4, "P1y", "Text17"},
-    {BarField::LineEndX, 4, "P2x", "Text18"},       {BarField::LineEndY, 4, "P2y", "Text19"},
-    {BarField::LineLength, 4, "Länge", "Text14"},   {BarField::LineAngle, 4, "Winkel", "Text15"},
-    {BarField::RectReferenceX, 7, "", "Text22"},    {BarField::RectReferenceY, 7, "", "Text23"},
-    {BarField::RectWidth, 7, "", "Text20"},         {BarField::RectHeight, 7, "", "Text21"},
-    {BarField::DrillX, 1, "Px", "Text29"},          {BarField::DrillY, 1, "Py", "Text28"},
+    {BarField::CircleCentreX, ShapeKind::Circle, "MPx", "Text8"},
+    {BarField::CircleCentreY, ShapeKind::Circle, "MPy", "Text6"},
+    {BarField::CircleDiameterA, ShapeKind::Circle, "Da", "Text26"},
+    {BarField::CircleDiameterB, ShapeKind::Circle, "Db", "Text11"},
+    {BarField::CircleStart, ShapeKind::Circle, "Start", "Text13"},
+    {BarField::CircleEnd, ShapeKind::Circle, "End", "Text12"},
+    {BarField::LineStartX, ShapeKind::Line, "P1x", "Text16"},
+    {BarField::LineStartY, ShapeKind::Line, "P1y", "Text17"},
+    {BarField::LineEndX, ShapeKind::Line, "P2x", "Text18"},
+    {BarField::LineEndY, ShapeKind::Line, "P2y", "Text19"},
+    {BarField::LineLength, ShapeKind::Line, "Länge", "Text14"},
+    {BarField::LineAngle, ShapeKind::Line, "Winkel", "Text15"},
+    {BarField::RectReferenceX, ShapeKind::Rect, "", "Text22"},
+    {BarField::RectReferenceY, ShapeKind::Rect, "", "Text23"},
+    {BarField::RectWidth, ShapeKind::Rect, "", "Text20"},
+    {BarField::RectHeight, ShapeKind::Rect, "", "Text21"},
+    {BarField::DrillX, ShapeKind::Drill, "Px", "Text29"},
+    {BarField::DrillY, ShapeKind::Drill, "Py", "Text28"},
 };
 static_assert(std::size(kBarFields) == kBarFieldCount);
 
@@ -68,7 +79,7 @@ public:
     // Writing a field's text; its change handler only checks the text.
     virtual void set_field_text(BarField field, const QString& text) = 0;
     // The selection of the tool list of the bar of `kind` (entry i: tool i + 1).
-    virtual void select_tool(int kind, int index) = 0;
+    virtual void select_tool(ShapeKind kind, int index) = 0;
     // The circle bar's box "UZS": checked = clockwise.
     virtual void set_clockwise_box(bool checked) = 0;
     virtual bool circle_bar_shown() const = 0;
@@ -81,7 +92,7 @@ public:
 class ConstructBarTexts : public ConstructBars {
 public:
     std::array<QString, kBarFieldCount> texts;
-    std::array<int, 8> tool_index {}; // by kind; -1 none
+    std::array<int, 8> tool_index {}; // by the kind's object kind byte; -1 none
     bool clockwise_box = false;
     bool circle_shown = false;
     RectReference reference = RectReference::None;
@@ -92,7 +103,7 @@ public:
     const QString& text(BarField f) const { return texts[static_cast<size_t>(f)]; }
 
     void set_field_text(BarField field, const QString& text) override { texts[static_cast<size_t>(field)] = text; }
-    void select_tool(int kind, int index) override;
+    void select_tool(ShapeKind kind, int index) override;
     void set_clockwise_box(bool checked) override { clockwise_box = checked; }
     bool circle_bar_shown() const override { return circle_shown; }
     void show_circle_bar(bool shown) override { circle_shown = shown; }

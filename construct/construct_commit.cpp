@@ -3,8 +3,7 @@
 
 #include <span>
 
-#include "construct/construct_path.h"
-#include "construct/construct_values.h"
+#include "construct/shape.h"
 #include "model/drawing.h"
 #include "platform/change_hub.h"
 
@@ -17,75 +16,31 @@ UndoInfo construct_undo_info()
     return UndoInfo {Flag16::yes(), Flag16::yes(), Flag16::yes(), QString::fromUtf8(kConstructUndoText), 0};
 }
 
-bool edit_flag_of(const EditorState& e, int kind)
-{
-    switch (kind) {
-    case KIND_CIRCLE:
-        return e.ellipse_edit_flag;
-    case KIND_LINE:
-    case KIND_POLYLINE:
-        return e.line_edit_flag;
-    case KIND_RECT:
-        return e.rect_edit_flag;
-    case KIND_DRILL:
-        return e.point_edit_flag;
-    default:
-        return false;
-    }
-}
-
 // The object a rewrite may change: live, of the kind, with its shape record.
-DrawObject* rewrite_target(DrawingModel& m, int kind)
+DrawObject* rewrite_target(DrawingModel& m, const Shape& shape)
 {
     const int32_t slot = m.current_object;
     if (slot < 0 || static_cast<size_t>(slot) >= m.object_table.size() || !m.is_live(slot))
         return nullptr;
     DrawObject& o = m.object_table[static_cast<size_t>(slot)];
-    if (o.kind != kind)
-        return nullptr;
-    if (kind == KIND_CIRCLE && (o.shape_index < 0 || static_cast<size_t>(o.shape_index) >= m.circle_shapes.size()))
-        return nullptr;
-    if (kind == KIND_RECT && (o.shape_index < 0 || static_cast<size_t>(o.shape_index) >= m.rect_shapes.size()))
+    if (o.kind != object_kind_of(shape.kind()) || !shape.holds_record(m, o))
         return nullptr;
     return &o;
 }
 
-// The circle bar shows the angles the mirrored construct was normalised to.
-// The bar is hidden while its direction box is set, so the box's click
-// handler does not commit a second time.
-void show_normalised_circle(ConstructEnv& env)
-{
-    const CircleShape& c = env.editor.construct_ellipse;
-    env.bars.set_field_text(BarField::CircleStart, angle_text(c.start_angle));
-    env.bars.set_field_text(BarField::CircleEnd, angle_text(c.end_angle));
-    env.bars.show_circle_bar(false);
-    env.bars.set_clockwise_box(c.clockwise.raw == -1);
-    if (env.editor.ellipse_edit_flag)
-        env.bars.show_circle_bar(true);
-}
-
-int32_t append_construct(ConstructEnv& env, int kind, const std::vector<PathVector>& list)
+int32_t append_construct(ConstructEnv& env, const Shape& shape, const std::vector<PathVector>& list)
 {
     DrawingModel& m = env.undo.model;
     EditorState& e = env.editor;
-    int32_t shape = 0;
-    if (kind == KIND_CIRCLE) {
-        CircleShape record = e.construct_ellipse;
-        record.edit_flag = Flag16::no();
-        shape = add_circle_shape(m, record);
-    } else if (kind == KIND_RECT) {
-        RectShape record = e.construct_rect;
-        record.edit_flag = Flag16::no();
-        shape = add_rect_shape(m, record);
-    }
+    const std::optional<int32_t> record = shape.append_record(m, e);
     // The one append of every command that creates objects: the slot after
     // the highest one in the drawing order, a cleared record, four chains.
     const auto points = std::span<const PathVector>(list).subspan(1);
     const int32_t slot = append_object(m, env.undo.pool, points, static_cast<uint8_t>(list[0].x),
-                                       static_cast<uint8_t>(kind), SlotPolicy::DrawingTool);
+                                       object_kind_of(shape.kind()), SlotPolicy::DrawingTool);
     DrawObject& o = m.object_table[static_cast<size_t>(slot)];
-    if (kind == KIND_CIRCLE || kind == KIND_RECT)
-        o.shape_index = shape;
+    if (record)
+        o.shape_index = *record;
     o.selected = ByteFlag::yes();
     e.node_edit_active = false;
     m.current_object = slot;
@@ -96,29 +51,20 @@ int32_t append_construct(ConstructEnv& env, int kind, const std::vector<PathVect
     return slot;
 }
 
-void rewrite_construct(ConstructEnv& env, int kind, DrawObject& o, const std::vector<PathVector>& list)
+void rewrite_construct(ConstructEnv& env, const Shape& shape, DrawObject& o, const std::vector<PathVector>& list)
 {
     DrawingModel& m = env.undo.model;
     VectorPool& pool = env.undo.pool;
-    EditorState& e = env.editor;
-    if (kind == KIND_CIRCLE) {
-        CircleShape& record = m.circle_shapes[static_cast<size_t>(o.shape_index)];
-        record = e.construct_ellipse;
-        record.edit_flag = Flag16::yes();
-    } else if (kind == KIND_RECT) {
-        RectShape& record = m.rect_shapes[static_cast<size_t>(o.shape_index)];
-        record = e.construct_rect;
-        record.edit_flag = Flag16::yes();
-    }
+    shape.rewrite_record(m, o, env.editor);
     const auto n = static_cast<int32_t>(list.size());
     o.tool = static_cast<uint8_t>(list[0].x);
     o.active = ByteFlag::yes();
     o.vector_count = n;
     o.last_vector = list.back();
     o.first_vector = list[1];
-    // A circle's chord count changes with its radii and angles; the fixed
-    // counts of the other kinds fit their chains, unless a chain is short.
-    if (kind == KIND_CIRCLE || kind == KIND_POLYLINE || pool.chain_length(o.vector_chain) < n) {
+    // A shape whose point count varies gets a new chain; the fixed counts
+    // of the others fit theirs, unless a chain is short.
+    if (shape.rechains_on_rewrite() || pool.chain_length(o.vector_chain) < n) {
         o.closed = ByteFlag::from(list[1].x == list.back().x && list[1].y == list.back().y);
         pool.free_vector_chain(o.vector_chain);
         o.vector_chain = pool.alloc_vector_chain(n);
@@ -140,27 +86,26 @@ void clear_construct(EditorState& e)
     c.end_angle = 0.0;
 }
 
-bool commit_construct(ConstructEnv& env, int kind, bool no_draw)
+bool commit_construct(ConstructEnv& env, ShapeKind kind, bool no_draw)
 {
     EditorState& e = env.editor;
     DrawingModel& m = env.undo.model;
-    const bool rewrite = edit_flag_of(e, kind);
-    DrawObject* target = rewrite ? rewrite_target(m, kind) : nullptr;
-    if (construct_is_empty(e, kind) || (rewrite && !target))
+    const Shape& shape = korvida::shape(kind);
+    const bool rewrite = e.edited_shape == kind;
+    DrawObject* target = rewrite ? rewrite_target(m, shape) : nullptr;
+    if (shape.is_empty(e) || (rewrite && !target))
         return false;
 
     record_undo_step(env.undo, construct_undo_info());
-    bool mirrored = false;
-    const std::vector<PathVector> list = *construct_vectors(e, kind, env.options.arc_segment_length, &mirrored);
-    if (mirrored)
-        show_normalised_circle(env);
+    const ShapePath path = shape.path(e, env.options.arc_segment_length);
+    if (path.normalised)
+        shape.show_normalised(e, env.bars);
     int32_t slot = m.current_object;
     if (rewrite)
-        rewrite_construct(env, kind, *target, list);
+        rewrite_construct(env, shape, *target, path.list);
     else
-        slot = append_construct(env, kind, list);
-    if (kind == KIND_POLYLINE)
-        e.edit_points_last = 0;
+        slot = append_construct(env, shape, path.list);
+    shape.after_commit(e);
 
     env.layers.update_tool_buttons(m, false);
     notify(env.undo.hooks.changes, Change::ToolsInUse);

@@ -41,13 +41,12 @@ struct ConstructEnv {
 // flag stay). The rectangle, line and drill records are left as they are.
 void clear_construct(EditorState& e);
 
-// Commits the construct of `kind` (1 drill point, 3 circle/arc/ellipse, 4
-// line, 5 polyline, 7 rectangle). The kind's edit flag chooses: false
-// appends a new object, true rewrites the current object, which must be a
-// live object of that kind (with its shape record for 3 and 7); otherwise,
-// and for a construct with nothing to draw, nothing changes. `no_draw`
-// leaves the canvas alone (the caller shows the construct's preview).
-// Returns whether the drawing changed.
-bool commit_construct(ConstructEnv& env, int kind, bool no_draw);
+// Commits the construct of `kind`. Rewrites the current object when `kind`
+// is the edited shape (EditorState::edited_shape; the object must be a live
+// object of that kind with its shape record), else appends a new object; a
+// construct with nothing to draw, or a rewrite without its object, changes
+// nothing. `no_draw` leaves the canvas alone (the caller shows the
+// construct's preview). Returns whether the drawing changed.
+bool commit_construct(ConstructEnv& env, ShapeKind kind, bool no_draw);
 
 } // namespace korvida

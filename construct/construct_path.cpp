@@ -1,4 +1,4 @@
-// Vector lists of the constructs and the sampling of circles and arcs.
+// The sampling of circles and arcs into chords.
 #include "construct/construct_path.h"
 
 #include <algorithm>
@@ -24,11 +24,6 @@ PathVector point(int32_t code, int32_t x, int32_t y)
     return PathVector {code, x, y, 0};
 }
 
-bool edit_points_hold(const EditorState& e, int32_t last)
-{
-    return last >= 0 && static_cast<size_t>(last) < e.edit_points.size();
-}
-
 } // namespace
 
 uint8_t construct_tool(int32_t tool)
@@ -48,30 +43,6 @@ double raise_to_positive_turn(double degrees)
     while (degrees < 0.0)
         degrees += 360.0;
     return degrees;
-}
-
-bool construct_is_empty(const EditorState& e, int kind)
-{
-    switch (kind) {
-    case KIND_CIRCLE:
-        return e.construct_ellipse.radius_a == 0 || e.construct_ellipse.radius_b == 0;
-    case KIND_LINE:
-        return !edit_points_hold(e, 1) || e.edit_points[0] == e.edit_points[1];
-    case KIND_POLYLINE: {
-        if (!edit_points_hold(e, e.edit_points_last))
-            return true;
-        for (int32_t i = 1; i <= e.edit_points_last; ++i)
-            if (e.edit_points[static_cast<size_t>(i)] != e.edit_points[static_cast<size_t>(i - 1)])
-                return false;
-        return true;
-    }
-    case KIND_RECT:
-        return e.construct_rect.corner1 == e.construct_rect.corner2;
-    case KIND_DRILL:
-        return false;
-    default:
-        return true;
-    }
 }
 
 CirclePathResult circle_vectors(CircleShape& c, double segment_length)
@@ -145,55 +116,6 @@ CirclePathResult circle_vectors(CircleShape& c, double segment_length)
     }
     r.list.push_back(at(a_from, CODE_FOLLOWING));
     return r;
-}
-
-std::optional<std::vector<PathVector>> construct_vectors(EditorState& e, int kind, double segment_length,
-                                                         bool* circle_mirrored)
-{
-    if (construct_is_empty(e, kind))
-        return std::nullopt;
-    std::vector<PathVector> v;
-    switch (kind) {
-    case KIND_CIRCLE: {
-        CirclePathResult r = circle_vectors(e.construct_ellipse, segment_length);
-        if (circle_mirrored)
-            *circle_mirrored = r.mirrored;
-        return std::move(r.list);
-    }
-    case KIND_LINE: {
-        const uint8_t tool = construct_tool(e.construct_line_tool);
-        v = {point(CODE_HEADER, tool, 0), point(CODE_FIRST, e.edit_points[0].x, e.edit_points[0].y),
-             point(CODE_FOLLOWING, e.edit_points[1].x, e.edit_points[1].y)};
-        return v;
-    }
-    case KIND_POLYLINE: {
-        v.push_back(point(CODE_HEADER, construct_tool(e.construct_line_tool), 0));
-        for (int32_t i = 0; i <= e.edit_points_last; ++i) {
-            const IntPoint& p = e.edit_points[static_cast<size_t>(i)];
-            v.push_back(point(i == 0 ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y));
-        }
-        return v;
-    }
-    case KIND_RECT: {
-        const RectShape& r = e.construct_rect;
-        const int32_t x1 = r.corner1.x, y1 = r.corner1.y, x2 = r.corner2.x, y2 = r.corner2.y;
-        v = {point(CODE_HEADER, construct_tool(r.tool), 0),
-             point(CODE_FIRST, x1, y1),
-             point(CODE_FOLLOWING, x2, y1),
-             point(CODE_FOLLOWING, x2, y2),
-             point(CODE_FOLLOWING, x1, y2),
-             point(CODE_FOLLOWING, x1, y1)};
-        return v;
-    }
-    case KIND_DRILL: {
-        const DrillPoint& p = e.construct_point;
-        v = {point(CODE_HEADER, construct_tool(p.tool), 0), point(CODE_FIRST, p.x, p.y),
-             point(CODE_DRILL_SECOND, p.x, p.y)};
-        return v;
-    }
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace korvida

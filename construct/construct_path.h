@@ -1,14 +1,11 @@
-// The path a construct becomes: the vector list (header and points) of a
-// line, polyline, rectangle, drill point or circle, arc and ellipse, and the
-// test whether a construct has anything to draw at all.
+// What the shapes' paths share: the tool byte of a construct, and the
+// sampling of circles, arcs and ellipses into chords.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "model/records.h"
-#include "state/editor_state.h"
 
 namespace korvida {
 
@@ -22,12 +19,6 @@ inline constexpr int32_t kMaxArcChords = 1 << 20;
 // A construct's tool kept within 1..10, as the object's tool byte holds it.
 uint8_t construct_tool(int32_t tool);
 
-// Whether the construct of `kind` (1, 3, 4, 5, 7) has nothing to draw and
-// is refused by the commit: a radius 0, equal line ends, a polyline without
-// two different consecutive points, equal rectangle corners. A line or
-// polyline whose points the array does not hold counts as empty too.
-bool construct_is_empty(const EditorState& e, int kind);
-
 // What turning a circle construct into its path changed in the construct:
 // a negative radius makes the shape mirrored, the record is rewritten to the
 // same shape with positive radii and normalised angles.
@@ -39,14 +30,8 @@ struct CirclePathResult {
 // Samples the circle, arc or ellipse of `shape` into chords of about
 // `segment_length` model units, from its end angle back to its start angle
 // (clockwise in the model). Normalises `shape` when a radius is negative.
-// Radii must be non-zero (construct_is_empty).
+// Radii must be non-zero (the shape is not empty).
 CirclePathResult circle_vectors(CircleShape& shape, double segment_length);
-
-// The vector list of a construct, header (code 4, the tool) at entry 0;
-// nothing for an empty construct. Kind 3 normalises construct_ellipse, see
-// circle_vectors.
-std::optional<std::vector<PathVector>> construct_vectors(EditorState& e, int kind, double segment_length,
-                                                         bool* circle_mirrored = nullptr);
 
 // x raised by 360 for as long as it is below 0 (without a step per turn for
 // values many turns below).

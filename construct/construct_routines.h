@@ -4,27 +4,28 @@
 // does nothing by default, so callers run without a program (tests, tools).
 #pragma once
 
+#include "state/shape_kind.h"
+
 namespace korvida {
 
 // Draws the preview of a construct on the canvas; drawn twice, it is gone.
 class ConstructPainter {
 public:
     virtual ~ConstructPainter() = default;
-    // kind: 1 drill point, 3 circle/arc/ellipse, 4 line, 5 polyline, 7
-    // rectangle; grips: the selected display with its grips, else the
-    // rubber band in the tool's colour.
-    virtual void draw_construct_preview(int /*kind*/, bool /*grips*/) { }
+    // grips: the selected display with its grips, else the rubber band in
+    // the tool's colour.
+    virtual void draw_construct_preview(ShapeKind /*kind*/, bool /*grips*/) { }
 };
 
 class ConstructRoutines : public ConstructPainter {
 public:
     // The construct's values in its input bar.
-    virtual void show_construct_values(int /*kind*/) { }
+    virtual void show_construct_values(ShapeKind /*kind*/) { }
     // Collects the snap points afresh (collect) or adds the construct's
     // points, and indexes those on the canvas.
     virtual void build_snap_points(bool /*collect*/) { }
     // The construct becomes an object (see construct_commit.h).
-    virtual void commit_construct(int /*kind*/, bool /*no_draw*/) { }
+    virtual void commit_construct(ShapeKind /*kind*/, bool /*no_draw*/) { }
     virtual void clear_construct() { }
     // The circle bar's box "UZS": checked = clockwise.
     virtual bool clockwise_box() const { return false; }

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "construct/shape.h"
 #include "model/angles.h"
 #include "platform/number_text.h"
 #include "platform/numeric.h"
 
 namespace korvida {
 
-void ConstructBarTexts::select_tool(int kind, int index)
+void ConstructBarTexts::select_tool(ShapeKind kind, int index)
 {
-    if (kind >= 0 && static_cast<size_t>(kind) < tool_index.size())
-        tool_index[static_cast<size_t>(kind)] = index;
+    tool_index.at(object_kind_of(kind)) = index;
 }
 
 void ConstructBarTexts::put_first_in_tab_order(BarField field)
@@ -68,74 +68,19 @@ IntPoint rect_reference_point(const RectShape& r, RectReference choice)
     }
 }
 
-namespace {
-
-// Each field put first in turn: the fields end in the order given.
-void tab_head(ConstructBars& bars, std::initializer_list<BarField> order)
+void show_construct_values(const EditorState& e, const BarScale& scale, ConstructBars& bars, ShapeKind kind)
 {
-    for (auto it = std::rbegin(order); it != std::rend(order); ++it)
+    const std::optional<ShapeBarValues> v = shape(kind).bar_values(e, scale, bars.rect_reference());
+    if (!v)
+        return;
+    for (const auto& [field, text] : v->fields)
+        bars.set_field_text(field, text);
+    if (v->clockwise)
+        bars.set_clockwise_box(*v->clockwise);
+    bars.select_tool(kind, v->tool_index);
+    // Each field put first in turn, from the last: they end in the order given.
+    for (auto it = v->tab_order.rbegin(); it != v->tab_order.rend(); ++it)
         bars.put_first_in_tab_order(*it);
-}
-
-} // namespace
-
-void show_construct_values(const EditorState& e, const BarScale& scale, ConstructBars& bars, int kind)
-{
-    using enum BarField;
-    switch (kind) {
-    case KIND_CIRCLE: {
-        const CircleShape& c = e.construct_ellipse;
-        bars.set_field_text(CircleCentreX, position_text(c.centre.x, 0, scale));
-        bars.set_field_text(CircleCentreY, position_text(c.centre.y, 1, scale));
-        bars.set_field_text(CircleStart, angle_text(c.start_angle));
-        bars.set_field_text(CircleEnd, angle_text(c.end_angle));
-        bars.set_field_text(CircleDiameterA, size_text(2.0 * c.radius_a));
-        bars.set_field_text(CircleDiameterB, size_text(2.0 * c.radius_b));
-        bars.set_clockwise_box(c.clockwise.raw == -1);
-        bars.select_tool(kind, c.tool - 1);
-        tab_head(bars, {CircleCentreX, CircleCentreY, CircleDiameterA, CircleDiameterB, CircleStart, CircleEnd});
-        break;
-    }
-    case KIND_LINE: {
-        const IntPoint p1 = e.edit_points.size() > 0 ? e.edit_points[0] : IntPoint {};
-        const IntPoint p2 = e.edit_points.size() > 1 ? e.edit_points[1] : IntPoint {};
-        bars.set_field_text(LineStartX, position_text(p1.x, 0, scale));
-        bars.set_field_text(LineStartY, position_text(p1.y, 1, scale));
-        bars.set_field_text(LineEndX, position_text(p2.x, 0, scale));
-        bars.set_field_text(LineEndY, position_text(p2.y, 1, scale));
-        const double dx = static_cast<double>(p1.x) - p2.x;
-        const double dy = static_cast<double>(p1.y) - p2.y;
-        bars.set_field_text(LineLength, size_text(std::sqrt(dx * dx + dy * dy)));
-        bars.set_field_text(LineAngle, angle_text(line_angle(p1, p2)));
-        bars.select_tool(kind, e.construct_line_tool - 1);
-        tab_head(bars, {LineStartX, LineStartY, LineEndX, LineEndY, LineLength, LineAngle});
-        break;
-    }
-    case KIND_RECT: {
-        const RectShape& r = e.construct_rect;
-        bars.set_field_text(RectWidth, size_text(std::fabs(static_cast<double>(r.corner2.x) - r.corner1.x)));
-        bars.set_field_text(RectHeight, size_text(std::fabs(static_cast<double>(r.corner2.y) - r.corner1.y)));
-        const RectReference choice = bars.rect_reference();
-        if (choice != RectReference::None) {
-            const IntPoint p = rect_reference_point(r, choice);
-            bars.set_field_text(RectReferenceX, position_text(p.x, 0, scale));
-            bars.set_field_text(RectReferenceY, position_text(p.y, 1, scale));
-        }
-        bars.select_tool(kind, r.tool - 1);
-        tab_head(bars, {RectReferenceX, RectReferenceY, RectWidth, RectHeight});
-        break;
-    }
-    case KIND_DRILL: {
-        const DrillPoint& p = e.construct_point;
-        bars.set_field_text(DrillX, position_text(p.x, 0, scale));
-        bars.set_field_text(DrillY, position_text(p.y, 1, scale));
-        bars.select_tool(kind, p.tool - 1);
-        tab_head(bars, {DrillX, DrillY});
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 } // namespace korvida

@@ -33,9 +33,9 @@ double line_angle(IntPoint p1, IntPoint p2);
 // The rectangle's reference point for a choice other than None.
 IntPoint rect_reference_point(const RectShape& r, RectReference choice);
 
-// Fills the bar of `kind` (3, 4, 7, 1; any other changes nothing) from the
-// construct: value fields, then the direction box and tool list, then the
-// tab order.
-void show_construct_values(const EditorState& e, const BarScale& scale, ConstructBars& bars, int kind);
+// Fills the bar of `kind` from the construct (the shape's bar values; a
+// shape without a bar changes nothing): value fields, then the direction box
+// and tool list, then the tab order.
+void show_construct_values(const EditorState& e, const BarScale& scale, ConstructBars& bars, ShapeKind kind);
 
 } // namespace korvida

@@ -2,8 +2,10 @@
 #include "editor/command_modes.h"
 
 #include <optional>
+#include <utility>
 
 #include "canvas/tools/tool_table.h"
+#include "construct/shape.h"
 #include "editor/canvas_tools.h"
 #include "editor/enable_state.h"
 
@@ -14,19 +16,24 @@ namespace {
 const QString LUPE = QStringLiteral("lupe");
 const QString VERSCHIEBEN = QStringLiteral("verschieben");
 
-// The construct preview kind of an object's property bar; 0 none.
-int preview_kind(const DrawObject& o)
+// The input bar of each shape that has one.
+constexpr std::pair<ShapeKind, InputBar> kShapeBars[] = {
+    {ShapeKind::Line, InputBar::Line},
+    {ShapeKind::Circle, InputBar::Circle},
+    {ShapeKind::Rect, InputBar::Rectangle},
+    {ShapeKind::Drill, InputBar::Drill},
+};
+
+// The shapes whose bar entering the select mode opens on the one selected
+// object; the drill point's bar opens from the canvas only.
+constexpr ShapeKind kBarsOnSelectMode[] = {ShapeKind::Line, ShapeKind::Circle, ShapeKind::Rect};
+
+const Shape* bar_shape_on_select_mode(const DrawObject& o)
 {
-    switch (o.kind) {
-    case KIND_LINE:
-        return 5;
-    case KIND_CIRCLE:
-        return 3;
-    case KIND_RECT:
-        return 7;
-    default:
-        return 0;
-    }
+    for (const ShapeKind k : kBarsOnSelectMode)
+        if (object_kind_of(k) == o.kind)
+            return &shape(k);
+    return nullptr;
 }
 
 void deselect_others_and_redraw(CommandContext& c, int32_t keep)
@@ -46,48 +53,22 @@ void deselect_others_and_redraw(CommandContext& c, int32_t keep)
 void open_bar_of_current(CommandContext& c, DrawObject& o)
 {
     const int32_t slot = c.model.current_object;
-    switch (o.kind) {
-    case KIND_LINE:
-        c.canvas().draw_object_pass(slot);
-        if (!load_edit_points(c, o))
-            return;
-        c.construct().draw_construct_preview(5, true);
-        c.bars().fill_tool_choice(InputBar::Line, static_cast<int>(o.tool));
-        c.construct().show_construct_values(4);
-        c.form.show_frame(InputBar::Line, true);
-        c.editor.edit_mode = EditMode::LineSelected;
-        break;
-    case KIND_CIRCLE: {
-        // A shape index outside the table names no construct: no bar then.
-        if (o.shape_index < 0 || o.shape_index >= static_cast<int32_t>(c.model.circle_shapes.size()))
-            return;
-        c.canvas().draw_object_pass(slot);
-        c.editor.construct_ellipse = c.model.circle_shapes[static_cast<size_t>(o.shape_index)];
-        c.editor.ellipse_edit_flag = c.editor.construct_ellipse.edit_flag.is_set();
-        c.editor.construct_ellipse.tool = o.tool;
-        c.construct().draw_construct_preview(3, true);
-        c.bars().fill_tool_choice(InputBar::Circle, static_cast<int>(o.tool));
-        c.construct().show_construct_values(3);
-        c.form.show_frame(InputBar::Circle, true);
-        c.editor.edit_mode = EditMode::CircleSelected;
-        break;
-    }
-    case KIND_RECT:
-        if (o.shape_index < 0 || o.shape_index >= static_cast<int32_t>(c.model.rect_shapes.size()))
-            return;
-        c.canvas().draw_object_pass(slot);
-        c.editor.construct_rect = c.model.rect_shapes[static_cast<size_t>(o.shape_index)];
-        c.editor.rect_edit_flag = c.editor.construct_rect.edit_flag.is_set();
-        c.editor.construct_rect.tool = o.tool;
-        c.construct().draw_construct_preview(7, true);
-        c.bars().fill_tool_choice(InputBar::Rectangle, static_cast<int>(o.tool));
-        c.construct().show_construct_values(7);
-        c.form.show_frame(InputBar::Rectangle, true);
-        c.editor.edit_mode = EditMode::RectSelected;
-        break;
-    default:
+    const Shape* sh = bar_shape_on_select_mode(o);
+    // A shape index outside its table names no construct: no bar then.
+    if (!sh || !sh->holds_record(c.model, o))
         return;
-    }
+    c.canvas().draw_object_pass(slot);
+    // A line's bar edits the points of its chain as node editing reads them.
+    const bool loaded =
+        sh->kind() == ShapeKind::Line ? load_edit_points(c, o) : sh->load(c.editor, c.model, c.pool, o, true);
+    if (!loaded)
+        return;
+    const InputBar bar = *bar_of_shape(sh->kind());
+    c.construct().draw_construct_preview(sh->edit_display(), true);
+    c.bars().fill_tool_choice(bar, static_cast<int>(o.tool));
+    c.construct().show_construct_values(sh->kind());
+    c.form.show_frame(bar, true);
+    c.editor.edit_mode = *sh->bar_mode();
     c.editor.property_bar_open = true;
 }
 
@@ -103,6 +84,14 @@ void leave_corner_pick(CommandContext& c)
 }
 
 } // namespace
+
+std::optional<InputBar> bar_of_shape(ShapeKind kind)
+{
+    for (const auto& [k, bar] : kShapeBars)
+        if (k == kind)
+            return bar;
+    return std::nullopt;
+}
 
 void hide_frames(CommandContext& c, std::initializer_list<InputBar> bars)
 {
@@ -129,8 +118,8 @@ void close_property_bar(CommandContext& c, bool redraw, bool start_marker)
     if (!c.editor.property_bar_open)
         return;
     const DrawObject* o = c.current();
-    if (o && preview_kind(*o) != 0)
-        c.construct().draw_construct_preview(preview_kind(*o), true);
+    if (const Shape* sh = o ? bar_shape_on_select_mode(*o) : nullptr)
+        c.construct().draw_construct_preview(sh->edit_display(), true);
     c.editor.property_bar_open = false;
     if (redraw && o) {
         c.canvas().draw_object_normal(c.model.current_object);
@@ -448,7 +437,7 @@ void enter_draw_mode(CommandContext& c)
     update_edit_commands(c);
     update_cam_commands(c);
     c.toolbars.draw_tools.set_shown(false);
-    c.editor.ellipse_edit_flag = false;
+    c.editor.edited_shape.reset();
     c.form.set_cursor(CanvasCursor::Cross);
     c.construct().build_snap_points(true);
     c.editor.node_edit_active = false;

@@ -6,7 +6,10 @@
 // canvas: an open property bar, the node display, the transform frame.
 #pragma once
 
+#include <optional>
+
 #include "editor/command_layer.h"
+#include "state/shape_kind.h"
 
 namespace korvida {
 
@@ -48,6 +51,9 @@ void end_transform(CommandContext& c);
 
 // Hides the named frames.
 void hide_frames(CommandContext& c, std::initializer_list<InputBar> bars);
+
+// The input bar of a shape; none for a shape without a bar of its own.
+std::optional<InputBar> bar_of_shape(ShapeKind kind);
 
 // Loads edit_points with the points of an object's chain (entries 1..); false
 // when the chain cannot be read.

@@ -41,7 +41,7 @@ bool left_down(const CommandContext& c)
 }
 
 // A shape with its grips or bar: its preview off, deselected, no current object.
-void drop_shape_edit(CommandContext& c, int preview_kind)
+void drop_shape_edit(CommandContext& c, ShapeKind preview_kind)
 {
     c.construct().draw_construct_preview(preview_kind, true);
     if (DrawObject* o = c.current()) {
@@ -60,12 +60,12 @@ const EscapeBlock COMMON_ENDING[] = {
      [](EditMode m, const EscapeKey& k) {
          return (is_circle_grip(m) || m == EditMode::CircleSelected) && !left_down(k.c);
      },
-     [](const EscapeKey& k) { drop_shape_edit(k.c, 3); }},
+     [](const EscapeKey& k) { drop_shape_edit(k.c, ShapeKind::Circle); }},
     {"line bar", [](EditMode m, const EscapeKey& k) { return m == EditMode::LineSelected && !left_down(k.c); },
-     [](const EscapeKey& k) { drop_shape_edit(k.c, 5); }},
+     [](const EscapeKey& k) { drop_shape_edit(k.c, ShapeKind::Polyline); }},
     {"rectangle bar or grip",
      [](EditMode m, const EscapeKey& k) { return (is_rect_grip(m) || m == EditMode::RectSelected) && !left_down(k.c); },
-     [](const EscapeKey& k) { drop_shape_edit(k.c, 7); }},
+     [](const EscapeKey& k) { drop_shape_edit(k.c, ShapeKind::Rect); }},
     {"idle: object selection", [](EditMode m, const EscapeKey&) { return m == EditMode::Idle; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;

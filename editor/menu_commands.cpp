@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "construct/shape.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "state/program_state.h"
@@ -40,26 +41,8 @@ void tidy_before_selection(CommandContext& c)
     }
     if (c.editor.property_bar_open) {
         if (const DrawObject* o = c.current()) {
-            int kind = 0;
-            switch (o->kind) {
-            case KIND_LINE:
-            case KIND_POLYLINE:
-                kind = 5;
-                break;
-            case KIND_CIRCLE:
-                kind = 3;
-                break;
-            case KIND_RECT:
-                kind = 7;
-                break;
-            case KIND_DRILL:
-                kind = 1;
-                break;
-            default:
-                break;
-            }
-            if (kind != 0)
-                c.construct().draw_construct_preview(kind, true);
+            if (const Shape* shape = shape_of_object(o->kind))
+                c.construct().draw_construct_preview(shape->edit_display(), true);
         }
         c.editor.property_bar_open = false;
     }

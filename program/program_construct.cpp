@@ -13,13 +13,13 @@ RectReference CommandStateBars::rect_reference() const
     return c >= 0 && c <= 4 ? static_cast<RectReference>(c) : RectReference::None;
 }
 
-void ProgramConstruct::draw_construct_preview(int kind, bool grips)
+void ProgramConstruct::draw_construct_preview(ShapeKind kind, bool grips)
 {
     if (p_.construct_painter)
         p_.construct_painter->draw_construct_preview(kind, grips);
 }
 
-void ProgramConstruct::show_construct_values(int kind)
+void ProgramConstruct::show_construct_values(ShapeKind kind)
 {
     CanvasView& view = p_.view;
     view.refresh_machine_inputs();
@@ -33,7 +33,7 @@ void ProgramConstruct::build_snap_points(bool collect)
     p_.view.build_snap_points(collect);
 }
 
-void ProgramConstruct::commit_construct(int kind, bool no_draw)
+void ProgramConstruct::commit_construct(ShapeKind kind, bool no_draw)
 {
     ConstructEnv env = p_.construct_env();
     korvida::commit_construct(env, kind, no_draw);

@@ -28,10 +28,10 @@ class ProgramConstruct final : public ConstructRoutines {
 public:
     explicit ProgramConstruct(Program& program) : p_(program) { }
 
-    void draw_construct_preview(int kind, bool grips) override;
-    void show_construct_values(int kind) override;
+    void draw_construct_preview(ShapeKind kind, bool grips) override;
+    void show_construct_values(ShapeKind kind) override;
     void build_snap_points(bool collect) override;
-    void commit_construct(int kind, bool no_draw) override;
+    void commit_construct(ShapeKind kind, bool no_draw) override;
     void clear_construct() override;
     bool clockwise_box() const override;
 

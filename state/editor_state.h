@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/records.h"
 #include "platform/flags.h"
 #include "state/clipboard.h"
 #include "state/edit_mode.h"
+#include "state/shape_kind.h"
 
 namespace korvida {
 
@@ -45,16 +47,14 @@ struct EditorState {
     int32_t edit_points_last = 0;
     std::vector<uint8_t> node_selected = std::vector<uint8_t>(2);
     // The shapes under construction by the drawing tools, or the selected
-    // shape whose bar is open. Each kind's edit flag says whether its next
-    // commit rewrites the current object (true) or appends a new one.
+    // shape whose bar is open.
     int16_t construct_line_tool = 1; // the line's and the polyline's
     CircleShape construct_ellipse;
     RectShape construct_rect;
     DrillPoint construct_point;
-    bool ellipse_edit_flag = false;
-    bool line_edit_flag = false; // lines and polylines
-    bool rect_edit_flag = false;
-    bool point_edit_flag = false;
+    // The shape whose grips or bar edit the current object: a commit of that
+    // kind rewrites the object in place; any other commit appends a new one.
+    std::optional<ShapeKind> edited_shape;
 
     bool lead_arc_is_lead_in = false; // the pending arc pick builds a lead-in arc
     // Radians by which the lead-arc preview's right-button turn keeps the

@@ -12,22 +12,6 @@ namespace korvida {
 
 namespace {
 
-std::optional<InputBar> bar_of_kind(int kind)
-{
-    switch (kind) {
-    case KIND_LINE:
-        return InputBar::Line;
-    case KIND_CIRCLE:
-        return InputBar::Circle;
-    case KIND_RECT:
-        return InputBar::Rectangle;
-    case KIND_DRILL:
-        return InputBar::Drill;
-    default:
-        return std::nullopt;
-    }
-}
-
 // The border the pan's copy leaves out of the canvas' outer size.
 constexpr int kPanCopyBorder = 3;
 
@@ -89,7 +73,7 @@ void CanvasCommandPort::draw_node_markers(int32_t slot, bool erase)
     r_.draw_node_markers(slot, erase);
 }
 
-void CanvasCommandPort::draw_construct_preview(int kind, bool grips)
+void CanvasCommandPort::draw_construct_preview(ShapeKind kind, bool grips)
 {
     c_.construct().draw_construct_preview(kind, grips);
 }
@@ -171,19 +155,19 @@ void CanvasCommandPort::hide_property_bars()
     hide_frames(c_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner});
 }
 
-void CanvasCommandPort::show_bar(int kind)
+void CanvasCommandPort::show_bar(ShapeKind kind)
 {
-    if (const std::optional<InputBar> bar = bar_of_kind(kind))
+    if (const std::optional<InputBar> bar = bar_of_shape(kind))
         c_.form.show_frame(*bar, true);
 }
 
-void CanvasCommandPort::fill_tool_list(int kind, int tool)
+void CanvasCommandPort::fill_tool_list(ShapeKind kind, int tool)
 {
-    if (const std::optional<InputBar> bar = bar_of_kind(kind))
+    if (const std::optional<InputBar> bar = bar_of_shape(kind))
         c_.bars().fill_tool_choice(*bar, tool);
 }
 
-void CanvasCommandPort::show_construct_values(int kind)
+void CanvasCommandPort::show_construct_values(ShapeKind kind)
 {
     c_.construct().show_construct_values(kind);
 }

@@ -23,7 +23,7 @@ public:
     void draw_rubber_band(IntPoint corner, IntPoint opposite) override;
     void draw_snap_marker(IntPoint pixel) override;
     void draw_node_markers(int32_t slot, bool erase) override;
-    void draw_construct_preview(int kind, bool grips) override;
+    void draw_construct_preview(ShapeKind kind, bool grips) override;
     void take_pan_copy() override;
     void show_pan_copy(IntPoint offset) override;
     void release_pan_copy() override;
@@ -40,13 +40,13 @@ public:
     void focus_canvas() override;
     void press_cad_button(int n) override;
     void hide_property_bars() override;
-    void show_bar(int kind) override;
-    void fill_tool_list(int kind, int tool) override;
-    void show_construct_values(int kind) override;
+    void show_bar(ShapeKind kind) override;
+    void fill_tool_list(ShapeKind kind, int tool) override;
+    void show_construct_values(ShapeKind kind) override;
     void set_relative_point_fields(const QString& x, const QString& y) override;
     void draw_relative_point_mark(bool erase) override;
     void leave_relative_point_pick() override;
-    void commit_construct(int kind, bool no_draw) override { c_.construct().commit_construct(kind, no_draw); }
+    void commit_construct(ShapeKind kind, bool no_draw) override { c_.construct().commit_construct(kind, no_draw); }
     void build_snap_points(bool collect) override { c_.construct().build_snap_points(collect); }
     bool clockwise_box() override { return c_.construct().clockwise_box(); }
     void draw_guide_line(IntPoint from, IntPoint to) override;

@@ -1,6 +1,7 @@
 // The full redraw of the canvas and the fits of the view that end in one.
 #include "canvas/render/canvas_renderer.h"
 
+#include "construct/shape.h"
 #include "platform/numeric.h"
 
 namespace korvida {
@@ -67,10 +68,10 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
                     const bool shown_mode = m == CircleMade || m == ArcMade || m == TangentArcMade || m == LineMade ||
                         m == RectMade || m == RectSelected || m == PolylineEnded || m == DrillMade ||
                         m == DrillSelected || m == TwoPointMade || m == LineSelected || m == CircleSelected;
-                    const bool kind_ok =
-                        o->kind == KIND_LINE || o->kind == KIND_CIRCLE || o->kind == KIND_RECT || o->kind == KIND_DRILL;
-                    if (((grip_mode && !ed.mousedown_flag) || shown_mode) && kind_ok)
-                        draw_construct_preview(o->kind, true);
+                    // The shapes with a bar of their own; a line shows its two ends.
+                    const Shape* shape = shape_of_object(o->kind);
+                    if (((grip_mode && !ed.mousedown_flag) || shown_mode) && shape && shape->bar_mode())
+                        draw_construct_preview(shape->kind(), true);
                 } else {
                     DrawOptions r = cv.make_draw_options(slot);
                     draw_object(slot, r);

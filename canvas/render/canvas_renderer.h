@@ -138,11 +138,12 @@ public:
     void draw_machine_trace();
     // A tool's preview (see ToolPreview); drawn twice, it is gone again.
     void draw_tool_preview(const ToolPreview& preview);
-    // The construct of `kind` from the editor's records: the rubber band in
-    // its tool's colour, or with grips the selected display (see
-    // ConstructPainter). Leaves the surface in NOT-XOR mode, width 1, when it
-    // drew something, in copy mode otherwise.
-    void draw_construct_preview(int kind, bool grips) override;
+    // The construct of `kind` from the editor's records: the shape's preview
+    // (the rubber band in its tool's colour, or with grips the selected
+    // display, see ConstructPainter) replayed on the surface. Leaves the
+    // surface in NOT-XOR mode, width 1, when it drew something, in copy mode
+    // otherwise.
+    void draw_construct_preview(ShapeKind kind, bool grips) override;
     void draw_drag_preview(int32_t object, int32_t mode, const IntPoint& offset, const IntPoint& centre, double angle,
                            double scale_x, double scale_y, bool mirror_y, bool mirror_x, bool reuse);
 
@@ -167,7 +168,6 @@ private:
     void draw_selection_frame();
     void node_square(IntPoint n, WinRgb centre);
     IntPoint preview_transform(const PathVector& v) const;
-    void draw_circle_preview(bool grips);
     // A grip of `size` (7 or 5) horizontal lines around c, in the current pen.
     void preview_grip(IntPoint c, int size);
 };

@@ -12,6 +12,7 @@
 
 #include "canvas/tools/canvas_cursor.h"
 #include "model/records.h"
+#include "state/shape_kind.h"
 
 namespace korvida {
 
@@ -27,7 +28,7 @@ public:
     virtual void draw_rubber_band(IntPoint corner, IntPoint opposite) = 0;
     virtual void draw_snap_marker(IntPoint pixel) = 0;
     virtual void draw_node_markers(int32_t slot, bool erase) = 0;
-    virtual void draw_construct_preview(int kind, bool grips) = 0;
+    virtual void draw_construct_preview(ShapeKind kind, bool grips) = 0;
     // Shows what was drawn since the last call.
     virtual void refresh_picture() = 0;
     // The scroll bars' models were written: the bars follow.
@@ -54,14 +55,14 @@ public:
     virtual void focus_canvas() = 0;
     // The CAD toolbar's button n is shown pressed (1 select, 2 node editing).
     virtual void press_cad_button(int n) = 0;
-    // The bars of one selected object, by object kind (4 line, 3 circle,
-    // 7 rectangle, 1 drill hole): all closed; one shown; its tool list
+    // The bars of one selected object, by its shape (line, circle,
+    // rectangle, drill hole): all closed; one shown; its tool list
     // filled with the ten tools' names, its text the name of `tool` (0
     // leaves the text alone); the construct's values shown in its fields.
     virtual void hide_property_bars() = 0;
-    virtual void show_bar(int kind) = 0;
-    virtual void fill_tool_list(int kind, int tool) = 0;
-    virtual void show_construct_values(int kind) = 0;
+    virtual void show_bar(ShapeKind kind) = 0;
+    virtual void fill_tool_list(ShapeKind kind, int tool) = 0;
+    virtual void show_construct_values(ShapeKind kind) = 0;
     // The transform bar's relative point: its X and Y fields; the ring at the
     // position the fields give, white, or in the background colour under the
     // current raster operation to take it off; and the pick's end, back to the
@@ -72,7 +73,7 @@ public:
     // The construction layer: the construct of `kind` becomes an object
     // (construct/construct_commit.h); the snap points are collected afresh
     // (collect) or get the construct's points added. Nothing by default.
-    virtual void commit_construct(int /*kind*/, bool /*no_draw*/) { }
+    virtual void commit_construct(ShapeKind /*kind*/, bool /*no_draw*/) { }
     virtual void build_snap_points(bool /*collect*/) { }
     // The circle bar's box "UZS": checked = clockwise.
     virtual bool clockwise_box() { return false; }

@@ -14,7 +14,7 @@ bool CanvasToolEnv::draw_button_pressed() const
     return cv.env.toolbars.cad.pressed(kDrawButton);
 }
 
-void CanvasToolEnv::redraw_selected_shape(int kind) const
+void CanvasToolEnv::redraw_selected_shape(ShapeKind kind) const
 {
     port.redraw_canvas();
     if (!cv.env.editor.property_bar_open)

@@ -31,7 +31,7 @@ struct CanvasToolEnv {
     // After an edit of the selected shape of `kind` was committed: the
     // redraw takes its old drawing off; with its bar shut the selected look
     // is drawn again.
-    void redraw_selected_shape(int kind) const;
+    void redraw_selected_shape(ShapeKind kind) const;
 };
 
 } // namespace korvida

@@ -11,7 +11,6 @@ namespace korvida {
 
 namespace {
 
-constexpr int kKindCircle = 3;
 constexpr double kGripReach = 5.0;
 
 double pixel_distance(IntPoint a, IntPoint b)
@@ -120,8 +119,8 @@ void CircleGripTool::press(const PointerEvent& ev)
     if (e.edit_mode == EditMode::CircleGripStartAngle || e.edit_mode == EditMode::CircleGripEndAngle)
         toggle_radius_line(ev.pixel);
     env_.port.set_cursor(CanvasCursor::Cross);
-    env_.port.draw_construct_preview(kKindCircle, true);
-    env_.port.draw_construct_preview(kKindCircle, false);
+    env_.port.draw_construct_preview(ShapeKind::Circle, true);
+    env_.port.draw_construct_preview(ShapeKind::Circle, false);
 }
 
 // The construct for the grip of the current mode moved to p.
@@ -172,7 +171,7 @@ void CircleGripTool::show_values()
     const CircleShape held = c;
     c.radius_a = std::abs(c.radius_a);
     c.radius_b = std::abs(c.radius_b);
-    env_.port.show_construct_values(kKindCircle);
+    env_.port.show_construct_values(ShapeKind::Circle);
     c = held;
 }
 
@@ -181,9 +180,9 @@ void CircleGripTool::move(const PointerEvent& ev)
     hover(ev);
     if (!is_circle_grip(env_.editor().edit_mode) || ev.button != PointerEvent::kLeft)
         return;
-    env_.port.draw_construct_preview(kKindCircle, false);
+    env_.port.draw_construct_preview(ShapeKind::Circle, false);
     place(env_.snap(ev.pixel));
-    env_.port.draw_construct_preview(kKindCircle, false);
+    env_.port.draw_construct_preview(ShapeKind::Circle, false);
     const EditMode mode = env_.editor().edit_mode;
     if (mode == EditMode::CircleGripStartAngle || mode == EditMode::CircleGripEndAngle)
         toggle_radius_line(ev.pixel);
@@ -197,8 +196,8 @@ void CircleGripTool::release(const PointerEvent&)
     if (radius_line_shown_)
         env_.port.draw_guide_line(radius_line_.from, radius_line_.to);
     radius_line_shown_ = false;
-    e.ellipse_edit_flag = true;
-    env_.port.commit_construct(kKindCircle, true);
+    e.edited_shape = ShapeKind::Circle;
+    env_.port.commit_construct(ShapeKind::Circle, true);
     e.edit_mode = EditMode::CircleSelected;
     e.property_bar_open = true;
     // The construct as the object now has it: mirrored radii made positive,
@@ -207,8 +206,8 @@ void CircleGripTool::release(const PointerEvent&)
     if (const DrawObject* o = env_.cv.object(d.current_object); o && o->kind == KIND_CIRCLE && o->shape_index >= 0 &&
         static_cast<size_t>(o->shape_index) < d.circle_shapes.size())
         e.construct_ellipse = d.circle_shapes[static_cast<size_t>(o->shape_index)];
-    env_.port.show_construct_values(kKindCircle);
-    env_.redraw_selected_shape(kKindCircle);
+    env_.port.show_construct_values(ShapeKind::Circle);
+    env_.redraw_selected_shape(ShapeKind::Circle);
 }
 
 void CircleGripTool::redraw(const PointerEvent& at)
@@ -218,7 +217,7 @@ void CircleGripTool::redraw(const PointerEvent& at)
     // The redraw cleared the canvas; the object keeps its own tool.
     radius_line_shown_ = false;
     place(env_.snap(at.pixel));
-    env_.port.draw_construct_preview(kKindCircle, false);
+    env_.port.draw_construct_preview(ShapeKind::Circle, false);
     const EditMode mode = env_.editor().edit_mode;
     if (mode == EditMode::CircleGripStartAngle || mode == EditMode::CircleGripEndAngle)
         toggle_radius_line(at.pixel);

@@ -11,7 +11,6 @@ namespace korvida {
 
 namespace {
 
-constexpr int kKindCircle = 3;
 constexpr int kCrossReach = 3; // pixels of the two-point arc's pick cross
 
 double degrees(double radians)
@@ -73,7 +72,7 @@ void CircleToolBase::erase_figures()
     for (const GuideLine& l : guides_)
         env_.port.draw_guide_line(l.from, l.to);
     if (preview_shown_)
-        env_.port.draw_construct_preview(kKindCircle, false);
+        env_.port.draw_construct_preview(ShapeKind::Circle, false);
     guides_.clear();
     preview_shown_ = false;
 }
@@ -101,7 +100,7 @@ void CircleToolBase::draw_figures()
     for (const GuideLine& l : guides_)
         env_.port.draw_guide_line(l.from, l.to);
     if (!two_point_second) {
-        env_.port.draw_construct_preview(kKindCircle, false);
+        env_.port.draw_construct_preview(ShapeKind::Circle, false);
         preview_shown_ = true;
     }
 }
@@ -126,13 +125,13 @@ void CircleToolBase::follow_point(IntPoint p, bool round_radius)
         c.tool = tool;
         c.clockwise = Flag16::from(env_.port.clockwise_box());
         c.start_angle = c.end_angle = angle_from(c.centre, p);
-        env_.port.show_construct_values(kKindCircle);
+        env_.port.show_construct_values(ShapeKind::Circle);
         break;
     case EditMode::ArcEndAngle:
         c.tool = tool;
         c.clockwise = Flag16::from(env_.port.clockwise_box());
         c.end_angle = angle_from(c.centre, p);
-        env_.port.show_construct_values(kKindCircle);
+        env_.port.show_construct_values(ShapeKind::Circle);
         break;
     case EditMode::TwoPointSecond:
         arc_point_b_ = p;
@@ -150,8 +149,8 @@ void CircleToolBase::commit_shape(EditMode made)
 {
     EditorState& e = env_.editor();
     erase_figures();
-    e.ellipse_edit_flag = false;
-    env_.port.commit_construct(kKindCircle, false);
+    e.edited_shape.reset();
+    env_.port.commit_construct(ShapeKind::Circle, false);
     e.edit_mode = made;
 }
 
@@ -162,7 +161,7 @@ void CircleToolBase::press(const PointerEvent& ev)
         if (!env_.draw_button_pressed())
             return;
         e.edit_mode = first_stage();
-        e.ellipse_edit_flag = false;
+        e.edited_shape.reset();
     }
     if (follows_cursor(e.edit_mode))
         later_press(ev);
@@ -186,7 +185,7 @@ void CircleToolBase::first_press(const PointerEvent& ev)
         e.construct_ellipse.radius_a = e.construct_ellipse.radius_b = 0;
         if (e.edit_mode == EditMode::ArcCentre) {
             e.edit_mode = EditMode::ArcRadius;
-            env_.port.show_construct_values(kKindCircle);
+            env_.port.show_construct_values(ShapeKind::Circle);
         } else {
             e.edit_mode = EditMode::CircleRadius;
         }

@@ -8,8 +8,6 @@ namespace korvida {
 
 namespace {
 
-constexpr int kKindLine = 4;
-constexpr int kKindPolyline = 5;
 constexpr double kGripReach = 5.0; // pixels around a line end that take it
 
 bool near_pixel(IntPoint a, IntPoint b)
@@ -38,7 +36,7 @@ void first_point(const CanvasToolEnv& env, const PointerEvent& ev)
     env.nopopup = true;
     if (e.edit_mode == EditMode::LineFirst) {
         e.edit_mode = EditMode::LineSecond;
-        env.port.show_construct_values(kKindLine);
+        env.port.show_construct_values(ShapeKind::Line);
     } else {
         e.edit_mode = EditMode::PolylineSecond;
         e.edit_points_last = 1;
@@ -61,14 +59,14 @@ void LineTool::press(const PointerEvent& ev)
         if (!env_.draw_button_pressed())
             return;
         e.edit_mode = EditMode::LineFirst;
-        e.line_edit_flag = false;
+        e.edited_shape.reset();
     }
     if (e.edit_mode == EditMode::LineSecond) {
         e.noselect = true;
         if (ev.left()) {
             e.edit_mode = EditMode::LineClickHeld;
         } else {
-            env_.port.draw_construct_preview(kKindLine, false);
+            env_.port.draw_construct_preview(ShapeKind::Line, false);
             e.edit_mode = EditMode::LineMade;
             env_.nopopup = true;
         }
@@ -85,10 +83,10 @@ void LineTool::move(const PointerEvent& ev)
         return;
     ensure_two_points(e);
     e.construct_line_tool = env_.draw_tool();
-    env_.port.draw_construct_preview(kKindLine, false);
+    env_.port.draw_construct_preview(ShapeKind::Line, false);
     e.edit_points[1] = env_.snap(ev.pixel);
-    env_.port.draw_construct_preview(kKindLine, false);
-    env_.port.show_construct_values(kKindLine);
+    env_.port.draw_construct_preview(ShapeKind::Line, false);
+    env_.port.show_construct_values(ShapeKind::Line);
 }
 
 void LineTool::release(const PointerEvent&)
@@ -101,9 +99,9 @@ void LineTool::release(const PointerEvent&)
     if (e.edit_mode == EditMode::LineSecond && !env_.dragged)
         return;
     // The rubber point of the last move is the end, not the release point.
-    env_.port.draw_construct_preview(kKindLine, false);
-    e.line_edit_flag = false;
-    env_.port.commit_construct(kKindLine, false);
+    env_.port.draw_construct_preview(ShapeKind::Line, false);
+    e.edited_shape.reset();
+    env_.port.commit_construct(ShapeKind::Line, false);
     e.edit_mode = EditMode::LineMade;
 }
 
@@ -115,8 +113,8 @@ void LineTool::redraw(const PointerEvent& at)
     ensure_two_points(e);
     e.construct_line_tool = env_.draw_tool();
     e.edit_points[1] = env_.snap(at.pixel);
-    env_.port.draw_construct_preview(kKindLine, false);
-    env_.port.show_construct_values(kKindLine);
+    env_.port.draw_construct_preview(ShapeKind::Line, false);
+    env_.port.show_construct_values(ShapeKind::Line);
 }
 
 void PolylineTool::press(const PointerEvent& ev)
@@ -126,7 +124,7 @@ void PolylineTool::press(const PointerEvent& ev)
         if (!env_.draw_button_pressed())
             return;
         e.edit_mode = EditMode::PolylineFirst;
-        e.line_edit_flag = false;
+        e.edited_shape.reset();
     }
     switch (e.edit_mode) {
     case EditMode::PolylineSecond:
@@ -154,9 +152,9 @@ void PolylineTool::move(const PointerEvent& ev)
         return;
     if (e.edit_points_last < 1 || static_cast<size_t>(e.edit_points_last) >= e.edit_points.size())
         return;
-    env_.port.draw_construct_preview(kKindPolyline, false);
+    env_.port.draw_construct_preview(ShapeKind::Polyline, false);
     e.edit_points[static_cast<size_t>(e.edit_points_last)] = env_.snap(ev.pixel);
-    env_.port.draw_construct_preview(kKindPolyline, false);
+    env_.port.draw_construct_preview(ShapeKind::Polyline, false);
 }
 
 void PolylineTool::release(const PointerEvent& ev)
@@ -166,11 +164,11 @@ void PolylineTool::release(const PointerEvent& ev)
         return;
     if (e.edit_mode == EditMode::PolylineSecond && !env_.dragged)
         return;
-    env_.port.draw_construct_preview(kKindPolyline, false);
+    env_.port.draw_construct_preview(ShapeKind::Polyline, false);
     ++e.edit_points_last;
     e.edit_points.resize(static_cast<size_t>(e.edit_points_last) + 1);
     e.edit_points[static_cast<size_t>(e.edit_points_last)] = env_.snap(ev.pixel);
-    env_.port.draw_construct_preview(kKindPolyline, false);
+    env_.port.draw_construct_preview(ShapeKind::Polyline, false);
     env_.port.build_snap_points(false);
 }
 
@@ -179,14 +177,14 @@ bool PolylineTool::right_release(const PointerEvent&)
     EditorState& e = env_.editor();
     if (e.edit_mode != EditMode::PolylineFurther)
         return false;
-    env_.port.draw_construct_preview(kKindPolyline, false);
+    env_.port.draw_construct_preview(ShapeKind::Polyline, false);
     // The rubber point is dropped: the chain ends at the last point placed.
     e.edit_points_last = std::max(e.edit_points_last - 1, 0);
     if (e.edit_points_last >= 1) {
         // The commit draws the object; a preview drawn under it would stay
         // on the canvas as a NOT-XOR residue.
-        e.line_edit_flag = false;
-        env_.port.commit_construct(kKindPolyline, false);
+        e.edited_shape.reset();
+        env_.port.commit_construct(ShapeKind::Polyline, false);
     }
     e.edit_points_last = 0;
     e.edit_mode = EditMode::PolylineEnded;
@@ -201,7 +199,7 @@ void PolylineTool::redraw(const PointerEvent& at)
     if (e.edit_points_last < 1 || static_cast<size_t>(e.edit_points_last) >= e.edit_points.size())
         return;
     e.edit_points[static_cast<size_t>(e.edit_points_last)] = env_.snap(at.pixel);
-    env_.port.draw_construct_preview(kKindPolyline, false);
+    env_.port.draw_construct_preview(ShapeKind::Polyline, false);
 }
 
 void LineEndDragTool::press(const PointerEvent& ev)
@@ -218,8 +216,8 @@ void LineEndDragTool::press(const PointerEvent& ev)
     // wins; the looks change once, or the second change would undo them.
     env_.port.set_cursor(CanvasCursor::Cross);
     drag_start_ = {e.edit_points[0], e.edit_points[1]};
-    env_.port.draw_construct_preview(kKindLine, true);
-    env_.port.draw_construct_preview(kKindLine, false);
+    env_.port.draw_construct_preview(ShapeKind::Line, true);
+    env_.port.draw_construct_preview(ShapeKind::Line, false);
     e.edit_mode = near_p2 ? EditMode::LineDragP2 : EditMode::LineDragP1;
 }
 
@@ -239,10 +237,10 @@ void LineEndDragTool::move(const PointerEvent& ev)
     // An end drag follows the left button alone.
     if (ev.button != PointerEvent::kLeft)
         return;
-    env_.port.draw_construct_preview(kKindLine, false);
+    env_.port.draw_construct_preview(ShapeKind::Line, false);
     e.edit_points[dragged_end(e)] = env_.snap(ev.pixel);
-    env_.port.draw_construct_preview(kKindLine, false);
-    env_.port.show_construct_values(kKindLine);
+    env_.port.draw_construct_preview(ShapeKind::Line, false);
+    env_.port.show_construct_values(ShapeKind::Line);
 }
 
 void LineEndDragTool::release(const PointerEvent&)
@@ -250,11 +248,11 @@ void LineEndDragTool::release(const PointerEvent&)
     EditorState& e = env_.editor();
     if (e.edit_mode == EditMode::LineSelected)
         return;
-    env_.port.draw_construct_preview(kKindLine, false);
-    e.line_edit_flag = true;
-    env_.port.commit_construct(kKindLine, true);
+    env_.port.draw_construct_preview(ShapeKind::Line, false);
+    e.edited_shape = ShapeKind::Line;
+    env_.port.commit_construct(ShapeKind::Line, true);
     e.edit_mode = EditMode::LineSelected;
-    env_.redraw_selected_shape(kKindLine);
+    env_.redraw_selected_shape(ShapeKind::Line);
 }
 
 bool LineEndDragTool::right_release(const PointerEvent&)
@@ -265,13 +263,13 @@ bool LineEndDragTool::right_release(const PointerEvent&)
     EditorState& e = env_.editor();
     if (e.edit_mode == EditMode::LineSelected)
         return false;
-    env_.port.draw_construct_preview(kKindLine, false);
+    env_.port.draw_construct_preview(ShapeKind::Line, false);
     if (e.edit_points.size() >= 2) {
         e.edit_points[0] = drag_start_[0];
         e.edit_points[1] = drag_start_[1];
     }
     e.edit_mode = EditMode::LineMade;
-    env_.port.draw_construct_preview(kKindLine, true);
+    env_.port.draw_construct_preview(ShapeKind::Line, true);
     return false;
 }
 
@@ -284,8 +282,8 @@ void LineEndDragTool::redraw(const PointerEvent& at)
     if (!env_.port.left_button_down())
         return;
     e.edit_points[dragged_end(e)] = env_.snap(at.pixel);
-    env_.port.draw_construct_preview(kKindLine, false);
-    env_.port.show_construct_values(kKindLine);
+    env_.port.draw_construct_preview(ShapeKind::Line, false);
+    env_.port.show_construct_values(ShapeKind::Line);
 }
 
 } // namespace korvida

@@ -9,8 +9,6 @@ namespace korvida {
 
 namespace {
 
-constexpr int kKindDrill = 1;
-constexpr int kKindRect = 7;
 constexpr double kGripReach = 5.0; // pixels around a corner that take it
 // The drill cross's half size is 2 × 20000 / min(view_scale, 20000)
 // pixels; the hover takes 1.4 times that.
@@ -37,12 +35,12 @@ bool is_rect_sizing(EditMode m)
 void move_construct_drill(const CanvasToolEnv& env, const PointerEvent& ev, bool selected_look)
 {
     EditorState& e = env.editor();
-    env.port.draw_construct_preview(kKindDrill, selected_look);
+    env.port.draw_construct_preview(ShapeKind::Drill, selected_look);
     const IntPoint p = env.snap(ev.pixel);
     e.construct_point.x = p.x;
     e.construct_point.y = p.y;
-    env.port.draw_construct_preview(kKindDrill, selected_look);
-    env.port.show_construct_values(kKindDrill);
+    env.port.draw_construct_preview(ShapeKind::Drill, selected_look);
+    env.port.show_construct_values(ShapeKind::Drill);
 }
 
 // The rectangle's corners after its grip in `mode` moved to p.
@@ -81,7 +79,7 @@ void RectTool::press(const PointerEvent& ev)
         if (!env_.draw_button_pressed())
             return;
         e.edit_mode = EditMode::RectFirst;
-        e.rect_edit_flag = false;
+        e.edited_shape.reset();
     }
     if (e.edit_mode == EditMode::RectSecond) {
         e.noselect = true;
@@ -89,7 +87,7 @@ void RectTool::press(const PointerEvent& ev)
             e.edit_mode = EditMode::RectClickHeld;
             return;
         }
-        env_.port.draw_construct_preview(kKindRect, false);
+        env_.port.draw_construct_preview(ShapeKind::Rect, false);
         e.edit_mode = EditMode::RectMade;
         env_.nopopup = true;
         return;
@@ -113,9 +111,9 @@ void RectTool::move(const PointerEvent& ev)
     if (e.edit_mode != EditMode::RectSecond)
         return;
     e.construct_rect.tool = env_.draw_tool();
-    env_.port.draw_construct_preview(kKindRect, false);
+    env_.port.draw_construct_preview(ShapeKind::Rect, false);
     e.construct_rect.corner2 = env_.snap(ev.pixel);
-    env_.port.draw_construct_preview(kKindRect, false);
+    env_.port.draw_construct_preview(ShapeKind::Rect, false);
 }
 
 void RectTool::release(const PointerEvent&)
@@ -127,9 +125,9 @@ void RectTool::release(const PointerEvent&)
     // first click of the click and click form.
     if (e.edit_mode == EditMode::RectSecond && !env_.dragged)
         return;
-    e.rect_edit_flag = false;
-    env_.port.draw_construct_preview(kKindRect, false);
-    env_.port.commit_construct(kKindRect, false);
+    e.edited_shape.reset();
+    env_.port.draw_construct_preview(ShapeKind::Rect, false);
+    env_.port.commit_construct(ShapeKind::Rect, false);
     e.edit_mode = EditMode::RectMade;
 }
 
@@ -139,7 +137,7 @@ void RectTool::redraw(const PointerEvent& at)
     if (e.edit_mode != EditMode::RectSecond)
         return;
     e.construct_rect.corner2 = env_.snap(at.pixel);
-    env_.port.draw_construct_preview(kKindRect, false);
+    env_.port.draw_construct_preview(ShapeKind::Rect, false);
 }
 
 void RectGripTool::press(const PointerEvent& ev)
@@ -149,8 +147,8 @@ void RectGripTool::press(const PointerEvent& ev)
         return;
     env_.port.set_cursor(CanvasCursor::Cross);
     start_ = e.construct_rect;
-    env_.port.draw_construct_preview(kKindRect, true);
-    env_.port.draw_construct_preview(kKindRect, false);
+    env_.port.draw_construct_preview(ShapeKind::Rect, true);
+    env_.port.draw_construct_preview(ShapeKind::Rect, false);
     press_point_ = env_.snap(ev.pixel);
 }
 
@@ -194,10 +192,10 @@ void RectGripTool::move(const PointerEvent& ev)
     }
     if (!is_rect_grip(e.edit_mode) || ev.button != PointerEvent::kLeft)
         return;
-    env_.port.draw_construct_preview(kKindRect, false);
+    env_.port.draw_construct_preview(ShapeKind::Rect, false);
     place_grip(e.construct_rect, start_, press_point_, e.edit_mode, env_.snap(ev.pixel));
-    env_.port.show_construct_values(kKindRect);
-    env_.port.draw_construct_preview(kKindRect, false);
+    env_.port.show_construct_values(ShapeKind::Rect);
+    env_.port.draw_construct_preview(ShapeKind::Rect, false);
 }
 
 void RectGripTool::release(const PointerEvent&)
@@ -205,10 +203,10 @@ void RectGripTool::release(const PointerEvent&)
     EditorState& e = env_.editor();
     if (!is_rect_grip(e.edit_mode))
         return;
-    e.rect_edit_flag = true;
-    env_.port.commit_construct(kKindRect, true);
+    e.edited_shape = ShapeKind::Rect;
+    env_.port.commit_construct(ShapeKind::Rect, true);
     e.edit_mode = EditMode::RectSelected;
-    env_.redraw_selected_shape(kKindRect);
+    env_.redraw_selected_shape(ShapeKind::Rect);
 }
 
 void RectGripTool::redraw(const PointerEvent& at)
@@ -217,8 +215,8 @@ void RectGripTool::redraw(const PointerEvent& at)
     if (!is_rect_grip(e.edit_mode) || !env_.port.left_button_down())
         return;
     place_grip(e.construct_rect, start_, press_point_, e.edit_mode, env_.snap(at.pixel));
-    env_.port.show_construct_values(kKindRect);
-    env_.port.draw_construct_preview(kKindRect, false);
+    env_.port.show_construct_values(ShapeKind::Rect);
+    env_.port.draw_construct_preview(ShapeKind::Rect, false);
 }
 
 void DrillTool::press(const PointerEvent& ev)
@@ -228,7 +226,7 @@ void DrillTool::press(const PointerEvent& ev)
         if (!env_.draw_button_pressed())
             return;
         e.edit_mode = EditMode::DrillPoint;
-        e.point_edit_flag = false;
+        e.edited_shape.reset();
     }
     if (e.edit_mode != EditMode::DrillPoint || !ev.left())
         return;
@@ -236,8 +234,8 @@ void DrillTool::press(const PointerEvent& ev)
     e.construct_point.x = p.x;
     e.construct_point.y = p.y;
     e.construct_point.tool = env_.draw_tool();
-    env_.port.show_construct_values(kKindDrill);
-    env_.port.draw_construct_preview(kKindDrill, false);
+    env_.port.show_construct_values(ShapeKind::Drill);
+    env_.port.draw_construct_preview(ShapeKind::Drill, false);
     e.edit_mode = EditMode::DrillHeld;
     e.noselect = true;
     env_.nopopup = true;
@@ -256,9 +254,9 @@ void DrillTool::release(const PointerEvent&)
     if (e.edit_mode != EditMode::DrillHeld)
         return;
     // The hole lands where its cross was last drawn.
-    env_.port.draw_construct_preview(kKindDrill, false);
-    e.point_edit_flag = false;
-    env_.port.commit_construct(kKindDrill, false);
+    env_.port.draw_construct_preview(ShapeKind::Drill, false);
+    e.edited_shape.reset();
+    env_.port.commit_construct(ShapeKind::Drill, false);
     e.edit_mode = EditMode::DrillMade;
 }
 
@@ -267,7 +265,7 @@ void DrillTool::release(const PointerEvent&)
 void DrillTool::redraw(const PointerEvent&)
 {
     if (env_.editor().edit_mode == EditMode::DrillHeld)
-        env_.port.draw_construct_preview(kKindDrill, false);
+        env_.port.draw_construct_preview(ShapeKind::Drill, false);
 }
 
 void DrillDragTool::move(const PointerEvent& ev)
@@ -295,11 +293,11 @@ void DrillDragTool::release(const PointerEvent&)
     EditorState& e = env_.editor();
     if (e.edit_mode != EditMode::DrillDrag)
         return;
-    e.point_edit_flag = true;
-    env_.port.commit_construct(kKindDrill, true);
+    e.edited_shape = ShapeKind::Drill;
+    env_.port.commit_construct(ShapeKind::Drill, true);
     e.property_bar_open = true;
     e.edit_mode = EditMode::DrillSelected;
-    env_.redraw_selected_shape(kKindDrill);
+    env_.redraw_selected_shape(ShapeKind::Drill);
 }
 
 } // namespace korvida

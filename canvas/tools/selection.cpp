@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "canvas/tools/virtual_keys.h"
+#include "construct/shape.h"
 #include "model/geometry.h"
 #include "platform/numeric.h"
 
@@ -23,23 +24,6 @@ bool is_selected(const DrawObject& o)
 }
 
 } // namespace
-
-int construct_preview_kind(uint8_t object_kind)
-{
-    switch (object_kind) {
-    case KIND_LINE:
-    case KIND_POLYLINE:
-        return 5;
-    case KIND_CIRCLE:
-        return 3;
-    case KIND_RECT:
-        return 7;
-    case KIND_DRILL:
-        return 1;
-    default:
-        return 0;
-    }
-}
 
 DrawObject* Selection::object(int32_t slot)
 {
@@ -74,7 +58,7 @@ void Selection::selection_step(bool on_press_point)
         return;
     port_.hide_property_bars();
     if (on_press_point && (is_circle_grip(mode) || is_rect_grip(mode))) {
-        port_.draw_construct_preview(is_circle_grip(mode) ? 3 : 7, false);
+        port_.draw_construct_preview(is_circle_grip(mode) ? ShapeKind::Circle : ShapeKind::Rect, false);
         e.property_bar_open = false;
         if (m.current_object >= 0)
             port_.draw_object(m.current_object, false);
@@ -95,8 +79,8 @@ void Selection::selection_step(bool on_press_point)
         port_.draw_rubber_band(e.press_pixel, e.last_mouse_pixel);
     if (e.property_bar_open && m.current_object != -1) {
         if (const DrawObject* o = object(m.current_object)) {
-            if (const int kind = construct_preview_kind(o->kind); kind != 0)
-                port_.draw_construct_preview(kind, true);
+            if (const Shape* shape = shape_of_object(o->kind))
+                port_.draw_construct_preview(shape->edit_display(), true);
         }
         e.property_bar_open = false;
         port_.draw_object(m.current_object, false);
@@ -359,67 +343,6 @@ void Selection::select_window(IntPoint press, IntPoint release, bool ctrl, bool 
     }
 }
 
-// Fills the construct of the object's kind from it; false for a kind without
-// a bar or a shape record the object does not have.
-bool Selection::fill_construct(const DrawObject& o, bool with_tool)
-{
-    EditorState& e = cv_.env.editor;
-    DrawingModel& m = cv_.env.drawing;
-    switch (o.kind) {
-    case KIND_LINE: {
-        const std::vector<PathVector> chain = read_object_chain(cv_.env.pool, o);
-        if (chain.size() < 3)
-            return false;
-        e.edit_points.assign(chain.size(), IntPoint {});
-        for (size_t i = 1; i < chain.size(); ++i)
-            e.edit_points[i - 1] = {chain[i].x, chain[i].y};
-        e.edit_points_last = static_cast<int32_t>(chain.size()) - 2;
-        if (with_tool)
-            e.construct_line_tool = o.tool;
-        return true;
-    }
-    case KIND_CIRCLE:
-        if (o.shape_index < 0 || static_cast<size_t>(o.shape_index) >= m.circle_shapes.size())
-            return false;
-        e.construct_ellipse = m.circle_shapes[static_cast<size_t>(o.shape_index)];
-        if (with_tool)
-            e.construct_ellipse.tool = o.tool;
-        return true;
-    case KIND_RECT:
-        if (o.shape_index < 0 || static_cast<size_t>(o.shape_index) >= m.rect_shapes.size())
-            return false;
-        e.construct_rect = m.rect_shapes[static_cast<size_t>(o.shape_index)];
-        if (with_tool)
-            e.construct_rect.tool = o.tool;
-        return true;
-    case KIND_DRILL:
-        e.construct_point = {o.first_vector.x, o.first_vector.y, static_cast<int16_t>(o.tool)};
-        return true;
-    default:
-        return false;
-    }
-}
-
-namespace {
-
-EditMode shape_mode(uint8_t kind, EditMode otherwise)
-{
-    switch (kind) {
-    case KIND_LINE:
-        return EditMode::LineSelected;
-    case KIND_CIRCLE:
-        return EditMode::CircleSelected;
-    case KIND_RECT:
-        return EditMode::RectSelected;
-    case KIND_DRILL:
-        return EditMode::DrillSelected;
-    default:
-        return otherwise;
-    }
-}
-
-} // namespace
-
 void Selection::open_bar_of_single()
 {
     EditorState& e = cv_.env.editor;
@@ -430,15 +353,15 @@ void Selection::open_bar_of_single()
     DrawObject* o = object(m.current_object);
     if (selected != 1 || !o)
         return;
-    const bool bar = o->kind == KIND_LINE || o->kind == KIND_CIRCLE || o->kind == KIND_RECT || o->kind == KIND_DRILL;
-    if (!bar || !fill_construct(*o, true))
+    const Shape* shape = shape_of_object(o->kind);
+    if (!shape || !shape->bar_mode() || !shape->load(e, m, cv_.env.pool, *o, true))
         return;
     port_.draw_object(m.current_object, true);
-    port_.draw_construct_preview(construct_preview_kind(o->kind), true);
-    port_.fill_tool_list(o->kind, o->kind == KIND_DRILL ? 0 : o->tool);
-    port_.show_construct_values(o->kind);
-    port_.show_bar(o->kind);
-    e.edit_mode = shape_mode(o->kind, e.edit_mode);
+    port_.draw_construct_preview(shape->edit_display(), true);
+    port_.fill_tool_list(shape->kind(), o->kind == KIND_DRILL ? 0 : o->tool);
+    port_.show_construct_values(shape->kind());
+    port_.show_bar(shape->kind());
+    e.edit_mode = *shape->bar_mode();
     e.property_bar_open = true;
 }
 
@@ -463,6 +386,7 @@ void Selection::open_property_bar()
         return;
     }
     const DrawObject* o = object(m.current_object);
+    const Shape* shape = o ? shape_of_object(o->kind) : nullptr;
     bool filled = false;
     if (o && o->kind == KIND_LINE) {
         // The end points only, as the line's bar edits them.
@@ -471,18 +395,18 @@ void Selection::open_property_bar()
         e.edit_points[1] = {o->last_vector.x, o->last_vector.y};
         e.edit_points_last = 1;
         filled = true;
-    } else if (o) {
-        filled = fill_construct(*o, false);
+    } else if (shape) {
+        filled = shape->load(e, m, cv_.env.pool, *o, false);
     }
     if (!filled) {
         e.property_bar_open = false;
         return;
     }
-    port_.show_bar(o->kind);
+    port_.show_bar(shape->kind());
     if (o->kind != KIND_DRILL)
-        e.edit_mode = shape_mode(o->kind, e.edit_mode);
+        e.edit_mode = shape->bar_mode().value_or(e.edit_mode);
     e.property_bar_open = true;
-    port_.show_construct_values(o->kind);
+    port_.show_construct_values(shape->kind());
 }
 
 } // namespace korvida

@@ -48,11 +48,6 @@ private:
     bool select_nodes(IntPoint press, IntPoint release, bool ctrl);
     void begin_node_edit(int32_t slot);
     void open_bar_of_single();
-    bool fill_construct(const DrawObject& o, bool with_tool);
 };
-
-// The kind whose construct preview shows an object's edit display: lines and
-// polylines share the point list's; 0 for kinds without one.
-int construct_preview_kind(uint8_t object_kind);
 
 } // namespace korvida

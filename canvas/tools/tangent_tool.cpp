@@ -12,7 +12,6 @@ namespace korvida {
 
 namespace {
 
-constexpr int kKindCircle = 3;
 constexpr double kPickPixels = 5.0;
 constexpr double kRadiusLimit = 500000000.0; // 12.5 m
 constexpr int kMarkReach = 3;
@@ -77,14 +76,14 @@ void TangentArcTool::end_arc(bool commit)
 {
     EditorState& e = env_.editor();
     if (built_)
-        env_.port.draw_construct_preview(kKindCircle, false);
+        env_.port.draw_construct_preview(ShapeKind::Circle, false);
     if (marks_shown_)
         toggle_marks();
     // Only an arc built for this pick is made: a click without a move
     // between would otherwise add the construct of an earlier arc again.
     if (commit && built_) {
-        e.ellipse_edit_flag = false;
-        env_.port.commit_construct(kKindCircle, false);
+        e.edited_shape.reset();
+        env_.port.commit_construct(ShapeKind::Circle, false);
     }
     built_ = false;
     e.edit_mode = EditMode::TangentArcSegment;
@@ -137,9 +136,9 @@ void TangentArcTool::move(const PointerEvent& ev)
     if (env_.editor().edit_mode != EditMode::TangentArcFollow)
         return;
     if (built_)
-        env_.port.draw_construct_preview(kKindCircle, false);
+        env_.port.draw_construct_preview(ShapeKind::Circle, false);
     build_arc(env_.snap(ev.pixel));
-    env_.port.draw_construct_preview(kKindCircle, false);
+    env_.port.draw_construct_preview(ShapeKind::Circle, false);
 }
 
 void TangentArcTool::release(const PointerEvent&)
@@ -164,7 +163,7 @@ void TangentArcTool::redraw(const PointerEvent& at)
     marks_shown_ = false;
     toggle_marks();
     build_arc(env_.snap(at.pixel));
-    env_.port.draw_construct_preview(kKindCircle, false);
+    env_.port.draw_construct_preview(ShapeKind::Circle, false);
 }
 
 } // namespace korvida

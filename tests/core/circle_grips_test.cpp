@@ -20,7 +20,7 @@ struct SelectedCircle : ::testing::Test, DrawingToolWorld {
     void select(int32_t a, int32_t b, double end = 360.0)
     {
         set_circle(model(centre), a, b, 0.0, end);
-        slot = append(KIND_CIRCLE);
+        slot = append(ShapeKind::Circle);
         drawing.current_object = slot;
         editor.property_bar_open = true;
         mode(1202);

@@ -72,7 +72,10 @@ struct RecordingPorts final : CanvasPort, EditOperations, CamOperations {
 struct LoggedConstruct final : ConstructRoutines {
     QStringList& log;
     explicit LoggedConstruct(QStringList& l) : log(l) { }
-    void draw_construct_preview(int kind, bool) override { log << QStringLiteral("preview %1").arg(kind); }
+    void draw_construct_preview(ShapeKind kind, bool) override
+    {
+        log << QStringLiteral("preview %1").arg(object_kind_of(kind));
+    }
 };
 
 // The tables and hooks; a test may make several.

@@ -113,7 +113,7 @@ TEST(ConstructCircle, MirroredRadiiAreStoredPositiveWithTheSameShape)
         ConstructFixture f;
         f.bars.circle_shown = true;
         f.set_circle({0, 0}, c.a, c.b, 10, 100);
-        f.append(KIND_CIRCLE);
+        f.append(ShapeKind::Circle);
         const CircleShape& k = f.editor.construct_ellipse;
         EXPECT_EQ(k.radius_a, 400000);
         EXPECT_EQ(k.radius_b, 400000);
@@ -142,32 +142,32 @@ TEST(ConstructCommit, RefusedConstructsLeaveDrawingAndUndoRingAlone)
 {
     struct Case {
         const char* what;
-        int kind;
+        ShapeKind kind;
         void (*set)(EditorState&);
     };
     const Case cases[] = {
-        {"radius a 0", KIND_CIRCLE, [](EditorState& e) { e.construct_ellipse.radius_b = 5; }},
-        {"radius b 0", KIND_CIRCLE, [](EditorState& e) { e.construct_ellipse.radius_a = 5; }},
-        {"equal line ends", KIND_LINE,
+        {"radius a 0", ShapeKind::Circle, [](EditorState& e) { e.construct_ellipse.radius_b = 5; }},
+        {"radius b 0", ShapeKind::Circle, [](EditorState& e) { e.construct_ellipse.radius_a = 5; }},
+        {"equal line ends", ShapeKind::Line,
          [](EditorState& e) {
              e.edit_points = {{7, 7}, {7, 7}};
          }},
-        {"line ends the array does not hold", KIND_LINE,
+        {"line ends the array does not hold", ShapeKind::Line,
          [](EditorState& e) {
              e.edit_points = {{7, 7}};
          }},
-        {"one-point polyline", KIND_POLYLINE,
+        {"one-point polyline", ShapeKind::Polyline,
          [](EditorState& e) {
              e.edit_points = {{1, 1}, {9, 9}};
              e.edit_points_last = 0;
          }},
-        {"polyline of one place", KIND_POLYLINE,
+        {"polyline of one place", ShapeKind::Polyline,
          [](EditorState& e) {
              e.edit_points = {{1, 1}, {1, 1}, {1, 1}};
              e.edit_points_last = 2;
          }},
-        {"polyline beyond its array", KIND_POLYLINE, [](EditorState& e) { e.edit_points_last = 9; }},
-        {"equal rectangle corners", KIND_RECT,
+        {"polyline beyond its array", ShapeKind::Polyline, [](EditorState& e) { e.edit_points_last = 9; }},
+        {"equal rectangle corners", ShapeKind::Rect,
          [](EditorState& e) {
              e.construct_rect.corner1 = e.construct_rect.corner2 = {3, 4};
          }},
@@ -175,7 +175,7 @@ TEST(ConstructCommit, RefusedConstructsLeaveDrawingAndUndoRingAlone)
     for (const Case& c : cases) {
         ConstructFixture f;
         f.set_line({0, 0}, {40000, 0});
-        f.append(KIND_LINE);
+        f.append(ShapeKind::Line);
         const size_t table = f.drawing.object_table.size();
         const int16_t index = f.ring.undo_index;
         f.windows.log.clear();
@@ -194,12 +194,12 @@ TEST(ConstructCommit, NewObjectsTakeTheSlotAndNumberAfterTheHighest)
     ConstructFixture f;
     f.drawing.reset_new();
     f.set_line({0, 0}, {40000, 0});
-    EXPECT_EQ(f.append(KIND_LINE), 0);
+    EXPECT_EQ(f.append(ShapeKind::Line), 0);
     EXPECT_EQ(f.obj(0).number, 0);
     EXPECT_EQ(f.drawing.object_table.size(), 2u);
     for (int i = 1; i < 5; ++i)
-        f.append(KIND_LINE);
-    EXPECT_EQ(f.append(KIND_LINE), 5);
+        f.append(ShapeKind::Line);
+    EXPECT_EQ(f.append(ShapeKind::Line), 5);
     EXPECT_EQ(f.obj(5).number, 5);
     EXPECT_FALSE(f.obj(5).selected.is_set());
     EXPECT_EQ(f.drawing.current_object, -1);
@@ -216,7 +216,7 @@ TEST(ConstructCommit, NewObjectsTakeTheSlotAndNumberAfterTheHighest)
     gone.radius_comp = COMP_INSIDE;
     delete_objects(f.drawing, {5});
     f.drawing.object_table.resize(40);
-    EXPECT_EQ(f.append(KIND_LINE), 5);
+    EXPECT_EQ(f.append(ShapeKind::Line), 5);
     const DrawObject& o = f.obj(5);
     EXPECT_EQ(o.feed, 0.0);
     EXPECT_FALSE(o.lead_in_on.is_set() || o.lead_out_on.is_set() || o.marked.is_set() || o.rapid.is_set());
@@ -230,7 +230,7 @@ TEST(ConstructCommit, ARewriteKeepsNumberAndSelectionAndRecordsOnePair)
 {
     ConstructFixture f;
     f.set_circle({0, 0}, 400000, 400000, 0, 0);
-    const int32_t slot = f.append(KIND_CIRCLE);
+    const int32_t slot = f.append(ShapeKind::Circle);
     EXPECT_EQ(f.drawing.circle_shapes[0].edit_flag.raw, 0);
     EXPECT_EQ(f.obj(slot).closed.raw, 255);
     const int32_t chain = f.obj(slot).vector_count;
@@ -240,10 +240,10 @@ TEST(ConstructCommit, ARewriteKeepsNumberAndSelectionAndRecordsOnePair)
     f.drawing.current_object = slot;
     f.editor.construct_ellipse = f.drawing.circle_shapes[0];
     f.editor.construct_ellipse.end_angle = 90;
-    f.editor.ellipse_edit_flag = true;
+    f.editor.edited_shape = ShapeKind::Circle;
     const int16_t count = f.ring.undo_count;
     f.windows.log.clear();
-    EXPECT_TRUE(f.commit(KIND_CIRCLE, false));
+    EXPECT_TRUE(f.commit(ShapeKind::Circle, false));
     const DrawObject& o = f.obj(slot);
     EXPECT_EQ(f.drawing.last_object_index, 0);
     EXPECT_EQ(o.number, 0);
@@ -259,9 +259,9 @@ TEST(ConstructCommit, ARewriteKeepsNumberAndSelectionAndRecordsOnePair)
     EXPECT_TRUE(f.windows.log.contains(QStringLiteral("draw %1").arg(slot)));
 
     // A rewrite without a live current object of the kind does nothing.
-    f.editor.line_edit_flag = true;
+    f.editor.edited_shape = ShapeKind::Line;
     f.set_line({0, 0}, {5, 5});
-    EXPECT_FALSE(f.commit(KIND_LINE));
+    EXPECT_FALSE(f.commit(ShapeKind::Line));
     EXPECT_EQ(f.ring.undo_count, count + 2);
 }
 
@@ -269,14 +269,14 @@ TEST(ConstructCommit, StraightKindsTable)
 {
     struct Case {
         const char* what;
-        int kind;
+        ShapeKind kind;
         void (*set)(EditorState&);
         std::vector<PathVector> points; // after the header
         bool closed;
     };
     const Case cases[] = {
         {"rectangle of zero width",
-         KIND_RECT,
+         ShapeKind::Rect,
          [](EditorState& e) {
              e.construct_rect.corner1 = {5, 0};
              e.construct_rect.corner2 = {5, 9};
@@ -285,14 +285,14 @@ TEST(ConstructCommit, StraightKindsTable)
          {{1, 5, 0, 0}, {2, 5, 0, 0}, {2, 5, 9, 0}, {2, 5, 9, 0}, {2, 5, 0, 0}},
          true},
         {"drill point",
-         KIND_DRILL,
+         ShapeKind::Drill,
          [](EditorState& e) {
              e.construct_point = {7, 8, 4};
          },
          {{1, 7, 8, 0}, {3, 7, 8, 0}},
          true},
         {"polyline back to its start, a repeated point kept",
-         KIND_POLYLINE,
+         ShapeKind::Polyline,
          [](EditorState& e) {
              e.edit_points = {{0, 0}, {9, 0}, {9, 0}, {0, 0}, {4, 4}};
              e.edit_points_last = 3;
@@ -301,7 +301,7 @@ TEST(ConstructCommit, StraightKindsTable)
          {{1, 0, 0, 0}, {2, 9, 0, 0}, {2, 9, 0, 0}, {2, 0, 0, 0}},
          true},
         {"line",
-         KIND_LINE,
+         ShapeKind::Line,
          [](EditorState& e) {
              e.edit_points = {{1, 2}, {3, 4}, {5, 6}};
              e.edit_points_last = 2;
@@ -318,13 +318,13 @@ TEST(ConstructCommit, StraightKindsTable)
         expected.insert(expected.end(), c.points.begin(), c.points.end());
         EXPECT_EQ(f.chain(slot), expected) << c.what;
         EXPECT_EQ(f.obj(slot).closed.is_set(), c.closed) << c.what;
-        EXPECT_EQ(f.obj(slot).kind, c.kind) << c.what;
+        EXPECT_EQ(f.obj(slot).kind, object_kind_of(c.kind)) << c.what;
         EXPECT_EQ(f.obj(slot).tool, 4) << c.what;
     }
     ConstructFixture f;
     f.editor.edit_points = {{0, 0}, {9, 0}};
     f.editor.edit_points_last = 1;
-    f.append(KIND_POLYLINE);
+    f.append(ShapeKind::Polyline);
     EXPECT_EQ(f.editor.edit_points_last, 0) << "the polyline's points are used up";
 }
 
@@ -344,5 +344,5 @@ TEST(ConstructCommit, ClearedCircleIsRefusedAndTheOtherRecordsStay)
     EXPECT_EQ(f.editor.edit_points_last, 0);
     EXPECT_EQ(f.editor.construct_rect.corner1, (IntPoint {1, 1}));
     EXPECT_EQ(f.editor.construct_point.x, 3);
-    EXPECT_FALSE(f.commit(KIND_CIRCLE));
+    EXPECT_FALSE(f.commit(ShapeKind::Circle));
 }

@@ -49,15 +49,15 @@ struct ConstructFixture : CanvasFixture {
                              cv,      bars,
                              windows, windows};
     }
-    bool commit(int kind, bool no_draw = true)
+    bool commit(ShapeKind kind, bool no_draw = true)
     {
         ConstructEnv e = env();
         return commit_construct(e, kind, no_draw);
     }
     // A new object of `kind` from the construct as it stands; its slot.
-    int32_t append(int kind)
+    int32_t append(ShapeKind kind)
     {
-        editor.ellipse_edit_flag = editor.line_edit_flag = editor.rect_edit_flag = editor.point_edit_flag = false;
+        editor.edited_shape.reset();
         EXPECT_TRUE(commit(kind));
         return drawing.slot_at(drawing.last_object_index);
     }

@@ -60,13 +60,13 @@ TEST(ConstructPreview, DrawnTwiceEveryKindAndDisplayIsGone)
     f.layers.tool_enabled.fill(true);
     f.r.redraw_canvas(true);
     const QImage before = f.image();
-    for (const int kind : {1, 3, 4, 5, 7}) {
+    for (const ShapeKind kind : kShapeKinds) {
         for (const bool grips : {false, true}) {
             f.r.draw_construct_preview(kind, grips);
-            EXPECT_NE(f.image(), before) << kind << grips;
+            EXPECT_NE(f.image(), before) << object_kind_of(kind) << grips;
             EXPECT_EQ(f.surface.rop(), RasterOp::NotXorPen);
             f.r.draw_construct_preview(kind, grips);
-            EXPECT_EQ(f.image(), before) << kind << grips;
+            EXPECT_EQ(f.image(), before) << object_kind_of(kind) << grips;
         }
     }
     // Nothing to draw: the canvas stays and the pen is back in copy mode.
@@ -74,18 +74,18 @@ TEST(ConstructPreview, DrawnTwiceEveryKindAndDisplayIsGone)
     f.editor.edit_points_last = 0;
     f.editor.edit_points[1] = f.editor.edit_points[0];
     f.editor.construct_rect.corner2 = f.editor.construct_rect.corner1;
-    for (const int kind : {3, 4, 5, 7, 0, 2, 6}) {
+    for (const ShapeKind kind : {ShapeKind::Circle, ShapeKind::Line, ShapeKind::Polyline, ShapeKind::Rect}) {
         f.surface.set_rop(RasterOp::NotXorPen);
         f.r.draw_construct_preview(kind, true);
-        EXPECT_EQ(f.image(), before) << kind;
-        EXPECT_EQ(f.surface.rop(), RasterOp::CopyPen) << kind;
+        EXPECT_EQ(f.image(), before) << object_kind_of(kind);
+        EXPECT_EQ(f.surface.rop(), RasterOp::CopyPen) << object_kind_of(kind);
     }
 }
 
 TEST(ConstructPreview, TheRubberBandShowsExactlyTheToolColour)
 {
     PreviewCanvas f;
-    f.r.draw_construct_preview(4, false);
+    f.r.draw_construct_preview(ShapeKind::Line, false);
     const QImage im = f.image();
     int coloured = 0;
     for (int y = 0; y < im.height(); ++y)
@@ -95,9 +95,9 @@ TEST(ConstructPreview, TheRubberBandShowsExactlyTheToolColour)
             coloured += p != kBackground;
         }
     EXPECT_EQ(coloured, 290) << "one pixel per column from 10 to 299, the end left out";
-    // Kind 5 of the same two points draws the same pixels: it erases kind 4.
+    // The polyline of the same two points draws the same pixels: it erases the line.
     f.editor.edit_points_last = 1;
-    f.r.draw_construct_preview(5, false);
+    f.r.draw_construct_preview(ShapeKind::Polyline, false);
     const QImage erased = f.image();
     EXPECT_EQ(erased, f.drawn([] {}));
 }
@@ -115,9 +115,9 @@ TEST(ConstructPreview, GripsOnTheSamePixelsCancel)
     // 7-pixel grips sit on the centre and the box of its radii (50 x 30 px).
     c.start_angle = 0;
     c.end_angle = 360;
-    const QImage full = f.drawn([&] { f.r.draw_construct_preview(3, true); });
+    const QImage full = f.drawn([&] { f.r.draw_construct_preview(ShapeKind::Circle, true); });
     const QImage expected = f.drawn([&] {
-        f.r.draw_construct_preview(3, false);
+        f.r.draw_construct_preview(ShapeKind::Circle, false);
         f.grip({200, 150}, 7);
         for (const int dx : {-50, 0, 50})
             for (const int dy : {-30, 0, 30})
@@ -129,9 +129,9 @@ TEST(ConstructPreview, GripsOnTheSamePixelsCancel)
     // A rectangle without width: its corner grips cancel pairwise, the
     // centre grip is left.
     f.editor.construct_rect = {{10000, 4000}, {10000, 12000}, 2, {}};
-    const QImage thin = f.drawn([&] { f.r.draw_construct_preview(7, true); });
+    const QImage thin = f.drawn([&] { f.r.draw_construct_preview(ShapeKind::Rect, true); });
     const QImage outline_and_centre = f.drawn([&] {
-        f.r.draw_construct_preview(7, false);
+        f.r.draw_construct_preview(ShapeKind::Rect, false);
         f.grip({100, 220}, 7);
     });
     EXPECT_EQ(thin, outline_and_centre);
@@ -146,7 +146,7 @@ TEST(ConstructPreview, TheDrillCrossReachesOneMillimetreAndAtLeastTwoPixels)
     for (const Case c : {Case {400.0, 100}, Case {20000.0, 2}, Case {40000.0, 2}}) {
         PreviewCanvas f;
         f.set_view(c.scale, 20000 - static_cast<int32_t>(200 * c.scale), 15000 - static_cast<int32_t>(150 * c.scale));
-        f.r.draw_construct_preview(1, false);
+        f.r.draw_construct_preview(ShapeKind::Drill, false);
         const WinRgb tool = win_rgb(0, 0, 255);
         EXPECT_EQ(f.px(200 - c.reach, 150 - c.reach), tool) << c.scale;
         EXPECT_EQ(f.px(200 - c.reach - 1, 150 - c.reach - 1), kBackground) << c.scale;

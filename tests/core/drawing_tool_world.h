@@ -30,15 +30,15 @@ struct WorkingConstruct final : ConstructRoutines {
     ConstructFixture& f;
     PaintingWindows windows {f.r};
     explicit WorkingConstruct(ConstructFixture& fixture) : f(fixture) { }
-    void draw_construct_preview(int kind, bool grips) override { f.r.draw_construct_preview(kind, grips); }
-    void show_construct_values(int kind) override
+    void draw_construct_preview(ShapeKind kind, bool grips) override { f.r.draw_construct_preview(kind, grips); }
+    void show_construct_values(ShapeKind kind) override
     {
         const MachineInputs& m = f.machine;
         korvida::show_construct_values(f.editor, BarScale {m.zero_point, m.file_unit_factor, m.axis_scale}, f.bars,
                                        kind);
     }
     void build_snap_points(bool collect) override { f.cv.build_snap_points(collect); }
-    void commit_construct(int kind, bool no_draw) override
+    void commit_construct(ShapeKind kind, bool no_draw) override
     {
         ConstructEnv e {f.editor,
                         UndoContext {f.drawing, f.pool, f.ring, f.machine_state, f.document, &f.layers, f.model_hooks},

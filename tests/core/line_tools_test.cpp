@@ -180,7 +180,7 @@ struct SelectedLine : ::testing::Test, DrawingToolWorld {
     SelectedLine()
     {
         set_line(model(p1), model(p2));
-        slot = append(KIND_LINE);
+        slot = append(ShapeKind::Line);
         drawing.current_object = slot;
         editor.property_bar_open = true;
         mode(1201);

@@ -94,7 +94,7 @@ struct SelectedRect : RectTools {
     SelectedRect()
     {
         editor.construct_rect = {model(p1), model(p2), 1, {}};
-        slot = append(KIND_RECT);
+        slot = append(ShapeKind::Rect);
         drawing.current_object = slot;
         editor.property_bar_open = true;
         mode(149);
@@ -162,7 +162,7 @@ TEST_F(SelectedRect, APressAndReleaseWithoutMovementCommitsNothing)
 TEST_F(RectTools, SelectedDrillHoleIsDraggedWithinItsHoverReach)
 {
     editor.construct_point = {model({100, 100}).x, model({100, 100}).y, 1};
-    const int32_t slot = append(KIND_DRILL);
+    const int32_t slot = append(ShapeKind::Drill);
     drawing.current_object = slot;
     editor.property_bar_open = true;
     mode(159);

@@ -65,9 +65,9 @@ TEST(SnapPoints, ShapesOfferTheirStoredCentresAndSwitchedOffLayersNothing)
     f.editor.construct_rect.corner1 = {0, 0};
     f.editor.construct_rect.corner2 = {3, 5};
     f.editor.construct_rect.tool = 1;
-    f.append(KIND_RECT);
+    f.append(ShapeKind::Rect);
     f.set_circle({7000, 8000}, 400000, 400000, 0, 0);
-    f.append(KIND_CIRCLE);
+    f.append(ShapeKind::Circle);
     f.kinds({"zentrum"});
     EXPECT_EQ(f.points(), (std::vector<IntPoint> {{2, 2}, {7000, 8000}})) << "halves to even";
     f.kinds({"mittelpunkt"});

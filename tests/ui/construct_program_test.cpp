@@ -34,8 +34,8 @@ TEST_F(ProgramTest, AMirroredCircleShowsItsStoredAnglesWithoutASecondCommit)
 
     // A new circle: its bar stays hidden.
     mirrored_circle(program.editor);
-    program.editor.ellipse_edit_flag = false;
-    program.construct.commit_construct(KIND_CIRCLE, false);
+    program.editor.edited_shape.reset();
+    program.construct.commit_construct(ShapeKind::Circle, false);
     ASSERT_EQ(program.drawing.last_object_index, 0);
     EXPECT_EQ(program.undo.undo_count, 2);
     EXPECT_EQ(program.construct_bars.text(BarField::CircleStart), QStringLiteral("80"));
@@ -50,8 +50,8 @@ TEST_F(ProgramTest, AMirroredCircleShowsItsStoredAnglesWithoutASecondCommit)
     program.command_state.show_frame(InputBar::Circle, true);
     mirrored_circle(program.editor);
     program.editor.construct_ellipse.clockwise = Flag16::yes();
-    program.editor.ellipse_edit_flag = true;
-    program.construct.commit_construct(KIND_CIRCLE, true);
+    program.editor.edited_shape = ShapeKind::Circle;
+    program.construct.commit_construct(ShapeKind::Circle, true);
     EXPECT_EQ(program.undo.undo_count, 4) << "one pair, no commit from the direction box";
     EXPECT_TRUE(program.command_state.frame_shown(InputBar::Circle));
     EXPECT_TRUE(program.construct_bars.clockwise_box);
@@ -59,8 +59,8 @@ TEST_F(ProgramTest, AMirroredCircleShowsItsStoredAnglesWithoutASecondCommit)
 
     // The preview draws on the window's canvas; a second call takes it off.
     const QImage before = w.canvas_renderer().surface.image().copy();
-    program.construct.draw_construct_preview(KIND_CIRCLE, true);
+    program.construct.draw_construct_preview(ShapeKind::Circle, true);
     EXPECT_NE(w.canvas_renderer().surface.image(), before);
-    program.construct.draw_construct_preview(KIND_CIRCLE, true);
+    program.construct.draw_construct_preview(ShapeKind::Circle, true);
     EXPECT_EQ(w.canvas_renderer().surface.image(), before);
 }
