@@ -10,7 +10,7 @@
 
 namespace korvida {
 
-void Toolbar1_ButtonClick(CommandContext& c, int number)
+void click_cad_button(CommandContext& c, int number)
 {
     ToolbarState& t = c.toolbars.cad;
     if (!t.enabled(number))
@@ -70,7 +70,7 @@ void Toolbar1_ButtonClick(CommandContext& c, int number)
     }
 }
 
-void Toolbar_CAM_ButtonClick(CommandContext& c, int number)
+void click_cam_button(CommandContext& c, int number)
 {
     if (!c.toolbars.cam.enabled(number))
         return;
@@ -100,7 +100,7 @@ void Toolbar_CAM_ButtonClick(CommandContext& c, int number)
     }
 }
 
-void Toolbar_Snap_ButtonClick(CommandContext& c, int number)
+void click_snap_button(CommandContext& c, int number)
 {
     ToolbarState& t = c.toolbars.snap;
     if (number < 1 || number > t.count() || !t.enabled(number))
@@ -122,7 +122,7 @@ void Toolbar_Snap_ButtonClick(CommandContext& c, int number)
     c.canvas().draw_mode_preview();
 }
 
-void Toolbar3_ButtonClick(CommandContext& c, int number)
+void click_file_button(CommandContext& c, int number)
 {
     if (!c.toolbars.file.enabled(number))
         return;
@@ -189,7 +189,7 @@ void view_plane_button(CommandContext& c, int plane)
 
 } // namespace
 
-void Toolbar4_ButtonClick(CommandContext& c, int number)
+void click_view_button(CommandContext& c, int number)
 {
     ToolbarState& t4 = c.toolbars.view;
     if (!c.document.document_open || number < 1 || number > t4.count() || !t4.enabled(number))
@@ -243,7 +243,7 @@ bool dragged_far(const CommandContext& c, double x, double y)
 
 } // namespace
 
-void Toolbar1_MouseDown(CommandContext& c, const FlyoutGeometry& g, double x, double y)
+void flyout_mouse_down(CommandContext& c, const FlyoutGeometry& g, double x, double y)
 {
     c.form.toolbar_press_x = static_cast<float>(x);
     c.form.toolbar_press_y = static_cast<float>(y);
@@ -253,7 +253,7 @@ void Toolbar1_MouseDown(CommandContext& c, const FlyoutGeometry& g, double x, do
         c.form.toolbar_mode = 2;
 }
 
-void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held)
+void flyout_mouse_move(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held)
 {
     ToolbarState& fly = c.toolbars.draw_tools;
     ColorFlyout& colors = c.toolbars.colour_flyout;
@@ -281,7 +281,7 @@ void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, do
     }
 }
 
-void Toolbar1_MouseUp(CommandContext& c, const FlyoutGeometry& g, double x, double y)
+void flyout_mouse_up(CommandContext& c, const FlyoutGeometry& g, double x, double y)
 {
     ToolbarState& fly = c.toolbars.draw_tools;
     if (c.form.toolbar_mode == 1) {

@@ -9,11 +9,11 @@
 
 namespace korvida {
 
-void Toolbar1_ButtonClick(CommandContext& c, int number);
-void Toolbar_CAM_ButtonClick(CommandContext& c, int number);
-void Toolbar_Snap_ButtonClick(CommandContext& c, int number);
-void Toolbar3_ButtonClick(CommandContext& c, int number);
-void Toolbar4_ButtonClick(CommandContext& c, int number);
+void click_cad_button(CommandContext& c, int number);
+void click_cam_button(CommandContext& c, int number);
+void click_snap_button(CommandContext& c, int number);
+void click_file_button(CommandContext& c, int number);
+void click_view_button(CommandContext& c, int number);
 
 // Where the flyouts and the two buttons that open them lie, in pixels
 // relative to the CAD toolbar.
@@ -28,8 +28,8 @@ struct FlyoutGeometry {
 
 // Mouse on the CAD toolbar (pixels relative to it). left_held: the left button is
 // down during the move.
-void Toolbar1_MouseDown(CommandContext& c, const FlyoutGeometry& g, double x, double y);
-void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held);
-void Toolbar1_MouseUp(CommandContext& c, const FlyoutGeometry& g, double x, double y);
+void flyout_mouse_down(CommandContext& c, const FlyoutGeometry& g, double x, double y);
+void flyout_mouse_move(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held);
+void flyout_mouse_up(CommandContext& c, const FlyoutGeometry& g, double x, double y);
 
 } // namespace korvida

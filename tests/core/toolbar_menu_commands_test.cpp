@@ -41,7 +41,7 @@ TEST_F(ToolbarMenuCommands, SnapButtonsKeepOneChoiceAlwaysPressed)
         ToolbarState& t = toolbars.snap;
         for (int n = 1; n <= t.count(); ++n)
             t.set_pressed(n, k.before[n - 1] == '1');
-        Toolbar_Snap_ButtonClick(c, k.click);
+        click_snap_button(c, k.click);
         EXPECT_EQ(pressed_snaps(t), QString::fromLatin1(k.after));
     }
 }
@@ -66,26 +66,26 @@ TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
 {
     const FlyoutGeometry g = geometry();
     // A plain click on 13: the flyout stays armed and hidden.
-    Toolbar1_MouseDown(c, g, 10, 110);
-    Toolbar1_ButtonClick(c, 13);
-    Toolbar1_MouseUp(c, g, 10, 110);
+    flyout_mouse_down(c, g, 10, 110);
+    click_cad_button(c, 13);
+    flyout_mouse_up(c, g, 10, 110);
     EXPECT_EQ(form.toolbar_mode, 1);
     EXPECT_EQ(editor.edit_mode, EditMode::CircleCentre);
     // A drag to the fifth flyout button ("Linie") and release there.
-    Toolbar1_MouseDown(c, g, 10, 110);
-    Toolbar1_MouseMove(c, g, 120, 110, true);
+    flyout_mouse_down(c, g, 10, 110);
+    flyout_mouse_move(c, g, 120, 110, true);
     EXPECT_TRUE(toolbars.draw_tools.shown());
     EXPECT_TRUE(toolbars.draw_tools.pressed(5));
-    Toolbar1_MouseUp(c, g, 120, 110);
+    flyout_mouse_up(c, g, 120, 110);
     EXPECT_FALSE(toolbars.draw_tools.shown());
     EXPECT_EQ(toolbars.cad.image(13), kDrawToolImageBase + 5);
     EXPECT_TRUE(toolbars.cad.pressed(13));
     EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
     EXPECT_EQ(form.toolbar_mode, 0);
     // Released outside the band: the tool button 13 showed starts again.
-    Toolbar1_MouseDown(c, g, 10, 110);
-    Toolbar1_MouseMove(c, g, 120, 300, true);
-    Toolbar1_MouseUp(c, g, 120, 300);
+    flyout_mouse_down(c, g, 10, 110);
+    flyout_mouse_move(c, g, 120, 300, true);
+    flyout_mouse_up(c, g, 120, 300);
     EXPECT_EQ(toolbars.cad.image(13), kDrawToolImageBase + 5);
     EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
 }
@@ -93,21 +93,21 @@ TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
 TEST_F(ToolbarMenuCommands, ColourFlyoutChoosesTheToolOfNewObjects)
 {
     const FlyoutGeometry g = geometry();
-    Toolbar1_ButtonClick(c, 14); // leaves 14 pressed
+    click_cad_button(c, 14); // leaves 14 pressed
     EXPECT_TRUE(toolbars.cad.pressed(14));
-    Toolbar1_MouseDown(c, g, 10, 130);
-    Toolbar1_MouseMove(c, g, 95, 130, true);
+    flyout_mouse_down(c, g, 10, 130);
+    flyout_mouse_move(c, g, 95, 130, true);
     EXPECT_TRUE(toolbars.colour_flyout.shown);
     EXPECT_EQ(toolbars.colour_flyout.mask_color[3], kFlyoutMark);
     EXPECT_EQ(toolbars.colour_flyout.back_color[3], layers.tool_colors[3]);
-    Toolbar1_MouseUp(c, g, 95, 130);
+    flyout_mouse_up(c, g, 95, 130);
     EXPECT_FALSE(toolbars.colour_flyout.shown);
     EXPECT_EQ(layers.draw_tool, 4);
     EXPECT_EQ(toolbars.cad.image(14), kColorToolImageBase + 4);
     // Left of the first colour button: no choice, the buttons hidden.
-    Toolbar1_MouseDown(c, g, 10, 130);
-    Toolbar1_MouseMove(c, g, 20, 130, true);
-    Toolbar1_MouseUp(c, g, 20, 130);
+    flyout_mouse_down(c, g, 10, 130);
+    flyout_mouse_move(c, g, 20, 130, true);
+    flyout_mouse_up(c, g, 20, 130);
     EXPECT_EQ(layers.draw_tool, 4);
     EXPECT_FALSE(toolbars.colour_flyout.shown);
 }
@@ -174,13 +174,13 @@ TEST_F(ToolbarMenuCommands, ViewPlanesOfferEditingInTheXyViewOnly)
     const int& plane = recorder.plane;
     enable_object_commands(c, true);
     enable_cam_commands(c, true);
-    Toolbar4_ButtonClick(c, toolbars.view.number_of(QStringLiteral("yz")));
+    click_view_button(c, toolbars.view.number_of(QStringLiteral("yz")));
     EXPECT_EQ(plane, 2);
     EXPECT_TRUE(form.menus.checked(MenuItem::ViewPlaneYZ));
     EXPECT_FALSE(form.menus.checked(MenuItem::ViewPlaneXY));
     EXPECT_FALSE(toolbars.cad.enabled(1));
     EXPECT_FALSE(toolbars.cam.enabled(1));
-    Toolbar4_ButtonClick(c, toolbars.view.number_of(QStringLiteral("xy")));
+    click_view_button(c, toolbars.view.number_of(QStringLiteral("xy")));
     EXPECT_EQ(plane, 0);
     EXPECT_TRUE(toolbars.cad.enabled(1));
     EXPECT_TRUE(toolbars.cam.enabled(1));
