@@ -537,7 +537,7 @@ void MainWindow::show_command_state()
         reference_buttons[i]->setFont(f);
         reference_buttons[i]->setEnabled(form.reference_button_enabled[i]);
     }
-    // The cursor label reference_labels(5) is one of the canvas' mark labels.
+    // The cursor label reference_labels[5] is one of the canvas' mark labels.
     ReferenceLabel& label = canvas_renderer_->overlay.reference_labels[5];
     if (label.caption != form.cursor_label || label.visible != form.cursor_label_shown) {
         label.caption = form.cursor_label;

@@ -1,7 +1,12 @@
-// Toolbar and menu commands: the snap buttons' rules, the flyouts of the
-// draw-tool and colour buttons, select all and invert selection with a
+// Toolbar and menu commands: every toolbar button's command in the command
+// table, the snap buttons' rules, the flyouts of the draw-tool and colour
+// buttons, select all and invert selection with a
 // switched-off layer, the radius-compensation entries and the view planes.
 #include "command_layer_fixture.h"
+
+#include <QStringList>
+#include <utility>
+#include <variant>
 
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
@@ -20,6 +25,29 @@ QString pressed_snaps(const ToolbarState& t)
     for (int n = 1; n <= t.count(); ++n)
         s += t.pressed(n) ? QLatin1Char('1') : QLatin1Char('0');
     return s;
+}
+
+// A click runs the button's command from the table the menus use: a button
+// whose command the table lacks, or a new button given none, would do nothing.
+// Only the colour button (its flyout opens by a drag) and the hidden radius
+// compensation button (the menu sets it) have none.
+TEST(ToolbarCommandTable, EveryButtonRunsACommandOfTheTable)
+{
+    const Toolbars t;
+    const std::pair<const char*, const ToolbarState*> bars[] = {
+        {"view", &t.view}, {"snap", &t.snap}, {"cad", &t.cad}, {"cam", &t.cam}, {"file", &t.file}};
+    QStringList without;
+    for (const auto& [name, bar] : bars)
+        for (int n = 1; n <= bar->count(); ++n) {
+            const ToolbarButton& b = bar->button(n);
+            if (b.style == ButtonStyle::Placeholder || b.style == ButtonStyle::Separator)
+                continue;
+            if (std::holds_alternative<std::monostate>(b.command))
+                without << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(n);
+            else
+                EXPECT_TRUE(table_has_command(b.command)) << name << " " << n;
+        }
+    EXPECT_EQ(without, QStringList({QStringLiteral("cad 14"), QStringLiteral("cam 5")}));
 }
 
 TEST_F(ToolbarMenuCommands, SnapButtonsKeepOneChoiceAlwaysPressed)

@@ -369,7 +369,7 @@ TEST_F(SideWindowsOfTheProgram, UndoAndRedoOfADeletionBringBackTheToolButtonAndT
     // closes with the property bar.
     program.command_state.show_frame(InputBar::Circle, true);
     program.editor.property_bar_open = true;
-    QWidget* circle_bar = w->findChild<QWidget*>(QStringLiteral("Frame4"));
+    QWidget* circle_bar = w->bars.at(InputBar::Circle);
     ASSERT_TRUE(circle_bar);
     ASSERT_TRUE(circle_bar->isVisible());
     trigger(MenuItem::EditUndo);
