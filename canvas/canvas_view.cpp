@@ -30,7 +30,7 @@ bool pressed_by_key(const ToolbarState& bar, std::unordered_map<const char*, int
 
 bool CanvasView::view_button(const char* key) const
 {
-    return pressed_by_key(env.toolbars.view, toolbar4_numbers_, key);
+    return pressed_by_key(env.toolbars.view, view_button_numbers_, key);
 }
 
 bool CanvasView::snap_button(const char* key) const

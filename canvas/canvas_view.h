@@ -182,7 +182,7 @@ private:
 
     // Button numbers by key literal: the redraw asks for the view buttons
     // several times per object, which must not cost a search by name.
-    mutable std::unordered_map<const char*, int> toolbar4_numbers_;
+    mutable std::unordered_map<const char*, int> view_button_numbers_;
     mutable std::unordered_map<const char*, int> snap_numbers_;
 };
 

@@ -27,7 +27,7 @@ void ControllerLink::dispatch(const LinkMessage& m)
     case msg::executed_count:
         if (n >= 4) {
             executed_record_count = bytes_to_long(m.payload);
-            credit_display.label30_executed = executed_record_count;
+            credit_display.executed_count = executed_record_count;
             notify(changes, Change::Job);
         }
         break;
@@ -167,22 +167,22 @@ void ControllerLink::update_credit_display(uint16_t free, double now)
         return;
     CreditDisplay& d = credit_display;
     const int rate = round_to_int32((s.last_report_free - static_cast<double>(free)) / elapsed);
-    d.label31_rate = rate;
-    d.line1_x = d.shape3_left + 1255;
-    d.line1_y1 = d.shape3_top;
-    d.line1_y2 = d.shape3_top + d.shape3_height;
+    d.credit_rate = rate;
+    d.centre_mark_x = d.rate_bar_left + 1255;
+    d.centre_mark_top = d.rate_bar_top;
+    d.centre_mark_bottom = d.rate_bar_top + d.rate_bar_height;
     if (rate > 0) {
-        d.shape6_width[0] = 0;
-        d.shape6_left[1] = d.shape3_left + 1255;
-        d.shape6_width[1] = round_to_int32(std::min(rate, 800) * 1.56875);
+        d.rate_half_width[0] = 0;
+        d.rate_half_left[1] = d.rate_bar_left + 1255;
+        d.rate_half_width[1] = round_to_int32(std::min(rate, 800) * 1.56875);
     } else {
-        d.shape6_width[1] = 0;
-        d.shape6_width[0] = round_to_int32(std::min(-static_cast<double>(rate), 800.0) * 1.56875);
-        d.shape6_left[0] = d.shape3_left + 15 + 1255 - d.shape6_width[0];
+        d.rate_half_width[1] = 0;
+        d.rate_half_width[0] = round_to_int32(std::min(-static_cast<double>(rate), 800.0) * 1.56875);
+        d.rate_half_left[0] = d.rate_bar_left + 15 + 1255 - d.rate_half_width[0];
     }
     const int fill = round_to_int32((11797000.0 - 2510.0 * free) / 4700.0);
     if (fill >= 0)
-        d.shape4_width = fill; // more than 4700 free slots: the bar keeps its width
+        d.fill_bar_width = fill; // more than 4700 free slots: the bar keeps its width
     ++d.updates;
     s.last_report_time = now;
     s.last_report_free = free;

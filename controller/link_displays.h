@@ -19,13 +19,13 @@ struct AlarmFrame {
 // mark) and the controller's buffer fill bar.
 struct CreditDisplay {
     // Layout of the grey rate bar, set by the window.
-    int shape3_left = 0, shape3_top = 0, shape3_height = 0;
+    int rate_bar_left = 0, rate_bar_top = 0, rate_bar_height = 0;
     // Values written by the dispatcher.
-    int label31_rate = 0; // records per second the controller's free space shrank
-    int line1_x = 0, line1_y1 = 0, line1_y2 = 0;
-    int shape6_left[2] = {0, 0}, shape6_width[2] = {0, 0};
-    int shape4_width = 0;
-    int label30_executed = 0;
+    int credit_rate = 0; // records per second the controller's free space shrank
+    int centre_mark_x = 0, centre_mark_top = 0, centre_mark_bottom = 0;
+    int rate_half_left[2] = {0, 0}, rate_half_width[2] = {0, 0};
+    int fill_bar_width = 0;
+    int executed_count = 0;
     int updates = 0; // how often the display was redrawn
 };
 

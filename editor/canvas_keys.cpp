@@ -28,7 +28,7 @@ void zoom_by_key(CanvasInput in, bool closer)
 
 } // namespace
 
-void Picture1_KeyDown(CanvasInput in, int key)
+void canvas_key_down(CanvasInput in, int key)
 {
     CommandContext& c = in.c;
     switch (key) {
@@ -73,7 +73,7 @@ void move_in_milling_order(CommandContext& c)
 
 } // namespace
 
-void Picture1_KeyUp(CanvasInput in, int key)
+void canvas_key_up(CanvasInput in, int key)
 {
     CommandContext& c = in.c;
     if (!c.document.document_open) {
@@ -127,7 +127,7 @@ void reissue_press(CommandContext& c)
 
 } // namespace
 
-void Picture1_DblClick(CanvasInput in)
+void canvas_double_click(CanvasInput in)
 {
     CommandContext& c = in.c;
     EditorState& e = c.editor;

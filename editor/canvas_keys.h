@@ -43,9 +43,9 @@ struct CanvasInput {
     CanvasViewPort* view = nullptr; // null until the canvas exists
 };
 
-void Picture1_KeyDown(CanvasInput in, int key);
-void Picture1_KeyUp(CanvasInput in, int key);
-void Picture1_DblClick(CanvasInput in);
+void canvas_key_down(CanvasInput in, int key);
+void canvas_key_up(CanvasInput in, int key);
+void canvas_double_click(CanvasInput in);
 // rotation > 0: wheel turned away from the user (zoom in); px, py: the cursor
 // in canvas pixels.
 void MouseWheel(CanvasInput in, int rotation, int px, int py);

@@ -94,7 +94,7 @@ struct CommandState {
     int16_t reference_point_choice = 0;
     std::array<bool, kReferenceButtons> reference_button_bold {true, false, false, false, false, true, true};
     std::array<bool, kReferenceButtons> reference_button_enabled {true, true, true, true, true, true, true};
-    QString cursor_label; // reflabel1(5)
+    QString cursor_label; // shown as the canvas' reference_labels[5]
     bool cursor_label_shown = false;
     QString maus_label; // MausLabel of the relative-point pick
     bool maus_label_shown = false;

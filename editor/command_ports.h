@@ -82,8 +82,8 @@ public:
     virtual void set_lead_arcs(IntPoint /*pick*/, bool /*lead_in*/, double /*side_correction*/) { }
     virtual void set_reference_point(int /*choice*/, int /*view_plane*/, IntPoint /*point*/) { }
     virtual void compute_radius_compensation(int32_t /*slot*/) { }
-    virtual void optimize_move_right() { } // frmOptimize.Command1_Click
-    virtual void optimize_move_left() { }  // frmOptimize.Command2_Click
+    virtual void optimize_move_right() { }
+    virtual void optimize_move_left() { }
     virtual int optimize_order_rows() { return 0; }
     virtual void optimize_enable_apply(bool /*enabled*/) { }
 };

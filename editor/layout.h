@@ -39,7 +39,7 @@ struct MainLayout {
     PixelRect side_panel {795, 48, 177, 505};
     PixelRect cam_toolbar {769, 40, 25, 136};
 
-    // Form_Resize for an outer size W x H (the caller keeps the minimum).
+    // resize_controls for an outer size W x H (the caller keeps the minimum).
     void resize(double outer_width, double outer_height);
     // The splitter at x (MoveManagerwindos, and each step of a drag). False,
     // and nothing moved, outside the limits: x must lie more than 200 pixels

@@ -8,6 +8,7 @@
 #include "construct/shape.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
+#include "editor/toolbar_commands.h"
 #include "state/program_state.h"
 
 namespace korvida {
@@ -67,9 +68,7 @@ void change_selection(CommandContext& c, Change change)
     after_selection(c);
 }
 
-using Command = void (*)(CommandContext&);
-
-void cad_then(CommandContext& c, int button, Command then)
+void cad_then(CommandContext& c, int button, CommandHandler then)
 {
     select_cad_tool(c, button);
     then(c);
@@ -80,10 +79,10 @@ void open_window(CommandContext& c, ProgramWindow window)
     c.windows().open_window(window);
 }
 
-const std::map<MenuItem, Command>& command_table()
+const CommandTable& command_table()
 {
-    static const std::map<MenuItem, Command> table = [] {
-        std::map<MenuItem, Command> t {
+    static const CommandTable table = [] {
+        CommandTable t {
             {MenuItem::FileNew, [](CommandContext& c) { c.documents().new_document(); }},
             {MenuItem::FileOpen, [](CommandContext& c) { c.documents().open_document(); }},
             {MenuItem::FileSave, [](CommandContext& c) { c.documents().save_document(); }},
@@ -153,7 +152,7 @@ const std::map<MenuItem, Command>& command_table()
             {MenuItem::InfoHelp, [](CommandContext& c) { open_window(c, ProgramWindow::Help); }},
         };
         // "Werkzeug" 1 .. 10.
-        static const Command TOOLS[10] = {
+        static const CommandHandler TOOLS[10] = {
             [](CommandContext& c) { c.edits().set_tool_of_selection(1); },
             [](CommandContext& c) { c.edits().set_tool_of_selection(2); },
             [](CommandContext& c) { c.edits().set_tool_of_selection(3); },
@@ -167,6 +166,7 @@ const std::map<MenuItem, Command>& command_table()
         };
         for (int n = 1; n <= 10; ++n)
             t[static_cast<MenuItem>(static_cast<int>(MenuItem::EditTool1) + n - 1)] = TOOLS[n - 1];
+        add_button_commands(t);
         return t;
     }();
     return table;
@@ -187,18 +187,28 @@ const BarRow BARS[] = {
 
 } // namespace
 
-bool menu_has_command(MenuItem item)
+bool table_has_command(const CommandId& id)
 {
-    return command_table().count(item) != 0;
+    return command_table().count(id) != 0;
 }
 
-bool run_menu_command(CommandContext& c, MenuItem item)
+bool menu_has_command(MenuItem item)
 {
-    const auto it = command_table().find(item);
+    return table_has_command(item);
+}
+
+bool run_table_command(CommandContext& c, const CommandId& id)
+{
+    const auto it = command_table().find(id);
     if (it == command_table().end())
         return false;
     it->second(c);
     return true;
+}
+
+bool run_menu_command(CommandContext& c, MenuItem item)
+{
+    return run_table_command(c, item);
 }
 
 void select_all(CommandContext& c)

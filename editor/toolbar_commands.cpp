@@ -10,144 +10,15 @@
 
 namespace korvida {
 
-void Toolbar1_ButtonClick(CommandContext& c, int number)
-{
-    ToolbarState& t = c.toolbars.cad;
-    if (!t.enabled(number))
-        return;
-    t.click(number);
-    select_cad_tool(c, number);
-    const auto then_select = [&c](void (EditOperations::*op)()) {
-        (c.edits().*op)();
-        enter_select_mode(c);
-        update_edit_commands(c);
-    };
-    switch (number) {
-    case 1:
-        enter_select_mode(c);
-        break;
-    case 2:
-        enter_node_edit_mode(c);
-        break;
-    case 4:
-        delete_command(c);
-        enter_select_mode(c);
-        break;
-    case 5:
-        enter_transform_mode(c);
-        break;
-    case 6:
-        open_input_bar(c, InputBar::Corner);
-        break;
-    case 7:
-        then_select(&EditOperations::split_at_intersections);
-        break;
-    case 8:
-        then_select(&EditOperations::join_objects);
-        break;
-    case 9:
-        then_select(&EditOperations::split_at_nodes);
-        break;
-    case 10:
-        // Closing needs an object; in a DIN/ISO program the button stays
-        // enabled while there is none, and then nothing is touched.
-        if (c.current())
-            c.edits().close_object(c.model.current_object);
-        enter_select_mode(c);
-        update_edit_commands(c);
-        break;
-    case 11:
-        open_input_bar(c, InputBar::ContourOffset);
-        break;
-    case 13:
-        enter_draw_mode(c);
-        break;
-    case 16:
-        enter_measure_mode(c);
-        break;
-    default:
-        break;
-    }
-}
-
-void Toolbar_CAM_ButtonClick(CommandContext& c, int number)
-{
-    if (!c.toolbars.cam.enabled(number))
-        return;
-    select_cam_tool(c, number);
-    switch (number) {
-    case 1:
-        enter_start_point_mode(c);
-        select_cad_tool(c, 1);
-        release_cam_buttons(c);
-        break;
-    case 2:
-        reverse_direction_tool(c);
-        select_cad_tool(c, 1);
-        release_cam_buttons(c);
-        break;
-    case 3:
-        enter_lead_in_mode(c);
-        break;
-    case 4:
-        enter_lead_out_mode(c);
-        break;
-    case 7:
-        enter_reference_point_mode(c);
-        break;
-    default:
-        break;
-    }
-}
-
-void Toolbar_Snap_ButtonClick(CommandContext& c, int number)
-{
-    ToolbarState& t = c.toolbars.snap;
-    if (number < 1 || number > t.count() || !t.enabled(number))
-        return;
-    t.click(number);
-    c.canvas().redraw_canvas(true);
-    c.construct().build_snap_points(true);
-    if (number != 1) {
-        t.set_pressed(1, false);
-    } else {
-        t.set_pressed(1, true);
-        t.release_range(2, t.count());
-    }
-    bool any = false;
-    for (int n = 1; n <= t.count(); ++n)
-        any = any || t.pressed(n);
-    if (!any)
-        t.set_pressed(1, true);
-    c.canvas().draw_mode_preview();
-}
-
-void Toolbar3_ButtonClick(CommandContext& c, int number)
-{
-    if (!c.toolbars.file.enabled(number))
-        return;
-    switch (number) {
-    case 1:
-        c.documents().new_document();
-        break;
-    case 2:
-        c.documents().open_document();
-        break;
-    case 3:
-        c.documents().save_document();
-        break;
-    case 5:
-        c.perform_undo();
-        break;
-    case 6:
-        c.perform_redo();
-        break;
-    default:
-        break;
-    }
-}
-
 namespace {
+
+template <void (EditOperations::*op)()>
+void then_select(CommandContext& c)
+{
+    (c.edits().*op)();
+    enter_select_mode(c);
+    update_edit_commands(c);
+}
 
 // "lupe" and "verschieben": a mode of the canvas while pressed.
 void view_mode_button(CommandContext& c, const QString& key, CanvasCursor cursor, CanvasTool& (EditorTools::*tool)())
@@ -187,35 +58,145 @@ void view_plane_button(CommandContext& c, int plane)
     c.canvas().zoom_to_fit();
 }
 
+// After a snap button's click: "Kein Fang" releases every other snap, any
+// other snap releases it, and with none left it is pressed again. The snap
+// points are built from the buttons as the click left them.
+constexpr int kNoSnapButton = 1;
+
+void snap_clicked(CommandContext& c, bool no_snap)
+{
+    ToolbarState& t = c.toolbars.snap;
+    c.canvas().redraw_canvas(true);
+    c.construct().build_snap_points(true);
+    if (!no_snap) {
+        t.set_pressed(kNoSnapButton, false);
+    } else {
+        t.set_pressed(kNoSnapButton, true);
+        t.release_range(kNoSnapButton + 1, t.count());
+    }
+    bool any = false;
+    for (int n = 1; n <= t.count(); ++n)
+        any = any || t.pressed(n);
+    if (!any)
+        t.set_pressed(kNoSnapButton, true);
+    c.canvas().draw_mode_preview();
+}
+
+// After a CAM button that acts at once: the select tool again.
+void cam_done(CommandContext& c)
+{
+    select_cad_tool(c, 1);
+    release_cam_buttons(c);
+}
+
 } // namespace
 
-void Toolbar4_ButtonClick(CommandContext& c, int number)
+void add_button_commands(CommandTable& t)
+{
+    using B = ButtonCommand;
+    using C = CommandContext;
+    t[B::SelectObjects] = enter_select_mode;
+    t[B::EditNodes] = enter_node_edit_mode;
+    t[B::DeleteObjects] = [](C& c) {
+        delete_command(c);
+        enter_select_mode(c);
+    };
+    t[B::TransformObjects] = enter_transform_mode;
+    t[B::RadiusOrChamfer] = [](C& c) { open_input_bar(c, InputBar::Corner); };
+    t[B::SplitObjects] = then_select<&EditOperations::split_at_intersections>;
+    t[B::JoinObjects] = then_select<&EditOperations::join_objects>;
+    t[B::SplitAtNodes] = then_select<&EditOperations::split_at_nodes>;
+    t[B::CloseObject] = [](C& c) {
+        // Closing needs an object; in a DIN/ISO program the button stays
+        // enabled while there is none, and then nothing is touched.
+        if (c.current())
+            c.edits().close_object(c.model.current_object);
+        enter_select_mode(c);
+        update_edit_commands(c);
+    };
+    t[B::ContourOffset] = [](C& c) { open_input_bar(c, InputBar::ContourOffset); };
+    t[B::DrawTool] = enter_draw_mode;
+    t[B::Measure] = enter_measure_mode;
+
+    t[B::StartPoint] = [](C& c) {
+        enter_start_point_mode(c);
+        cam_done(c);
+    };
+    t[B::Direction] = [](C& c) {
+        reverse_direction_tool(c);
+        cam_done(c);
+    };
+    t[B::LeadIn] = enter_lead_in_mode;
+    t[B::LeadOut] = enter_lead_out_mode;
+    t[B::ReferencePoints] = enter_reference_point_mode;
+
+    t[B::ZoomWindow] = [](C& c) {
+        view_mode_button(c, QStringLiteral("lupe"), CanvasCursor::Magnify, &EditorTools::zoom_window);
+    };
+    t[B::Pan] = [](C& c) {
+        view_mode_button(c, QStringLiteral("verschieben"), CanvasCursor::SizeAll, &EditorTools::pan);
+    };
+    t[B::FitAll] = [](C& c) { c.canvas().zoom_to_fit(); };
+    t[B::View3D] = [](C& c) {
+        c.windows().open_window(ProgramWindow::View3D);
+        c.view3d().build_3d_scene();
+        c.view3d().open_3d_view();
+    };
+    t[B::PlaneXY] = [](C& c) { view_plane_button(c, 0); };
+    t[B::PlaneXZ] = [](C& c) { view_plane_button(c, 1); };
+    t[B::PlaneYZ] = [](C& c) { view_plane_button(c, 2); };
+    // The display switches and line widths: the drawing reads them.
+    t[B::DisplaySwitch] = [](C& c) { c.canvas().redraw_canvas(false); };
+
+    t[B::SnapNone] = [](C& c) { snap_clicked(c, true); };
+    t[B::SnapTo] = [](C& c) { snap_clicked(c, false); };
+}
+
+// The clicks: what every button of a toolbar does before its command runs.
+
+void click_cad_button(CommandContext& c, int number)
+{
+    ToolbarState& t = c.toolbars.cad;
+    if (!t.enabled(number))
+        return;
+    t.click(number);
+    select_cad_tool(c, number);
+    run_table_command(c, t.button(number).command);
+}
+
+void click_cam_button(CommandContext& c, int number)
+{
+    ToolbarState& t = c.toolbars.cam;
+    if (!t.enabled(number))
+        return;
+    select_cam_tool(c, number);
+    run_table_command(c, t.button(number).command);
+}
+
+void click_snap_button(CommandContext& c, int number)
+{
+    ToolbarState& t = c.toolbars.snap;
+    if (number < 1 || number > t.count() || !t.enabled(number))
+        return;
+    t.click(number);
+    run_table_command(c, t.button(number).command);
+}
+
+void click_file_button(CommandContext& c, int number)
+{
+    ToolbarState& t = c.toolbars.file;
+    if (!t.enabled(number))
+        return;
+    run_table_command(c, t.button(number).command);
+}
+
+void click_view_button(CommandContext& c, int number)
 {
     ToolbarState& t4 = c.toolbars.view;
     if (!c.document.document_open || number < 1 || number > t4.count() || !t4.enabled(number))
         return;
     t4.click(number);
-    const QString key = t4.button(number).key;
-    if (key == QLatin1String("lupe")) {
-        view_mode_button(c, key, CanvasCursor::Magnify, &EditorTools::zoom_window);
-    } else if (key == QLatin1String("verschieben")) {
-        view_mode_button(c, key, CanvasCursor::SizeAll, &EditorTools::pan);
-    } else if (key == QLatin1String("ansicht3d")) {
-        c.windows().open_window(ProgramWindow::View3D);
-        c.view3d().build_3d_scene();
-        c.view3d().open_3d_view();
-    } else if (key == QLatin1String("xy")) {
-        view_plane_button(c, 0);
-    } else if (key == QLatin1String("xz")) {
-        view_plane_button(c, 1);
-    } else if (key == QLatin1String("yz")) {
-        view_plane_button(c, 2);
-    } else if (key == QLatin1String("vollbild")) {
-        c.canvas().zoom_to_fit();
-    } else if (!key.isEmpty()) {
-        // The display switches and line widths: the drawing reads them.
-        c.canvas().redraw_canvas(false);
-    }
+    run_table_command(c, t4.button(number).command);
 }
 
 namespace {
@@ -243,7 +224,7 @@ bool dragged_far(const CommandContext& c, double x, double y)
 
 } // namespace
 
-void Toolbar1_MouseDown(CommandContext& c, const FlyoutGeometry& g, double x, double y)
+void flyout_mouse_down(CommandContext& c, const FlyoutGeometry& g, double x, double y)
 {
     c.form.toolbar_press_x = static_cast<float>(x);
     c.form.toolbar_press_y = static_cast<float>(y);
@@ -253,7 +234,7 @@ void Toolbar1_MouseDown(CommandContext& c, const FlyoutGeometry& g, double x, do
         c.form.toolbar_mode = 2;
 }
 
-void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held)
+void flyout_mouse_move(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held)
 {
     ToolbarState& fly = c.toolbars.draw_tools;
     ColorFlyout& colors = c.toolbars.colour_flyout;
@@ -281,7 +262,7 @@ void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, do
     }
 }
 
-void Toolbar1_MouseUp(CommandContext& c, const FlyoutGeometry& g, double x, double y)
+void flyout_mouse_up(CommandContext& c, const FlyoutGeometry& g, double x, double y)
 {
     ToolbarState& fly = c.toolbars.draw_tools;
     if (c.form.toolbar_mode == 1) {

@@ -1,19 +1,26 @@
-// The toolbars' event handlers: button clicks of the CAD, CAM, snap, file and
-// view toolbars, and the press-and-drag flyouts of the CAD toolbar's draw-tool
-// and colour buttons. They act on the toolbar state and call the command
-// modes; the widgets only report clicks and mouse positions.
+// The toolbars' clicks and commands: a click on a button of the CAD, CAM,
+// snap, file or view toolbar does what every button of its toolbar does and
+// then runs the button's command (its `command` in the toolbar's table,
+// state/toolbar_state.cpp) from the command table the menus run theirs from;
+// and the press-and-drag flyouts of the CAD toolbar's draw-tool and colour
+// buttons. The widgets only report clicks and mouse positions.
 #pragma once
 
 #include "editor/command_layer.h"
 #include "editor/layout.h"
+#include "editor/menu_commands.h"
 
 namespace korvida {
 
-void Toolbar1_ButtonClick(CommandContext& c, int number);
-void Toolbar_CAM_ButtonClick(CommandContext& c, int number);
-void Toolbar_Snap_ButtonClick(CommandContext& c, int number);
-void Toolbar3_ButtonClick(CommandContext& c, int number);
-void Toolbar4_ButtonClick(CommandContext& c, int number);
+// Puts the toolbar buttons' own commands into the command table.
+void add_button_commands(CommandTable& table);
+
+// A click on button `number` of a toolbar.
+void click_cad_button(CommandContext& c, int number);
+void click_cam_button(CommandContext& c, int number);
+void click_snap_button(CommandContext& c, int number);
+void click_file_button(CommandContext& c, int number);
+void click_view_button(CommandContext& c, int number);
 
 // Where the flyouts and the two buttons that open them lie, in pixels
 // relative to the CAD toolbar.
@@ -28,8 +35,8 @@ struct FlyoutGeometry {
 
 // Mouse on the CAD toolbar (pixels relative to it). left_held: the left button is
 // down during the move.
-void Toolbar1_MouseDown(CommandContext& c, const FlyoutGeometry& g, double x, double y);
-void Toolbar1_MouseMove(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held);
-void Toolbar1_MouseUp(CommandContext& c, const FlyoutGeometry& g, double x, double y);
+void flyout_mouse_down(CommandContext& c, const FlyoutGeometry& g, double x, double y);
+void flyout_mouse_move(CommandContext& c, const FlyoutGeometry& g, double x, double y, bool left_held);
+void flyout_mouse_up(CommandContext& c, const FlyoutGeometry& g, double x, double y);
 
 } // namespace korvida

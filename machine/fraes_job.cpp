@@ -76,7 +76,7 @@ void Fraes::create_job_controls()
     hide_button->setObjectName(QStringLiteral("hide_button"));
     hide_button->setGeometry(480 + 104, 100, 88, 22);
 
-    connect(start_button, &QPushButton::clicked, this, [this] { Command14_Click(); });
+    connect(start_button, &QPushButton::clicked, this, [this] { start_or_abort_job(); });
     connect(contour_button, &QPushButton::clicked, this, [this] { contour_click(); });
     connect(job_pages->estimate_button, &QPushButton::clicked, this, [this] { estimate_click(); });
     connect(time_ok_button, &QPushButton::clicked, time_frame, &QFrame::hide);
@@ -117,7 +117,7 @@ void Fraes::tool_change(const QString& tool_name)
     // The second button is the job button's abort, which the prompt would
     // otherwise keep out of reach.
     if (user_->message_box(text, QStringLiteral("Werkzeugwechsel"), QStringLiteral("OK"), kAbortCaption) != 1)
-        Command14_Click();
+        start_or_abort_job();
 }
 
 void Fraes::show_manual_infeed(bool shown)
@@ -147,7 +147,7 @@ JobSettings Fraes::job_settings() const
     return s;
 }
 
-void Fraes::Command14_Click()
+void Fraes::start_or_abort_job()
 {
     if (start_button->text() == kAbortCaption) {
         // The abort returns at once; the running job finds the flag, runs
@@ -186,7 +186,7 @@ void Fraes::estimate_click()
     if (start_button->text() != kStartCaption || !start_button->isEnabled())
         return;
     program_.fraes.simulationsflag = true;
-    Command14_Click();
+    start_or_abort_job();
     program_.fraes.simulationsflag = false; // also when the job did not start
 }
 
@@ -195,7 +195,7 @@ void Fraes::contour_click()
     if (job_->active())
         return;
     program_.fraes.sel_fraes_flag = true;
-    Command14_Click();
+    start_or_abort_job();
     program_.fraes.sel_fraes_flag = false;
 }
 

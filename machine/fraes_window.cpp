@@ -245,9 +245,9 @@ void Fraes::create_link_display()
     fill_bar_back = bar("fill_bar_back", QRect(8, 60, px(2510), 14), QStringLiteral("rgb(192, 192, 192)"));
     fill_bar = bar("fill_bar", QRect(8, 60, 0, 14), QStringLiteral("rgb(0, 192, 0)"));
     CreditDisplay& d = program_.link.credit_display;
-    d.shape3_left = twips(rate_bar->x());
-    d.shape3_top = twips(rate_bar->y());
-    d.shape3_height = twips(rate_bar->height());
+    d.rate_bar_left = twips(rate_bar->x());
+    d.rate_bar_top = twips(rate_bar->y());
+    d.rate_bar_height = twips(rate_bar->height());
 }
 
 // The link's alarm frame, credit display and message list as they stand.
@@ -260,14 +260,15 @@ void Fraes::show_link_display()
     alarm_frame->setVisible(a.visible);
 
     const CreditDisplay& d = link.credit_display;
-    executed_records->setText(QString::number(d.label30_executed));
-    rate_value->setText(QString::number(d.label31_rate));
+    executed_records->setText(QString::number(d.executed_count));
+    rate_value->setText(QString::number(d.credit_rate));
     const int top = rate_bar->y();
     for (size_t i = 0; i < 2; ++i)
-        rate_halves[i]->setGeometry(px(d.shape6_left[i]), top, px(d.shape6_width[i]), rate_bar->height());
+        rate_halves[i]->setGeometry(px(d.rate_half_left[i]), top, px(d.rate_half_width[i]), rate_bar->height());
     if (d.updates > 0)
-        rate_centre_mark->setGeometry(px(d.line1_x), px(d.line1_y1), 1, px(d.line1_y2 - d.line1_y1));
-    fill_bar->setGeometry(fill_bar_back->x(), fill_bar_back->y(), px(d.shape4_width), fill_bar_back->height());
+        rate_centre_mark->setGeometry(px(d.centre_mark_x), px(d.centre_mark_top), 1,
+                                      px(d.centre_mark_bottom - d.centre_mark_top));
+    fill_bar->setGeometry(fill_bar_back->x(), fill_bar_back->y(), px(d.fill_bar_width), fill_bar_back->height());
 
     // The list is rebuilt only when its entries changed, so the user's
     // selection in it survives the polls.
@@ -284,7 +285,7 @@ void Fraes::show_link_display()
     }
 }
 
-bool Fraes::Form_Load()
+bool Fraes::load_window()
 {
     program_.program.exit_flag = false;
     exit_watch_->start();
@@ -435,7 +436,7 @@ Fraes* open_fraes_window(QWidget* owner, Program& program, CanvasRenderer& canva
     auto* w = new Fraes(owner, program, canvas, settings);
     g_window = w;
     w->show_at_stored_place();
-    if (w->Form_Load())
+    if (w->load_window())
         return w;
     g_window = nullptr; // closed again; deleted by the event loop
     return nullptr;

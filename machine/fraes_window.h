@@ -47,7 +47,7 @@ public:
     ~Fraes() override;
 
     // The load: connects. False when the window closed again.
-    bool Form_Load();
+    bool load_window();
 
     MillingConnection& connection() { return *connection_; }
 
@@ -79,17 +79,17 @@ public:
     // The job's controls (fraes_job.cpp): the pages under the tab strip, the
     // time frame and the button that hides the window.
     std::unique_ptr<JobOptionsPages> job_pages;
-    QFrame* time_frame = nullptr;          // Frame12
-    QLabel* total_time = nullptr;          // Label19 "Gesamtzeit:"
-    QPushButton* time_ok_button = nullptr; // Command8 "OK"
-    QPushButton* hide_button = nullptr;    // Command3 "Ausblenden"
-    QFrame* infeed_frame = nullptr;        // Frame15 "manuelle Zustellung" / "Bitte bestätigen"
+    QFrame* time_frame = nullptr;            // Frame12
+    QLabel* total_time = nullptr;            // Label19 "Gesamtzeit:"
+    QPushButton* time_ok_button = nullptr;   // Command8 "OK"
+    QPushButton* hide_button = nullptr;      // Command3 "Ausblenden"
+    QFrame* infeed_frame = nullptr;          // Frame15 "manuelle Zustellung" / "Bitte bestätigen"
     QPushButton* infeed_ok_button = nullptr; // Command12 "OK"
 
     // The milling job the window runs (fraes_job.cpp).
     MillingJob& job() { return *job_; }
     // The job button: starts a job, or aborts the running one ("Abbrechen").
-    void Command14_Click();
+    void start_or_abort_job();
     // "Fräszeit berechnen": the job without machine, for its time.
     void estimate_click();
     // "selektierte Kontur Fräsen": the job of the selected objects.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_widgets.h"
 
 namespace korvida {
@@ -27,7 +27,7 @@ std::string centre_of(const char* head, const QWidget* w)
 
 } // namespace
 
-bool run_cam_control_line(Form1& main, const std::string& line)
+bool run_cam_control_line(MainWindow& main, const std::string& line)
 {
     std::istringstream in(line);
     std::string word;

@@ -8,7 +8,7 @@
 
 namespace korvida {
 
-class Form1;
+class MainWindow;
 
 // Answers one line on standard output; false for a line it does not know.
 //   "cambutton N"  -> "cambutton X Y": the centre of CAM toolbar button N on
@@ -17,6 +17,6 @@ class Form1;
 //                     (0 "NP" .. 6 "NPy") while the row is shown, or "refbutton none"
 //   "leads SLOT"   -> "leads IN OUT": the entries of the object's lead-in and
 //                     lead-out arcs (0 for none)
-bool run_cam_control_line(Form1& main, const std::string& line);
+bool run_cam_control_line(MainWindow& main, const std::string& line);
 
 } // namespace korvida

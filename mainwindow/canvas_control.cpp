@@ -7,8 +7,8 @@
 
 #include "canvas/widget/canvas_widget.h"
 #include "mainwindow/drawing_control.h"
-#include "mainwindow/form1.h"
 #include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/ext_list_view.h"
 #include "sidelists/object_list.h"
@@ -32,7 +32,7 @@ std::string slots_line(const char* head, const std::vector<int32_t>& list)
 
 } // namespace
 
-bool run_canvas_control_line(Form1& main, const std::string& line)
+bool run_canvas_control_line(MainWindow& main, const std::string& line)
 {
     std::istringstream in(line);
     std::string word;

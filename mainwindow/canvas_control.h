@@ -9,7 +9,7 @@
 
 namespace korvida {
 
-class Form1;
+class MainWindow;
 
 // Answers one line on standard output; false for a line it does not know.
 //   "canvas"      -> "canvas X Y W H": the canvas in screen pixels
@@ -26,6 +26,6 @@ class Form1;
 //                    5 "Rückgängig", 6 "Wiederholen")
 //   "transform"   -> "transform MX MY SX SY": the move and scales that the
 //                    transform's last release prepared
-bool run_canvas_control_line(Form1& main, const std::string& line);
+bool run_canvas_control_line(MainWindow& main, const std::string& line);
 
 } // namespace korvida

@@ -9,7 +9,7 @@
 #include "editor/command_modes.h"
 #include "editor/toolbar_commands.h"
 #include "mainwindow/cam_control.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 namespace korvida {
 
@@ -20,14 +20,14 @@ void answer(const std::string& text)
     std::printf("%s\n", text.c_str());
 }
 
-std::string mode_of(Form1& main)
+std::string mode_of(MainWindow& main)
 {
     return std::to_string(edit_mode_code(main.program().editor.edit_mode));
 }
 
 } // namespace
 
-bool run_drawing_control_line(Form1& main, const std::string& line)
+bool run_drawing_control_line(MainWindow& main, const std::string& line)
 {
     std::istringstream in(line);
     std::string word;
@@ -52,7 +52,7 @@ bool run_drawing_control_line(Form1& main, const std::string& line)
         int n = 0;
         in >> n;
         if (n >= 1 && n <= c.toolbars.cad.count())
-            Toolbar1_ButtonClick(c, n);
+            click_cad_button(c, n);
         answer("cadbutton " + mode_of(main));
     } else if (word == "at") {
         int32_t x = 0, y = 0;

@@ -7,7 +7,7 @@
 
 namespace korvida {
 
-class Form1;
+class MainWindow;
 
 // Answers one line on standard output; false for a line it does not know.
 //   "new"          -> "new ok|failed": a new, empty drawing
@@ -15,6 +15,6 @@ class Form1;
 //   "cadbutton N"  -> "cadbutton M": CAD toolbar button N clicked, M the edit_mode
 //   "at X Y"       -> "at SX SY": model point (X, Y) in screen pixels
 //   "save PATH"    -> "save ok|failed": the drawing written under PATH
-bool run_drawing_control_line(Form1& main, const std::string& line);
+bool run_drawing_control_line(MainWindow& main, const std::string& line);
 
 } // namespace korvida

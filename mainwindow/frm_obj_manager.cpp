@@ -44,20 +44,20 @@ FrmObjManager::FrmObjManager(const ObjectManagerContext& ctx, QWidget* parent)
     page_scroll->setGeometry(2880 / 15, 0, 255 / 15, 3375 / 15);
     page_scroll->hide();
     active_icons = {{QStringLiteral("off"), lamp(false)}, {QStringLiteral("on"), lamp(true)}};
-    Form_Load();
+    load_window();
 
     connect(page_scroll, &QScrollBar::valueChanged, this, [this] { refresh_object_manager(-1); });
-    connect(object_list, &ExtListView::CellClick, this, &FrmObjManager::ExtLV1_CellClick);
-    connect(object_list, &ExtListView::ComboEditDone, this, &FrmObjManager::ExtLV1_ComboEditDone);
-    connect(object_list, &ExtListView::TextEditDone, this, &FrmObjManager::ExtLV1_TextEditDone);
-    connect(object_list, &ExtListView::ComboTextTyped, this, &FrmObjManager::ExtLV1_ComboTextTyped);
-    connect(object_list, &ExtListView::EditClosed, this, &FrmObjManager::ExtLV1_EditClosed);
-    connect(object_list, &ExtListView::ListKeyDown, this, &FrmObjManager::ExtLV1_ListKeyDown);
-    connect(object_list, &ExtListView::ListKeyUp, this, &FrmObjManager::ExtLV1_ListKeyUp);
-    connect(object_list, &ExtListView::GotFocus, this, &FrmObjManager::ExtLV1_GotFocus);
+    connect(object_list, &ExtListView::CellClick, this, &FrmObjManager::object_list_cell_clicked);
+    connect(object_list, &ExtListView::ComboEditDone, this, &FrmObjManager::object_list_combo_edit_done);
+    connect(object_list, &ExtListView::TextEditDone, this, &FrmObjManager::object_list_text_edit_done);
+    connect(object_list, &ExtListView::ComboTextTyped, this, &FrmObjManager::object_list_combo_text_typed);
+    connect(object_list, &ExtListView::EditClosed, this, &FrmObjManager::object_list_edit_closed);
+    connect(object_list, &ExtListView::ListKeyDown, this, &FrmObjManager::object_list_key_down);
+    connect(object_list, &ExtListView::ListKeyUp, this, &FrmObjManager::object_list_key_up);
+    connect(object_list, &ExtListView::GotFocus, this, &FrmObjManager::object_list_focused);
 }
 
-void FrmObjManager::Form_Load()
+void FrmObjManager::load_window()
 {
     QFont cells = object_list->font();
     cells.setPointSizeF(8.25);
@@ -73,10 +73,10 @@ void FrmObjManager::Form_Load()
 void FrmObjManager::resizeEvent(QResizeEvent* event)
 {
     SideWindow::resizeEvent(event);
-    Form_Resize();
+    resize_controls();
 }
 
-void FrmObjManager::Form_Resize()
+void FrmObjManager::resize_controls()
 {
     if (resizing_)
         return;

@@ -70,23 +70,23 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Form_Load();
-    void Form_Resize();
+    void load_window();
+    void resize_controls();
     ObjectPage current_page() const;
     void set_up_scroll_bar(const ObjectPage& page);
     void colour_rows();
     void repaint_list();
 
     // Editing (frm_obj_manager_editing.cpp).
-    void ExtLV1_CellClick(int item, int button, int edit_request);
+    void object_list_cell_clicked(int item, int button, int edit_request);
     void open_editor();
-    void ExtLV1_ComboEditDone(const QString& new_text);
-    void ExtLV1_TextEditDone(const QString& new_text);
-    void ExtLV1_ComboTextTyped(const QString& text, bool* refuse);
-    void ExtLV1_EditClosed();
-    void ExtLV1_ListKeyDown(int key_code);
-    void ExtLV1_ListKeyUp(int key_code);
-    void ExtLV1_GotFocus();
+    void object_list_combo_edit_done(const QString& new_text);
+    void object_list_text_edit_done(const QString& new_text);
+    void object_list_combo_text_typed(const QString& text, bool* refuse);
+    void object_list_edit_closed();
+    void object_list_key_down(int key_code);
+    void object_list_key_up(int key_code);
+    void object_list_focused();
     void fill_tool_combo();
     void fill_side_combo();
     void fill_feed_combo();

@@ -24,7 +24,7 @@ constexpr int kVkLeft = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE =
 
 } // namespace
 
-void FrmObjManager::ExtLV1_CellClick(int item, int button, int edit_request)
+void FrmObjManager::object_list_cell_clicked(int item, int button, int edit_request)
 {
     EditorState& ed = ctx_.editor;
     DrawingModel& m = ctx_.model;
@@ -125,7 +125,7 @@ void FrmObjManager::fill_feed_combo()
     object_list->ComboAddItem(QString::fromUtf8(kToolFeedText));
 }
 
-void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)
+void FrmObjManager::object_list_combo_edit_done(const QString& new_text)
 {
     const int column = object_list->EditColumn;
     std::vector<int32_t> failed;
@@ -159,7 +159,7 @@ void FrmObjManager::ExtLV1_ComboEditDone(const QString& new_text)
     ctx_.links.canvas().redraw_canvas(false);
 }
 
-void FrmObjManager::ExtLV1_TextEditDone(const QString& new_text)
+void FrmObjManager::object_list_text_edit_done(const QString& new_text)
 {
     const int column = object_list->EditColumn;
     const int32_t slot = slot_of_row_key(object_list->row_key(object_list->SelectedItem));
@@ -172,7 +172,7 @@ void FrmObjManager::ExtLV1_TextEditDone(const QString& new_text)
     refresh_object_manager(-1);
 }
 
-void FrmObjManager::ExtLV1_ComboTextTyped(const QString& text, bool* refuse)
+void FrmObjManager::object_list_combo_text_typed(const QString& text, bool* refuse)
 {
     if (object_list->EditColumn == COL_FEED)
         object_list->set_cell_text(object_list->SelectedItem, COL_FEED, text);
@@ -180,19 +180,19 @@ void FrmObjManager::ExtLV1_ComboTextTyped(const QString& text, bool* refuse)
         *refuse = true;
 }
 
-void FrmObjManager::ExtLV1_EditClosed()
+void FrmObjManager::object_list_edit_closed()
 {
     object_list->set_row_highlight(object_list->SelectedItem, false);
     object_list->setFocus();
 }
 
-void FrmObjManager::ExtLV1_GotFocus()
+void FrmObjManager::object_list_focused()
 {
     if (object_list->row_count() > 0)
         object_list->set_row_highlight(object_list->SelectedItem, false);
 }
 
-void FrmObjManager::ExtLV1_ListKeyDown(int key_code)
+void FrmObjManager::object_list_key_down(int key_code)
 {
     const int rows = object_list->row_count();
     if (rows == 0 || page_scroll->isHidden())
@@ -205,7 +205,7 @@ void FrmObjManager::ExtLV1_ListKeyDown(int key_code)
         page_scroll->setValue(static_cast<int>(std::max<int64_t>(value - step, page_scroll->minimum())));
 }
 
-void FrmObjManager::ExtLV1_ListKeyUp(int key_code)
+void FrmObjManager::object_list_key_up(int key_code)
 {
     if (key_code != VK_DELETE)
         return;

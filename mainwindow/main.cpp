@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "mainwindow/about_window.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/milling_button.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/qt_german.h"
@@ -102,16 +102,16 @@ int main(int argc, char** argv)
     }
 
     FixedFile file(drawing);
-    korvida::Form1Settings settings;
+    korvida::MainWindowSettings settings;
     if (!drawing.isEmpty())
         settings.files = &file;
     // The program's state, owned here for the whole run; the windows show it.
     auto program = std::make_unique<korvida::Program>();
-    korvida::Form1 window(*program, settings);
+    korvida::MainWindow window(*program, settings);
     korvida::install_milling_button(window);
     window.show();
     if (open >= 0 && !drawing.isEmpty())
-        QTimer::singleShot(0, &window, [&window] { window.mnuOeffnen_Click(); });
+        QTimer::singleShot(0, &window, [&window] { window.open_drawing(); });
     if (quit >= 0 && quit + 1 < args.size())
         QTimer::singleShot(args[quit + 1].toInt(), &window, &QWidget::close);
     if (shot >= 0) {
@@ -125,15 +125,15 @@ int main(int argc, char** argv)
                 korvida::icon_sheet().save(dir.filePath(QStringLiteral("icons.png")));
             },
             [=, &window] {
-                window.mnuNeu_Click();
+                window.new_drawing();
                 save(&window, "new.png");
             },
         };
         steps.push_back([=, &window] {
-            window.mnuOeffnen_Click();
+            window.open_drawing();
             save(&window, "open.png");
         });
-        steps.push_back([&window] { window.mnuParam_Click(); });
+        steps.push_back([&window] { window.show_parameters(); });
         for (int page = 1; page <= 10; ++page)
             steps.push_back([=, &window] {
                 window.frmParam->select_page(page);
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
             });
         steps.push_back([&window] {
             window.frmParam->hide();
-            window.mnuOption_Click();
+            window.show_options();
         });
         steps.push_back([=, &window] {
             save(window.frmOption, "option.png");
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
             korvida::MsgBox2(korvida::job_refused_message(), QStringLiteral("Parameter"), QStringLiteral("OK"),
                              QString(), &window);
         });
-        steps.push_back([&window] { window.mnuAbout_Click(); });
+        steps.push_back([&window] { window.show_about(); });
         steps.push_back([=, &window] {
             save(window.frmAbout, "about.png");
             QApplication::exit(0);

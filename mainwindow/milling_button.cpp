@@ -16,7 +16,7 @@
 
 #include "machine/fraes_window.h"
 #include "mainwindow/canvas_control.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/milling_button.h"
 #include "mainwindow/option_dialog.h"
 #include "params/machine_state.h"
@@ -60,7 +60,7 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
 // entry with that caption in the popup menu now open or in the main window's
 // menu bar, or of the waiting message box's button of that name
 // ("OKButton", "MiddleButton", "CancelButton"): "where X Y" or "where none".
-void run_where_line(Form1& main, const std::string& name)
+void run_where_line(MainWindow& main, const std::string& name)
 {
     const QString wanted = QString::fromStdString(name);
     QPoint at;
@@ -96,7 +96,7 @@ void run_where_line(Form1& main, const std::string& name)
 // Lines: "open" opens the milling window, "positions" prints its position
 // labels, "plan ..." plans one straight move, "where NAME" finds a control,
 // "close" closes the window, "quit" closes the main window.
-void run_control_line(Form1& main, const std::string& line)
+void run_control_line(MainWindow& main, const std::string& line)
 {
     if (line.rfind("plan ", 0) == 0) {
         run_plan_line(main.program().planner, line);
@@ -170,7 +170,7 @@ protected:
 
 } // namespace
 
-void install_milling_button(Form1& main)
+void install_milling_button(MainWindow& main)
 {
     // The axis geometry's start values, until a parameter conversion has run:
     // without steps per unit no reported position could be shown.

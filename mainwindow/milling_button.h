@@ -3,12 +3,12 @@
 
 namespace korvida {
 
-class Form1;
+class MainWindow;
 
 // Makes the milling button (the command layer's "Fraes") open the milling window. With KORVIDA_DEV_CONTROL=1 the
 // program also takes developer lines on standard input ("open", "positions",
 // "close", "quit", and the canvas' lines of canvas_control.h) and answers
 // them on standard output.
-void install_milling_button(Form1& main);
+void install_milling_button(MainWindow& main);
 
 } // namespace korvida

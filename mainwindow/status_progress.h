@@ -2,7 +2,7 @@
 // file report their progress through the UserPort; this port shows it in the
 // status bar's progress bar and keeps the windows painted meanwhile. The
 // user's clicks and keys wait until the work ends; the main window refuses a
-// second command while one runs (Form1::run_command).
+// second command while one runs (MainWindow::run_command).
 #pragma once
 
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@ namespace korvida {
 
 ToolLayerButton::ToolLayerButton(int index, QWidget* parent) : QAbstractButton(parent), index_(index)
 {
-    setObjectName(QStringLiteral("Command1_%1").arg(index));
+    setObjectName(QStringLiteral("tool_layer_button_%1").arg(index));
     setToolTip(QStringLiteral("Werkzeug %1 ein-/ausblenden").arg(index + 1));
     setFocusPolicy(Qt::NoFocus);
     setEnabled(false);

@@ -79,10 +79,10 @@ public:
     void show_park_position();
 
     // Leave formats the object side window runs after writing a tool value.
-    void Text3_LostFocus(int index) { model.leave(model.feed_speeds[static_cast<size_t>(index)]); }
-    void text5_LostFocus(int index) { model.leave(model.first_depths[static_cast<size_t>(index)]); }
-    void text6_LostFocus(int index) { model.leave(model.step_downs[static_cast<size_t>(index)]); }
-    void text7_LostFocus(int index) { model.leave(model.pass_counts[static_cast<size_t>(index)]); }
+    void feed_speed_left(int index) { model.leave(model.feed_speeds[static_cast<size_t>(index)]); }
+    void first_depth_left(int index) { model.leave(model.first_depths[static_cast<size_t>(index)]); }
+    void step_down_left(int index) { model.leave(model.step_downs[static_cast<size_t>(index)]); }
+    void pass_count_left(int index) { model.leave(model.pass_counts[static_cast<size_t>(index)]); }
 
 private:
     struct FollowUp final : ParamFollowUp {

@@ -153,7 +153,7 @@ void ParamDialogModel::change_check(TextControl& c)
         break;
     case FieldKind::Depth:
         standard_check(c);
-        update_label1(c.index);
+        update_total_depth(c.index);
         break;
     case FieldKind::MacroParam:
         macro_param_check(c);
@@ -162,7 +162,7 @@ void ParamDialogModel::change_check(TextControl& c)
         scale_check(c);
         break;
     case FieldKind::Autark:
-        update_label81();
+        update_autark_readout();
         break;
     case FieldKind::Plain:
     case FieldKind::Smoothing:
@@ -288,7 +288,7 @@ void ParamDialogModel::press_enter(TextControl& c)
         leave(c);
 }
 
-void ParamDialogModel::update_label1(int row)
+void ParamDialogModel::update_total_depth(int row)
 {
     if (row < 0 || row >= 10)
         return;
@@ -298,7 +298,7 @@ void ParamDialogModel::update_label1(int row)
     total_depths[row].caption = text_dblformat(number_qtext(t5 + t6 * t7)) + QStringLiteral("mm");
 }
 
-void ParamDialogModel::update_label81()
+void ParamDialogModel::update_autark_readout()
 {
     const double spu_x = machine && machine->steps_per_unit[0] > 0 ? machine->steps_per_unit[0] : 1600.0 / 120000.0;
     const auto n = parse_whole_number(autark_acceleration.text, 32);

@@ -146,8 +146,8 @@ public:
     void pick_port(int index, const IoPageTexts& io);
 
     // Read-outs.
-    void update_label1(int row);
-    void update_label81();
+    void update_total_depth(int row);
+    void update_autark_readout();
 
     // Every text field, with the caption under which a failed conversion
     // names it.

@@ -44,7 +44,7 @@ namespace korvida {
 
 struct EditorState;
 
-// Click of tool-layer button index 0..9 (`Command1_Click`): switches the
+// Click of tool-layer button index 0..9 (`click_tool_layer_button`): switches the
 // layer of tool index + 1 off or on and deselects the selected objects of that
 // tool. When one of them was the current object, the editor leaves node
 // editing and the property bar, returns to object selection (edit_mode 3) and

@@ -107,9 +107,9 @@ ToolbarButton gap(int width)
 {
     return {{}, {}, ButtonStyle::Placeholder, 0, width};
 }
-ToolbarButton btn(const char* key, const QString& tip, ButtonStyle style, int image)
+ToolbarButton btn(const char* key, const QString& tip, ButtonStyle style, int image, CommandId command = {})
 {
-    return {QString::fromLatin1(key), tip, style, image, 0};
+    return {QString::fromLatin1(key), tip, style, image, 0, command};
 }
 
 } // namespace
@@ -119,26 +119,29 @@ ToolbarState make_view_toolbar()
     using S = ButtonStyle;
     return ToolbarState({
         gap(10),
-        btn("lupe", QStringLiteral("Ansicht vergrößern/verkleinern"), S::Check, 1),
-        btn("vollbild", QStringLiteral("Vollbild"), S::Plain, 2),
-        btn("verschieben", QStringLiteral("Verschieben"), S::Check, 14),
-        btn("ansicht3d", QStringLiteral("3D-Ansicht öffnen"), S::Plain, 3),
+        btn("lupe", QStringLiteral("Ansicht vergrößern/verkleinern"), S::Check, 1, ButtonCommand::ZoomWindow),
+        btn("vollbild", QStringLiteral("Vollbild"), S::Plain, 2, ButtonCommand::FitAll),
+        btn("verschieben", QStringLiteral("Verschieben"), S::Check, 14, ButtonCommand::Pan),
+        btn("ansicht3d", QStringLiteral("3D-Ansicht öffnen"), S::Plain, 3, ButtonCommand::View3D),
         gap(10),
-        btn("xy", QStringLiteral("XY-Ebene auswählen"), S::Group, 4),
-        btn("xz", QStringLiteral("XZ-Ebene auswählen"), S::Group, 5),
-        btn("yz", QStringLiteral("YZ-Ebene auswählen"), S::Group, 6),
+        btn("xy", QStringLiteral("XY-Ebene auswählen"), S::Group, 4, ButtonCommand::PlaneXY),
+        btn("xz", QStringLiteral("XZ-Ebene auswählen"), S::Group, 5, ButtonCommand::PlaneXZ),
+        btn("yz", QStringLiteral("YZ-Ebene auswählen"), S::Group, 6, ButtonCommand::PlaneYZ),
         gap(10),
-        btn("raster", QStringLiteral("Raster ein/ausblenden"), S::Check, 7),
-        btn("maschinenbereich", QStringLiteral("Maschinenbereich ein/ausblenden"), S::Check, 8),
-        btn("referenzpunkte", QStringLiteral("Referenzpunkte ein/ausblenden"), S::Check, 9),
-        btn("startpunkte", QStringLiteral("Startpunkt ein/ausblenden"), S::Check, 10),
-        btn("richtung", QStringLiteral("Fräsrichtung ein/ausblenden"), S::Check, 12),
-        btn("anbogen", QStringLiteral("An- und Abbögen ein-/ausblenden"), S::Check, 11),
-        btn("fraeswege", QStringLiteral("Fräswege anzeigen/verbergen"), S::Check, 13),
+        btn("raster", QStringLiteral("Raster ein/ausblenden"), S::Check, 7, ButtonCommand::DisplaySwitch),
+        btn("maschinenbereich", QStringLiteral("Maschinenbereich ein/ausblenden"), S::Check, 8,
+            ButtonCommand::DisplaySwitch),
+        btn("referenzpunkte", QStringLiteral("Referenzpunkte ein/ausblenden"), S::Check, 9,
+            ButtonCommand::DisplaySwitch),
+        btn("startpunkte", QStringLiteral("Startpunkt ein/ausblenden"), S::Check, 10, ButtonCommand::DisplaySwitch),
+        btn("richtung", QStringLiteral("Fräsrichtung ein/ausblenden"), S::Check, 12, ButtonCommand::DisplaySwitch),
+        btn("anbogen", QStringLiteral("An- und Abbögen ein-/ausblenden"), S::Check, 11, ButtonCommand::DisplaySwitch),
+        btn("fraeswege", QStringLiteral("Fräswege anzeigen/verbergen"), S::Check, 13, ButtonCommand::DisplaySwitch),
         {{}, {}, S::Separator, 0, 0},
-        btn("liniehaar", QStringLiteral("Strichstärke Haarlinie"), S::Group, 15),
-        btn("liniezoom", QStringLiteral("Strichstärke zoomabhängig"), S::Group, 16),
-        btn("liniefraeser", QStringLiteral("Strichstärke nach Werkzeugdurchmesser"), S::Group, 17),
+        btn("liniehaar", QStringLiteral("Strichstärke Haarlinie"), S::Group, 15, ButtonCommand::DisplaySwitch),
+        btn("liniezoom", QStringLiteral("Strichstärke zoomabhängig"), S::Group, 16, ButtonCommand::DisplaySwitch),
+        btn("liniefraeser", QStringLiteral("Strichstärke nach Werkzeugdurchmesser"), S::Group, 17,
+            ButtonCommand::DisplaySwitch),
     });
 }
 
@@ -146,13 +149,13 @@ ToolbarState make_snap_toolbar()
 {
     using S = ButtonStyle;
     ToolbarState t({
-        btn("kein", QStringLiteral("Kein Fang"), S::Check, 1),
-        btn("grid", QStringLiteral("Fang im Grid"), S::Check, 2),
-        btn("start", QStringLiteral("Start- und Endpunktfang"), S::Check, 3),
-        btn("next", QStringLiteral("Fang nächster Punkt"), S::Check, 4),
-        btn("mittelpunkt", QStringLiteral("Mittelpunktfang"), S::Check, 5),
-        btn("zentrum", QStringLiteral("Zentrumfang"), S::Check, 6),
-        btn("schnittpunkt", QString(), S::Check, 0),
+        btn("kein", QStringLiteral("Kein Fang"), S::Check, 1, ButtonCommand::SnapNone),
+        btn("grid", QStringLiteral("Fang im Grid"), S::Check, 2, ButtonCommand::SnapTo),
+        btn("start", QStringLiteral("Start- und Endpunktfang"), S::Check, 3, ButtonCommand::SnapTo),
+        btn("next", QStringLiteral("Fang nächster Punkt"), S::Check, 4, ButtonCommand::SnapTo),
+        btn("mittelpunkt", QStringLiteral("Mittelpunktfang"), S::Check, 5, ButtonCommand::SnapTo),
+        btn("zentrum", QStringLiteral("Zentrumfang"), S::Check, 6, ButtonCommand::SnapTo),
+        btn("schnittpunkt", QString(), S::Check, 0, ButtonCommand::SnapTo),
     });
     t.set_pressed(1, true);
     t.button(7).visible = false;
@@ -163,22 +166,22 @@ ToolbarState make_cad_toolbar()
 {
     using S = ButtonStyle;
     return ToolbarState({
-        btn("", QStringLiteral("Objekte auswählen"), S::Group, 1),
-        btn("", QStringLiteral("Knoten bearbeiten"), S::Group, 2),
+        btn("", QStringLiteral("Objekte auswählen"), S::Group, 1, ButtonCommand::SelectObjects),
+        btn("", QStringLiteral("Knoten bearbeiten"), S::Group, 2, ButtonCommand::EditNodes),
         gap(20),
-        btn("", QStringLiteral("Objekte löschen"), S::Plain, 3),
-        btn("", QStringLiteral("Objekte verschieben/skalieren"), S::Group, 4),
-        btn("", QStringLiteral("Radius / Fase"), S::Group, 5),
-        btn("", QStringLiteral("Objekt auftrennen"), S::Plain, 6),
-        btn("", QStringLiteral("Objekte zusammenfügen"), S::Plain, 7),
-        btn("", QStringLiteral("am Knoten Auftrennen"), S::Plain, 8),
-        btn("", QStringLiteral("Objekt schliessen"), S::Plain, 9),
-        btn("", QStringLiteral("Kontur"), S::Group, 10),
+        btn("", QStringLiteral("Objekte löschen"), S::Plain, 3, ButtonCommand::DeleteObjects),
+        btn("", QStringLiteral("Objekte verschieben/skalieren"), S::Group, 4, ButtonCommand::TransformObjects),
+        btn("", QStringLiteral("Radius / Fase"), S::Group, 5, ButtonCommand::RadiusOrChamfer),
+        btn("", QStringLiteral("Objekt auftrennen"), S::Plain, 6, ButtonCommand::SplitObjects),
+        btn("", QStringLiteral("Objekte zusammenfügen"), S::Plain, 7, ButtonCommand::JoinObjects),
+        btn("", QStringLiteral("am Knoten Auftrennen"), S::Plain, 8, ButtonCommand::SplitAtNodes),
+        btn("", QStringLiteral("Objekt schliessen"), S::Plain, 9, ButtonCommand::CloseObject),
+        btn("", QStringLiteral("Kontur"), S::Group, 10, ButtonCommand::ContourOffset),
         gap(20),
-        btn("", QString(), S::Plain, kDrawToolImageBase + 1),
-        btn("", QString(), S::Plain, kColorToolImageBase + 1),
+        btn("", QString(), S::Plain, kDrawToolImageBase + 1, ButtonCommand::DrawTool),
+        btn("", QString(), S::Plain, kColorToolImageBase + 1), // opens its flyout by a drag only
         gap(25),
-        btn("", QString(), S::Group, 11),
+        btn("", QString(), S::Group, 11, ButtonCommand::Measure),
     });
 }
 
@@ -186,13 +189,13 @@ ToolbarState make_cam_toolbar()
 {
     using S = ButtonStyle;
     ToolbarState t({
-        btn("", QStringLiteral("Startpunkt setzen"), S::Plain, 1),
-        btn("", QStringLiteral("Fräsrichtung ändern"), S::Plain, 2),
-        btn("", QStringLiteral("Anbogen setzen"), S::Plain, 3),
-        btn("", QStringLiteral("Abbogen setzen"), S::Plain, 4),
-        btn("", QStringLiteral("Radiuskorrektur"), S::Plain, 6),
+        btn("", QStringLiteral("Startpunkt setzen"), S::Plain, 1, ButtonCommand::StartPoint),
+        btn("", QStringLiteral("Fräsrichtung ändern"), S::Plain, 2, ButtonCommand::Direction),
+        btn("", QStringLiteral("Anbogen setzen"), S::Plain, 3, ButtonCommand::LeadIn),
+        btn("", QStringLiteral("Abbogen setzen"), S::Plain, 4, ButtonCommand::LeadOut),
+        btn("", QStringLiteral("Radiuskorrektur"), S::Plain, 6), // hidden; the menu sets the compensation
         {{}, {}, S::Separator, 0, 0},
-        btn("", QStringLiteral("Referenzpunkte setzen"), S::Plain, 5),
+        btn("", QStringLiteral("Referenzpunkte setzen"), S::Plain, 5, ButtonCommand::ReferencePoints),
     });
     t.button(5).visible = false;
     return t;
@@ -202,12 +205,12 @@ ToolbarState make_file_toolbar()
 {
     using S = ButtonStyle;
     ToolbarState t({
-        btn("", QStringLiteral("Neue Datei"), S::Plain, 5),
-        btn("", QStringLiteral("Datei öffnen"), S::Plain, 1),
-        btn("", QStringLiteral("Datei speichern"), S::Plain, 2),
+        btn("", QStringLiteral("Neue Datei"), S::Plain, 5, MenuItem::FileNew),
+        btn("", QStringLiteral("Datei öffnen"), S::Plain, 1, MenuItem::FileOpen),
+        btn("", QStringLiteral("Datei speichern"), S::Plain, 2, MenuItem::FileSave),
         gap(20),
-        btn("undo", QStringLiteral("Rückgängig"), S::Plain, 3),
-        btn("redo", QStringLiteral("Wiederholen"), S::Plain, 4),
+        btn("undo", QStringLiteral("Rückgängig"), S::Plain, 3, MenuItem::EditUndo),
+        btn("redo", QStringLiteral("Wiederholen"), S::Plain, 4, MenuItem::EditRedo),
         gap(10),
     });
     t.button(5).enabled = false;

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <variant>
 #include <vector>
 
 #include "platform/wincolor.h"
+#include "state/menu_state.h"
 
 namespace korvida {
 
@@ -21,12 +23,50 @@ enum class ButtonStyle : uint8_t {
     Separator,
 };
 
+// What a toolbar button runs where no menu entry does the same.
+enum class ButtonCommand : uint8_t {
+    SelectObjects,
+    EditNodes,
+    DeleteObjects,
+    TransformObjects,
+    RadiusOrChamfer,
+    SplitObjects,
+    JoinObjects,
+    SplitAtNodes,
+    CloseObject,
+    ContourOffset,
+    DrawTool,
+    Measure,
+    StartPoint,
+    Direction,
+    LeadIn,
+    LeadOut,
+    ReferencePoints,
+    ZoomWindow,
+    FitAll,
+    Pan,
+    View3D,
+    PlaneXY,
+    PlaneXZ,
+    PlaneYZ,
+    DisplaySwitch, // a display switch or line width: the drawing reads the button
+    SnapNone,
+    SnapTo,
+};
+
+// The key of a command in the one table that the menus and the toolbars run
+// their commands from (editor/menu_commands.h): none (a gap, or a button with
+// no command of its own), a menu entry whose command the button runs as it
+// is, or the button's own command.
+using CommandId = std::variant<std::monostate, MenuItem, ButtonCommand>;
+
 struct ToolbarButton {
     QString key; // empty where the button is addressed by number only
     QString tooltip;
     ButtonStyle style = ButtonStyle::Plain;
     int image = 0; // image number; 0 = none
     int width = 0; // placeholders only
+    CommandId command {};
     bool enabled = true;
     bool visible = true;
     bool pressed = false;

@@ -126,7 +126,7 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
             }
         }
         for (size_t i = 0; i < 5; ++i)
-            overlay.reflabel1[i].visible = marks;
+            overlay.reference_labels[i].visible = marks;
         draw_grid(2);
         draw_tool_marker(1);
         redraw_running = false;

@@ -66,12 +66,12 @@ struct OverlayState {
     IntPoint tool_marker_pos;
     int16_t trace_segment_counter = 0;
     std::array<IntPoint, 5> frame_pixels {};
-    std::array<ReferenceLabel, 6> reflabel1 {{{QStringLiteral("NP")},
-                                              {QStringLiteral("R1")},
-                                              {QStringLiteral("R2")},
-                                              {QStringLiteral("R3")},
-                                              {QStringLiteral("R4")},
-                                              {QString()}}};
+    std::array<ReferenceLabel, 6> reference_labels {{{QStringLiteral("NP")},
+                                                     {QStringLiteral("R1")},
+                                                     {QStringLiteral("R2")},
+                                                     {QStringLiteral("R3")},
+                                                     {QStringLiteral("R4")},
+                                                     {QString()}}};
 };
 
 // The parameters of the last drag preview drawn with reuse 0.

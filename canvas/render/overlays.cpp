@@ -89,7 +89,7 @@ void CanvasRenderer::draw_reference_mark(uint8_t code, const IntPoint& point)
         surface.set_width(2);
     }
     surface.set_color(kBlackRgb);
-    ReferenceLabel& label = overlay.reflabel1[static_cast<size_t>(code - 20)];
+    ReferenceLabel& label = overlay.reference_labels[static_cast<size_t>(code - 20)];
     if (code == 20) {
         surface.circle({p.x, p.y}, r);
         label.left = p.x + 10;

@@ -18,13 +18,13 @@ CanvasWidget::CanvasWidget(CanvasRenderer& renderer, QWidget* parent) : QWidget(
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
     font.setBold(true);
-    for (size_t i = 0; i < reflabel1_.size(); ++i) {
+    for (size_t i = 0; i < reference_labels_.size(); ++i) {
         auto* label = new QLabel(this);
         label->setFont(font);
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->hide();
-        reflabel1_[i] = label;
+        reference_labels_[i] = label;
     }
     // The platform's side of the canvas: cursor position, focus and message
     // processing inside long walks.
@@ -51,9 +51,9 @@ void CanvasWidget::process_pending_messages()
 
 void CanvasWidget::refresh()
 {
-    for (size_t i = 0; i < reflabel1_.size(); ++i) {
-        const ReferenceLabel& l = renderer_.overlay.reflabel1[i];
-        QLabel* label = reflabel1_[i];
+    for (size_t i = 0; i < reference_labels_.size(); ++i) {
+        const ReferenceLabel& l = renderer_.overlay.reference_labels[i];
+        QLabel* label = reference_labels_[i];
         label->setText(l.caption);
         label->adjustSize();
         label->move(l.left, l.top);

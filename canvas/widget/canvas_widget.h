@@ -33,7 +33,7 @@ public:
     // Moves the bars to the models' values without a redraw.
     void sync_scroll_bars();
 
-    QLabel* reference_label(int i) { return reflabel1_[static_cast<size_t>(i)]; }
+    QLabel* reference_label(int i) { return reference_labels_[static_cast<size_t>(i)]; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,7 +45,7 @@ private:
     void process_pending_messages() override;
 
     CanvasRenderer& renderer_;
-    std::array<QLabel*, 6> reflabel1_ {};
+    std::array<QLabel*, 6> reference_labels_ {};
     QScrollBar* horizontal_bar_ = nullptr;
     QScrollBar* vertical_bar_ = nullptr;
 };

@@ -70,7 +70,7 @@ TEST_F(CanvasKeys, ZoomLimitsOfWheelAndKeys)
         SCOPED_TRACE(k.scale);
         scrolled_view(0, k.scale);
         if (k.key)
-            Picture1_KeyDown(in, k.key);
+            canvas_key_down(in, k.key);
         else
             MouseWheel(in, k.rotation, 10, 10);
         EXPECT_DOUBLE_EQ(canvas.cv.view.view_scale, k.after);
@@ -78,7 +78,7 @@ TEST_F(CanvasKeys, ZoomLimitsOfWheelAndKeys)
     // The keys keep the model point at the canvas' centre.
     scrolled_view(0, 2000.0);
     const IntPoint centre = model_at({200, 150});
-    Picture1_KeyDown(in, vk::kAdd);
+    canvas_key_down(in, vk::kAdd);
     EXPECT_LE(std::abs(model_at({200, 150}).x - centre.x), 2000);
     EXPECT_LE(std::abs(model_at({200, 150}).y - centre.y), 2000);
 
@@ -107,37 +107,37 @@ TEST_F(CanvasKeys, KeysActByMode)
 {
     // Ctrl during a move drag closes the step once, however long it is held.
     editor.edit_mode = EditMode::TransformMove;
-    Picture1_KeyDown(in, vk::kCtrl);
-    Picture1_KeyDown(in, vk::kCtrl);
+    canvas_key_down(in, vk::kCtrl);
+    canvas_key_down(in, vk::kCtrl);
     EXPECT_EQ(log.count(QStringLiteral("up 1 255")), 1);
     EXPECT_EQ(editor.edit_mode, EditMode::TransformMove);
     EXPECT_TRUE(editor.first_trans);
-    Picture1_KeyUp(in, vk::kCtrl);
+    canvas_key_up(in, vk::kCtrl);
     EXPECT_EQ(log.count(QStringLiteral("up 1 255")), 2);
     EXPECT_FALSE(form.ctrl_held);
 
     // Outside a drag Ctrl only follows the key.
     log.clear();
     editor.edit_mode = EditMode::Select;
-    Picture1_KeyDown(in, vk::kCtrl);
-    Picture1_KeyUp(in, vk::kCtrl);
+    canvas_key_down(in, vk::kCtrl);
+    canvas_key_up(in, vk::kCtrl);
     EXPECT_FALSE(log.contains(QStringLiteral("up 1 255")));
 
     log.clear();
-    Picture1_KeyUp(in, vk::kDeleteKey);
+    canvas_key_up(in, vk::kDeleteKey);
     EXPECT_EQ(log, (QStringList {QStringLiteral("delete"), QStringLiteral("focus")}));
     log.clear();
-    Picture1_KeyUp(in, vk::A);
+    canvas_key_up(in, vk::A);
     EXPECT_TRUE(log.isEmpty());
-    Picture1_KeyUp(in, 'Q');
+    canvas_key_up(in, 'Q');
     EXPECT_EQ(log, QStringList {QStringLiteral("focus")});
 
     // No drawing: a released Ctrl still clears the flag, nothing else acts.
     log.clear();
     document.document_open = false;
-    Picture1_KeyDown(in, vk::kCtrl);
-    Picture1_KeyUp(in, vk::kCtrl);
-    Picture1_KeyUp(in, vk::kDeleteKey);
+    canvas_key_down(in, vk::kCtrl);
+    canvas_key_up(in, vk::kCtrl);
+    canvas_key_up(in, vk::kDeleteKey);
     EXPECT_FALSE(form.ctrl_held);
     EXPECT_TRUE(log.isEmpty());
 }
@@ -149,7 +149,7 @@ TEST_F(CanvasKeys, SpaceMovesTheSelectionInTheMillingOrder)
     select(a);
     select(b);
     obj(a).marked = ByteFlag::yes();
-    Picture1_KeyUp(in, vk::kSpace);
+    canvas_key_up(in, vk::kSpace);
     EXPECT_EQ(log.filter(QStringLiteral("-")), (QStringList {QStringLiteral("<--"), QStringLiteral("-->")}));
     EXPECT_FALSE(recorder.apply_enabled); // three rows in the current order
 }
@@ -178,7 +178,7 @@ TEST_F(NodeInsertion, DoubleClickOnASegmentInsertsOneNodeWithItsFlag)
         SCOPED_TRACE(press.y);
         NodeWorld f;
         f.editor.press_pixel = press;
-        Picture1_DblClick({f.c, nullptr});
+        canvas_double_click({f.c, nullptr});
         ASSERT_EQ(f.editor.edit_points_last, 3);
         EXPECT_EQ(f.editor.edit_points[1], (IntPoint {20000, 0}));
         EXPECT_EQ(f.editor.edit_points[3], (IntPoint {40000, 40000}));
@@ -205,7 +205,7 @@ TEST_F(NodeInsertion, DoubleClickOnASegmentInsertsOneNodeWithItsFlag)
 TEST_F(NodeInsertion, DoubleClickAwayFromNodesOrOutsideNodeEditing)
 {
     editor.press_pixel = {200, 200}; // far from both segments
-    Picture1_DblClick(in());
+    canvas_double_click(in());
     EXPECT_EQ(editor.edit_points_last, 2);
     EXPECT_EQ(recorded_steps(QStringLiteral("Knoten setzen")), 0);
     EXPECT_TRUE(editor.move_in_snap);
@@ -213,14 +213,14 @@ TEST_F(NodeInsertion, DoubleClickAwayFromNodesOrOutsideNodeEditing)
     // Outside node editing the second press goes to the press handler.
     editor.node_edit_active = false;
     left_held = true;
-    Picture1_DblClick(in());
+    canvas_double_click(in());
     EXPECT_TRUE(called(QStringLiteral("down 1")));
     EXPECT_FALSE(editor.move_in_snap);
 
     // No current object: nothing.
     log.clear();
     model.current_object = -1;
-    Picture1_DblClick(in());
+    canvas_double_click(in());
     EXPECT_TRUE(log.isEmpty());
 }
 

@@ -64,10 +64,10 @@ TEST_F(CommandModes, EachSwitchTidiesWhatThePreviousCommandLeft)
         {"button 1 keeps the bar", &ModesWorld::circle_bar_open, [](CommandContext& c) { select_cad_tool(c, 1); },
          EditMode::CircleSelected, true, false, "", CanvasCursor::Arrow, 1},
         {"transform button closes the bar", &ModesWorld::circle_bar_open,
-         [](CommandContext& c) { Toolbar1_ButtonClick(c, 5); }, EditMode::TransformFrame, false, false, "preview 3",
+         [](CommandContext& c) { click_cad_button(c, 5); }, EditMode::TransformFrame, false, false, "preview 3",
          CanvasCursor::SizeAll, 5},
         {"transform button ends node editing", &ModesWorld::node_editing,
-         [](CommandContext& c) { Toolbar1_ButtonClick(c, 5); }, EditMode::TransformFrame, false, false, "nodes off",
+         [](CommandContext& c) { click_cad_button(c, 5); }, EditMode::TransformFrame, false, false, "nodes off",
          CanvasCursor::SizeAll, 5},
         {"node button keeps node editing", &ModesWorld::node_editing, [](CommandContext& c) { select_cad_tool(c, 2); },
          EditMode::NodeEdit, false, true, "", CanvasCursor::Arrow, 2},
@@ -75,9 +75,9 @@ TEST_F(CommandModes, EachSwitchTidiesWhatThePreviousCommandLeft)
          EditMode::Idle, false, false, "marker 31", CanvasCursor::Default, 1},
         // The one selected line gets its construct loaded, its bar stays hidden.
         {"selection button after the transform", &ModesWorld::transform_open,
-         [](CommandContext& c) { Toolbar1_ButtonClick(c, 1); }, EditMode::Select, true, false, "marker 31",
+         [](CommandContext& c) { click_cad_button(c, 1); }, EditMode::Select, true, false, "marker 31",
          CanvasCursor::Arrow, 1},
-        {"measuring", &ModesWorld::transform_open, [](CommandContext& c) { Toolbar1_ButtonClick(c, 16); },
+        {"measuring", &ModesWorld::transform_open, [](CommandContext& c) { click_cad_button(c, 16); },
          EditMode::MeasureFirst, false, false, "marker 31", CanvasCursor::Cross, 0},
     };
     for (const Case& k : cases) {
@@ -105,19 +105,19 @@ TEST_F(CommandModes, ViewModesReleaseTheCadButtonsAndEndInSelection)
 {
     toolbars.cad.set_pressed(5, true);
     const int lupe = toolbars.view.number_of(QStringLiteral("lupe"));
-    Toolbar4_ButtonClick(c, lupe);
+    click_view_button(c, lupe);
     EXPECT_EQ(editor.edit_mode, EditMode::ZoomWindow);
     EXPECT_EQ(form.canvas_cursor, CanvasCursor::Magnify);
     EXPECT_TRUE(toolbars.view.pressed(lupe));
     EXPECT_FALSE(toolbars.cad.pressed(5));
-    Toolbar4_ButtonClick(c, lupe);
+    click_view_button(c, lupe);
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
     EXPECT_TRUE(toolbars.cad.pressed(1));
     EXPECT_FALSE(toolbars.view.pressed(lupe));
 
     // No drawing: the view toolbar does nothing at all.
     document.document_open = false;
-    Toolbar4_ButtonClick(c, lupe);
+    click_view_button(c, lupe);
     EXPECT_FALSE(toolbars.view.pressed(lupe));
     EXPECT_EQ(editor.edit_mode, EditMode::Select);
 }
@@ -147,7 +147,7 @@ TEST_F(CommandModes, CamPicksDisableTheCommandsAndRefuseDrillHoles)
     select(line);
     enable_object_commands(c, true);
     enable_cam_commands(c, true);
-    Toolbar_CAM_ButtonClick(c, 3);
+    click_cam_button(c, 3);
     EXPECT_EQ(editor.edit_mode, EditMode::LeadArcPick);
     EXPECT_TRUE(editor.lead_arc_is_lead_in);
     EXPECT_TRUE(toolbars.cam.pressed(3));
@@ -184,7 +184,7 @@ TEST_F(CommandModes, StartPointOnAnObjectWithLeadArcsAsksFirst)
 TEST_F(CommandModes, ReferencePointPickShowsTheButtonsOfThePlane)
 {
     recorder.plane = 1;
-    Toolbar_CAM_ButtonClick(c, 7);
+    click_cam_button(c, 7);
     EXPECT_EQ(editor.edit_mode, EditMode::ReferencePoint);
     EXPECT_TRUE(form.frame_shown(InputBar::ReferencePoints));
     EXPECT_TRUE(toolbars.cam.pressed(7));
@@ -240,7 +240,7 @@ TEST_F(CommandModes, EscapeEndsEachCommandByItsMode)
         f.form.show_frame(InputBar::GridCopy, k.mode == EditMode::GridCopyCentre);
         f.editor.edit_mode = k.mode;
         f.left_held = k.left_held;
-        Picture1_KeyUp({f.c, nullptr}, vk::kEscape);
+        canvas_key_up({f.c, nullptr}, vk::kEscape);
         EXPECT_EQ(f.editor.edit_mode, k.mode_after);
         EXPECT_EQ(f.toolbars.cad.pressed(1), k.button1_pressed);
         EXPECT_EQ(f.called(QStringLiteral("focus")), k.focus);
@@ -276,7 +276,7 @@ TEST_F(CommandModes, CommandsOnTheCurrentObjectDoNothingWithoutOne)
     document.diniso_document = true;
     enable_object_commands(c, true);
     ASSERT_TRUE(toolbars.cad.enabled(10));
-    Toolbar1_ButtonClick(c, 10);
+    click_cad_button(c, 10);
     run_menu_command(c, MenuItem::EditClose);
     document.diniso_document = false;
     enter_start_point_mode(c);
@@ -286,7 +286,7 @@ TEST_F(CommandModes, CommandsOnTheCurrentObjectDoNothingWithoutOne)
     EXPECT_NE(editor.edit_mode, EditMode::StartPoint);
 
     select(0);
-    Toolbar1_ButtonClick(c, 10);
+    click_cad_button(c, 10);
     EXPECT_TRUE(called(QStringLiteral("close 0")));
 }
 

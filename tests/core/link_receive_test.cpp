@@ -163,10 +163,10 @@ TEST(LinkDispatch, OperatorMessagesShowOnce)
 TEST(LinkDispatch, CreditDisplayRedrawsAtMostEveryTenthSecond)
 {
     LinkFixture f;
-    f.link.credit_display.shape3_left = 100;
+    f.link.credit_display.rate_bar_left = 100;
     f.receive(msg::data_credit, word_to_bytes(4700));
     EXPECT_EQ(f.link.credit_display.updates, 1);
-    EXPECT_EQ(f.link.credit_display.shape4_width, 0);
+    EXPECT_EQ(f.link.credit_display.fill_bar_width, 0);
     f.now += 0.05;
     f.receive(msg::data_credit, word_to_bytes(4000));
     EXPECT_EQ(f.link.credit_display.updates, 1);
@@ -175,8 +175,8 @@ TEST(LinkDispatch, CreditDisplayRedrawsAtMostEveryTenthSecond)
     f.receive(msg::data_credit, word_to_bytes(0));
     const CreditDisplay& d = f.link.credit_display;
     EXPECT_EQ(d.updates, 2);
-    EXPECT_EQ(d.label31_rate, 8545);
-    EXPECT_EQ(d.shape6_width[1], 1255);
-    EXPECT_EQ(d.shape6_left[1], 100 + 1255);
-    EXPECT_EQ(d.shape4_width, 2510);
+    EXPECT_EQ(d.credit_rate, 8545);
+    EXPECT_EQ(d.rate_half_width[1], 1255);
+    EXPECT_EQ(d.rate_half_left[1], 100 + 1255);
+    EXPECT_EQ(d.fill_bar_width, 2510);
 }

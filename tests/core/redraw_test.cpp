@@ -101,13 +101,13 @@ TEST(Redraw, ReferenceMarksSitAtTheLowestZInSideViews)
     f.cv.view.extent_min_z = -4000;
     f.cv.view.view_plane = 1;
     f.r.redraw_canvas(false);
-    const ReferenceLabel& r1 = f.r.overlay.reflabel1[1];
+    const ReferenceLabel& r1 = f.r.overlay.reference_labels[1];
     EXPECT_TRUE(r1.visible);
     EXPECT_EQ(r1.left, 150 + 20 + 10);
     EXPECT_EQ(r1.top, 100 + 40);
     f.press("referenzpunkte", false);
     f.r.redraw_canvas(false);
-    EXPECT_FALSE(f.r.overlay.reflabel1[1].visible);
+    EXPECT_FALSE(f.r.overlay.reference_labels[1].visible);
 }
 
 TEST(Grid, PitchMajorLinesAndRulers)

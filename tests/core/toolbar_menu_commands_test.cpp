@@ -1,7 +1,12 @@
-// Toolbar and menu commands: the snap buttons' rules, the flyouts of the
-// draw-tool and colour buttons, select all and invert selection with a
+// Toolbar and menu commands: every toolbar button's command in the command
+// table, the snap buttons' rules, the flyouts of the draw-tool and colour
+// buttons, select all and invert selection with a
 // switched-off layer, the radius-compensation entries and the view planes.
 #include "command_layer_fixture.h"
+
+#include <QStringList>
+#include <utility>
+#include <variant>
 
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
@@ -20,6 +25,29 @@ QString pressed_snaps(const ToolbarState& t)
     for (int n = 1; n <= t.count(); ++n)
         s += t.pressed(n) ? QLatin1Char('1') : QLatin1Char('0');
     return s;
+}
+
+// A click runs the button's command from the table the menus use: a button
+// whose command the table lacks, or a new button given none, would do nothing.
+// Only the colour button (its flyout opens by a drag) and the hidden radius
+// compensation button (the menu sets it) have none.
+TEST(ToolbarCommandTable, EveryButtonRunsACommandOfTheTable)
+{
+    const Toolbars t;
+    const std::pair<const char*, const ToolbarState*> bars[] = {
+        {"view", &t.view}, {"snap", &t.snap}, {"cad", &t.cad}, {"cam", &t.cam}, {"file", &t.file}};
+    QStringList without;
+    for (const auto& [name, bar] : bars)
+        for (int n = 1; n <= bar->count(); ++n) {
+            const ToolbarButton& b = bar->button(n);
+            if (b.style == ButtonStyle::Placeholder || b.style == ButtonStyle::Separator)
+                continue;
+            if (std::holds_alternative<std::monostate>(b.command))
+                without << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(n);
+            else
+                EXPECT_TRUE(table_has_command(b.command)) << name << " " << n;
+        }
+    EXPECT_EQ(without, QStringList({QStringLiteral("cad 14"), QStringLiteral("cam 5")}));
 }
 
 TEST_F(ToolbarMenuCommands, SnapButtonsKeepOneChoiceAlwaysPressed)
@@ -41,7 +69,7 @@ TEST_F(ToolbarMenuCommands, SnapButtonsKeepOneChoiceAlwaysPressed)
         ToolbarState& t = toolbars.snap;
         for (int n = 1; n <= t.count(); ++n)
             t.set_pressed(n, k.before[n - 1] == '1');
-        Toolbar_Snap_ButtonClick(c, k.click);
+        click_snap_button(c, k.click);
         EXPECT_EQ(pressed_snaps(t), QString::fromLatin1(k.after));
     }
 }
@@ -66,26 +94,26 @@ TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
 {
     const FlyoutGeometry g = geometry();
     // A plain click on 13: the flyout stays armed and hidden.
-    Toolbar1_MouseDown(c, g, 10, 110);
-    Toolbar1_ButtonClick(c, 13);
-    Toolbar1_MouseUp(c, g, 10, 110);
+    flyout_mouse_down(c, g, 10, 110);
+    click_cad_button(c, 13);
+    flyout_mouse_up(c, g, 10, 110);
     EXPECT_EQ(form.toolbar_mode, 1);
     EXPECT_EQ(editor.edit_mode, EditMode::CircleCentre);
     // A drag to the fifth flyout button ("Linie") and release there.
-    Toolbar1_MouseDown(c, g, 10, 110);
-    Toolbar1_MouseMove(c, g, 120, 110, true);
+    flyout_mouse_down(c, g, 10, 110);
+    flyout_mouse_move(c, g, 120, 110, true);
     EXPECT_TRUE(toolbars.draw_tools.shown());
     EXPECT_TRUE(toolbars.draw_tools.pressed(5));
-    Toolbar1_MouseUp(c, g, 120, 110);
+    flyout_mouse_up(c, g, 120, 110);
     EXPECT_FALSE(toolbars.draw_tools.shown());
     EXPECT_EQ(toolbars.cad.image(13), kDrawToolImageBase + 5);
     EXPECT_TRUE(toolbars.cad.pressed(13));
     EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
     EXPECT_EQ(form.toolbar_mode, 0);
     // Released outside the band: the tool button 13 showed starts again.
-    Toolbar1_MouseDown(c, g, 10, 110);
-    Toolbar1_MouseMove(c, g, 120, 300, true);
-    Toolbar1_MouseUp(c, g, 120, 300);
+    flyout_mouse_down(c, g, 10, 110);
+    flyout_mouse_move(c, g, 120, 300, true);
+    flyout_mouse_up(c, g, 120, 300);
     EXPECT_EQ(toolbars.cad.image(13), kDrawToolImageBase + 5);
     EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
 }
@@ -93,21 +121,21 @@ TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
 TEST_F(ToolbarMenuCommands, ColourFlyoutChoosesTheToolOfNewObjects)
 {
     const FlyoutGeometry g = geometry();
-    Toolbar1_ButtonClick(c, 14); // leaves 14 pressed
+    click_cad_button(c, 14); // leaves 14 pressed
     EXPECT_TRUE(toolbars.cad.pressed(14));
-    Toolbar1_MouseDown(c, g, 10, 130);
-    Toolbar1_MouseMove(c, g, 95, 130, true);
+    flyout_mouse_down(c, g, 10, 130);
+    flyout_mouse_move(c, g, 95, 130, true);
     EXPECT_TRUE(toolbars.colour_flyout.shown);
     EXPECT_EQ(toolbars.colour_flyout.mask_color[3], kFlyoutMark);
     EXPECT_EQ(toolbars.colour_flyout.back_color[3], layers.tool_colors[3]);
-    Toolbar1_MouseUp(c, g, 95, 130);
+    flyout_mouse_up(c, g, 95, 130);
     EXPECT_FALSE(toolbars.colour_flyout.shown);
     EXPECT_EQ(layers.draw_tool, 4);
     EXPECT_EQ(toolbars.cad.image(14), kColorToolImageBase + 4);
     // Left of the first colour button: no choice, the buttons hidden.
-    Toolbar1_MouseDown(c, g, 10, 130);
-    Toolbar1_MouseMove(c, g, 20, 130, true);
-    Toolbar1_MouseUp(c, g, 20, 130);
+    flyout_mouse_down(c, g, 10, 130);
+    flyout_mouse_move(c, g, 20, 130, true);
+    flyout_mouse_up(c, g, 20, 130);
     EXPECT_EQ(layers.draw_tool, 4);
     EXPECT_FALSE(toolbars.colour_flyout.shown);
 }
@@ -174,13 +202,13 @@ TEST_F(ToolbarMenuCommands, ViewPlanesOfferEditingInTheXyViewOnly)
     const int& plane = recorder.plane;
     enable_object_commands(c, true);
     enable_cam_commands(c, true);
-    Toolbar4_ButtonClick(c, toolbars.view.number_of(QStringLiteral("yz")));
+    click_view_button(c, toolbars.view.number_of(QStringLiteral("yz")));
     EXPECT_EQ(plane, 2);
     EXPECT_TRUE(form.menus.checked(MenuItem::ViewPlaneYZ));
     EXPECT_FALSE(form.menus.checked(MenuItem::ViewPlaneXY));
     EXPECT_FALSE(toolbars.cad.enabled(1));
     EXPECT_FALSE(toolbars.cam.enabled(1));
-    Toolbar4_ButtonClick(c, toolbars.view.number_of(QStringLiteral("xy")));
+    click_view_button(c, toolbars.view.number_of(QStringLiteral("xy")));
     EXPECT_EQ(plane, 0);
     EXPECT_TRUE(toolbars.cad.enabled(1));
     EXPECT_TRUE(toolbars.cam.enabled(1));

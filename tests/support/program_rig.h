@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/controller_link.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "platform/user_port.h"
 #include "program/program.h"
 #include "state/document_state.h"
@@ -32,9 +32,9 @@ struct FixedFiles : FilePort {
     }
 };
 
-inline Form1Settings program_settings(const QTemporaryDir& dir, UserPort& user, FilePort* files)
+inline MainWindowSettings program_settings(const QTemporaryDir& dir, UserPort& user, FilePort* files)
 {
-    Form1Settings s;
+    MainWindowSettings s;
     s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
     s.user = &user;
     s.files = files;
@@ -48,7 +48,7 @@ struct ProgramTest : ::testing::Test {
     QTemporaryDir dir;
     ScriptedUserPort user;
     FixedFiles files;
-    Form1Settings settings() { return program_settings(dir, user, &files); }
+    MainWindowSettings settings() { return program_settings(dir, user, &files); }
 };
 
 // The left mouse button on a widget, at a pixel of it.

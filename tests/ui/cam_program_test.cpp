@@ -13,7 +13,7 @@
 #include "canvas/widget/canvas_widget.h"
 #include "document/drawing_samples.h"
 #include "editor/menu_commands.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "params/param_model.h"
 #include "tests/support/default_params.h"
@@ -55,7 +55,7 @@ TEST_F(CamProgram, EmptyToolTextsZeroPointAndDirection)
     ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
     files.open_path = dir.filePath(QStringLiteral("zeichnung.fdt"));
     files.save_path = dir.filePath(QStringLiteral("gespeichert.fdt"));
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     w.resize(1100, 800);
     QCoreApplication::processEvents();
     const double diameter = program.machine.tool_table[0].diameter;
@@ -69,14 +69,14 @@ TEST_F(CamProgram, EmptyToolTextsZeroPointAndDirection)
     for (QString& t : texts.tool_texts[0])
         t.clear();
     write_drawing(files.open_path, texts);
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     ASSERT_EQ(w.windowTitle(), files.open_path);
     EXPECT_EQ(program.params.param_texts.tool_texts[0][8], diameter_text);
     EXPECT_EQ(program.machine.tool_table[0].diameter, diameter);
-    w.mnuSpeichernAls_Click();
-    w.mnuNeu_Click();
+    w.save_drawing_as();
+    w.new_drawing();
     files.open_path = files.save_path;
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     ASSERT_EQ(w.windowTitle(), files.save_path);
     EXPECT_EQ(program.machine.tool_table[0].diameter, diameter);
 
@@ -131,11 +131,11 @@ TEST_F(CamProgram, UndoKeepsAPickWholeNewEndsIt)
 {
     ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
     files.open_path = dir.filePath(QStringLiteral("zeichnung.fdt"));
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     w.resize(1100, 800);
     QCoreApplication::processEvents();
     write_drawing(files.open_path, program.params.param_texts);
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     ASSERT_EQ(w.windowTitle(), files.open_path);
     w.menu(MenuItem::EditSelectAll)->trigger();
     program.toolbars.snap.set_pressed(QStringLiteral("kein"), true); // points as clicked
@@ -195,7 +195,7 @@ TEST_F(CamProgram, UndoKeepsAPickWholeNewEndsIt)
 
     // New ends the pick with the drawing: the view buttons it disabled work
     // again and its label and button row go.
-    w.mnuNeu_Click();
+    w.new_drawing();
     EXPECT_NE(program.editor.edit_mode, EditMode::ReferencePoint);
     for (const char* key : {"xy", "xz", "yz", "referenzpunkte", "lupe", "vollbild"})
         EXPECT_TRUE(program.toolbars.view.enabled(QString::fromLatin1(key))) << key;

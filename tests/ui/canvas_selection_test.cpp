@@ -17,9 +17,9 @@
 #include "canvas/tools/virtual_keys.h"
 #include "canvas/widget/canvas_widget.h"
 #include "editor/command_modes.h"
-#include "mainwindow/form1.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/main_window.h"
 #include "platform/widgets/ext_list_view.h"
 #include "platform/widgets/input_state.h"
 #include "sidelists/object_list.h"
@@ -37,7 +37,7 @@ void send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::
 }
 
 struct CanvasSelection : test::ProgramTest {
-    std::unique_ptr<Form1> w;
+    std::unique_ptr<MainWindow> w;
     QWidget* canvas = nullptr;
     int32_t a = -1, b = -1, line = -1, polyline = -1;
 
@@ -46,14 +46,14 @@ struct CanvasSelection : test::ProgramTest {
     // from (100, 100) to (250, 100) and a polyline below them.
     void SetUp() override
     {
-        const Form1Settings s = settings();
+        const MainWindowSettings s = settings();
         ASSERT_TRUE(test::write_builtin_default_params(s.default_params_path));
-        w = std::make_unique<Form1>(program, s);
+        w = std::make_unique<MainWindow>(program, s);
         w->resize(1100, 800);
         w->show();
         QCoreApplication::processEvents();
         program.link.tool_position[0] = program.link.tool_position[1] = -1e12;
-        w->mnuNeu_Click();
+        w->new_drawing();
         canvas = w->canvas_area;
         CanvasView& cv = view();
         cv.view.view_scale = 1000.0;

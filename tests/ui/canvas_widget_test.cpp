@@ -31,7 +31,8 @@ TEST(CanvasWidget, BlitsTheSurfaceFollowsItsSizeAndScrollBars)
     EXPECT_EQ(shown.pixel(250, 5), f.surface.image().pixel(250, 5));
     EXPECT_TRUE(picture.reference_label(0)->isVisible());
     EXPECT_EQ(picture.reference_label(0)->text(), QStringLiteral("NP"));
-    EXPECT_EQ(picture.reference_label(0)->pos(), QPoint(f.r.overlay.reflabel1[0].left, f.r.overlay.reflabel1[0].top));
+    EXPECT_EQ(picture.reference_label(0)->pos(),
+              QPoint(f.r.overlay.reference_labels[0].left, f.r.overlay.reference_labels[0].top));
 
     const int32_t before = f.cv.view.view_min_x;
     h.setValue(h.value() + 10); // the user moves the bar

@@ -12,7 +12,7 @@
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "editor/menu_commands.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 #include "tests/support/program_rig.h"
 
@@ -25,7 +25,7 @@ struct CommandStateTest : ::testing::Test {
     QTemporaryDir dir;
     test::FixedFiles files; // every dialog cancelled
     ScriptedUserPort user;
-    Form1Settings settings() { return test::program_settings(dir, user, &files); }
+    MainWindowSettings settings() { return test::program_settings(dir, user, &files); }
 };
 
 int32_t add(Program& program, std::vector<PathVector> points, uint8_t kind, uint8_t comp)
@@ -131,7 +131,7 @@ const Row ROWS[] = {
     mark(MenuItem::EditCompensationOutside, "1010-"),
 };
 
-bool shown_state(Form1& w, const Row& row)
+bool shown_state(MainWindow& w, const Row& row)
 {
     switch (row.what) {
     case Shown::CadButton:
@@ -171,7 +171,7 @@ TEST_F(CommandStateTest, EnableAndCheckStateBySelection)
 {
     for (int s = 0; s < SCENARIOS; ++s) {
         SCOPED_TRACE(SCENARIO_NAMES[s]);
-        Form1 w(program, settings());
+        MainWindow w(program, settings());
         if (s == DINISO) {
             // A DIN/ISO program as Open and its reader leave it: the CAD
             // toolbar enabled before reading, then locked.
@@ -182,7 +182,7 @@ TEST_F(CommandStateTest, EnableAndCheckStateBySelection)
             lock_cad_toolbar(w.commands());
             lock_cam_toolbar(w.commands());
         } else {
-            w.mnuNeu_Click();
+            w.new_drawing();
             two_objects(program);
             if (s == ONE_LINE)
                 select(program, 0);
@@ -209,8 +209,8 @@ TEST_F(CommandStateTest, EnableAndCheckStateBySelection)
 
 TEST_F(CommandStateTest, ToolbarClicksRunTheirCommandsThroughTheWidgets)
 {
-    Form1 w(program, settings());
-    w.mnuNeu_Click();
+    MainWindow w(program, settings());
+    w.new_drawing();
     two_objects(program);
     select(program, 0);
     update_edit_commands(w.commands());
@@ -250,7 +250,7 @@ TEST_F(CommandStateTest, EveryMenuEntryIsWiredWithItsShortcut)
             continue;
         EXPECT_TRUE(menu_has_command(e.item)) << e.old_id;
     }
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     EXPECT_EQ(w.menu(MenuItem::EditStartPoint)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     EXPECT_TRUE(w.menu(MenuItem::FileSave)->shortcut().isEmpty());
 }

@@ -28,8 +28,8 @@ void mirrored_circle(EditorState& e)
 
 TEST_F(ProgramTest, AMirroredCircleShowsItsStoredAnglesWithoutASecondCommit)
 {
-    Form1 w(program, settings());
-    w.mnuNeu_Click();
+    MainWindow w(program, settings());
+    w.new_drawing();
     const QImage blank = w.canvas_renderer().surface.image().copy();
 
     // A new circle: its bar stays hidden.

@@ -13,7 +13,7 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "mainwindow/dxf_scale_dialog.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "program/program.h"
 #include "state/program_state.h"
 #include "tests/support/default_params.h"
@@ -57,12 +57,12 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("korvida.ini"));
     ChosenFiles files;
-    Form1Settings settings;
+    MainWindowSettings settings;
     settings.options_read_path = settings.options_write_path = ini;
     settings.files = &files;
     settings.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
     ASSERT_TRUE(test::write_builtin_default_params(settings.default_params_path));
-    Form1 w(program, settings);
+    MainWindow w(program, settings);
 
     struct Case {
         const char* name;
@@ -80,7 +80,7 @@ TEST(ExchangeFormats, OpenReadsPlotAndDrillFilesAndExportWritesDxf)
         files.next_open = dir.filePath(QString::fromLatin1(c.name));
         files.open_filter = c.filter;
         write_file(files.next_open, c.text);
-        w.mnuOeffnen_Click();
+        w.open_drawing();
         EXPECT_EQ(program.drawing.object_count(), c.objects) << c.name;
         EXPECT_EQ(program.drawing.object_at(0).tool, c.tool) << c.name;
         EXPECT_EQ(w.windowTitle(), files.next_open);
@@ -116,9 +116,9 @@ TEST(ExchangeFormats, OpenShowsAFarDrawingAndReadsAProgramsMillimetres)
     QTemporaryDir dir;
     ScriptedUserPort user;
     ChosenFiles files;
-    Form1Settings settings = test::program_settings(dir, user, &files); // no options file
+    MainWindowSettings settings = test::program_settings(dir, user, &files); // no options file
     ASSERT_TRUE(test::write_builtin_default_params(settings.default_params_path));
-    Form1 w(program, settings);
+    MainWindow w(program, settings);
     w.resize(1000, 700);
     w.show();
 
@@ -135,7 +135,7 @@ TEST(ExchangeFormats, OpenShowsAFarDrawingAndReadsAProgramsMillimetres)
             dxf->OKButton->click();
     });
     confirm.start();
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     confirm.stop();
     ASSERT_EQ(program.drawing.object_count(), 1);
     ViewState& v = program.view.view;
@@ -153,7 +153,7 @@ TEST(ExchangeFormats, OpenShowsAFarDrawingAndReadsAProgramsMillimetres)
     files.next_open = dir.filePath(QStringLiteral("platte.nc"));
     files.open_filter = kFilterDiniso;
     write_file(files.next_open, "%\nG21 G90\nG0 X0 Y0\nG1 X140 Y0 F300\nG1 X140 Y20\nM30\n");
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     ASSERT_TRUE(program.document.diniso_document);
     EXPECT_EQ(drawing_extents(program.drawing).max_x, 140 * kMm); // 3 556 mm if read in inch
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();

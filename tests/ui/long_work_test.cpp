@@ -12,7 +12,7 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "mainwindow/dxf_scale_dialog.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "state/program_state.h"
 #include "tests/support/default_params.h"
 #include "tests/support/program_rig.h"
@@ -58,7 +58,7 @@ struct Seen {
 // the event loop, answers the DXF unit dialog with "OK", notes the progress
 // bar, and once it shows, chooses "Neu" and "Tools-Leiste" as second
 // commands.
-Seen run_watched(Form1& w, MenuItem item)
+Seen run_watched(MainWindow& w, MenuItem item)
 {
     Seen seen;
     PaintCounter counter;
@@ -100,9 +100,9 @@ TEST(LongWork, ReadersAndTheDrawingFileShowProgressAndRefuseASecondCommand)
     QTemporaryDir dir;
     ScriptedUserPort user;
     ChosenFiles files;
-    Form1Settings settings = test::program_settings(dir, user, &files);
+    MainWindowSettings settings = test::program_settings(dir, user, &files);
     ASSERT_TRUE(test::write_builtin_default_params(settings.default_params_path));
-    Form1 w(*program, settings);
+    MainWindow w(*program, settings);
     w.show();
 
     struct Case {

@@ -24,7 +24,7 @@
 #include "machine/fraes_manual.h"
 #include "machine/fraes_window.h"
 #include "machine/io_panel.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/milling_button.h"
 #include "params/ramp.h"
 #include "sim_controller.h"
@@ -42,7 +42,7 @@ struct ManualControlsInTheProgram : ::testing::Test {
     QTemporaryDir dir;
     ScriptedUserPort user;
     SimController sim;
-    std::unique_ptr<Form1> main;
+    std::unique_ptr<MainWindow> main;
     Fraes* w = nullptr;
 
     void SetUp() override
@@ -51,12 +51,12 @@ struct ManualControlsInTheProgram : ::testing::Test {
         ASSERT_TRUE(sim.open(&error)) << error.toStdString();
         ASSERT_TRUE(save_ramp_file(dir.filePath(QStringLiteral("default.rmp")), design_ramp(), error));
         qputenv("KORVIDA_COM_PORT", sim.slave_path().toLocal8Bit());
-        Form1Settings s;
+        MainWindowSettings s;
         s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
         s.user = &user;
         s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
         ASSERT_TRUE(test::write_builtin_default_params(s.default_params_path));
-        main = std::make_unique<Form1>(program, s);
+        main = std::make_unique<MainWindow>(program, s);
         install_milling_button(*main);
         main->show();
         program.program.app_path = dir.path();

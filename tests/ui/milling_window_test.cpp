@@ -26,7 +26,7 @@
 #include "controller/motion_planner.h"
 #include "machine/fraes_window.h"
 #include "machine/job_options_page.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/milling_button.h"
 #include "model/drawing.h"
 #include "params/machine_state.h"
@@ -70,7 +70,7 @@ struct MillingWindowInTheProgram : ::testing::Test {
     ScriptedUserPort user;
     BoxAnswerer boxes;
     std::unique_ptr<SimController> sim;
-    std::unique_ptr<Form1> main;
+    std::unique_ptr<MainWindow> main;
 
     void start(SimOptions o = {}, bool with_ramp = true)
     {
@@ -82,17 +82,17 @@ struct MillingWindowInTheProgram : ::testing::Test {
             sim->expect_ramp(reloads_of(design_ramp()));
         }
         qputenv("KORVIDA_COM_PORT", sim->slave_path().toLocal8Bit());
-        Form1Settings s;
+        MainWindowSettings s;
         s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
         s.user = &user;
         s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
         ASSERT_TRUE(test::write_builtin_default_params(s.default_params_path));
-        main = std::make_unique<Form1>(program, s);
+        main = std::make_unique<MainWindow>(program, s);
         install_milling_button(*main);
         main->resize(1000, 700);
         main->show();
         program.program.app_path = dir.path(); // the default ramp file lies here
-        main->mnuNeu_Click();
+        main->new_drawing();
     }
     QString ramp_path() const { return dir.filePath(QStringLiteral("default.rmp")); }
 
@@ -529,7 +529,7 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
     EXPECT_TRUE(w->start_button->isEnabled());
     EXPECT_EQ(w->total_time->text(), estimate); // an aborted job keeps the last total
 
-    main->mnuNeu_Click();
+    main->new_drawing();
     EXPECT_EQ(w->total_time->text(), QStringLiteral("Gesamtzeit:   --- : ---- : ---"));
 }
 

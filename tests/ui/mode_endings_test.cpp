@@ -20,7 +20,7 @@
 #include "document/drawing_samples.h"
 #include "editor/command_modes.h"
 #include "editor/menu_commands.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "tests/support/default_params.h"
 #include "tests/support/program_rig.h"
@@ -47,11 +47,11 @@ struct ModeEndings : test::ProgramTest {
     }
     // The main window, with the square as the file Open reads; null where
     // the files could not be written.
-    std::unique_ptr<Form1> square_window()
+    std::unique_ptr<MainWindow> square_window()
     {
         if (!test::write_builtin_default_params(settings().default_params_path))
             return nullptr;
-        auto w = std::make_unique<Form1>(program, settings());
+        auto w = std::make_unique<MainWindow>(program, settings());
         w->resize(1100, 800);
         QCoreApplication::processEvents();
         files.open_path = dir.filePath(QStringLiteral("quadrat.fdt"));
@@ -78,13 +78,13 @@ struct ModeEndings : test::ProgramTest {
     }
 };
 
-void escape(Form1& w)
+void escape(MainWindow& w)
 {
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(w.canvas_area, &esc);
 }
 
-void right_click(Form1& w, QPoint at)
+void right_click(MainWindow& w, QPoint at)
 {
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent e(type, QPointF(at), w.canvas_area->mapToGlobal(QPointF(at)), Qt::RightButton,
@@ -93,14 +93,14 @@ void right_click(Form1& w, QPoint at)
     }
 }
 
-void view_button(Form1& w, Program& program, const char* key)
+void view_button(MainWindow& w, Program& program, const char* key)
 {
     w.view_toolbar->action(program.toolbars.view.number_of(QString::fromLatin1(key)))->trigger();
 }
 
 struct ModeRow {
     const char* name;
-    std::function<void(Form1&, Program&)> enter;
+    std::function<void(MainWindow&, Program&)> enter;
     EditMode mode;
     bool holds_commands; // the object and CAM commands off until the mode ends
     // How it ends: the right button ends the transform frame and most picks
@@ -111,25 +111,26 @@ struct ModeRow {
 };
 
 const ModeRow kModes[] = {
-    {"transform frame", [](Form1& w, Program&) { w.cad_toolbar->action(5)->trigger(); }, EditMode::TransformFrame, true,
-     true, true},
+    {"transform frame", [](MainWindow& w, Program&) { w.cad_toolbar->action(5)->trigger(); }, EditMode::TransformFrame,
+     true, true, true},
     {"relative point",
-     [](Form1& w, Program&) {
+     [](MainWindow& w, Program&) {
          w.cad_toolbar->action(5)->trigger();
          enter_relative_point_mode(w.commands());
      },
      EditMode::RelativePoint, true, false, true},
-    {"reference point", [](Form1& w, Program&) { w.cam_toolbar->action(7)->trigger(); }, EditMode::ReferencePoint, true,
+    {"reference point", [](MainWindow& w, Program&) { w.cam_toolbar->action(7)->trigger(); }, EditMode::ReferencePoint,
+     true, true, true},
+    {"start point", [](MainWindow& w, Program&) { w.cam_toolbar->action(1)->trigger(); }, EditMode::StartPoint, true,
      true, true},
-    {"start point", [](Form1& w, Program&) { w.cam_toolbar->action(1)->trigger(); }, EditMode::StartPoint, true, true,
-     true},
-    {"lead-in arc", [](Form1& w, Program&) { w.cam_toolbar->action(3)->trigger(); }, EditMode::LeadArcPick, true, false,
-     true},
-    {"node editing", [](Form1& w, Program&) { w.cad_toolbar->action(2)->trigger(); }, EditMode::NodeEdit, false, false,
-     false},
-    {"measuring", [](Form1& w, Program&) { w.cad_toolbar->action(16)->trigger(); }, EditMode::MeasureFirst, false,
+    {"lead-in arc", [](MainWindow& w, Program&) { w.cam_toolbar->action(3)->trigger(); }, EditMode::LeadArcPick, true,
+     false, true},
+    {"node editing", [](MainWindow& w, Program&) { w.cad_toolbar->action(2)->trigger(); }, EditMode::NodeEdit, false,
      false, false},
-    {"zoom window", [](Form1& w, Program& p) { view_button(w, p, "lupe"); }, EditMode::ZoomWindow, false, false, false},
+    {"measuring", [](MainWindow& w, Program&) { w.cad_toolbar->action(16)->trigger(); }, EditMode::MeasureFirst, false,
+     false, false},
+    {"zoom window", [](MainWindow& w, Program& p) { view_button(w, p, "lupe"); }, EditMode::ZoomWindow, false, false,
+     false},
 };
 
 } // namespace
@@ -140,14 +141,14 @@ const ModeRow kModes[] = {
 // leaves nothing stuck either. New and Open end every mode whole.
 TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
 {
-    const std::unique_ptr<Form1> window = square_window();
+    const std::unique_ptr<MainWindow> window = square_window();
     ASSERT_TRUE(window);
-    Form1& w = *window;
+    MainWindow& w = *window;
     const QPoint empty_spot(900, 150);
 
     // The square open and selected, with an undo and a redo step at hand.
     const auto start = [&] {
-        w.mnuOeffnen_Click();
+        w.open_drawing();
         w.menu(MenuItem::EditSelectAll)->trigger();
         w.menu(MenuItem::EditDelete)->trigger();
         w.menu(MenuItem::EditUndo)->trigger();
@@ -206,9 +207,9 @@ TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
             row.enter(w, program);
             ASSERT_EQ(program.editor.edit_mode, row.mode);
             if (open)
-                w.mnuOeffnen_Click();
+                w.open_drawing();
             else
-                w.mnuNeu_Click();
+                w.new_drawing();
             EXPECT_NE(program.editor.edit_mode, row.mode) << open;
             expect_nothing_left(open ? "after Open" : "after New");
             EXPECT_NE(program.command_state.canvas_cursor, CanvasCursor::SizeAll) << open;
@@ -225,10 +226,10 @@ TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
 // not the one around the objects the undo took away.
 TEST_F(ModeEndings, UndoInTheTransformFrameFramesTheRestoredSelection)
 {
-    const std::unique_ptr<Form1> window = square_window();
+    const std::unique_ptr<MainWindow> window = square_window();
     ASSERT_TRUE(window);
-    Form1& w = *window;
-    w.mnuOeffnen_Click();
+    MainWindow& w = *window;
+    w.open_drawing();
     w.menu(MenuItem::EditSelectAll)->trigger();
     // A copy pasted at the canvas' corner becomes the selection.
     w.commands().edits().copy_selection();
@@ -256,10 +257,10 @@ TEST_F(ModeEndings, UndoInTheTransformFrameFramesTheRestoredSelection)
 // selected switches "Einfügen" on.
 TEST_F(ModeEndings, PasteFromTheMenuTakesTheLastCanvasPointNotTheMenuEntry)
 {
-    const std::unique_ptr<Form1> window = square_window();
+    const std::unique_ptr<MainWindow> window = square_window();
     ASSERT_TRUE(window);
-    Form1& w = *window;
-    w.mnuOeffnen_Click();
+    MainWindow& w = *window;
+    w.open_drawing();
     w.menu(MenuItem::EditSelectAll)->trigger();
     w.menu(MenuItem::EditCopy)->trigger();
     ASSERT_TRUE(w.menu(MenuItem::EditPaste)->isEnabled());
@@ -295,10 +296,10 @@ TEST_F(ModeEndings, PasteFromTheMenuTakesTheLastCanvasPointNotTheMenuEntry)
 // move back.
 TEST_F(ModeEndings, UndoInNodeEditingTheNextDragStartsFromTheRestoredNode)
 {
-    const std::unique_ptr<Form1> window = square_window();
+    const std::unique_ptr<MainWindow> window = square_window();
     ASSERT_TRUE(window);
-    Form1& w = *window;
-    w.mnuOeffnen_Click();
+    MainWindow& w = *window;
+    w.open_drawing();
     program.toolbars.snap.set_pressed(QStringLiteral("kein"), true); // points as dragged
     w.menu(MenuItem::EditSelectAll)->trigger();
     program.drawing.current_object = 0;
@@ -336,7 +337,7 @@ TEST_F(ModeEndings, UndoInNodeEditingTheNextDragStartsFromTheRestoredNode)
 TEST_F(ModeEndings, NewAndOpenCloseTheShapeBarOfTheDrawingBefore)
 {
     ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     w.resize(1100, 800);
     w.show();
     QCoreApplication::processEvents();
@@ -350,7 +351,7 @@ TEST_F(ModeEndings, NewAndOpenCloseTheShapeBarOfTheDrawingBefore)
     }
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open ? "Open" : "New");
-        w.mnuOeffnen_Click();
+        w.open_drawing();
         // A click on the line's middle opens its bar.
         const DrawObject& o = program.drawing.object_at(0);
         const IntPoint at = w.canvas_renderer().cv.view.model_to_screen({o.first_vector.x + 5 * kMm, o.first_vector.y});
@@ -364,9 +365,9 @@ TEST_F(ModeEndings, NewAndOpenCloseTheShapeBarOfTheDrawingBefore)
         ASSERT_TRUE(program.editor.property_bar_open);
 
         if (open)
-            w.mnuOeffnen_Click();
+            w.open_drawing();
         else
-            w.mnuNeu_Click();
+            w.new_drawing();
         for (const InputBar bar : {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill})
             EXPECT_FALSE(program.command_state.frame_shown(bar)) << static_cast<int>(bar);
         EXPECT_FALSE(program.editor.property_bar_open);

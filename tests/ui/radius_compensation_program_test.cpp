@@ -18,7 +18,7 @@
 #include "controller/controller_link.h"
 #include "document/drawing_samples.h"
 #include "edit/radius_compensation.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "params/param_texts.h"
 #include "params/windows/frm_param.h"
@@ -96,12 +96,12 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
     files.open_path = dir.filePath(QStringLiteral("zeichnung.fdt"));
     files.save_path = dir.filePath(QStringLiteral("kompensiert.fdt"));
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     write_drawing(files.open_path);
     w.resize(1100, 800);
     QCoreApplication::processEvents();
     program.link.tool_position[0] = program.link.tool_position[1] = -1e12; // the tool marker out of view
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     ASSERT_EQ(w.windowTitle(), files.open_path);
     const double d = program.machine.tool_table[0].diameter / 2.0;
     ASSERT_GT(d, 4.0) << "tool 1 needs a cutter that does not fit the small square";
@@ -153,11 +153,11 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     // Save and Open: the compensated paths come back as they were saved.
     const auto saved_square = program_paths(program, 0);
     const auto saved_line = program_paths(program, 1);
-    w.mnuSpeichernAls_Click();
+    w.save_drawing_as();
     ASSERT_EQ(program.document.document_name, files.save_path);
-    w.mnuNeu_Click();
+    w.new_drawing();
     files.open_path = files.save_path;
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     ASSERT_EQ(w.windowTitle(), files.save_path);
     EXPECT_TRUE(user.messages.size() == 1u) << user.messages.back().text.toStdString();
     EXPECT_EQ(program_object(program, 0).radius_comp, COMP_INSIDE);

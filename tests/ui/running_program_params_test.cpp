@@ -17,7 +17,7 @@
 
 #include "controller/controller_link.h"
 #include "controller/fraes_state.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "params/default_params.h"
 #include "params/machine_state.h"
 #include "params/param_block.h"
@@ -41,7 +41,7 @@ struct ParamsInTheProgram : ::testing::Test {
     QTemporaryDir dir;
     ScriptedUserPort user;
 
-    Form1Settings settings() { return test::program_settings(dir, user, nullptr); }
+    MainWindowSettings settings() { return test::program_settings(dir, user, nullptr); }
     QString par_path() const { return dir.filePath(QStringLiteral("fraes_default.par")); }
 
     int said(const QString& text) const
@@ -92,7 +92,7 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     const QString missing = QStringLiteral("Keine Default Datei vorhanden!");
     QByteArray saved;
     {
-        Form1 w(program, settings());
+        MainWindow w(program, settings());
         EXPECT_EQ(said(missing), 1);
         EXPECT_EQ(program.machine.tool_table[0].name, QStringLiteral("Werkzeug 1"));
         EXPECT_DOUBLE_EQ(program.machine.steps_per_unit[0], 1600.0 / 120000.0);
@@ -123,7 +123,7 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     // The next start: a program of its own, nothing of the previous run.
     const auto next_start = std::make_unique<Program>();
     user.messages.clear();
-    Form1 w(*next_start, settings());
+    MainWindow w(*next_start, settings());
     EXPECT_EQ(said(missing), 0);
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
     const MachineState& m = next_start->machine;
@@ -148,7 +148,7 @@ TEST_F(ParamsInTheProgram, BuiltInDefaultFileIsWhatAFirstStartSaves)
 {
     QByteArray saved;
     {
-        Form1 w(program, settings());
+        MainWindow w(program, settings());
         w.menu(MenuItem::SettingsParameters)->trigger();
         w.frmParam->save_default_button->click(); // "Save as Default"
         saved = file_bytes(par_path());
@@ -177,7 +177,7 @@ TEST_F(ParamsInTheProgram, ToolsKeepTheirStartColours)
         if (with_file)
             ASSERT_TRUE(write_builtin_default_params(par_path()));
         Program fresh;
-        Form1 w(fresh, settings());
+        MainWindow w(fresh, settings());
         w.menu(MenuItem::FileNew)->trigger();
         EXPECT_EQ(fresh.tool_layers.tool_colors, start.tool_colors);
         for (size_t i = 0; i < 10; ++i)
@@ -197,7 +197,7 @@ TEST_F(ParamsInTheProgram, ToolsKeepTheirStartColours)
 
 TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
 {
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     user.messages.clear();
     w.menu(MenuItem::SettingsParameters)->trigger();
     FrmParam& p = *w.frmParam;
@@ -226,7 +226,7 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
 
 TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
 {
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     w.menu(MenuItem::SettingsParameters)->trigger();
     FrmParam& p = *w.frmParam;
     activate(&p);
@@ -280,7 +280,7 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
 
 TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
 {
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     user.messages.clear();
 
     // A macro line on the page is compiled by "OK"; a line that does not

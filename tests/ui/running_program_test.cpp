@@ -16,7 +16,7 @@
 #include "document/drawing_samples.h"
 #include "document/undo.h"
 #include "editor/command_modes.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "params/windows/frm_makro.h"
 #include "params/windows/frm_param.h"
 #include "params/windows/frm_rampe.h"
@@ -61,7 +61,7 @@ int tool_pixels(const QImage& image)
 
 TEST_F(RunningProgram, WithoutDefaultFileStartUpSaysSoOnceAndGoesOn)
 {
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     int said = 0;
     for (const auto& m : user.messages)
         said += m.text == QStringLiteral("Keine Default Datei vorhanden!");
@@ -83,7 +83,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     files.open_path = dir.filePath(QStringLiteral("muster.fdt"));
     ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user));
 
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
     w.resize(1100, 800);
     QCoreApplication::processEvents();
@@ -93,7 +93,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     program.link.tool_position[0] = program.link.tool_position[1] = -1e12;
     // New: the grid and the machine area on the canvas' grey.
     program.toolbars.view.set_pressed(QStringLiteral("maschinenbereich"), true);
-    w.mnuNeu_Click();
+    w.new_drawing();
     const QImage fresh = shown(w.canvas_area);
     EXPECT_GT(pixels_of(fresh, win_rgb(187, 187, 187)), fresh.width() * fresh.height() / 2);
     EXPECT_GT(pixels_of(fresh, win_rgb(120, 120, 120)), 100) << "the grid's axes";
@@ -105,7 +105,7 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     EXPECT_DOUBLE_EQ(m.ref_y(0), round_half_even(m.machine_area[1][1] / m.steps_per_unit[1]));
 
     // Open: the drawing's objects in their tools' colours, fitted into view.
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     ASSERT_EQ(w.windowTitle(), files.open_path);
     const QImage opened = shown(w.canvas_area);
     EXPECT_GT(tool_pixels(opened), 50);
@@ -158,11 +158,11 @@ TEST_F(RunningProgram, NodeEditingMarksTheCurrentObjectsNodesOnTheCanvas)
     files.open_path = dir.filePath(QStringLiteral("knoten.fdt"));
     ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user));
 
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     w.resize(1100, 800);
     QCoreApplication::processEvents();
     program.link.tool_position[0] = program.link.tool_position[1] = -1e12;
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     CommandContext& c = w.commands();
     for (int32_t p = 0; p <= c.model.last_object_index; ++p)
         if (c.model.object_at(p).kind == KIND_POLYLINE)

@@ -18,10 +18,10 @@
 #include "controller/controller_link.h"
 #include "document/drawing_samples.h"
 #include "document/undo.h"
-#include "mainwindow/form1.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "platform/user_port.h"
 #include "platform/widgets/ext_list_view.h"
@@ -57,23 +57,23 @@ struct SideWindowsOfTheProgram : ::testing::Test {
     QTemporaryDir dir;
     ScriptedUserPort user;
     test::FixedFiles files;
-    std::unique_ptr<Form1> w;
+    std::unique_ptr<MainWindow> w;
 
     // The program started on a drawing file of `lines` lines (tools 1..10 in
     // turn) and the sample's commands, with one saved selection.
     void start(int lines)
     {
-        const Form1Settings s = test::program_settings(dir, user, &files);
+        const MainWindowSettings s = test::program_settings(dir, user, &files);
         ASSERT_TRUE(test::write_builtin_default_params(s.default_params_path));
         samples::OwnedDrawing sample;
         samples::make_sample(sample, lines);
         files.open_path = files.save_path = dir.filePath(QStringLiteral("muster.fdt"));
         ASSERT_TRUE(save_drawing_file(files.open_path, sample.targets(), user));
-        w = std::make_unique<Form1>(program, s);
+        w = std::make_unique<MainWindow>(program, s);
         w->resize(1100, 800);
         QCoreApplication::processEvents();
         program.link.tool_position[0] = program.link.tool_position[1] = -1e12;
-        w->mnuOeffnen_Click();
+        w->open_drawing();
         ASSERT_EQ(w->windowTitle(), files.open_path);
         user.messages.clear();
     }
@@ -244,7 +244,7 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
 TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
 {
     start(30);
-    w->TabStrip1_Click(2);
+    w->choose_side_tab(2);
     ASSERT_TRUE(w->frmUndoManager->isVisible());
     EXPECT_FALSE(w->frmObjManager->isVisible());
     QTreeWidget* steps = w->frmUndoManager->undo_list;
@@ -273,7 +273,7 @@ TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
     EXPECT_EQ(program.undo.redo_count, 0);
 
     // Back on the object list, it shows the drawing as it is now.
-    w->TabStrip1_Click(1);
+    w->choose_side_tab(1);
     EXPECT_TRUE(w->frmObjManager->isVisible());
     ASSERT_GT(list()->row_count(), 0);
     EXPECT_EQ(list()->row_text(1), QStringLiteral("0"));
@@ -296,18 +296,18 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
     EXPECT_EQ(tree->topLevelItem(1)->childCount(), 3);
 
     // Saved, a new drawing, the file opened again: both selections are back.
-    w->mnuSpeichern_Click();
+    w->save_drawing();
     EXPECT_FALSE(program.document.document_modified);
-    w->mnuNeu_Click();
+    w->new_drawing();
     EXPECT_EQ(tree->topLevelItemCount(), 0);
-    w->mnuOeffnen_Click();
+    w->open_drawing();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     ASSERT_EQ(tree->topLevelItem(1)->childCount(), 3);
     EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("Objekt %1").arg(object(saved[0]).number));
 
     // A click on a root selects its objects again, on the canvas and in
     // the list; the next saved selection takes a new number.
-    w->TabStrip1_Click(3);
+    w->choose_side_tab(3);
     ASSERT_TRUE(w->frmSelManager->isVisible());
     click(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
     EXPECT_EQ(selected_count(), tree->topLevelItem(0)->childCount());
@@ -326,7 +326,7 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
     trigger(MenuItem::EditSaveSelection);
     ASSERT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->topLevelItem(2)->text(0), QStringLiteral("Auswahl 2"));
-    w->TabStrip1_Click(1);
+    w->choose_side_tab(1);
     for (int r = 1; r <= 4; ++r)
         EXPECT_EQ(yellow(r), r <= 3) << r;
 
@@ -369,7 +369,7 @@ TEST_F(SideWindowsOfTheProgram, UndoAndRedoOfADeletionBringBackTheToolButtonAndT
     // closes with the property bar.
     program.command_state.show_frame(InputBar::Circle, true);
     program.editor.property_bar_open = true;
-    QWidget* circle_bar = w->findChild<QWidget*>(QStringLiteral("Frame4"));
+    QWidget* circle_bar = w->bars.at(InputBar::Circle);
     ASSERT_TRUE(circle_bar);
     ASSERT_TRUE(circle_bar->isVisible());
     trigger(MenuItem::EditUndo);

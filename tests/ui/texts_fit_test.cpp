@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/option_dialog.h"
 #include "params/param_conversion.h"
 #include "params/windows/frm_param.h"
@@ -70,7 +70,7 @@ using TextsFit = test::ProgramTest;
 TEST_F(TextsFit, EveryWindowShowsItsTextsWhole)
 {
     ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
-    Form1 main(program, settings());
+    MainWindow main(program, settings());
     main.show();
     // Qt turns a screen of more than 96 dpi into a device pixel ratio, so
     // the dpi the user sees is the product.

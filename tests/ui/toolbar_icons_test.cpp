@@ -10,7 +10,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_icons.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "state/tool_layers.h"
@@ -147,11 +147,11 @@ TEST(ToolbarIcons, MainWindowToolbarsShowTheDrawings)
     QTemporaryDir dir;
     const QString params = dir.filePath(QStringLiteral("fraes_default.par"));
     ASSERT_TRUE(test::write_builtin_default_params(params));
-    Form1Settings s;
+    MainWindowSettings s;
     s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
     s.default_params_path = params;
     const auto program = std::make_unique<Program>();
-    Form1 w(*program, s);
+    MainWindow w(*program, s);
     const QList<BoundToolbar*> bars = w.findChildren<BoundToolbar*>();
     EXPECT_EQ(bars.size(), 6);
     for (BoundToolbar* bar : bars) {

@@ -20,10 +20,10 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "mainwindow/about_window.h"
-#include "mainwindow/form1.h"
 #include "mainwindow/frm_obj_manager.h"
 #include "mainwindow/frm_sel_manager.h"
 #include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "params/windows/frm_param.h"
@@ -82,9 +82,9 @@ struct MainWindowTest : ::testing::Test {
     QString ini() const { return dir.filePath(QStringLiteral("korvida.ini")); }
     QString default_params() const { return dir.filePath(QStringLiteral("fraes_default.par")); }
     void SetUp() override { ASSERT_TRUE(test::write_builtin_default_params(default_params())); }
-    Form1Settings settings(UserPort* user = nullptr)
+    MainWindowSettings settings(UserPort* user = nullptr)
     {
-        Form1Settings s;
+        MainWindowSettings s;
         s.options_read_path = s.options_write_path = ini();
         s.user = user;
         s.files = &files;
@@ -94,7 +94,7 @@ struct MainWindowTest : ::testing::Test {
 };
 
 // Layout checks that must hold at any size.
-void expect_parts_in_place(const Form1& w)
+void expect_parts_in_place(const MainWindow& w)
 {
     const QRect canvas = w.canvas_area->geometry();
     EXPECT_EQ(canvas.topLeft(), QPoint(29, 32));
@@ -115,7 +115,7 @@ void expect_parts_in_place(const Form1& w)
 
 TEST_F(MainWindowTest, StartsWithoutDrawing)
 {
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     EXPECT_FALSE(program.document.document_open);
     EXPECT_EQ(program.editor.edit_mode, EditMode::Startup);
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, StartsWithoutDrawing)
 
 TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
 {
-    Form1 w(program, settings());
+    MainWindow w(program, settings());
     for (QSize size : {QSize(900, 700), QSize(1260, 860)}) {
         w.resize(size);
         QCoreApplication::processEvents();
@@ -166,11 +166,11 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
     EXPECT_EQ(GetIniString(QStringLiteral("intern"), QStringLiteral("manager_x"), {}, ini(), 256), QString::number(to));
 
     // Hiding the panel gives the canvas its room; showing it restores the tab's window.
-    w.TabStrip1_Click(2);
-    w.mnutoolsLeiste_Click();
+    w.choose_side_tab(2);
+    w.toggle_side_panel();
     EXPECT_FALSE(w.frmUndoManager->isVisible());
     EXPECT_GT(w.canvas_area->width(), from);
-    w.mnutoolsLeiste_Click();
+    w.toggle_side_panel();
     EXPECT_TRUE(w.frmUndoManager->isVisible());
     EXPECT_FALSE(w.frmObjManager->isVisible());
     expect_parts_in_place(w);
@@ -178,8 +178,8 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
 
 TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
 {
-    Form1 w(program, settings());
-    w.mnuNeu_Click();
+    MainWindow w(program, settings());
+    w.new_drawing();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     append_object(program.drawing, program.pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
                   SlotPolicy::DrawingTool);
@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
         EXPECT_FALSE(w.isEnabled());
         box->CancelButton->click();
     });
-    w.mnuNeu_Click();
+    w.new_drawing();
     EXPECT_EQ(captions,
               QStringList({QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen")}));
     EXPECT_TRUE(w.isEnabled());
@@ -201,19 +201,19 @@ TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
 
     // Save As writes a file; the title follows the document's name.
     files.next_save = dir.filePath(QStringLiteral("teil.fdt"));
-    w.mnuSpeichernAls_Click();
+    w.save_drawing_as();
     EXPECT_EQ(program.document.document_name, files.next_save);
     EXPECT_EQ(w.windowTitle(), files.next_save);
     EXPECT_FALSE(program.document.document_modified);
 
     // New, drawn once, then Open reads the file back.
     const int64_t redraws = w.canvas_renderer().full_redraws;
-    w.mnuNeu_Click();
+    w.new_drawing();
     EXPECT_EQ(w.canvas_renderer().full_redraws - redraws, 1);
     EXPECT_EQ(program.drawing.object_count(), 0);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Neu"));
     files.next_open = files.next_save;
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     EXPECT_EQ(program.drawing.object_count(), 1);
     EXPECT_EQ(w.windowTitle(), files.next_save);
     EXPECT_EQ(program.document.document_name, files.next_save);
@@ -234,20 +234,20 @@ TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
 TEST_F(MainWindowTest, OpenReadsByTheFileEndingAndRefusesWhatItCannotRead)
 {
     ScriptedUserPort user;
-    Form1 w(program, settings(&user));
-    w.mnuNeu_Click();
+    MainWindow w(program, settings(&user));
+    w.new_drawing();
     append_object(program.drawing, program.pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
                   SlotPolicy::DrawingTool);
     const QString drawing = dir.filePath(QStringLiteral("teil.fdt"));
     files.next_save = drawing;
-    w.mnuSpeichernAls_Click();
-    w.mnuNeu_Click();
+    w.save_drawing_as();
+    w.new_drawing();
     ASSERT_EQ(program.drawing.object_count(), 0);
 
     files.open_filter = kFilterHpgl; // left on "HPGL (*.plt)"
     files.next_open = drawing;
     const auto messages = user.messages.size();
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     EXPECT_EQ(user.messages.size(), messages);
     EXPECT_EQ(program.drawing.object_count(), 1);
     EXPECT_EQ(program.document.document_name, drawing);
@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, OpenReadsByTheFileEndingAndRefusesWhatItCannotRead)
         files.open_filter = f.filter;
         files.next_open = path;
         const auto asked = user.messages.size();
-        w.mnuOeffnen_Click();
+        w.open_drawing();
         ASSERT_EQ(user.messages.size(), asked + 1) << f.name;
         EXPECT_TRUE(user.messages.back().text.contains(QString::fromLatin1(f.name))) << f.name;
         EXPECT_TRUE(user.messages.back().text.contains(QStringLiteral("unverändert"))) << f.name;
@@ -287,8 +287,8 @@ TEST_F(MainWindowTest, OpenReadsByTheFileEndingAndRefusesWhatItCannotRead)
 // may lie over it.
 TEST_F(MainWindowTest, ToolLayerButtonsReactOnTheirWholeFace)
 {
-    Form1 w(program, settings());
-    w.mnuNeu_Click();
+    MainWindow w(program, settings());
+    w.new_drawing();
     append_object(program.drawing, program.pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
                   SlotPolicy::DrawingTool);
     program.tool_layers.update_tool_buttons(program.drawing, true);
@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
 {
     ScriptedUserPort user;
     {
-        Form1 w(program, settings(&user));
+        MainWindow w(program, settings(&user));
         OptionDialog& o = *w.frmOption;
         o.grid_spacing_field->setText(QStringLiteral("2.5")); // the point becomes the comma
         EXPECT_EQ(o.grid_spacing_field->text(), QStringLiteral("2,5"));
@@ -331,14 +331,14 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
     // A new start reads what was written.
     {
         const auto next_start = std::make_unique<Program>();
-        Form1 w(*next_start, settings(&user));
+        MainWindow w(*next_start, settings(&user));
         EXPECT_EQ(w.frmOption->grid_spacing_field->text(), QStringLiteral("2,5"));
         EXPECT_EQ(next_start->options.arc_segment_length, 8000.0);
     }
     // A file that cannot be written is reported.
-    Form1Settings s = settings(&user);
+    MainWindowSettings s = settings(&user);
     s.options_write_path = dir.filePath(QStringLiteral("fehlt/korvida.ini"));
-    Form1 w(program, s);
+    MainWindow w(program, s);
     const auto asked = user.messages.size();
     EXPECT_FALSE(w.frmOption->SaveOptions());
     ASSERT_EQ(user.messages.size(), asked + 1);
@@ -347,8 +347,8 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
 
 TEST_F(MainWindowTest, AboutWindow)
 {
-    Form1 w(program, settings());
-    w.mnuAbout_Click();
+    MainWindow w(program, settings());
+    w.show_about();
     ASSERT_TRUE(w.frmAbout);
     EXPECT_EQ(w.frmAbout->windowTitle(), QStringLiteral("Korvida"));
     EXPECT_TRUE(w.frmAbout->Version->text().startsWith(QStringLiteral("Version ")));
@@ -361,17 +361,17 @@ TEST_F(MainWindowTest, AboutWindow)
 TEST_F(MainWindowTest, EscapeClosesTheSettingsWindowsAndTheRampWindowFitsTheScreen)
 {
     ScriptedUserPort user;
-    Form1 w(program, settings(&user));
+    MainWindow w(program, settings(&user));
     w.show();
     const auto escape = [](QWidget* window) {
         QWidget* at = window->focusWidget() ? window->focusWidget() : window;
         QTest::keyClick(at, Qt::Key_Escape);
     };
-    w.mnuOption_Click();
+    w.show_options();
     escape(w.frmOption);
     EXPECT_FALSE(w.frmOption->isVisible()) << "the options window, for comparison";
 
-    w.mnuParam_Click();
+    w.show_parameters();
     ASSERT_TRUE(w.frmParam->isVisible());
     QLineEdit* first_depth = w.frmParam->line_edit(w.frmParam->model().first_depths[0]);
     ASSERT_NE(first_depth, nullptr);
@@ -382,7 +382,7 @@ TEST_F(MainWindowTest, EscapeClosesTheSettingsWindowsAndTheRampWindowFitsTheScre
     EXPECT_FALSE(w.frmParam->isVisible());
     EXPECT_EQ(first_depth->text(), stored);
 
-    w.mnuRampe_Click();
+    w.show_ramp_editor();
     const QPointer<FrmRampe> ramp = w.frmRampe;
     ASSERT_TRUE(ramp && ramp->isVisible());
     const QRect room = ramp->screen()->availableGeometry();
@@ -417,7 +417,7 @@ TEST(WindowPlace, OverTheOwnerAndWithinTheScreen)
 // holds the keyboard, on its first button.
 TEST_F(MainWindowTest, ReturnAnswersTheBoxOfAFailedOpen)
 {
-    Form1 w(program, settings()); // the program's own message box
+    MainWindow w(program, settings()); // the program's own message box
     w.show();
     const QString path = dir.filePath(QStringLiteral("notiz.plt"));
     QFile file(path);
@@ -438,7 +438,7 @@ TEST_F(MainWindowTest, ReturnAnswersTheBoxOfAFailedOpen)
             box->OKButton->click();
         });
     });
-    w.mnuOeffnen_Click();
+    w.open_drawing();
     EXPECT_TRUE(by_return);
 }
 
@@ -446,7 +446,7 @@ TEST_F(MainWindowTest, ReturnAnswersTheBoxOfAFailedOpen)
 TEST_F(MainWindowTest, HelpWithoutTheHelpFileSaysSo)
 {
     ScriptedUserPort user;
-    Form1 w(program, settings(&user));
+    MainWindow w(program, settings(&user));
     ASSERT_FALSE(QFile::exists(program.program.help_file));
     w.menu(MenuItem::InfoHelp)->trigger();
     ASSERT_EQ(user.messages.size(), 1u);

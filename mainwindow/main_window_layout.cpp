@@ -1,6 +1,6 @@
 // Main window: the layout on every resize, the splitter between canvas and
 // side panel, the "Tools-Leiste" switch and the side-panel tabs.
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +28,7 @@ void place(QWidget* w, const PixelRect& r)
 
 } // namespace
 
-void Form1::apply_layout()
+void MainWindow::apply_layout()
 {
     place(canvas_area, layout_.canvas);
     place(horizontal_scroll, layout_.hscroll);
@@ -43,7 +43,7 @@ void Form1::apply_layout()
     dock_side_windows();
 }
 
-void Form1::dock_side_windows()
+void MainWindow::dock_side_windows()
 {
     for (SideWindow* w : std::initializer_list<SideWindow*> {frmUndoManager, frmSelManager, frmObjManager}) {
         place(w, layout_.docked_side_window());
@@ -51,13 +51,13 @@ void Form1::dock_side_windows()
     }
 }
 
-void Form1::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Form_Resize();
+    resize_controls();
 }
 
-void Form1::Form_Resize()
+void MainWindow::resize_controls()
 {
     if (isMinimized() || !client)
         return;
@@ -75,7 +75,7 @@ void Form1::Form_Resize()
         refresh_object_manager(-1);
 }
 
-void Form1::MoveManagerwindos(int posx)
+void MainWindow::MoveManagerwindos(int posx)
 {
     if (!layout_.move_splitter(posx))
         return;
@@ -84,12 +84,12 @@ void Form1::MoveManagerwindos(int posx)
     side_tabs->update();
 }
 
-int Form1::client_x_of_cursor(const QPointF& global) const
+int MainWindow::client_x_of_cursor(const QPointF& global) const
 {
     return client->mapFromGlobal(global.toPoint()).x();
 }
 
-bool Form1::splitter_event(QEvent* event)
+bool MainWindow::splitter_event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -120,7 +120,7 @@ bool Form1::splitter_event(QEvent* event)
     }
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == side_panel && splitter_event(event))
         return true;
@@ -139,7 +139,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::mnutoolsLeiste_Click()
+void MainWindow::toggle_side_panel()
 {
     const bool show = !layout_.panel_shown;
     layout_.set_panel_shown(show);
@@ -152,7 +152,7 @@ void Form1::mnutoolsLeiste_Click()
             w->hide();
 }
 
-void Form1::TabStrip1_Click(int index)
+void MainWindow::choose_side_tab(int index)
 {
     if (index < 1 || index > 3)
         return;
@@ -161,7 +161,7 @@ void Form1::TabStrip1_Click(int index)
     show_side_window_of_tab();
 }
 
-void Form1::show_side_window_of_tab()
+void MainWindow::show_side_window_of_tab()
 {
     const int index = side_tabs->currentIndex() + 1;
     frmObjManager->setVisible(index == 1);

@@ -1,6 +1,6 @@
 // Main window: New, Open, Save and Save As through the document commands, the
 // shared file dialog, and what the window shows of the document.
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,7 +16,7 @@
 #include "formats/excellon_reader.h"
 #include "formats/hpgl_reader.h"
 #include "mainwindow/dxf_scale_dialog.h"
-#include "mainwindow/form1_exchange.h"
+#include "mainwindow/main_window_exchange.h"
 #include "mainwindow/status_progress.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "platform/widgets/msgbox2.h"
@@ -94,7 +94,7 @@ private:
 
 } // namespace
 
-void Form1::wire_documents(const Form1Settings& settings)
+void MainWindow::wire_documents(const MainWindowSettings& settings)
 {
     window_port_ = std::make_unique<WindowUserPort>(this);
     user_ = settings.user ? settings.user : window_port_.get();
@@ -112,7 +112,7 @@ void Form1::wire_documents(const Form1Settings& settings)
     documents_ = std::make_unique<DocumentCommands>(program_.document_context(), *user_, *files_, document_link_);
 }
 
-bool Form1::DocumentLink::reads(int file_type) const
+bool MainWindow::DocumentLink::reads(int file_type) const
 {
     switch (file_type) {
     case kFilterHpgl:
@@ -126,7 +126,7 @@ bool Form1::DocumentLink::reads(int file_type) const
     }
 }
 
-int32_t Form1::DocumentLink::read(int file_type, const QString& path)
+int32_t MainWindow::DocumentLink::read(int file_type, const QString& path)
 {
     if (!form)
         return -1;
@@ -157,12 +157,12 @@ int32_t Form1::DocumentLink::read(int file_type, const QString& path)
     });
 }
 
-bool Form1::DocumentLink::write_drawing(const QString& path)
+bool MainWindow::DocumentLink::write_drawing(const QString& path)
 {
     return form && save_drawing_file(path, form->program_.drawing_targets(), *form->progress_port_);
 }
 
-void Form1::document_state_changed()
+void MainWindow::document_state_changed()
 {
     const DocumentState& doc = program_.document;
     setWindowTitle(documents_->caption());
@@ -175,7 +175,7 @@ void Form1::document_state_changed()
     canvas_area->update();
 }
 
-void Form1::mnuNeu_Click()
+void MainWindow::new_drawing()
 {
     with_one_redraw([this] {
         if (!documents_->new_document())
@@ -187,7 +187,7 @@ void Form1::mnuNeu_Click()
     });
 }
 
-void Form1::mnuOeffnen_Click()
+void MainWindow::open_drawing()
 {
     with_one_redraw([this] {
         if (documents_->open_document())
@@ -195,7 +195,7 @@ void Form1::mnuOeffnen_Click()
     });
 }
 
-void Form1::with_one_redraw(const std::function<void()>& command)
+void MainWindow::with_one_redraw(const std::function<void()>& command)
 {
     // The reader fits the view, the document's notifications redraw and the
     // start of the drawing fits once more: each a pass over every object,
@@ -203,7 +203,7 @@ void Form1::with_one_redraw(const std::function<void()>& command)
     CanvasRenderer& r = canvas_->renderer();
     r.hold_redraws();
     struct Release {
-        Form1* form;
+        MainWindow* form;
         ~Release()
         {
             if (form->canvas_->renderer().release_redraws())
@@ -213,12 +213,12 @@ void Form1::with_one_redraw(const std::function<void()>& command)
     command();
 }
 
-void Form1::mnuSpeichern_Click()
+void MainWindow::save_drawing()
 {
     documents_->save_document();
 }
 
-void Form1::mnuSpeichernAls_Click()
+void MainWindow::save_drawing_as()
 {
     documents_->save_document_as();
 }

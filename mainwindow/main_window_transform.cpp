@@ -9,7 +9,7 @@
 #include "canvas/tools/canvas_events.h"
 #include "canvas/widget/canvas_widget.h"
 #include "editor/command_layer.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 namespace korvida {
 
@@ -17,7 +17,13 @@ namespace {
 
 class QtRepeatTimer final : public RepeatTimer {
 public:
-    QtRepeatTimer() { QObject::connect(&timer_, &QTimer::timeout, [this] { if (tick_) tick_(); }); }
+    QtRepeatTimer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (tick_)
+                tick_();
+        });
+    }
 
     void start(int interval_ms, std::function<void()> tick) override
     {
@@ -34,7 +40,8 @@ private:
 
 class Form1TransformPort final : public TransformPort {
 public:
-    Form1TransformPort(Form1& form, CanvasWidget& canvas, CanvasRenderer& r) : form_(form), canvas_(canvas), r_(r) { }
+    Form1TransformPort(MainWindow& form, CanvasWidget& canvas, CanvasRenderer& r) : form_(form), canvas_(canvas), r_(r)
+    { }
 
     void draw_frame() override { r_.draw_marker(31, IntPoint {}); }
     void erase_object(int32_t slot) override
@@ -82,14 +89,14 @@ public:
     }
 
 private:
-    Form1& form_;
+    MainWindow& form_;
     CanvasWidget& canvas_;
     CanvasRenderer& r_;
 };
 
 } // namespace
 
-void Form1::wire_transform()
+void MainWindow::wire_transform()
 {
     transform_timer_ = std::make_unique<QtRepeatTimer>();
     transform_port_ = std::make_unique<Form1TransformPort>(*this, *canvas_, *canvas_renderer_);
@@ -97,7 +104,7 @@ void Form1::wire_transform()
     canvas_events_->transform = transform_drag_.get();
 }
 
-void Form1::unwire_transform()
+void MainWindow::unwire_transform()
 {
     if (canvas_events_)
         canvas_events_->transform = nullptr;

@@ -1,12 +1,12 @@
 // Main window: the frame of the readers behind Open, and the DXF export
 // command.
-#include "mainwindow/form1_exchange.h"
+#include "mainwindow/main_window_exchange.h"
 
 #include <QAction>
 
 #include "formats/dxf_writer.h"
 #include "formats/import_frame.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 namespace korvida {
 
@@ -20,7 +20,7 @@ int32_t read_for_open(ImportTarget& target, const std::function<int32_t()>& read
     return state.found_nothing ? kReaderFoundNothing : result;
 }
 
-void wire_dxf_export(Form1& window, FilePort& files, UserPort& user)
+void wire_dxf_export(MainWindow& window, FilePort& files, UserPort& user)
 {
     Program& program = window.program();
     if (QAction* a = window.menu(MenuItem::FileExportDxf)) {

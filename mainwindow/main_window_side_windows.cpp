@@ -1,7 +1,7 @@
 // Main window: the three side windows, the changes they follow (the object
 // list, the undo list, the saved selections, the tool buttons, the caption)
 // and the parameter dialog behind the object list's depth cells.
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 #include <QWidget>
 
@@ -24,7 +24,7 @@
 
 namespace korvida {
 
-void Form1::create_side_windows()
+void MainWindow::create_side_windows()
 {
     const SideWindowLinks links {program_.ports, &program_.changes};
     frmUndoManager = new FrmUndoManager(
@@ -40,7 +40,7 @@ void Form1::create_side_windows()
                                       client);
 }
 
-void Form1::wire_side_windows()
+void MainWindow::wire_side_windows()
 {
     side_windows_wired_ = true;
     tool_values_.form = this;
@@ -68,7 +68,7 @@ void Form1::wire_side_windows()
     on_change(Change::Modified, [this] { setWindowTitle(documents_->caption()); });
 }
 
-void Form1::refresh_object_manager(int mode)
+void MainWindow::refresh_object_manager(int mode)
 {
     // The lists exist once the side windows are wired.
     if (!side_windows_wired_)
@@ -82,7 +82,7 @@ void Form1::refresh_object_manager(int mode)
 
 // --- the parameter dialog behind the object list's depth cells
 
-void Form1::ToolValueLink::edit_tool_value(int column, int entry, const QString& text)
+void MainWindow::ToolValueLink::edit_tool_value(int column, int entry, const QString& text)
 {
     if (!form || !form->param_dialog_ || !form->frmParam)
         return;

@@ -1,7 +1,7 @@
 // Main window: the menu bar, built from the menu table. Every entry runs its
 // command from the command table; its enabled and checked flags follow the
 // menu state.
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 #include <QMenuBar>
 
@@ -9,7 +9,7 @@
 
 namespace korvida {
 
-void Form1::create_menus()
+void MainWindow::create_menus()
 {
     QMenu* parents[4] = {};
     const std::span<const MenuEntry> table = menu_table();
@@ -49,7 +49,7 @@ void Form1::create_menus()
     }
 }
 
-void Form1::bind_menus()
+void MainWindow::bind_menus()
 {
     MenuState& state = commands_->form.menus;
     for (const MenuEntry& e : menu_table()) {
@@ -75,7 +75,7 @@ void Form1::bind_menus()
     };
 }
 
-QAction* Form1::menu(MenuItem item) const
+QAction* MainWindow::menu(MenuItem item) const
 {
     return menus_[static_cast<size_t>(item)];
 }

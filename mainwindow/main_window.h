@@ -1,10 +1,10 @@
 // The main window. It owns the canvas area, the menus, the toolbars, the status
 // bar and the side panel; start-up and shut-down run through it. Its parts are
-// spread over files by topic: form1.cpp (the parts), form1_startup.cpp
-// (start-up, closing), form1_layout.cpp (layout, splitter, tabs),
-// form1_menus.cpp (the menu table), form1_documents.cpp (New, Open, Save),
-// form1_commands.cpp (toolbars, command modes, enable state, canvas keys),
-// form1_wiring.cpp (the canvas, the parameters and the ramp editor).
+// spread over files by topic: main_window.cpp (the parts), main_window_startup.cpp
+// (start-up, closing), main_window_layout.cpp (layout, splitter, tabs),
+// main_window_menus.cpp (the menu table), main_window_documents.cpp (New, Open, Save),
+// main_window_commands.cpp (toolbars, command modes, enable state, canvas keys),
+// main_window_wiring.cpp (the canvas, the parameters and the ramp editor).
 #pragma once
 
 #include <QMainWindow>
@@ -58,7 +58,7 @@ class ToolLayerButton;
 class WindowUserPort;
 
 // What a test or a developer run changes about the start-up.
-struct Form1Settings {
+struct MainWindowSettings {
     QString options_read_path;   // empty: the options file next to the program
     QString options_write_path;  // empty: next to the program, or the configuration folder
     UserPort* user = nullptr;    // questions; null: the program's message box
@@ -66,26 +66,26 @@ struct Form1Settings {
     QString default_params_path; // empty: "fraes_default.par" next to the program
 };
 
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The window shows and changes `program`, which outlives it.
-    explicit Form1(Program& program, const Form1Settings& settings = {}, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(Program& program, const MainWindowSettings& settings = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Document commands (also the file toolbar's buttons).
-    void mnuNeu_Click();
-    void mnuOeffnen_Click();
-    void mnuSpeichern_Click();
-    void mnuSpeichernAls_Click();
-    void mnuExit_Click();
-    void mnuOption_Click();
-    void mnuAbout_Click();
-    void mnuHilfe_Click(); // the help file, or a message that none is installed
-    void mnuParam_Click(); // shows the parameter window
-    void mnuRampe_Click(); // opens the ramp editor
-    void mnutoolsLeiste_Click();
-    void TabStrip1_Click(int index); // 1 "Objekte", 2 "Undo-Redo", 3 "Auswahl"
+    void new_drawing();
+    void open_drawing();
+    void save_drawing();
+    void save_drawing_as();
+    void quit_program();
+    void show_options();
+    void show_about();
+    void show_help();        // the help file, or a message that none is installed
+    void show_parameters();  // shows the parameter window
+    void show_ramp_editor(); // opens the ramp editor
+    void toggle_side_panel();
+    void choose_side_tab(int index); // 1 "Objekte", 2 "Undo-Redo", 3 "Auswahl"
 
     // Puts the splitter at posx (client pixels) when it lies within its limits.
     void MoveManagerwindos(int posx);
@@ -173,7 +173,7 @@ private:
     // nothing until the dialog and its window exist.
     class ToolValueLink final : public ToolValueEditor {
     public:
-        Form1* form = nullptr;
+        MainWindow* form = nullptr;
 
         void edit_tool_value(int column, int entry, const QString& text) override;
     };
@@ -184,7 +184,7 @@ private:
     // window.
     class CommandLink final : public CanvasPort, public WindowOpener, public DocumentActions, public CommandLayerPort {
     public:
-        Form1* form = nullptr;
+        MainWindow* form = nullptr;
 
         void redraw_canvas(bool skip_preview) override;
         void repaint_canvas() override;
@@ -230,7 +230,7 @@ private:
     // the parameter dialog.
     class DocumentLink final : public DocumentPort {
     public:
-        Form1* form = nullptr;
+        MainWindow* form = nullptr;
 
         bool reads(int file_type) const override;
         int32_t read(int file_type, const QString& path) override;
@@ -240,7 +240,7 @@ private:
         void open_finish() override;
     };
 
-    void Form_Load(const Form1Settings& settings);
+    void load_window(const MainWindowSettings& settings);
     void create_toolbars();
     void create_command_parts();
     void wire_commands();
@@ -254,19 +254,19 @@ private:
     // Runs New or Open with the canvas drawn once, at the end.
     void with_one_redraw(const std::function<void()>& command);
     bool command_event(QObject* watched, QEvent* event);
-    void Form_Unload();
+    void unload_window();
     void create_parts();
     void create_menus();
     void create_status_bar();
-    void wire_documents(const Form1Settings& settings);
-    void wire_subsystems(const Form1Settings& settings);
+    void wire_documents(const MainWindowSettings& settings);
+    void wire_subsystems(const MainWindowSettings& settings);
     void wire_canvas();
     void wire_canvas_events();
     void unwire_canvas_events();
     void wire_transform();
     void unwire_transform();
     bool canvas_mouse_event(QEvent* event);
-    void wire_parameters(const Form1Settings& settings);
+    void wire_parameters(const MainWindowSettings& settings);
     void wire_imports();
     void unwire_subsystems();
     void unload_subsystems();
@@ -274,9 +274,9 @@ private:
     void wire_side_windows();
     void document_state_changed();
     void update_tool_buttons_view();
-    void Command1_Click(int index);
+    void click_tool_layer_button(int index);
 
-    void Form_Resize();
+    void resize_controls();
     void apply_layout();
     void dock_side_windows();
     void show_side_window_of_tab();

@@ -11,14 +11,14 @@
 #include "canvas/tools/canvas_events.h"
 #include "canvas/widget/canvas_widget.h"
 #include "editor/canvas_tools.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "platform/widgets/input_state.h"
 
 namespace korvida {
 
 class Form1CanvasPort final : public CanvasCommandPort {
 public:
-    Form1CanvasPort(Form1& form, CanvasWidget& canvas)
+    Form1CanvasPort(MainWindow& form, CanvasWidget& canvas)
         : CanvasCommandPort(canvas.renderer(), form.commands()), form_(form), canvas_(canvas)
     { }
 
@@ -60,14 +60,14 @@ public:
         form_.cursor_caption->move(top_left.x, top_left.y);
         if (!reference_label)
             return;
-        ReferenceLabel& label = canvas_.renderer().overlay.reflabel1[5];
+        ReferenceLabel& label = canvas_.renderer().overlay.reference_labels[5];
         label.left = top_left.x;
         label.top = top_left.y;
         canvas_.refresh();
     }
 
 private:
-    Form1& form_;
+    MainWindow& form_;
     CanvasWidget& canvas_;
 };
 
@@ -87,7 +87,7 @@ int buttons_of(Qt::MouseButtons b)
 
 } // namespace
 
-void Form1::wire_canvas_events()
+void MainWindow::wire_canvas_events()
 {
     canvas_port_ = std::make_unique<Form1CanvasPort>(*this, *canvas_);
     canvas_events_ = std::make_unique<CanvasEvents>(canvas_->renderer().cv, *canvas_port_);
@@ -97,7 +97,7 @@ void Form1::wire_canvas_events()
     wire_transform();
 }
 
-void Form1::unwire_canvas_events()
+void MainWindow::unwire_canvas_events()
 {
     unwire_transform();
     canvas_events_.reset();
@@ -105,7 +105,7 @@ void Form1::unwire_canvas_events()
     canvas_port_.reset();
 }
 
-bool Form1::canvas_mouse_event(QEvent* event)
+bool MainWindow::canvas_mouse_event(QEvent* event)
 {
     if (!canvas_events_)
         return false;

@@ -1,5 +1,5 @@
 // Main window: start-up (the window's creation) and shut-down (its closing).
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -39,7 +39,7 @@ const MenuItem OBJECT_ENTRIES[] = {
 
 } // namespace
 
-void Form1::Form_Load(const Form1Settings& settings)
+void MainWindow::load_window(const MainWindowSettings& settings)
 {
     InputState::install();
     // A fresh command state; the widgets made below bind to it.
@@ -91,7 +91,7 @@ void Form1::Form_Load(const Form1Settings& settings)
     frmUndoManager->hide();
     frmSelManager->hide();
     frmObjManager->show();
-    Form_Resize();
+    resize_controls();
 
     frmOption->LoadOptions();
     program.help_file = QDir(program.app_path).filePath(QStringLiteral("DokuHilfe_korvida.chm"));
@@ -102,14 +102,14 @@ void Form1::Form_Load(const Form1Settings& settings)
             w->setFocusPolicy(Qt::ClickFocus);
 }
 
-void Form1::mnuExit_Click()
+void MainWindow::quit_program()
 {
     // Exit closes the window as its close box does, so the save prompt comes
     // first and can still keep the program running.
     close();
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (unloaded_) {
         event->accept();
@@ -126,11 +126,11 @@ void Form1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    Form_Unload();
+    unload_window();
     event->accept();
 }
 
-bool Form1::run_command(const std::function<void()>& command)
+bool MainWindow::run_command(const std::function<void()>& command)
 {
     if (command_running_)
         return false;
@@ -143,7 +143,7 @@ bool Form1::run_command(const std::function<void()>& command)
     return true;
 }
 
-void Form1::Form_Unload()
+void MainWindow::unload_window()
 {
     unloaded_ = true;
     program_.program.exit_flag = true;

@@ -6,7 +6,7 @@
 // The canvas keeps its own view of the machine values (MachineInputs); it is
 // filled from the machine state before every redraw and every computation of
 // the extents, so the machine state stays the one place they live.
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 #include <QVBoxLayout>
 
@@ -32,7 +32,7 @@
 
 namespace korvida {
 
-void Form1::wire_subsystems(const Form1Settings& settings)
+void MainWindow::wire_subsystems(const MainWindowSettings& settings)
 {
     wire_canvas();
     wire_parameters(settings);
@@ -41,7 +41,7 @@ void Form1::wire_subsystems(const Form1Settings& settings)
 
 // --- canvas
 
-void Form1::wire_canvas()
+void MainWindow::wire_canvas()
 {
     // The canvas reads the machine state and computes compensated paths;
     // compensation reads the tool table.
@@ -62,7 +62,7 @@ void Form1::wire_canvas()
     redraw_canvas();
 }
 
-void Form1::redraw_canvas()
+void MainWindow::redraw_canvas()
 {
     CanvasRenderer& r = canvas_->renderer();
     if (program_.document.document_open) {
@@ -77,7 +77,7 @@ void Form1::redraw_canvas()
 
 // --- parameters, macros and ramps
 
-void Form1::wire_parameters(const Form1Settings& settings)
+void MainWindow::wire_parameters(const MainWindowSettings& settings)
 {
     ConversionEnv env;
     env.layers = &program_.tool_layers;
@@ -123,7 +123,7 @@ void Form1::wire_parameters(const Form1Settings& settings)
 // New: the parameters apply, the undo ring, the saved selections and the
 // zero point start empty, and the empty drawing is placed on the machine
 // area; the view is fitted by the command layer afterwards.
-void Form1::DocumentLink::new_document()
+void MainWindow::DocumentLink::new_document()
 {
     if (!form || !form->param_dialog_)
         return;
@@ -148,7 +148,7 @@ void Form1::DocumentLink::new_document()
 
 // Open: the parameters apply before the reader, the drawing's offset and the
 // "aktiv" boxes follow what it read.
-void Form1::DocumentLink::open_prepare()
+void MainWindow::DocumentLink::open_prepare()
 {
     if (!form || !form->param_dialog_)
         return;
@@ -156,7 +156,7 @@ void Form1::DocumentLink::open_prepare()
     form->param_dialog_->process_param();
 }
 
-void Form1::DocumentLink::open_finish()
+void MainWindow::DocumentLink::open_finish()
 {
     if (!form || !form->param_dialog_)
         return;
@@ -172,20 +172,20 @@ void Form1::DocumentLink::open_finish()
 // The readers of exchange formats read the zero-point choice from the
 // parameter dialog and lock its file unit there; the parameter window shows
 // that once the import tells the document changed.
-void Form1::wire_imports()
+void MainWindow::wire_imports()
 {
     program_.import_environment.parameters = &param_dialog_->model;
     on_change(Change::Document, [this] { frmParam->refresh(); });
 }
 
-void Form1::mnuParam_Click()
+void MainWindow::show_parameters()
 {
     frmParam->show();
     frmParam->raise();
     frmParam->activateWindow();
 }
 
-void Form1::mnuRampe_Click()
+void MainWindow::show_ramp_editor()
 {
     // The editor keeps nothing when it is closed: each opening starts anew
     // from the default ramp file.
@@ -203,7 +203,7 @@ void Form1::mnuRampe_Click()
 
 // --- shut-down
 
-void Form1::unload_subsystems()
+void MainWindow::unload_subsystems()
 {
     if (frmParam)
         frmParam->hide();
@@ -212,7 +212,7 @@ void Form1::unload_subsystems()
     tarvo_release(program_.offset_library);
 }
 
-void Form1::unwire_subsystems()
+void MainWindow::unwire_subsystems()
 {
     // The hooks point into this window and its parameter dialog; the dialog's
     // window goes before the dialog it shows.

@@ -23,8 +23,8 @@
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "editor/menu_commands.h"
-#include "mainwindow/form1.h"
 #include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_icons.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/input_state.h"
@@ -136,7 +136,7 @@ private:
 
 } // namespace
 
-void Form1::create_toolbars()
+void MainWindow::create_toolbars()
 {
     Toolbars& t = program_.toolbars;
     file_toolbar = new BoundToolbar(QStringLiteral("file_toolbar"), t.file, Qt::Horizontal, client,
@@ -162,22 +162,22 @@ void Form1::create_toolbars()
     cam_toolbar->resize(layout_.cam_toolbar.width, layout_.cam_toolbar.height);
 
     connect(cad_toolbar, &BoundToolbar::buttonClicked, this,
-            [this](int n) { run_command([this, n] { Toolbar1_ButtonClick(*commands_, n); }); });
+            [this](int n) { run_command([this, n] { click_cad_button(*commands_, n); }); });
     connect(cam_toolbar, &BoundToolbar::buttonClicked, this,
-            [this](int n) { run_command([this, n] { Toolbar_CAM_ButtonClick(*commands_, n); }); });
+            [this](int n) { run_command([this, n] { click_cam_button(*commands_, n); }); });
     connect(snap_toolbar, &BoundToolbar::buttonClicked, this,
-            [this](int n) { run_command([this, n] { Toolbar_Snap_ButtonClick(*commands_, n); }); });
+            [this](int n) { run_command([this, n] { click_snap_button(*commands_, n); }); });
     connect(file_toolbar, &BoundToolbar::buttonClicked, this,
-            [this](int n) { run_command([this, n] { Toolbar3_ButtonClick(*commands_, n); }); });
+            [this](int n) { run_command([this, n] { click_file_button(*commands_, n); }); });
     connect(view_toolbar, &BoundToolbar::buttonClicked, this,
-            [this](int n) { run_command([this, n] { Toolbar4_ButtonClick(*commands_, n); }); });
+            [this](int n) { run_command([this, n] { click_view_button(*commands_, n); }); });
     connect(fraes, &QToolButton::clicked, this, [this] { run_command([this] { open_milling_window(*commands_); }); });
     // The flyouts open from a press on button 13 or 14 and a drag.
     for (int n : {13, 14})
         cad_toolbar->button_widget(n)->installEventFilter(this);
 }
 
-void Form1::create_command_parts()
+void MainWindow::create_command_parts()
 {
     Toolbars& t = program_.toolbars;
     draw_tool_flyout = new BoundToolbar(QStringLiteral("draw_tool_flyout"), t.draw_tools, Qt::Horizontal, canvas_area,
@@ -211,7 +211,7 @@ void Form1::create_command_parts()
     reference_frame->hide();
 }
 
-FlyoutGeometry Form1::flyout_geometry() const
+FlyoutGeometry MainWindow::flyout_geometry() const
 {
     FlyoutGeometry g;
     const QRect b13 = cad_toolbar->button_rect(13);
@@ -231,14 +231,14 @@ FlyoutGeometry Form1::flyout_geometry() const
     return g;
 }
 
-void Form1::Set_m_last(int x, int y)
+void MainWindow::Set_m_last(int x, int y)
 {
     commands_->form.last_mouse = {x, y};
     if (canvas_events_)
         canvas_events_->Set_m_last(x, y);
 }
 
-void Form1::wire_commands()
+void MainWindow::wire_commands()
 {
     commands_ = std::make_unique<CommandContext>(program_.command_context(*user_));
     CommandHooks& h = commands_->hooks;
@@ -280,19 +280,19 @@ void Form1::wire_commands()
     show_command_state();
 }
 
-void Form1::CommandLink::redraw_canvas(bool skip_preview)
+void MainWindow::CommandLink::redraw_canvas(bool skip_preview)
 {
     if (form)
         form->view_port_->redraw_canvas(skip_preview);
 }
 
-void Form1::CommandLink::repaint_canvas()
+void MainWindow::CommandLink::repaint_canvas()
 {
     if (form)
         form->canvas_->refresh();
 }
 
-void Form1::CommandLink::zoom_to_fit()
+void MainWindow::CommandLink::zoom_to_fit()
 {
     if (!form)
         return;
@@ -300,7 +300,7 @@ void Form1::CommandLink::zoom_to_fit()
     form->view_port_->shown();
 }
 
-void Form1::CommandLink::fit_loaded_drawing(bool centre_on_drawing)
+void MainWindow::CommandLink::fit_loaded_drawing(bool centre_on_drawing)
 {
     if (!form)
         return;
@@ -308,7 +308,7 @@ void Form1::CommandLink::fit_loaded_drawing(bool centre_on_drawing)
     form->view_port_->shown();
 }
 
-void Form1::CommandLink::draw_object_normal(int32_t slot)
+void MainWindow::CommandLink::draw_object_normal(int32_t slot)
 {
     if (!form)
         return;
@@ -317,7 +317,7 @@ void Form1::CommandLink::draw_object_normal(int32_t slot)
     r.draw_object(slot, o);
 }
 
-void Form1::CommandLink::draw_object_pass(int32_t slot)
+void MainWindow::CommandLink::draw_object_pass(int32_t slot)
 {
     if (!form)
         return;
@@ -327,51 +327,51 @@ void Form1::CommandLink::draw_object_pass(int32_t slot)
     r.draw_object(slot, o);
 }
 
-void Form1::CommandLink::draw_node_markers(int32_t slot, bool erase)
+void MainWindow::CommandLink::draw_node_markers(int32_t slot, bool erase)
 {
     if (form)
         form->canvas_renderer_->draw_node_markers(slot, erase);
 }
 
-void Form1::CommandLink::draw_marker(int code, IntPoint pixel)
+void MainWindow::CommandLink::draw_marker(int code, IntPoint pixel)
 {
     if (form)
         form->canvas_renderer_->draw_marker(static_cast<uint8_t>(code), pixel);
 }
 
-void Form1::CommandLink::draw_relative_point_marker()
+void MainWindow::CommandLink::draw_relative_point_marker()
 {
     if (form && form->canvas_port_)
         form->canvas_port_->draw_relative_point_mark(false);
 }
 
-IntPoint Form1::CommandLink::snap_point(IntPoint pixel)
+IntPoint MainWindow::CommandLink::snap_point(IntPoint pixel)
 {
     return form ? form->canvas_renderer_->cv.snap_point(pixel) : pixel;
 }
 
-IntPoint Form1::CommandLink::model_to_screen(IntPoint p)
+IntPoint MainWindow::CommandLink::model_to_screen(IntPoint p)
 {
     return form ? form->canvas_renderer_->cv.view.model_to_screen(p) : p;
 }
 
-int32_t Form1::CommandLink::screen_to_model_length(int32_t pixels)
+int32_t MainWindow::CommandLink::screen_to_model_length(int32_t pixels)
 {
     return form ? form->canvas_renderer_->cv.screen_to_model_length(pixels) : pixels;
 }
 
-int Form1::CommandLink::view_plane()
+int MainWindow::CommandLink::view_plane()
 {
     return form ? static_cast<int>(form->canvas_renderer_->cv.view.view_plane) : 0;
 }
 
-void Form1::CommandLink::set_view_plane(int plane)
+void MainWindow::CommandLink::set_view_plane(int plane)
 {
     if (form)
         form->canvas_renderer_->cv.view.view_plane = static_cast<uint8_t>(plane);
 }
 
-void Form1::CommandLink::focus_canvas()
+void MainWindow::CommandLink::focus_canvas()
 {
     if (!form)
         return;
@@ -379,31 +379,31 @@ void Form1::CommandLink::focus_canvas()
     form->canvas_area->update();
 }
 
-void Form1::CommandLink::mouse_down(int button, int shift, double x, double y)
+void MainWindow::CommandLink::mouse_down(int button, int shift, double x, double y)
 {
     if (form && form->canvas_events_)
         form->canvas_events_->mouse_down(button, shift, x, y);
 }
 
-void Form1::CommandLink::mouse_up(int button, int shift, double x, double y)
+void MainWindow::CommandLink::mouse_up(int button, int shift, double x, double y)
 {
     if (form && form->canvas_events_)
         form->canvas_events_->mouse_up(button, shift, x, y);
 }
 
-void Form1::CommandLink::draw_mode_preview()
+void MainWindow::CommandLink::draw_mode_preview()
 {
     if (form && form->canvas_events_)
         form->canvas_events_->draw_mode_preview();
 }
 
-void Form1::CommandLink::open_property_bar()
+void MainWindow::CommandLink::open_property_bar()
 {
     if (form && form->canvas_events_)
         form->canvas_events_->selection().open_property_bar();
 }
 
-void Form1::CommandLink::end_construct_preview()
+void MainWindow::CommandLink::end_construct_preview()
 {
     if (form && form->commands_)
         close_property_bar(*form->commands_, true, false);
@@ -411,31 +411,31 @@ void Form1::CommandLink::end_construct_preview()
 
 // The command layer's parts exist once wire_commands() has made them; until
 // then these do nothing.
-void Form1::CommandLink::enter_select_mode()
+void MainWindow::CommandLink::enter_select_mode()
 {
     if (form && form->commands_)
         korvida::enter_select_mode(*form->commands_);
 }
 
-void Form1::CommandLink::update_edit_commands()
+void MainWindow::CommandLink::update_edit_commands()
 {
     if (form && form->commands_)
         korvida::update_edit_commands(*form->commands_);
 }
 
-void Form1::CommandLink::update_cam_commands()
+void MainWindow::CommandLink::update_cam_commands()
 {
     if (form && form->commands_)
         korvida::update_cam_commands(*form->commands_);
 }
 
-void Form1::CommandLink::press_select_tool()
+void MainWindow::CommandLink::press_select_tool()
 {
     if (form && form->commands_)
         form->commands_->toolbars.cad.set_pressed(1, true);
 }
 
-IntPoint Form1::CommandLink::cursor_pixel()
+IntPoint MainWindow::CommandLink::cursor_pixel()
 {
     if (!form)
         return {};
@@ -446,77 +446,77 @@ IntPoint Form1::CommandLink::cursor_pixel()
     return IntPoint {p.x(), p.y()};
 }
 
-bool Form1::CommandLink::left_button_down()
+bool MainWindow::CommandLink::left_button_down()
 {
     return mouse_button_down(1, false);
 }
 
-bool Form1::CommandLink::right_button_down()
+bool MainWindow::CommandLink::right_button_down()
 {
     return mouse_button_down(2, false);
 }
 
-void Form1::CommandLink::open_window(ProgramWindow window)
+void MainWindow::CommandLink::open_window(ProgramWindow window)
 {
     if (!form)
         return;
     if (window == ProgramWindow::Options)
-        form->mnuOption_Click();
+        form->show_options();
     else if (window == ProgramWindow::About)
-        form->mnuAbout_Click();
+        form->show_about();
     else if (window == ProgramWindow::Help)
-        form->mnuHilfe_Click();
+        form->show_help();
     else if (window == ProgramWindow::Parameters && form->frmParam)
-        form->mnuParam_Click();
+        form->show_parameters();
     else if (window == ProgramWindow::Ramp)
-        form->mnuRampe_Click();
+        form->show_ramp_editor();
     else if (const auto it = form->window_openers.find(window); it != form->window_openers.end() && it->second)
         it->second();
 }
 
-void Form1::CommandLink::exit_program()
+void MainWindow::CommandLink::exit_program()
 {
     if (form)
-        form->mnuExit_Click();
+        form->quit_program();
 }
 
-void Form1::CommandLink::toggle_side_panel()
+void MainWindow::CommandLink::toggle_side_panel()
 {
     if (form)
-        form->mnutoolsLeiste_Click();
+        form->toggle_side_panel();
 }
 
-void Form1::CommandLink::new_document()
+void MainWindow::CommandLink::new_document()
 {
     if (form)
-        form->mnuNeu_Click();
+        form->new_drawing();
 }
 
-void Form1::CommandLink::open_document()
+void MainWindow::CommandLink::open_document()
 {
     if (form)
-        form->mnuOeffnen_Click();
+        form->open_drawing();
 }
 
-void Form1::CommandLink::save_document()
+void MainWindow::CommandLink::save_document()
 {
     if (form)
-        form->mnuSpeichern_Click();
+        form->save_drawing();
 }
 
-void Form1::CommandLink::save_document_as()
+void MainWindow::CommandLink::save_document_as()
 {
     if (form)
-        form->mnuSpeichernAls_Click();
+        form->save_drawing_as();
 }
 
-void Form1::canvas_wheel(int rotation, QPoint global)
+void MainWindow::canvas_wheel(int rotation, QPoint global)
 {
     const QPoint p = canvas_area->mapFromGlobal(global);
     MouseWheel({*commands_, canvas_view}, rotation, p.x(), p.y());
 }
 
-void Form1::show_command_state()
+void MainWindow::show_command_state()
 {
     const CommandState& form = commands_->form;
     for (const InputBarEntry& e : kInputBars) {
@@ -537,8 +537,8 @@ void Form1::show_command_state()
         reference_buttons[i]->setFont(f);
         reference_buttons[i]->setEnabled(form.reference_button_enabled[i]);
     }
-    // The cursor label reflabel1(5) is one of the canvas' mark labels.
-    ReferenceLabel& label = canvas_renderer_->overlay.reflabel1[5];
+    // The cursor label reference_labels[5] is one of the canvas' mark labels.
+    ReferenceLabel& label = canvas_renderer_->overlay.reference_labels[5];
     if (label.caption != form.cursor_label || label.visible != form.cursor_label_shown) {
         label.caption = form.cursor_label;
         label.visible = form.cursor_label_shown;
@@ -556,7 +556,7 @@ void Form1::show_command_state()
         canvas_area->setCursor(cursor_shape(form.canvas_cursor));
 }
 
-void Form1::show_color_flyout()
+void MainWindow::show_color_flyout()
 {
     const ColorFlyout& f = program_.toolbars.colour_flyout;
     for (size_t i = 0; i < colour_flyout.size(); ++i) {
@@ -572,7 +572,7 @@ void Form1::show_color_flyout()
     }
 }
 
-void Form1::after_document_start()
+void MainWindow::after_document_start()
 {
     CommandContext& c = *commands_;
     // The canvas mode of the drawing before ends with it: a reference-point
@@ -600,7 +600,7 @@ void Form1::after_document_start()
     release_cad_buttons(c);
 }
 
-bool Form1::command_event(QObject* watched, QEvent* event)
+bool MainWindow::command_event(QObject* watched, QEvent* event)
 {
     if (!commands_)
         return false;
@@ -609,19 +609,19 @@ bool Form1::command_event(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* k = static_cast<QKeyEvent*>(event);
-            Picture1_KeyDown(in, virtual_key(k));
+            canvas_key_down(in, virtual_key(k));
             return k->key() == Qt::Key_Escape;
         }
         case QEvent::KeyRelease: {
             const auto* k = static_cast<QKeyEvent*>(event);
             if (!k->isAutoRepeat())
-                Picture1_KeyUp(in, virtual_key(k));
+                canvas_key_up(in, virtual_key(k));
             return false;
         }
         case QEvent::MouseButtonDblClick: {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             commands_->editor.press_pixel = {p.x(), p.y()};
-            Picture1_DblClick(in);
+            canvas_double_click(in);
             return true;
         }
         case QEvent::MouseButtonPress:
@@ -641,11 +641,11 @@ bool Form1::command_event(QObject* watched, QEvent* event)
         const QPointF at = cad_toolbar->mapFromGlobal(m->globalPosition());
         const FlyoutGeometry g = flyout_geometry();
         if (type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton)
-            Toolbar1_MouseDown(*commands_, g, at.x(), at.y());
+            flyout_mouse_down(*commands_, g, at.x(), at.y());
         else if (type == QEvent::MouseMove)
-            Toolbar1_MouseMove(*commands_, g, at.x(), at.y(), m->buttons() & Qt::LeftButton);
+            flyout_mouse_move(*commands_, g, at.x(), at.y(), m->buttons() & Qt::LeftButton);
         else if (type == QEvent::MouseButtonRelease)
-            Toolbar1_MouseUp(*commands_, g, at.x(), at.y());
+            flyout_mouse_up(*commands_, g, at.x(), at.y());
     }
     return false;
 }

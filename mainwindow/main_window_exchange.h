@@ -9,11 +9,11 @@
 namespace korvida {
 
 class FilePort;
-class Form1;
+class MainWindow;
 class UserPort;
 struct ImportTarget;
 
-void wire_dxf_export(Form1& window, FilePort& files, UserPort& user);
+void wire_dxf_export(MainWindow& window, FilePort& files, UserPort& user);
 
 // Runs one reader for Open: a file in which it finds nothing leaves the open
 // drawing as it was and gives kReaderFoundNothing, else the reader's result.

@@ -1,7 +1,7 @@
 // Main window: its parts. The toolbars are made by the command layer
-// (form1_commands.cpp); the canvas is the canvas widget over the program's
+// (main_window_commands.cpp); the canvas is the canvas widget over the program's
 // canvas renderer.
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 #include "canvas/tools/transform_drag.h"
 #include "editor/canvas_tools.h"
@@ -43,15 +43,15 @@ QFrame* line(QWidget* parent, int y, QColor colour)
 
 } // namespace
 
-Form1::Form1(Program& program, const Form1Settings& settings, QWidget* parent)
+MainWindow::MainWindow(Program& program, const MainWindowSettings& settings, QWidget* parent)
     : QMainWindow(parent), program_(program),
       canvas_surface_(std::make_unique<CanvasSurface>(800, 600, canvas_colors::kBackground)),
       canvas_renderer_(std::make_unique<CanvasRenderer>(program.view, *canvas_surface_))
 {
-    Form_Load(settings);
+    load_window(settings);
 }
 
-Form1::~Form1()
+MainWindow::~MainWindow()
 {
     // The drawing model's and the command layer's hooks point into this window.
     subscriptions_.clear();
@@ -75,14 +75,14 @@ Form1::~Form1()
     unwire_subsystems();
 }
 
-void Form1::on_change(Change what, ChangeHub::Listener listener)
+void MainWindow::on_change(Change what, ChangeHub::Listener listener)
 {
     subscriptions_.push_back(program_.changes.subscribe(what, std::move(listener)));
 }
 
-void Form1::create_parts()
+void MainWindow::create_parts()
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
@@ -96,7 +96,7 @@ void Form1::create_parts()
         tool_layer_buttons[static_cast<size_t>(i)] = new ToolLayerButton(i, client);
         tool_layer_buttons[static_cast<size_t>(i)]->setGeometry(154 + i * 19, 4, 18, 25);
         connect(tool_layer_buttons[static_cast<size_t>(i)], &QAbstractButton::clicked, this,
-                [this, i] { run_command([this, i] { Command1_Click(i); }); });
+                [this, i] { run_command([this, i] { click_tool_layer_button(i); }); });
     }
     create_toolbars();
     // The file toolbar ends in a gap that reaches under the first buttons;
@@ -133,7 +133,7 @@ void Form1::create_parts()
     side_panel->setFrameShape(QFrame::StyledPanel);
     side_panel->setMouseTracking(true);
     side_panel->installEventFilter(this);
-    connect(side_tabs, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
+    connect(side_tabs, &QTabBar::tabBarClicked, this, [this](int i) { choose_side_tab(i + 1); });
 
     create_side_windows();
 
@@ -153,7 +153,7 @@ void Form1::create_parts()
     create_command_parts();
 }
 
-void Form1::create_status_bar()
+void MainWindow::create_status_bar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("status_bar"));
@@ -175,13 +175,13 @@ void Form1::create_status_bar()
     progress_bar->hide();
 }
 
-void Form1::update_tool_buttons_view()
+void MainWindow::update_tool_buttons_view()
 {
     for (ToolLayerButton* b : tool_layer_buttons)
         b->show_state(program_.tool_layers);
 }
 
-void Form1::Command1_Click(int index)
+void MainWindow::click_tool_layer_button(int index)
 {
     click_tool_layer(index, program_.tool_layers, program_.drawing, program_.editor);
     update_tool_buttons_view();
@@ -190,14 +190,14 @@ void Form1::Command1_Click(int index)
     canvas_area->setFocus();
 }
 
-void Form1::mnuOption_Click()
+void MainWindow::show_options()
 {
     frmOption->show();
     frmOption->raise();
     frmOption->activateWindow();
 }
 
-void Form1::mnuHilfe_Click()
+void MainWindow::show_help()
 {
     const QString& help = program_.program.help_file;
     // Without the file the desktop's opener fails out of sight: the user
@@ -211,7 +211,7 @@ void Form1::mnuHilfe_Click()
     QDesktopServices::openUrl(QUrl::fromLocalFile(help));
 }
 
-void Form1::mnuAbout_Click()
+void MainWindow::show_about()
 {
     if (!frmAbout)
         frmAbout = new AboutWindow(this);
