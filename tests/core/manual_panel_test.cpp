@@ -24,6 +24,55 @@ TEST(ManualPanel, DroppingRecordsKeepsEveryFrame)
                   frame_bytes(cmd::output_on, std::string {'\x02', '\x03'}));
 }
 
+// Manual moves on a link whose controller the test plays: 400 steps per mm,
+// jogs of 1 mm, credit enough for every record.
+struct JogRig {
+    korvida::test::LinkFixture f;
+    MachineState& m = f.machine;
+    MotionPlanner planner {m, f.fraes};
+    ParamStore params;
+    ManualMoves moves {f.link, planner, m, params};
+
+    JogRig()
+    {
+        m.steps_per_unit = {0.01, 0.01, 0.01};
+        for (size_t a = 0; a < 3; ++a)
+            m.machine_area[a] = {0, 120000};
+        m.max_travel_units = 12000000;
+        m.manual_speed = {{{400000, 400000, 200000}, {40000, 40000, 40000}}};
+        m.path_planning = PathPlanning {500, 100, 1000, 3, 5, 100};
+        QString error;
+        EXPECT_TRUE(build_ramp_tables(design_ramp().step_frequencies, planner.tables, error));
+        planner.queue_message = [this](uint8_t code, const std::string& payload) {
+            f.link.queue_message(LinkMessage {code, payload});
+        };
+        moves.distance = QStringLiteral("1 mm");
+        f.link.data_credit = 100;
+        f.receive(msg::command_credit, korvida::test::bytes({0}));
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            f.link.transmit_tick();
+        f.sent();
+    }
+    // One status poll as the program asks it, positions first, answered with
+    // the machine at x_steps on X.
+    void poll(int32_t x_steps, bool moving)
+    {
+        f.link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
+        f.link.queue_message(command(cmd::moving));
+        ticks(1);
+        std::string x(4, '\0');
+        for (size_t i = 0; i < 4; ++i)
+            x[i] = static_cast<char>((static_cast<uint32_t>(x_steps) >> (8 * i)) & 0xFF);
+        f.receive(6, x);
+        f.receive(7, std::string(4, '\0'));
+        f.receive(8, std::string(4, '\0'));
+        f.receive(msg::moving, korvida::test::bytes({moving ? 1 : 0}));
+    }
+};
+
 // A jog pressed while the controller still holds the end of a limit stop
 // waits on the PC; the motion poll only asks, passes it and is answered
 // "standing". Once the record has left, the jog still counts as motion
@@ -31,39 +80,11 @@ TEST(ManualPanel, DroppingRecordsKeepsEveryFrame)
 TEST(ManualPanel, AJogHeldBehindTheEndOfALimitStopCountsAsMotionUntilReported)
 {
     using korvida::test::bytes;
-    korvida::test::LinkFixture f;
-    MachineState& m = f.machine;
-    m.steps_per_unit = {0.01, 0.01, 0.01};
-    for (size_t a = 0; a < 3; ++a)
-        m.machine_area[a] = {0, 120000};
-    m.max_travel_units = 12000000;
-    m.manual_speed = {{{400000, 400000, 200000}, {40000, 40000, 40000}}};
-    m.path_planning = PathPlanning {500, 100, 1000, 3, 5, 100};
-    MotionPlanner planner {m, f.fraes};
-    QString error;
-    ASSERT_TRUE(build_ramp_tables(design_ramp().step_frequencies, planner.tables, error));
-    planner.queue_message = [&](uint8_t code, const std::string& payload) {
-        f.link.queue_message(LinkMessage {code, payload});
-    };
-    ParamStore params;
-    ManualMoves moves {f.link, planner, m, params};
-    moves.distance = QStringLiteral("1 mm");
-    f.link.data_credit = 100;
-    f.receive(msg::command_credit, bytes({0}));
-    const auto ticks = [&](int n) {
-        for (int i = 0; i < n; ++i)
-            f.link.transmit_tick();
-        f.sent();
-    };
-    // One status poll, positions first: the machine stands at 0.
-    const auto motion_report = [&] {
-        f.link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
-        f.link.queue_message(command(cmd::moving));
-        ticks(1);
-        for (uint8_t axis = 6; axis <= 8; ++axis)
-            f.receive(axis, std::string(4, '\0'));
-        f.receive(msg::moving, bytes({0}));
-    };
+    JogRig r;
+    korvida::test::LinkFixture& f = r.f;
+    ManualMoves& moves = r.moves;
+    const auto ticks = [&](int n) { r.ticks(n); };
+    const auto motion_report = [&] { r.poll(0, false); };
 
     // The limit stop's end goes out and is not yet known to be worked off.
     f.link.queue_message(command(cmd::end_limit_stop));
@@ -95,48 +116,12 @@ TEST(ManualPanel, AJogHeldBehindTheEndOfALimitStopCountsAsMotionUntilReported)
 // the end. A jog reckoned from those would run past the machine area's end.
 TEST(ManualPanel, AJogAfterAMoveWaitsForAPositionAskedAtRest)
 {
-    using korvida::test::bytes;
-    korvida::test::LinkFixture f;
-    MachineState& m = f.machine;
-    m.steps_per_unit = {0.01, 0.01, 0.01}; // 400 steps per mm
-    for (size_t a = 0; a < 3; ++a)
-        m.machine_area[a] = {0, 120000};
-    m.machine_area[0] = {0, 600}; // X 0..1,5 mm
-    m.max_travel_units = 12000000;
-    m.manual_speed = {{{400000, 400000, 200000}, {40000, 40000, 40000}}};
-    m.path_planning = PathPlanning {500, 100, 1000, 3, 5, 100};
-    MotionPlanner planner {m, f.fraes};
-    QString error;
-    ASSERT_TRUE(build_ramp_tables(design_ramp().step_frequencies, planner.tables, error));
-    planner.queue_message = [&](uint8_t code, const std::string& payload) {
-        f.link.queue_message(LinkMessage {code, payload});
-    };
-    ParamStore params;
-    ManualMoves moves {f.link, planner, m, params};
-    moves.distance = QStringLiteral("1 mm");
-    f.link.data_credit = 100;
-    f.receive(msg::command_credit, bytes({0}));
-    const auto ticks = [&](int n) {
-        for (int i = 0; i < n; ++i)
-            f.link.transmit_tick();
-        f.sent();
-    };
-    const auto long_bytes = [](int32_t v) {
-        std::string b(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            b[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-        return b;
-    };
-    // One status poll: positions first, then the motion state.
-    const auto poll = [&](int32_t x_steps, bool moving) {
-        f.link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
-        f.link.queue_message(command(cmd::moving));
-        ticks(1);
-        f.receive(6, long_bytes(x_steps));
-        f.receive(7, long_bytes(0));
-        f.receive(8, long_bytes(0));
-        f.receive(msg::moving, bytes({moving ? 1 : 0}));
-    };
+    JogRig r;
+    korvida::test::LinkFixture& f = r.f;
+    ManualMoves& moves = r.moves;
+    r.m.machine_area[0] = {0, 600}; // X 0..1,5 mm
+    const auto ticks = [&](int n) { r.ticks(n); };
+    const auto poll = [&](int32_t x_steps, bool moving) { r.poll(x_steps, moving); };
     poll(0, false);
     ASSERT_FALSE(moves.moves_refused());
     ASSERT_TRUE(moves.jog_press(3)); // X+ 1 mm
