@@ -6,6 +6,7 @@
 
 #include "construct/shape.h"
 #include "model/angles.h"
+#include "model/units.h"
 #include "platform/number_text.h"
 #include "platform/numeric.h"
 
@@ -26,12 +27,12 @@ QString position_text(double p, int axis, const BarScale& scale)
 {
     const auto a = static_cast<size_t>(axis);
     return number_qtext(
-        round_decimals((p - scale.zero_point[a]) * scale.file_unit_factor * scale.axis_scale[a] / 40000.0, 2));
+        round_decimals((p - scale.zero_point[a]) * scale.file_unit_factor * scale.axis_scale[a] / kModelUnitsPerMm, 2));
 }
 
 QString size_text(double s)
 {
-    return number_qtext(round_decimals(s / 40000.0, 2));
+    return number_qtext(round_decimals(s / kModelUnitsPerMm, 2));
 }
 
 QString angle_text(double degrees)

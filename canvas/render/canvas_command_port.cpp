@@ -5,6 +5,7 @@
 
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
+#include "model/units.h"
 #include "platform/number_text.h"
 #include "platform/numeric.h"
 
@@ -187,7 +188,7 @@ void CanvasCommandPort::draw_relative_point_mark(bool erase)
     const MachineInputs& mi = r_.cv.env.machine;
     auto model = [&](const QString& text, size_t axis) {
         const double mm = parse_whole_number(text, 32).value_or(0);
-        return round_to_int32(mm * 40000.0 + mi.file_unit_factor * mi.zero_point[axis] * mi.axis_scale[axis]);
+        return round_to_int32(mm * kModelUnitsPerMm + mi.file_unit_factor * mi.zero_point[axis] * mi.axis_scale[axis]);
     };
     const IntPoint p =
         r_.cv.view.model_to_screen({model(c_.form.relative_point_x, 0), model(c_.form.relative_point_y, 1)});

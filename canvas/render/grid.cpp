@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "canvas/render/canvas_renderer.h"
+#include "model/units.h"
 #include "platform/number_text.h"
 #include "platform/numeric.h"
 
@@ -99,7 +100,7 @@ void CanvasRenderer::draw_grid(int16_t pass)
     const double pv = grid_pitch(kv, view.view_scale);
 
     auto label = [](double value, double origin, double k) {
-        return number_qtext(round_decimals((value - origin) * k / 40000.0, 3));
+        return number_qtext(round_decimals((value - origin) * k / kModelUnitsPerMm, 3));
     };
     auto mark_h = [&](double x, int& c) {
         const int64_t px = pixel_coord(view.model_to_screen_real({x, gv}).x);
