@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <cstdio>
-#include <iostream>
+#include <fcntl.h>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -197,18 +198,36 @@ void install_milling_button(MainWindow& main)
     if (qEnvironmentVariable("KORVIDA_DEV_CONTROL") != QStringLiteral("1"))
         return;
     qApp->installEventFilter(new ScriptSyncKey(&main));
+    // Lines are read from the descriptor itself, not through std::cin: its
+    // buffer could hold a line the notifier never announces again, and a read
+    // cut short by a signal left the stream failed for good.
+    ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &main);
-    QObject::connect(notifier, &QSocketNotifier::activated, &main, [&main, notifier] {
-        std::string line;
-        if (!std::getline(std::cin, line)) {
+    auto pending = std::make_shared<std::string>();
+    auto busy = std::make_shared<bool>(false);
+    QObject::connect(notifier, &QSocketNotifier::activated, &main, [&main, notifier, pending, busy] {
+        char chunk[4096];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n == 0) {
             notifier->setEnabled(false);
             return;
         }
-        // A line may open the window, whose load waits: read the next one
-        // only after this one is done.
-        notifier->setEnabled(false);
-        run_control_line(main, line);
-        notifier->setEnabled(true);
+        if (n < 0)
+            return; // interrupted or nothing there: the notifier comes again
+        pending->append(chunk, static_cast<size_t>(n));
+        // A line may open the window, whose load waits and runs the event
+        // loop: lines read meanwhile wait for the one under way.
+        if (*busy)
+            return;
+        *busy = true;
+        for (size_t end = pending->find('\n'); end != std::string::npos; end = pending->find('\n')) {
+            std::string line = pending->substr(0, end);
+            pending->erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            run_control_line(main, line);
+        }
+        *busy = false;
     });
 }
 
