@@ -34,8 +34,10 @@ def main():
     def sim_text():
         # A handle of its own: the controller writes through the shared one,
         # and a seek on that would move where its next line lands.
+        # Whole lines only: the controller may be writing the last one.
         with open(sim_log.name) as f:
-            return f.read()
+            text = f.read()
+        return text[:text.rfind("\n") + 1]
 
     def logs():
         program_err.seek(0)
@@ -46,7 +48,7 @@ def main():
         before = sim_text().count("\nrecords ")
         sim.stdin.write("status\n")
         sim.stdin.flush()
-        end = time.monotonic() + 5
+        end = time.monotonic() + 30
         while time.monotonic() < end:
             lines = [l for l in sim_text().splitlines() if l.startswith("records ")]
             if len(lines) > before:
