@@ -11,7 +11,7 @@ things are and what is selected. Runs under xvfb-run.
 import sys
 import time
 
-from e2e_driving import open_dxf_drawing, fail, ask, polyline, xdotool
+from e2e_driving import ask, fail, open_dxf_drawing, polyline, popup_entry, xdotool
 
 
 def main():
@@ -66,9 +66,7 @@ def main():
             fail("Del did not delete the selection", err)
         xdotool("mousemove", x1 + 80, y1)
         xdotool("mousedown", "3")
-        xdotool("key", "Down")
-        xdotool("key", "Return")
-        xdotool("mouseup", "3")
+        popup_entry(program, "Rückgängig", err)
         end = time.monotonic() + 10
         objects = None
         while time.monotonic() < end and objects != "objects 4":

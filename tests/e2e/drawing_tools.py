@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from e2e_driving import ask, drive, fail, xdotool
+from e2e_driving import ask, drive, fail, popup_entry, xdotool
 
 MM = 40000  # model units per millimetre
 
@@ -169,14 +169,7 @@ def main():
         for step in range(5):
             move(180, 100)
             xdotool("mousedown", 3)
-            # The keys go to the popup only once it is open: a loaded machine
-            # may open it well after the press.
-            end = time.monotonic() + 30
-            while time.monotonic() < end and ask(program, "where Rückgängig") in (None, "where none"):
-                time.sleep(0.1)
-            xdotool("key", "Down")
-            xdotool("key", "Return")
-            xdotool("mouseup", 3)
+            popup_entry(program, "Rückgängig", err)
             end = time.monotonic() + 30
             while time.monotonic() < end and ask(program, "objects") != f"objects {4 - step}":
                 time.sleep(0.1)

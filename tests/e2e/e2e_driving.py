@@ -145,3 +145,21 @@ def open_dxf_drawing(korvida, tool, prefix, entities, count):
     while time.monotonic() < end and line is not None and not line.startswith("canvas "):
         line = read_line(program, 60)
     return program, err, work
+
+
+def popup_entry(program, name, err):
+    """With the popup the held right button opened: points at its entry name
+    and takes it with Return, then lets the button go. The pointer picks the
+    entry, so no key depends on which entry the popup opened with."""
+    end = time.monotonic() + 30
+    where = ask(program, f"where {name}")
+    while time.monotonic() < end and where in (None, "where none"):
+        time.sleep(0.1)
+        where = ask(program, f"where {name}")
+    if where in (None, "where none"):
+        fail(f"no popup entry {name!r}", err)
+    _, x, y = where.split()
+    xdotool("mousemove", x, y)
+    xdotool("key", "Return")
+    xdotool("mouseup", 3)
+
