@@ -7,20 +7,13 @@
 #include <vector>
 
 #include "controller/command_catalogue.h"
+#include "controller/link_bytes.h"
 #include "model/drawing.h"
 #include "platform/change_hub.h"
 
 namespace korvida {
 
 namespace {
-
-std::string int32_payload(int32_t v)
-{
-    std::string p(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        p[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-    return p;
-}
 
 QString two_digits(int64_t v)
 {
@@ -154,7 +147,7 @@ void MillingJob::start()
     fraes.werkzeugwechselflag = true;
     record_sequence_ = 0;
     notify(changes, Change::Job);
-    planner.queue_message(cmd::reset_executed_count, int32_payload(0));
+    planner.queue_message(cmd::reset_executed_count, long_to_bytes(0));
 
     macro(MACRO_JOB_START);
     standstill();
@@ -319,7 +312,7 @@ void MillingJob::finish()
     fraes.job_running = false;
     fraes.sel_fraes_flag = false;
     fraes.simulationsflag = false;
-    planner.queue_message(cmd::reset_executed_count, int32_payload(0));
+    planner.queue_message(cmd::reset_executed_count, long_to_bytes(0));
     active_ = false;
     if (!end_message_.isEmpty())
         port.note(end_message_);

@@ -5,6 +5,7 @@
 
 #include "controller/command_catalogue.h"
 #include "controller/io_panel_state.h"
+#include "controller/link_bytes.h"
 #include "controller/manual_moves.h"
 #include "controller/motion_planner.h"
 #include "link_fixture.h"
@@ -63,10 +64,7 @@ struct JogRig {
         f.link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
         f.link.queue_message(command(cmd::moving));
         ticks(1);
-        std::string x(4, '\0');
-        for (size_t i = 0; i < 4; ++i)
-            x[i] = static_cast<char>((static_cast<uint32_t>(x_steps) >> (8 * i)) & 0xFF);
-        f.receive(6, x);
+        f.receive(6, long_to_bytes(x_steps));
         f.receive(7, std::string(4, '\0'));
         f.receive(8, std::string(4, '\0'));
         f.receive(msg::moving, korvida::test::bytes({moving ? 1 : 0}));
