@@ -34,6 +34,12 @@ inline constexpr int32_t kSegmentPiece = 65000; // lead steps of the full pieces
 // A move longer than this on any axis (motor steps) is refused as implausible.
 inline constexpr double kMaxMoveSteps = 2147483647.0;
 
+// Where a running-speed move ends on the ramp when the ramp cannot take it
+// from its start position p to its peak q within its length: as far towards
+// q as the length goes (ramp steps, one per lead step of path length), never
+// past q and never below standstill.
+RampPoint running_move_exit(int32_t p, int32_t q, double length_steps);
+
 struct MoveResult {
     enum class Status { Planned, NothingToMove, Refused };
     Status status = Status::Planned;
@@ -112,6 +118,22 @@ public:
     // The same for a typed move (a rapid or a plunge): from, to and feed.
     MoveResult move(const MoveRecord& m);
 
+    // The same move without speed planning, for chains of short moves that
+    // the controller runs into each other (the motor test's circle chords):
+    // no braking share, no end-of-move mark, the job time left alone.
+    MoveResult vector_fahren2(double x0, double y0, double z0, double x1, double y1, double z1, double v);
+
+    // One move of a chain that runs without stopping between its moves: it
+    // starts on the ramp at the running speed `v_ist` and ends at its target
+    // feed v, or where the ramp gets to within its length. `v_ist` comes in
+    // as units per second and goes out as lead-axis steps per second (at
+    // most 65535); `f_time` gets the planned time of the move's last segment
+    // (ms). The job time is left alone. Gives v, or 0 (and leaves `v_ist` and
+    // `f_time` as they were) when no axis has a whole step to go or the move
+    // is refused.
+    double vector_fahren3(double x0, double y0, double z0, double x1, double y1, double z1, double& v_ist, double v,
+                          double& f_time);
+
     // Where the planned moves go: the link, unless a job or a plan chose
     // another sink for its run. Gives the sink chosen before; none is the
     // link again.
@@ -122,11 +144,16 @@ public:
     int32_t send_planned();
 
 private:
+    // How a straight move meets its neighbours: from and to standstill, not
+    // planned over the ramp at all, or from a running speed to its feed.
+    enum class StraightStyle { Stopping, Unbraked, Running };
+
     MoveResult refuse(const QString& why);
+    MoveResult run_straight(const MoveRecord& m, StraightStyle style);
     MoveResult plan_straight(MoveRecord m, MoveSink& sink);
     int32_t cut_segments(const std::array<double, 3>& d, double lead_length, int32_t rate, int lead_axis);
-    void plan_ramp(int32_t last);
-    double plan_time(int32_t last);
+    void plan_ramp(int32_t last, RampPoint last_exit = {}, RampPoint first_entry = {});
+    double plan_time(int32_t last, bool job_time = true);
     int32_t send_records(int32_t last);
 
     // Object planning.
@@ -153,10 +180,18 @@ private:
         std::array<double, 3> steps {};          // a straight move of less than a step: its fractions
         std::array<bool, 3> held {};             // axes a straight move leaves where they are
         std::array<double, 3> held_remainder {}; // and their remainders, kept for their next move
+        StraightStyle style = StraightStyle::Stopping;
     };
     Planned planned_;
 
     MoveSink* sink_ = nullptr; // none: the link
+
+    // The straight move being planned: its style, and for a running-speed
+    // move its running speed (units per second in, lead steps per second
+    // after planning) and its last segment's time.
+    StraightStyle style_ = StraightStyle::Stopping;
+    double running_speed_ = 0;
+    double running_time_ms_ = 0;
 };
 
 // The program's planner: the program's machine state and milling window

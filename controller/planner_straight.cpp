@@ -72,6 +72,38 @@ MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double 
 
 MoveResult MotionPlanner::move(const MoveRecord& m)
 {
+    return run_straight(m, StraightStyle::Stopping);
+}
+
+MoveResult MotionPlanner::vector_fahren2(double x0, double y0, double z0, double x1, double y1, double z1, double v)
+{
+    MoveRecord m;
+    m.from = {x0, y0, z0};
+    m.to = {x1, y1, z1};
+    m.feed = v;
+    return run_straight(m, StraightStyle::Unbraked);
+}
+
+double MotionPlanner::vector_fahren3(double x0, double y0, double z0, double x1, double y1, double z1, double& v_ist,
+                                     double v, double& f_time)
+{
+    MoveRecord m;
+    m.from = {x0, y0, z0};
+    m.to = {x1, y1, z1};
+    m.feed = v;
+    // A speed below standstill is standstill: the ramp has no position for it.
+    running_speed_ = std::isfinite(v_ist) && v_ist > 0 ? v_ist : 0;
+    running_time_ms_ = f_time;
+    const MoveResult r = run_straight(m, StraightStyle::Running);
+    if (r.status != MoveResult::Status::Planned)
+        return 0;
+    v_ist = running_speed_;
+    f_time = running_time_ms_;
+    return v;
+}
+
+MoveResult MotionPlanner::run_straight(const MoveRecord& m, StraightStyle style)
+{
     if (planning_) {
         // A handler that runs while a plan pumps events (or waits for room
         // on the link) must not re-create the tables the plan works on.
@@ -79,10 +111,24 @@ MoveResult MotionPlanner::move(const MoveRecord& m)
                 QStringLiteral("Die Bahnplanung läuft noch: die Bewegung wird nicht ausgeführt.")};
     }
     planning_ = true;
+    style_ = style;
     LinkMoveSink link(*this);
     const MoveResult r = plan_straight(m, sink_ ? *sink_ : link);
+    style_ = StraightStyle::Stopping;
     planning_ = false;
     return r;
+}
+
+RampPoint running_move_exit(int32_t p, int32_t q, double length_steps)
+{
+    if (std::fabs(double(p) - q) <= length_steps)
+        return {q, 0};
+    // Which way the ramp runs is read from the two positions, not from the
+    // two speeds: where the tables leave a speed without a position ({0, 0}
+    // above the ramp's top) the speeds would send the exit away from q,
+    // below standstill or past the ramp's end.
+    const double exit = p < q ? p + length_steps : p - length_steps;
+    return {static_cast<int32_t>(std::clamp(round_half_even(exit), 0.0, double(kRampTopStep))), 0};
 }
 
 MoveResult MotionPlanner::plan_straight(MoveRecord m, MoveSink& sink)
@@ -107,6 +153,7 @@ MoveResult MotionPlanner::plan_straight(MoveRecord m, MoveSink& sink)
         d[a] = held[a] ? 0.0 : (p1[a] - p0[a]) * machine.steps_per_unit[a] + step_remainder[a];
     }
     planned_ = Planned {};
+    planned_.style = style_;
     planned_.held = held;
     planned_.held_remainder = step_remainder;
     // The backlash is applied to a copy first, so a refused move leaves the
@@ -137,10 +184,30 @@ MoveResult MotionPlanner::plan_straight(MoveRecord m, MoveSink& sink)
         result.message = QStringLiteral("Vorschub zu klein: die Bewegung läuft mit der kleinsten Geschwindigkeit.");
     }
 
+    if (style_ == StraightStyle::Running) {
+        const double spu = std::fabs(machine.steps_per_unit[static_cast<size_t>(lead.axis)]);
+        running_speed_ = std::min(running_speed_ * spu, double(kMaxLeadRate));
+    }
+
     const int32_t count = cut_segments(d, lead.length, static_cast<int32_t>(rate), lead.axis);
     const int32_t last = count - 1;
-    plan_ramp(last);
-    m.time_ms = plan_time(last);
+    switch (style_) {
+    case StraightStyle::Stopping:
+        plan_ramp(last);
+        m.time_ms = plan_time(last);
+        break;
+    case StraightStyle::Unbraked:
+        break; // no ramp positions, no braking share, no time
+    case StraightStyle::Running: {
+        const int32_t p = tables.point_of_speed(static_cast<int64_t>(round_half_even(running_speed_))).ramp_index;
+        const int32_t q = planned_segments[static_cast<size_t>(last)].peak.ramp_index;
+        const double path = std::sqrt(d[1] * d[1] + d[0] * d[0] + d[2] * d[2]);
+        plan_ramp(last, running_move_exit(p, q, path), RampPoint {p, 0});
+        m.time_ms = plan_time(last, false);
+        running_time_ms_ = planned_segments[static_cast<size_t>(last)].time_ms;
+        break;
+    }
+    }
     planned_.last = last;
     result.records = sink.take_move(m);
     return result;
@@ -206,10 +273,10 @@ int32_t MotionPlanner::cut_segments(const std::array<double, 3>& d, double lead_
 // Ramp positions: entry and exit ramp positions by a backward pass (how fast
 // each junction may be to still stop at the end), then the braking steps by
 // a forward pass (how fast it can be reached from the start).
-void MotionPlanner::plan_ramp(int32_t last)
+void MotionPlanner::plan_ramp(int32_t last, RampPoint last_exit, RampPoint first_entry)
 {
     auto seg = [this](int32_t i) -> PlannedSegment& { return planned_segments[static_cast<size_t>(i)]; };
-    seg(last).exit = {};
+    seg(last).exit = last_exit;
     seg(0).entry = {};
     for (int32_t q = last; q >= 1; --q) {
         RampPoint ex {seg(q).lead_steps + seg(q).exit.ramp_index, 0};
@@ -222,6 +289,7 @@ void MotionPlanner::plan_ramp(int32_t last)
         seg(q - 1).exit = ex;
         seg(q).entry = ex;
     }
+    seg(0).entry = first_entry;
     for (int32_t i = 0; i <= last; ++i) {
         PlannedSegment& s = seg(i);
         if (s.exit.ramp_index < s.entry.ramp_index + s.lead_steps) {
@@ -238,8 +306,9 @@ void MotionPlanner::plan_ramp(int32_t last)
 }
 
 // Times: the duration of each segment from the ramp times, added to the
-// job time, whichever sink takes the move. Gives the move's duration.
-double MotionPlanner::plan_time(int32_t last)
+// job time (unless `job_time` is false), whichever sink takes the move.
+// Gives the move's duration.
+double MotionPlanner::plan_time(int32_t last, bool job_time)
 {
     double total = 0;
     auto T = [this](int64_t k) { return tables.time_at(k); };
@@ -263,7 +332,8 @@ double MotionPlanner::plan_time(int32_t last)
         }
         t += T(40003) - T(40002);
         s.time_ms = t;
-        fraes.fraeszeit += t;
+        if (job_time)
+            fraes.fraeszeit += t;
         total += t;
     }
     return total;
@@ -286,7 +356,10 @@ int32_t MotionPlanner::send_records(int32_t last)
         const double d_lead = d[static_cast<size_t>(lead)];
 
         MotionRecord r;
-        r.flags = static_cast<uint8_t>((1 << lead) | (e == last ? kFlagLastOfMove : 0));
+        // Only a move that stops at its end tells the controller so: the
+        // others run into the next move.
+        const bool stops = planned_.style == StraightStyle::Stopping;
+        r.flags = static_cast<uint8_t>((1 << lead) | (stops && e == last ? kFlagLastOfMove : 0));
         for (int a = 0; a < 3; ++a) {
             const auto ua = static_cast<size_t>(a);
             if (d[ua] > 0)
@@ -305,7 +378,10 @@ int32_t MotionPlanner::send_records(int32_t last)
         if (s.braking_steps > 0)
             s.braking_steps -= 1;
         r.braking_steps = static_cast<uint16_t>(std::clamp(s.braking_steps, 0, n));
-        r.timer_reload = static_cast<uint16_t>(std::min(kStepClock / std::max(s.lead_rate, 1) + 1, kMaxReload));
+        // The unbraked move's reload is its rate's own, without the tick the
+        // planned moves add.
+        const int32_t slower = planned_.style == StraightStyle::Unbraked ? 0 : 1;
+        r.timer_reload = static_cast<uint16_t>(std::min(kStepClock / std::max(s.lead_rate, 1) + slower, kMaxReload));
 
         int32_t steps[3];
         for (size_t a = 0; a < 3; ++a) {
