@@ -17,7 +17,8 @@
 // "input PORT PIN on|off", "port PORT VALUE", "ref BITS", "key CODE",
 // "move AXIS STEPS [RATE]" (the axis moves by itself, default 4000 steps/s),
 // "silent on|off", "garble RATE", "drop RATE", "rate BYTES_PER_S",
-// "disconnect", "status", "quit".
+// "disconnect", "status", "quit"; for the boot loader "boot wrong N" (answer
+// "!!" to the next N blocks, -1 to every one) and "boot silent on|off".
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
@@ -94,6 +95,10 @@ bool run_line(SimController& sim, const std::string& line)
         sim.set_drop(std::stod(a));
     else if (word == "rate")
         sim.set_line_rate(std::stoi(a));
+    else if (word == "boot" && a == "wrong")
+        sim.boot.wrong_answers = std::stoi(b);
+    else if (word == "boot" && a == "silent")
+        sim.boot.silent = on(b);
     else if (word == "disconnect")
         sim.disconnect_line();
     else if (word == "status")

@@ -73,6 +73,11 @@ void SimController::tick()
     parse();
     work_off_commands(dt);
 
+    if (boot.active) {
+        boot_tick(now);
+        write_line(dt);
+        return;
+    }
     if (!handshake_done_ && (last_presence_ < 0 || now - last_presence_ >= options_.presence_interval_ms * 1e-3)) {
         send(out::presence, options_.wrong_presence ? std::string("\x12\x34", 2) : pair_bytes(kPresenceAnswer));
         last_presence_ = now;
@@ -108,6 +113,11 @@ void SimController::parse()
 {
     size_t pos = 0;
     while (pos < rx_.size()) {
+        if (boot.active) {
+            boot_take(rx_.substr(pos));
+            pos = rx_.size();
+            break;
+        }
         const auto first = static_cast<uint8_t>(rx_[pos]);
         if (starts_frame(first)) {
             const size_t n = first >> 4;
@@ -192,6 +202,7 @@ void SimController::on_frame(uint8_t code, const std::string& payload)
             break;
         case 255:
             note("boot loader requested");
+            boot_request(payload);
             break;
         default:
             break;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "sim_bootloader.h"
+
 namespace korvida::sim {
 
 struct SimOptions {
@@ -127,6 +129,9 @@ public:
     // Simulated seconds of motion-record execution since the line opened.
     double motion_seconds() const { return motion_seconds_; }
     void clear_record_runs() { runs_.clear(); }
+    // The boot loader (sim_bootloader.h): its script and what it received.
+    SimBootLoader boot;
+
     // Called with the three axis positions after every lead step of a motion
     // record, in order (in-process observers only).
     std::function<void(const int32_t position[3])> step_observer;
@@ -172,6 +177,11 @@ private:
     void on_ramp_row(const std::string& payload);
     void run_manual_move(double dt);
     void violation(const std::string& line);
+    // The boot loader (sim_bootloader.cpp).
+    void boot_request(const std::string& guard);
+    void boot_take(const std::string& bytes);
+    void boot_tick(double now);
+    int line_baud_ = 115200; // the rate the line must be set to: 115200, 19200 in the boot loader
 
     SimOptions options_;
     int master_ = -1;

@@ -117,7 +117,7 @@ bool SimController::line_settings_right(bool report)
     const bool eight = (t.c_cflag & CSIZE) == CS8;
     const bool parity = (t.c_cflag & PARENB) != 0;
     const bool two_stops = (t.c_cflag & CSTOPB) != 0;
-    if (in == wire::kLineBaud && out == wire::kLineBaud && eight && !parity && !two_stops)
+    if (in == line_baud_ && out == line_baud_ && eight && !parity && !two_stops)
         return true;
     const std::string seen = "line at " + std::to_string(out) + "/" + std::to_string(in) + " baud, " +
         (eight ? "8" : "not 8") + " data bits, " + (parity ? "parity" : "no parity") + ", " + (two_stops ? "2" : "1") +
@@ -152,7 +152,7 @@ void SimController::read_line(double dt)
     }
     if (options_.line_rate > 0)
         in_budget_ -= static_cast<double>(got_total);
-    if (got_total > 0 && !line_settings_right(true)) {
+    if (got_total > 0 && !(boot.active && boot.line_was_right) && !line_settings_right(true)) {
         // Garbage to this controller: nothing of it is taken.
         bytes_wrong_settings_ += static_cast<int64_t>(got_total);
         rx_.erase(rx_.size() - got_total);
@@ -190,7 +190,7 @@ void SimController::write_line(double dt)
 // A message for the program: framed, then damaged as the fault modes say.
 void SimController::send(uint8_t code, const std::string& payload)
 {
-    if (silent_ || master_ < 0)
+    if (silent_ || master_ < 0 || boot.active)
         return;
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     for (char c : wire::frame(code, payload)) {
