@@ -11,9 +11,11 @@
 #include <cmath>
 
 #include "canvas/render/canvas_renderer.h"
+#include "machine/firmware_update_window.h"
 #include "machine/fraes_manual.h"
 #include "machine/fraes_window.h"
 #include "machine/job_options_page.h"
+#include "machine/motor_test_window.h"
 #include "params/job_choices.h"
 #include "platform/private_profile.h"
 #include "program/program.h"
@@ -36,6 +38,8 @@ void Fraes::create_job_controls()
     auto* page = findChild<QFrame*>(QStringLiteral("job_options_page"));
     job_pages =
         std::make_unique<JobOptionsPages>(this, QRect(8, 226, 300, 100), page, job_option_checks, options_file_);
+    add_motor_test_button(job_pages->pages[3], this, program_);
+    add_update_entry(job_pages->pages[3], this, program_, [this] { return connection_->env.port_name; });
 
     time_frame = new QFrame(this);
     time_frame->setObjectName(QStringLiteral("time_frame"));

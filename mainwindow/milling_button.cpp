@@ -15,7 +15,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "machine/fraes_manual.h"
 #include "machine/fraes_window.h"
+#include "machine/jog_test_window.h"
+#include "machine/motor_test_window.h"
 #include "mainwindow/canvas_control.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/milling_button.h"
@@ -96,7 +99,8 @@ void run_where_line(MainWindow& main, const std::string& name)
 
 // Lines: "open" opens the milling window, "positions" prints its position
 // labels, "plan ..." plans one straight move, "where NAME" finds a control,
-// "close" closes the window, "quit" closes the main window.
+// "jogtest" opens the jog test display, "close" closes the window, "quit"
+// closes the main window.
 void run_control_line(MainWindow& main, const std::string& line)
 {
     if (line.rfind("plan ", 0) == 0) {
@@ -129,6 +133,16 @@ void run_control_line(MainWindow& main, const std::string& line)
         else
             std::printf("job %s %s\n", w->job().active() ? "running" : "idle",
                         w->total_time->text().toUtf8().constData());
+    } else if (line == "jogtest") {
+        // The jog test display, which no control opens; it follows the
+        // milling window's jog width and goes with the window.
+        if (Fraes* w = milling_window(); w && w->manual) {
+            auto* t = new FrmTestanzeige(w, main.program(), [w] { return w->manual->moves().distance; });
+            t->show();
+            std::printf("jogtest ok\n");
+        } else {
+            std::printf("jogtest none\n");
+        }
     } else if (line == "close") {
         if (Fraes* w = milling_window())
             w->close();
@@ -188,6 +202,11 @@ void install_milling_button(MainWindow& main)
             s.options_write_file = main.frmOption->write_path();
         }
         open_fraes_window(&main, main.program(), main.canvas_renderer(), s);
+    };
+    // The motor test runs on the milling window's link and goes with it.
+    main.window_openers[ProgramWindow::MotorTest] = [&main] {
+        if (Fraes* w = milling_window())
+            open_motor_test(w, main.program());
     };
     // The motor test needs the link the milling window has set up.
     main.on_change(Change::Job, [&main] {

@@ -1,0 +1,49 @@
+// The jog test display `frmTestanzeige` ("Testanzeige"): a developer's bench
+// for following a hand-given X position with moves that run into each other.
+// Its 10 ms timer ticks the display with the milling window's jog width, its
+// list shows each move, and its 100 ms timer plots the input position.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "controller/jog_test_display.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace korvida {
+
+struct Program;
+
+class FrmTestanzeige : public QWidget {
+public:
+    // `jog_width`: the milling window's jog width as its list shows it.
+    FrmTestanzeige(QWidget* owner, Program& program, std::function<QString()> jog_width);
+
+    JogTestDisplay& display() { return display_; }
+
+    // The window's controls: member, old control id, caption.
+    QListWidget* list1 = nullptr;          // List1
+    QListWidget* list2 = nullptr;          // List2
+    QListWidget* move_list = nullptr;      // List3: one line per move
+    QLabel* plot = nullptr;                // Picture1
+    QPushButton* clear1_button = nullptr;  // Command1
+    QPushButton* clear23_button = nullptr; // Command2
+    QPushButton* reset_button = nullptr;   // Command3
+
+    void tick();      // Timer2
+    void plot_tick(); // Timer1
+
+private:
+    JogTestDisplay display_;
+    std::function<QString()> jog_width_;
+    QImage picture_;
+    QTimer* timer1_ = nullptr;
+    QTimer* timer2_ = nullptr;
+};
+
+} // namespace korvida
