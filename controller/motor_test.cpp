@@ -117,6 +117,7 @@ MotorTest::Start MotorTest::start(Mode mode, QString* why)
         circle_point = {round_to_int32(std::sin(circle_angle * kPi / 180) * test_length),
                         round_to_int32(std::cos(circle_angle * kPi / 180) * test_length)};
     }
+    sent_at_start_ = link_.records_sent();
     link_.queue_message(command(cmd::reset_executed_count, long_to_bytes(0)));
     link_.queue_message(command(cmd::executed_count));
     set_phase(Phase::Running);
@@ -158,6 +159,10 @@ void MotorTest::tick()
             // Topping up only while the queue is short keeps queue_message
             // from waiting for room inside the tick.
             if (link_.data_queue.count >= kRefillBelow)
+                break;
+            const int64_t ahead =
+                link_.records_sent() - sent_at_start_ + link_.data_queue.count - link_.executed_record_count;
+            if (ahead >= kMostAhead)
                 break;
             if (test_mode == Mode::Continuous)
                 queue_continuous_pass();

@@ -85,6 +85,11 @@ public:
 
     // Data records queued on the PC below which a tick queues more.
     static constexpr int32_t kRefillBelow = 200;
+    // Records of the test the controller has not yet executed, counted from
+    // its executed count, at which a tick queues no more: the test keeps
+    // the controller busy without filling its buffer, all of which a stop
+    // throws away.
+    static constexpr int64_t kMostAhead = 500;
     static constexpr int kPassesPerTick = 31;
 
 private:
@@ -99,6 +104,7 @@ private:
     MachineState& machine_;
     Phase phase_ = Phase::Idle;
     uint16_t pause_ms_ = 0;
+    int64_t sent_at_start_ = 0; // data records the link had sent when the test started
     int64_t asked_at_stop_ = 0; // motion requests made before the stop
     int64_t seen_reports_ = 0;
     int standing_reports_ = 0;

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTabBar>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -61,8 +62,8 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
 }
 
 // The screen centre of the milling window's control named `name`, of the
-// entry with that caption in the popup menu now open or in the main window's
-// menu bar, or of the waiting message box's button of that name
+// entry with that caption in the popup menu now open, among the milling
+// window's tabs or in the main window's menu bar, or of the waiting message box's button of that name
 // ("OKButton", "MiddleButton", "CancelButton"): "where X Y" or "where none".
 void run_where_line(MainWindow& main, const std::string& name)
 {
@@ -80,6 +81,13 @@ void run_where_line(MainWindow& main, const std::string& name)
             at = c->mapToGlobal(c->rect().center());
             found = true;
         }
+    if (Fraes* w = milling_window(); w && !found)
+        for (QTabBar* tabs : w->findChildren<QTabBar*>())
+            for (int i = 0; i < tabs->count() && tabs->isVisible(); ++i)
+                if (tabs->tabText(i) == wanted) {
+                    at = tabs->mapToGlobal(tabs->tabRect(i).center());
+                    found = true;
+                }
     if (QMenuBar* bar = main.menuBar(); !found)
         for (QAction* a : bar->actions())
             if (a->text() == wanted && a->isVisible()) {
