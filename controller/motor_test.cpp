@@ -155,7 +155,10 @@ void MotorTest::tick()
             stop();
             return;
         }
+        const double began = clock();
         for (int pass = 0; pass < kPassesPerTick && test_continue; ++pass) {
+            if (pass > 0 && clock() - began > kTickBudgetSeconds)
+                break;
             // Topping up only while the queue is short keeps queue_message
             // from waiting for room inside the tick.
             if (link_.data_queue.count >= kRefillBelow)

@@ -91,6 +91,11 @@ public:
     // throws away.
     static constexpr int64_t kMostAhead = 500;
     static constexpr int kPassesPerTick = 31;
+    // A tick plans passes for at most this long: planning is slow on a
+    // loaded machine, and a tick that runs on keeps the link's own timers
+    // (the keep-alive among them) from running.
+    static constexpr double kTickBudgetSeconds = 0.01;
+    std::function<double()> clock = steady_clock_seconds;
 
 private:
     bool faulted() const;

@@ -48,6 +48,7 @@ TEST(MotorTest, CircleChordsAreUnbrakedAndRunAtTheirOwnRatesReload)
     ASSERT_EQ(rig.test.start(MotorTest::Mode::Circle), MotorTest::Start::Started);
     EXPECT_NEAR(rig.test.circle_step, 2.8648, 1e-4);
     EXPECT_EQ(rig.test.circle_point, (std::array<int32_t, 2> {0, 400000}));
+    rig.test.clock = [] { return 0.0; }; // a tick of all its passes, however slow the machine
     rig.test.tick();
     const std::vector<MotionRecord> recs = rig.records();
     ASSERT_EQ(recs.size(), size_t {MotorTest::kPassesPerTick});

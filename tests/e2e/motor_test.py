@@ -79,13 +79,20 @@ def main():
         # The milling window's page "Test" and its button.
         click("Test")
         click("motor_test_button")
+        # The window is on the screen before the mark: a loaded machine may
+        # stall the program while it first shows a window, and the
+        # controller's stop for the missing keep-alive then is not the test's.
+        x, y = where("continuous_start")
         mark = len(sim_text())
-        click("continuous_start")
+        xdotool("mousemove", x, y)
+        xdotool("click", "1")
         # Two whole groups: out, wait, back, wait.
         wait_for("the test did not run two groups", lambda: len(executed_since(mark)) >= 8)
         # The moves are X alone, out and back by the same steps (the very
         # first may differ by the backlash the machine takes up).
         got = executed_since(mark)[:8]
+        if any(e.startswith("stopped") for e in got):
+            fail(f"the machine stopped during the test: {got}", logs())
         for i, e in enumerate(got):
             kind = i % 4
             if kind in (1, 3) and e != "macro 1 100":

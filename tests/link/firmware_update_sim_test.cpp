@@ -107,12 +107,12 @@ TEST(FirmwareUpdate, EndlessWrongAnswersAndSilenceEndInFailure)
 {
     for (bool silent : {false, true}) {
         UpdateRig r;
-        r.update.timing.prompt_s = 3; // the silent loader shows no prompt either
-        r.update.timing.ready_s = r.update.timing.block_answer_s = 0.5;
-        if (silent)
+        if (silent) {
             r.sim.boot.silent = true;
-        else
-            r.sim.boot.wrong_answers = -1;
+            r.update.timing.prompt_s = 1; // it shows no prompt either
+        } else {
+            r.sim.boot.wrong_answers = -1; // every time-out stays a failure bound only
+        }
         ASSERT_TRUE(r.update.start(r.blocks));
         ASSERT_TRUE(r.ended(30000)) << silent;
         EXPECT_EQ(r.update.status(), QStringLiteral("Update fehlgeschlagen")) << silent;
