@@ -130,6 +130,23 @@ void View3DDevice::bind_layout(QOpenGLFunctions& gl, unsigned buffer, int stride
                              reinterpret_cast<const void*>(offsetof(SceneVertex, colour)));
 }
 
+void View3DDevice::use_camera(QOpenGLFunctions& gl, const View3DCamera& camera)
+{
+    gl.glUseProgram(program_);
+    gl.glUniformMatrix4fv(world_, 1, GL_FALSE, &camera.view_3d_world_matrix.m[0][0]);
+    gl.glUniformMatrix4fv(camera_, 1, GL_FALSE, &camera.view_3d_camera_matrix.m[0][0]);
+    gl.glUniformMatrix4fv(projection_, 1, GL_FALSE, &camera.view_3d_projection_matrix.m[0][0]);
+}
+
+void View3DDevice::draw_all_as_one(QOpenGLFunctions& gl, const View3DCamera& camera, int32_t count)
+{
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    use_camera(gl, camera);
+    bind_layout(gl, buffers_[0], sizeof(SceneVertex));
+    gl.glDrawArrays(GL_LINE_STRIP, 0, count);
+    gl.glUseProgram(0);
+}
+
 unsigned View3DDevice::draw(QOpenGLFunctions& gl, const View3DCamera& camera, const Scene3D& scene)
 {
     gl.glClearColor(187 / 255.0f, 187 / 255.0f, 187 / 255.0f, 1.0f);
@@ -139,10 +156,7 @@ unsigned View3DDevice::draw(QOpenGLFunctions& gl, const View3DCamera& camera, co
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
     gl.glDisable(GL_CULL_FACE);
-    gl.glUseProgram(program_);
-    gl.glUniformMatrix4fv(world_, 1, GL_FALSE, &camera.view_3d_world_matrix.m[0][0]);
-    gl.glUniformMatrix4fv(camera_, 1, GL_FALSE, &camera.view_3d_camera_matrix.m[0][0]);
-    gl.glUniformMatrix4fv(projection_, 1, GL_FALSE, &camera.view_3d_projection_matrix.m[0][0]);
+    use_camera(gl, camera);
 
     gl.glDisable(GL_BLEND);
     bind_layout(gl, buffers_[0], sizeof(SceneVertex));

@@ -27,7 +27,12 @@ public:
     // the first GL error of the frame (0 none).
     unsigned draw(QOpenGLFunctions& gl, const View3DCamera& camera, const Scene3D& scene);
 
+    // The limit a frame is measured against: the first `count` vertices of
+    // the strip buffer as one line strip, one call, nothing else.
+    void draw_all_as_one(QOpenGLFunctions& gl, const View3DCamera& camera, int32_t count);
+
 private:
+    void use_camera(QOpenGLFunctions& gl, const View3DCamera& camera);
     void bind_layout(QOpenGLFunctions& gl, unsigned buffer, int stride);
 
     unsigned program_ = 0;

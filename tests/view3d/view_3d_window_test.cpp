@@ -106,8 +106,19 @@ TEST_F(View3DTest, OpeningPictureMatchesTheWorldToWindowFormula)
     for (int x = 0; x < width; ++x)
         EXPECT_NE(img.pixel(x, height * 3 / 8) & 0xFFFFFF, tool & 0xFFFFFF) << "a short edge inside the view at " << x;
 
-    const QRgb cube = img.pixel(static_cast<int>(column_of(1000000)), static_cast<int>(row_of(500000)));
-    EXPECT_TRUE(near_colour(cube, 255, 187, 187, 8)) << std::hex << cube;
+    const QPoint old_place(static_cast<int>(column_of(1000000)), static_cast<int>(row_of(500000)));
+    EXPECT_TRUE(near_colour(img.pixel(old_place), 255, 187, 187, 8)) << std::hex << img.pixel(old_place);
+
+    // The marker's request moves the cube after the frame that serves it.
+    program.machine_inputs.tool_position[0] = program.link.tool_position[0] = 3000000.0;
+    program.editor.view_3d_rebuild = 2;
+    const QImage serving = w.grabFramebuffer();
+    EXPECT_EQ(program.editor.view_3d_rebuild, 0);
+    EXPECT_TRUE(near_colour(serving.pixel(old_place), 255, 187, 187, 8));
+    const QImage next = w.grabFramebuffer();
+    EXPECT_TRUE(near_colour(next.pixel(old_place), 187, 187, 187, 0));
+    const QPoint new_place(static_cast<int>(column_of(3000000)), old_place.y());
+    EXPECT_TRUE(near_colour(next.pixel(new_place), 255, 187, 187, 8)) << std::hex << next.pixel(new_place);
 }
 
 // A left drag of 10000 twips upwards raises the tilt by π, both buttons do
