@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QTest>
 #include <cmath>
 
@@ -188,4 +190,21 @@ TEST_F(View3DTest, ClosingTheWindowStopsAtTheNextTick)
     ASSERT_TRUE(closed());
     EXPECT_EQ(host.windows_released(), 1);
     EXPECT_TRUE(user.messages.empty());
+}
+
+// A GL error during a frame stops the view: it closes at the next tick with
+// a short message, and the program goes on.
+TEST_F(View3DTest, GlErrorDuringAFrameClosesWithAMessage)
+{
+    View3DWindow& w = open();
+    ASSERT_TRUE(wait_until([&] { return w.isVisible(); }, 10000));
+    w.makeCurrent();
+    w.context()->functions()->glEnable(0x7FFF); // not a capability: GL_INVALID_ENUM, left pending
+    w.doneCurrent();
+    w.update();
+    ASSERT_TRUE(closed());
+    EXPECT_FALSE(program.view_3d.view_3d_running);
+    ASSERT_TRUE(wait_until([&] { return !user.messages.empty(); }, 10000));
+    EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("OpenGL-Fehler"))) << user.messages[0].text.toStdString();
+    EXPECT_EQ(host.windows_released(), 1);
 }
