@@ -45,7 +45,10 @@ bool opengl_available()
 
 void View3DHost::open_3d_view()
 {
-    if (!window_ && !opengl_available()) {
+    // A display does not gain or lose OpenGL while the program runs.
+    if (!opengl_)
+        opengl_ = opengl_available();
+    if (!window_ && !*opengl_) {
         program_.view_3d.view_3d_running = false;
         user_.message_box(View3DWindow::no_opengl_message(), QStringLiteral("3D Ansicht"), QStringLiteral("OK"),
                           QString());

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 #include "editor/command_ports.h"
 #include "view3d/view_3d_window.h"
@@ -37,7 +38,8 @@ private:
     UserPort& user_;
     QWidget* owner_;
     QPointer<View3DWindow> window_;
-    QObject messages_; // the context of a message still to be shown
+    QObject messages_;           // the context of a message still to be shown
+    std::optional<bool> opengl_; // probed at the first opening
     int made_ = 0;
     int released_ = 0;
 };
