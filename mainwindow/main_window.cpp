@@ -25,6 +25,7 @@
 #include "mainwindow/tool_layer_buttons.h"
 #include "params/param_dialog.h"
 #include "platform/widgets/msgbox2.h"
+#include "view3d/view_3d_host.h"
 
 namespace korvida {
 
@@ -56,6 +57,9 @@ MainWindow::~MainWindow()
     // The drawing model's and the command layer's hooks point into this window.
     subscriptions_.clear();
     unwire_canvas_events();
+    // The 3-D view lets go of its device before the window goes.
+    program_.ports.view3d = nullptr;
+    view_3d_.reset();
     program_.ports.command_layer = nullptr;
     program_.ports.canvas = nullptr;
     program_.ports.windows = nullptr;

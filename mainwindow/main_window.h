@@ -55,6 +55,7 @@ class FrmSelManager;
 class FrmUndoManager;
 class StatusProgressPort;
 class ToolLayerButton;
+class View3DHost;
 class WindowUserPort;
 
 // What a test or a developer run changes about the start-up.
@@ -238,6 +239,7 @@ private:
         void new_document() override;
         void open_prepare() override;
         void open_finish() override;
+        void close_3d_view() override;
     };
 
     void load_window(const MainWindowSettings& settings);
@@ -311,6 +313,7 @@ private:
     std::unique_ptr<TransformPort> transform_port_;
     std::unique_ptr<TransformDrag> transform_drag_;
     std::unique_ptr<ParamDialog> param_dialog_;
+    std::unique_ptr<View3DHost> view_3d_;
     bool unloaded_ = false;
     bool command_running_ = false;
 };

@@ -29,6 +29,7 @@
 #include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/input_state.h"
 #include "state/program_state.h"
+#include "view3d/view_3d_host.h"
 
 namespace korvida {
 
@@ -252,6 +253,8 @@ void MainWindow::wire_commands()
     program_.ports.windows = &command_link_;
     program_.ports.documents = &command_link_;
     program_.ports.command_layer = &command_link_;
+    view_3d_ = std::make_unique<View3DHost>(program_, *user_, this);
+    program_.ports.view3d = view_3d_.get();
     // A refused edit (a result outside the model range) says why here.
     program_.edit_operations.user = user_;
     program_.cam_operations.user = user_;
@@ -472,6 +475,12 @@ void MainWindow::CommandLink::open_window(ProgramWindow window)
         form->show_ramp_editor();
     else if (const auto it = form->window_openers.find(window); it != form->window_openers.end() && it->second)
         it->second();
+}
+
+void MainWindow::DocumentLink::close_3d_view()
+{
+    if (form && form->view_3d_)
+        form->view_3d_->close_3d_view();
 }
 
 void MainWindow::CommandLink::exit_program()

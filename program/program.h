@@ -27,6 +27,7 @@
 #include "platform/tarvo/tarvo.h"
 #include "program/program_construct.h"
 #include "program/program_operations.h"
+#include "scene3d/view_3d_camera.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
 #include "state/options.h"
@@ -75,6 +76,9 @@ struct Program {
     MachineInputs machine_inputs;
     CanvasHooks canvas_hooks;
     CanvasView view;
+
+    // The 3-D view: its run flag, camera and scene.
+    View3DState view_3d;
 
     // Readers and computations.
     ImportState import_state;
