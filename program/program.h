@@ -27,6 +27,7 @@
 #include "platform/tarvo/tarvo.h"
 #include "program/program_construct.h"
 #include "program/program_operations.h"
+#include "simulation/simulation_path.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
 #include "state/options.h"
@@ -78,6 +79,7 @@ struct Program {
 
     // Readers and computations.
     ImportState import_state;
+    SimulationState simulation;
     ImportEnvironment import_environment;
     OffsetLibrary offset_library;
     CompensationSources compensation;
