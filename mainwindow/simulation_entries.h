@@ -18,6 +18,11 @@ void install_simulation_entries(MainWindow& main);
 //   "heightgrid"        -> "heightgrid ok": "3D Simulation" opened (as the
 //                          hidden button opens it)
 //   "heightgrid state"  -> "heightgrid running|written PATH|failed|none"
+//   "simwhere NAME"     -> "simwhere X Y|none": the screen place of a control
+//                          of the set-up or the simulation window
+//   "simstate"          -> "simstate play P points N index I tool X Y Z zoom Z
+//                          width W box (6) saved (6)": the run, the top view,
+//                          the simulated box and the one in the options file
 bool run_simulation_control_line(MainWindow& main, const std::string& line);
 
 } // namespace korvida

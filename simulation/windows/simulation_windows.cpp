@@ -166,6 +166,12 @@ SimulationWindow::SimulationWindow(SimulationEnv env, QWidget* owner)
         }
         refresh();
     });
+    // The controls a script finds by their old ids.
+    const std::pair<const char*, QWidget*> named[] = {
+        {"Picture1", top_view},   {"Picture2", xz_view},       {"Picture3", yz_view},      {"VScroll1", vertical},
+        {"HScroll1", horizontal}, {"Command1", centre_button}, {"Command2", unused_button}};
+    for (const auto& [old_id, control] : named)
+        control->setObjectName(QString::fromLatin1(old_id));
     resize(twips_px(13725, this), twips_px(10875, this));
     setMinimumSize(twips_px(9000, this), twips_px(7000, this));
     lay_out();
@@ -329,6 +335,10 @@ SimulationSetupWindow::SimulationSetupWindow(SimulationEnv env, QWidget* owner) 
     save_button = new QPushButton(QStringLiteral("Einstellungen speichern"), this);
     start_button = new QPushButton(QStringLiteral("Start"), this);
     cancel_button = new QPushButton(QStringLiteral("Abbrechen"), this);
+    const std::pair<const char*, QWidget*> named[] = {
+        {"Command3", save_button}, {"Command2", start_button}, {"Command1", cancel_button}};
+    for (const auto& [old_id, control] : named)
+        control->setObjectName(QString::fromLatin1(old_id));
     place(save_button, 120, 2400, 2295, 495);
     place(start_button, 2640, 2400, 2175, 495);
     place(cancel_button, 2640, 3000, 2175, 495);
