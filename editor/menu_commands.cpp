@@ -137,6 +137,7 @@ const CommandTable& command_table()
             {MenuItem::ExtrasWorkpieceAdjustment,
              [](CommandContext& c) { open_window(c, ProgramWindow::WorkpieceAdjustment); }},
             {MenuItem::ExtrasProbing, [](CommandContext& c) { open_window(c, ProgramWindow::Probing); }},
+            {MenuItem::ExtrasSimulation, [](CommandContext& c) { open_window(c, ProgramWindow::Simulation); }},
             {MenuItem::ViewPlaneXY, [](CommandContext& c) { choose_view_plane(c, 0); }},
             {MenuItem::ViewPlaneXZ, [](CommandContext& c) { choose_view_plane(c, 1); }},
             {MenuItem::ViewPlaneYZ, [](CommandContext& c) { choose_view_plane(c, 2); }},

@@ -19,6 +19,8 @@ enum class ProgramWindow : uint8_t {
     Help,                // the help file
     Milling,             // Fraes, "Fräsen"
     View3D,              // Form3D, the 3-D view
+    Simulation,          // FrmSimulationSetup, "Simulation Setup"
+    HeightGrid,          // frm3DSimulation, "3D Simulation"
 };
 
 } // namespace korvida

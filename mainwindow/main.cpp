@@ -12,6 +12,7 @@
 #include "mainwindow/milling_button.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/qt_german.h"
+#include "mainwindow/simulation_entries.h"
 #include "mainwindow/toolbar_icons.h"
 #include "params/param_conversion.h"
 #include "params/windows/frm_param.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     auto program = std::make_unique<korvida::Program>();
     korvida::MainWindow window(*program, settings);
     korvida::install_milling_button(window);
+    korvida::install_simulation_entries(window);
     window.show();
     if (open >= 0 && !drawing.isEmpty())
         QTimer::singleShot(0, &window, [&window] { window.open_drawing(); });

@@ -45,6 +45,7 @@ void MainWindow::create_menus()
         a->setCheckable(menu_checkable(e.item));
         a->setChecked(e.state & MENU_CHECKED);
         a->setEnabled(!(e.state & MENU_DISABLED));
+        a->setVisible(!(e.state & MENU_HIDDEN));
         slot = a;
     }
 }

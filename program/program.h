@@ -28,6 +28,7 @@
 #include "program/program_construct.h"
 #include "program/program_operations.h"
 #include "scene3d/view_3d_camera.h"
+#include "simulation/simulation_path.h"
 #include "state/document_state.h"
 #include "state/editor_state.h"
 #include "state/options.h"
@@ -82,6 +83,7 @@ struct Program {
 
     // Readers and computations.
     ImportState import_state;
+    SimulationState simulation;
     ImportEnvironment import_environment;
     OffsetLibrary offset_library;
     CompensationSources compensation;

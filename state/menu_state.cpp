@@ -75,6 +75,7 @@ constexpr MenuEntry kMenu[] = {
     {MenuItem::ExtrasMoveToPoint, 1, "Fahre_pkt", "Koordinaten anfahren", "", 0},
     {MenuItem::ExtrasWorkpieceAdjustment, 1, "mnu_justage", "Werkstückjustage", "", 0},
     {MenuItem::ExtrasProbing, 1, "mnu_antasten", "Antasten", "", 0},
+    {MenuItem::ExtrasSimulation, 1, "mnuSimulation", "Simulation", "", MENU_HIDDEN},
     {MenuItem::ViewMenu, 0, "mnuView", "Ansicht", "", 0},
     {MenuItem::ViewPlaneXY, 1, "mnuAnsicht_XY", "XY-Ebene", "", MENU_CHECKED},
     {MenuItem::ViewPlaneXZ, 1, "mnuAnsicht_XZ", "XZ-Ebene", "", 0},

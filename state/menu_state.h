@@ -85,6 +85,7 @@ enum class MenuItem : uint8_t {
     ExtrasMoveToPoint,
     ExtrasWorkpieceAdjustment,
     ExtrasProbing,
+    ExtrasSimulation,
     ViewMenu,
     ViewPlaneXY,
     ViewPlaneXZ,
@@ -100,7 +101,7 @@ enum class MenuItem : uint8_t {
 };
 inline constexpr size_t kMenuItemCount = static_cast<size_t>(MenuItem::Count);
 
-enum MenuFlags : unsigned { MENU_CHECKED = 1, MENU_DISABLED = 2 };
+enum MenuFlags : unsigned { MENU_CHECKED = 1, MENU_DISABLED = 2, MENU_HIDDEN = 4 };
 
 struct MenuEntry {
     MenuItem item;

@@ -138,6 +138,9 @@ void paint(uint32_t& px, uint32_t pen, RasterOp rop)
     case RasterOp::MaskPen:
         px = 0xFF000000u | (pen & px & 0xFFFFFFu);
         break;
+    case RasterOp::XorPen:
+        px = 0xFF000000u | ((pen ^ px) & 0xFFFFFFu);
+        break;
     }
 }
 
@@ -346,6 +349,18 @@ void CanvasSurface::polyline(std::span<const SurfacePoint> points)
     const uint32_t pen = pen_pixel(color_);
     for (size_t i = 1; i < points.size(); ++i)
         stroke_segment(points[i - 1], points[i], pen);
+}
+
+void CanvasSurface::fill_rect(SurfacePoint a, SurfacePoint b)
+{
+    const uint32_t pen = pen_pixel(color_);
+    const int64_t x0 = std::max<int64_t>(std::min(a.x, b.x), 0);
+    const int64_t x1 = std::min<int64_t>(std::max(a.x, b.x), width() - 1);
+    const int64_t y0 = std::max<int64_t>(std::min(a.y, b.y), 0);
+    const int64_t y1 = std::min<int64_t>(std::max(a.y, b.y), height() - 1);
+    for (int64_t y = y0; y <= y1; ++y)
+        for (int64_t x = x0; x <= x1; ++x)
+            plot(static_cast<int>(x), static_cast<int>(y), pen);
 }
 
 void CanvasSurface::circle(SurfacePoint c, int64_t r)

@@ -23,6 +23,7 @@ namespace korvida {
 
 // The raster operations by their numbers.
 enum class RasterOp : int {
+    XorPen = 7,     // pen XOR pixel: a second identical figure removes it
     MaskPen = 9,    // pixel AND pen: darkens
     NotXorPen = 10, // NOT (pen XOR pixel): a second identical figure removes it
     CopyPen = 13,   // pen
@@ -74,6 +75,9 @@ public:
     void line(SurfacePoint a, SurfacePoint b);
     // Consecutive points joined as one figure; the position is not changed.
     void polyline(std::span<const SurfacePoint> points);
+    // A filled rectangle between the corners a and b, both included; each
+    // pixel once under the raster operation.
+    void fill_rect(SurfacePoint a, SurfacePoint b);
     // A circle outline of radius r around c.
     void circle(SurfacePoint c, int64_t r);
     // One pixel in the given colour under the current raster operation.
