@@ -17,7 +17,9 @@
 // "input PORT PIN on|off", "port PORT VALUE", "ref BITS", "key CODE",
 // "move AXIS STEPS [RATE]" (the axis moves by itself, default 4000 steps/s),
 // "silent on|off", "garble RATE", "drop RATE", "rate BYTES_PER_S",
-// "disconnect", "status", "quit".
+// "disconnect", "status", "quit", and the switches that follow the position:
+// "switch limit PIN AT", "switch ref AXIS AT plus|minus", "switch sensor Z",
+// "switch off" (AT and Z in motor steps).
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
@@ -100,7 +102,10 @@ bool run_line(SimController& sim, const std::string& line)
         std::cerr << "records " << sim.records_received() << " executed " << sim.executed_count() << " position "
                   << sim.position(0) << ' ' << sim.position(1) << ' ' << sim.position(2) << " violations "
                   << sim.violations().size() << '\n';
-    else if (word == "quit")
+    else if (word == "switch") {
+        if (!sim.switch_script(line))
+            std::cerr << "unknown script line: " << line << '\n';
+    } else if (word == "quit")
         return false;
     else if (!word.empty())
         std::cerr << "unknown script line: " << line << '\n';
