@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTabBar>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -57,7 +58,8 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
         std::printf("planned %d records\n", r.records);
 }
 
-// The screen centre of the milling window's control named `name`, of the
+// The screen centre of the milling window's control named `name` or of its
+// tab with that text, of the
 // entry with that caption in the popup menu now open or in the main window's
 // menu bar, or of the waiting message box's button of that name
 // ("OKButton", "MiddleButton", "CancelButton"): "where X Y" or "where none".
@@ -77,6 +79,13 @@ void run_where_line(MainWindow& main, const std::string& name)
             at = c->mapToGlobal(c->rect().center());
             found = true;
         }
+    if (Fraes* w = milling_window(); w && !found)
+        for (QTabBar* bar : w->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count() && bar->isVisible() && !found; ++i)
+                if (bar->tabText(i) == wanted) {
+                    at = bar->mapToGlobal(bar->tabRect(i).center());
+                    found = true;
+                }
     if (QMenuBar* bar = main.menuBar(); !found)
         for (QAction* a : bar->actions())
             if (a->text() == wanted && a->isVisible()) {

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -162,10 +163,25 @@ int main(int argc, char** argv)
     });
     log_timer.start(50);
 
+    // Lines are read from the descriptor itself: lines written together
+    // would wait in a stream's buffer, and the notifier does not come for
+    // them again.
+    ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     QSocketNotifier stdin_notifier(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
     QObject::connect(&stdin_notifier, &QSocketNotifier::activated, [&] {
-        std::string line;
-        if (!std::getline(std::cin, line) || !run_line(sim, line)) {
+        char chunk[4096];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0)
+            return; // nothing there after all: the notifier comes again
+        pending.append(chunk, static_cast<size_t>(n));
+        bool go_on = n > 0;
+        for (size_t end = pending.find('\n'); go_on && end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            go_on = run_line(sim, line);
+        }
+        if (!go_on) {
             stdin_notifier.setEnabled(false);
             QCoreApplication::quit();
         }
