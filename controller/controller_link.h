@@ -51,9 +51,13 @@ struct LinkState {
     std::string rx_buffer;       // received bytes not yet framed
     uint8_t expected_length = 0; // length of the frame at the front; 0 = not read
     bool framer_busy = false;
-    int32_t tick_count = 0;      // transmit steps since the last periodic credit check
-    bool set_mode = false;       // hand terminal in set mode
-    bool limit_latched = false;  // a limit-switch stop is shown and not lifted
+    int32_t tick_count = 0;     // transmit steps since the last periodic credit check
+    bool set_mode = false;      // hand terminal in set mode
+    bool limit_latched = false; // a limit-switch stop is shown and not lifted
+    // The operator's free run has moved off the switches: only then does a
+    // report with no switch lift the stop (a switch that opens by itself,
+    // bouncing or pushed back, must not let the machine move again).
+    bool limit_release_allowed = false;
     bool key_armed = false;      // a mode key was received; the next point key acts
     double last_report_time = 0; // time of the last credit display update
     int32_t last_report_free = 0;
@@ -161,6 +165,9 @@ public:
     // Asks the controller's free data slots now rather than with the next
     // keep-alive: the first records after the ramp upload need them.
     void ask_data_credit() { append_data_credit_request(); }
+    // Stops asked for so far (the window's, the hand terminal's, the
+    // emergency stop's): a sequence that waits for standstill ends on one.
+    int64_t stops_queued() const { return stops_queued_; }
     // A stop is queued and not yet on the line.
     bool stop_waiting() const { return stops_waiting_ > 0; }
     // Motion of ours the controller has not yet answered for: a data record
@@ -188,6 +195,12 @@ public:
     // alarm and lifts the latch that refuses manual moves. False, changing
     // nothing, while a limit switch holds the stop.
     bool confirm_alarm();
+    // The end of the operator's free run: the limit-switch stop is lifted
+    // now, or by the first report with no switch triggered.
+    void free_limit_stop();
+    // Limit-switch monitoring as the program last queued it (command 40);
+    // 0xFF, on, after the connect.
+    uint8_t limit_monitoring_mode = 0xFF;
 
     // Acknowledgements: commands 36 and 50 queued so far, and 55s received
     // for them. controller_ack is set only when every one is answered.
@@ -261,6 +274,7 @@ private:
     int64_t limit_lift_number_ = 0;
     int64_t messages_queued_ = 0;
     int32_t stops_waiting_ = 0; // stops in command_queue
+    int64_t stops_queued_ = 0;
     int64_t commands_sent_ = 0;
     int64_t confirmed_commands_ = 0; // commands counted by the newest command-credit answer
     bool link_lost_ = false;

@@ -311,9 +311,6 @@ bool ManualMoves::approach_reference(int k)
     return queue_move(from, to, machine.rapid_speed[0]);
 }
 
-namespace {
-
-// The workpiece zero follows the offset; the stored texts keep it.
 void workpiece_zero_from_offset(MachineState& m, ParamTexts& texts)
 {
     for (size_t a = 0; a < 3; ++a) {
@@ -321,8 +318,6 @@ void workpiece_zero_from_offset(MachineState& m, ParamTexts& texts)
         texts.coord_texts[0][a] = text_dblformat(number_qtext(m.workpiece_zero[a] / kModelUnitsPerMm));
     }
 }
-
-} // namespace
 
 bool ManualMoves::set_zero(int index)
 {

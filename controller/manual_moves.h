@@ -25,6 +25,9 @@ namespace korvida {
 // the choice is read with the blanks trimmed.
 const QStringList& jog_distance_entries();
 
+// The workpiece zero follows a new drawing offset; the parameter texts keep it.
+void workpiece_zero_from_offset(MachineState& machine, ParamTexts& texts);
+
 // Drops every data record (13 or 8 bytes, low nibble of the first byte not
 // 0xF) from a stream of whole frames and records, keeping the frames.
 void drop_record_bytes(std::string& stream);

@@ -82,6 +82,7 @@ void ControllerLink::evaluate_ports()
             fraes.fraes_abbruch = true;
             fraes.endschalter_aktiv = true;
             link_state.limit_latched = true;
+            link_state.limit_release_allowed = false;
             show(QString::fromUtf16(limit_texts[i]), QStringLiteral("Freifahren"));
         }
         notify(changes, Change::Machine);
@@ -91,7 +92,10 @@ void ControllerLink::evaluate_ports()
     }
     // The emergency stop fires the limit trigger too (message 60); its stop is
     // not lifted, nor its alarm hidden, while the button is still pressed.
-    if (hits == 0 && !emergency && fraes.endschalter_aktiv) {
+    // A stop a limit switch latched waits for the operator's free run; the
+    // emergency stop's own trigger (message 60 alone) ends with its release.
+    const bool released = !link_state.limit_latched || link_state.limit_release_allowed;
+    if (hits == 0 && !emergency && fraes.endschalter_aktiv && released) {
         fraes.endschalter_aktiv = false;
         notify(changes, Change::Machine);
         // Releasing the switch lifts the stop, but never the abort of a job
@@ -99,6 +103,7 @@ void ControllerLink::evaluate_ports()
         if (!fraes.job_running)
             fraes.fraes_abbruch = false;
         link_state.limit_latched = false;
+        link_state.limit_release_allowed = false;
         // A latched emergency stop keeps its alarm, and with it the button
         // that confirms it: hidden, nothing could lift the latch.
         if (emergency_latched)
@@ -108,6 +113,12 @@ void ControllerLink::evaluate_ports()
         notify(changes, Change::Job);
         queue_message(command(cmd::end_limit_stop));
     }
+}
+
+void ControllerLink::free_limit_stop()
+{
+    link_state.limit_release_allowed = true;
+    evaluate_ports();
 }
 
 bool ControllerLink::confirm_alarm()

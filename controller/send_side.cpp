@@ -184,6 +184,8 @@ void ControllerLink::queue_message(const LinkMessage& message)
 {
     if (!fraes.controller_aktive)
         return;
+    if (message.code == cmd::limit_monitoring && message.payload.size() == 1)
+        limit_monitoring_mode = static_cast<uint8_t>(message.payload[0]);
     const auto ring_full = [](const MessageRing& r) { return r.count >= MessageRing::kCapacity; };
     if (message.code == 0) {
         if (fraes.fraes_abbruch) {
@@ -249,6 +251,7 @@ void ControllerLink::send_stop_now()
 {
     // The controller drops what it holds when the stop arrives; motion still
     // queued here would start again behind it.
+    ++stops_queued_;
     data_queue.clear();
     if (!fraes.controller_aktive || link_lost_)
         return;
@@ -283,6 +286,7 @@ void ControllerLink::reset_session()
     link_lost_ = false;
     tx_confirmed_ = tx_total_;
     acks_expected_ = acks_received_ = 0;
+    limit_monitoring_mode = 0xFF; // the connect sets it so
     moving_asked_ = moving_reported_ = 0;
     moving_asked_at_record_ = -1;
     positions_asked_ = positions_reported_ = 0;

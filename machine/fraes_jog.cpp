@@ -15,6 +15,8 @@
 #include "machine/fraes_manual.h"
 #include "machine/fraes_window.h"
 #include "machine/io_panel.h"
+#include "machine/job_options_page.h"
+#include "machine/reference_page.h"
 #include "program/program.h"
 
 namespace korvida {
@@ -162,9 +164,10 @@ void Fraes::create_manual_controls()
             if (auto* canvas = main->findChild<CanvasWidget*>())
                 canvas->refresh();
     };
-    // The alarm frame's "OK" confirms an emergency stop: manual moves are
-    // refused until then.
-    connect(alarm_button, &QPushButton::clicked, this, [this] { program_.link.confirm_alarm(); });
+    // The alarm frame's button ("Freifahren" or "OK") and the page
+    // "Referenz" (reference_page.cpp).
+    reference_page = new ReferencePage(job_pages->pages[2], alarm_button, manual->stop_button, program_, user_);
+    reference_page->redraw = [this] { manual->redraw(ManualMoves::PointSet::Zero); };
     io_panel = new IoPanel(this, program_, 680, 8);
     resize(956, height()); // room for the I/O panel's values with their units
     // The hand terminal's START and STOP keys press the job button from

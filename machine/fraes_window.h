@@ -28,6 +28,7 @@ class CanvasRenderer;
 class JobOptionsPages;
 class FraesManual;
 class IoPanel;
+class ReferencePage;
 struct Program;
 
 // Where the window connects; empty texts take the program's own settings.
@@ -101,6 +102,7 @@ public:
     // Jogging, the points and the I/O panel (children of the window).
     FraesManual* manual = nullptr;
     IoPanel* io_panel = nullptr;
+    ReferencePage* reference_page = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

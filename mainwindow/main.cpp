@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "mainwindow/about_window.h"
+#include "mainwindow/machine_windows.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/milling_button.h"
 #include "mainwindow/option_dialog.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     korvida::MainWindow window(*program, settings);
     korvida::install_milling_button(window);
     korvida::install_simulation_entries(window);
+    korvida::install_machine_windows(window);
     window.show();
     if (open >= 0 && !drawing.isEmpty())
         QTimer::singleShot(0, &window, [&window] { window.open_drawing(); });

@@ -11,6 +11,7 @@
 #include "canvas/tools/canvas_events.h"
 #include "canvas/widget/canvas_widget.h"
 #include "editor/canvas_tools.h"
+#include "machine/machine_dialogs.h"
 #include "mainwindow/main_window.h"
 #include "platform/widgets/input_state.h"
 
@@ -50,10 +51,16 @@ public:
             if (QLabel* label = form_.status_panels[static_cast<size_t>(panel - 1)])
                 label->setText(text);
     }
-    // The window "Koordinate anfahren" comes with the machine's reference
-    // moves; until then there is none to fill.
-    bool coordinate_window_shown() override { return false; }
-    void set_coordinate_fields(const QString&, const QString&) override { }
+    bool coordinate_window_shown() override
+    {
+        const MoveToCoordinateWindow* w = move_to_coordinate_window();
+        return w && w->isVisible();
+    }
+    void set_coordinate_fields(const QString& x, const QString& y) override
+    {
+        if (MoveToCoordinateWindow* w = move_to_coordinate_window())
+            w->set_fields(x, y);
+    }
     void move_cursor_labels(IntPoint top_left, bool reference_label) override
     {
         // The tools' caption follows the cursor in every mode.

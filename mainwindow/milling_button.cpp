@@ -62,9 +62,9 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
         std::printf("planned %d records\n", r.records);
 }
 
-// The screen centre of the milling window's control named `name`, of the
-// entry with that caption in the popup menu now open, among the milling
-// window's tabs or in the main window's menu bar, or of the waiting message box's button of that name
+// The screen centre of the milling window's control named `name` or of its
+// tab with that text, of the entry with that caption in the popup menu now
+// open or in the main window's menu bar, or of the waiting message box's button of that name
 // ("OKButton", "MiddleButton", "CancelButton"): "where X Y" or "where none".
 void run_where_line(MainWindow& main, const std::string& name)
 {
@@ -83,10 +83,10 @@ void run_where_line(MainWindow& main, const std::string& name)
             found = true;
         }
     if (Fraes* w = milling_window(); w && !found)
-        for (QTabBar* tabs : w->findChildren<QTabBar*>())
-            for (int i = 0; i < tabs->count() && tabs->isVisible(); ++i)
-                if (tabs->tabText(i) == wanted) {
-                    at = tabs->mapToGlobal(tabs->tabRect(i).center());
+        for (QTabBar* bar : w->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count() && bar->isVisible() && !found; ++i)
+                if (bar->tabText(i) == wanted) {
+                    at = bar->mapToGlobal(bar->tabRect(i).center());
                     found = true;
                 }
     if (QMenuBar* bar = main.menuBar(); !found)

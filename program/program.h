@@ -10,6 +10,7 @@
 #include "controller/fraes_state.h"
 #include "controller/link_setup_queue.h"
 #include "controller/motion_planner.h"
+#include "controller/reference_run.h"
 #include "document/document_commands.h"
 #include "document/drawing_file.h"
 #include "document/model_hooks.h"
@@ -72,6 +73,7 @@ struct Program {
     ControllerLink link;
     LinkSetupQueue link_setup;
     MotionPlanner planner;
+    ToolSensorState tool_sensor;
 
     // Canvas view and its inputs (the live trace is the planner's ring).
     MachineInputs machine_inputs;

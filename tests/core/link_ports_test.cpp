@@ -70,8 +70,8 @@ TEST(LinkPorts, EmergencyStopStaysUntilConfirmedAfterItsRelease)
 
 TEST(LinkPorts, LimitSwitchStopAndItsRelease)
 {
-    // X- and Z+ together: the label ends with the highest; release lifts the
-    // stop once. During a job the release leaves the abort flag set.
+    // X- and Z+ together: the label ends with the highest; the free run after
+    // the release lifts the stop once. During a job the abort flag stays set.
     for (const bool job : {false, true}) {
         LinkFixture f;
         monitor_limits(f, true);
@@ -85,7 +85,13 @@ TEST(LinkPorts, LimitSwitchStopAndItsRelease)
         port(f, 0, 0x01); // latched: no new label
         EXPECT_EQ(f.link.alarm.text, QStringLiteral("Endschalter +Z angefahren"));
 
+        // Released by itself, the stop stays: only the operator's free run
+        // lifts it.
         port(f, 0, 0);
+        EXPECT_TRUE(f.link.alarm.visible);
+        EXPECT_TRUE(f.fraes.endschalter_aktiv);
+        EXPECT_TRUE(f.fraes.fraes_abbruch);
+        f.link.free_limit_stop();
         port(f, 0, 0);
         EXPECT_FALSE(f.link.alarm.visible);
         EXPECT_FALSE(f.fraes.endschalter_aktiv);

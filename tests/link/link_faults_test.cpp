@@ -108,6 +108,10 @@ TEST(LinkFaults, LimitSwitchEndsTheJobAndItsReleaseKeepsTheAbort)
     EXPECT_GE(rig.hooks.aborts, 1);
 
     rig.sim.set_input_pin(0, 1, false);
+    // Released, the stop waits for the operator's free run.
+    ASSERT_TRUE(LinkRig::wait_until([&] { return (rig.link.input_ports[0] & 0x02) == 0; }, 10000));
+    EXPECT_TRUE(rig.link.alarm.visible);
+    rig.link.free_limit_stop();
     ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.link.alarm.visible; }, 10000));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::end_limit_stop) >= 2; }, 10000));
     EXPECT_FALSE(rig.fraes.endschalter_aktiv);

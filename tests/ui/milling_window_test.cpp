@@ -340,6 +340,10 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     sim->set_input_pin(0, 1, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("Endschalter +X angefahren"), QStringLiteral("Freifahren")));
     sim->set_input_pin(0, 1, false);
+    // Released, the stop stays until the operator's "Freifahren".
+    EXPECT_TRUE(wait_until([&] { return (program.link.input_ports[0] & 0x02) == 0; }, 10000));
+    EXPECT_TRUE(w->alarm_frame->isVisible());
+    w->alarm_button->click();
     EXPECT_TRUE(wait_until([&] { return !w->alarm_frame->isVisible(); }, 10000));
     EXPECT_FALSE(program.fraes.endschalter_aktiv);
 

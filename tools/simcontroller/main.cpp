@@ -18,13 +18,16 @@
 // "move AXIS STEPS [RATE]" (the axis moves by itself, default 4000 steps/s),
 // "silent on|off", "garble RATE", "drop RATE", "rate BYTES_PER_S",
 // "disconnect", "status", "quit"; for the boot loader "boot wrong N" (answer
-// "!!" to the next N blocks, -1 to every one) and "boot silent on|off".
+// "!!" to the next N blocks, -1 to every one) and "boot silent on|off"; and
+// the switches that follow the position: "switch limit PIN AT", "switch ref
+// AXIS AT plus|minus", "switch sensor Z", "switch off" (AT and Z in motor steps).
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -105,7 +108,10 @@ bool run_line(SimController& sim, const std::string& line)
         std::cerr << "records " << sim.records_received() << " executed " << sim.executed_count() << " position "
                   << sim.position(0) << ' ' << sim.position(1) << ' ' << sim.position(2) << " violations "
                   << sim.violations().size() << '\n';
-    else if (word == "quit")
+    else if (word == "switch") {
+        if (!sim.switch_script(line))
+            std::cerr << "unknown script line: " << line << '\n';
+    } else if (word == "quit")
         return false;
     else if (!word.empty())
         std::cerr << "unknown script line: " << line << '\n';
@@ -162,10 +168,25 @@ int main(int argc, char** argv)
     });
     log_timer.start(50);
 
+    // Lines are read from the descriptor itself: lines written together
+    // would wait in a stream's buffer, and the notifier does not come for
+    // them again.
+    ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     QSocketNotifier stdin_notifier(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
     QObject::connect(&stdin_notifier, &QSocketNotifier::activated, [&] {
-        std::string line;
-        if (!std::getline(std::cin, line) || !run_line(sim, line)) {
+        char chunk[4096];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0)
+            return; // nothing there after all: the notifier comes again
+        pending.append(chunk, static_cast<size_t>(n));
+        bool go_on = n > 0;
+        for (size_t end = pending.find('\n'); go_on && end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            go_on = run_line(sim, line);
+        }
+        if (!go_on) {
             stdin_notifier.setEnabled(false);
             QCoreApplication::quit();
         }

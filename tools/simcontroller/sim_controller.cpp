@@ -92,6 +92,7 @@ void SimController::tick()
     // A move the script started goes on in small steps even after a stall,
     // so whoever watches it sees the way and not only the end.
     run_manual_move(std::min(dt, 0.05));
+    update_switches();
     check_inputs();
     write_line(dt);
 }
@@ -299,6 +300,7 @@ void SimController::on_command(uint8_t code, const std::string& p)
     case 11:
     case 12:
     case 13:
+        shift_switches(code - 11, i32_at(p, 0) - position_[code - 11]);
         position_[code - 11] = i32_at(p, 0);
         break;
     case 30: {
@@ -337,6 +339,7 @@ void SimController::on_command(uint8_t code, const std::string& p)
         limit_stop_ = false;
         break;
     case 50:
+        switch_step_ = byte(0) == 1;
         send(out::ack);
         break;
     default:
@@ -511,7 +514,8 @@ void SimController::check_inputs()
         stop_motion("trigger");
         if (i == 0 && !s.reference)
             limit_stop_ = true;
-        send(static_cast<uint8_t>(out::trigger + i));
+        if (!quiet_trigger(i))
+            send(static_cast<uint8_t>(out::trigger + i));
     }
 }
 

@@ -72,6 +72,16 @@ public:
     // The reloads the ramp upload must expand to (steps 0, 1, 2, ...); the
     // end of the upload is checked against them.
     void expect_ramp(std::vector<int32_t> reloads) { expected_ramp_ = std::move(reloads); }
+    // Switches that follow the axes' positions (sim_switches.cpp): a limit
+    // switch (pin 0..5 of input port 0: X- X+ Y- Y+ Z- Z+) is active at `at`
+    // motor steps and beyond its end; a reference switch of an axis likewise
+    // towards its end; the tool-length sensor while Z is at or below `z`.
+    void place_limit_switch(int pin, int32_t at);
+    void place_reference_switch(int axis, int32_t at, bool plus_end);
+    void place_tool_sensor(int32_t z);
+    void remove_switches();
+    // A script line "switch ..." (see main.cpp); false when not understood.
+    bool switch_script(const std::string& line);
 
     // --- observations
     const std::vector<std::string>& log() const { return log_; }
@@ -182,6 +192,12 @@ private:
     void boot_take(const std::string& bytes);
     void boot_tick(double now);
     int line_baud_ = 115200; // the rate the line must be set to: 115200, 19200 in the boot loader
+    void update_switches();
+    // The counter of an axis was set: its switches stay where they are on
+    // the machine, so their places in counted steps move with it.
+    void shift_switches(int axis, int32_t by);
+    // A trigger that ends a switch-step move quietly (sim_switches.cpp).
+    bool quiet_trigger(int slot) const;
 
     SimOptions options_;
     int master_ = -1;
@@ -252,6 +268,15 @@ private:
         double rate = 0;
         double carry = 0;
     } manual_;
+    struct Switch {
+        bool placed = false;
+        int32_t at = 0;
+        bool plus_end = false; // active at `at` and above; else at and below
+    };
+    Switch limit_switches_[6];
+    Switch reference_switches_[3];
+    Switch tool_sensor_;
+    bool switch_step_ = false; // the last command 50 was 1
 };
 
 } // namespace korvida::sim

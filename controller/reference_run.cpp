@@ -1,0 +1,511 @@
+// Reference run, free run and the tool-length sensor on the controller link.
+#include "controller/reference_run.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controller/command_catalogue.h"
+#include "controller/link_bytes.h"
+#include "model/units.h"
+#include "platform/user_port.h"
+
+namespace korvida {
+
+namespace {
+
+// Axis orders of "Reihenfolge Referenzfahrt".
+constexpr int kAxisOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+
+constexpr double kBackOff = 600000;        // 15 mm off the switch
+constexpr double kClearance = 40000;       // 1 mm further
+constexpr double kFreeRun = 800000;        // 20 mm off a limit switch
+constexpr double kSensorBackOff = 600000;  // 15 mm up from the sensor
+constexpr double kSensorClearance = 40000; // 1 mm further up
+// A search that ran this close to its full length found no switch.
+constexpr double kSearchTolerance = kModelUnitsPerMm;
+
+const char16_t* const kAxisNames[3] = {u"X", u"Y", u"Z"};
+
+QString axis_name(int axis)
+{
+    return QString::fromUtf16(kAxisNames[axis]);
+}
+
+std::string one_byte(uint8_t b)
+{
+    return std::string(1, static_cast<char>(b));
+}
+
+} // namespace
+
+ReferenceRun::ReferenceRun(ControllerLink& l, MotionPlanner& p, MachineState& m, ToolSensorState& s)
+    : link(l), planner(p), machine(m), fraes(l.fraes), sensor(s)
+{ }
+
+double ReferenceRun::now() const
+{
+    return link.clock ? link.clock() : steady_clock_seconds();
+}
+
+void ReferenceRun::queue(uint8_t code, std::string payload)
+{
+    link.queue_message(command(code, std::move(payload)));
+}
+
+bool ReferenceRun::fail(const QString& text)
+{
+    if (failed_)
+        return false;
+    failed_ = true;
+    message_ = text;
+    if (user)
+        user->message_box(text, title_, QStringLiteral("OK"), QString());
+    return false;
+}
+
+// Ended from outside: the emergency stop, the window's stop, the line, the
+// program's end. The reason becomes the message.
+bool ReferenceRun::interrupted()
+{
+    if (failed_)
+        return true;
+    if (link.emergency_latched) {
+        fail(title_ + QStringLiteral(" abgebrochen: NOT-AUS ausgelöst!"));
+        return true;
+    }
+    if (link.link_lost() || !fraes.controller_aktive) {
+        fail(title_ + QStringLiteral(" abgebrochen: Die Verbindung zur Steuerung ist unterbrochen."));
+        return true;
+    }
+    if (link.exit_requested()) {
+        failed_ = true; // the program closes: nobody to tell
+        return true;
+    }
+    // A stop from anywhere ends the sequence: a search it cut short would
+    // otherwise count as ended at its switch.
+    if (stopped_ || link.stops_queued() != stops_at_start_) {
+        fail(title_ + QStringLiteral(" abgebrochen."));
+        return true;
+    }
+    return false;
+}
+
+bool ReferenceRun::acknowledged(uint8_t code, uint8_t value)
+{
+    if (interrupted())
+        return false;
+    link.controller_ack = false;
+    queue(code, one_byte(value));
+    const double start = now();
+    while (!link.controller_ack) {
+        if (link.pump)
+            link.pump();
+        if (interrupted())
+            return false;
+        if (!link.pump || now() - start > ack_timeout_s)
+            return fail(
+                QStringLiteral("Die Steuerung quittiert den Befehl %1 nicht. %2 abgebrochen.").arg(code).arg(title_));
+    }
+    return true;
+}
+
+bool ReferenceRun::pause(double seconds)
+{
+    const double start = now();
+    while (now() - start < seconds) {
+        if (interrupted())
+            return false;
+        if (!link.pump)
+            break;
+        link.pump();
+    }
+    return !interrupted();
+}
+
+bool ReferenceRun::move(const Axis3& from, const Axis3& to, double speed)
+{
+    if (interrupted())
+        return false;
+    // The reported position holds every step made: a remainder of earlier
+    // moves added once more would put the end a step off.
+    planner.step_remainder = {};
+    const MoveResult r = planner.vector_fahren(from[0], from[1], from[2], to[0], to[1], to[2], speed);
+    if (r.status == MoveResult::Status::Refused) {
+        fraes.fraes_abbruch = false; // the planner's flag is a job's; no job runs
+        return fail(title_ + QStringLiteral(" abgebrochen: ") + r.message);
+    }
+    return true;
+}
+
+bool ReferenceRun::move_axis(int axis, double distance, double speed)
+{
+    Axis3 to {};
+    to[static_cast<size_t>(axis)] = distance;
+    return move(Axis3 {}, to, speed);
+}
+
+// Standstill: nothing of ours left on the PC and two motion reports asked
+// after the wait began say the machine stands, with the positions asked
+// after that. Bounded by the move's own time and by the controller's silence.
+bool ReferenceRun::wait_standstill(double distance, double speed)
+{
+    const double bound = move_slack_s + (speed > 0 ? 2 * std::abs(distance) / speed : 0);
+    const int64_t asked_at_start = link.moving_asked();
+    int64_t seen = link.moving_reported();
+    int standing = 0;
+    const double start = now();
+    double last_report = start, last_turn = start, stalled = 0;
+    for (;;) {
+        if (interrupted())
+            return false;
+        if (!link.pump)
+            return fail(title_ + QStringLiteral(" abgebrochen: keine Meldungen der Steuerung."));
+        link.pump();
+        // A long turn is the program not running, not the controller's silence.
+        if (const double t = now(); t - last_turn > link.stall_gap) {
+            last_report += t - last_turn;
+            stalled += t - last_turn;
+        }
+        last_turn = now();
+        if (interrupted())
+            return false;
+        const int64_t reported = link.moving_reported();
+        if (reported != seen) {
+            seen = reported;
+            last_report = now();
+            if (reported > asked_at_start && !fraes.fahrflag && !link.records_pending())
+                ++standing;
+            else
+                standing = 0;
+        }
+        if (standing >= 2 && link.position_at_rest())
+            return true;
+        if (now() - last_report > silence_timeout_s) {
+            link.send_stop_now();
+            return fail(title_ + QStringLiteral(" abgebrochen: Die Steuerung meldet keinen Stillstand."));
+        }
+        if (now() - start - stalled > bound) {
+            link.send_stop_now();
+            return fail(title_ + QStringLiteral(" abgebrochen: Die Maschine kommt nicht zum Stillstand."));
+        }
+    }
+}
+
+void ReferenceRun::clean_up_after_fault(bool monitoring_off)
+{
+    if (!fraes.controller_aktive || link.link_lost() || link.exit_requested())
+        return;
+    link.send_stop_now();
+    if (monitoring_off)
+        queue(cmd::limit_monitoring, one_byte(1));
+}
+
+bool ReferenceRun::begin(Busy what, const QString& title)
+{
+    if (busy_ != Busy::None)
+        return false;
+    title_ = title;
+    message_.clear();
+    start_sequence();
+    busy_ = what;
+    if (on_busy)
+        on_busy();
+    return true;
+}
+
+void ReferenceRun::start_sequence()
+{
+    failed_ = false;
+    stopped_ = false;
+    stops_at_start_ = link.stops_queued();
+}
+
+void ReferenceRun::end()
+{
+    busy_ = Busy::None;
+    stopped_ = false;
+    if (on_busy)
+        on_busy();
+}
+
+// Refusals of a sequence that moves the machine; told, since a click that
+// silently does nothing at a machine looks like a broken button.
+bool ReferenceRun::refused_for_moves(const QString& title)
+{
+    title_ = title;
+    failed_ = false;
+    if (fraes.job_active || fraes.job_running)
+        return !fail(title + QStringLiteral(" nicht möglich: Ein Fräsjob läuft."));
+    if (link.emergency_latched)
+        return !fail(title + QStringLiteral(" nicht möglich: NOT-AUS ausgelöst!"));
+    if (!fraes.controller_aktive || link.link_lost())
+        return !fail(title + QStringLiteral(" nicht möglich: Keine Verbindung zur Steuerung."));
+    if (fraes.endschalter_aktiv)
+        return !fail(title + QStringLiteral(" nicht möglich: Zuerst die Endschalter freifahren."));
+    if (fraes.fahrflag || link.records_pending())
+        return !fail(title + QStringLiteral(" nicht möglich: Die Maschine fährt."));
+    return false;
+}
+
+bool ReferenceRun::run_reference()
+{
+    const QString title = QStringLiteral("Referenzfahrt");
+    if (busy_ != Busy::None || refused_for_moves(title))
+        return false;
+    begin(Busy::Reference, title);
+    fraes.referenzfahrt_flag = true;
+    bool ok = true;
+    const uint8_t order = machine.ref_switch_config.axis_order;
+    if (order < 6)
+        for (int axis : kAxisOrders[order])
+            if (ok)
+                ok = referenzfahrt(axis);
+    fraes.referenzfahrt_flag = false;
+    end();
+    if (after_reference)
+        after_reference();
+    return ok;
+}
+
+void ReferenceRun::set_position(int axis, bool plus_end)
+{
+    const double v = machine.machine_area[static_cast<size_t>(axis)][plus_end ? 1 : 0];
+    const auto steps = static_cast<int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+    queue(static_cast<uint8_t>(cmd::set_position_x + axis), long_to_bytes(steps));
+}
+
+bool ReferenceRun::referenzfahrt(int axis)
+{
+    if (axis < 0 || axis > 2)
+        return false;
+    const auto a = static_cast<size_t>(axis);
+    const RefSwitchConfig& c = machine.ref_switch_config;
+    if (!c.use_switch[a] || (c.separate_switch[a] && fraes.endschalter_aktiv))
+        return true;
+    if (title_.isEmpty())
+        title_ = QStringLiteral("Referenzfahrt");
+    start_sequence();
+    // The search is bounded by the machine area: 1.5 m blind would drive an
+    // axis whose switch failed into its end at search speed.
+    const double spu = machine.steps_per_unit[a];
+    const double area = spu > 0 ? std::abs(machine.machine_area[a][1] - machine.machine_area[a][0]) / spu : 0;
+    if (!(area > 0))
+        return fail(QStringLiteral("Der Maschinenbereich der %1-Achse ist nicht gesetzt: keine Referenzfahrt.")
+                        .arg(axis_name(axis)));
+    const bool limit_is_reference = !c.separate_switch[a];
+    const bool plus = c.at_plus_end[a];
+    const double sign = plus ? 1 : -1;
+    const double search = sign * 1.5 * area;
+    const double speed1 = machine.ref_speed[0][a], speed2 = machine.ref_speed[1][a];
+
+    if (limit_is_reference)
+        queue(cmd::limit_monitoring, one_byte(0));
+    const uint8_t slot = limit_is_reference ? 1 : 17;
+    const uint8_t mask =
+        limit_is_reference ? static_cast<uint8_t>(1 << (2 * axis + (plus ? 1 : 0))) : static_cast<uint8_t>(1 << axis);
+    link.queue_message(trigger_mask_command(slot, mask));
+
+    const double before = link.machine_position[axis];
+    const bool found = acknowledged(cmd::rearm_trigger, 0) && acknowledged(cmd::rearm_trigger, 1) &&
+        acknowledged(cmd::switch_step, 1) && move_axis(axis, search, speed1) && wait_standstill(search, speed1);
+    if (!found) {
+        clean_up_after_fault(limit_is_reference);
+        return false;
+    }
+    const double travelled = std::abs(link.machine_position[axis] - before);
+    if (travelled > std::abs(search) - kSearchTolerance) {
+        // The whole search without the switch: no position is set.
+        clean_up_after_fault(limit_is_reference);
+        queue(cmd::switch_step, one_byte(0));
+        return fail(QStringLiteral("Der Referenzschalter der %1-Achse wurde nicht gefunden (Suche über %2 mm). "
+                                   "Die Position wurde nicht gesetzt.")
+                        .arg(axis_name(axis))
+                        .arg(std::round(std::abs(search) / kModelUnitsPerMm)));
+    }
+    const bool ok = acknowledged(cmd::rearm_trigger, 0) && acknowledged(cmd::rearm_trigger, 1) &&
+        acknowledged(cmd::switch_step, 1) && move_axis(axis, -sign * kBackOff, speed2) &&
+        wait_standstill(kBackOff, speed2) && acknowledged(cmd::rearm_trigger, 1);
+    if (!ok) {
+        clean_up_after_fault(limit_is_reference);
+        return false;
+    }
+    set_position(axis, plus);
+    if (!acknowledged(cmd::switch_step, 0) || !move_axis(axis, -sign * kClearance, speed1) ||
+        !wait_standstill(kClearance, speed1)) {
+        clean_up_after_fault(limit_is_reference);
+        return false;
+    }
+    if (limit_is_reference)
+        queue(cmd::limit_monitoring, one_byte(1));
+    return true;
+}
+
+bool ReferenceRun::manual_reference()
+{
+    title_ = QStringLiteral("manuell Referenz");
+    failed_ = false;
+    // Telling the controller a new position while a job's records run would
+    // shift the rest of the job.
+    if (fraes.job_active || fraes.job_running)
+        return !fail(QStringLiteral("manuell Referenz nicht möglich: Ein Fräsjob läuft."));
+    for (int axis = 0; axis < 3; ++axis)
+        set_position(axis, machine.ref_switch_config.at_plus_end[static_cast<size_t>(axis)]);
+    if (after_reference)
+        after_reference();
+    return true;
+}
+
+bool ReferenceRun::free_run()
+{
+    const QString title = QStringLiteral("Freifahren");
+    if (busy_ != Busy::None)
+        return false;
+    begin(Busy::FreeRun, title);
+    const auto done = [this](bool ok) {
+        end();
+        return ok;
+    };
+    // A job still winding down hands the machine back first.
+    const double start = now();
+    while (link.hooks->job_button_aborts() || fraes.job_running) {
+        if (!link.pump || interrupted() || now() - start > ack_timeout_s)
+            return done(fail(QStringLiteral("Freifahren nicht möglich: Der Fräsjob endet nicht.")));
+        link.pump();
+    }
+    queue(cmd::end_limit_stop);
+    if (!pause(0.3))
+        return done(false);
+    fraes.fraes_abbruch = false;
+    const LimitSwitchConfig& c = machine.limit_switch_config;
+    const uint8_t p0 = link.input_ports[0];
+    double longest = 0, slowest = 0;
+    for (int i = 0; i < 6; ++i) {
+        const auto k = static_cast<size_t>(i);
+        if (!c.monitored[k] || ((p0 & (1 << i)) != 0) != c.active_high[k])
+            continue;
+        const int axis = i / 2;
+        // Away from the switch: off the minus end upwards, off the plus end downwards.
+        const double d = (i % 2 == 0) ? kFreeRun : -kFreeRun;
+        const double speed = machine.ref_speed[1][static_cast<size_t>(axis)];
+        if (!move_axis(axis, d, speed))
+            return done(false);
+        longest += kFreeRun;
+        slowest = slowest == 0 ? speed : std::min(slowest, speed);
+    }
+    if (!wait_standstill(longest, slowest)) {
+        clean_up_after_fault(false);
+        return done(false);
+    }
+    queue(cmd::end_limit_stop);
+    fraes.fraes_abbruch = false;
+    link.free_limit_stop();
+    return done(true);
+}
+
+bool ReferenceRun::store_sensor_position()
+{
+    title_ = QStringLiteral("Sensorposition");
+    failed_ = false;
+    if (fraes.job_active || fraes.job_running)
+        return !fail(QStringLiteral("Sensorposition setzen nicht möglich: Ein Fräsjob läuft."));
+    for (int a = 0; a < 3; ++a)
+        sensor.wls_position[static_cast<size_t>(a)] = link.machine_position[a];
+    return true;
+}
+
+bool ReferenceRun::move_to_sensor()
+{
+    const QString title = QStringLiteral("Werkzeuglängensensor anfahren");
+    if (busy_ != Busy::None || refused_for_moves(title))
+        return false;
+    begin(Busy::Sensor, title);
+    const bool ok = [this] {
+        const double zrap = machine.rapid_speed[1], xyrap = machine.rapid_speed[0];
+        const double h =
+            machine.file_unit_factor * machine.zero_point[2] * machine.axis_scale[2] + machine.safety_height;
+        if (h > link.tool_position[2]) {
+            const double up = h - link.tool_position[2];
+            if (!move_axis(2, up, zrap) || !wait_standstill(up, zrap))
+                return false;
+        }
+        const Axis3 m {link.machine_position[0], link.machine_position[1], link.machine_position[2]};
+        const double above = sensor.wls_position[2] + sensor.wls_approach_offset;
+        double z = m[2];
+        if (above > z) {
+            if (!move(Axis3 {0, 0, z}, Axis3 {0, 0, above}, zrap))
+                return false;
+            z = above;
+        }
+        const double dx = sensor.wls_position[0] - m[0], dy = sensor.wls_position[1] - m[1];
+        // X and Y over the sensor before the tool goes down.
+        if (!move(Axis3 {m[0], m[1], 0}, Axis3 {sensor.wls_position[0], sensor.wls_position[1], 0}, xyrap) ||
+            !wait_standstill(std::hypot(dx, dy) + std::abs(above - m[2]), std::min(xyrap, zrap)))
+            return false;
+        const double zm = link.machine_position[2];
+        return move(Axis3 {0, 0, zm}, Axis3 {0, 0, above}, zrap) && wait_standstill(above - zm, zrap);
+    }();
+    if (!ok)
+        clean_up_after_fault(false);
+    end();
+    return ok;
+}
+
+bool ReferenceRun::measure_tool_length()
+{
+    const QString title = QStringLiteral("Werkzeuglänge messen");
+    if (busy_ != Busy::None || refused_for_moves(title))
+        return false;
+    // The monitoring as it was: the measurement gives it back as it found it.
+    const bool monitoring_was_on = link.limit_monitoring_mode != 0;
+    if (!move_to_sensor())
+        return false;
+    begin(Busy::Sensor, title);
+    const double speed1 = machine.ref_speed[0][2], speed2 = machine.ref_speed[1][2];
+    const double search = 2 * sensor.wls_approach_offset;
+    bool ok = true, reached = false;
+    const auto step = [&ok](bool result) { ok = ok && result; };
+    link.queue_message(trigger_mask_command(17, 32));
+    queue(cmd::rearm_trigger, one_byte(0));
+    queue(cmd::rearm_trigger, one_byte(1));
+    step(acknowledged(cmd::switch_step, 1));
+    step(ok && pause(0.5));
+    const double before = link.machine_position[2];
+    step(ok && move_axis(2, -search, speed1) && wait_standstill(search, speed1));
+    if (ok)
+        reached = std::abs(link.machine_position[2] - before) < search - kSearchTolerance;
+    step(ok && pause(0.5));
+    if (ok) {
+        queue(cmd::rearm_trigger, one_byte(0));
+        queue(cmd::rearm_trigger, one_byte(1));
+    }
+    step(ok && acknowledged(cmd::switch_step, 1));
+    step(ok && move_axis(2, kSensorBackOff, speed2) && wait_standstill(kSensorBackOff, speed2));
+    step(ok && pause(0.3));
+    if (ok) {
+        queue(cmd::rearm_trigger, one_byte(0));
+        queue(cmd::rearm_trigger, one_byte(1));
+    }
+    step(ok && wait_standstill(0, speed2));
+    // Only a search that ended at the sensor measured the tool.
+    if (ok && reached)
+        machine.tool_length_z = link.machine_position[2];
+    step(ok && acknowledged(cmd::switch_step, 0));
+    step(ok && move_axis(2, kSensorClearance, speed2) && wait_standstill(kSensorClearance, speed2));
+    if (!ok)
+        clean_up_after_fault(false);
+    if (monitoring_was_on && fraes.controller_aktive && !link.link_lost())
+        queue(cmd::limit_monitoring, one_byte(1));
+    end();
+    if (ok && !reached)
+        return fail(QStringLiteral("Der Werkzeuglängensensor wurde nicht erreicht. Die Werkzeuglänge bleibt "
+                                   "unverändert."));
+    return ok && reached;
+}
+
+void ReferenceRun::stop()
+{
+    if (busy_ != Busy::None)
+        stopped_ = true;
+}
+
+} // namespace korvida

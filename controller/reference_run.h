@@ -1,0 +1,108 @@
+// The machine's switch sequences from the milling window: the reference run
+// of each axis, "manuell Referenz", the free run off triggered limit
+// switches, and the tool-length sensor (store its place, move over it,
+// measure the tool). They run on the user-interface thread and let pending
+// events run in every wait, as the job's waits do.
+//
+// Every wait is bounded: an acknowledgement by `ack_timeout_s`, a move by
+// its distance at its speed (twice that, plus `move_slack_s`) and by the
+// controller's silence. A search runs at most 1.5 times the axis' machine
+// area, and a position or a tool length is taken only when the search
+// stopped short of that (at its switch). An emergency stop, the window's
+// stop, a lost line or the program's end ends a sequence; the machine is
+// stopped and limit monitoring is turned on again if the sequence turned it
+// off. A failure is told through the UserPort and nothing is set.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "controller/controller_link.h"
+#include "controller/motion_planner.h"
+#include "params/machine_state.h"
+
+namespace korvida {
+
+class UserPort;
+
+// The tool-length sensor's place; lives as long as the program.
+struct ToolSensorState {
+    Axis3 wls_position {};               // machine coordinates, units
+    double wls_approach_offset = 400000; // height above the sensor where a measurement starts (10 mm)
+};
+
+class ReferenceRun {
+public:
+    ReferenceRun(ControllerLink& link, MotionPlanner& planner, MachineState& machine, ToolSensorState& sensor);
+
+    ControllerLink& link;
+    MotionPlanner& planner;
+    MachineState& machine;
+    FraesState& fraes;
+    ToolSensorState& sensor;
+    UserPort* user = nullptr; // the messages; none: they are only kept in last_message()
+    // After a reference ("Referenzfahrt" or "manuell Referenz"): the window
+    // redraws by its view buttons.
+    std::function<void()> after_reference;
+    // The busy state changed (the window enables its buttons by it).
+    std::function<void()> on_busy;
+
+    double ack_timeout_s = 5;
+    double silence_timeout_s = 3; // no motion report this long: the controller is silent
+    double move_slack_s = 10;
+
+    // "Referenzfahrt": the axes in the configured order. False when refused
+    // or ended by a fault (the message says which).
+    bool run_reference();
+    // One axis (0 X, 1 Y, 2 Z): true when referenced or when the axis takes
+    // no part.
+    bool referenzfahrt(int axis);
+    // "manuell Referenz": the controller is told the machine stands at the
+    // reference ends. Refused while a job runs.
+    bool manual_reference();
+    // The alarm frame's "Freifahren": moves 20 mm off every triggered limit
+    // switch and lifts the limit stop.
+    bool free_run();
+
+    // The tool-length sensor: store its place (the machine position), move
+    // over it, measure the tool (tool_length_z, when the sensor was reached).
+    bool store_sensor_position();
+    bool move_to_sensor();
+    bool measure_tool_length();
+
+    // The window's "Stop" during a sequence: it ends at its next wait.
+    void stop();
+    bool busy() const { return busy_ != Busy::None; }
+    const QString& last_message() const { return message_; }
+
+private:
+    enum class Busy { None, Reference, FreeRun, Sensor };
+    bool begin(Busy what, const QString& refused_title);
+    void start_sequence();
+    void end();
+    bool refused_for_moves(const QString& title);
+
+    void queue(uint8_t code, std::string payload = {});
+    bool acknowledged(uint8_t code, uint8_t value);
+    // A relative move on one axis from where the machine stands.
+    bool move_axis(int axis, double distance, double speed);
+    bool move(const Axis3& from, const Axis3& to, double speed);
+    bool wait_standstill(double distance, double speed);
+    bool pause(double seconds);
+    bool interrupted();
+    bool fail(const QString& text);
+    void clean_up_after_fault(bool monitoring_off);
+    double now() const;
+    void set_position(int axis, bool plus_end);
+
+    Busy busy_ = Busy::None;
+    bool stopped_ = false;
+    int64_t stops_at_start_ = 0;
+    bool failed_ = false;
+    QString title_;
+    QString message_;
+};
+
+} // namespace korvida

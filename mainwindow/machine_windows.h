@@ -1,0 +1,12 @@
+// The menu "Extras"' machine windows in the main window: "Koordinaten
+// anfahren" and "Antasten" open from their menu entries, and a press on the
+// canvas fills "Koordinate anfahren"'s fields while it shows.
+#pragma once
+
+namespace korvida {
+
+class MainWindow;
+
+void install_machine_windows(MainWindow& main);
+
+} // namespace korvida
