@@ -57,9 +57,10 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
         std::printf("planned %d records\n", r.records);
 }
 
-// The screen centre of the milling window's control named `name`, of the
-// entry with that caption in the popup menu now open or in the main window's
-// menu bar, or of the waiting message box's button of that name
+// The screen centre of the milling window's control named `name` (else the
+// main window's), of the entry with that caption in the popup menu now open
+// or in the main window's menu bar, or of the waiting message box's button
+// of that name
 // ("OKButton", "MiddleButton", "CancelButton"): "where X Y" or "where none".
 void run_where_line(MainWindow& main, const std::string& name)
 {
@@ -74,6 +75,12 @@ void run_where_line(MainWindow& main, const std::string& name)
             }
     if (Fraes* w = milling_window(); w && !found)
         if (auto* c = w->findChild<QWidget*>(wanted); c && c->isVisible()) {
+            at = c->mapToGlobal(c->rect().center());
+            found = true;
+        }
+    // A control of the main window itself, such as a field of an input bar.
+    if (!found)
+        if (auto* c = main.findChild<QWidget*>(wanted); c && c->isVisible()) {
             at = c->mapToGlobal(c->rect().center());
             found = true;
         }

@@ -4,8 +4,10 @@
 // longer the open current object, a value beyond the model range.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QTest>
+#include <QToolBar>
 
 #include "editor/command_modes.h"
 #include "editor/menu_commands.h"
@@ -201,4 +203,23 @@ TEST_F(ShapeBarsTest, TheDiameterFieldRefusesTextsThatAreNoNumber)
     EXPECT_EQ(beeps, 1);
     enter("Text26");
     EXPECT_EQ(circle(slot).radius_a, 24600);
+}
+
+TEST_F(ShapeBarsTest, AnOpenBarLeavesTheFileAndViewToolbarsFree)
+{
+    open_bar(circle_at_10mm());
+    ASSERT_TRUE(w->bars.at(InputBar::Circle)->isVisible());
+    for (QToolBar* bar : {static_cast<QToolBar*>(w->file_toolbar), static_cast<QToolBar*>(w->view_toolbar)}) {
+        for (QAction* a : bar->actions()) {
+            const QRect button = bar->actionGeometry(a);
+            // The file toolbar's closing gap lies under the tool-layer buttons.
+            if (button.isEmpty() || a->text().isEmpty())
+                continue;
+            const QPoint p = bar->mapToParent(button.center());
+            QWidget* hit = bar->parentWidget()->childAt(p);
+            EXPECT_TRUE(hit == bar || bar->isAncestorOf(hit))
+                << bar->objectName().toStdString() << " " << a->text().toStdString() << " is under "
+                << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+        }
+    }
 }
