@@ -63,8 +63,9 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
 }
 
 // The screen centre of the milling window's control named `name` or of its
-// tab with that text, of the entry with that caption in the popup menu now
-// open or in the main window's menu bar, or of the waiting message box's button of that name
+// tab with that text (else the main window's control of that name), of the
+// entry with that caption in the popup menu now open or in the main window's
+// menu bar, or of the waiting message box's button of that name
 // ("OKButton", "MiddleButton", "CancelButton"): "where X Y" or "where none".
 void run_where_line(MainWindow& main, const std::string& name)
 {
@@ -89,6 +90,12 @@ void run_where_line(MainWindow& main, const std::string& name)
                     at = bar->mapToGlobal(bar->tabRect(i).center());
                     found = true;
                 }
+    // A control of the main window itself, such as a field of an input bar.
+    if (!found)
+        if (auto* c = main.findChild<QWidget*>(wanted); c && c->isVisible()) {
+            at = c->mapToGlobal(c->rect().center());
+            found = true;
+        }
     if (QMenuBar* bar = main.menuBar(); !found)
         for (QAction* a : bar->actions())
             if (a->text() == wanted && a->isVisible()) {
