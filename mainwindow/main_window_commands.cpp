@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "bars/transform_bar_widget.h"
 #include "canvas/render/canvas_view_port.h"
 #include "canvas/tools/canvas_events.h"
 #include "canvas/widget/canvas_widget.h"
@@ -260,6 +261,7 @@ void MainWindow::wire_commands()
     h.construct = &program_.construct;
 
     on_change(Change::Commands, [this] { show_command_state(); });
+    new TransformBarWidget(bars.at(InputBar::Transform), *commands_, program_.changes);
     bind_menus();
     for (QScrollBar* bar : {horizontal_scroll, vertical_scroll})
         connect(bar, &QScrollBar::valueChanged, this, [this] { scroll_bar_changed({*commands_, canvas_view}); });

@@ -60,7 +60,8 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
 // The screen centre of the milling window's control named `name`, of the
 // entry with that caption in the popup menu now open or in the main window's
 // menu bar, or of the waiting message box's button of that name
-// ("OKButton", "MiddleButton", "CancelButton"): "where X Y" or "where none".
+// ("OKButton", "MiddleButton", "CancelButton"), or of a shown control of the
+// main window (an input bar's "Command2"): "where X Y" or "where none".
 void run_where_line(MainWindow& main, const std::string& name)
 {
     const QString wanted = QString::fromStdString(name);
@@ -85,6 +86,11 @@ void run_where_line(MainWindow& main, const std::string& name)
             }
     if (MessageBoxDialog* box = waiting_message_box(); box && !found)
         if (auto* c = box->findChild<QWidget*>(wanted); c && c->isVisible()) {
+            at = c->mapToGlobal(c->rect().center());
+            found = true;
+        }
+    if (!found)
+        if (auto* c = main.findChild<QWidget*>(wanted); c && c->isVisible()) {
             at = c->mapToGlobal(c->rect().center());
             found = true;
         }
