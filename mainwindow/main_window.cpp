@@ -137,17 +137,12 @@ void MainWindow::create_parts()
 
     create_side_windows();
 
-    // The input bars lie over the top row while one is open.
-    for (const InputBarEntry& e : kInputBars) {
-        if (e.bar == InputBar::ReferencePoints)
-            continue; // the frame of the reference-point buttons, made with the CAM toolbar
-        auto* bar = new QFrame(client);
-        bar->setObjectName(QString::fromLatin1(e.old_id));
-        bar->setFrameShape(QFrame::StyledPanel);
-        bar->setAutoFillBackground(true);
-        bar->hide();
-        bars[e.bar] = bar;
-    }
+    // The input bars lie over the canvas' top edge while one is open; the
+    // toolbar row above stays usable.
+    bar_host = std::make_unique<BarHost>(client);
+    for (const InputBarEntry& e : kInputBars)
+        if (e.bar != InputBar::ReferencePoints)
+            bars[e.bar] = bar_host->frame(e.bar);
     canvas_area->installEventFilter(this);
     client->installEventFilter(this);
     create_command_parts();

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "bars/bar_host.h"
 #include "canvas/tools/canvas_events.h"
 #include "document/document_commands.h"
 #include "editor/canvas_keys.h"
@@ -147,6 +148,7 @@ public:
     QWidget* milling_button = nullptr;                      // Btn_Fraes "Fraes"
     std::array<ToolLayerButton*, 10> tool_layer_buttons {}; // Command1(0..9)
     std::map<InputBar, QFrame*> bars;                       // Frame2 .. Frame13: the input bars
+    std::unique_ptr<BarHost> bar_host;                      // builds and places them
     std::array<QFrame*, 2> separator_lines {};              // Line2(0..1) under the toolbars
     FrmObjManager* frmObjManager = nullptr;
     FrmUndoManager* frmUndoManager = nullptr;

@@ -261,7 +261,7 @@ void MainWindow::wire_commands()
     h.construct = &program_.construct;
 
     on_change(Change::Commands, [this] { show_command_state(); });
-    new TransformBarWidget(bars.at(InputBar::Transform), *commands_, program_.changes);
+    new TransformBar(*bar_host, *commands_, program_.changes, this);
     bind_menus();
     for (QScrollBar* bar : {horizontal_scroll, vertical_scroll})
         connect(bar, &QScrollBar::valueChanged, this, [this] { scroll_bar_changed({*commands_, canvas_view}); });

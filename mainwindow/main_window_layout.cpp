@@ -64,8 +64,8 @@ void MainWindow::resize_controls()
     // The client area's minimum keeps the window at 12120 x 9090 twips.
     layout_.resize(client->width() + kNonclientWidth, client->height() + kNonclientHeight);
     apply_layout();
-    for (auto& [name, bar] : bars)
-        bar->setGeometry(0, 2, 890, 32);
+    bar_host->place(
+        {layout_.canvas.left, layout_.canvas.top, std::min(890, layout_.canvas.width), bar_host->bar_height()});
     for (QFrame* l : separator_lines)
         l->setGeometry(0, l->y(), static_cast<int>(layout_.W * 15), 1);
     if (program_.document.document_open)

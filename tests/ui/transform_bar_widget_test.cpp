@@ -30,7 +30,7 @@ constexpr int32_t kMm = 40000;
 
 struct TransformBarWindow : test::ProgramTest {
     std::unique_ptr<MainWindow> window;
-    TransformBarWidget* bar = nullptr;
+    TransformBar* bar = nullptr;
     int beeps = 0;
 
     // The rectangle from (30 mm, 40 mm), 20 x 10 mm, opened, selected and
@@ -60,7 +60,7 @@ struct TransformBarWindow : test::ProgramTest {
         window->menu(MenuItem::EditSelectAll)->trigger();
         window->cad_toolbar->action(5)->trigger();
         QCoreApplication::processEvents();
-        bar = window->findChild<TransformBarWidget*>();
+        bar = window->findChild<TransformBar*>();
         if (!bar)
             return false;
         bar->beep = [this] { ++beeps; };
@@ -69,7 +69,7 @@ struct TransformBarWindow : test::ProgramTest {
     template <typename W>
     W* control(const char* name)
     {
-        return bar->findChild<W*>(QString::fromLatin1(name));
+        return window->bars.at(InputBar::Transform)->findChild<W*>(QString::fromLatin1(name));
     }
     void type_into(const char* name, const char* text)
     {

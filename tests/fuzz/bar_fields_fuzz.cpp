@@ -1,0 +1,69 @@
+// Fuzz target: random typing and pasting through every change test of the
+// bars' numeric fields. The bytes are split into steps: a typed character
+// goes in at a caret, a paste replaces the whole text. Whatever arrives, the
+// test ends without a crash or a hang in a text the field may hold: "-", or
+// a number without "." that the field reads back, and within each test's
+// own bounds.
+#include <QString>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "editor/field_rules.h"
+
+using namespace korvida;
+
+namespace {
+
+void check_text(ChangeTest test, const ChangeTestResult& r)
+{
+    if (r.text.contains(QLatin1Char('.')))
+        __builtin_trap();
+    if (r.text == QLatin1String("-")) {
+        if (test == ChangeTest::NoLoneMinus || test == ChangeTest::Count)
+            __builtin_trap();
+        return;
+    }
+    const std::optional<double> v = field_text_to_number(r.text);
+    if (!v)
+        __builtin_trap();
+    if (test == ChangeTest::Count && (*v != std::floor(*v) || *v == 0.0))
+        __builtin_trap();
+    if (test == ChangeTest::Angle && (*v < 0.0 || *v > 180.5))
+        __builtin_trap();
+    // A text the test accepted passes it again unchanged.
+    const ChangeTestResult again = change_test(test, r.text, r.last_valid_text);
+    if (again.beep || again.text != r.text)
+        __builtin_trap();
+    (void)number_to_field_text(*v);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    for (const ChangeTest test : {ChangeTest::Plain, ChangeTest::Count, ChangeTest::NoLoneMinus, ChangeTest::Angle}) {
+        QString text = QStringLiteral("0");
+        QString last_valid;
+        size_t i = 0;
+        while (i < size) {
+            const uint8_t op = data[i++];
+            QString next = text;
+            if (op & 0x80) {
+                // A paste: the next (op & 0x1f) bytes replace the text.
+                const size_t n = std::min<size_t>(op & 0x1f, size - i);
+                next = QString::fromLatin1(reinterpret_cast<const char*>(data + i), static_cast<qsizetype>(n));
+                i += n;
+            } else if (i < size) {
+                // A typed character at a caret place.
+                const qsizetype at = static_cast<qsizetype>(op) % (text.size() + 1);
+                next.insert(at, QChar(data[i++]));
+            }
+            const ChangeTestResult r = change_test(test, next, last_valid);
+            text = r.text;
+            last_valid = r.last_valid_text;
+            check_text(test, r);
+        }
+    }
+    return 0;
+}
