@@ -7,6 +7,7 @@
 #include "canvas/tools/transform_frame.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
+#include "editor/field_rules.h"
 #include "model/units.h"
 #include "platform/number_text.h"
 #include "platform/numeric.h"
@@ -159,7 +160,7 @@ std::optional<double> transform_field_value(const QString& text)
 {
     if (text == QStringLiteral("-"))
         return 0.0;
-    const std::optional<double> v = parse_number(text);
+    const std::optional<double> v = field_text_to_number(text);
     if (!v || !std::isfinite(*v))
         return std::nullopt;
     return v;
@@ -167,8 +168,8 @@ std::optional<double> transform_field_value(const QString& text)
 
 QString transform_field_text(double value)
 {
-    // + 0.0 keeps a negative zero out of the text.
-    return number_qtext(round_decimals(value, 2) + 0.0);
+    // Rounded here first, so that a value just below zero shows "0", not "-0".
+    return number_to_field_text(round_decimals(value, 2) + 0.0);
 }
 
 void show_transform_values(CommandState& form, const MachineInputs& machine, const SelectionFrame& f, double angle)

@@ -29,9 +29,10 @@ inline constexpr const char* kTransformReferenceNames[] = {"Mittelpunkt", "oben 
 // but in one step: 370 gives 10, 720 gives 360, 360 stays, -30 gives 330.
 double normalized_angle(double degrees);
 
-// A field's value: a lone "-" counts 0; a text that is no number none.
+// A field's value: a lone "-" counts 0; a text that is no number (or
+// beyond a double) none, so that it changes nothing.
 std::optional<double> transform_field_value(const QString& text);
-// A value as a field shows it: two decimals, halves to even, decimal comma.
+// A value as a field shows it (number_to_field_text), never "-0".
 QString transform_field_text(double value);
 
 // The fields' texts for the frame: reference point from the zero point (and

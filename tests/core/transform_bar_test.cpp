@@ -246,8 +246,11 @@ TEST_F(BarWorld, TypedAngleIsNormalisedAndTurnsTheFrameAboutItsCentre)
     ASSERT_TRUE(apply_typed_angle(c));
     EXPECT_EQ(bar().angle, "10");
     EXPECT_DOUBLE_EQ(p.editor.rotation_angle, 10.0);
+    // A pasted 1E+20 returns at once with an angle within one turn.
     bar().angle = "1E+20";
-    apply_typed_angle(c); // returns, whatever the reader makes of the text
+    ASSERT_TRUE(apply_typed_angle(c));
+    EXPECT_GE(p.editor.rotation_angle, 0.0);
+    EXPECT_LE(p.editor.rotation_angle, 360.0);
     bar().angle = "90";
     ASSERT_TRUE(apply_typed_angle(c));
     const SelectionFrame& f = p.view.selection_frame;
