@@ -228,6 +228,12 @@ TEST_F(BarWorld, CancelAfterTypedValuesChangesAndRecordsNothing)
     open();
     const std::vector<PathVector> before = points(rect);
     const int16_t steps = p.undo.undo_count;
+    // X typed as it stands moves neither the frame nor the transform.
+    const SelectionFrame frame = p.view.selection_frame;
+    ASSERT_TRUE(apply_typed_position(c, TypedPositionFrom::X));
+    EXPECT_EQ(p.view.selection_frame.x, frame.x);
+    EXPECT_EQ(p.view.selection_frame.y, frame.y);
+    EXPECT_EQ(p.editor.transform_move, (IntPoint {}));
     bar().width = "33";
     ASSERT_TRUE(apply_typed_width(c));
     bar().angle = "45";
