@@ -1,6 +1,7 @@
 // The input bars' frames and the building of their controls.
 #include "bars/bar_host.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -98,6 +99,14 @@ void BarHost::set_beep(std::function<void()> beep)
     beep_ = std::move(beep);
     for (auto& [id, f] : fields_)
         f->set_beep(beep_);
+}
+
+void BarHost::beep() const
+{
+    if (beep_)
+        beep_();
+    else
+        QApplication::beep();
 }
 
 void BarHost::place(const QRect& r)

@@ -46,8 +46,10 @@ public:
     // The field of that old id; nullptr when no bar has built it.
     NumberField* field(const char* old_id) const;
 
-    // What a refused text sounds in every field, built and to come.
+    // What a refused text sounds in every field, built and to come, and a
+    // bar's refused value: the system beep unless set. Tests count.
     void set_beep(std::function<void()> beep);
+    void beep() const;
 
     // Every frame at the same place.
     void place(const QRect& r);

@@ -71,6 +71,7 @@ void NumberField::run_change_test(const QString& text)
     if (r.select_all)
         setSelection(0, 1);
     check_running_ = false;
+    emit text_settled(this->text());
 }
 
 void NumberField::keyPressEvent(QKeyEvent* event)

@@ -36,6 +36,8 @@ signals:
     void entered();
     // Leaving a field whose bar has a leave action of its own.
     void left();
+    // The text after a change and its test: what a bar's model takes over.
+    void text_settled(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -60,6 +60,8 @@ MainWindow::~MainWindow()
     program_.ports.canvas = nullptr;
     program_.ports.windows = nullptr;
     program_.ports.documents = nullptr;
+    program_.ports.bars = nullptr;
+    shape_bars.reset();
     program_.edit_operations.user = nullptr;
     program_.cam_operations.user = nullptr;
     tool_values_.form = nullptr;

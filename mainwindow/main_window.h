@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "bars/bar_host.h"
+#include "bars/shape_bars.h"
 #include "canvas/tools/canvas_events.h"
 #include "document/document_commands.h"
 #include "editor/canvas_keys.h"
@@ -149,6 +150,7 @@ public:
     std::array<ToolLayerButton*, 10> tool_layer_buttons {}; // Command1(0..9)
     std::map<InputBar, QFrame*> bars;                       // Frame2 .. Frame13: the input bars
     std::unique_ptr<BarHost> bar_host;                      // builds and places them
+    std::unique_ptr<ShapeBars> shape_bars;                  // Frame4, Frame5, Frame6, Frame8
     std::array<QFrame*, 2> separator_lines {};              // Line2(0..1) under the toolbars
     FrmObjManager* frmObjManager = nullptr;
     FrmUndoManager* frmUndoManager = nullptr;

@@ -262,6 +262,9 @@ void MainWindow::wire_commands()
 
     on_change(Change::Commands, [this] { show_command_state(); });
     new TransformBar(*bar_host, *commands_, program_.changes, this);
+    shape_bars =
+        std::make_unique<ShapeBars>(*bar_host, *commands_, program_.construct_bars, program_.machine, program_.changes);
+    program_.ports.bars = shape_bars.get();
     bind_menus();
     for (QScrollBar* bar : {horizontal_scroll, vertical_scroll})
         connect(bar, &QScrollBar::valueChanged, this, [this] { scroll_bar_changed({*commands_, canvas_view}); });

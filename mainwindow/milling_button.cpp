@@ -57,11 +57,11 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
         std::printf("planned %d records\n", r.records);
 }
 
-// The screen centre of the milling window's control named `name`, of the
-// entry with that caption in the popup menu now open or in the main window's
-// menu bar, or of the waiting message box's button of that name
-// ("OKButton", "MiddleButton", "CancelButton"), or of a shown control of the
-// main window (an input bar's "Command2"): "where X Y" or "where none".
+// The screen centre of the milling window's control named `name` (else the
+// main window's), of the entry with that caption in the popup menu now open
+// or in the main window's menu bar, or of the waiting message box's button
+// of that name
+// ("OKButton", "MiddleButton", "CancelButton"): "where X Y" or "where none".
 void run_where_line(MainWindow& main, const std::string& name)
 {
     const QString wanted = QString::fromStdString(name);
@@ -78,6 +78,12 @@ void run_where_line(MainWindow& main, const std::string& name)
             at = c->mapToGlobal(c->rect().center());
             found = true;
         }
+    // A control of the main window itself, such as a field of an input bar.
+    if (!found)
+        if (auto* c = main.findChild<QWidget*>(wanted); c && c->isVisible()) {
+            at = c->mapToGlobal(c->rect().center());
+            found = true;
+        }
     if (QMenuBar* bar = main.menuBar(); !found)
         for (QAction* a : bar->actions())
             if (a->text() == wanted && a->isVisible()) {
@@ -86,11 +92,6 @@ void run_where_line(MainWindow& main, const std::string& name)
             }
     if (MessageBoxDialog* box = waiting_message_box(); box && !found)
         if (auto* c = box->findChild<QWidget*>(wanted); c && c->isVisible()) {
-            at = c->mapToGlobal(c->rect().center());
-            found = true;
-        }
-    if (!found)
-        if (auto* c = main.findChild<QWidget*>(wanted); c && c->isVisible()) {
             at = c->mapToGlobal(c->rect().center());
             found = true;
         }

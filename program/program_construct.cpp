@@ -13,6 +13,24 @@ RectReference CommandStateBars::rect_reference() const
     return c >= 0 && c <= 4 ? static_cast<RectReference>(c) : RectReference::None;
 }
 
+void CommandStateBars::set_field_text(BarField field, const QString& text)
+{
+    ConstructBarTexts::set_field_text(field, text);
+    notify(form_.changes, Change::Commands);
+}
+
+void CommandStateBars::select_tool(ShapeKind kind, int index)
+{
+    ConstructBarTexts::select_tool(kind, index);
+    notify(form_.changes, Change::Commands);
+}
+
+void CommandStateBars::set_clockwise_box(bool checked)
+{
+    ConstructBarTexts::set_clockwise_box(checked);
+    notify(form_.changes, Change::Commands);
+}
+
 void ProgramConstruct::draw_construct_preview(ShapeKind kind, bool grips)
 {
     if (p_.construct_painter)

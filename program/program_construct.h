@@ -11,14 +11,20 @@ namespace korvida {
 
 struct Program;
 
-// The bars' values as plain texts; the circle bar's visibility and the
-// rectangle's reference choice are the ones the command layer shows.
+// The bars' values as plain texts that the bars' widgets show and type
+// into; the circle bar's visibility and the rectangle's reference choice
+// are the ones the command layer shows. Each write by the program tells the
+// command state's listeners.
 class CommandStateBars final : public ConstructBarTexts {
 public:
     explicit CommandStateBars(CommandState& form) : form_(form) { }
     bool circle_bar_shown() const override { return form_.frame_shown(InputBar::Circle); }
     void show_circle_bar(bool shown) override { form_.show_frame(InputBar::Circle, shown); }
     RectReference rect_reference() const override;
+    // The bars' widgets show what the construction layer writes.
+    void set_field_text(BarField field, const QString& text) override;
+    void select_tool(ShapeKind kind, int index) override;
+    void set_clockwise_box(bool checked) override;
 
 private:
     CommandState& form_;
