@@ -17,6 +17,7 @@
 #include "construct/construct_routines.h"
 #include "editor/command_ports.h"
 #include "editor/program_windows.h"
+#include "editor/transform_bar_state.h"
 #include "model/drawing.h"
 #include "platform/change_hub.h"
 #include "platform/user_port.h"
@@ -105,11 +106,12 @@ struct CommandState {
     // 4 "unten rechts".
     int transform_reference_corner = -1;            // Combo1
     int rect_reference_corner = -1;                 // Combo7
-    bool transform_keep_aspect = false;             // Check1
+    bool transform_keep_aspect = true;              // Check1
     bool transform_mirror_y = false;                // Check2
     bool transform_mirror_x = false;                // Check3
     QString relative_point_x = QStringLiteral("0"); // Text27
     QString relative_point_y = QStringLiteral("0"); // Text10
+    TransformBarState transform_bar;                // the rest of the transform bar
 
     bool ctrl_held = false;  // while Ctrl is held on the canvas
     bool wheel_busy = false; // while a wheel zoom runs

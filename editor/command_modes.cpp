@@ -8,6 +8,7 @@
 #include "construct/shape.h"
 #include "editor/canvas_tools.h"
 #include "editor/enable_state.h"
+#include "editor/transform_bar.h"
 
 namespace korvida {
 
@@ -342,6 +343,7 @@ void enter_transform_mode(CommandContext& c)
     c.form.show_frame(InputBar::Transform, true);
     e.edit_mode = EditMode::TransformFrame;
     c.canvas().draw_relative_point_marker();
+    transform_bar_opened(c);
 }
 
 void enter_relative_point_mode(CommandContext& c)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "canvas/canvas_port.h"
+#include "edit/object_edits.h"
 #include "editor/program_windows.h"
 #include "state/command_layer_port.h"
 
@@ -66,6 +67,7 @@ public:
     virtual void split_at_nodes() { }
     virtual void join_objects() { }
     virtual void close_object(int32_t /*slot*/) { }
+    virtual void transform_selection(const TransformParams& /*params*/) { }
 };
 
 // The milling attributes of objects and the order optimisation.

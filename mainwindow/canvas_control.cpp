@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <cstdio>
+#include <iomanip>
 #include <sstream>
 
 #include "canvas/widget/canvas_widget.h"
@@ -95,7 +96,7 @@ bool run_canvas_control_line(MainWindow& main, const std::string& line)
         const EditorState& e = main.program().editor;
         std::ostringstream out;
         out << "transform " << e.transform_move.x << " " << e.transform_move.y << " " << e.transform_scale_x << " "
-            << e.transform_scale_y;
+            << e.transform_scale_y << " " << std::setprecision(17) << e.rotation_angle;
         answer(out.str());
     } else if (word == "objects") {
         // Every position of the drawing order holds a live object (a check

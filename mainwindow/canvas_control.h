@@ -24,8 +24,8 @@ class MainWindow;
 //   "filebutton N" -> "filebutton X Y": the same for file toolbar button N
 //                    (1 "Neue Datei", 2 "Datei öffnen", 3 "Datei speichern",
 //                    5 "Rückgängig", 6 "Wiederholen")
-//   "transform"   -> "transform MX MY SX SY": the move and scales that the
-//                    transform's last release prepared
+//   "transform"   -> "transform MX MY SX SY A": the move and scales that the
+//                    transform's last release prepared, and the frame's angle
 bool run_canvas_control_line(MainWindow& main, const std::string& line);
 
 } // namespace korvida

@@ -7,6 +7,7 @@
 #include "edit/selection_edits.h"
 #include "editor/enable_state.h"
 #include "editor/program_links.h"
+#include "editor/transform_bar.h"
 #include "platform/user_port.h"
 #include "program/program.h"
 
@@ -135,6 +136,13 @@ void ProgramCanvasLinks::draw_mode_preview()
 void ProgramCanvasLinks::compute_radius_compensation(int32_t slot)
 {
     korvida::compute_radius_compensation(program_.radius_compensation(), slot);
+}
+
+void ProgramCanvasLinks::show_transform_values(const SelectionFrame& frame, double angle)
+{
+    // The zero point may have moved since the canvas last drew.
+    program_.view.refresh_machine_inputs();
+    korvida::show_transform_values(program_.command_state, program_.view.env.machine, frame, angle);
 }
 
 void ProgramLoadedDrawing::drawing_loaded()

@@ -33,7 +33,7 @@ public:
     void remove_lead_arcs() override;
     void close_object(int32_t slot) override;
     // For the transform bar and the tools menu, which reach them directly.
-    void transform_selection(const TransformParams& params);
+    void transform_selection(const TransformParams& params) override;
     void centre_to_drill_hole();
 
     // Where a refused command tells why (set by the main window; none: the
@@ -74,6 +74,8 @@ public:
     void read_machine_inputs(MachineInputs& inputs) override;
     void draw_mode_preview() override;
     void compute_radius_compensation(int32_t slot) override;
+    // The transform bar's fields follow the frame.
+    void show_transform_values(const SelectionFrame& frame, double angle) override;
 
 private:
     Program& program_;

@@ -3,13 +3,15 @@
 // goes in at a caret, a paste replaces the whole text. Whatever arrives, the
 // test ends without a crash or a hang in a text the field may hold: "-", or
 // a number without "." that the field reads back, and within each test's
-// own bounds.
+// own bounds; the transform bar's angle normalisation of each accepted text
+// returns within one turn.
 #include <QString>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "editor/field_rules.h"
+#include "editor/transform_bar.h"
 
 using namespace korvida;
 
@@ -36,6 +38,11 @@ void check_text(ChangeTest test, const ChangeTestResult& r)
     if (again.beep || again.text != r.text)
         __builtin_trap();
     (void)number_to_field_text(*v);
+    // The transform bar's angle from the same text comes back at once,
+    // within one turn, and an angle already within it stays.
+    const double a = normalized_angle(*v);
+    if (!(a >= 0.0 && a <= 360.0) || (*v >= 0.0 && *v <= 360.0 && a != *v))
+        __builtin_trap();
 }
 
 } // namespace
