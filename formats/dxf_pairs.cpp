@@ -1,6 +1,7 @@
 // Group-code/value pairs of DXF text and its number values.
 #include "formats/dxf_pairs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -74,14 +75,20 @@ std::optional<double> dxf_real(std::string_view value)
 {
     if (!value.empty() && value[0] == '+')
         value.remove_prefix(1);
-    std::string text(value);
-    for (char& c : text)
-        if (c == ',')
-            c = '.';
+    if (value.empty())
+        return std::nullopt;
+    // Read in place; only a value with "," as its separator is copied, so
+    // that a file of millions of numbers costs no allocation per number.
+    std::string copy;
+    if (value.find(',') != std::string_view::npos) {
+        copy.assign(value);
+        std::replace(copy.begin(), copy.end(), ',', '.');
+        value = copy;
+    }
     double v = 0.0;
-    const char* const end_of_text = text.data() + text.size();
-    const auto [end, ec] = std::from_chars(text.data(), end_of_text, v);
-    if (text.empty() || ec != std::errc() || end != end_of_text || !std::isfinite(v))
+    const char* const end_of_text = value.data() + value.size();
+    const auto [end, ec] = std::from_chars(value.data(), end_of_text, v);
+    if (ec != std::errc() || end != end_of_text || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
