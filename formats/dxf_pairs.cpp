@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "platform/numeric.h"
@@ -31,19 +30,14 @@ bool DxfPairReader::read_line(std::string_view& line)
         return false;
     const char* begin = text_.data() + pos_;
     const size_t rest = text_.size() - pos_;
-    // The end of the line is the first LF or CR; CR LF counts once.
-    const void* lf = std::memchr(begin, '\n', rest);
-    size_t len = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : rest;
-    const void* cr = std::memchr(begin, '\r', len);
-    size_t next = lf ? len + 1 : rest;
-    if (cr) {
-        const size_t at = static_cast<size_t>(static_cast<const char*>(cr) - begin);
-        if (at + 1 < rest && begin[at + 1] == '\n')
-            next = at + 2;
-        else
-            next = at + 1; // a lone CR ends the line
-        len = at;
-    }
+    // The end of the line is the first LF or CR; CR LF counts once. Lines
+    // are a few bytes long: a plain scan beats a library search per line.
+    size_t len = 0;
+    while (len < rest && begin[len] != '\n' && begin[len] != '\r')
+        ++len;
+    size_t next = len;
+    if (len < rest)
+        next = begin[len] == '\r' && len + 1 < rest && begin[len + 1] == '\n' ? len + 2 : len + 1;
     line = std::string_view(begin, len);
     pos_ += next;
     ++line_;
