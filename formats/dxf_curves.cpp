@@ -53,7 +53,7 @@ void Reader::circle_entity(std::span<const DxfPair> pairs)
     if (side == Facing::Other)
         return;
     const double mirror = side == Facing::Down ? -1.0 : 1.0;
-    EntityPath path;
+    EntityPath& path = new_path();
     const IntPoint centre = path.model_point(mirror * x * f_ * 1000.0, y * f_ * 1000.0);
     const int32_t n = chord_count(360.0, largest_step(r, segment_length_) * kDegrees);
     if (!(r > 0.0) || n <= 0)
@@ -110,7 +110,7 @@ void Reader::arc_entity(std::span<const DxfPair> pairs)
     // A mirrored arc keeps the file's order of its points: from its start
     // angle to its end, which in the drawing runs clockwise.
     const double mirror = side == Facing::Down ? -1.0 : 1.0;
-    EntityPath path;
+    EntityPath& path = new_path();
     const IntPoint centre = path.model_point(mirror * x * f_ * 1000.0, y * f_ * 1000.0);
     auto point = [&](double t) {
         path.add(-mirror * std::sin((t - 90.0) * kRadians) * r + centre.x,
@@ -192,7 +192,7 @@ void Reader::ellipse_entity(std::span<const DxfPair> pairs)
     const double a = std::sqrt(ex * ex + ey * ey);
     const double b = g * a;
     const double cos_u = std::cos(u), sin_u = std::sin(u);
-    EntityPath path;
+    EntityPath& path = new_path();
     auto model = [&](double t) {
         const double px = round_half_even(a * std::cos(t));
         const double py = minor_sense * round_half_even(b * std::sin(t));

@@ -38,6 +38,13 @@ struct EntityPath {
     // Adds a point given in model units (a real, rounded half to even).
     void add(double x, double y);
     IntPoint model_point(double x, double y);
+    // Empty and valid again, keeping the room its points took.
+    void reset()
+    {
+        first = {};
+        more.clear();
+        valid = true;
+    }
 };
 
 // The largest angle step (radians) for a radius in model units: the central
@@ -92,6 +99,16 @@ private:
     bool polyline_closed_ = false;
     int32_t polyline_colour_tool_ = 256;
     std::vector<Vertex> polyline_vertices_;
+
+    // The entity being read: one path and one vertex list reused for every
+    // entity, so that reading allocates only while they still grow.
+    EntityPath path_;
+    std::vector<Vertex> lwpolyline_vertices_;
+    EntityPath& new_path()
+    {
+        path_.reset();
+        return path_;
+    }
 
     // Joins the entity to the pending object or starts a new one, then
     // appends its points and sets the kind; an invalid entity is counted and

@@ -1,9 +1,9 @@
 // Group-code/value pairs of DXF text and its number values.
 #include "formats/dxf_pairs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "platform/numeric.h"
@@ -30,19 +30,14 @@ bool DxfPairReader::read_line(std::string_view& line)
         return false;
     const char* begin = text_.data() + pos_;
     const size_t rest = text_.size() - pos_;
-    // The end of the line is the first LF or CR; CR LF counts once.
-    const void* lf = std::memchr(begin, '\n', rest);
-    size_t len = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : rest;
-    const void* cr = std::memchr(begin, '\r', len);
-    size_t next = lf ? len + 1 : rest;
-    if (cr) {
-        const size_t at = static_cast<size_t>(static_cast<const char*>(cr) - begin);
-        if (at + 1 < rest && begin[at + 1] == '\n')
-            next = at + 2;
-        else
-            next = at + 1; // a lone CR ends the line
-        len = at;
-    }
+    // The end of the line is the first LF or CR; CR LF counts once. Lines
+    // are a few bytes long: a plain scan beats a library search per line.
+    size_t len = 0;
+    while (len < rest && begin[len] != '\n' && begin[len] != '\r')
+        ++len;
+    size_t next = len;
+    if (len < rest)
+        next = begin[len] == '\r' && len + 1 < rest && begin[len + 1] == '\n' ? len + 2 : len + 1;
     line = std::string_view(begin, len);
     pos_ += next;
     ++line_;
@@ -74,14 +69,20 @@ std::optional<double> dxf_real(std::string_view value)
 {
     if (!value.empty() && value[0] == '+')
         value.remove_prefix(1);
-    std::string text(value);
-    for (char& c : text)
-        if (c == ',')
-            c = '.';
+    if (value.empty())
+        return std::nullopt;
+    // Read in place; only a value with "," as its separator is copied, so
+    // that a file of millions of numbers costs no allocation per number.
+    std::string copy;
+    if (value.find(',') != std::string_view::npos) {
+        copy.assign(value);
+        std::replace(copy.begin(), copy.end(), ',', '.');
+        value = copy;
+    }
     double v = 0.0;
-    const char* const end_of_text = text.data() + text.size();
-    const auto [end, ec] = std::from_chars(text.data(), end_of_text, v);
-    if (text.empty() || ec != std::errc() || end != end_of_text || !std::isfinite(v))
+    const char* const end_of_text = value.data() + value.size();
+    const auto [end, ec] = std::from_chars(value.data(), end_of_text, v);
+    if (ec != std::errc() || end != end_of_text || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

@@ -33,7 +33,8 @@ void Reader::lwpolyline_entity(std::span<const DxfPair> pairs)
 {
     int32_t tool = 256;
     bool closed = false;
-    std::vector<Vertex> vertices;
+    std::vector<Vertex>& vertices = lwpolyline_vertices_;
+    vertices.clear();
     for (const DxfPair& p : pairs) {
         switch (p.code) {
         case 62:
@@ -150,7 +151,7 @@ void Reader::polyline_end()
 // the first segment; a closed POLYLINE gets vertex 0 once more at its end.
 void Reader::write_vertices(std::vector<Vertex>& vertices, bool closing_point, int32_t tool)
 {
-    EntityPath path;
+    EntityPath& path = new_path();
     path.first = path.model_point(vertices[0].x * 1000.0, vertices[0].y * 1000.0);
     const size_t m = vertices.size();
     for (size_t k = 0; k < m && path.valid; ++k) {

@@ -394,7 +394,7 @@ void Reader::line_entity(std::span<const DxfPair> pairs)
             break;
         }
     }
-    EntityPath path;
+    EntityPath& path = new_path();
     auto model = [&](double value) { return round_half_even(value * f_) * 1000.0; };
     path.first = path.model_point(model(v[0]), model(v[1]));
     path.add(model(v[2]), model(v[3]));

@@ -71,7 +71,7 @@ private:
     void skip_escape_sequence();
     void skip_past(unsigned char end);
     void skip_line();
-    Read read_number_text(std::string& number);
+    Read read_number_text(std::string_view& number);
     Read hpgl_read_integer(int32_t& value);
     Read hpgl_read_real(double& value);
 

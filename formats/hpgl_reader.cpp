@@ -168,26 +168,24 @@ void HpglReader::skip_line()
     skip_past('\n');
 }
 
-// A numeric parameter: bytes are passed over until one
-// starts a number or ends the list. The number's text takes "." as its
-// decimal separator, written "," for the kit's conversions.
-Read HpglReader::read_number_text(std::string& number)
+// A numeric parameter: bytes are passed over until one starts a number or
+// ends the list. The number is a sign, digit or "." and the digits and "."
+// after it, left in the file's text.
+Read HpglReader::read_number_text(std::string_view& number)
 {
-    for (;;) {
-        if (at_end()) {
-            import_pos = static_cast<int64_t>(text_.size());
-            return Read::TextEnd;
-        }
-        const unsigned char c = byte_at(import_pos++);
+    const auto n = static_cast<int64_t>(text_.size());
+    const char* const text = text_.data();
+    while (import_pos < n) {
+        const auto c = static_cast<unsigned char>(text[import_pos++]);
         if (c == '.' || c == '+' || c == '-' || is_digit(c)) {
-            number.assign(1, c == '.' ? ',' : static_cast<char>(c));
-            while (!at_end()) {
-                const unsigned char d = byte_at(import_pos);
+            const int64_t start = import_pos - 1;
+            while (import_pos < n) {
+                const auto d = static_cast<unsigned char>(text[import_pos]);
                 if (!is_digit(d) && d != '.')
                     break;
-                number.push_back(d == '.' ? ',' : static_cast<char>(d));
                 ++import_pos;
             }
+            number = text_.substr(static_cast<size_t>(start), static_cast<size_t>(import_pos - start));
             return Read::Number;
         }
         if (c == ';')
@@ -197,23 +195,44 @@ Read HpglReader::read_number_text(std::string& number)
             return Read::ListEnd;
         }
     }
+    import_pos = n;
+    return Read::TextEnd;
 }
 
+// The kit's whole-number conversion of the number's text with "." read as
+// its decimal separator: the sign and the digits before the separator,
+// held to the 32-bit range. Worked out on the text itself: a plot has
+// millions of these.
 Read HpglReader::hpgl_read_integer(int32_t& value)
 {
-    std::string number;
+    std::string_view number;
     const Read r = read_number_text(number);
-    if (r == Read::Number)
-        value = CByteString(std::move(number)).CLng();
+    if (r != Read::Number)
+        return r;
+    size_t i = 0;
+    const bool negative = number[0] == '-';
+    if (negative || number[0] == '+')
+        i = 1;
+    int64_t v = 0;
+    constexpr int64_t cap = int64_t {std::numeric_limits<int32_t>::max()} + 1;
+    for (; i < number.size() && is_digit(static_cast<unsigned char>(number[i])); ++i)
+        v = std::min(v * 10 + (number[i] - '0'), cap);
+    value = static_cast<int32_t>(std::clamp<int64_t>(negative ? -v : v, std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
     return r;
 }
 
+// Real values go through the kit's conversion, written with "," as the
+// decimal separator it reads.
 Read HpglReader::hpgl_read_real(double& value)
 {
-    std::string number;
+    std::string_view number;
     const Read r = read_number_text(number);
-    if (r == Read::Number)
-        value = CByteString(std::move(number)).CDbl();
+    if (r == Read::Number) {
+        std::string text(number);
+        std::replace(text.begin(), text.end(), '.', ',');
+        value = CByteString(std::move(text)).CDbl();
+    }
     return r;
 }
 

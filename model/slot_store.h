@@ -70,6 +70,21 @@ public:
 
     // Slots from..from+n-1 into plain arrays (either may be null).
     void read(size_t from, size_t n, PathVector* records, int32_t* links) const;
+
+    // One block's slots as plain values: a block held open for writing is
+    // read where it is, any other is unpacked into `scratch` whole, which
+    // costs about what reading a handful of its slots one by one does.
+    struct PlainBlock {
+        std::array<PathVector, kBlockSlots> records;
+        std::array<int32_t, kBlockSlots> links;
+    };
+    const PlainBlock& plain_block(size_t block, PlainBlock& scratch) const
+    {
+        if (open_tag_[block & kOpenMask] == block)
+            return open_[block & kOpenMask];
+        blocks_[block].unpack(block << kShift, scratch.records.data(), scratch.links.data());
+        return scratch;
+    }
     // Slots from..from+n-1 from plain arrays; `from` starts a block.
     void write_run(size_t from, size_t n, const PathVector* records, const int32_t* links);
 
@@ -85,7 +100,7 @@ private:
         std::array<uint32_t, kFields> base {};
         std::array<uint8_t, kFields> bits {};
         std::array<uint8_t, kFields> offset {}; // word where the field's column starts
-        uint8_t row_bits = 0;                    // bits of one slot, all fields
+        uint8_t row_bits = 0;                   // bits of one slot, all fields
         bool plain_links = false;
         uint16_t words = 0;
         std::unique_ptr<uint64_t[]> data;
@@ -136,10 +151,7 @@ private:
         void unpack(size_t first_slot, PathVector* records, int32_t* links) const;
     };
 
-    struct OpenBlock {
-        std::array<PathVector, kBlockSlots> records;
-        std::array<int32_t, kBlockSlots> links;
-    };
+    using OpenBlock = PlainBlock;
 
     std::vector<Block> blocks_;
     size_t size_ = 0;

@@ -89,6 +89,9 @@ bool VectorPool::free_vector_chain(int32_t head)
 
 namespace {
 
+// Chains at least this long are read a block at a time.
+constexpr int64_t kBlockWalkFrom = 16;
+
 // The shared walk of write and read: copy(i, slot) moves one record.
 template <typename Copy>
 int32_t walk_chain(const SlotStore& slots, int32_t n, int32_t head, size_t array_size, Copy copy)
@@ -152,11 +155,40 @@ int32_t VectorPool::write_vector_chain(int32_t n, int32_t head, std::span<const 
     }
 }
 
+// The walk of walk_chain, a block of slots at a time: a long chain lies in
+// runs of neighbouring slots, and a whole block is unpacked faster than its
+// slots one by one. A short chain is read slot by slot.
 int32_t VectorPool::read_vector_chain(int32_t n, int32_t head, std::span<PathVector> array)
 {
-    return walk_chain(slots_, n, head, array.size(), [&](int32_t i, int32_t slot) {
-        array[static_cast<size_t>(i)] = slots_.record(static_cast<size_t>(slot));
-    });
+    const int64_t m = std::min<int64_t>(n, static_cast<int64_t>(array.size()));
+    if (m < kBlockWalkFrom)
+        return walk_chain(slots_, n, head, array.size(), [&](int32_t i, int32_t slot) {
+            array[static_cast<size_t>(i)] = slots_.record(static_cast<size_t>(slot));
+        });
+    const int32_t ub = upper_bound();
+    if (head < 0 || head > ub)
+        return 0;
+    SlotStore::PlainBlock scratch;
+    int32_t b = head;
+    for (int64_t i = 0;;) {
+        const size_t block = static_cast<size_t>(b) / SlotStore::kBlockSlots;
+        const SlotStore::PlainBlock& plain = slots_.plain_block(block, scratch);
+        do {
+            const size_t j = static_cast<size_t>(b) % SlotStore::kBlockSlots;
+            const int32_t c = plain.links[j];
+            if (c == -1) {
+                array[static_cast<size_t>(i)] = plain.records[j];
+                return static_cast<int32_t>(i + 1);
+            }
+            // A free slot, a self-link or a link outside the pool ends the walk.
+            if (c == 0 || c == b || c < -1 || c > ub)
+                return -1;
+            array[static_cast<size_t>(i)] = plain.records[j];
+            b = c;
+            if (++i == m)
+                return static_cast<int32_t>(m);
+        } while (static_cast<size_t>(b) / SlotStore::kBlockSlots == block);
+    }
 }
 
 int32_t VectorPool::chain_length(int32_t head) const

@@ -160,12 +160,30 @@ void CanvasSurface::plot_once(int x, int y, uint32_t pen)
     plot(x, y, pen);
 }
 
+CanvasSurface::Pixels CanvasSurface::pixels()
+{
+    // bits() makes the image our own again if it has been shared since.
+    return Pixels {reinterpret_cast<uint32_t*>(image_.bits()), image_.bytesPerLine() / 4, width(), height()};
+}
+
 void CanvasSurface::thin_segment(SurfacePoint a, SurfacePoint b, uint32_t pen)
 {
     if (a == b)
         return;
-    const int w = width();
-    const int h = height();
+    thin_segment(pixels(), a, b, pen);
+}
+
+void CanvasSurface::thin_segment(const Pixels& image, SurfacePoint a, SurfacePoint b, uint32_t pen)
+{
+    if (a == b)
+        return;
+    const int w = image.width;
+    const int h = image.height;
+    if (style_ == PenStyle::Solid && a.x >= 0 && a.x < w && a.y >= 0 && a.y < h && b.x >= 0 && b.x < w && b.y >= 0 &&
+        b.y < h) {
+        inner_segment(image, a, b, pen);
+        return;
+    }
     // Far-away ends are brought in along the line; the end pixel is left out
     // anyway, so clipping it away changes nothing on the image.
     if (std::max({std::llabs(a.x), std::llabs(a.y), std::llabs(b.x), std::llabs(b.y)}) > kSafeRange) {
@@ -222,9 +240,8 @@ void CanvasSurface::thin_segment(SurfacePoint a, SurfacePoint b, uint32_t pen)
                 --minor;
             }
         }
-        // Taken per segment: the image may have been shared since the last one.
-        uint32_t* const bits = reinterpret_cast<uint32_t*>(image_.bits());
-        const int64_t stride = image_.bytesPerLine() / 4;
+        uint32_t* const bits = image.bits;
+        const int64_t stride = image.stride;
         const int64_t major_step = x_major ? s : s * stride;
         const int64_t minor_step = x_major ? stride : 1;
         int64_t major_offset = x_major ? major0 + s * i0 : (major0 + s * i0) * stride;
@@ -250,6 +267,38 @@ void CanvasSurface::thin_segment(SurfacePoint a, SurfacePoint b, uint32_t pen)
         }
     }
     dot_phase_ = static_cast<int>((dot_phase_ + n) % 6);
+}
+
+// The pixels of the general walk below for a segment with both ends on the
+// image (so is every pixel between them) drawn solid: no clipping, and no
+// dot phase to carry, as only a dotted figure reads it and every figure
+// starts its own.
+void CanvasSurface::inner_segment(const Pixels& image, SurfacePoint a, SurfacePoint b, uint32_t pen)
+{
+    const int64_t dx = b.x - a.x;
+    const int64_t dy = b.y - a.y;
+    const int64_t adx = dx < 0 ? -dx : dx;
+    const int64_t ady = dy < 0 ? -dy : dy;
+    const bool x_major = adx >= ady;
+    const int64_t n = x_major ? adx : ady;
+    const int64_t rise = 2 * (x_major ? dy : dx);
+    const int64_t two_n = 2 * n;
+    const int64_t major_step = x_major ? (dx > 0 ? 1 : -1) : (dy > 0 ? image.stride : -image.stride);
+    const int64_t minor_step = x_major ? image.stride : 1;
+    uint32_t* px = image.bits + a.y * image.stride + a.x;
+    int64_t rem = n;
+    for (int64_t i = 0; i < n; ++i) {
+        paint(*px, pen, rop_);
+        px += major_step;
+        rem += rise;
+        if (rem >= two_n) {
+            rem -= two_n;
+            px += minor_step;
+        } else if (rem < 0) {
+            rem += two_n;
+            px -= minor_step;
+        }
+    }
 }
 
 // One row's pixels whose centres lie in [lo, hi).
@@ -347,8 +396,16 @@ void CanvasSurface::polyline(std::span<const SurfacePoint> points)
         return;
     begin_figure();
     const uint32_t pen = pen_pixel(color_);
+    if (pen_width_ <= 1) {
+        // The image's pixels taken once for the figure: nothing shares the
+        // image between two of its segments.
+        const Pixels image = pixels();
+        for (size_t i = 1; i < points.size(); ++i)
+            thin_segment(image, points[i - 1], points[i], pen);
+        return;
+    }
     for (size_t i = 1; i < points.size(); ++i)
-        stroke_segment(points[i - 1], points[i], pen);
+        wide_segment(points[i - 1], points[i], pen);
 }
 
 void CanvasSurface::fill_rect(SurfacePoint a, SurfacePoint b)

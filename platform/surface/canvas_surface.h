@@ -109,7 +109,17 @@ private:
     void begin_figure();
     void plot(int x, int y, uint32_t pen);
     void plot_once(int x, int y, uint32_t pen);
+    // The image's pixels for a run of writes.
+    struct Pixels {
+        uint32_t* bits;
+        int64_t stride; // pixels per row
+        int width;
+        int height;
+    };
+    Pixels pixels();
     void thin_segment(SurfacePoint a, SurfacePoint b, uint32_t pen);
+    void thin_segment(const Pixels& image, SurfacePoint a, SurfacePoint b, uint32_t pen);
+    void inner_segment(const Pixels& image, SurfacePoint a, SurfacePoint b, uint32_t pen);
     void wide_segment(SurfacePoint a, SurfacePoint b, uint32_t pen);
     void stroke_segment(SurfacePoint a, SurfacePoint b, uint32_t pen);
     void span(int y, double lo, double hi, uint32_t pen, bool once);

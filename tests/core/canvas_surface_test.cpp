@@ -144,6 +144,8 @@ TEST(CanvasSurface, ThinLinesFollowTheRoundedDigitalLinePixelForPixel)
         {{5, 30}, {40, -60}},               // crosses one corner steeply
         {{2, 2}, {15, 9}, {2, 2}, {15, 9}}, // doubles back: pixels cancel
         {{20, 2}, {3, 14}, {20, 2}},
+        {{10, 8}, {11, 8}, {12, 10}, {11, 12}, {9, 13}, {7, 12}, {6, 10}, {7, 8}, {9, 7}, {10, 8}}, // short, every
+                                                                                                    // octant
     };
     for (const bool dotted : {false, true})
         for (const auto& path : paths) {

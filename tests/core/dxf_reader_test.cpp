@@ -2,6 +2,9 @@
 // defines them, and files that can't be read leaving the drawing alone.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "formats/dxf_pairs.h"
 #include "tests/core/dxf_test_support.h"
 
 using namespace korvida;
@@ -298,4 +301,32 @@ TEST(ImportFrame, ZeroPointChoices)
             EXPECT_EQ(got->y, c.point->y) << c.choice;
         }
     }
+}
+
+// Values are read where they stand in the text; "," counts as the decimal
+// separator however long the value.
+TEST(DxfPairs, RealValues)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"1.5", 1.5},
+        {"+2", 2.0},
+        {"-0,25", -0.25},
+        {"1e3", 1000.0},
+        {"1234567890123,25", 1234567890123.25},
+        {"0.000000000000000001", 1e-18},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"++1", std::nullopt},
+        {"1.5x", std::nullopt},
+        {"1,5,0", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dxf_real(c.text), c.value) << c.text;
+    EXPECT_EQ(dxf_whole("2,5"), 2);
+    EXPECT_EQ(dxf_whole("3.5"), 4);
 }
