@@ -16,8 +16,11 @@
 
 #include "document/undo.h"
 #include "machine/alignment_window.h"
+#include "mainwindow/machine_windows.h"
+#include "mainwindow/main_window.h"
 #include "model/drawing.h"
 #include "program/program.h"
+#include "tests/support/program_rig.h"
 
 using namespace korvida;
 
@@ -199,4 +202,23 @@ TEST_F(Alignment, ReferencePointsOnOneLineGiveAMessage)
     w->both_button->click();
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(program.undo.undo_count, steps);
+}
+
+namespace {
+struct AlignmentMenu : test::ProgramTest { };
+} // namespace
+
+// The menu "Extras"' entry opens the wizard at its first step.
+TEST_F(AlignmentMenu, ExtrasEntryOpensTheWizardAtStepOne)
+{
+    MainWindow main(program, settings());
+    install_machine_windows(main);
+    main.menu(MenuItem::ExtrasWorkpieceAdjustment)->trigger();
+    AlignmentWindow* w = alignment_window();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Werkstückjustage"));
+    EXPECT_EQ(w->mode, 1);
+    EXPECT_TRUE(w->frames[0]->isVisibleTo(w));
+    EXPECT_FALSE(w->frames[1]->isVisibleTo(w));
 }
