@@ -14,6 +14,8 @@
 
 namespace korvida {
 
+struct UndoContext;
+
 struct AlignmentFit {
     double angle = 0; // radians, rounded to 3 decimals
     double scale_x = 1, scale_y = 1;
@@ -33,5 +35,17 @@ enum class AlignmentCorrection { Scale, Rotate, RotateAndScale };
 // A drawing point corrected about R1 (drawing units), each step rounded to a
 // whole unit, halves to even.
 void correct_point(const AlignmentFit& fit, AlignmentCorrection how, double r1x, double r1y, double& x, double& y);
+
+// The machine stands on R1 of the workpiece: the drawing offset and the tool
+// position make it R1 in tool units from now on (X and Y only).
+void take_r1_here(MachineState& machine, double (&tool_position)[3], const double (&machine_position)[3]);
+
+// The correction of the whole drawing about R1, as one undo step
+// "Werkstückjustage": every object's points and lead arcs, R2..R4 and the zero
+// point, reckoned in tool units (file unit and axis factors) and stored back
+// whole in drawing units; Z never changes. Refused with a message while a job
+// runs or without a fit; empty on success. Undo puts back every object,
+// selected or not, and the selection as it was.
+QString correct_drawing(UndoContext& undo, bool job_running, const AlignmentFit& fit, AlignmentCorrection how);
 
 } // namespace korvida

@@ -5,6 +5,7 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/widget/canvas_widget.h"
+#include "machine/alignment_window.h"
 #include "machine/machine_dialogs.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/option_dialog.h"
@@ -42,6 +43,14 @@ void install_machine_windows(MainWindow& main)
             if (!file.write_file(path, &why))
                 MsgBox2(QStringLiteral("Die Optionen konnten nicht in \"%1\" gespeichert werden:\n%2").arg(path, why),
                         QStringLiteral("Antasten"), QStringLiteral("OK"), QString(), &main);
+        };
+    };
+    main.window_openers[ProgramWindow::WorkpieceAdjustment] = [&main] {
+        AlignmentWindow* w = open_alignment(&main, main.program());
+        w->redraw = [&main] {
+            main.canvas_renderer().redraw_canvas(false);
+            if (CanvasWidget* c = main.canvas())
+                c->refresh();
         };
     };
 }

@@ -1,6 +1,6 @@
 // The menu "Extras"' machine windows in the main window: "Koordinaten
-// anfahren" and "Antasten" open from their menu entries, and a press on the
-// canvas fills "Koordinate anfahren"'s fields while it shows.
+// anfahren", "Antasten" and "Werkstückjustage" open from their menu entries,
+// and a press on the canvas fills "Koordinate anfahren"'s fields while it shows.
 #pragma once
 
 namespace korvida {

@@ -1,0 +1,64 @@
+// "Werkstückjustage": the wizard that fits the drawing to a workpiece lying
+// turned or slightly scaled on the machine. The operator jogs onto R1, R2 and
+// R3 of the workpiece in turn; the fit and the correction are the
+// alignment's own, this window only leads through the five steps.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "controller/workpiece_alignment.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace korvida {
+
+struct Program;
+
+class AlignmentWindow : public QWidget {
+public:
+    AlignmentWindow(QWidget* owner, Program& program);
+
+    int32_t mode = 1; // the step, 1..5
+    // Shows the frame of `mode` alone; another value hides them all.
+    void set_frames();
+
+    // A refusal's text; the main window's message box unless replaced.
+    std::function<void(const QString&)> show_message;
+    // The canvas redraws after a correction or when R1 was taken.
+    std::function<void()> redraw;
+
+    const AlignmentFit& fit() const { return fit_; }
+
+    // The window's controls: member, old control id, caption.
+    std::array<QGroupBox*, 5> frames {};         // Frame1..Frame5 "Schritt 1".."Schritt 5"
+    std::array<QPushButton*, 4> next_buttons {}; // Command1, Command3, Command5, Command6 "weiter -->"
+    std::array<QPushButton*, 4> back_buttons {}; // Command2, Command4, Command7, Command8 "<-- zurück"
+    QPushButton* scale_button = nullptr;         // Command11 "Skalierung korrigieren"
+    QPushButton* angle_button = nullptr;         // Command10 "Winkelversatz korrigieren"
+    QPushButton* both_button = nullptr;          // Command9 "Winkel und Skalierung korrigieren"
+    QLabel* scale_x_label = nullptr;             // Label11 "Skalierung X:"
+    QLabel* scale_y_label = nullptr;             // Label10 "Skalierung Y:"
+    QLabel* angle_label = nullptr;               // Label9 "Winkelversatz:"
+
+private:
+    void go(int32_t step);
+    void take_r1();
+    void measure(int which);
+    void correct(AlignmentCorrection how);
+    void show_fit();
+
+    Program& program_;
+    Axis3 measured_r2_ {}, measured_r3_ {};
+    AlignmentFit fit_;
+};
+
+// The wizard now open, or null.
+AlignmentWindow* alignment_window();
+// Opens (or brings to the front) the wizard at step 1, owned by `owner`.
+AlignmentWindow* open_alignment(QWidget* owner, Program& program);
+
+} // namespace korvida
