@@ -10,6 +10,8 @@
 
 #include "document/drawing_file.h"
 #include "model/container.h"
+#include "params/default_params.h"
+#include "state/tool_layers.h"
 
 namespace korvida::tool {
 
@@ -36,6 +38,25 @@ inline bool read_drawing_for_tool(const std::string& path, std::string& raw, Dra
         std::fprintf(stderr, "%s: refused: %s\n", path.c_str(), why.c_str());
         return false;
     }
+    return true;
+}
+
+// Reads the file and gives the machine its own tools on the built-in values,
+// with every tool the drawing uses switched on, as opening the file leaves
+// them; prints the reason to stderr on failure.
+inline bool open_drawing_for_tool(const std::string& path, DrawingFileContent& content, MachineState& machine,
+                                  ToolLayers& layers)
+{
+    std::string raw;
+    if (!read_drawing_for_tool(path, raw, content))
+        return false;
+    ParamStore params;
+    QString why;
+    if (!builtin_params_with_drawing(content.params, content.version, params, machine, &why)) {
+        std::fprintf(stderr, "%s\n", why.toUtf8().constData());
+        return false;
+    }
+    layers.update_tool_buttons(content.model, true);
     return true;
 }
 

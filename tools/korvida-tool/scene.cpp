@@ -40,23 +40,14 @@ int scene(const Args& in)
     }
     if (args.size() != 1)
         return 2;
-    std::string raw;
     DrawingFileContent content;
-    if (!read_drawing_for_tool(args[0], raw, content))
-        return 1;
-    ParamStore params;
     MachineState machine;
-    QString why;
-    if (!builtin_params_with_drawing(content.params, content.version, params, machine, &why)) {
-        std::fprintf(stderr, "%s\n", why.toUtf8().constData());
-        return 1;
-    }
-    // As opening the drawing leaves the layers: the drawing's tool colours,
-    // every tool in use switched on.
     ToolLayers layers;
+    if (!open_drawing_for_tool(args[0], content, machine, layers))
+        return 1;
+    // The drawing's tool colours, as opening the drawing leaves them.
     for (size_t i = 0; i < 10; ++i)
         layers.tool_colors[i] = static_cast<WinRgb>(machine.tool_table[i].colour);
-    layers.update_tool_buttons(content.model, true);
     for (const int t : switched_off)
         layers.tool_enabled[static_cast<size_t>(t)] = false;
     bool diniso = false;

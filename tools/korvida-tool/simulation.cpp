@@ -17,21 +17,11 @@ int simpath(const Args& args)
 {
     if (args.size() != 1)
         return 2;
-    std::string raw;
     DrawingFileContent content;
-    if (!read_drawing_for_tool(args[0], raw, content))
-        return 1;
-    // The drawing's own tools on the built-in machine values, every tool in
-    // use switched on, as after opening the file.
-    ParamStore params;
     MachineState machine;
-    QString why;
-    if (!builtin_params_with_drawing(content.params, content.version, params, machine, &why)) {
-        std::fprintf(stderr, "%s\n", why.toUtf8().constData());
-        return 1;
-    }
     ToolLayers layers;
-    layers.update_tool_buttons(content.model, true);
+    if (!open_drawing_for_tool(args[0], content, machine, layers))
+        return 1;
     const SimulationSource source {content.model, content.pool, machine, layers.tool_enabled};
     const std::vector<SimulationPoint> path = build_simulation_path(source);
     std::printf("points %zu\n", path.size());
