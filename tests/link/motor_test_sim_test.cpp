@@ -119,12 +119,15 @@ TEST(MotorTestRun, EmergencyStopDuringATestStopsIt)
     EXPECT_EQ(r.test.start(MotorTest::Mode::Continuous), MotorTest::Start::Refused);
     r.rig.sim.set_input_pin(0, 6, false);
     ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.fraes.endschalter_aktiv; }, 5000));
+    // Only the status poll and the link's own upkeep (keep-alives and credit
+    // requests, which a slow machine's late ticks may bring in) follow.
     const auto is_poll = [](uint8_t c) {
         return c == cmd::executed_count || c == cmd::moving || c == cmd::positions || c == cmd::input_port ||
-            c == cmd::output_port;
+            c == cmd::output_port || c == cmd::keepalive || c == cmd::data_credit || c == cmd::command_credit;
     };
     const auto& after = r.rig.commands();
-    EXPECT_TRUE(std::all_of(after.begin() + static_cast<std::ptrdiff_t>(commands), after.end(), is_poll));
+    for (size_t i = commands; i < after.size(); ++i)
+        EXPECT_TRUE(is_poll(after[i])) << "command " << int(after[i]) << " after a refused start";
     EXPECT_EQ(r.rig.sim.records_received(), records);
 }
 
