@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-translations-l10n libqt6opengl6-dev libgl-dev
   zlib1g-dev libpolyclipping-dev libfreetype-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool python3
+  xvfb xauth xdotool python3 libgl1-mesa-dri
   python3-ezdxf libdxflib-dev
   hp2xx
 )
