@@ -135,9 +135,22 @@ def main():
         measured_z = tool_z()
 
         mark = len(sim_text())
-        click("manual_reference_button")
-        until("manuell Referenz sent no positions",
-              lambda: all(f"frame {c}" in sim_text()[mark:] for c in (11, 12, 13)), 20)
+
+        def manual_reference_sent():
+            return all(f"frame {c}" in sim_text()[mark:] for c in (11, 12, 13))
+
+        # The tool Z reads the clearance while the measurement still waits
+        # for the controller's standstill, and until then the page's buttons
+        # are disabled: a click on one does nothing, so it is repeated until
+        # it takes (a second "manuell Referenz" only sets the same positions).
+        for _ in range(20):
+            click("manual_reference_button")
+            end = time.monotonic() + 3
+            while time.monotonic() < end and not manual_reference_sent():
+                time.sleep(0.1)
+            if manual_reference_sent():
+                break
+        until("manuell Referenz sent no positions", manual_reference_sent, 20)
 
         if ask(program, "close", timeout=10) != "closed":
             fail("milling window did not close", logs())
