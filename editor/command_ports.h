@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "canvas/canvas_port.h"
+#include "edit/contour_offset.h"
 #include "edit/object_edits.h"
 #include "editor/program_windows.h"
 #include "state/command_layer_port.h"
@@ -68,6 +69,7 @@ public:
     virtual void join_objects() { }
     virtual void close_object(int32_t /*slot*/) { }
     virtual void transform_selection(const TransformParams& /*params*/) { }
+    virtual void create_offset_contours(const ContourOffsetRequest& /*request*/) { }
 };
 
 // The milling attributes of objects and the order optimisation.

@@ -273,6 +273,7 @@ bool mode_holds_commands(EditMode m)
     case EditMode::LeadArcApplying:
     case EditMode::ReferencePoint:
     case EditMode::RelativePoint: // the transform bar's pick, inside the frame
+    case EditMode::ContourOffset: // the contour-offset bar
         return true;
     default:
         return false;

@@ -7,6 +7,7 @@
 
 #include "construct/shape.h"
 #include "editor/command_modes.h"
+#include "editor/contour_offset_bar.h"
 #include "editor/enable_state.h"
 #include "editor/toolbar_commands.h"
 #include "state/program_state.h"
@@ -101,7 +102,7 @@ const CommandTable& command_table()
             {MenuItem::EditMultiCopyCircle, [](CommandContext& c) { open_input_bar(c, InputBar::CircleCopy); }},
             {MenuItem::EditMultiCopyContour, [](CommandContext& c) { open_input_bar(c, InputBar::ContourCopy); }},
             {MenuItem::EditRadiusOrChamfer, [](CommandContext& c) { open_input_bar(c, InputBar::Corner); }},
-            {MenuItem::EditContour, [](CommandContext& c) { open_input_bar(c, InputBar::ContourOffset); }},
+            {MenuItem::EditContour, open_contour_offset_bar},
             {MenuItem::EditSpiral, [](CommandContext& c) { open_input_bar(c, InputBar::Spiral); }},
             {MenuItem::EditDelete, delete_command},
             {MenuItem::EditTransform, [](CommandContext& c) { cad_then(c, 3, enter_transform_mode); }},

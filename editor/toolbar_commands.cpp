@@ -5,6 +5,7 @@
 
 #include "editor/canvas_tools.h"
 #include "editor/command_modes.h"
+#include "editor/contour_offset_bar.h"
 #include "editor/enable_state.h"
 #include "editor/menu_commands.h"
 
@@ -114,7 +115,7 @@ void add_button_commands(CommandTable& t)
         enter_select_mode(c);
         update_edit_commands(c);
     };
-    t[B::ContourOffset] = [](C& c) { open_input_bar(c, InputBar::ContourOffset); };
+    t[B::ContourOffset] = open_contour_offset_bar;
     t[B::DrawTool] = enter_draw_mode;
     t[B::Measure] = enter_measure_mode;
 

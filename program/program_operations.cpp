@@ -73,6 +73,13 @@ void ProgramEditOperations::transform_selection(const TransformParams& params)
         user->message_box(refused, QStringLiteral("Objekt transformieren"), QStringLiteral("OK"), QString());
 }
 
+void ProgramEditOperations::create_offset_contours(const ContourOffsetRequest& request)
+{
+    SelectionEditContext edit = program_.selection_edit_context();
+    ContourOffsetContext ctx {edit, program_.offset_library, program_.compensation};
+    korvida::create_offset_contours(ctx, request);
+}
+
 void ProgramEditOperations::centre_to_drill_hole()
 {
     SelectionEditContext ctx = program_.selection_edit_context();

@@ -34,6 +34,8 @@ public:
     void close_object(int32_t slot) override;
     // For the transform bar and the tools menu, which reach them directly.
     void transform_selection(const TransformParams& params) override;
+    // The contour-offset bar's OK, through the program's offset library.
+    void create_offset_contours(const ContourOffsetRequest& request) override;
     void centre_to_drill_hole();
 
     // Where a refused command tells why (set by the main window; none: the
