@@ -38,10 +38,10 @@ ContourOffsetBar::ContourOffsetBar(BarHost& host, CommandContext& commands, Chan
     constexpr InputBar kBar = InputBar::ContourOffset;
     QFrame* frame = host.frame(kBar);
     frame->setToolTip(QStringLiteral("Kontur erzeugen"));
-    auto* grid = qobject_cast<QGridLayout*>(frame->layout());
-
     steps_ = host.add_field("Text48", 0, 0);
     distance_ = host.add_field("Text47", 1, 0);
+    // The host lays the frame's grid with its first control.
+    auto* grid = qobject_cast<QGridLayout*>(frame->layout());
     ContourOffsetBarState& s = c_.form.contour_offset_bar;
     connect(steps_, &NumberField::text_settled, this, [&s](const QString& t) { s.steps = t; });
     connect(distance_, &NumberField::text_settled, this, [&s](const QString& t) { s.distance = t; });

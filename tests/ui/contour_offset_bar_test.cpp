@@ -104,6 +104,12 @@ TEST_F(ContourOffsetBarWindow, DefaultsMakeOneInnerSquareWithTheShownTool)
     EXPECT_EQ(control<QLineEdit>("Text47")->text(), QStringLiteral("5"));
     EXPECT_TRUE(control<QRadioButton>("Option2_0")->isChecked()) << "innen";
     EXPECT_FALSE(control<QCheckBox>("Check10")->isChecked());
+    // Every control has a place of its own in the bar's grid.
+    QList<QRect> places;
+    for (QWidget* w : window->bars.at(InputBar::ContourOffset)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_FALSE(places.contains(w->geometry())) << w->objectName().toStdString();
+        places << w->geometry();
+    }
 
     const int16_t steps = program.undo.undo_count;
     QTest::mouseClick(control<QPushButton>("Command35"), Qt::LeftButton);
