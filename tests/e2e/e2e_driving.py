@@ -257,6 +257,17 @@ class ControllerRun:
         xdotool("mousemove", x, y)
         xdotool("click", "1")
 
+    def raise_main_window(self):
+        """Raises the main window over the milling window that covers its
+        menu bar, as a click on its title would under a window manager: the
+        pointer on a corner of the canvas names the window to raise."""
+        _, x, y, w, h = self.ask("canvas").split()
+        xdotool("mousemove", int(x) + int(w) - 10, int(y) + int(h) - 10)
+        where = subprocess.run(["xdotool", "getmouselocation", "--shell"], check=True, capture_output=True,
+                               text=True).stdout
+        window = dict(line.split("=", 1) for line in where.split())["WINDOW"]
+        xdotool("windowraise", window)
+
     def open_milling_window(self):
         """The milling window connected: positions shown and the connect's
         two stops at the controller."""
