@@ -151,9 +151,11 @@ def main():
                   120)
         if "Übertragung beendet !" not in state("update_status"):
             run.fail(f"the update failed: {state('message_text')!r}")
-        # 130 words: two blocks, the second of two words and padding.
-        if "boot loader: end mark after 2 blocks" not in run.sim_text():
-            run.fail("the boot loader did not take two blocks before the end mark")
+        # 130 words: two blocks, the second of two words and padding. The
+        # window says it is done once the end mark is written; the loader
+        # logs it once it has read it.
+        run.until("the boot loader did not take two blocks before the end mark",
+                  lambda: "boot loader: end mark after 2 blocks" in run.sim_text(), 30)
         # "OK !" closes the window: the pointer may be over no window then,
         # and the close is awaited instead of the click's sync.
         x, y = place("update_button")
