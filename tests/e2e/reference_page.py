@@ -14,7 +14,6 @@ a virtual X display.
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from e2e_driving import ControllerRun  # noqa: E402
@@ -85,15 +84,10 @@ def main():
 
         # The tool Z reads the clearance while the measurement still waits
         # for the controller's standstill, and until then the page's buttons
-        # are disabled: a click on one does nothing, so it is repeated until
-        # it takes (a second "manuell Referenz" only sets the same positions).
-        for _ in range(20):
-            click("manual_reference_button")
-            end = time.monotonic() + 3
-            while time.monotonic() < end and not manual_reference_sent():
-                time.sleep(0.1)
-            if manual_reference_sent():
-                break
+        # are disabled: the click waits for the button to take it.
+        until("manuell Referenz stayed disabled",
+              lambda: (run.ask("state manual_reference_button") or "").startswith("state enabled"), 60)
+        click("manual_reference_button")
         until("manuell Referenz sent no positions", manual_reference_sent, 20)
 
         run.finish()
