@@ -45,6 +45,7 @@ FrmTestanzeige::FrmTestanzeige(QWidget* owner, Program& program, std::function<Q
     clear23_button = new QPushButton(QStringLiteral("Command2"), this);
     clear23_button->setGeometry(116, 364, 100, 28);
     reset_button = new QPushButton(QStringLiteral("Command3"), this);
+    reset_button->setObjectName(QStringLiteral("jog_test_reset"));
     reset_button->setGeometry(224, 364, 100, 28);
 
     timer2_ = new QTimer(this);

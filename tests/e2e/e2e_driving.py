@@ -3,6 +3,7 @@
 events through xdotool, and small DXF pieces for their drawings."""
 import os
 import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -163,3 +164,141 @@ def popup_entry(program, name, err):
     xdotool("key", "Return")
     xdotool("mouseup", 3)
 
+
+
+class ControllerRun:
+    """The program on the virtual display with its milling window's
+    controller played by the simulated controller on a pseudo-terminal, both
+    logging into a work folder of their own. argv is the script's:
+    KORVIDA KORVIDA_SIMCONTROLLER KORVIDA_TOOL. A program folder of its own
+    (own_folder) takes the files found beside the program, such as a
+    parameter set made for one run: the program itself is linked there."""
+
+    def __init__(self, argv, prefix, sim_options=(), own_folder=False, params=None):
+        korvida, simcontroller, self.tool = argv[1:4]
+        self.work = tempfile.mkdtemp(prefix=prefix)
+        if own_folder:
+            folder = os.path.join(self.work, "program")
+            os.mkdir(folder)
+            linked = os.path.join(folder, os.path.basename(korvida))
+            try:
+                os.link(korvida, linked)
+            except OSError:
+                shutil.copy2(korvida, linked)
+            korvida = linked
+        self.korvida = korvida
+        ramp = machine_files(korvida, self.tool)
+        if params:
+            params(os.path.join(os.path.dirname(korvida), "fraes_default.par"))
+        self.sim, self.sim_log, self.pty = start_simcontroller(simcontroller, ramp, os.path.join(self.work, "sim.log"),
+                                                               *sim_options)
+        self.program, self.program_err = start_program(korvida, self.work, port=self.pty)
+
+    def sim_text(self):
+        # A handle of its own: the controller writes through the shared one,
+        # and a seek on that would move where its next line lands.
+        # Whole lines only: the controller may be writing the last one.
+        with open(self.sim_log.name) as f:
+            text = f.read()
+        return text[:text.rfind("\n") + 1]
+
+    def logs(self):
+        self.program_err.seek(0)
+        return [("simulated controller", self.sim_text()), ("korvida", self.program_err.read())]
+
+    def fail(self, message):
+        print("FAIL:", message)
+        for name, text in self.logs():
+            print(f"--- {name} ---\n{text[-4000:]}")
+        sys.exit(1)
+
+    def ask(self, line, timeout=60):
+        return ask(self.program, line, timeout)
+
+    def script(self, line):
+        """A script line for the simulated controller."""
+        self.sim.stdin.write(line + "\n")
+        self.sim.stdin.flush()
+
+    def sim_position(self):
+        """The controller's position in motor steps, from its status line."""
+        before = self.sim_text().count("\nrecords ")
+        self.script("status")
+        end = time.monotonic() + 30
+        while time.monotonic() < end:
+            lines = [l for l in self.sim_text().splitlines() if l.startswith("records ")]
+            if len(lines) > before:
+                fields = lines[-1].split()
+                return [int(fields[5]), int(fields[6]), int(fields[7])]
+            time.sleep(0.05)
+        self.fail("no status line from the simulated controller")
+
+    def until(self, what, check, seconds=60):
+        """Waits until check() holds; fails with what after the bound."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if check():
+                return
+            time.sleep(0.1)
+        self.fail(what)
+
+    def where(self, name):
+        """The screen point of the control, tab or menu entry name, or None."""
+        answer = self.ask(f"where {name}")
+        return None if not answer or answer == "where none" else answer.split()[1:3]
+
+    def place(self, name, seconds=30):
+        """The screen point of name once it is on the screen."""
+        self.until(f"no control {name!r} on the screen", lambda: self.where(name) is not None, seconds)
+        return self.where(name)
+
+    def click(self, name):
+        x, y = self.place(name)
+        xdotool("mousemove", x, y)
+        xdotool("click", "1")
+
+    def raise_main_window(self):
+        """Raises the main window over the milling window that covers its
+        menu bar, as a click on its title would under a window manager: the
+        pointer on a corner of the canvas names the window to raise."""
+        _, x, y, w, h = self.ask("canvas").split()
+        xdotool("mousemove", int(x) + int(w) - 10, int(y) + int(h) - 10)
+        where = subprocess.run(["xdotool", "getmouselocation", "--shell"], check=True, capture_output=True,
+                               text=True).stdout
+        window = dict(line.split("=", 1) for line in where.split())["WINDOW"]
+        xdotool("windowraise", window)
+
+    def open_milling_window(self):
+        """The milling window connected: positions shown and the connect's
+        two stops at the controller."""
+        if self.ask("open", timeout=30) != "open ok":
+            self.fail("milling window did not connect")
+        self.until("no positions shown", lambda: self.ask("positions") != "positions none")
+        self.until("the connect's stops did not arrive", lambda: self.sim_text().count("frame 18") >= 2, 20)
+
+    def close_milling_window(self, timeout=30):
+        if self.ask("close", timeout=timeout) != "closed":
+            self.fail("milling window did not close")
+
+    def finish(self):
+        """Closes the milling window and the program, ends the controller
+        and fails on a protocol violation it logged."""
+        self.close_milling_window()
+        self.end()
+
+    def end(self):
+        """Ends the program (its milling window closed) and the controller
+        and fails on a protocol violation the controller logged."""
+        self.program.stdin.write("quit\n")
+        self.program.stdin.flush()
+        if self.program.wait(timeout=30) != 0:
+            self.fail("program did not end cleanly")
+        self.script("quit")
+        self.sim.wait(timeout=10)
+        if "VIOLATION" in self.sim_text():
+            self.fail("protocol violation")
+
+    def kill(self):
+        for proc in (self.program, self.sim):
+            if proc.poll() is None:
+                proc.kill()

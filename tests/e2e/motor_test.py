@@ -11,70 +11,21 @@ only once the machine stands. Runs under a virtual X display.
 import os
 import re
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from e2e_driving import ask, machine_files, start_program, start_simcontroller, xdotool  # noqa: E402
-
-
-def fail(message, logs=()):
-    print("FAIL:", message)
-    for name, text in logs:
-        print(f"--- {name} ---\n{text[-4000:]}")
-    sys.exit(1)
+from e2e_driving import ControllerRun, xdotool  # noqa: E402
 
 
 def main():
-    korvida, simcontroller, tool = sys.argv[1:4]
-    ramp = machine_files(korvida, tool)
-    work = tempfile.mkdtemp(prefix="korvida-e2e-motortest-")
-    sim, sim_log, pty = start_simcontroller(simcontroller, ramp, os.path.join(work, "sim.log"))
-    program, program_err = start_program(korvida, work, port=pty)
-
-    def sim_text():
-        # Whole lines only, through a handle of its own (see manual_jog.py).
-        with open(sim_log.name) as f:
-            text = f.read()
-        return text[:text.rfind("\n") + 1]
-
-    def logs():
-        program_err.seek(0)
-        return [("simulated controller", sim_text()), ("korvida", program_err.read())]
-
-    def where(name, timeout=30):
-        end = time.monotonic() + timeout
-        answer = ask(program, f"where {name}")
-        while time.monotonic() < end and answer in (None, "where none"):
-            time.sleep(0.1)
-            answer = ask(program, f"where {name}")
-        if answer in (None, "where none"):
-            fail(f"no control {name!r} on the screen", logs())
-        _, x, y = answer.split()
-        return x, y
-
-    def click(name):
-        x, y = where(name)
-        xdotool("mousemove", x, y)
-        xdotool("click", "1")
+    run = ControllerRun(sys.argv, "korvida-e2e-motortest-")
+    sim_text, where, click, wait_for = run.sim_text, run.place, run.click, run.until
 
     def executed_since(mark):
         return re.findall(r"^executed (move -?\d+ -?\d+ -?\d+|macro \d+ \d+|stopped: .*?)(?: end)?$", sim_text()[mark:],
                           re.M)
 
-    def wait_for(what, done, timeout=60):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if done():
-                return
-            time.sleep(0.1)
-        fail(what, logs())
-
     try:
-        if ask(program, "open", timeout=30) != "open ok":
-            fail("milling window did not connect", logs())
-        wait_for("no positions shown", lambda: ask(program, "positions") != "positions none")
-        wait_for("the connect's stops did not arrive", lambda: sim_text().count("frame 18") >= 2, 20)
+        run.open_milling_window()
 
         # The milling window's page "Test" and its button.
         click("Test")
@@ -104,17 +55,17 @@ def main():
         # first may differ by the backlash the machine takes up).
         got = groups()[:8]
         if any(e.startswith("stopped") for e in got):
-            fail(f"the machine stopped during the test: {got}", logs())
+            run.fail(f"the machine stopped during the test: {got}")
         for i, e in enumerate(got):
             kind = i % 4
             if kind in (1, 3) and e != "macro 1 100":
-                fail(f"step {i} is not the 100 ms wait: {got}", logs())
+                run.fail(f"step {i} is not the 100 ms wait: {got}")
             if kind in (0, 2):
                 x, y, z = (int(v) for v in e.split()[1:])
                 if (x > 0) != (kind == 0) or x == 0 or (y, z) != (0, 0):
-                    fail(f"step {i} is not the X move out or back: {got}", logs())
+                    run.fail(f"step {i} is not the X move out or back: {got}")
         if int(got[6].split()[1]) != -int(got[4].split()[1]):
-            fail(f"out and back are not the same distance: {got}", logs())
+            run.fail(f"out and back are not the same distance: {got}")
 
         stop_mark = len(sim_text())
         click("continuous_start")  # now "STOP"
@@ -122,27 +73,16 @@ def main():
                  lambda: "executed stopped: stop command" in sim_text()[stop_mark:], 30)
         # The milling window's close waits for the machine to stand: what
         # ran after the stop is in the log by then.
-        if ask(program, "close", timeout=30) != "closed":
-            fail("milling window did not close", logs())
+        run.close_milling_window()
         after = sim_text()[stop_mark:]
         tail = after[after.index("executed stopped: stop command"):]
         if "executed move" in tail or "executed macro" in tail:
-            fail("a record of the test ran after the stop", logs())
+            run.fail("a record of the test ran after the stop")
 
-        program.stdin.write("quit\n")
-        program.stdin.flush()
-        if program.wait(timeout=30) != 0:
-            fail("program did not end cleanly", logs())
-        sim.stdin.write("quit\n")
-        sim.stdin.flush()
-        sim.wait(timeout=10)
-        if "VIOLATION" in sim_text():
-            fail("protocol violation", logs())
+        run.end()
         print("motor test ran", got, "and stopped")
     finally:
-        for proc in (program, sim):
-            if proc.poll() is None:
-                proc.kill()
+        run.kill()
 
 
 if __name__ == "__main__":
