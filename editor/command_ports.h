@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "canvas/canvas_port.h"
+#include "edit/multiple_copies.h"
 #include "edit/object_edits.h"
 #include "editor/program_windows.h"
 #include "state/command_layer_port.h"
@@ -68,6 +69,8 @@ public:
     virtual void join_objects() { }
     virtual void close_object(int32_t /*slot*/) { }
     virtual void transform_selection(const TransformParams& /*params*/) { }
+    // Empty: done; otherwise the refusal, already told to the user.
+    virtual QString insert_multiple_copies(const MultipleCopies& /*copies*/, IntPoint /*target*/) { return {}; }
 };
 
 // The milling attributes of objects and the order optimisation.

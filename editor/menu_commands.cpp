@@ -7,6 +7,7 @@
 
 #include "construct/shape.h"
 #include "editor/command_modes.h"
+#include "editor/copy_bars.h"
 #include "editor/enable_state.h"
 #include "editor/toolbar_commands.h"
 #include "state/program_state.h"
@@ -292,6 +293,7 @@ void open_input_bar(CommandContext& c, InputBar bar)
     c.form.show_frame(bar, true);
     if (row->edit_mode)
         c.editor.edit_mode = *row->edit_mode;
+    copy_bar_opened(c, bar);
     c.bars().bar_opened(bar);
 }
 

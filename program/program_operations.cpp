@@ -2,6 +2,7 @@
 #include "program/program_operations.h"
 
 #include "cam/cam_commands.h"
+#include "edit/multiple_copies.h"
 #include "edit/object_edits.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
@@ -71,6 +72,15 @@ void ProgramEditOperations::transform_selection(const TransformParams& params)
     const QString refused = korvida::transform_selection(ctx, params);
     if (!refused.isEmpty() && user)
         user->message_box(refused, QStringLiteral("Objekt transformieren"), QStringLiteral("OK"), QString());
+}
+
+QString ProgramEditOperations::insert_multiple_copies(const MultipleCopies& copies, IntPoint target)
+{
+    SelectionEditContext ctx = program_.selection_edit_context();
+    const QString refused = korvida::insert_multiple_copies(ctx, copies, target);
+    if (!refused.isEmpty() && user)
+        user->message_box(refused, QStringLiteral("Mehrfach Kopieren"), QStringLiteral("OK"), QString());
+    return refused;
 }
 
 void ProgramEditOperations::centre_to_drill_hole()

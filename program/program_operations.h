@@ -34,6 +34,7 @@ public:
     void close_object(int32_t slot) override;
     // For the transform bar and the tools menu, which reach them directly.
     void transform_selection(const TransformParams& params) override;
+    QString insert_multiple_copies(const MultipleCopies& copies, IntPoint target) override;
     void centre_to_drill_hole();
 
     // Where a refused command tells why (set by the main window; none: the
