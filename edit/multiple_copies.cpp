@@ -201,6 +201,16 @@ double raised_start_angle(double start, double end)
     return raised;
 }
 
+double guide_length(const std::vector<PathVector>& chain)
+{
+    double length = 0;
+    for (size_t i = 1; i + 1 < chain.size(); ++i)
+        length = round_half_even(length +
+                                 std::hypot(static_cast<double>(chain[i + 1].x) - chain[i].x,
+                                            static_cast<double>(chain[i + 1].y) - chain[i].y));
+    return length;
+}
+
 std::vector<PlaceShift> copy_places(const MultipleCopies& c, const std::vector<PathVector>& guide)
 {
     std::vector<PlaceShift> out;

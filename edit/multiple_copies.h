@@ -57,6 +57,10 @@ struct PlaceShift {
 // caller has checked the counts against kMaxCopyPlaces.
 std::vector<PlaceShift> copy_places(const MultipleCopies& copies, const std::vector<PathVector>& guide);
 
+// The length of a guide's chain (header first) in whole model units, the
+// running sum rounded after every segment.
+double guide_length(const std::vector<PathVector>& chain);
+
 // Copies the selection (as "Kopieren" does) and appends the copies: the
 // centre of the selection's joint box goes onto target + each place. Records
 // the undo step "Objekt einfügen" also when nothing is selected or the

@@ -159,13 +159,7 @@ bool update_guide_spacing(CommandContext& c)
         changed(c);
         return false;
     }
-    const std::vector<PathVector> chain = read_object_chain(c.pool, c.model.object_at(s.guide_entry));
-    // The length in whole model units, rounded after every segment.
-    double length = 0;
-    for (size_t i = 1; i + 1 < chain.size(); ++i)
-        length = round_half_even(length +
-                                 std::hypot(static_cast<double>(chain[i + 1].x) - chain[i].x,
-                                            static_cast<double>(chain[i + 1].y) - chain[i].y));
+    const double length = guide_length(read_object_chain(c.pool, c.model.object_at(s.guide_entry)));
     const int64_t n = whole(s.guide_count);
     s.guide_spacing =
         n < 2 ? QStringLiteral("0") : number_to_field_text(length / static_cast<double>(n - 1) / kModelUnitsPerMm);

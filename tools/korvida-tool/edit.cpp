@@ -16,6 +16,7 @@
 #include "state/command_layer_port.h"
 #include "tools/korvida-tool/builtin_machine.h"
 #include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/edit_copies.h"
 
 namespace korvida::tool {
 
@@ -75,6 +76,7 @@ bool fits_model(int64_t v)
 int usage()
 {
     std::fputs(kUsage, stderr);
+    std::fputs(kCopiesUsage, stderr);
     return 2;
 }
 
@@ -261,6 +263,9 @@ int edit(const Args& all)
         CamContext cam {d.undo_context(), canvas, user};
         set_reference_point(cam, static_cast<int>(choice->front()), static_cast<int>(plane->front()),
                             {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())});
+    } else if (command == "copies") {
+        if (!edit_copies(ctx, rest, refused))
+            return usage();
     } else {
         return usage();
     }
