@@ -227,9 +227,9 @@ TEST(MultipleCopiesTest, AlongAGuideTheGuideIsUnmarkedAfterwards)
 {
     World w;
     const int32_t guide = w.line({0, 0}, {100 * kMm, 0});
-    const int32_t piece = w.square(0, 0, 2 * kMm);
+    const int32_t square = w.square(0, 0, 2 * kMm);
     w.obj(guide).marked = ByteFlag::yes();
-    w.select({piece});
+    w.select({square});
     auto c = w.ctx();
     ASSERT_EQ(insert_multiple_copies(c, along(5, 30 * kMm, 0), {0, 0}), QString());
     const std::vector<int32_t> copies = w.added(2);

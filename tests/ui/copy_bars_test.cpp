@@ -31,7 +31,7 @@ struct CopyBarsWindow : test::ProgramTest {
     std::unique_ptr<MainWindow> window;
     int beeps = 0;
     int32_t guide_slot = -1;
-    int32_t piece_slot = -1;
+    int32_t square_slot = -1;
 
     // A line from (0, 0) to (100 mm, 0) and a 2 × 2 mm square centred at
     // (10 mm, 10 mm), the square selected; false where the files could not
@@ -51,7 +51,7 @@ struct CopyBarsWindow : test::ProgramTest {
                                                         {9 * kMm, 11 * kMm},
                                                         {9 * kMm, 9 * kMm}})
             v.push_back({v.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y, 0});
-        piece_slot = samples::draw_polyline(d, v, 1, KIND_POLYLINE);
+        square_slot = samples::draw_polyline(d, v, 1, KIND_POLYLINE);
         files.open_path = dir.filePath(QStringLiteral("kopien.fdt"));
         if (!save_drawing_file(files.open_path, d.targets(), user))
             return false;
@@ -61,15 +61,15 @@ struct CopyBarsWindow : test::ProgramTest {
         QCoreApplication::processEvents();
         window->open_drawing();
         window->bar_host->set_beep([this] { ++beeps; });
-        select_piece();
+        select_square();
         return program.drawing.last_object_index == 1;
     }
-    void select_piece()
+    void select_square()
     {
         for (int32_t p = 0; p <= program.drawing.last_object_index; ++p)
             program.drawing.object_at(p).selected = ByteFlag::no();
-        program.drawing.object_table[static_cast<size_t>(piece_slot)].selected = ByteFlag::yes();
-        program.drawing.current_object = piece_slot;
+        program.drawing.object_table[static_cast<size_t>(square_slot)].selected = ByteFlag::yes();
+        program.drawing.current_object = square_slot;
     }
     QFrame* frame(InputBar bar) { return window->bars.at(bar); }
     template <typename W>
@@ -224,7 +224,7 @@ TEST_F(CopyBarsWindow, GuideSpacingDividedOrTypedAndTheGuideUnmarkedAfterOk)
     // Typed 30 mm: the fifth copy on the guide's end; a negative spacing
     // is refused with a beep.
     window->menu(MenuItem::EditUndo)->trigger();
-    select_piece();
+    select_square();
     window->menu(MenuItem::EditMultiCopyContour)->trigger();
     control<QCheckBox>(kGuide, "Check7")->click();
     EXPECT_TRUE(control<QLineEdit>(kGuide, "Text38")->isEnabled());
