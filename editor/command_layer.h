@@ -17,6 +17,7 @@
 #include "construct/construct_routines.h"
 #include "editor/command_ports.h"
 #include "editor/contour_offset_bar_state.h"
+#include "editor/copy_bars_state.h"
 #include "editor/program_windows.h"
 #include "editor/transform_bar_state.h"
 #include "model/drawing.h"
@@ -114,6 +115,7 @@ struct CommandState {
     QString relative_point_y = QStringLiteral("0"); // Text10
     TransformBarState transform_bar;                // the rest of the transform bar
     ContourOffsetBarState contour_offset_bar;       // the contour-offset bar
+    CopyBarsState copy_bars;                        // "Nutzen XY", "Anordnung Kreis", "auf Kontur"
 
     bool ctrl_held = false;  // while Ctrl is held on the canvas
     bool wheel_busy = false; // while a wheel zoom runs

@@ -12,6 +12,7 @@
 
 #include "canvas/canvas_port.h"
 #include "edit/contour_offset.h"
+#include "edit/multiple_copies.h"
 #include "edit/object_edits.h"
 #include "editor/program_windows.h"
 #include "state/command_layer_port.h"
@@ -70,6 +71,8 @@ public:
     virtual void close_object(int32_t /*slot*/) { }
     virtual void transform_selection(const TransformParams& /*params*/) { }
     virtual void create_offset_contours(const ContourOffsetRequest& /*request*/) { }
+    // Empty: done; otherwise the refusal, already told to the user.
+    virtual QString insert_multiple_copies(const MultipleCopies& /*copies*/, IntPoint /*target*/) { return {}; }
 };
 
 // The milling attributes of objects and the order optimisation.

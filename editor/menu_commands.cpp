@@ -8,6 +8,7 @@
 #include "construct/shape.h"
 #include "editor/command_modes.h"
 #include "editor/contour_offset_bar.h"
+#include "editor/copy_bars.h"
 #include "editor/enable_state.h"
 #include "editor/toolbar_commands.h"
 #include "state/program_state.h"
@@ -293,6 +294,7 @@ void open_input_bar(CommandContext& c, InputBar bar)
     c.form.show_frame(bar, true);
     if (row->edit_mode)
         c.editor.edit_mode = *row->edit_mode;
+    copy_bar_opened(c, bar);
     c.bars().bar_opened(bar);
 }
 

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "bars/contour_offset_bar_widget.h"
+#include "bars/copy_bars_widget.h"
 #include "bars/transform_bar_widget.h"
 #include "canvas/render/canvas_view_port.h"
 #include "canvas/tools/canvas_events.h"
@@ -267,6 +268,7 @@ void MainWindow::wire_commands()
     on_change(Change::Commands, [this] { show_command_state(); });
     new TransformBar(*bar_host, *commands_, program_.changes, this);
     new ContourOffsetBar(*bar_host, *commands_, program_.changes, this);
+    new CopyBars(*bar_host, *commands_, program_.changes, this);
     shape_bars =
         std::make_unique<ShapeBars>(*bar_host, *commands_, program_.construct_bars, program_.machine, program_.changes);
     program_.ports.bars = shape_bars.get();

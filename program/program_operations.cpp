@@ -2,6 +2,7 @@
 #include "program/program_operations.h"
 
 #include "cam/cam_commands.h"
+#include "edit/multiple_copies.h"
 #include "edit/object_edits.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
@@ -78,6 +79,15 @@ void ProgramEditOperations::create_offset_contours(const ContourOffsetRequest& r
     SelectionEditContext edit = program_.selection_edit_context();
     ContourOffsetContext ctx {edit, program_.offset_library, program_.compensation};
     korvida::create_offset_contours(ctx, request);
+}
+
+QString ProgramEditOperations::insert_multiple_copies(const MultipleCopies& copies, IntPoint target)
+{
+    SelectionEditContext ctx = program_.selection_edit_context();
+    const QString refused = korvida::insert_multiple_copies(ctx, copies, target);
+    if (!refused.isEmpty() && user)
+        user->message_box(refused, QStringLiteral("Mehrfach Kopieren"), QStringLiteral("OK"), QString());
+    return refused;
 }
 
 void ProgramEditOperations::centre_to_drill_hole()

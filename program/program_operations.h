@@ -36,6 +36,7 @@ public:
     void transform_selection(const TransformParams& params) override;
     // The contour-offset bar's OK, through the program's offset library.
     void create_offset_contours(const ContourOffsetRequest& request) override;
+    QString insert_multiple_copies(const MultipleCopies& copies, IntPoint target) override;
     void centre_to_drill_hole();
 
     // Where a refused command tells why (set by the main window; none: the

@@ -17,6 +17,7 @@
 #include "tools/korvida-tool/builtin_machine.h"
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/edit_offset.h"
+#include "tools/korvida-tool/edit_copies.h"
 
 namespace korvida::tool {
 
@@ -79,6 +80,7 @@ bool fits_model(int64_t v)
 int usage()
 {
     std::fputs(kUsage, stderr);
+    std::fputs(kCopiesUsage, stderr);
     return 2;
 }
 
@@ -267,6 +269,9 @@ int edit(const Args& all)
                             {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())});
     } else if (command == "offset" && argc >= 3) {
         if (!edit_offset(ctx, rest))
+            return usage();
+    } else if (command == "copies") {
+        if (!edit_copies(ctx, rest, refused))
             return usage();
     } else {
         return usage();

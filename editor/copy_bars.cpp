@@ -1,0 +1,266 @@
+// The copy bars' actions on their texts and the multiple copy they start.
+#include "editor/copy_bars.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "canvas/canvas_view.h"
+#include "edit/multiple_copies.h"
+#include "editor/command_modes.h"
+#include "editor/field_rules.h"
+#include "model/units.h"
+#include "platform/numeric.h"
+
+namespace korvida {
+
+namespace {
+
+// Counts are read as whole numbers; anything beyond this is "too many"
+// however it is written, so that no product of two counts overflows.
+constexpr double kCountReadLimit = 1e15;
+
+int64_t whole(const QString& text)
+{
+    const double v = round_half_even(field_value(text));
+    if (!std::isfinite(v))
+        return 0;
+    return static_cast<int64_t>(std::clamp(v, -kCountReadLimit, kCountReadLimit));
+}
+
+QString whole_text(double v)
+{
+    return QString::number(v, 'f', 0);
+}
+
+// A count field above the cap is cut to it; false when it was.
+bool cap_count(QString& text)
+{
+    if (whole(text) <= kMaxCopyPlaces)
+        return true;
+    text = whole_text(static_cast<double>(kMaxCopyPlaces));
+    return false;
+}
+
+// A typed angle, or none when it is beyond what the copies take.
+std::optional<double> angle_value(const QString& text)
+{
+    const double v = field_value(text);
+    if (!std::isfinite(v) || std::fabs(v) > kMaxCopyAngle)
+        return std::nullopt;
+    return v;
+}
+
+bool in_model_range(double v)
+{
+    return std::isfinite(v) && v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// Millimetres as whole model units, without scale or zero point.
+std::optional<int32_t> length_units(const QString& text)
+{
+    const double v = round_half_even(field_value(text) * kModelUnitsPerMm);
+    if (!in_model_range(v))
+        return std::nullopt;
+    return static_cast<int32_t>(v);
+}
+
+// A centre typed from the zero point in the drawing's scale, in model
+// units: the inverse of what a canvas pick writes into the fields.
+std::optional<IntPoint> centre_point(CommandContext& c, const QString& x, const QString& y)
+{
+    MachineInputs mi;
+    if (c.view) {
+        c.view->refresh_machine_inputs();
+        mi = c.view->env.machine;
+    }
+    const auto axis = [&](const QString& text, int a) -> std::optional<int32_t> {
+        const double thousandths = round_half_even(field_value(text) * 1000);
+        const double v =
+            round_half_even(thousandths / (mi.axis_scale[static_cast<size_t>(a)] * mi.file_unit_factor / 40) +
+                            mi.zero_point[static_cast<size_t>(a)]);
+        if (!in_model_range(v))
+            return std::nullopt;
+        return static_cast<int32_t>(v);
+    };
+    const std::optional<int32_t> px = axis(x, 0);
+    const std::optional<int32_t> py = axis(y, 1);
+    if (!px || !py)
+        return std::nullopt;
+    return IntPoint {*px, *py};
+}
+
+void changed(CommandContext& c)
+{
+    notify(c.form.changes, Change::Commands);
+}
+
+// After an OK that ran: every copy bar closed, object selection.
+void copies_done(CommandContext& c)
+{
+    hide_frames(
+        c,
+        {InputBar::GridCopy, InputBar::CircleCopy, InputBar::ContourCopy, InputBar::ContourOffset, InputBar::Spiral});
+    c.editor.edit_mode = EditMode::Select;
+    c.canvas().redraw_canvas(false);
+    changed(c);
+}
+
+bool run_copies(CommandContext& c, const MultipleCopies& copies, IntPoint target)
+{
+    if (!c.edits().insert_multiple_copies(copies, target).isEmpty())
+        return false;
+    copies_done(c);
+    return true;
+}
+
+} // namespace
+
+bool limit_grid_counts(CommandContext& c, bool rows_field)
+{
+    CopyBarsState& s = c.form.copy_bars;
+    QString& own = rows_field ? s.rows : s.columns;
+    QString& other = rows_field ? s.columns : s.rows;
+    const bool kept = cap_count(own);
+    const auto mine = static_cast<double>(whole(own));
+    if (static_cast<double>(whole(s.columns)) * static_cast<double>(whole(s.rows)) > kMaxCopyPlaces && mine != 0)
+        other = whole_text(std::floor(static_cast<double>(kMaxCopyPlaces) / mine));
+    s.grid_total = QStringLiteral("gesamt: ") +
+        whole_text(static_cast<double>(whole(s.columns)) * static_cast<double>(whole(s.rows)));
+    changed(c);
+    return kept;
+}
+
+bool update_angle_step(CommandContext& c)
+{
+    CopyBarsState& s = c.form.copy_bars;
+    if (!s.divide_angle)
+        return true;
+    const bool kept = cap_count(s.circle_count);
+    const std::optional<double> end = angle_value(s.end_angle);
+    const std::optional<double> start = angle_value(s.start_angle);
+    const int64_t n = whole(s.circle_count);
+    if (!end || !start || n == 0) {
+        changed(c);
+        return false;
+    }
+    s.angle_step = number_to_field_text(std::fabs(*end - *start) / static_cast<double>(n));
+    changed(c);
+    return kept;
+}
+
+bool update_guide_spacing(CommandContext& c)
+{
+    CopyBarsState& s = c.form.copy_bars;
+    if (!s.divide_guide)
+        return true;
+    const bool kept = cap_count(s.guide_count);
+    if (s.guide_entry < 0 || s.guide_entry > c.model.last_object_index) {
+        changed(c);
+        return false;
+    }
+    const double length = guide_length(read_object_chain(c.pool, c.model.object_at(s.guide_entry)));
+    const int64_t n = whole(s.guide_count);
+    s.guide_spacing =
+        n < 2 ? QStringLiteral("0") : number_to_field_text(length / static_cast<double>(n - 1) / kModelUnitsPerMm);
+    changed(c);
+    return kept;
+}
+
+void choose_guide(CommandContext& c, int entry)
+{
+    CopyBarsState& s = c.form.copy_bars;
+    if (entry < 0 || entry > c.model.last_object_index)
+        return;
+    s.guide_entry = entry;
+    if (s.divide_guide)
+        update_guide_spacing(c);
+    for (int32_t p = 0; p <= c.model.last_object_index; ++p) {
+        DrawObject& o = c.model.object_at(p);
+        if (o.marked.is_set()) {
+            o.marked = ByteFlag::no();
+            c.canvas().draw_object_normal(c.model.slot_at(p));
+        }
+    }
+    c.model.object_at(entry).marked = ByteFlag::yes();
+    c.canvas().draw_object_normal(c.model.slot_at(entry));
+    c.canvas().repaint_canvas();
+    changed(c);
+}
+
+void copy_bar_opened(CommandContext& c, InputBar bar)
+{
+    if (bar != InputBar::ContourCopy)
+        return;
+    CopyBarsState& s = c.form.copy_bars;
+    s.guide_entries.clear();
+    for (int32_t p = 0; p <= c.model.last_object_index; ++p)
+        s.guide_entries << QStringLiteral("Objekt %1").arg(c.model.slot_at(p));
+    s.guide_entry = -1;
+    choose_guide(c, 0);
+    changed(c);
+}
+
+bool grid_copy_ok(CommandContext& c)
+{
+    const CopyBarsState& s = c.form.copy_bars;
+    MultipleCopies copies;
+    copies.mode = CopyArrangement::Grid;
+    copies.columns = whole(s.columns);
+    copies.rows = whole(s.rows);
+    const std::optional<int32_t> px = length_units(s.pitch_x);
+    const std::optional<int32_t> py = length_units(s.pitch_y);
+    const std::optional<IntPoint> centre = centre_point(c, s.grid_centre_x, s.grid_centre_y);
+    const bool too_many = copies.columns > kMaxCopyPlaces || copies.rows > kMaxCopyPlaces ||
+        (copies.columns > 0 && copies.rows > 0 && copies.columns * copies.rows > kMaxCopyPlaces);
+    if (!px || !py || !centre || too_many)
+        return false;
+    copies.pitch_x = *px;
+    copies.pitch_y = *py;
+    return run_copies(c, copies, *centre);
+}
+
+bool circle_copy_ok(CommandContext& c)
+{
+    const CopyBarsState& s = c.form.copy_bars;
+    MultipleCopies copies;
+    copies.mode = CopyArrangement::Circle;
+    copies.places = whole(s.circle_count);
+    const std::optional<double> step = angle_value(s.angle_step);
+    const std::optional<double> start = angle_value(s.start_angle);
+    const std::optional<double> end = angle_value(s.end_angle);
+    const std::optional<int32_t> radius = length_units(s.radius);
+    const std::optional<IntPoint> centre = centre_point(c, s.circle_centre_x, s.circle_centre_y);
+    if (!step || !start || !end || !radius || !centre || copies.places > kMaxCopyPlaces)
+        return false;
+    // "UZS" cleared places the copies as ticked: clockwise from the start.
+    copies.step = *step;
+    copies.start_angle = *start;
+    copies.end_angle = *end;
+    copies.radius = *radius;
+    return run_copies(c, copies, *centre);
+}
+
+bool guide_copy_ok(CommandContext& c)
+{
+    const CopyBarsState& s = c.form.copy_bars;
+    MultipleCopies copies;
+    copies.mode = CopyArrangement::Guide;
+    copies.places = whole(s.guide_count);
+    copies.guide_position = s.guide_entry;
+    const std::optional<int32_t> spacing = length_units(s.guide_spacing);
+    if (!spacing || *spacing < 0 || copies.places > kMaxCopyPlaces || s.guide_entry < 0 ||
+        s.guide_entry > c.model.last_object_index)
+        return false;
+    copies.spacing = *spacing;
+    return run_copies(c, copies, {0, 0});
+}
+
+void close_copy_bar(CommandContext& c, InputBar bar)
+{
+    hide_frames(c, {bar});
+    c.editor.edit_mode = EditMode::Select;
+    changed(c);
+}
+
+} // namespace korvida
