@@ -69,6 +69,12 @@ void outline_rings(std::span<const int32_t> w, std::vector<std::vector<QPointF>>
 
 } // namespace
 
+void draw_text_preview(CanvasSurface& target, const TextPlacement& t)
+{
+    plot_text(target, t.hx, static_cast<double>(t.hy) + t.font_size, 0.0, {t.file, t.face_index}, t.preview_size(),
+              t.text, RasterOp::NotXorPen, 0);
+}
+
 int32_t text_escapement(double angle_degrees)
 {
     return static_cast<int32_t>(std::fmod(round_half_even(angle_degrees * 10.0), 3600.0));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "construct/text_placement.h"
 #include "platform/surface/canvas_surface.h"
 
 namespace korvida {
@@ -25,6 +26,11 @@ struct TextPlotFont {
 // size draws nothing. The surface's pen comes back as it was.
 void plot_text(CanvasSurface& target, double x, double y, double angle_degrees, const TextPlotFont& font, int32_t size,
                const QString& text, RasterOp mode, WinRgb colour);
+
+// The text tool's preview: the placement's text on its baseline at (hx, hy +
+// font_size), its em faktor x font_size pixels, NOT-XOR in black; drawn a
+// second time with the same values it is gone.
+void draw_text_preview(CanvasSurface& target, const TextPlacement& t);
 
 // The escapement GDI-style: tenths of a degree, rounded halves to even, the
 // remainder of a division by 3600 with the dividend's sign.
