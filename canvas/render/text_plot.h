@@ -32,7 +32,7 @@ void plot_text(CanvasSurface& target, double x, double y, double angle_degrees, 
 // second time with the same values it is gone.
 void draw_text_preview(CanvasSurface& target, const TextPlacement& t);
 
-// The escapement GDI-style: tenths of a degree, rounded halves to even, the
+// The escapement of a text: tenths of a degree, rounded halves to even, the
 // remainder of a division by 3600 with the dividend's sign.
 int32_t text_escapement(double angle_degrees);
 
