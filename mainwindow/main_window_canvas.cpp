@@ -8,11 +8,13 @@
 #include <QMouseEvent>
 
 #include "canvas/render/canvas_command_port.h"
+#include "canvas/render/text_plot.h"
 #include "canvas/tools/canvas_events.h"
 #include "canvas/widget/canvas_widget.h"
 #include "editor/canvas_tools.h"
 #include "machine/machine_dialogs.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/text_dialog.h"
 #include "platform/widgets/input_state.h"
 
 namespace korvida {
@@ -72,6 +74,9 @@ public:
         label.top = top_left.y;
         canvas_.refresh();
     }
+
+    void open_text_dialog(IntPoint corner) override { text_dialog_of(form_).open_at(corner); }
+    void draw_text_preview() override { korvida::draw_text_preview(r_.surface, form_.program().text_placement); }
 
 private:
     MainWindow& form_;

@@ -6,6 +6,7 @@
 
 #include "canvas/canvas_view.h"
 #include "construct/construct_commit.h"
+#include "construct/text_placement.h"
 #include "controller/controller_link.h"
 #include "controller/fraes_state.h"
 #include "controller/link_setup_queue.h"
@@ -120,6 +121,8 @@ struct Program {
     CommandStateBars construct_bars {command_state};
     ProgramConstruct construct {*this};
     ConstructPainter* construct_painter = nullptr;
+    // The text tool's place, text, font and size.
+    TextPlacement text_placement;
 
     // Views onto the program's tables for the subsystems.
     UndoContext undo_context();

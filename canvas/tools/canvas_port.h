@@ -80,6 +80,12 @@ public:
     // A guide line of a drawing tool: black, one pixel, NOT-XOR.
     virtual void draw_guide_line(IntPoint /*from*/, IntPoint /*to*/) { }
 
+    // The text tool: its dialog opened for the box whose top left corner is
+    // `corner` (canvas pixels), with the text's preview drawn there; and the
+    // preview drawn again after a redraw. Nothing by default.
+    virtual void open_text_dialog(IntPoint /*corner*/) { }
+    virtual void draw_text_preview() { }
+
     // The CAM picks: the hover feedback (draw_marker codes below 20 and 50,
     // the cursor pixel), and the commands a pick runs: vertex `node` of the
     // object becomes its start point; the lead arc towards the model point

@@ -10,6 +10,7 @@
 #include "canvas/tools/line_tools.h"
 #include "canvas/tools/rect_tools.h"
 #include "canvas/tools/tangent_tool.h"
+#include "canvas/tools/text_tool.h"
 
 namespace korvida {
 
@@ -35,7 +36,7 @@ const ToolRow kTools[] = {
     {ToolId::Polyline, "polyline", 6, "drawing tools 6", PolylineFirst, make<PolylineTool>},
     {ToolId::Rectangle, "rectangle", 7, "drawing tools 7", RectFirst, make<RectTool>},
     {ToolId::Drill, "drill hole", 8, "drawing tools 8", DrillPoint, make<DrillTool>},
-    {ToolId::Text, "text (to come)", 9, "drawing tools 9", TextBox, nullptr},
+    {ToolId::Text, "text", 9, "drawing tools 9", TextBox, make<TextTool>},
     {ToolId::Spiral, "spiral (to come)", 0, "the spiral bar", std::nullopt, nullptr},
     {ToolId::Measure, "measuring (to come)", 0, "measuring", MeasureFirst, nullptr},
     {ToolId::LineEnds, "line ends", 0, "a line selected alone", LineSelected, make<LineEndDragTool>},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace korvida {
 
@@ -418,6 +419,41 @@ void CanvasSurface::fill_rect(SurfacePoint a, SurfacePoint b)
     for (int64_t y = y0; y <= y1; ++y)
         for (int64_t x = x0; x <= x1; ++x)
             plot(static_cast<int>(x), static_cast<int>(y), pen);
+}
+
+void CanvasSurface::fill_rings_even_odd(std::span<const std::vector<QPointF>> rings)
+{
+    double top = std::numeric_limits<double>::infinity();
+    double bottom = -top;
+    for (const std::vector<QPointF>& ring : rings)
+        for (const QPointF& p : ring) {
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+    if (!(top <= bottom))
+        return;
+    const uint32_t pen = pen_pixel(color_);
+    const int row0 = static_cast<int>(std::max(std::floor(top), 0.0));
+    const int row1 = static_cast<int>(std::min(std::ceil(bottom), height() - 1.0));
+    std::vector<double> cross;
+    for (int y = row0; y <= row1; ++y) {
+        const double yc = y + 0.5;
+        cross.clear();
+        for (const std::vector<QPointF>& ring : rings)
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const QPointF& a = ring[i];
+                const QPointF& b = ring[(i + 1) % ring.size()];
+                if ((a.y() <= yc) != (b.y() <= yc))
+                    cross.push_back(a.x() + (yc - a.y()) * (b.x() - a.x()) / (b.y() - a.y()));
+            }
+        std::sort(cross.begin(), cross.end());
+        for (size_t i = 0; i + 1 < cross.size(); i += 2) {
+            const double x0 = std::max(std::ceil(cross[i] - 0.5), 0.0);
+            const double x1 = std::min(std::ceil(cross[i + 1] - 0.5), static_cast<double>(width()));
+            for (double x = x0; x < x1; ++x)
+                plot(static_cast<int>(x), y, pen);
+        }
+    }
 }
 
 void CanvasSurface::circle(SurfacePoint c, int64_t r)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -78,6 +79,10 @@ public:
     // A filled rectangle between the corners a and b, both included; each
     // pixel once under the raster operation.
     void fill_rect(SurfacePoint a, SurfacePoint b);
+    // Closed rings of real points filled under the odd-even rule, in the pen's
+    // colour and raster operation: a pixel is inside when its centre is, and
+    // is painted once however many rings cover it.
+    void fill_rings_even_odd(std::span<const std::vector<QPointF>> rings);
     // A circle outline of radius r around c.
     void circle(SurfacePoint c, int64_t r);
     // One pixel in the given colour under the current raster operation.

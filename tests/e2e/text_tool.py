@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""End to end: on a virtual X display the text tool is chosen from the CAD
+toolbar's drawing flyout by a real press and drag, a box is dragged on the
+canvas, which opens the text dialog; DejaVu Sans is chosen, the size and a
+text are typed by real key events and OK is clicked. The drawing then holds
+the characters' outlines: "oI" gives three objects. The program answers its
+developer lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+
+    text_tool.py KORVIDA KORVIDA_TOOL
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from e2e_driving import ask, fail, start_program, xdotool
+
+
+def main():
+    korvida, tool = sys.argv[1:3]
+    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
+    if not os.path.exists(params):
+        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
+    work = tempfile.mkdtemp(prefix="korvida-e2e-text-")
+    program, err = start_program(korvida, work)
+    try:
+        end = time.monotonic() + 30
+        answer = None
+        while time.monotonic() < end and not (answer or "").startswith("canvas "):
+            time.sleep(0.3)
+            answer = ask(program, "canvas")
+        if not (answer or "").startswith("canvas "):
+            fail(f"the program did not answer: {answer!r}", err)
+        if ask(program, "new") != "new ok":
+            fail("no new drawing", err)
+        cx, cy, cw, ch = (int(v) for v in ask(program, "canvas").split()[1:])
+
+        def place(name):
+            end = time.monotonic() + 30
+            where = ask(program, f"where {name}")
+            while time.monotonic() < end and where in (None, "where none"):
+                time.sleep(0.1)
+                where = ask(program, f"where {name}")
+            if where in (None, "where none"):
+                fail(f"no control {name}; {ask(program, 'mode')}", err)
+            return [int(v) for v in where.split()[1:]]
+
+        # The drawing flyout opens from a press on CAD button 13, once that
+        # button is down (a click first); the drag ends on the flyout's ninth
+        # button, "Text". The flyout lies on the canvas' left edge, its nine
+        # buttons side by side.
+        bx, by = (int(v) for v in ask(program, "button 13").split()[1:])
+        xdotool("mousemove", bx - 6, by - 6)
+        xdotool("click", 1)
+        # Pressed again further than a double click's reach from the click.
+        xdotool("mousemove", bx + 6, by + 6)
+        xdotool("mousedown", 1)
+        xdotool("mousemove", bx + 10, by + 10)
+        fx, fy = place("draw_tool_flyout")
+        # Its buttons are as wide as the CAD toolbar's are high.
+        b14 = [int(v) for v in ask(program, "button 14").split()[1:]]
+        button = abs(b14[1] - by) or abs(b14[0] - bx)
+        target = (round(cx + 8.5 * button), fy)
+        for k in range(1, 6):
+            xdotool("mousemove", round(bx + (target[0] - bx) * k / 5), round(by + (target[1] - by) * k / 5))
+        xdotool("mouseup", 1)
+        mode = ask(program, "mode") or ""
+        if not mode.startswith("mode 177"):
+            fail(f"the text tool did not start: {mode}", err)
+
+        # A box dragged from lower right to upper left.
+        x0, y0 = cx + cw // 2 + 100, cy + ch // 2 + 80
+        xdotool("mousemove", x0, y0)
+        xdotool("mousedown", 1)
+        for k in range(1, 6):
+            xdotool("mousemove", x0 - 30 * k, y0 - 20 * k)
+        xdotool("mouseup", 1)
+
+        # The font typed into the font box, the size and the text typed.
+        xdotool("mousemove", *place("font_box"))
+        xdotool("click", 1)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "DejaVu Sans")
+        xdotool("mousemove", *place("size_field"))
+        xdotool("click", 1)
+        xdotool("key", "End", "shift+Home")
+        xdotool("type", "40")
+        xdotool("key", "Return")
+        xdotool("mousemove", *place("text_field"))
+        xdotool("click", 1)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "oI")
+        xdotool("mousemove", *place("ok_button"))
+        xdotool("click", 1)
+
+        objects = ask(program, "objects")
+        if objects != "objects 3":
+            fail(f"\"oI\" in DejaVu Sans should give three objects: {objects}; {ask(program, 'mode')}", err)
+        mode = ask(program, "mode") or ""
+        if not mode.startswith("mode 3 "):
+            fail(f"OK did not return to object selection: {mode}", err)
+
+        program.terminate()
+        program.wait(timeout=20)
+        print("a text placed with the text tool becomes its outline objects: ok")
+    finally:
+        if program.poll() is None:
+            program.kill()
+
+
+if __name__ == "__main__":
+    main()
