@@ -17,6 +17,7 @@
 #include "construct/construct_routines.h"
 #include "editor/command_ports.h"
 #include "editor/program_windows.h"
+#include "editor/spiral_bar_values.h"
 #include "editor/transform_bar_state.h"
 #include "model/drawing.h"
 #include "platform/change_hub.h"
@@ -112,6 +113,7 @@ struct CommandState {
     QString relative_point_x = QStringLiteral("0"); // Text27
     QString relative_point_y = QStringLiteral("0"); // Text10
     TransformBarState transform_bar;                // the rest of the transform bar
+    SpiralBarValues spiral_bar;                     // Frame13
 
     bool ctrl_held = false;  // while Ctrl is held on the canvas
     bool wheel_busy = false; // while a wheel zoom runs
