@@ -22,6 +22,7 @@
 #include "machine/motor_test_window.h"
 #include "mainwindow/canvas_control.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/measure_control.h"
 #include "mainwindow/milling_button.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/simulation_entries.h"
@@ -165,7 +166,8 @@ void run_control_line(MainWindow& main, const std::string& line)
         std::printf("closed\n");
     } else if (line == "quit") {
         main.close();
-    } else if (!run_canvas_control_line(main, line) && !run_simulation_control_line(main, line)) {
+    } else if (!run_canvas_control_line(main, line) && !run_simulation_control_line(main, line) &&
+               !run_measure_control_line(main, line)) {
         std::printf("unknown\n");
     }
     std::fflush(stdout);
