@@ -4,9 +4,14 @@
 // does nothing by default, so callers run without a program (tests, tools).
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "state/shape_kind.h"
 
 namespace korvida {
+
+struct SpiralRequest; // construct/spiral.h
 
 // Draws the preview of a construct on the canvas; drawn twice, it is gone.
 class ConstructPainter {
@@ -29,6 +34,9 @@ public:
     virtual void clear_construct() { }
     // The circle bar's box "UZS": checked = clockwise.
     virtual bool clockwise_box() const { return false; }
+    // A milling spiral appended to the drawing (construct/spiral.h); its
+    // slot, none when the request was refused.
+    virtual std::optional<int32_t> make_spiral(const SpiralRequest& /*request*/) { return std::nullopt; }
 };
 
 } // namespace korvida

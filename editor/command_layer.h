@@ -19,6 +19,7 @@
 #include "editor/contour_offset_bar_state.h"
 #include "editor/copy_bars_state.h"
 #include "editor/program_windows.h"
+#include "editor/spiral_bar_values.h"
 #include "editor/transform_bar_state.h"
 #include "model/drawing.h"
 #include "platform/change_hub.h"
@@ -116,6 +117,7 @@ struct CommandState {
     TransformBarState transform_bar;                // the rest of the transform bar
     ContourOffsetBarState contour_offset_bar;       // the contour-offset bar
     CopyBarsState copy_bars;                        // "Nutzen XY", "Anordnung Kreis", "auf Kontur"
+    SpiralBarValues spiral_bar;                     // Frame13
 
     bool ctrl_held = false;  // while Ctrl is held on the canvas
     bool wheel_busy = false; // while a wheel zoom runs

@@ -10,6 +10,7 @@
 #include "editor/contour_offset_bar.h"
 #include "editor/copy_bars.h"
 #include "editor/enable_state.h"
+#include "editor/spiral_bar.h"
 #include "editor/toolbar_commands.h"
 #include "state/program_state.h"
 
@@ -291,6 +292,8 @@ void open_input_bar(CommandContext& c, InputBar bar)
     for (const InputBarEntry& e : kInputBars)
         if (e.bar != InputBar::ReferencePoints && e.bar != bar)
             hide_frames(c, {e.bar});
+    if (bar == InputBar::Spiral)
+        spiral_bar_opened(c.form.spiral_bar);
     c.form.show_frame(bar, true);
     if (row->edit_mode)
         c.editor.edit_mode = *row->edit_mode;

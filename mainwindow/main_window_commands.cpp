@@ -16,6 +16,7 @@
 
 #include "bars/contour_offset_bar_widget.h"
 #include "bars/copy_bars_widget.h"
+#include "bars/spiral_bar_widget.h"
 #include "bars/transform_bar_widget.h"
 #include "canvas/render/canvas_view_port.h"
 #include "canvas/tools/canvas_events.h"
@@ -272,6 +273,7 @@ void MainWindow::wire_commands()
     shape_bars =
         std::make_unique<ShapeBars>(*bar_host, *commands_, program_.construct_bars, program_.machine, program_.changes);
     program_.ports.bars = shape_bars.get();
+    new SpiralBarWidget(*bar_host, *commands_, program_.machine, program_.changes, this);
     bind_menus();
     for (QScrollBar* bar : {horizontal_scroll, vertical_scroll})
         connect(bar, &QScrollBar::valueChanged, this, [this] { scroll_bar_changed({*commands_, canvas_view}); });

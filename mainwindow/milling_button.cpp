@@ -23,6 +23,7 @@
 #include "mainwindow/canvas_control.h"
 #include "mainwindow/control_state_line.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/measure_control.h"
 #include "mainwindow/milling_button.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/simulation_entries.h"
@@ -167,7 +168,8 @@ void run_control_line(MainWindow& main, const std::string& line)
     } else if (line == "quit") {
         main.close();
     } else if (!run_canvas_control_line(main, line) && !run_simulation_control_line(main, line) &&
-               !run_control_state_line(line)) {
+               !run_control_state_line(line) &&
+               !run_measure_control_line(main, line)) {
         std::printf("unknown\n");
     }
     std::fflush(stdout);

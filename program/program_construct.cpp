@@ -3,6 +3,7 @@
 
 #include "construct/construct_commit.h"
 #include "construct/construct_values.h"
+#include "construct/spiral.h"
 #include "program/program.h"
 
 namespace korvida {
@@ -65,6 +66,12 @@ void ProgramConstruct::clear_construct()
 bool ProgramConstruct::clockwise_box() const
 {
     return p_.construct_bars.clockwise_box;
+}
+
+std::optional<int32_t> ProgramConstruct::make_spiral(const SpiralRequest& request)
+{
+    ConstructEnv env = p_.construct_env();
+    return korvida::make_spiral(env, request);
 }
 
 } // namespace korvida

@@ -40,6 +40,7 @@ public:
     void commit_construct(ShapeKind kind, bool no_draw) override;
     void clear_construct() override;
     bool clockwise_box() const override;
+    std::optional<int32_t> make_spiral(const SpiralRequest& request) override;
 
 private:
     Program& p_;

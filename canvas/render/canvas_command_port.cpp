@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "canvas/render/readout_text.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "model/units.h"
@@ -62,6 +63,13 @@ void CanvasCommandPort::draw_guide_line(IntPoint from, IntPoint to)
     s.set_color(canvas_colors::kBlackRgb);
     s.move_to(from.x, from.y);
     s.line_to(to.x, to.y);
+}
+
+void CanvasCommandPort::draw_measurement(IntPoint from, IntPoint to, IntPoint anchor, const QStringList& lines)
+{
+    draw_guide_line(from, to);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        invert_readout_text(r_.surface, {anchor.x, static_cast<int32_t>(anchor.y + 20 * i)}, lines[i]);
 }
 
 void CanvasCommandPort::draw_snap_marker(IntPoint pixel)

@@ -50,6 +50,7 @@ public:
     void build_snap_points(bool collect) override { c_.construct().build_snap_points(collect); }
     bool clockwise_box() override { return c_.construct().clockwise_box(); }
     void draw_guide_line(IntPoint from, IntPoint to) override;
+    void draw_measurement(IntPoint from, IntPoint to, IntPoint anchor, const QStringList& lines) override;
     void draw_marker(int code, IntPoint pixel) override;
     void change_start_point(int32_t slot, int32_t node) override;
     void set_lead_arcs(IntPoint pick, bool lead_in, double side_correction) override;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -79,6 +80,11 @@ public:
     virtual bool clockwise_box() { return false; }
     // A guide line of a drawing tool: black, one pixel, NOT-XOR.
     virtual void draw_guide_line(IntPoint /*from*/, IntPoint /*to*/) { }
+    // The measuring display, NOT-XOR: the line from `from` to `to` and the
+    // read-out's lines, one under the other, the first one's baseline
+    // starting at `anchor` (canvas pixels).
+    virtual void draw_measurement(IntPoint /*from*/, IntPoint /*to*/, IntPoint /*anchor*/, const QStringList& /*lines*/)
+    { }
 
     // The text tool: its dialog opened for the box whose top left corner is
     // `corner` (canvas pixels), with the text's preview drawn there; and the

@@ -8,6 +8,7 @@
 #include "canvas/tools/circle_grips.h"
 #include "canvas/tools/circle_tools.h"
 #include "canvas/tools/line_tools.h"
+#include "canvas/tools/measure_tool.h"
 #include "canvas/tools/rect_tools.h"
 #include "canvas/tools/tangent_tool.h"
 #include "canvas/tools/text_tool.h"
@@ -38,7 +39,7 @@ const ToolRow kTools[] = {
     {ToolId::Drill, "drill hole", 8, "drawing tools 8", DrillPoint, make<DrillTool>},
     {ToolId::Text, "text", 9, "drawing tools 9", TextBox, make<TextTool>},
     {ToolId::Spiral, "spiral (to come)", 0, "the spiral bar", std::nullopt, nullptr},
-    {ToolId::Measure, "measuring (to come)", 0, "measuring", MeasureFirst, nullptr},
+    {ToolId::Measure, "measuring", 0, "measuring", MeasureFirst, make<MeasureTool>},
     {ToolId::LineEnds, "line ends", 0, "a line selected alone", LineSelected, make<LineEndDragTool>},
     {ToolId::CircleGrips, "circle grips", 0, "a circle or arc selected alone", CircleSelected, make<CircleGripTool>},
     {ToolId::RectGrips, "rectangle grips", 0, "a rectangle selected alone", RectSelected, make<RectGripTool>},
