@@ -35,6 +35,11 @@ public:
     // For the transform bar and the tools menu, which reach them directly.
     void transform_selection(const TransformParams& params) override;
     void centre_to_drill_hole();
+    // The split searches the canvas' pick segment list, showing its progress
+    // through `user`, which may end it.
+    void split_at_intersections() override;
+    void split_at_nodes() override;
+    void join_objects() override;
 
     // Where a refused command tells why (set by the main window; none: the
     // refusal is silent).
@@ -42,6 +47,7 @@ public:
 
 private:
     Program& program_;
+    ScriptedUserPort quiet_; // stands in for a missing user: never ends a search
 };
 
 class ProgramCamOperations final : public CamOperations {
