@@ -55,11 +55,8 @@ void CancellableProgressBox::reject()
 bool WindowUserPort::cancellable_progress(int value, int maximum)
 {
     if (maximum <= 0) {
-        if (progress_box_) {
-            progress_box_->hide();
-            progress_box_->deleteLater();
-            progress_box_ = nullptr;
-        }
+        // The work has ended: no handler of the box is running any more.
+        delete progress_box_.data();
         return true;
     }
     if (!owner_)

@@ -12,6 +12,8 @@ class QProgressBar;
 namespace korvida {
 
 class CancellableProgressBox : public QDialog {
+    Q_OBJECT
+
 public:
     explicit CancellableProgressBox(QWidget* window);
 
