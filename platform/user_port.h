@@ -36,6 +36,16 @@ public:
     // Progress of a long operation; value from 0 to maximum, maximum 0 hides it.
     virtual void progress(int value, int maximum) = 0;
 
+    // Progress of work the user may end (Esc or "Abbrechen" in a box that
+    // holds the window meanwhile): as progress, and false once the user has
+    // asked to stop. Called often: a port shows only a changed value and
+    // lets events through at intervals. maximum 0 ends the work.
+    virtual bool cancellable_progress(int value, int maximum)
+    {
+        progress(value, maximum);
+        return true;
+    }
+
     // The drawing changed and the canvas should be drawn again.
     virtual void request_redraw() = 0;
 };
@@ -116,6 +126,19 @@ public:
         last_progress_maximum = maximum;
     }
     void request_redraw() override { ++redraw_requests; }
+
+    // cancellable_progress answers "stop" from its cancel_at-th running call
+    // on (counted from 1; 0: never).
+    int cancel_at = 0;
+    int cancellable_calls = 0;
+    bool cancellable_progress(int value, int maximum) override
+    {
+        progress(value, maximum);
+        if (maximum <= 0)
+            return true;
+        ++cancellable_calls;
+        return cancel_at == 0 || cancellable_calls < cancel_at;
+    }
 };
 
 } // namespace korvida

@@ -1,8 +1,12 @@
 // The program's edit and CAM operations on its own tables.
 #include "program/program_operations.h"
 
+#include <algorithm>
+#include <span>
+
 #include "cam/cam_commands.h"
 #include "edit/multiple_copies.h"
+#include "edit/join_split.h"
 #include "edit/object_edits.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
@@ -94,6 +98,30 @@ void ProgramEditOperations::centre_to_drill_hole()
 {
     SelectionEditContext ctx = program_.selection_edit_context();
     korvida::centre_to_drill_hole(ctx);
+}
+
+void ProgramEditOperations::split_at_intersections()
+{
+    SelectionEditContext ctx = program_.selection_edit_context();
+    const SegmentList& pick = program_.view.segments;
+    const auto n =
+        std::clamp<size_t>(static_cast<size_t>(std::max(pick.segment_count, 0)), 0, pick.segment_list.size());
+    korvida::split_at_intersections(ctx, std::span<const PickSegment>(pick.segment_list.data(), n),
+                                    user ? *user : quiet_);
+}
+
+void ProgramEditOperations::split_at_nodes()
+{
+    SelectionEditContext ctx = program_.selection_edit_context();
+    korvida::split_at_nodes(ctx);
+}
+
+void ProgramEditOperations::join_objects()
+{
+    SelectionEditContext ctx = program_.selection_edit_context();
+    const QString refused = korvida::join_objects(ctx);
+    if (!refused.isEmpty() && user)
+        user->message_box(refused, QStringLiteral("Objekte zusammenfügen"), QStringLiteral("OK"), QString());
 }
 
 void ProgramCamOperations::compute_radius_compensation(int32_t slot)

@@ -38,6 +38,11 @@ public:
     void create_offset_contours(const ContourOffsetRequest& request) override;
     QString insert_multiple_copies(const MultipleCopies& copies, IntPoint target) override;
     void centre_to_drill_hole();
+    // The split searches the canvas' pick segment list, showing its progress
+    // through `user`, which may end it.
+    void split_at_intersections() override;
+    void split_at_nodes() override;
+    void join_objects() override;
 
     // Where a refused command tells why (set by the main window; none: the
     // refusal is silent).
@@ -45,6 +50,7 @@ public:
 
 private:
     Program& program_;
+    ScriptedUserPort quiet_; // stands in for a missing user: never ends a search
 };
 
 class ProgramCamOperations final : public CamOperations {

@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace korvida {
 
+class CancellableProgressBox;
+
 // The message box window `Dialog`.
 class MessageBoxDialog : public QDialog {
     Q_OBJECT
@@ -80,10 +82,13 @@ public:
     }
     int choice(const QString& title, const QString& prompt, const QStringList& options) override;
     void progress(int value, int maximum) override;
+    // In a window-modal box over the owner's window (cancel_progress.cpp).
+    bool cancellable_progress(int value, int maximum) override;
     void request_redraw() override;
 
 private:
     QPointer<QWidget> owner_;
+    QPointer<CancellableProgressBox> progress_box_;
 };
 
 } // namespace korvida

@@ -18,6 +18,7 @@
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/edit_offset.h"
 #include "tools/korvida-tool/edit_copies.h"
+#include "tools/korvida-tool/edit_join_split.h"
 
 namespace korvida::tool {
 
@@ -31,7 +32,7 @@ constexpr const char* kUsage =
     "           remove-lead-arcs | close | hole |\n"
     "           transform MOVE_X MOVE_Y REF_X REF_Y ANGLE SCALE_X SCALE_Y MIRROR_Y MIRROR_X |\n"
     "           start-point NODE | reverse [--no] | lead-in X Y [--no] | lead-out X Y [--no] |\n"
-    "           reference CHOICE X Y [PLANE] |\n"
+    "           reference CHOICE X Y [PLANE] | join | split | split --nodes NODES |\n"
     "           offset outside|inside|centre STEPS MM [islands] [--tool N]\n"
     "  paste copies the selection first, then pastes it centred on (X, Y).\n"
     "  start-point: NODE is the chain index of the vertex of the current object\n"
@@ -40,6 +41,8 @@ constexpr const char* kUsage =
     "  the other selected objects get theirs too unless --no answers the question.\n"
     "  reverse --no refuses the question about lead arcs.\n"
     "  reference: CHOICE 0 NP, 1..4 R1..R4, 5 NPx, 6 NPy; PLANE 0 XY (default), 1 XZ, 2 YZ.\n"
+    "  join: the selected objects into one; split: the current object at its crossings with the\n"
+    "  other objects, or with --nodes at those nodes of it (0 its first point); prints the pieces.\n"
     "  offset: the contour-offset bar's OK (\"aussen\", \"innen\", \"zur Mitte\"; \"Schritte\", \"Abstand\" in mm;\n"
     "  islands: \"Inselerkennung\"; tool 1 unless --tool).\n";
 
@@ -272,6 +275,11 @@ int edit(const Args& all)
             return usage();
     } else if (command == "copies") {
         if (!edit_copies(ctx, rest, refused))
+            return usage();
+    } else if (command == "join" && argc == 0) {
+        refused = edit_join(ctx);
+    } else if (command == "split") {
+        if (edit_split(ctx, d, rest) != 0)
             return usage();
     } else {
         return usage();
