@@ -16,6 +16,7 @@
 #include "state/command_layer_port.h"
 #include "tools/korvida-tool/builtin_machine.h"
 #include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/edit_order.h"
 
 namespace korvida::tool {
 
@@ -29,14 +30,16 @@ constexpr const char* kUsage =
     "           remove-lead-arcs | close | hole |\n"
     "           transform MOVE_X MOVE_Y REF_X REF_Y ANGLE SCALE_X SCALE_Y MIRROR_Y MIRROR_X |\n"
     "           start-point NODE | reverse [--no] | lead-in X Y [--no] | lead-out X Y [--no] |\n"
-    "           reference CHOICE X Y [PLANE]\n"
+    "           reference CHOICE X Y [PLANE] | order auto [TOOL]\n"
     "  paste copies the selection first, then pastes it centred on (X, Y).\n"
     "  start-point: NODE is the chain index of the vertex of the current object\n"
     "  (2..count-1 on a closed object; count-1, or -1 for the first point, on an open one).\n"
     "  lead-in/lead-out: the arc of the current object towards the model point (X, Y);\n"
     "  the other selected objects get theirs too unless --no answers the question.\n"
     "  reverse --no refuses the question about lead arcs.\n"
-    "  reference: CHOICE 0 NP, 1..4 R1..R4, 5 NPx, 6 NPy; PLANE 0 XY (default), 1 XZ, 2 YZ.\n";
+    "  reference: CHOICE 0 NP, 1..4 R1..R4, 5 NPx, 6 NPy; PLANE 0 XY (default), 1 XZ, 2 YZ.\n"
+    "  order auto: the nearest-neighbour milling order of tool TOOL's objects (default: the lowest\n"
+    "  tool in use), written into the drawing order; the selection plays no part (--select none).\n";
 
 std::optional<std::vector<int64_t>> numbers(const std::string& text)
 {
@@ -261,6 +264,11 @@ int edit(const Args& all)
         CamContext cam {d.undo_context(), canvas, user};
         set_reference_point(cam, static_cast<int>(choice->front()), static_cast<int>(plane->front()),
                             {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())});
+    } else if (command == "order") {
+        const auto result = order_command(d, rest);
+        if (!result)
+            return usage();
+        refused = *result;
     } else {
         return usage();
     }
