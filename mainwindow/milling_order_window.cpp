@@ -69,8 +69,8 @@ MillingOrderWindow::MillingOrderWindow(Program& program, QWidget* owner)
 
     current_order_list = order_list("current_order_list", this);
     new_order_list = order_list("new_order_list", this);
-    move_right_button = button(QStringLiteral("-->"), "move_right_button", this);
-    move_left_button = button(QStringLiteral("<--"), "move_left_button", this);
+    move_right_button = button(QStringLiteral("-->"), "order_move_right_button", this);
+    move_left_button = button(QStringLiteral("<--"), "order_move_left_button", this);
     auto* lists = new QGridLayout;
     lists->addWidget(bold_label(QStringLiteral("aktuelle Fräsreihenfolge"), this), 0, 0);
     lists->addWidget(bold_label(QStringLiteral("neue Fräsreihenfolge"), this), 0, 2);
@@ -85,18 +85,18 @@ MillingOrderWindow::MillingOrderWindow(Program& program, QWidget* owner)
 
     lower_part_ = new QWidget(this);
     tool_choice = new QComboBox(lower_part_);
-    tool_choice->setObjectName(QStringLiteral("tool_choice"));
+    tool_choice->setObjectName(QStringLiteral("order_tool_choice"));
     tool_choice->setEditable(false);
-    sort_button = button(QStringLiteral("automstisch sortieren"), "sort_button", lower_part_);
+    sort_button = button(QStringLiteral("automstisch sortieren"), "order_sort_button", lower_part_);
     old_length_label = new QLabel(QStringLiteral("Leerfahrtweg alt in mm:"), lower_part_);
-    old_length_label->setObjectName(QStringLiteral("old_length_label"));
+    old_length_label->setObjectName(QStringLiteral("order_old_length_label"));
     reduction_label = new QLabel(QStringLiteral("0 %"), lower_part_);
-    reduction_label->setObjectName(QStringLiteral("reduction_label"));
+    reduction_label->setObjectName(QStringLiteral("order_reduction_label"));
     new_length_label = new QLabel(QStringLiteral("0"), lower_part_);
-    new_length_label->setObjectName(QStringLiteral("new_length_label"));
-    apply_button = button(QStringLiteral("Übernehmen"), "apply_button", lower_part_);
-    reset_button = button(QStringLiteral("Reset"), "reset_button", lower_part_);
-    finish_button = button(QStringLiteral("Beenden"), "finish_button", lower_part_);
+    new_length_label->setObjectName(QStringLiteral("order_new_length_label"));
+    apply_button = button(QStringLiteral("Übernehmen"), "order_apply_button", lower_part_);
+    reset_button = button(QStringLiteral("Reset"), "order_reset_button", lower_part_);
+    finish_button = button(QStringLiteral("Beenden"), "order_finish_button", lower_part_);
     auto* lower = new QGridLayout(lower_part_);
     lower->setContentsMargins(0, 0, 0, 0);
     lower->addWidget(tool_choice, 0, 0, 1, 2);
@@ -116,15 +116,15 @@ MillingOrderWindow::MillingOrderWindow(Program& program, QWidget* owner)
     lower->addLayout(bottom, 3, 0, 1, 4);
 
     sort_frame = new QGroupBox(QStringLiteral("Automatische Sortierung"), this);
-    sort_frame->setObjectName(QStringLiteral("sort_frame"));
+    sort_frame->setObjectName(QStringLiteral("order_sort_frame"));
     sort_tool_label = bold_label(QStringLiteral("Label9"), sort_frame);
-    sort_tool_label->setObjectName(QStringLiteral("sort_tool_label"));
+    sort_tool_label->setObjectName(QStringLiteral("order_sort_tool_label"));
     sort_progress = new QProgressBar(sort_frame);
-    sort_progress->setObjectName(QStringLiteral("sort_progress"));
+    sort_progress->setObjectName(QStringLiteral("order_sort_progress"));
     sort_progress->setRange(0, 100);
     sort_progress->hide();
-    sort_start_button = button(QStringLiteral("Start"), "sort_start_button", sort_frame);
-    sort_cancel_button = button(QStringLiteral("Abbrechen"), "sort_cancel_button", sort_frame);
+    sort_start_button = button(QStringLiteral("Start"), "order_sort_start_button", sort_frame);
+    sort_cancel_button = button(QStringLiteral("Abbrechen"), "order_sort_cancel_button", sort_frame);
     auto* frame = new QVBoxLayout(sort_frame);
     frame->addWidget(sort_tool_label);
     frame->addWidget(sort_progress);
