@@ -47,8 +47,18 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
     return b;
 }
 
+// Rows that name the same objects keep their items (and the list its
+// scrolling); only their selection follows.
 void fill_list(QListWidget* list, const std::vector<MillingOrderRow>& rows)
 {
+    bool same = list->count() == static_cast<int>(rows.size());
+    for (int i = 0; same && i < list->count(); ++i)
+        same = list->item(i)->data(Qt::UserRole).toString() == milling_order_row_key(rows[static_cast<size_t>(i)].slot);
+    if (same) {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setSelected(rows[static_cast<size_t>(i)].selected);
+        return;
+    }
     list->clear();
     for (const MillingOrderRow& r : rows) {
         auto* item = new QListWidgetItem(milling_order_row_text(r.slot), list);
@@ -229,9 +239,16 @@ bool MillingOrderWindow::eventFilter(QObject* watched, QEvent* event)
              (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up ||
               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down));
         if (released) {
-            take_row_selection();
+            // After the list itself has taken the release: a click on a
+            // selected row changes the selection only then.
             const bool new_list = l == new_order_list;
-            run([new_list](MillingOrderEnv& e) { select_from_list(e, new_list); });
+            QMetaObject::invokeMethod(
+                this,
+                [this, new_list] {
+                    take_row_selection();
+                    run([new_list](MillingOrderEnv& e) { select_from_list(e, new_list); });
+                },
+                Qt::QueuedConnection);
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
@@ -219,4 +220,24 @@ TEST_F(MillingOrderProgram, DeleteAndUndoWhileOpenNeverLoseOrDoubleAnObject)
     EXPECT_FALSE(window->isVisible());
     for (int32_t p = 0; p < m.object_count(); ++p)
         EXPECT_EQ(m.object_at(p).marked.raw, 0);
+}
+
+// A click on a row selects its object on the canvas, and a selection made on
+// the canvas selects the rows.
+TEST_F(MillingOrderProgram, ListAndDrawingSelectionFollowEachOther)
+{
+    open({{0, 1, 1}, {5, 6, 1}, {9, 10, 1}});
+    QListWidget* list = window->current_order_list;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCoreApplication::processEvents();
+    DrawingModel& m = program.drawing;
+    EXPECT_EQ(m.object_table[0].selected.raw, 0);
+    EXPECT_EQ(m.object_table[1].selected.raw, 255);
+    EXPECT_EQ(m.object_table[2].selected.raw, 0);
+
+    m.object_table[1].selected = ByteFlag::no();
+    m.object_table[2].selected = ByteFlag::yes();
+    program.changes.notify(Change::Selection); // as the canvas' selection tells
+    EXPECT_FALSE(list->item(1)->isSelected());
+    EXPECT_TRUE(list->item(2)->isSelected());
 }
