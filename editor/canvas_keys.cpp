@@ -68,7 +68,7 @@ void move_in_milling_order(CommandContext& c)
             c.cam().optimize_move_right();
     }
     const int rows = c.cam().optimize_order_rows();
-    c.cam().optimize_enable_apply(rows <= 1);
+    c.cam().optimize_enable_apply(rows == 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "mainwindow/machine_windows.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/milling_button.h"
+#include "mainwindow/milling_order_window.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/qt_german.h"
 #include "mainwindow/simulation_entries.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv)
     korvida::install_milling_button(window);
     korvida::install_simulation_entries(window);
     korvida::install_machine_windows(window);
+    korvida::install_milling_order_window(window);
     window.show();
     if (open >= 0 && !drawing.isEmpty())
         QTimer::singleShot(0, &window, [&window] { window.open_drawing(); });

@@ -25,6 +25,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/measure_control.h"
 #include "mainwindow/milling_button.h"
+#include "mainwindow/milling_order_window.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/simulation_entries.h"
 #include "params/machine_state.h"
@@ -168,8 +169,8 @@ void run_control_line(MainWindow& main, const std::string& line)
     } else if (line == "quit") {
         main.close();
     } else if (!run_canvas_control_line(main, line) && !run_simulation_control_line(main, line) &&
-               !run_control_state_line(line) &&
-               !run_measure_control_line(main, line)) {
+               !run_control_state_line(line) && !run_measure_control_line(main, line) &&
+               !run_milling_order_line(main, line)) {
         std::printf("unknown\n");
     }
     std::fflush(stdout);

@@ -27,6 +27,7 @@ enum class Change : uint8_t {
     ToolsInUse,      // the tools the drawing uses changed: the tool buttons show them
     Modified,        // an in-place edit changed the modified state: the caption shows it
     Parameters,      // the parameters were applied: the canvas shows the drawing in them
+    MillingOrder,    // the milling-order window's lists, read-outs or flags changed
 };
 
 class ChangeHub {

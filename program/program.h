@@ -16,6 +16,7 @@
 #include "document/drawing_file.h"
 #include "document/model_hooks.h"
 #include "document/undo.h"
+#include "edit/milling_order.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
 #include "editor/command_layer.h"
@@ -80,6 +81,9 @@ struct Program {
     MachineInputs machine_inputs;
     CanvasHooks canvas_hooks;
     CanvasView view;
+
+    // The milling-order window's lists and flags.
+    MillingOrderState milling_order;
 
     // The 3-D view: its run flag, camera and scene.
     View3DState view_3d;

@@ -62,6 +62,11 @@ public:
     bool change_start_point(int32_t slot, int32_t node) override;
     void set_lead_arcs(IntPoint pick, bool lead_in, double side_correction) override;
     void set_reference_point(int choice, int view_plane, IntPoint point) override;
+    // The canvas key Space moves rows of the milling-order window.
+    void optimize_move_right() override;
+    void optimize_move_left() override;
+    int optimize_order_rows() override;
+    void optimize_enable_apply(bool enabled) override;
 
     // Where the questions go (set by the main window; none: every question
     // is answered with its first button, as a script does).

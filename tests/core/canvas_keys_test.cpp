@@ -152,6 +152,15 @@ TEST_F(CanvasKeys, SpaceMovesTheSelectionInTheMillingOrder)
     canvas_key_up(in, vk::kSpace);
     EXPECT_EQ(log.filter(QStringLiteral("-")), (QStringList {QStringLiteral("<--"), QStringLiteral("-->")}));
     EXPECT_FALSE(recorder.apply_enabled); // three rows in the current order
+
+    // One row left in the current order still keeps "Übernehmen" off; none
+    // turns it on.
+    obj(b).selected = ByteFlag::no();
+    for (const int rows : {1, 0}) {
+        recorder.order_rows = rows + 1; // a, marked, is moved back: one row fewer
+        canvas_key_up(in, vk::kSpace);
+        EXPECT_EQ(recorder.apply_enabled, rows == 0) << rows;
+    }
 }
 
 struct NodeWorld : CommandWorld {

@@ -19,6 +19,7 @@
 #include "tools/korvida-tool/edit_offset.h"
 #include "tools/korvida-tool/edit_copies.h"
 #include "tools/korvida-tool/edit_join_split.h"
+#include "tools/korvida-tool/edit_order.h"
 
 namespace korvida::tool {
 
@@ -33,7 +34,7 @@ constexpr const char* kUsage =
     "           transform MOVE_X MOVE_Y REF_X REF_Y ANGLE SCALE_X SCALE_Y MIRROR_Y MIRROR_X |\n"
     "           start-point NODE | reverse [--no] | lead-in X Y [--no] | lead-out X Y [--no] |\n"
     "           reference CHOICE X Y [PLANE] | join | split | split --nodes NODES |\n"
-    "           offset outside|inside|centre STEPS MM [islands] [--tool N]\n"
+    "           offset outside|inside|centre STEPS MM [islands] [--tool N] | order auto [TOOL]\n"
     "  paste copies the selection first, then pastes it centred on (X, Y).\n"
     "  start-point: NODE is the chain index of the vertex of the current object\n"
     "  (2..count-1 on a closed object; count-1, or -1 for the first point, on an open one).\n"
@@ -44,7 +45,9 @@ constexpr const char* kUsage =
     "  join: the selected objects into one; split: the current object at its crossings with the\n"
     "  other objects, or with --nodes at those nodes of it (0 its first point); prints the pieces.\n"
     "  offset: the contour-offset bar's OK (\"aussen\", \"innen\", \"zur Mitte\"; \"Schritte\", \"Abstand\" in mm;\n"
-    "  islands: \"Inselerkennung\"; tool 1 unless --tool).\n";
+    "  islands: \"Inselerkennung\"; tool 1 unless --tool).\n"
+    "  order auto: the nearest-neighbour milling order of tool TOOL's objects (default: the lowest\n"
+    "  tool in use), written into the drawing order; the selection plays no part (--select none).\n";
 
 std::optional<std::vector<int64_t>> numbers(const std::string& text)
 {
@@ -281,6 +284,11 @@ int edit(const Args& all)
     } else if (command == "split") {
         if (edit_split(ctx, d, rest) != 0)
             return usage();
+    } else if (command == "order") {
+        const auto result = order_command(d, rest);
+        if (!result)
+            return usage();
+        refused = *result;
     } else {
         return usage();
     }
