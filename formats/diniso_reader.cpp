@@ -16,6 +16,7 @@
 #include "formats/diniso_internal.h"
 #include "formats/diniso_pipeline.h"
 #include "platform/cores.h"
+#include "platform/large_tables.h"
 #include "platform/numeric.h"
 #include "platform/ordered_jobs.h"
 #include "state/options.h"
@@ -801,6 +802,7 @@ bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units
 int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port,
                    const DinIsoLimits& limits)
 {
+    grow_heap_in_large_steps();
     DinIsoReaderState& state = target.state.diniso;
     if (import_din_iso_in_pieces(path, units, target, port, limits)) {
         state.diniso_text.Empty(); // not held: read in pieces

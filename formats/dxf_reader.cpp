@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/dxf_internal.h"
+#include "platform/large_tables.h"
 #include "platform/number_text.h"
 #include "platform/numeric.h"
 
@@ -152,6 +153,7 @@ bool is_binary_dxf(std::string_view text)
 int import_dxf_text(std::string_view text, const QString& name, double unit_factor, ImportTarget& target,
                     UserPort& port)
 {
+    grow_heap_in_large_steps();
     const QString shown = file_name(name);
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);

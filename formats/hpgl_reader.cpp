@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "formats/hpgl_internal.h"
+#include "platform/large_tables.h"
 #include "platform/numeric.h"
 
 namespace korvida {
@@ -328,6 +329,7 @@ void HpglReader::cmd_sm()
 
 void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port, const QString& name)
 {
+    grow_heap_in_large_steps();
     hpgl::HpglReader reader(text, target.environment.smoothing_threshold());
     reader.run(port);
     const bool any = reader.imported.object_count() > 0;

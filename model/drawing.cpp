@@ -1,6 +1,8 @@
 // Drawing model tables: reset, adding objects and shape records, deleting.
 #include "model/drawing.h"
 
+#include "platform/large_tables.h"
+
 #include <algorithm>
 #include <limits>
 #include <unordered_set>
@@ -97,12 +99,12 @@ int32_t append_object(DrawingModel& model, VectorPool& pool, std::span<const Pat
         number = highest_number + 1;
         // Exactly one slot above the new one.
         if (static_cast<size_t>(slot) >= model.object_table.size())
-            model.object_table.resize(static_cast<size_t>(slot) + 2);
+            resize_large_table(model.object_table, static_cast<size_t>(slot) + 2);
     } else {
         slot = model.last_object_index + 1;
         number = slot;
         if (static_cast<size_t>(slot) >= model.object_table.size())
-            model.object_table.resize(static_cast<size_t>(std::max(2 * slot, slot)) + 1);
+            resize_large_table(model.object_table, static_cast<size_t>(std::max(2 * slot, slot)) + 1);
     }
 
     DrawObject o;
@@ -129,7 +131,7 @@ int32_t append_object(DrawingModel& model, VectorPool& pool, std::span<const Pat
         const size_t grown = policy == SlotPolicy::DrawingTool
             ? static_cast<size_t>(2 * model.last_object_index + 2) + 1
             : static_cast<size_t>(2 * position) + 1;
-        model.draw_order.resize(std::max(grown, static_cast<size_t>(position) + 1), 0);
+        resize_large_table(model.draw_order, std::max(grown, static_cast<size_t>(position) + 1));
     }
     model.draw_order[static_cast<size_t>(position)] = slot;
     model.last_object_index = position;

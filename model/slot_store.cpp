@@ -1,6 +1,8 @@
 // Packing and unpacking the vector pool's blocks of slots.
 #include "model/slot_store.h"
 
+#include "platform/large_tables.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -251,12 +253,11 @@ void SlotStore::resize(size_t n)
         // Slots past the end stay zero, so that growing again finds them free.
         if ((n & kMask) != 0) {
             OpenBlock& last = open_block(block_count - 1);
-            std::fill(last.records.begin() + static_cast<std::ptrdiff_t>(n & kMask), last.records.end(),
-                      PathVector {});
+            std::fill(last.records.begin() + static_cast<std::ptrdiff_t>(n & kMask), last.records.end(), PathVector {});
             std::fill(last.links.begin() + static_cast<std::ptrdiff_t>(n & kMask), last.links.end(), 0);
         }
     } else {
-        blocks_.resize(block_count);
+        resize_large_table(blocks_, block_count);
     }
     size_ = n;
 }

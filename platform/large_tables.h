@@ -1,0 +1,43 @@
+// Growing the drawing's large tables (a million objects, millions of
+// packed slots) in as few page faults as possible: where the system hands
+// out huge pages on request, a fresh buffer asks for them before it is
+// first written, so that filling it faults once per 2 MB instead of once
+// per 4 KB. What the tables hold and how large they are stays as without.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+namespace korvida {
+
+// Asks for huge pages on the whole pages inside [data, data + bytes) while
+// they are not yet written; small or unaligned remainders keep small pages.
+// Does nothing where the system doesn't offer it.
+void advise_huge_pages(void* data, size_t bytes);
+
+// From the first large import on, the heap grows in steps of 32 MB
+// instead of 128 KB: reading a large file allocates many small blocks one
+// after the other, and every step costs a system call and a fault on its
+// first page. Memory never written is not taken; done once per process.
+void grow_heap_in_large_steps();
+
+// v.resize(n), the buffer (when it has to grow) allocated first, at least
+// twice the old, and advised before the new elements are written.
+template <typename T>
+void resize_large_table(std::vector<T>& v, size_t n)
+{
+    if (n > v.capacity()) {
+        // Geometric, as resize grows, for callers that grow a little at a time.
+        const size_t capacity = std::max(n, 2 * v.capacity());
+        std::vector<T> grown;
+        grown.reserve(capacity);
+        advise_huge_pages(grown.data(), capacity * sizeof(T));
+        grown.insert(grown.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+        v.swap(grown);
+    }
+    v.resize(n);
+}
+
+} // namespace korvida
