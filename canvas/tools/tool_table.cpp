@@ -38,7 +38,7 @@ const ToolRow kTools[] = {
     {ToolId::Rectangle, "rectangle", 7, "drawing tools 7", RectFirst, make<RectTool>},
     {ToolId::Drill, "drill hole", 8, "drawing tools 8", DrillPoint, make<DrillTool>},
     {ToolId::Text, "text", 9, "drawing tools 9", TextBox, make<TextTool>},
-    {ToolId::Spiral, "spiral (to come)", 0, "the spiral bar", std::nullopt, nullptr},
+    {ToolId::Spiral, "spiral", 0, "the spiral bar", std::nullopt, nullptr},
     {ToolId::Measure, "measuring", 0, "measuring", MeasureFirst, make<MeasureTool>},
     {ToolId::LineEnds, "line ends", 0, "a line selected alone", LineSelected, make<LineEndDragTool>},
     {ToolId::CircleGrips, "circle grips", 0, "a circle or arc selected alone", CircleSelected, make<CircleGripTool>},

@@ -46,8 +46,8 @@ struct ToolRow {
     // The stage the starting command sets; none where the command leaves
     // `edit_mode` as it is. A built tool's first stage.
     std::optional<EditMode> start;
-    // Builds the tool; nullptr for a tool still to come, whose row holds its
-    // place and its start: its stages do nothing on the canvas yet.
+    // Builds the tool; nullptr for one that works without the canvas (the
+    // spiral, made from its bar), whose row holds its place.
     std::unique_ptr<CanvasTool> (*make)(const CanvasToolEnv& env);
 };
 

@@ -319,7 +319,7 @@ TEST_F(CanvasEvents_, ACodeReleaseInATransformDragPicksNothingAtItsPixel)
 }
 
 // The tool table: the stage a command starts belongs to the row's tool, which
-// the canvas then asks; a tool still to come has its row and start but no
+// the canvas then asks; a tool that works without the canvas has its row but no
 // tool; no two tools share a stage, so the canvas never asks the wrong one.
 TEST_F(CanvasEvents_, TheToolTableStartsEachToolAtAStageOnlyItOwns)
 {
