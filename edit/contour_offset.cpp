@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
+#include "edit/object_edits.h"
 #include "edit/offset_contour_points.h"
 #include "model/geometry.h"
 #include "platform/change_hub.h"
@@ -258,13 +261,47 @@ std::vector<int32_t> build_island_map(const DrawingModel& model, const VectorPoo
     return parent;
 }
 
-int32_t create_offset_contours(ContourOffsetContext& ctx, const ContourOffsetRequest& request)
+namespace {
+
+// Why the request can't be made, or empty. A typed "Schritte" of millions
+// would otherwise run the library that often, and rings growing past the
+// model range would wrap round into the drawing.
+QString offset_refusal(const DrawingModel& m, const VectorPool& pool, const ContourOffsetRequest& request, double glatt)
+{
+    if (request.steps > kMaxOffsetSteps)
+        return QStringLiteral("Die Zahl der Schritte darf höchstens %1 sein.").arg(kMaxOffsetSteps);
+    const bool growing = request.mode == ContourOffsetMode::Outside || request.distance < 0;
+    if (!growing || request.steps < 1)
+        return {};
+    // Every point of a ring lies within the grown distance of its object.
+    const int64_t growth = int64_t {request.steps} * std::abs(int64_t {request.distance});
+    for (int32_t p = 0; p <= m.last_object_index; ++p) {
+        const DrawObject& o = m.object_at(p);
+        if (!o.selected.is_set() || o.kind == KIND_DRILL)
+            continue;
+        for (const IntPoint q : points_of(thinned_chain(pool, o, glatt))) {
+            const int64_t reach = std::max(std::abs(int64_t {q.x}), std::abs(int64_t {q.y})) + growth + 2;
+            if (reach > std::numeric_limits<int32_t>::max())
+                return out_of_range_message();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+int32_t create_offset_contours(ContourOffsetContext& ctx, const ContourOffsetRequest& request, QString* refused)
 {
     SelectionEditContext& edit = ctx.edit;
     DrawingModel& m = edit.undo.model;
     const VectorPool& pool = edit.undo.pool;
     const double glatt = ctx.sources.hpgl_glatt();
     const auto tool = static_cast<uint8_t>(std::clamp(request.tool, 1, 10));
+    if (const QString why = offset_refusal(m, pool, request, glatt); !why.isEmpty()) {
+        if (refused)
+            *refused = why;
+        return 0;
+    }
     const UndoInfo info {Flag16::yes(), Flag16::yes(), Flag16::yes(), QStringLiteral("Kontur erzeugen"), 9};
     record_undo_step(edit.undo, info);
 

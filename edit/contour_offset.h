@@ -85,6 +85,11 @@ std::vector<int32_t> build_island_map(const DrawingModel& model, const VectorPoo
 // as closed contours with the request's tool, active and not selected; drill
 // holes are passed over. Records the undo step pair "Kontur erzeugen" and
 // refreshes the views whatever it made. Returns the number of new objects.
-int32_t create_offset_contours(ContourOffsetContext& ctx, const ContourOffsetRequest& request);
+// A request for more rings than `kMaxOffsetSteps`, or one whose growing
+// rings would leave the model range, changes nothing and records nothing: it
+// returns 0 with the reason in `refused`.
+inline constexpr int32_t kMaxOffsetSteps = 1000;
+int32_t create_offset_contours(ContourOffsetContext& ctx, const ContourOffsetRequest& request,
+                               QString* refused = nullptr);
 
 } // namespace korvida

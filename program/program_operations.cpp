@@ -5,8 +5,8 @@
 #include <span>
 
 #include "cam/cam_commands.h"
-#include "edit/multiple_copies.h"
 #include "edit/join_split.h"
+#include "edit/multiple_copies.h"
 #include "edit/object_edits.h"
 #include "edit/radius_compensation.h"
 #include "edit/selection_edits.h"
@@ -82,7 +82,10 @@ void ProgramEditOperations::create_offset_contours(const ContourOffsetRequest& r
 {
     SelectionEditContext edit = program_.selection_edit_context();
     ContourOffsetContext ctx {edit, program_.offset_library, program_.compensation};
-    korvida::create_offset_contours(ctx, request);
+    QString refused;
+    korvida::create_offset_contours(ctx, request, &refused);
+    if (!refused.isEmpty() && user)
+        user->message_box(refused, QStringLiteral("Kontur erzeugen"), QStringLiteral("OK"), QString());
 }
 
 QString ProgramEditOperations::insert_multiple_copies(const MultipleCopies& copies, IntPoint target)

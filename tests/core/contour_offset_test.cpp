@@ -78,11 +78,12 @@ struct Bench {
         object(d, slot).selected = ByteFlag::yes();
         return slot;
     }
-    int32_t run(int32_t steps, ContourOffsetMode mode, double mm, bool islands = false, int tool = 3)
+    int32_t run(int32_t steps, ContourOffsetMode mode, double mm, bool islands = false, int tool = 3,
+                QString* refused = nullptr)
     {
         SelectionEditContext edit {d.undo_context(), d.tool_layers, d.selections, editor, commands, canvas};
         ContourOffsetContext ctx {edit, library, sources};
-        return create_offset_contours(ctx, {static_cast<int32_t>(mm * kMm), steps, mode, islands, tool});
+        return create_offset_contours(ctx, {static_cast<int32_t>(mm * kMm), steps, mode, islands, tool}, refused);
     }
     const DrawObject& at(int32_t position) const { return d.model.object_at(position); }
     void expect_box(int32_t position, double lo, double hi) const
@@ -184,6 +185,40 @@ TEST(ContourOffset, NoStepsMakesNothingButRecordsTheStep)
     ASSERT_TRUE(rows.has_value());
     ASSERT_FALSE(rows->empty());
     EXPECT_EQ(rows->back().description, QStringLiteral("Kontur erzeugen"));
+}
+
+// A typed "Schritte" of millions ran the library that often, and rings grown
+// past the model range wrapped round into the drawing.
+TEST(ContourOffset, TooManyStepsAndRingsBeyondTheModelRangeAreRefusedUntouched)
+{
+    struct Case {
+        int32_t steps;
+        ContourOffsetMode mode;
+        double mm;
+        bool refused;
+    };
+    const Case cases[] = {
+        {kMaxOffsetSteps + 1, ContourOffsetMode::Inside, 0.01, true},
+        {2'000'000'000, ContourOffsetMode::Outside, 0.0, true},
+        {1000, ContourOffsetMode::Outside, 60.0, true},  // 60 m out: past the range
+        {3, ContourOffsetMode::Inside, -20'000.0, true}, // a negative inside distance grows
+        {1000, ContourOffsetMode::Inside, 60.0, false},  // shrinking rings never leave it
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        b.square(0, 0, 20);
+        const size_t rows_before = undo_list_rows(b.d.undo).value_or(std::vector<UndoListRow> {}).size();
+        QString why;
+        const int32_t made = b.run(c.steps, c.mode, c.mm, false, 3, &why);
+        EXPECT_EQ(!why.isEmpty(), c.refused) << c.steps << " " << c.mm;
+        if (!c.refused)
+            continue;
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(b.d.model.last_object_index, 0);
+        EXPECT_TRUE(b.library.calls.empty());
+        EXPECT_EQ(undo_list_rows(b.d.undo).value_or(std::vector<UndoListRow> {}).size(), rows_before)
+            << "no undo step for a refused request";
+    }
 }
 
 TEST(ContourOffset, DrillHoleIsPassedOverAndTheObjectsAfterItAreOffset)

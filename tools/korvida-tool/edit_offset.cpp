@@ -2,6 +2,8 @@
 // them, then the contour offset with the built-in tool table's settings.
 #include "tools/korvida-tool/edit_offset.h"
 
+#include <cstdio>
+
 #include "edit/contour_offset.h"
 #include "editor/contour_offset_bar.h"
 #include "editor/field_rules.h"
@@ -50,7 +52,10 @@ bool edit_offset(SelectionEditContext& ctx, const std::vector<std::string>& args
     const CompensationSources sources {&machine, nullptr};
     OffsetLibrary library;
     ContourOffsetContext ctx_offset {ctx, library, sources};
-    create_offset_contours(ctx_offset, contour_offset_request(bar));
+    QString refused;
+    create_offset_contours(ctx_offset, contour_offset_request(bar), &refused);
+    if (!refused.isEmpty())
+        std::fprintf(stderr, "%s\n", refused.toUtf8().constData());
     return true;
 }
 
