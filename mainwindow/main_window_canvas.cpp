@@ -125,6 +125,7 @@ bool MainWindow::canvas_mouse_event(QEvent* event)
     const QPointF p = m->position();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
         if (const int b = mouse_button_code(m->button()))
             canvas_events_->mouse_down(b, shift_of(m), p.x(), p.y());
         return true;

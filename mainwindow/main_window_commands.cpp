@@ -639,6 +639,10 @@ bool MainWindow::command_event(QObject* watched, QEvent* event)
             return false;
         }
         case QEvent::MouseButtonDblClick: {
+            // Only the left button double-clicks; a quick second press of
+            // another button is a press again, so the popup opens each time.
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return canvas_mouse_event(event);
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             commands_->editor.press_pixel = {p.x(), p.y()};
             canvas_double_click(in);

@@ -13,7 +13,8 @@
 
 namespace korvida {
 
-CancellableProgressBox::CancellableProgressBox(QWidget* window) : QDialog(window), bar_(new QProgressBar(this))
+CancellableProgressBox::CancellableProgressBox(QWidget* window, int show_after)
+    : QDialog(window), bar_(new QProgressBar(this)), show_after_(show_after)
 {
     setObjectName(QStringLiteral("cancellable_progress"));
     setWindowTitle(QStringLiteral("Bitte warten"));
@@ -27,11 +28,14 @@ CancellableProgressBox::CancellableProgressBox(QWidget* window) : QDialog(window
     connect(cancel, &QPushButton::clicked, this, &CancellableProgressBox::reject);
     bar_->setRange(0, 100);
     bar_->setValue(0);
+    since_start_.start();
 }
 
 bool CancellableProgressBox::step(int value, int maximum)
 {
     if (!isVisible()) {
+        if (since_start_.elapsed() < show_after_)
+            return true;
         show();
         since_events_.invalidate();
     }
@@ -62,7 +66,7 @@ bool WindowUserPort::cancellable_progress(int value, int maximum)
     if (!owner_)
         return true;
     if (!progress_box_)
-        progress_box_ = new CancellableProgressBox(owner_->window());
+        progress_box_ = new CancellableProgressBox(owner_->window(), progress_show_after);
     return progress_box_->step(value, maximum);
 }
 

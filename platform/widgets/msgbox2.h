@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "platform/user_port.h"
+#include "platform/widgets/cancel_progress.h"
 
 class QEventLoop;
 class QLabel;
@@ -16,7 +17,6 @@ class QPushButton;
 
 namespace korvida {
 
-class CancellableProgressBox;
 
 // The message box window `Dialog`.
 class MessageBoxDialog : public QDialog {
@@ -85,6 +85,9 @@ public:
     // In a window-modal box over the owner's window (cancel_progress.cpp).
     bool cancellable_progress(int value, int maximum) override;
     void request_redraw() override;
+
+    // ms of work before the cancellable progress box shows.
+    int progress_show_after = CancellableProgressBox::kShowAfter;
 
 private:
     QPointer<QWidget> owner_;

@@ -4,7 +4,7 @@
 "Spirale" from the menu "Bearbeiten" and presses the bar's OK: the saved
 drawing, read back with the developer tool, holds the circle and a spiral
 (kind 0) from its centre that ends just inside the radius less 0,5 mm. Then a line from
-(100, 60) to (103, 64) mm is drawn, and measuring ("Messen", CAD button 16)
+(100, 60) to (130, 100) mm is drawn, and measuring ("Messen", CAD button 16)
 by two clicks on its ends shows the distance of the ends the clicks snap
 to, "Abstand: ", "  dx: " and "  dy: " in millimetres (the developer line
 "measure"), as the saved line holds them. Runs under xvfb-run.
@@ -121,9 +121,12 @@ def main():
         got = ask(program, "drawtool 5")
         if not (got or "").startswith("drawtool "):
             fail(f"no line tool: {got!r}", err)
+        # Its ends lie well apart on the screen (a millimetre is under a pixel
+        # here): a second click within a few pixels and the double-click time
+        # would be a double click, which ends no line.
         click(100, 60)
-        move(102, 62)
-        click(103, 64)
+        move(110, 75)
+        click(130, 100)
         if ask(program, "objects") != "objects 3":
             fail("the line was not drawn", err)
 
@@ -135,8 +138,8 @@ def main():
         if not (ask(program, "measure") or "").startswith("measure 168"):
             fail(f"measuring did not start: {ask(program, 'measure')!r}", err)
         click(100, 60)
-        move(101, 62)
-        click(103, 64)
+        move(110, 75)
+        click(130, 100)
         shown = (ask(program, "measure") or "").split("|")
         print("measured:", shown)
         # The clicks snapped to the line's ends: the read-out measures them.
@@ -152,8 +155,8 @@ def main():
         values = [float(t[len(c):-3].replace(",", ".")) for t, c in zip(shown[1:], captions)]
         if any(abs(v - m) > 0.0051 for v, m in zip(values, meant)):
             fail(f"the read-out {values} does not measure the line's ends {meant}", err)
-        if abs(meant[1] - 3) > 1 or abs(meant[2] - 4) > 1:
-            fail(f"the line's ends lie off (100, 60) and (103, 64) mm: {meant}", err)
+        if abs(meant[1] - 30) > 2 or abs(meant[2] - 40) > 2:
+            fail(f"the line's ends lie off (100, 60) and (130, 100) mm: {meant}", err)
 
         program.terminate()
         program.wait(timeout=20)

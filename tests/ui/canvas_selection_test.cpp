@@ -306,7 +306,7 @@ TEST_F(CanvasSelection, AClickLeavesTheExtentsAndAnUndoRestoresThem)
 TEST_F(CanvasSelection, TheRightButtonOpensTheEditMenuOrReturnsToSelection)
 {
     QMenu* edit = w->menu(MenuItem::EditMenu)->menu();
-    auto popup_shown = [&](int at_mode) {
+    auto popup_shown = [&](int at_mode, QEvent::Type press = QEvent::MouseButtonPress) {
         program.editor.edit_mode = static_cast<EditMode>(at_mode);
         bool seen = false;
         QTimer::singleShot(50, [&] {
@@ -315,11 +315,14 @@ TEST_F(CanvasSelection, TheRightButtonOpensTheEditMenuOrReturnsToSelection)
                 p->close();
             }
         });
-        send(canvas, QEvent::MouseButtonPress, QPoint(600, 600), Qt::RightButton, Qt::RightButton);
+        send(canvas, press, QPoint(600, 600), Qt::RightButton, Qt::RightButton);
         QCoreApplication::processEvents();
         return seen;
     };
     EXPECT_TRUE(popup_shown(3));
+    // A second right press soon after the first comes as a double click: it
+    // opens the popup all the same.
+    EXPECT_TRUE(popup_shown(3, QEvent::MouseButtonDblClick));
     EXPECT_TRUE(popup_shown(0));
     EXPECT_FALSE(popup_shown(100));
     EXPECT_FALSE(popup_shown(181));

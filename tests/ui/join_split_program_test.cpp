@@ -62,6 +62,7 @@ TEST_F(JoinSplitProgram, EscEndsTheSplitsSearchAndTheMenusSplitAndJoin)
     write_cross(files.open_path);
     MainWindow w(program, boxed_settings());
     WindowUserPort window_port(&w);
+    window_port.progress_show_after = 0; // the box from the search's first step
     boxed.boxes = &window_port;
     w.resize(1100, 800);
     w.show();
@@ -90,8 +91,21 @@ TEST_F(JoinSplitProgram, EscEndsTheSplitsSearchAndTheMenusSplitAndJoin)
     EXPECT_EQ(program.undo.undo_count, steps);
     EXPECT_EQ(w.findChild<CancellableProgressBox*>(), nullptr);
 
-    // Without Esc the line is cut where the other crosses it.
+    // Without Esc the line is cut where the other crosses it; so short a
+    // search shows no box.
+    window_port.progress_show_after = CancellableProgressBox::kShowAfter;
+    struct ShowsOfTheBox : QObject {
+        int shown = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            shown += e->type() == QEvent::Show && qobject_cast<CancellableProgressBox*>(o);
+            return false;
+        }
+    } shows;
+    qApp->installEventFilter(&shows);
     w.menu(MenuItem::EditSplit)->trigger();
+    qApp->removeEventFilter(&shows);
+    EXPECT_EQ(shows.shown, 0);
     ASSERT_EQ(program.drawing.last_object_index, 2);
     EXPECT_EQ(program.undo.undo_count, steps + 2);
     const int32_t a = program.drawing.slot_at(1), b = program.drawing.slot_at(2);
