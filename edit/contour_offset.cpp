@@ -68,37 +68,6 @@ std::vector<IntPoint> points_of(const std::vector<PathVector>& chain)
     return p;
 }
 
-struct LibraryResult {
-    std::vector<OffsetResultPoint> points;
-    std::vector<OffsetContourRange> ranges;
-};
-
-LibraryResult offset_ring(OffsetLibrary& library, const std::vector<OffsetSegment>& segments, double distance,
-                          double pocket_step, uint8_t side)
-{
-    int32_t point_count = 0, contour_count = 0;
-    tarvo_offset(library, segments, distance, pocket_step, side, point_count, contour_count);
-    LibraryResult r;
-    if (contour_count < 1 || point_count < 0)
-        return r;
-    r.points.resize(static_cast<size_t>(point_count) + 10);
-    r.ranges.resize(static_cast<size_t>(contour_count) + 10);
-    // A refused fetch leaves the buffers empty: no contour comes of it.
-    if (tarvo_fetch_result(library, r.points, r.ranges) == 0)
-        return {};
-    r.ranges.resize(static_cast<size_t>(contour_count));
-    return r;
-}
-
-// The elements of a range, clipped to the buffer.
-std::span<const OffsetResultPoint> elements_of(const LibraryResult& r, const OffsetContourRange& range)
-{
-    const auto size = static_cast<int64_t>(r.points.size());
-    const int64_t first = std::clamp<int64_t>(range.first, 0, size);
-    const int64_t count = std::clamp<int64_t>(range.count, 0, size - first);
-    return std::span<const OffsetResultPoint>(r.points).subspan(static_cast<size_t>(first), static_cast<size_t>(count));
-}
-
 // Appends one result contour as a new closed object; false when it had no
 // points.
 bool append_contour(ContourOffsetContext& ctx, std::span<const OffsetResultPoint> elements, uint8_t tool)
@@ -349,7 +318,7 @@ int32_t create_offset_contours(ContourOffsetContext& ctx, const ContourOffsetReq
         const uint8_t side = (clockwise && inwards) || (!clockwise && request.mode == ContourOffsetMode::Outside);
         for (int32_t k = 1; k <= request.steps; ++k) {
             const LibraryResult result =
-                offset_ring(ctx.library, segments, static_cast<double>(k) * request.distance, pocket_step, side);
+                offset_and_fetch(ctx.library, segments, static_cast<double>(k) * request.distance, pocket_step, side);
             for (const OffsetContourRange& range : result.ranges)
                 made += append_contour(ctx, elements_of(result, range), tool) ? 1 : 0;
         }

@@ -261,21 +261,9 @@ QString insert_multiple_copies(SelectionEditContext& ctx, const MultipleCopies& 
     const std::vector<ClipboardEntry>& clip = ed.clipboard_objects;
     const auto n = static_cast<size_t>(std::clamp<int32_t>(ed.clipboard_count, 0, static_cast<int32_t>(clip.size())));
 
-    // The shift that carries the centre of the joint box onto the target.
-    double dx = 0;
-    double dy = 0;
-    if (n > 0) {
-        int64_t min_x = clip[0].object.min_x, max_x = clip[0].object.max_x;
-        int64_t min_y = clip[0].object.min_y, max_y = clip[0].object.max_y;
-        for (size_t i = 0; i < n; ++i) {
-            min_x = std::min<int64_t>(min_x, clip[i].object.min_x);
-            max_x = std::max<int64_t>(max_x, clip[i].object.max_x);
-            min_y = std::min<int64_t>(min_y, clip[i].object.min_y);
-            max_y = std::max<int64_t>(max_y, clip[i].object.max_y);
-        }
-        dx = round_half_even(target.x - static_cast<double>(min_x + max_x) / 2);
-        dy = round_half_even(target.y - static_cast<double>(min_y + max_y) / 2);
-    }
+    const DPoint shift = centre_shift(std::span<const ClipboardEntry>(clip).first(n), target);
+    const double dx = shift.x;
+    const double dy = shift.y;
 
     // Every copy is computed before the drawing changes, so that one point
     // outside the model range refuses the whole command.

@@ -311,6 +311,22 @@ void cut_selection(SelectionEditContext& ctx)
     ctx.commands.update_cam_commands();
 }
 
+DPoint centre_shift(std::span<const ClipboardEntry> entries, IntPoint target)
+{
+    if (entries.empty())
+        return {0, 0};
+    int64_t min_x = entries[0].object.min_x, max_x = entries[0].object.max_x;
+    int64_t min_y = entries[0].object.min_y, max_y = entries[0].object.max_y;
+    for (const ClipboardEntry& e : entries) {
+        min_x = std::min<int64_t>(min_x, e.object.min_x);
+        max_x = std::max<int64_t>(max_x, e.object.max_x);
+        min_y = std::min<int64_t>(min_y, e.object.min_y);
+        max_y = std::max<int64_t>(max_y, e.object.max_y);
+    }
+    return {round_half_even(target.x - static_cast<double>(min_x + max_x) / 2),
+            round_half_even(target.y - static_cast<double>(min_y + max_y) / 2)};
+}
+
 QString paste_clipboard(SelectionEditContext& ctx, IntPoint target)
 {
     DrawingModel& m = ctx.undo.model;
@@ -321,17 +337,9 @@ QString paste_clipboard(SelectionEditContext& ctx, IntPoint target)
     if (n == 0)
         return {};
 
-    // The shift that carries the centre of the joint box onto the target.
-    int64_t min_x = clip[0].object.min_x, max_x = clip[0].object.max_x;
-    int64_t min_y = clip[0].object.min_y, max_y = clip[0].object.max_y;
-    for (size_t i = 0; i < n; ++i) {
-        min_x = std::min<int64_t>(min_x, clip[i].object.min_x);
-        max_x = std::max<int64_t>(max_x, clip[i].object.max_x);
-        min_y = std::min<int64_t>(min_y, clip[i].object.min_y);
-        max_y = std::max<int64_t>(max_y, clip[i].object.max_y);
-    }
-    const auto dx = static_cast<int64_t>(round_half_even(target.x - static_cast<double>(min_x + max_x) / 2));
-    const auto dy = static_cast<int64_t>(round_half_even(target.y - static_cast<double>(min_y + max_y) / 2));
+    const DPoint centre = centre_shift(std::span<const ClipboardEntry>(clip).first(n), target);
+    const auto dx = static_cast<int64_t>(centre.x);
+    const auto dy = static_cast<int64_t>(centre.y);
     const auto moved = [&](const std::vector<PathVector>& v) {
         return std::all_of(v.begin(), v.end(), [&](const PathVector& q) {
             return q.code == CODE_HEADER || (fits_int32(q.x + dx) && fits_int32(q.y + dy));

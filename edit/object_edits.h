@@ -8,8 +8,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <span>
 
 #include "edit/selection_edits.h"
+#include "model/geometry.h"
+#include "state/clipboard.h"
 
 namespace korvida {
 
@@ -38,6 +41,10 @@ void copy_selection(SelectionEditContext& ctx);
 void cut_selection(SelectionEditContext& ctx);
 // Empty result: done (or nothing to paste); otherwise the refusal's message.
 QString paste_clipboard(SelectionEditContext& ctx, IntPoint target);
+
+// The shift, rounded to whole units, that carries the centre of the entries'
+// joint box onto the target; none for no entries.
+DPoint centre_shift(std::span<const ClipboardEntry> entries, IntPoint target);
 
 // Scale (offsets from the reference point times scale_x and -scale_y, with
 // optional mirroring), move, then turn by angle degrees counter-clockwise

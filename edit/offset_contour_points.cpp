@@ -1,6 +1,7 @@
 // Flattening of the offset library's arc elements.
 #include "edit/offset_contour_points.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/angles.h"
@@ -64,6 +65,30 @@ std::vector<PathVector> offset_contour_points(std::span<const OffsetResultPoint>
     if (!points.empty())
         points.push_back({CODE_FREE, points.front().x, points.front().y, 0});
     return points;
+}
+
+LibraryResult offset_and_fetch(OffsetLibrary& library, std::span<const OffsetSegment> segments, double distance,
+                               double pocket_step, uint8_t side)
+{
+    int32_t point_count = 0, contour_count = 0;
+    library.offset(segments, distance, pocket_step, side, point_count, contour_count);
+    LibraryResult r;
+    if (contour_count < 1 || point_count < 0)
+        return r;
+    r.points.resize(static_cast<size_t>(point_count) + 11);
+    r.ranges.resize(static_cast<size_t>(contour_count) + 11);
+    if (library.fetch_result(r.points, r.ranges) == 0)
+        return {};
+    r.ranges.resize(static_cast<size_t>(contour_count));
+    return r;
+}
+
+std::span<const OffsetResultPoint> elements_of(const LibraryResult& r, const OffsetContourRange& range)
+{
+    const auto size = static_cast<int64_t>(r.points.size());
+    const int64_t first = std::clamp<int64_t>(range.first, 0, size);
+    const int64_t count = std::clamp<int64_t>(range.count, 0, size - first);
+    return std::span<const OffsetResultPoint>(r.points).subspan(static_cast<size_t>(first), static_cast<size_t>(count));
 }
 
 } // namespace korvida

@@ -51,38 +51,6 @@ void free_compensated_contours(VectorPool& pool, DrawObject& o)
     o.offset_count = 0;
 }
 
-// Offsets the segments and fetches the result; no contours when the library
-// reports none.
-struct LibraryResult {
-    std::vector<OffsetResultPoint> points;
-    std::vector<OffsetContourRange> ranges;
-};
-
-LibraryResult offset_and_fetch(OffsetLibrary& library, const std::vector<OffsetSegment>& segments, double distance,
-                               uint8_t side)
-{
-    int32_t point_count = 0, contour_count = 0;
-    library.offset(segments, distance, 0.0, side, point_count, contour_count);
-    LibraryResult r;
-    if (contour_count < 1 || point_count < 0)
-        return r;
-    r.points.resize(static_cast<size_t>(point_count) + 11);
-    r.ranges.resize(static_cast<size_t>(contour_count) + 11);
-    if (library.fetch_result(r.points, r.ranges) == 0)
-        return {};
-    r.ranges.resize(static_cast<size_t>(contour_count));
-    return r;
-}
-
-// The elements of range k, clipped to the buffer.
-std::span<const OffsetResultPoint> elements_of(const LibraryResult& r, const OffsetContourRange& range)
-{
-    const auto size = static_cast<int64_t>(r.points.size());
-    const int64_t first = std::clamp<int64_t>(range.first, 0, size);
-    const int64_t count = std::clamp<int64_t>(range.count, 0, size - first);
-    return std::span<const OffsetResultPoint>(r.points).subspan(static_cast<size_t>(first), static_cast<size_t>(count));
-}
-
 // Cuts the loop around an open object down to the path beside it: from the
 // loop point at the distance beside the first point to the one beside the
 // last point, on the side of the compensation.
@@ -215,11 +183,11 @@ void compute_radius_compensation(const RadiusCompensation& rc, int32_t slot)
         object_clockwise = clockwise(chain, 1, count - 1);
         const bool right =
             (object_clockwise && o.radius_comp == COMP_INSIDE) || (!object_clockwise && o.radius_comp == COMP_OUTSIDE);
-        result = offset_and_fetch(rc.library, segments, d, right ? 1 : 0);
+        result = offset_and_fetch(rc.library, segments, d, 0.0, right ? 1 : 0);
     } else {
-        result = offset_and_fetch(rc.library, segments, d, 0);
+        result = offset_and_fetch(rc.library, segments, d, 0.0, 0);
         if (result.ranges.empty())
-            result = offset_and_fetch(rc.library, segments, d, 1);
+            result = offset_and_fetch(rc.library, segments, d, 0.0, 1);
     }
     if (result.ranges.empty()) {
         o.radius_comp = COMP_NONE;
