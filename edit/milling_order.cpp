@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "params/machine_state.h"
 #include "platform/change_hub.h"
@@ -16,6 +17,16 @@ namespace {
 constexpr double kNoCandidate = 100000000000.0; // farther than any two points of a drawing
 
 const QString kUndoText = QStringLiteral("Fräsreihenfolge ändern");
+
+// The square of the travel from (from_x, from_y) to (to_x, to_y). The sort
+// and travel_between share it, so that both take the root of the very same
+// value.
+inline double squared_travel(double to_x, double to_y, double from_x, double from_y)
+{
+    const double dx = to_x - from_x;
+    const double dy = to_y - from_y;
+    return dx * dx + dy * dy;
+}
 
 bool valid_slot(const DrawingModel& m, int32_t slot)
 {
@@ -214,9 +225,7 @@ QString milling_order_length_text(double units)
 
 double travel_between(const DrawObject& a, const DrawObject& b)
 {
-    const double dx = static_cast<double>(b.first_vector.x) - static_cast<double>(a.last_vector.x);
-    const double dy = static_cast<double>(b.first_vector.y) - static_cast<double>(a.last_vector.y);
-    return std::sqrt(dx * dx + dy * dy);
+    return std::sqrt(squared_travel(b.first_vector.x, b.first_vector.y, a.last_vector.x, a.last_vector.y));
 }
 
 double old_travel_length(const DrawingModel& model, int tool)
@@ -245,22 +254,35 @@ double chain_travel_length(const DrawingModel& model, std::span<const int32_t> o
 // start value, so that position j + 1 holds one of the tool's objects from
 // the first swap on: the same swaps over the tool's remaining objects alone,
 // in working order, give the same chain, ties included.
+//
+// The remaining objects' start points are kept beside their slots in flat
+// arrays that swap along with them, so that the scan touches no object
+// record. A candidate is nearer only if its root is below the best root; as
+// the root never falls when its argument grows, that needs a square below
+// the best one's, which is all the scan compares. The root is taken only
+// for the few that pass, and decides as before: two different squares can
+// round to one root, and such a candidate is not nearer.
 std::vector<int32_t> nearest_neighbour_order(const DrawingModel& model, int tool,
                                              const std::function<void(int)>& progress)
 {
     const int64_t n = model.object_count();
     std::vector<int32_t> chain;
     std::vector<int32_t> rest;
-    int64_t j = -1; // the position of the chain's end in the working order
-    for (int32_t p = 0; p <= model.last_object_index; ++p)
-        if (model.object_at(p).tool == tool) {
-            if (chain.empty()) {
-                chain.push_back(model.slot_at(p));
-                j = p;
-            } else {
-                rest.push_back(model.slot_at(p));
-            }
+    std::vector<double> rest_x, rest_y; // start points of rest, in its order
+    int64_t j = -1;                     // the position of the chain's end in the working order
+    for (int32_t p = 0; p <= model.last_object_index; ++p) {
+        const DrawObject& o = model.object_at(p);
+        if (o.tool != tool)
+            continue;
+        if (chain.empty()) {
+            chain.push_back(model.slot_at(p));
+            j = p;
+        } else {
+            rest.push_back(model.slot_at(p));
+            rest_x.push_back(o.first_vector.x);
+            rest_y.push_back(o.first_vector.y);
         }
+    }
     if (chain.empty())
         return chain;
     chain.reserve(rest.size() + 1);
@@ -272,10 +294,11 @@ std::vector<int32_t> nearest_neighbour_order(const DrawingModel& model, int tool
     const auto step = static_cast<int64_t>(round_half_even(pairs / 100.0));
     int64_t compared = 0;
     int bar = 0;
-    const auto object = [&](int32_t slot) -> const DrawObject& {
-        return model.object_table[static_cast<size_t>(slot)];
-    };
 
+    int32_t* const open_slots = rest.data();
+    double* const xs = rest_x.data();
+    double* const ys = rest_y.data();
+    const size_t count = rest.size();
     size_t first = 0; // rest[first..] are the objects still to place
     for (;; ++j) {
         compared += n - 1 - j;
@@ -285,18 +308,26 @@ std::vector<int32_t> nearest_neighbour_order(const DrawingModel& model, int tool
             if (progress)
                 progress(bar);
         }
-        if (first == rest.size())
+        if (first == count)
             break;
-        const DrawObject& from = object(chain.back());
+        const PathVector& end = model.object_table[static_cast<size_t>(chain.back())].last_vector;
+        const double end_x = end.x, end_y = end.y;
         double best = kNoCandidate;
-        for (size_t i = first; i < rest.size(); ++i) {
-            const double d = travel_between(from, object(rest[i]));
-            if (d < best) {
-                best = d;
-                std::swap(rest[first], rest[i]);
+        double best_square = std::numeric_limits<double>::infinity();
+        for (size_t i = first; i < count; ++i) {
+            const double square = squared_travel(xs[i], ys[i], end_x, end_y);
+            if (square < best_square) {
+                const double d = std::sqrt(square);
+                if (d < best) {
+                    best = d;
+                    best_square = square;
+                    std::swap(open_slots[first], open_slots[i]);
+                    std::swap(xs[first], xs[i]);
+                    std::swap(ys[first], ys[i]);
+                }
             }
         }
-        chain.push_back(rest[first++]);
+        chain.push_back(open_slots[first++]);
     }
     return chain;
 }

@@ -5,6 +5,7 @@
 // applying them never loses, doubles or invents an object.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "document/drawing_samples.h"
@@ -77,9 +78,19 @@ struct OrderWorld {
     }
 };
 
+// The straight distance from a's end to b's start, as a double root.
+double distance(const DrawObject& a, const DrawObject& b)
+{
+    const double dx = static_cast<double>(b.first_vector.x) - static_cast<double>(a.last_vector.x);
+    const double dy = static_cast<double>(b.first_vector.y) - static_cast<double>(a.last_vector.y);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 // The sort as the window describes it: a working copy of the whole drawing
 // order, each nearer candidate swapped to the place behind the chain's end.
-std::vector<int32_t> swap_by_swap_sort(const DrawingModel& m, int tool, std::vector<int>* bar)
+// root_ties counts the candidates whose square is below the best one's while
+// their root is not: a sort deciding by squares would take them.
+std::vector<int32_t> swap_by_swap_sort(const DrawingModel& m, int tool, std::vector<int>* bar, int* root_ties = nullptr)
 {
     const int64_t n = m.object_count();
     std::vector<int32_t> w(m.draw_order.begin(), m.draw_order.begin() + n);
@@ -92,9 +103,17 @@ std::vector<int32_t> swap_by_swap_sort(const DrawingModel& m, int tool, std::vec
             continue;
         double best = 1e11;
         for (int64_t k = j + 1; k < n; ++k) {
-            if (obj(w[k]).tool == tool && travel_between(obj(w[j]), obj(w[k])) < best) {
-                best = travel_between(obj(w[j]), obj(w[k]));
+            if (obj(w[k]).tool == tool && distance(obj(w[j]), obj(w[k])) < best) {
+                best = distance(obj(w[j]), obj(w[k]));
                 std::swap(w[k], w[j + 1]);
+            } else if (root_ties && obj(w[k]).tool == tool && best < 1e11) {
+                const auto square = [](const DrawObject& a, const DrawObject& b) {
+                    const double dx = static_cast<double>(b.first_vector.x) - static_cast<double>(a.last_vector.x);
+                    const double dy = static_cast<double>(b.first_vector.y) - static_cast<double>(a.last_vector.y);
+                    return dx * dx + dy * dy;
+                };
+                if (square(obj(w[j]), obj(w[k])) < square(obj(w[j]), obj(w[j + 1])))
+                    ++*root_ties;
             }
             if (++count >= step) {
                 count = 0;
@@ -133,6 +152,31 @@ TEST(MillingOrder, SortMatchesTheSwapBySwapSortOverTheWholeOrder)
                 << "seed " << seed << " tool " << t;
         }
     }
+}
+
+// Start points about 2.25 m from the ends, a unit or two apart: the squares
+// of many candidates differ by 1 or 2 while their roots round to the same
+// double. Such a candidate is not nearer, and the sort keeps the one met
+// first, as the roots decide.
+TEST(MillingOrder, SortKeepsTheFirstOfCandidatesWhoseSquaresDifferButRootsTie)
+{
+    constexpr int32_t kFar = 90000000;
+    int root_ties = 0;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int32_t> near(-1, 1), tool(1, 2);
+        samples::OwnedDrawing d;
+        for (int i = 0; i < 24; ++i) {
+            const int32_t x = kFar + near(rng), y = near(rng), x2 = near(rng), y2 = near(rng);
+            samples::draw_polyline(d, samples::line(x, y, x2 - x, y2 - y), static_cast<uint8_t>(tool(rng)), KIND_LINE);
+        }
+        for (int t = 1; t <= 2; ++t) {
+            std::vector<int> bar;
+            const auto expected = swap_by_swap_sort(d.model, t, &bar, &root_ties);
+            EXPECT_EQ(nearest_neighbour_order(d.model, t), expected) << "seed " << seed << " tool " << t;
+        }
+    }
+    EXPECT_GT(root_ties, 100); // the layout does make such candidates
 }
 
 // Five lines of tool 1 laid out so that the drawing order wanders: the chain
