@@ -10,94 +10,25 @@ drawing again. The program answers its developer lines
     drawing_tools.py KORVIDA KORVIDA_TOOL
 """
 import math
-import os
-import re
-import subprocess
 import sys
-import tempfile
 import time
 
-from e2e_driving import ask, drive, fail, popup_entry, xdotool
-
-MM = 40000  # model units per millimetre
-
-
-def drawing_objects(tool, path):
-    """(kind, [(x, y), ...]) of every live object, in slot order."""
-    dump = subprocess.run([tool, "dump", path], check=True, capture_output=True, text=True).stdout
-    pool = {}
-    for m in re.finditer(r"^\s+(\d+): (-?\d+) (-?\d+) (-?\d+) (-?\d+) -> (-?\d+)$", dump, re.M):
-        i, code, x, y, _z, nxt = (int(g) for g in m.groups())
-        pool[i] = (code, x, y, nxt)
-    out = []
-    for m in re.finditer(r"^\s+slot \d+ live: .*? chain (\d+)/(\d+) .*? kind (\d+) ", dump, re.M):
-        head, count, kind = (int(g) for g in m.groups())
-        points, i = [], head
-        for _ in range(count):
-            if i not in pool:
-                break
-            code, x, y, nxt = pool[i]
-            if i != head:
-                points.append((x, y))
-            i = nxt
-        out.append((kind, points))
-    return out
+from e2e_driving import MM, CanvasRun, drawing_objects, popup_entry, xdotool
 
 
 def main():
-    korvida, tool = sys.argv[1:3]
-    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
-    if not os.path.exists(params):
-        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
-
-    work = tempfile.mkdtemp(prefix="korvida-e2e-draw-")
-    env = dict(os.environ, KORVIDA_DEV_CONTROL="1", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
-    env.pop("QT_QPA_PLATFORM", None)  # the real (virtual) display
-    err = open(os.path.join(work, "korvida.err"), "w+")
-    program = subprocess.Popen([korvida], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err, text=True,
-                               env=env, cwd=work)
-    drive(program)
-    try:
-        end = time.monotonic() + 30
-        answer = None
-        while time.monotonic() < end and not (answer or "").startswith("canvas "):
-            time.sleep(0.3)
-            answer = ask(program, "canvas")
-        if not (answer or "").startswith("canvas "):
-            fail(f"the program did not answer: {answer!r}", err)
-        if ask(program, "new") != "new ok":
-            fail("no new drawing", err)
-        cx, cy, cw, ch = (int(v) for v in answer.split()[1:])
-
-        def screen(x_mm, y_mm):
-            fields = (ask(program, f"at {round(x_mm * MM)} {round(y_mm * MM)}") or "").split()
-            if len(fields) != 3:
-                fail(f"no screen point for {x_mm} {y_mm}: {fields}", err)
-            return int(fields[1]), int(fields[2])
-
-        def at(x_mm, y_mm):
-            sx, sy = screen(x_mm, y_mm)
-            if not (cx + 5 < sx < cx + cw - 5 and cy + 5 < sy < cy + ch - 5):
-                fail(f"({x_mm}, {y_mm}) mm lies off the canvas at {sx} {sy}; canvas {answer}", err)
-            return sx, sy
+    with CanvasRun(sys.argv, "korvida-e2e-draw-") as run:
+        ask, at, move, click = run.ask, run.at, run.move, run.click
 
         # Model units per screen pixel, for the tolerance of two pixels.
-        (x0, _), (x1, _) = screen(0, 0), screen(100, 0)
+        (x0, _), (x1, _) = at(20, 20), at(120, 20)
         per_pixel = 100 * MM / abs(x1 - x0)
         tolerance = 2 * per_pixel
 
         def choose(k, mode):
-            got = ask(program, f"drawtool {k}")
+            got = ask(f"drawtool {k}")
             if got != f"drawtool {mode}":
-                fail(f"tool {k}: {got!r}", err)
-
-        def move(x_mm, y_mm):
-            xdotool("mousemove", *at(x_mm, y_mm))
-
-        def click(x_mm, y_mm, button=1):
-            move(x_mm + 3, y_mm + 3)
-            move(x_mm, y_mm)
-            xdotool("click", button)
+                run.fail(f"tool {k}: {got!r}")
 
         # A line by click and click, from (20, 20) to (80, 30) mm.
         choose(5, 132)
@@ -131,12 +62,10 @@ def main():
         move(70, 120)
         click(75, 120)
 
-        objects = ask(program, "objects")
+        objects = ask("objects")
         if objects != "objects 5":
-            fail(f"five objects expected: {objects!r}; {ask(program, 'mode')}", err)
-        saved = os.path.join(work, "gezeichnet.fdt")
-        if ask(program, f"save {saved}") != "save ok":
-            fail("the drawing was not saved", err)
+            run.fail(f"five objects expected: {objects!r}; {ask('mode')}")
+        saved = run.save("gezeichnet.fdt")
 
         expected = [
             (4, [(20, 20), (80, 30)]),
@@ -144,49 +73,45 @@ def main():
             (7, [(100, 20), (150, 20), (150, 50), (100, 50), (100, 20)]),
             (1, [(130, 80)]),
         ]
-        found = drawing_objects(tool, saved)
+        found = drawing_objects(run.tool, saved)
         print("objects read back (kind, first points in mm):",
               [(k, [(round(x / MM, 2), round(y / MM, 2)) for x, y in p[:3]]) for k, p in found])
         if [k for k, _ in found] != [4, 5, 7, 1, 3]:
-            fail(f"kinds {[k for k, _ in found]}", err)
+            run.fail(f"kinds {[k for k, _ in found]}")
         for (kind, want), (_, got) in zip(expected, found):
             got = got[:len(want)]
             if len(got) != len(want) or any(
                     abs(gx - wx * MM) > tolerance or abs(gy - wy * MM) > tolerance
                     for (gx, gy), (wx, wy) in zip(got, want)):
-                fail(f"kind {kind}: points {got}, meant {[(x * MM, y * MM) for x, y in want]} "
-                     f"within {tolerance:.0f}", err)
+                run.fail(f"kind {kind}: points {got}, meant {[(x * MM, y * MM) for x, y in want]} "
+                     f"within {tolerance:.0f}")
         # The circle: its chain runs round the centre at the radius.
         circle = found[4][1]
         for x, y in circle:
             r = math.hypot(x - 60 * MM, y - 120 * MM)
             if abs(r - 15 * MM) > 2 * tolerance:
-                fail(f"circle point {(x, y)} at {r:.0f} from the centre, meant {15 * MM}", err)
+                run.fail(f"circle point {(x, y)} at {r:.0f} from the centre, meant {15 * MM}")
 
         # "Rückgängig", the popup's first entry, five times in object selection.
-        if ask(program, "cadbutton 1") != "cadbutton 3":
-            fail("no object selection", err)
+        if ask("cadbutton 1") != "cadbutton 3":
+            run.fail("no object selection")
         for step in range(5):
             move(180, 100)
             xdotool("mousedown", 3)
-            popup_entry(program, "Rückgängig", err)
+            popup_entry(run.program, "Rückgängig", run.err)
             end = time.monotonic() + 30
-            while time.monotonic() < end and ask(program, "objects") != f"objects {4 - step}":
+            while time.monotonic() < end and ask("objects") != f"objects {4 - step}":
                 time.sleep(0.1)
         end = time.monotonic() + 10
         objects = None
         while time.monotonic() < end and objects != "objects 0":
             time.sleep(0.2)
-            objects = ask(program, "objects")
+            objects = ask("objects")
         if objects != "objects 0":
-            fail(f"five times Rückgängig left {objects!r}", err)
+            run.fail(f"five times Rückgängig left {objects!r}")
 
-        program.terminate()
-        program.wait(timeout=20)
+        run.end()
         print("line, polyline, rectangle, drill hole and circle by real mouse events, saved and undone: ok")
-    finally:
-        if program.poll() is None:
-            program.kill()
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 (KORVIDA_DEV_CONTROL) on its standard input and output, real X mouse and key
 events through xdotool, and small DXF pieces for their drawings."""
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -146,6 +147,126 @@ def open_dxf_drawing(korvida, tool, prefix, entities, count):
     while time.monotonic() < end and line is not None and not line.startswith("canvas "):
         line = read_line(program, 60)
     return program, err, work
+
+
+MM = 40000  # model units per millimetre
+
+
+def drawing_objects(tool, path):
+    """(kind, [(x, y), ...]) of every live object, in slot order."""
+    dump = subprocess.run([tool, "dump", path], check=True, capture_output=True, text=True).stdout
+    pool = {}
+    for m in re.finditer(r"^\s+(\d+): (-?\d+) (-?\d+) (-?\d+) (-?\d+) -> (-?\d+)$", dump, re.M):
+        i, code, x, y, _z, nxt = (int(g) for g in m.groups())
+        pool[i] = (code, x, y, nxt)
+    out = []
+    for m in re.finditer(r"^\s+slot \d+ live: .*? chain (\d+)/(\d+) .*? kind (\d+) ", dump, re.M):
+        head, count, kind = (int(g) for g in m.groups())
+        points, i = [], head
+        for _ in range(count):
+            if i not in pool:
+                break
+            code, x, y, nxt = pool[i]
+            if i != head:
+                points.append((x, y))
+            i = nxt
+        out.append((kind, points))
+    return out
+
+
+class CanvasRun:
+    """The program on the virtual display with a new, empty drawing, the
+    built-in default parameters beside it: where the canvas scripts start.
+    Model points reach the screen through the developer line "at", controls
+    and menu entries through "where"; the mouse moves by xdotool. Use it in
+    a with block: a failed run leaves no program behind."""
+
+    def __init__(self, argv, prefix):
+        self.korvida, self.tool = argv[1:3]
+        params = os.path.join(os.path.dirname(self.korvida), "fraes_default.par")
+        if not os.path.exists(params):
+            subprocess.run([self.tool, "params-default", params], check=True, capture_output=True)
+        self.work = tempfile.mkdtemp(prefix=prefix)
+        self.program, self.err = start_program(self.korvida, self.work)
+        end = time.monotonic() + 30
+        answer = None
+        while time.monotonic() < end and not (answer or "").startswith("canvas "):
+            time.sleep(0.3)
+            answer = self.ask("canvas")
+        if not (answer or "").startswith("canvas "):
+            self.fail(f"the program did not answer: {answer!r}")
+        # Left, top, width and height of the canvas on the screen.
+        self.canvas = tuple(int(v) for v in answer.split()[1:])
+        if self.ask("new") != "new ok":
+            self.fail("no new drawing")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        if self.program.poll() is None:
+            self.program.kill()
+
+    def ask(self, line, timeout=60):
+        return ask(self.program, line, timeout)
+
+    def fail(self, message):
+        fail(message, self.err)
+
+    def mode(self):
+        return int((self.ask("mode") or "mode -1").split()[1])
+
+    def at(self, x_mm, y_mm):
+        """The screen pixel of a model point given in millimetres; it must
+        lie on the canvas, where a press would reach the drawing."""
+        fields = (self.ask(f"at {round(x_mm * MM)} {round(y_mm * MM)}") or "").split()
+        if len(fields) != 3:
+            self.fail(f"no screen point for {x_mm} {y_mm}: {fields}")
+        x, y = int(fields[1]), int(fields[2])
+        cx, cy, cw, ch = self.canvas
+        if not (cx + 5 < x < cx + cw - 5 and cy + 5 < y < cy + ch - 5):
+            self.fail(f"({x_mm}, {y_mm}) mm lies off the canvas at {x} {y}; canvas {self.canvas}")
+        return x, y
+
+    def move(self, x_mm, y_mm):
+        xdotool("mousemove", *self.at(x_mm, y_mm))
+
+    def click(self, x_mm, y_mm, button=1):
+        """A click on a model point, the pointer coming from a little off it
+        so that the canvas sees a move before the press."""
+        self.move(x_mm + 3, y_mm + 3)
+        self.move(x_mm, y_mm)
+        xdotool("click", button)
+
+    def screen_place(self, line, what=None, seconds=30):
+        """The x and y a developer line answers, once it names a place."""
+        end = time.monotonic() + seconds
+        where = self.ask(line)
+        while time.monotonic() < end and (where is None or where.endswith(" none")):
+            time.sleep(0.1)
+            where = self.ask(line)
+        if where is None or where.endswith(" none") or len(where.split()) != 3:
+            self.fail(f"{what or 'no screen place'}: {line!r} gives {where!r}; {self.ask('mode')}")
+        return [int(v) for v in where.split()[1:]]
+
+    def place(self, name, what=None):
+        """The screen place of a control or menu entry, once it shows."""
+        return self.screen_place(f"where {name}", what)
+
+    def click_on(self, name, what=None):
+        xdotool("mousemove", *self.place(name, what))
+        xdotool("click", 1)
+
+    def save(self, name):
+        """Saves the drawing into the work folder; gives its path."""
+        path = os.path.join(self.work, name)
+        if self.ask(f"save {path}") != "save ok":
+            self.fail("the drawing was not saved")
+        return path
+
+    def end(self):
+        self.program.terminate()
+        self.program.wait(timeout=20)
 
 
 def popup_entry(program, name, err):

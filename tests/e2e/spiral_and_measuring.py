@@ -12,100 +12,49 @@ to, "Abstand: ", "  dx: " and "  dy: " in millimetres (the developer line
     spiral_and_measuring.py KORVIDA KORVIDA_TOOL
 """
 import math
-import os
-import subprocess
 import sys
-import tempfile
 import time
 
-from drawing_tools import drawing_objects
-from e2e_driving import ask, fail, start_program, xdotool
-
-MM = 40000  # model units per millimetre
+from e2e_driving import MM, CanvasRun, drawing_objects, xdotool
 
 
 def main():
-    korvida, tool = sys.argv[1:3]
-    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
-    if not os.path.exists(params):
-        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
-    work = tempfile.mkdtemp(prefix="korvida-e2e-spiral-")
-    program, err = start_program(korvida, work)
-    try:
-        end = time.monotonic() + 30
-        answer = None
-        while time.monotonic() < end and not (answer or "").startswith("canvas "):
-            time.sleep(0.3)
-            answer = ask(program, "canvas")
-        if not (answer or "").startswith("canvas "):
-            fail(f"the program did not answer: {answer!r}", err)
-        if ask(program, "new") != "new ok":
-            fail("no new drawing", err)
-
-        def at(x_mm, y_mm):
-            fields = (ask(program, f"at {round(x_mm * MM)} {round(y_mm * MM)}") or "").split()
-            if len(fields) != 3:
-                fail(f"no screen point for {x_mm} {y_mm}: {fields}", err)
-            return int(fields[1]), int(fields[2])
-
-        def move(x_mm, y_mm):
-            xdotool("mousemove", *at(x_mm, y_mm))
-
-        def click(x_mm, y_mm):
-            move(x_mm + 3, y_mm + 3)
-            move(x_mm, y_mm)
-            xdotool("click", 1)
-
-        def place(name):
-            end = time.monotonic() + 30
-            where = ask(program, f"where {name}")
-            while time.monotonic() < end and where in (None, "where none"):
-                time.sleep(0.1)
-                where = ask(program, f"where {name}")
-            if where in (None, "where none"):
-                fail(f"no control or entry {name!r}; {ask(program, 'mode')}", err)
-            return where.split()[1:]
-
-        def click_on(name):
-            xdotool("mousemove", *place(name))
-            xdotool("click", 1)
+    with CanvasRun(sys.argv, "korvida-e2e-spiral-") as run:
+        ask, click, move, place, click_on = run.ask, run.click, run.move, run.place, run.click_on
 
         # The circle tool: centre (60, 60) mm, through (80, 60) mm.
-        got = ask(program, "drawtool 1")
+        got = ask("drawtool 1")
         if not (got or "").startswith("drawtool "):
-            fail(f"no circle tool: {got!r}", err)
+            run.fail(f"no circle tool: {got!r}")
         click(60, 60)
         move(70, 60)
         click(80, 60)
-        if ask(program, "objects") != "objects 1":
-            fail("the circle was not drawn", err)
+        if ask("objects") != "objects 1":
+            run.fail("the circle was not drawn")
 
         # Object selection, a click on the rim: the circle's bar opens.
-        if ask(program, "cadbutton 1") != "cadbutton 3":
-            fail("no object selection", err)
+        if ask("cadbutton 1") != "cadbutton 3":
+            run.fail("no object selection")
         click(60, 80)
-        if (ask(program, "selected") or "").split()[1:] != ["0"]:
-            fail("the click did not select the circle", err)
+        if (ask("selected") or "").split()[1:] != ["0"]:
+            run.fail("the click did not select the circle")
         place("Text26")  # the circle bar's diameter field is shown
 
         click_on("Bearbeiten")
         click_on("Spirale")
         click_on("Command31")
         end = time.monotonic() + 30
-        objects = ask(program, "objects")
+        objects = ask("objects")
         while time.monotonic() < end and objects != "objects 2":
             time.sleep(0.1)
-            objects = ask(program, "objects")
+            objects = ask("objects")
         if objects != "objects 2":
-            fail(f"no spiral: {objects!r}", err)
+            run.fail(f"no spiral: {objects!r}")
         place("Text26")  # the circle's bar is shown again
 
-        saved = os.path.join(work, "spirale.fdt")
-        if ask(program, f"save {saved}") != "save ok":
-            fail("the drawing was not saved", err)
-        found = drawing_objects(tool, saved)
+        found = drawing_objects(run.tool, run.save("spirale.fdt"))
         if [k for k, _ in found] != [3, 0]:
-            fail(f"a circle and a spiral expected: {[k for k, _ in found]}", err)
+            run.fail(f"a circle and a spiral expected: {[k for k, _ in found]}")
         # The clicks land on whole pixels: the circle is where they put it.
         spiral = found[1][1]
         cx, cy = spiral[0]
@@ -115,55 +64,48 @@ def main():
               f"in a circle of radius {radius / MM:.4f} mm")
         if abs(cx - 60 * MM) > MM or abs(cy - 60 * MM) > MM or \
                 not radius - 0.6 * MM < end_radius < radius - 0.5 * MM:
-            fail("the spiral does not fill the circle to just inside its radius less 0,5 mm", err)
+            run.fail("the spiral does not fill the circle to just inside its radius less 0,5 mm")
 
         # A line whose ends the measurement snaps to.
-        got = ask(program, "drawtool 5")
+        got = ask("drawtool 5")
         if not (got or "").startswith("drawtool "):
-            fail(f"no line tool: {got!r}", err)
+            run.fail(f"no line tool: {got!r}")
         # Its ends lie well apart on the screen (a millimetre is under a pixel
         # here): a second click within a few pixels and the double-click time
         # would be a double click, which ends no line.
         click(100, 60)
         move(110, 75)
         click(130, 100)
-        if ask(program, "objects") != "objects 3":
-            fail("the line was not drawn", err)
+        if ask("objects") != "objects 3":
+            run.fail("the line was not drawn")
 
-        button = (ask(program, "button 16") or "").split()
+        button = (ask("button 16") or "").split()
         if len(button) != 3 or button[1] == "none":
-            fail(f"no measuring button: {button}", err)
+            run.fail(f"no measuring button: {button}")
         xdotool("mousemove", button[1], button[2])
         xdotool("click", 1)
-        if not (ask(program, "measure") or "").startswith("measure 168"):
-            fail(f"measuring did not start: {ask(program, 'measure')!r}", err)
+        if not (ask("measure") or "").startswith("measure 168"):
+            run.fail(f"measuring did not start: {ask('measure')!r}")
         click(100, 60)
         move(110, 75)
         click(130, 100)
-        shown = (ask(program, "measure") or "").split("|")
+        shown = (ask("measure") or "").split("|")
         print("measured:", shown)
         # The clicks snapped to the line's ends: the read-out measures them.
-        saved = os.path.join(work, "linie.fdt")
-        if ask(program, f"save {saved}") != "save ok":
-            fail("the drawing was not saved", err)
-        (px, py), (qx, qy) = drawing_objects(tool, saved)[2][1][:2]
+        (px, py), (qx, qy) = drawing_objects(run.tool, run.save("linie.fdt"))[2][1][:2]
         meant = [math.hypot(qx - px, qy - py) / MM, (qx - px) / MM, (qy - py) / MM]
         captions = ["Abstand: ", "  dx: ", "  dy: "]
         if len(shown) != 4 or shown[0] != "measure 167" or \
                 any(not t.startswith(c) or not t.endswith(" mm") for t, c in zip(shown[1:], captions)):
-            fail(f"the read-out is {shown}", err)
+            run.fail(f"the read-out is {shown}")
         values = [float(t[len(c):-3].replace(",", ".")) for t, c in zip(shown[1:], captions)]
         if any(abs(v - m) > 0.0051 for v, m in zip(values, meant)):
-            fail(f"the read-out {values} does not measure the line's ends {meant}", err)
+            run.fail(f"the read-out {values} does not measure the line's ends {meant}")
         if abs(meant[1] - 30) > 2 or abs(meant[2] - 40) > 2:
-            fail(f"the line's ends lie off (100, 60) and (130, 100) mm: {meant}", err)
+            run.fail(f"the line's ends lie off (100, 60) and (130, 100) mm: {meant}")
 
-        program.terminate()
-        program.wait(timeout=20)
+        run.end()
         print("a spiral from the circle bar and a measurement by two clicks: ok")
-    finally:
-        if program.poll() is None:
-            program.kill()
 
 
 if __name__ == "__main__":

@@ -8,49 +8,21 @@ developer lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
 
     text_tool.py KORVIDA KORVIDA_TOOL
 """
-import os
-import subprocess
 import sys
-import tempfile
-import time
 
-from e2e_driving import ask, fail, start_program, xdotool
+from e2e_driving import CanvasRun, xdotool
 
 
 def main():
-    korvida, tool = sys.argv[1:3]
-    params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
-    if not os.path.exists(params):
-        subprocess.run([tool, "params-default", params], check=True, capture_output=True)
-    work = tempfile.mkdtemp(prefix="korvida-e2e-text-")
-    program, err = start_program(korvida, work)
-    try:
-        end = time.monotonic() + 30
-        answer = None
-        while time.monotonic() < end and not (answer or "").startswith("canvas "):
-            time.sleep(0.3)
-            answer = ask(program, "canvas")
-        if not (answer or "").startswith("canvas "):
-            fail(f"the program did not answer: {answer!r}", err)
-        if ask(program, "new") != "new ok":
-            fail("no new drawing", err)
-        cx, cy, cw, ch = (int(v) for v in ask(program, "canvas").split()[1:])
-
-        def place(name):
-            end = time.monotonic() + 30
-            where = ask(program, f"where {name}")
-            while time.monotonic() < end and where in (None, "where none"):
-                time.sleep(0.1)
-                where = ask(program, f"where {name}")
-            if where in (None, "where none"):
-                fail(f"no control {name}; {ask(program, 'mode')}", err)
-            return [int(v) for v in where.split()[1:]]
+    with CanvasRun(sys.argv, "korvida-e2e-text-") as run:
+        ask, place = run.ask, run.place
+        cx, cy, cw, ch = run.canvas
 
         # The drawing flyout opens from a press on CAD button 13, once that
         # button is down (a click first); the drag ends on the flyout's ninth
         # button, "Text". The flyout lies on the canvas' left edge, its nine
         # buttons side by side.
-        bx, by = (int(v) for v in ask(program, "button 13").split()[1:])
+        bx, by = (int(v) for v in ask("button 13").split()[1:])
         xdotool("mousemove", bx - 6, by - 6)
         xdotool("click", 1)
         # Pressed again further than a double click's reach from the click.
@@ -59,15 +31,15 @@ def main():
         xdotool("mousemove", bx + 10, by + 10)
         fx, fy = place("draw_tool_flyout")
         # Its buttons are as wide as the CAD toolbar's are high.
-        b14 = [int(v) for v in ask(program, "button 14").split()[1:]]
+        b14 = [int(v) for v in ask("button 14").split()[1:]]
         button = abs(b14[1] - by) or abs(b14[0] - bx)
         target = (round(cx + 8.5 * button), fy)
         for k in range(1, 6):
             xdotool("mousemove", round(bx + (target[0] - bx) * k / 5), round(by + (target[1] - by) * k / 5))
         xdotool("mouseup", 1)
-        mode = ask(program, "mode") or ""
+        mode = ask("mode") or ""
         if not mode.startswith("mode 177"):
-            fail(f"the text tool did not start: {mode}", err)
+            run.fail(f"the text tool did not start: {mode}")
 
         # A box dragged from lower right to upper left.
         x0, y0 = cx + cw // 2 + 100, cy + ch // 2 + 80
@@ -94,19 +66,15 @@ def main():
         xdotool("mousemove", *place("ok_button"))
         xdotool("click", 1)
 
-        objects = ask(program, "objects")
+        objects = ask("objects")
         if objects != "objects 3":
-            fail(f"\"oI\" in DejaVu Sans should give three objects: {objects}; {ask(program, 'mode')}", err)
-        mode = ask(program, "mode") or ""
+            run.fail(f"\"oI\" in DejaVu Sans should give three objects: {objects}; {ask('mode')}")
+        mode = ask("mode") or ""
         if not mode.startswith("mode 3 "):
-            fail(f"OK did not return to object selection: {mode}", err)
+            run.fail(f"OK did not return to object selection: {mode}")
 
-        program.terminate()
-        program.wait(timeout=20)
+        run.end()
         print("a text placed with the text tool becomes its outline objects: ok")
-    finally:
-        if program.poll() is None:
-            program.kill()
 
 
 if __name__ == "__main__":
