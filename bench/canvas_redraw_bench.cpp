@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 
 #include "canvas/demo_drawing.h"
 #include "canvas/render/own_canvas.h"
@@ -103,8 +104,14 @@ void BM_RedrawMillionPoints(benchmark::State& state)
         c.r.redraw_canvas(false);
         benchmark::DoNotOptimize(c.surface.image().constBits());
     }
+    const double ours = seconds_per_iteration(state, t0);
+    double load[1] = {0};
+    getloadavg(load, 1);
     state.counters["points"] = kObjects * kPoints;
-    state.counters["ratio_to_qpainter_limit"] = seconds_per_iteration(state, t0) / limit;
+    state.counters["redraw_ms"] = 1000.0 * ours;
+    state.counters["qpainter_ms"] = 1000.0 * limit;
+    state.counters["ratio_to_qpainter_limit"] = ours / limit;
+    state.counters["load_1min"] = load[0];
 }
 
 void BM_RedrawAllObjectsOutsideTheView(benchmark::State& state)

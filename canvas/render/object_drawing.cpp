@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "canvas/render/canvas_renderer.h"
+#include "canvas/render/path_pixels.h"
 #include "platform/numeric.h"
 
 namespace korvida {
@@ -48,22 +49,6 @@ struct Fade {
         B = std::max(B - dB, 0.0);
     }
 };
-
-// round_to_int32 without the library's floor: the same value for every
-// finite number within the 32-bit range, which is all a canvas pixel of a
-// drawn point can be; anything else goes the general way.
-int32_t round_pixel(double v)
-{
-    if (!(std::fabs(v) < 2147483647.0))
-        return round_to_int32(v);
-    auto i = static_cast<int64_t>(v); // towards zero
-    if (static_cast<double>(i) > v)
-        --i;
-    const double diff = v - static_cast<double>(i);
-    if (diff > 0.5 || (diff == 0.5 && (i & 1) != 0))
-        ++i;
-    return static_cast<int32_t>(i);
-}
 
 // Cross half-size: 1 mm on the canvas, never less than 2 pixels.
 int64_t drill_cross_size(double view_scale)
@@ -176,25 +161,14 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
                 fade.step();
         }
     } else {
-        // The path's pixels as model_to_screen gives them, worked out here in
-        // one pass; a point on the pixel of the one before adds nothing.
-        polyline_points_.clear();
-        polyline_points_.reserve(static_cast<size_t>(count));
-        // (The first point's conversion above has raised a scale below 1.)
-        const double scale = view.view_scale, min_x = view.view_min_x, min_y = view.view_min_y;
-        const double base = view.canvas_height;
-        const uint8_t plane = view.view_plane;
-        SurfacePoint prev {INT64_MIN, INT64_MIN};
-        for (int32_t i = 1; i <= count - 1; ++i) {
-            const PathVector& v = vectors_[static_cast<size_t>(i)];
-            const int32_t h = plane == 2 ? v.y : v.x;
-            const int32_t vert = plane == 1 || plane == 2 ? v.z : v.y;
-            const SurfacePoint sp {round_pixel((h - min_x) / scale), round_pixel(base - (vert - min_y) / scale)};
-            if (!(prev == sp))
-                polyline_points_.push_back(sp);
-            prev = sp;
-        }
-        last_converted_ = {static_cast<int32_t>(prev.x), static_cast<int32_t>(prev.y)};
+        // The path's pixels as model_to_screen gives them, worked out in one
+        // pass; a point on the pixel of the one before adds nothing. (The
+        // first point's conversion above has raised a scale below 1.)
+        polyline_points_.resize(static_cast<size_t>(count));
+        const PathPixels px =
+            path_pixels(view, std::span<const PathVector>(vectors_).subspan(1), polyline_points_.data());
+        polyline_points_.resize(px.count);
+        last_converted_ = {static_cast<int32_t>(px.last.x), static_cast<int32_t>(px.last.y)};
         const int w0 = surface.width_of_pen();
         surface.set_rop(RasterOp::CopyPen);
         auto dotted = [&] {

@@ -127,23 +127,85 @@ void CanvasSurface::begin_figure()
 
 namespace {
 
+template <RasterOp Op>
+void paint_as(uint32_t& px, uint32_t pen)
+{
+    if constexpr (Op == RasterOp::CopyPen)
+        px = pen;
+    else if constexpr (Op == RasterOp::NotXorPen)
+        px = 0xFF000000u | (~(pen ^ px) & 0xFFFFFFu);
+    else if constexpr (Op == RasterOp::MaskPen)
+        px = 0xFF000000u | (pen & px & 0xFFFFFFu);
+    else
+        px = 0xFF000000u | ((pen ^ px) & 0xFFFFFFu);
+}
+
 void paint(uint32_t& px, uint32_t pen, RasterOp rop)
 {
     switch (rop) {
     case RasterOp::CopyPen:
-        px = pen;
+        paint_as<RasterOp::CopyPen>(px, pen);
         break;
     case RasterOp::NotXorPen:
-        px = 0xFF000000u | (~(pen ^ px) & 0xFFFFFFu);
+        paint_as<RasterOp::NotXorPen>(px, pen);
         break;
     case RasterOp::MaskPen:
-        px = 0xFF000000u | (pen & px & 0xFFFFFFu);
+        paint_as<RasterOp::MaskPen>(px, pen);
         break;
     case RasterOp::XorPen:
-        px = 0xFF000000u | ((pen ^ px) & 0xFFFFFFu);
+        paint_as<RasterOp::XorPen>(px, pen);
         break;
     }
 }
+
+// Whether painting a pixel a second time in the same figure leaves it as
+// once did: so under the copy and the mask pen, not under the exclusive-or
+// pens, where the second time undoes the first.
+constexpr bool paints_idempotently(RasterOp op)
+{
+    return op == RasterOp::CopyPen || op == RasterOp::MaskPen;
+}
+
+// The pixels of a thin line from (0, 0) to (dx, dy) with both of |dx|, |dy|
+// at most kShortReach, by the rule of the walk in thin_segment: step i of the
+// longer axis, the other coordinate floor((2 i dminor + n) / 2n). Places
+// beyond the line's n pixels repeat its first pixel, so that an idempotent
+// pen may paint all of them without a branch on n.
+constexpr int kShortReach = 3;
+struct ShortLine {
+    int n = 0;
+    std::array<int8_t, kShortReach> x {};
+    std::array<int8_t, kShortReach> y {};
+};
+
+constexpr int64_t floor_quotient(int64_t num, int64_t den)
+{
+    const int64_t q = num / den;
+    return (num % den != 0 && (num < 0) != (den < 0)) ? q - 1 : q;
+}
+
+constexpr std::array<ShortLine, (2 * kShortReach + 1) * (2 * kShortReach + 1)> make_short_lines()
+{
+    std::array<ShortLine, (2 * kShortReach + 1) * (2 * kShortReach + 1)> table {};
+    for (int dy = -kShortReach; dy <= kShortReach; ++dy)
+        for (int dx = -kShortReach; dx <= kShortReach; ++dx) {
+            ShortLine& line = table[static_cast<size_t>((dy + kShortReach) * (2 * kShortReach + 1) + dx + kShortReach)];
+            const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+            const bool x_major = adx >= ady;
+            line.n = x_major ? adx : ady;
+            const int s = (x_major ? dx : dy) > 0 ? 1 : -1;
+            const int dminor = x_major ? dy : dx;
+            for (int i = 0; i < line.n; ++i) {
+                const auto minor = static_cast<int8_t>(floor_quotient(2 * i * dminor + line.n, 2 * line.n));
+                const auto major = static_cast<int8_t>(s * i);
+                line.x[static_cast<size_t>(i)] = x_major ? major : minor;
+                line.y[static_cast<size_t>(i)] = x_major ? minor : major;
+            }
+        }
+    return table;
+}
+
+constexpr auto kShortLines = make_short_lines();
 
 } // namespace
 
@@ -276,6 +338,25 @@ void CanvasSurface::thin_segment(const Pixels& image, SurfacePoint a, SurfacePoi
 // starts its own.
 void CanvasSurface::inner_segment(const Pixels& image, SurfacePoint a, SurfacePoint b, uint32_t pen)
 {
+    switch (rop_) {
+    case RasterOp::CopyPen:
+        inner_segment_as<RasterOp::CopyPen>(image, a, b, pen);
+        break;
+    case RasterOp::NotXorPen:
+        inner_segment_as<RasterOp::NotXorPen>(image, a, b, pen);
+        break;
+    case RasterOp::MaskPen:
+        inner_segment_as<RasterOp::MaskPen>(image, a, b, pen);
+        break;
+    case RasterOp::XorPen:
+        inner_segment_as<RasterOp::XorPen>(image, a, b, pen);
+        break;
+    }
+}
+
+template <RasterOp Op>
+void CanvasSurface::inner_segment_as(const Pixels& image, SurfacePoint a, SurfacePoint b, uint32_t pen)
+{
     const int64_t dx = b.x - a.x;
     const int64_t dy = b.y - a.y;
     const int64_t adx = dx < 0 ? -dx : dx;
@@ -289,7 +370,7 @@ void CanvasSurface::inner_segment(const Pixels& image, SurfacePoint a, SurfacePo
     uint32_t* px = image.bits + a.y * image.stride + a.x;
     int64_t rem = n;
     for (int64_t i = 0; i < n; ++i) {
-        paint(*px, pen, rop_);
+        paint_as<Op>(*px, pen);
         px += major_step;
         rem += rise;
         if (rem >= two_n) {
@@ -299,6 +380,48 @@ void CanvasSurface::inner_segment(const Pixels& image, SurfacePoint a, SurfacePo
             rem += two_n;
             px -= minor_step;
         }
+    }
+}
+
+// A solid thin figure, its raster operation fixed for the whole walk. A
+// segment with both ends on the image needs no clipping; a short one (the
+// usual segment of a drawing seen whole) takes its pixels from the table
+// instead of stepping along, and under an idempotent pen paints its table
+// row whole, so that the walk has no branch on the segment's length.
+template <RasterOp Op>
+void CanvasSurface::solid_polyline(const Pixels& image, std::span<const SurfacePoint> points, uint32_t pen)
+{
+    const auto w = static_cast<uint64_t>(image.width);
+    const auto h = static_cast<uint64_t>(image.height);
+    auto on_image = [&](SurfacePoint p) { return static_cast<uint64_t>(p.x) < w && static_cast<uint64_t>(p.y) < h; };
+    bool a_on = on_image(points[0]);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const SurfacePoint a = points[i - 1];
+        const SurfacePoint b = points[i];
+        const bool b_on = on_image(b);
+        if (!(a_on && b_on)) {
+            thin_segment(image, a, b, pen);
+        } else {
+            const int64_t dx = b.x - a.x;
+            const int64_t dy = b.y - a.y;
+            if (static_cast<uint64_t>(dx + kShortReach) <= 2 * kShortReach &&
+                static_cast<uint64_t>(dy + kShortReach) <= 2 * kShortReach) {
+                const ShortLine& line =
+                    kShortLines[static_cast<size_t>((dy + kShortReach) * (2 * kShortReach + 1) + dx + kShortReach)];
+                uint32_t* const px = image.bits + a.y * image.stride + a.x;
+                if constexpr (paints_idempotently(Op)) {
+                    if (line.n > 0)
+                        for (size_t k = 0; k < kShortReach; ++k)
+                            paint_as<Op>(px[line.y[k] * image.stride + line.x[k]], pen);
+                } else {
+                    for (size_t k = 0; k < static_cast<size_t>(line.n); ++k)
+                        paint_as<Op>(px[line.y[k] * image.stride + line.x[k]], pen);
+                }
+            } else {
+                inner_segment_as<Op>(image, a, b, pen);
+            }
+        }
+        a_on = b_on;
     }
 }
 
@@ -401,6 +524,22 @@ void CanvasSurface::polyline(std::span<const SurfacePoint> points)
         // The image's pixels taken once for the figure: nothing shares the
         // image between two of its segments.
         const Pixels image = pixels();
+        if (style_ == PenStyle::Solid) {
+            switch (rop_) {
+            case RasterOp::CopyPen:
+                solid_polyline<RasterOp::CopyPen>(image, points, pen);
+                return;
+            case RasterOp::NotXorPen:
+                solid_polyline<RasterOp::NotXorPen>(image, points, pen);
+                return;
+            case RasterOp::MaskPen:
+                solid_polyline<RasterOp::MaskPen>(image, points, pen);
+                return;
+            case RasterOp::XorPen:
+                solid_polyline<RasterOp::XorPen>(image, points, pen);
+                return;
+            }
+        }
         for (size_t i = 1; i < points.size(); ++i)
             thin_segment(image, points[i - 1], points[i], pen);
         return;

@@ -125,6 +125,10 @@ private:
     void thin_segment(SurfacePoint a, SurfacePoint b, uint32_t pen);
     void thin_segment(const Pixels& image, SurfacePoint a, SurfacePoint b, uint32_t pen);
     void inner_segment(const Pixels& image, SurfacePoint a, SurfacePoint b, uint32_t pen);
+    template <RasterOp Op>
+    void inner_segment_as(const Pixels& image, SurfacePoint a, SurfacePoint b, uint32_t pen);
+    template <RasterOp Op>
+    void solid_polyline(const Pixels& image, std::span<const SurfacePoint> points, uint32_t pen);
     void wide_segment(SurfacePoint a, SurfacePoint b, uint32_t pen);
     void stroke_segment(SurfacePoint a, SurfacePoint b, uint32_t pen);
     void span(int y, double lo, double hi, uint32_t pen, bool once);

@@ -3,6 +3,7 @@
 // pixel for pixel against the digital-line rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -165,5 +166,88 @@ TEST(CanvasSurface, ThinLinesFollowTheRoundedDigitalLinePixelForPixel)
                     ASSERT_EQ(s.pixel(x, y), expected)
                         << "path " << (&path - paths.data()) << (dotted ? " dotted" : "") << " at " << x << "," << y;
                 }
+        }
+}
+
+namespace {
+
+void apply(WinRgb& px, WinRgb pen, RasterOp op)
+{
+    switch (op) {
+    case RasterOp::CopyPen:
+        px = pen;
+        break;
+    case RasterOp::MaskPen:
+        px = pen & px;
+        break;
+    case RasterOp::XorPen:
+        px = (pen ^ px) & 0xFFFFFFu;
+        break;
+    case RasterOp::NotXorPen:
+        px = ~(pen ^ px) & 0xFFFFFFu;
+        break;
+    }
+}
+
+} // namespace
+
+// Random solid figures over a random picture under each raster operation,
+// compared pixel for pixel with the rule: short segments (a drawing seen
+// whole is made of them), long ones, ones that leave the image, repeated
+// points and segments that double back, so that a pixel lit by a different
+// segment, skipped or lit once too often shows under every pen.
+TEST(CanvasSurface, SolidPolylinesMatchTheRuleUnderEveryRasterOperation)
+{
+    constexpr int W = 41, H = 29;
+    uint32_t seed = 2024;
+    auto next = [&seed](uint32_t n) { return ((seed = seed * 1664525u + 1013904223u) >> 8) % n; };
+    for (const RasterOp op : {RasterOp::CopyPen, RasterOp::MaskPen, RasterOp::XorPen, RasterOp::NotXorPen})
+        for (int figure = 0; figure < 200; ++figure) {
+            CanvasSurface s(W, H, kGrey);
+            std::vector<WinRgb> expected(W * H);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const WinRgb c = next(1u << 24);
+                    s.set_pixel(x, y, c);
+                    expected[static_cast<size_t>(y * W + x)] = c;
+                }
+            std::vector<SurfacePoint> path {{static_cast<int64_t>(next(W)), static_cast<int64_t>(next(H))}};
+            const auto points = 2 + next(60);
+            for (uint32_t k = 1; k < points; ++k) {
+                const SurfacePoint p = path.back();
+                switch (next(8)) {
+                case 0: // anywhere near the image, or beyond its edges
+                    path.push_back({static_cast<int64_t>(next(W + 20)) - 10, static_cast<int64_t>(next(H + 20)) - 10});
+                    break;
+                case 1: // the same point again
+                    path.push_back(p);
+                    break;
+                case 2: // back to the point before
+                    path.push_back(path.size() > 1 ? path[path.size() - 2] : p);
+                    break;
+                default: // a short step
+                    path.push_back({p.x + static_cast<int64_t>(next(9)) - 4, p.y + static_cast<int64_t>(next(9)) - 4});
+                    break;
+                }
+            }
+            const WinRgb pen = next(1u << 24);
+            s.set_color(pen);
+            s.set_rop(op);
+            s.polyline(path);
+            std::vector<int> lit(W * H, 0);
+            for (size_t k = 1; k < path.size(); ++k) {
+                std::fill(lit.begin(), lit.end(), 0);
+                int64_t phase = 0;
+                if (!(path[k - 1] == path[k]))
+                    expect_line(lit, W, H, path[k - 1], path[k], false, phase);
+                for (size_t i = 0; i < lit.size(); ++i)
+                    for (int t = 0; t < lit[i]; ++t)
+                        apply(expected[i], pen, op);
+            }
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ASSERT_EQ(s.pixel(x, y), expected[static_cast<size_t>(y * W + x)])
+                        << "raster operation " << static_cast<int>(op) << ", figure " << figure << " at " << x << ","
+                        << y;
         }
 }
