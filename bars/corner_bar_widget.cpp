@@ -36,11 +36,25 @@ CornerBarWidget::CornerBarWidget(BarHost& host, CommandContext& commands, Change
     setObjectName(QStringLiteral("corner_bar"));
     QFrame* frame = host.frame(kBar);
     frame->setToolTip(QStringLiteral("Radius oder Fase"));
+    // The fields first: they make the frame's grid.
+    radius_ = host.add_field("Text44", 0, 1);
+    length_ = host.add_field("Text43", 1, 1);
+    angle_ = host.add_field("Text45", 1, 4);
     auto* grid = qobject_cast<QGridLayout*>(frame->layout());
-    auto place = [&](QWidget* w, const ControlRow& r, int row, int column) {
+    const auto label = [grid](int row, int column) {
+        QLayoutItem* item = grid ? grid->itemAtPosition(row, column) : nullptr;
+        return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    };
+    radius_captions_[0] = label(0, 1);
+    radius_captions_[1] = label(0, 3);
+    length_captions_[0] = label(1, 1);
+    length_captions_[1] = label(1, 3);
+    angle_captions_[0] = label(1, 4);
+    angle_captions_[1] = label(1, 6);
+    auto place = [&](QWidget* w, const ControlRow& r, int row, int column, int columns = 1) {
         w->setObjectName(QString::fromLatin1(r.old_id));
         if (grid)
-            grid->addWidget(w, row, column);
+            grid->addWidget(w, row, column, 1, columns);
     };
     rounding_ = new QRadioButton(QString::fromUtf8(kRounding.caption), frame);
     chamfer_ = new QRadioButton(QString::fromUtf8(kChamfer.caption), frame);
@@ -52,33 +66,19 @@ CornerBarWidget::CornerBarWidget(BarHost& host, CommandContext& commands, Change
     // The tab order is "Radius", "Länge", "Winkel"; the options have no stop.
     rounding_->setFocusPolicy(Qt::ClickFocus);
     chamfer_->setFocusPolicy(Qt::ClickFocus);
-
-    radius_ = host.add_field("Text44", 0, 1);
-    length_ = host.add_field("Text43", 1, 1);
-    angle_ = host.add_field("Text45", 1, 4);
-    const auto label = [grid](int row, int column) {
-        QLayoutItem* item = grid ? grid->itemAtPosition(row, column) : nullptr;
-        return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
-    };
-    radius_captions_[0] = label(0, 1);
-    radius_captions_[1] = label(0, 3);
-    length_captions_[0] = label(1, 1);
-    length_captions_[1] = label(1, 3);
-    angle_captions_[0] = label(1, 4);
-    angle_captions_[1] = label(1, 6);
     symmetric_ = new QCheckBox(QString::fromUtf8(kSymmetric.caption), frame);
-    place(symmetric_, kSymmetric, 0, 5);
+    place(symmetric_, kSymmetric, 0, 4, 3);
     QWidget::setTabOrder(radius_, length_);
     QWidget::setTabOrder(length_, angle_);
 
-    auto button = [&](const ControlRow& r, int column) {
+    auto button = [&](const ControlRow& r, int row) {
         auto* b = new QPushButton(QString::fromUtf8(r.caption), frame);
         b->setAutoDefault(false);
-        place(b, r, 0, column);
+        place(b, r, row, 7);
         return b;
     };
-    ok_ = button(kOk, 7);
-    close_ = button(kClose, 8);
+    ok_ = button(kOk, 0);
+    close_ = button(kClose, 1);
 
     CornerBarValues& v = c_.form.corner_bar;
     connect(radius_, &NumberField::text_settled, this, [&v](const QString& t) { v.radius = t; });
