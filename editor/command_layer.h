@@ -18,6 +18,7 @@
 #include "editor/command_ports.h"
 #include "editor/contour_offset_bar_state.h"
 #include "editor/copy_bars_state.h"
+#include "editor/corner_bar_values.h"
 #include "editor/program_windows.h"
 #include "editor/spiral_bar_values.h"
 #include "editor/transform_bar_state.h"
@@ -118,6 +119,7 @@ struct CommandState {
     ContourOffsetBarState contour_offset_bar;       // the contour-offset bar
     CopyBarsState copy_bars;                        // "Nutzen XY", "Anordnung Kreis", "auf Kontur"
     SpiralBarValues spiral_bar;                     // Frame13
+    CornerBarValues corner_bar;                     // Frame10 "Radius oder Fase"
 
     bool ctrl_held = false;  // while Ctrl is held on the canvas
     bool wheel_busy = false; // while a wheel zoom runs

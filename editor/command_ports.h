@@ -12,6 +12,7 @@
 
 #include "canvas/canvas_port.h"
 #include "edit/contour_offset.h"
+#include "edit/corner_rounding.h"
 #include "edit/multiple_copies.h"
 #include "edit/object_edits.h"
 #include "editor/program_windows.h"
@@ -73,6 +74,11 @@ public:
     virtual void create_offset_contours(const ContourOffsetRequest& /*request*/) { }
     // Empty: done; otherwise the refusal, already told to the user.
     virtual QString insert_multiple_copies(const MultipleCopies& /*copies*/, IntPoint /*target*/) { return {}; }
+    // The corner bar's OK; a refusal is told to the user.
+    virtual CornerResult round_or_chamfer_corner(int32_t /*slot*/, int32_t /*node*/, const CornerEdit& /*edit*/)
+    {
+        return {};
+    }
 };
 
 // The milling attributes of objects and the order optimisation.

@@ -274,6 +274,7 @@ bool mode_holds_commands(EditMode m)
     case EditMode::ReferencePoint:
     case EditMode::RelativePoint: // the transform bar's pick, inside the frame
     case EditMode::ContourOffset: // the contour-offset bar
+    case EditMode::CornerPick:    // the corner bar
         return true;
     default:
         return false;

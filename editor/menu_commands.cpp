@@ -8,6 +8,7 @@
 #include "construct/shape.h"
 #include "editor/command_modes.h"
 #include "editor/contour_offset_bar.h"
+#include "editor/corner_bar.h"
 #include "editor/copy_bars.h"
 #include "editor/enable_state.h"
 #include "editor/spiral_bar.h"
@@ -103,7 +104,7 @@ const CommandTable& command_table()
             {MenuItem::EditMultiCopyGrid, [](CommandContext& c) { open_input_bar(c, InputBar::GridCopy); }},
             {MenuItem::EditMultiCopyCircle, [](CommandContext& c) { open_input_bar(c, InputBar::CircleCopy); }},
             {MenuItem::EditMultiCopyContour, [](CommandContext& c) { open_input_bar(c, InputBar::ContourCopy); }},
-            {MenuItem::EditRadiusOrChamfer, [](CommandContext& c) { open_input_bar(c, InputBar::Corner); }},
+            {MenuItem::EditRadiusOrChamfer, open_corner_bar},
             {MenuItem::EditContour, open_contour_offset_bar},
             {MenuItem::EditSpiral, [](CommandContext& c) { open_input_bar(c, InputBar::Spiral); }},
             {MenuItem::EditDelete, delete_command},

@@ -6,6 +6,7 @@
 #include "editor/canvas_tools.h"
 #include "editor/command_modes.h"
 #include "editor/contour_offset_bar.h"
+#include "editor/corner_bar.h"
 #include "editor/enable_state.h"
 #include "editor/menu_commands.h"
 
@@ -103,7 +104,10 @@ void add_button_commands(CommandTable& t)
         enter_select_mode(c);
     };
     t[B::TransformObjects] = enter_transform_mode;
-    t[B::RadiusOrChamfer] = [](C& c) { open_input_bar(c, InputBar::Corner); };
+    t[B::RadiusOrChamfer] = [](C& c) {
+        select_cad_tool(c, 6);
+        open_corner_bar(c);
+    };
     t[B::SplitObjects] = then_select<&EditOperations::split_at_intersections>;
     t[B::JoinObjects] = then_select<&EditOperations::join_objects>;
     t[B::SplitAtNodes] = then_select<&EditOperations::split_at_nodes>;

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "bars/contour_offset_bar_widget.h"
+#include "bars/corner_bar_widget.h"
 #include "bars/copy_bars_widget.h"
 #include "bars/spiral_bar_widget.h"
 #include "bars/transform_bar_widget.h"
@@ -270,6 +271,7 @@ void MainWindow::wire_commands()
     new TransformBar(*bar_host, *commands_, program_.changes, this);
     new ContourOffsetBar(*bar_host, *commands_, program_.changes, this);
     new CopyBars(*bar_host, *commands_, program_.changes, this);
+    new CornerBarWidget(*bar_host, *commands_, program_.changes, this);
     shape_bars =
         std::make_unique<ShapeBars>(*bar_host, *commands_, program_.construct_bars, program_.machine, program_.changes);
     program_.ports.bars = shape_bars.get();

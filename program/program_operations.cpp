@@ -97,6 +97,15 @@ QString ProgramEditOperations::insert_multiple_copies(const MultipleCopies& copi
     return refused;
 }
 
+CornerResult ProgramEditOperations::round_or_chamfer_corner(int32_t slot, int32_t node, const CornerEdit& edit)
+{
+    SelectionEditContext ctx = program_.selection_edit_context();
+    CornerResult r = korvida::round_or_chamfer_corner(ctx, slot, node, edit);
+    if (!r.refusal.isEmpty() && user)
+        user->message_box(r.refusal, QStringLiteral("Radius oder Fase"), QStringLiteral("OK"), QString());
+    return r;
+}
+
 void ProgramEditOperations::centre_to_drill_hole()
 {
     SelectionEditContext ctx = program_.selection_edit_context();

@@ -37,6 +37,7 @@ public:
     // The contour-offset bar's OK, through the program's offset library.
     void create_offset_contours(const ContourOffsetRequest& request) override;
     QString insert_multiple_copies(const MultipleCopies& copies, IntPoint target) override;
+    CornerResult round_or_chamfer_corner(int32_t slot, int32_t node, const CornerEdit& edit) override;
     void centre_to_drill_hole();
     // The split searches the canvas' pick segment list, showing its progress
     // through `user`, which may end it.

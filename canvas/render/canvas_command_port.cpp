@@ -5,6 +5,7 @@
 
 #include "canvas/render/readout_text.h"
 #include "editor/command_modes.h"
+#include "editor/corner_bar.h"
 #include "editor/enable_state.h"
 #include "model/units.h"
 #include "platform/number_text.h"
@@ -216,6 +217,19 @@ void CanvasCommandPort::draw_relative_point_mark(bool erase)
 void CanvasCommandPort::leave_relative_point_pick()
 {
     leave_relative_point_mode(c_);
+}
+
+void CanvasCommandPort::draw_corner_leg(IntPoint from, IntPoint to)
+{
+    CanvasSurface& s = r_.surface;
+    s.set_color(canvas_colors::kYellow);
+    s.move_to(from.x, from.y);
+    s.line_to(to.x, to.y);
+}
+
+void CanvasCommandPort::end_corner_pick()
+{
+    close_corner_bar(c_, false);
 }
 
 void CanvasCommandPort::draw_marker(int code, IntPoint pixel)

@@ -1,7 +1,8 @@
 // The picks the input bars start on the canvas: the transform bar's relative
 // point ("setzen"), the centre of "Nutzen XY" and "Anordnung Kreis", the
-// guide of "auf Kontur", the corner of "Radius oder Fase", and the contour
-// offset's bar, open while the canvas keeps the selection as it is. A press
+// guide of "auf Kontur", and the contour offset's bar, open while the canvas
+// keeps the selection as it is (the corner of "Radius oder Fase" is a tool
+// of its own, canvas/tools/corner_pick.h). A press
 // in them is theirs: it selects nothing and opens no popup menu.
 #pragma once
 
@@ -23,9 +24,9 @@ public:
     bool right_release(const PointerEvent& e) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::RelativePoint,    EditMode::GridCopyCentre,
+    static constexpr EditMode kStages[] = {EditMode::RelativePoint, EditMode::GridCopyCentre,
                                            EditMode::CircleCopyCentre, EditMode::ContourCopyGuide,
-                                           EditMode::CornerPick,       EditMode::ContourOffset};
+                                           EditMode::ContourOffset};
     CanvasToolEnv env_;
 };
 

@@ -71,6 +71,11 @@ public:
     virtual void set_relative_point_fields(const QString& /*x*/, const QString& /*y*/) { }
     virtual void draw_relative_point_mark(bool /*erase*/) { }
     virtual void leave_relative_point_pick() { }
+    // The corner bar's pick: one leg of the picked corner in yellow, with
+    // the pen width and raster operation the canvas has; the right button
+    // closing the bar.
+    virtual void draw_corner_leg(IntPoint /*from*/, IntPoint /*to*/) { }
+    virtual void end_corner_pick() { }
     // The construction layer: the construct of `kind` becomes an object
     // (construct/construct_commit.h); the snap points are collected afresh
     // (collect) or get the construct's points added. Nothing by default.

@@ -7,6 +7,7 @@
 #include "canvas/tools/cam_picks.h"
 #include "canvas/tools/circle_grips.h"
 #include "canvas/tools/circle_tools.h"
+#include "canvas/tools/corner_pick.h"
 #include "canvas/tools/line_tools.h"
 #include "canvas/tools/measure_tool.h"
 #include "canvas/tools/rect_tools.h"
@@ -48,6 +49,7 @@ const ToolRow kTools[] = {
     {ToolId::ReferencePoint, "reference point", 0, "zero and reference points", ReferencePoint,
      make<ReferencePointTool>},
     {ToolId::BarPicks, "bar picks", 0, "the transform and copy bars' picks", RelativePoint, make<BarPickTool>},
+    {ToolId::CornerPick, "corner pick", 0, "the corner bar", CornerPick, make<CornerPickTool>},
 };
 
 } // namespace

@@ -34,6 +34,7 @@ enum class ToolId : uint8_t {
     CamPicks,
     ReferencePoint,
     BarPicks,
+    CornerPick,
 };
 
 struct ToolRow {

@@ -131,6 +131,8 @@ const ModeRow kModes[] = {
      false, false},
     {"zoom window", [](MainWindow& w, Program& p) { view_button(w, p, "lupe"); }, EditMode::ZoomWindow, false, false,
      false},
+    {"corner pick", [](MainWindow& w, Program&) { w.menu(MenuItem::EditRadiusOrChamfer)->trigger(); },
+     EditMode::CornerPick, true, true, true},
 };
 
 } // namespace

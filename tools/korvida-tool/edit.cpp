@@ -18,6 +18,7 @@
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/edit_offset.h"
 #include "tools/korvida-tool/edit_copies.h"
+#include "tools/korvida-tool/edit_corner.h"
 #include "tools/korvida-tool/edit_join_split.h"
 #include "tools/korvida-tool/edit_order.h"
 
@@ -34,7 +35,8 @@ constexpr const char* kUsage =
     "           transform MOVE_X MOVE_Y REF_X REF_Y ANGLE SCALE_X SCALE_Y MIRROR_Y MIRROR_X |\n"
     "           start-point NODE | reverse [--no] | lead-in X Y [--no] | lead-out X Y [--no] |\n"
     "           reference CHOICE X Y [PLANE] | join | split | split --nodes NODES |\n"
-    "           offset outside|inside|centre STEPS MM [islands] [--tool N] | order auto [TOOL]\n"
+    "           offset outside|inside|centre STEPS MM [islands] [--tool N] | order auto [TOOL] |\n"
+    "           radius X Y MM | chamfer X Y MM [ANGLE]\n"
     "  paste copies the selection first, then pastes it centred on (X, Y).\n"
     "  start-point: NODE is the chain index of the vertex of the current object\n"
     "  (2..count-1 on a closed object; count-1, or -1 for the first point, on an open one).\n"
@@ -47,7 +49,9 @@ constexpr const char* kUsage =
     "  offset: the contour-offset bar's OK (\"aussen\", \"innen\", \"zur Mitte\"; \"Schritte\", \"Abstand\" in mm;\n"
     "  islands: \"Inselerkennung\"; tool 1 unless --tool).\n"
     "  order auto: the nearest-neighbour milling order of tool TOOL's objects (default: the lowest\n"
-    "  tool in use), written into the drawing order; the selection plays no part (--select none).\n";
+    "  tool in use), written into the drawing order; the selection plays no part (--select none).\n"
+    "  radius/chamfer: the corner of the current object nearest to the model point (X, Y) rounded\n"
+    "  or chamfered, MM in mm (a chamfer's length in whole mm); a chamfer without ANGLE is symmetric.\n";
 
 std::optional<std::vector<int64_t>> numbers(const std::string& text)
 {
@@ -283,6 +287,9 @@ int edit(const Args& all)
         refused = edit_join(ctx);
     } else if (command == "split") {
         if (edit_split(ctx, d, rest) != 0)
+            return usage();
+    } else if (command == "radius" || command == "chamfer") {
+        if (!edit_corner(ctx, command == "radius", rest, refused))
             return usage();
     } else if (command == "order") {
         const auto result = order_command(d, rest);
