@@ -8,8 +8,8 @@
 #include "construct/shape.h"
 #include "editor/command_modes.h"
 #include "editor/contour_offset_bar.h"
-#include "editor/corner_bar.h"
 #include "editor/copy_bars.h"
+#include "editor/corner_bar.h"
 #include "editor/enable_state.h"
 #include "editor/spiral_bar.h"
 #include "editor/toolbar_commands.h"
@@ -185,9 +185,11 @@ struct BarRow {
 // The bars the menu opens. What each bar shows and does, and which commands
 // it locks while open, is the bar's own (bar_opened).
 const BarRow BARS[] = {
-    {InputBar::GridCopy, EditMode::GridCopyCentre},      {InputBar::CircleCopy, EditMode::CircleCopyCentre},
-    {InputBar::ContourCopy, EditMode::ContourCopyGuide}, {InputBar::Corner, EditMode::CornerPick},
-    {InputBar::ContourOffset, EditMode::ContourOffset},  {InputBar::Spiral, std::nullopt},
+    {InputBar::GridCopy, EditMode::GridCopyCentre},
+    {InputBar::CircleCopy, EditMode::CircleCopyCentre},
+    {InputBar::ContourCopy, EditMode::ContourCopyGuide},
+    {InputBar::ContourOffset, EditMode::ContourOffset},
+    {InputBar::Spiral, std::nullopt},
 };
 
 } // namespace
