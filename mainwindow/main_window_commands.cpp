@@ -15,8 +15,8 @@
 #include <QToolButton>
 
 #include "bars/contour_offset_bar_widget.h"
-#include "bars/corner_bar_widget.h"
 #include "bars/copy_bars_widget.h"
+#include "bars/corner_bar_widget.h"
 #include "bars/spiral_bar_widget.h"
 #include "bars/transform_bar_widget.h"
 #include "canvas/render/canvas_view_port.h"

@@ -16,10 +16,10 @@
 #include "state/command_layer_port.h"
 #include "tools/korvida-tool/builtin_machine.h"
 #include "tools/korvida-tool/command.h"
-#include "tools/korvida-tool/edit_offset.h"
 #include "tools/korvida-tool/edit_copies.h"
 #include "tools/korvida-tool/edit_corner.h"
 #include "tools/korvida-tool/edit_join_split.h"
+#include "tools/korvida-tool/edit_offset.h"
 #include "tools/korvida-tool/edit_order.h"
 
 namespace korvida::tool {
