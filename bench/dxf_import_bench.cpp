@@ -3,7 +3,9 @@
 // linearly), and a file of bulged LWPOLYLINEs. The
 // "ratio_to_peer" counter is the import's time divided by the peer's; the
 // import builds the whole drawing, the peer only hands out the entities.
-// Without dxflib the peer is a plain read of the file's line pairs.
+// Without dxflib the peer is a plain read of the file's line pairs. "cores"
+// is what the process may use: run once as it is and once under
+// `taskset -c 0,1` for the figure on two cores.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "bench/import_turns.h"
 #include "formats/dxf_reader.h"
+#include "platform/cores.h"
 
 #ifdef KORVIDA_HAVE_DXFLIB
 #include <dl_creationadapter.h>
@@ -125,6 +128,7 @@ void import_file(benchmark::State& state, const std::string& path)
     state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
     state.counters["peer_ms"] = r.peer * 1000.0;
     state.counters["ratio_to_peer"] = r.best / r.peer;
+    state.counters["cores"] = usable_cores();
     state.SetLabel(std::string("peer: ") + PEER);
 }
 

@@ -3,8 +3,13 @@
 #include "formats/dxf_reader.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "formats/dxf_internal.h"
 #include "platform/large_tables.h"
@@ -142,6 +147,66 @@ private:
     }
 };
 
+// About how many objects the text can give, at most a sixty-fourth of its
+// bytes (a LINE takes far more): every entity starts with a code line "0",
+// so the lines "0" are counted (values "0" too, and a "0" with blanks after
+// it is missed). Only a guess of the tables' room; the reading never
+// depends on it. Sixteen bytes are tested at a time where the processor
+// offers it.
+size_t entity_guess(std::string_view text)
+{
+    const auto* const t = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    auto zero_line_at = [t](size_t i) {
+        const unsigned char before = t[i - 1], after = t[i + 1];
+        return t[i] == '0' && (after == '\n' || after == '\r') &&
+            (before == '\n' || before == '\r' || before == ' ' || before == '\t');
+    };
+    size_t zeros = 0;
+    size_t i = 1;
+#ifdef __SSE2__
+    const __m128i zero = _mm_set1_epi8('0'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                  blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+    // Each byte of `counts` counts the hits of its lane (a hit is -1), and is
+    // added up before it could overflow.
+    __m128i counts = _mm_setzero_si128();
+    int rounds = 0;
+    for (; i + 17 <= n; i += 16) {
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i - 1));
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 1));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(after, cr));
+        const __m128i starts = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, lf), _mm_cmpeq_epi8(before, cr)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(before, blank), _mm_cmpeq_epi8(before, tab)));
+        const __m128i hits = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(here, zero), ends), starts);
+        counts = _mm_sub_epi8(counts, hits);
+        if (++rounds == 255 || i + 33 > n) {
+            const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+            zeros += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+            counts = _mm_setzero_si128();
+            rounds = 0;
+        }
+    }
+#endif
+    for (; i + 1 < n; ++i)
+        zeros += zero_line_at(i) ? 1 : 0;
+    return std::min(zeros, n / 64);
+}
+
+// The object table and the drawing order double as objects are stored
+// (size 2, then 2 * size + 1 whenever a slot lies beyond): room for the size
+// they reach with `objects` objects, taken at once, spares the copy at every
+// doubling. Size and contents grow exactly as without.
+void reserve_for_objects(DrawingModel& drawing, size_t objects)
+{
+    size_t size = 2;
+    while (size < objects)
+        size = 2 * size + 1;
+    reserve_large_table(drawing.object_table, size);
+    reserve_large_table(drawing.draw_order, size);
+}
+
 bool is_binary_dxf(std::string_view text)
 {
     const size_t end = text.find('\n');
@@ -165,6 +230,7 @@ int import_dxf_text(std::string_view text, const QString& name, double unit_fact
         return -1;
     }
     dxf::Reader reader(unit_factor, target.environment.segment_length());
+    reserve_for_objects(reader.imported.drawing, entity_guess(text));
     WalkEnd end = WalkEnd::Done;
     int32_t bad_line = 0;
     try {

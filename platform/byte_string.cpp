@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <memory>
 
 namespace korvida {
 
@@ -57,17 +58,21 @@ bool CByteString::Load(const QString& sFileName, int64_t bIsBinaryFile)
     // files would otherwise be held twice on the way in.
     const qint64 size = file.isSequential() ? 0 : file.size();
     if (size > 0) {
-        text.resize(static_cast<size_t>(size));
-        qint64 got = 0;
-        while (got < size) {
-            const qint64 n = file.read(text.data() + got, size - got);
+        // Through a small buffer that stays in the cache: a text resized
+        // first would be filled with zeros only to be overwritten, one more
+        // pass over the memory of a large file.
+        constexpr qint64 kPiece = qint64 {1} << 18;
+        text.reserve(static_cast<size_t>(size));
+        const auto piece = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(std::min(size, kPiece)));
+        for (qint64 got = 0; got < size;) {
+            const qint64 n = file.read(piece.get(), std::min(size - got, kPiece));
             if (n < 0)
                 return false; // the text keeps its earlier content
             if (n == 0)
                 break;
+            text.append(piece.get(), static_cast<size_t>(n));
             got += n;
         }
-        text.resize(static_cast<size_t>(got));
     }
     // Whatever the size did not announce (a growing or special file).
     const QByteArray rest = file.readAll();

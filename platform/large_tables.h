@@ -40,4 +40,19 @@ void resize_large_table(std::vector<T>& v, size_t n)
     v.resize(n);
 }
 
+// Room for n elements in v (size and contents unchanged), allocated and
+// advised as above: a caller that knows roughly how far a table will grow
+// takes it at once instead of copying it at every doubling.
+template <typename T>
+void reserve_large_table(std::vector<T>& v, size_t n)
+{
+    if (n <= v.capacity())
+        return;
+    std::vector<T> grown;
+    grown.reserve(n);
+    advise_huge_pages(grown.data(), n * sizeof(T));
+    grown.insert(grown.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    v.swap(grown);
+}
+
 } // namespace korvida

@@ -2,8 +2,13 @@
 // defines them, and files that can't be read leaving the drawing alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <optional>
 
+#include "document/file_records.h"
 #include "formats/dxf_pairs.h"
 #include "tests/core/dxf_test_support.h"
 
@@ -329,4 +334,104 @@ TEST(DxfPairs, RealValues)
         EXPECT_EQ(dxf_real(c.text), c.value) << c.text;
     EXPECT_EQ(dxf_whole("2,5"), 2);
     EXPECT_EQ(dxf_whole("3.5"), 4);
+}
+
+// A code line is a whole number with blanks or tabs around it, whatever its
+// length; anything else stops the reading at its line.
+TEST(DxfPairs, CodeLines)
+{
+    const struct {
+        const char* text;
+        std::optional<int32_t> code; // nothing: the line holds no code
+    } cases[] = {
+        {"10", 10},
+        {"  0", 0},
+        {" \t62 \t", 62},
+        {"-5", -5},
+        {"007", 7},
+        {"12345678", 12345678},
+        {"123456789", 123456789},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"+5", std::nullopt},
+        {"1 0", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"1.0", std::nullopt},
+    };
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        for (const auto& c : cases) {
+            const std::string text = std::string("1") + eol + "a" + eol + c.text + eol + " v w " + eol;
+            DxfPairReader pairs(text);
+            DxfPair pair;
+            ASSERT_EQ(pairs.next(pair), DxfPairReader::Status::Pair);
+            if (!c.code) {
+                EXPECT_EQ(pairs.next(pair), DxfPairReader::Status::BadCode) << c.text;
+                EXPECT_EQ(pairs.bad_line(), 3) << c.text;
+                continue;
+            }
+            ASSERT_EQ(pairs.next(pair), DxfPairReader::Status::Pair) << c.text;
+            EXPECT_EQ(pair.code, *c.code) << c.text;
+            EXPECT_EQ(pair.value, "v w") << c.text;
+            EXPECT_EQ(pair.line, 3) << c.text;
+            EXPECT_EQ(pairs.next(pair), DxfPairReader::Status::End) << c.text;
+            EXPECT_EQ(pairs.position(), text.size()) << c.text;
+        }
+    }
+}
+
+// Every decimal text, however many digits it has before and after its
+// separator, reads as the library reads it: the same bits, the sign of
+// zero included.
+TEST(DxfPairs, DecimalsReadAsTheLibraryReadsThem)
+{
+    const std::string digits = "9007199254740993123456789";
+    for (size_t whole = 0; whole <= 20; ++whole) {
+        for (int fraction = -1; fraction <= 24; ++fraction) {
+            for (const char* sign : {"", "-"}) {
+                std::string text = sign + digits.substr(0, whole);
+                if (fraction >= 0)
+                    text += "." + digits.substr(digits.size() - static_cast<size_t>(fraction));
+                double expected = 0.0;
+                const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+                const bool readable = ec == std::errc() && end == text.data() + text.size();
+                std::string comma = text;
+                std::replace(comma.begin(), comma.end(), '.', ',');
+                for (const std::string& t : {text, comma}) {
+                    const std::optional<double> got = dxf_real(t);
+                    ASSERT_EQ(got.has_value(), readable) << t;
+                    if (got)
+                        EXPECT_EQ(std::bit_cast<uint64_t>(*got), std::bit_cast<uint64_t>(expected)) << t;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(std::signbit(*dxf_real("-0.000")));
+}
+
+// The tables grow as objects are stored (2, then 2 * size + 1), and the
+// drawing file holds their sizes: room taken ahead of a large file must not
+// change them, nor what the slots beyond the objects hold.
+TEST(DxfReader, TableSizesFollowTheObjects)
+{
+    for (int count : {1, 2, 3, 5, 6, 100, 2000}) {
+        std::string body = line(0, 0, 1, 1);
+        for (int i = 1; i < count; ++i)
+            body += ";" + line(i * 10, 0, i * 10 + 1, 1);
+        ImportBench b;
+        ASSERT_EQ(b.run(entities(body, "\n")), 0);
+        ASSERT_EQ(b.count(), count);
+        size_t size = 2;
+        while (size < static_cast<size_t>(count))
+            size = 2 * size + 1;
+        EXPECT_EQ(b.drawing.object_table.size(), size) << count;
+        std::string fresh, slot;
+        put_object(fresh, DrawObject {});
+        for (size_t s = static_cast<size_t>(count); s < size; ++s) {
+            slot.clear();
+            put_object(slot, b.drawing.object_table[s]);
+            ASSERT_EQ(slot, fresh) << count << " " << s;
+        }
+    }
 }
