@@ -5,6 +5,7 @@
 
 #include "canvas/render/readout_text.h"
 #include "editor/command_modes.h"
+#include "editor/copy_bars.h"
 #include "editor/enable_state.h"
 #include "model/units.h"
 #include "platform/number_text.h"
@@ -216,6 +217,21 @@ void CanvasCommandPort::draw_relative_point_mark(bool erase)
 void CanvasCommandPort::leave_relative_point_pick()
 {
     leave_relative_point_mode(c_);
+}
+
+void CanvasCommandPort::set_copy_centre(IntPoint point)
+{
+    pick_copy_centre(c_, point);
+}
+
+void CanvasCommandPort::choose_guide_object(int32_t slot)
+{
+    pick_guide_object(c_, slot);
+}
+
+void CanvasCommandPort::end_copy_centre_pick()
+{
+    end_centre_pick(c_);
 }
 
 void CanvasCommandPort::draw_marker(int code, IntPoint pixel)

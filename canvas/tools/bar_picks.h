@@ -1,8 +1,7 @@
 // The picks the input bars start on the canvas: the transform bar's relative
-// point ("setzen"), the centre of "Nutzen XY" and "Anordnung Kreis", the
-// guide of "auf Kontur", the corner of "Radius oder Fase", and the contour
-// offset's bar, open while the canvas keeps the selection as it is. A press
-// in them is theirs: it selects nothing and opens no popup menu.
+// point ("setzen") and the corner of "Radius oder Fase" (the copy bars' and
+// the contour-offset bar's are in copy_picks.h). A press in them is theirs:
+// it selects nothing and opens no popup menu.
 #pragma once
 
 #include "canvas/tools/canvas_tool_env.h"
@@ -19,13 +18,11 @@ public:
     // or not, and the pick goes on: the next click moves it again.
     void press(const PointerEvent& e) override;
     // The right button ends the relative point's pick back into the
-    // transform frame, and the copy bars' centre picks into selection.
+    // transform frame.
     bool right_release(const PointerEvent& e) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::RelativePoint,    EditMode::GridCopyCentre,
-                                           EditMode::CircleCopyCentre, EditMode::ContourCopyGuide,
-                                           EditMode::CornerPick,       EditMode::ContourOffset};
+    static constexpr EditMode kStages[] = {EditMode::RelativePoint, EditMode::CornerPick};
     CanvasToolEnv env_;
 };
 

@@ -7,6 +7,7 @@
 #include "canvas/tools/cam_picks.h"
 #include "canvas/tools/circle_grips.h"
 #include "canvas/tools/circle_tools.h"
+#include "canvas/tools/copy_picks.h"
 #include "canvas/tools/line_tools.h"
 #include "canvas/tools/measure_tool.h"
 #include "canvas/tools/rect_tools.h"
@@ -47,7 +48,12 @@ const ToolRow kTools[] = {
     {ToolId::CamPicks, "CAM picks", 0, "start point, lead-in, lead-out", StartPoint, make<CamPickTool>},
     {ToolId::ReferencePoint, "reference point", 0, "zero and reference points", ReferencePoint,
      make<ReferencePointTool>},
-    {ToolId::BarPicks, "bar picks", 0, "the transform and copy bars' picks", RelativePoint, make<BarPickTool>},
+    {ToolId::BarPicks, "bar picks", 0, "the transform bar's relative point", RelativePoint, make<BarPickTool>},
+    {ToolId::GridCentrePick, "grid centre pick", 0, "Nutzen XY", GridCopyCentre, make<GridCentrePickTool>},
+    {ToolId::CircleCentrePick, "circle centre pick", 0, "Anordnung Kreis", CircleCopyCentre,
+     make<CircleCentrePickTool>},
+    {ToolId::GuidePick, "guide pick", 0, "auf Kontur", ContourCopyGuide, make<GuidePickTool>},
+    {ToolId::ContourOffsetBar, "contour offset bar", 0, "Kontur", ContourOffset, make<ContourOffsetBarTool>},
 };
 
 } // namespace

@@ -34,6 +34,10 @@ enum class ToolId : uint8_t {
     CamPicks,
     ReferencePoint,
     BarPicks,
+    GridCentrePick,
+    CircleCentrePick,
+    GuidePick,
+    ContourOffsetBar,
 };
 
 struct ToolRow {
