@@ -155,6 +155,8 @@ public:
     // Rebuilds the index from the snap points as they stand.
     void index_snap_points();
     int32_t screen_to_model_length(int32_t n);
+    // The model length of n pixels at the current zoom, never snapped.
+    int32_t plain_model_length(int32_t n) const;
 
     // The frame of the selected objects (draw_marker code 30's computation).
     void compute_selection_frame();

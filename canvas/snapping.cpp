@@ -14,6 +14,13 @@ IntPoint CanvasView::plain_model_point(IntPoint pixel) const
             round_to_int32(view.view_min_y + (view.canvas_height - pixel.y) * view.view_scale)};
 }
 
+int32_t CanvasView::plain_model_length(int32_t n) const
+{
+    const IntPoint a = plain_model_point({0, n});
+    const IntPoint b = plain_model_point({0, 0});
+    return round_to_int32(std::fabs(static_cast<double>(a.y) - static_cast<double>(b.y)));
+}
+
 IntPoint CanvasView::snap_point(IntPoint pixel)
 {
     const IntPoint plain = plain_model_point(pixel);

@@ -65,15 +65,22 @@ std::optional<int32_t> length_units(const QString& text)
     return static_cast<int32_t>(v);
 }
 
-// A centre typed from the zero point in the drawing's scale, in model
-// units: the inverse of what a canvas pick writes into the fields.
-std::optional<IntPoint> centre_point(CommandContext& c, const QString& x, const QString& y)
+// The zero point, unit and scales as the parameters have them now.
+MachineInputs machine_inputs(CommandContext& c)
 {
     MachineInputs mi;
     if (c.view) {
         c.view->refresh_machine_inputs();
         mi = c.view->env.machine;
     }
+    return mi;
+}
+
+// A centre typed from the zero point in the drawing's scale, in model
+// units: the inverse of what a canvas pick writes into the fields.
+std::optional<IntPoint> centre_point(CommandContext& c, const QString& x, const QString& y)
+{
+    const MachineInputs mi = machine_inputs(c);
     const auto axis = [&](const QString& text, int a) -> std::optional<int32_t> {
         const double thousandths = round_half_even(field_value(text) * 1000);
         const double v =
@@ -254,6 +261,40 @@ bool guide_copy_ok(CommandContext& c)
         return false;
     copies.spacing = *spacing;
     return run_copies(c, copies, {0, 0});
+}
+
+void pick_copy_centre(CommandContext& c, IntPoint point)
+{
+    CopyBarsState& s = c.form.copy_bars;
+    const bool grid = c.editor.edit_mode == EditMode::GridCopyCentre;
+    if (!grid && c.editor.edit_mode != EditMode::CircleCopyCentre)
+        return;
+    const MachineInputs mi = machine_inputs(c);
+    const auto text = [&](int32_t v, size_t axis) {
+        return number_to_field_text((v - mi.zero_point[axis]) * mi.file_unit_factor * mi.axis_scale[axis] /
+                                    kModelUnitsPerMm);
+    };
+    (grid ? s.grid_centre_x : s.circle_centre_x) = text(point.x, 0);
+    (grid ? s.grid_centre_y : s.circle_centre_y) = text(point.y, 1);
+    changed(c);
+}
+
+void pick_guide_object(CommandContext& c, int32_t slot)
+{
+    for (int32_t p = 0; p <= c.model.last_object_index; ++p)
+        if (c.model.slot_at(p) == slot) {
+            choose_guide(c, p);
+            return;
+        }
+}
+
+void end_centre_pick(CommandContext& c)
+{
+    hide_frames(c, {c.editor.edit_mode == EditMode::GridCopyCentre ? InputBar::GridCopy : InputBar::CircleCopy});
+    c.editor.edit_mode = EditMode::Select;
+    c.canvas().open_property_bar();
+    c.canvas().redraw_canvas(false);
+    changed(c);
 }
 
 void close_copy_bar(CommandContext& c, InputBar bar)

@@ -30,6 +30,17 @@ bool update_guide_spacing(CommandContext& c);
 // object.
 void copy_bar_opened(CommandContext& c, InputBar bar);
 
+// The canvas' picks. A press in "Nutzen XY" or "Anordnung Kreis" writes the
+// model point into the bar's "MPx" and "MPy" as the user would type it:
+// millimetres from the zero point in the drawing's unit and scale, two
+// decimals; OK reads them back to that point. A press on a guide chooses the
+// list's entry of the object in `slot` (its position in the drawing order).
+void pick_copy_centre(CommandContext& c, IntPoint point);
+void pick_guide_object(CommandContext& c, int32_t slot);
+// Right button or Esc in a centre pick: its bar closes into object
+// selection, with the bar of a single selected shape.
+void end_centre_pick(CommandContext& c);
+
 // OK: the copies, and the bar closes; false (the bar stays open) when a
 // value was refused.
 bool grid_copy_ok(CommandContext& c);

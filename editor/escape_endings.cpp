@@ -8,6 +8,7 @@
 #include "editor/canvas_keys.h"
 #include "editor/canvas_tools.h"
 #include "editor/command_modes.h"
+#include "editor/copy_bars.h"
 #include "editor/enable_state.h"
 
 namespace korvida {
@@ -79,13 +80,7 @@ const EscapeBlock COMMON_ENDING[] = {
      [](const EscapeKey& k) { leave_relative_point_mode(k.c); }},
     {"copy bar's centre pick",
      [](EditMode m, const EscapeKey&) { return m == EditMode::GridCopyCentre || m == EditMode::CircleCopyCentre; },
-     [](const EscapeKey& k) {
-         CommandContext& c = k.c;
-         hide_frames(c, {c.editor.edit_mode == EditMode::GridCopyCentre ? InputBar::GridCopy : InputBar::CircleCopy});
-         c.editor.edit_mode = EditMode::Select;
-         c.canvas().open_property_bar();
-         c.canvas().redraw_canvas(false);
-     }},
+     [](const EscapeKey& k) { end_centre_pick(k.c); }},
     {"corner pick", [](EditMode m, const EscapeKey&) { return m == EditMode::CornerPick; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;

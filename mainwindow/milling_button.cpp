@@ -20,6 +20,7 @@
 #include "machine/fraes_window.h"
 #include "machine/jog_test_window.h"
 #include "machine/motor_test_window.h"
+#include "mainwindow/bar_control.h"
 #include "mainwindow/canvas_control.h"
 #include "mainwindow/control_state_line.h"
 #include "mainwindow/main_window.h"
@@ -170,7 +171,7 @@ void run_control_line(MainWindow& main, const std::string& line)
         main.close();
     } else if (!run_canvas_control_line(main, line) && !run_simulation_control_line(main, line) &&
                !run_control_state_line(line) && !run_measure_control_line(main, line) &&
-               !run_milling_order_line(main, line)) {
+               !run_milling_order_line(main, line) && !run_bar_control_line(main, line)) {
         std::printf("unknown\n");
     }
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include "canvas/render/readout_text.h"
 #include "editor/command_modes.h"
 #include "editor/corner_bar.h"
+#include "editor/copy_bars.h"
 #include "editor/enable_state.h"
 #include "model/units.h"
 #include "platform/number_text.h"
@@ -230,6 +231,21 @@ void CanvasCommandPort::draw_corner_leg(IntPoint from, IntPoint to)
 void CanvasCommandPort::end_corner_pick()
 {
     close_corner_bar(c_, false);
+}
+
+void CanvasCommandPort::set_copy_centre(IntPoint point)
+{
+    pick_copy_centre(c_, point);
+}
+
+void CanvasCommandPort::choose_guide_object(int32_t slot)
+{
+    pick_guide_object(c_, slot);
+}
+
+void CanvasCommandPort::end_copy_centre_pick()
+{
+    end_centre_pick(c_);
 }
 
 void CanvasCommandPort::draw_marker(int code, IntPoint pixel)

@@ -48,6 +48,9 @@ public:
     void leave_relative_point_pick() override;
     void draw_corner_leg(IntPoint from, IntPoint to) override;
     void end_corner_pick() override;
+    void set_copy_centre(IntPoint point) override;
+    void choose_guide_object(int32_t slot) override;
+    void end_copy_centre_pick() override;
     void commit_construct(ShapeKind kind, bool no_draw) override { c_.construct().commit_construct(kind, no_draw); }
     void build_snap_points(bool collect) override { c_.construct().build_snap_points(collect); }
     bool clockwise_box() override { return c_.construct().clockwise_box(); }

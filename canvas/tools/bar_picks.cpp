@@ -29,10 +29,6 @@ bool BarPickTool::right_release(const PointerEvent&)
         e.edit_mode = EditMode::TransformFrame;
         env_.port.leave_relative_point_pick();
         break;
-    case EditMode::GridCopyCentre:
-    case EditMode::CircleCopyCentre:
-        e.edit_mode = EditMode::Select;
-        break;
     default:
         break;
     }

@@ -1,9 +1,8 @@
 // The picks the input bars start on the canvas: the transform bar's relative
-// point ("setzen"), the centre of "Nutzen XY" and "Anordnung Kreis", the
-// guide of "auf Kontur", and the contour offset's bar, open while the canvas
-// keeps the selection as it is (the corner of "Radius oder Fase" is a tool
-// of its own, canvas/tools/corner_pick.h). A press
-// in them is theirs: it selects nothing and opens no popup menu.
+// point ("setzen") (the corner of "Radius oder Fase" is a tool of its own,
+// corner_pick.h; the copy bars' and the contour-offset bar's are in
+// copy_picks.h). A press in it is its own: it selects nothing and opens no
+// popup menu.
 #pragma once
 
 #include "canvas/tools/canvas_tool_env.h"
@@ -20,13 +19,11 @@ public:
     // or not, and the pick goes on: the next click moves it again.
     void press(const PointerEvent& e) override;
     // The right button ends the relative point's pick back into the
-    // transform frame, and the copy bars' centre picks into selection.
+    // transform frame.
     bool right_release(const PointerEvent& e) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::RelativePoint, EditMode::GridCopyCentre,
-                                           EditMode::CircleCopyCentre, EditMode::ContourCopyGuide,
-                                           EditMode::ContourOffset};
+    static constexpr EditMode kStages[] = {EditMode::RelativePoint};
     CanvasToolEnv env_;
 };
 

@@ -76,6 +76,13 @@ public:
     // closing the bar.
     virtual void draw_corner_leg(IntPoint /*from*/, IntPoint /*to*/) { }
     virtual void end_corner_pick() { }
+    // The copy bars' picks: the centre fields of the open grid or circle
+    // bar show the model point; the guide list chooses the entry of the
+    // object in `slot`; the centre pick's end by the right button closes
+    // its bar. Nothing by default.
+    virtual void set_copy_centre(IntPoint /*point*/) { }
+    virtual void choose_guide_object(int32_t /*slot*/) { }
+    virtual void end_copy_centre_pick() { }
     // The construction layer: the construct of `kind` becomes an object
     // (construct/construct_commit.h); the snap points are collected afresh
     // (collect) or get the construct's points added. Nothing by default.

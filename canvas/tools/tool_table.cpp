@@ -8,6 +8,7 @@
 #include "canvas/tools/circle_grips.h"
 #include "canvas/tools/circle_tools.h"
 #include "canvas/tools/corner_pick.h"
+#include "canvas/tools/copy_picks.h"
 #include "canvas/tools/line_tools.h"
 #include "canvas/tools/measure_tool.h"
 #include "canvas/tools/rect_tools.h"
@@ -48,8 +49,13 @@ const ToolRow kTools[] = {
     {ToolId::CamPicks, "CAM picks", 0, "start point, lead-in, lead-out", StartPoint, make<CamPickTool>},
     {ToolId::ReferencePoint, "reference point", 0, "zero and reference points", ReferencePoint,
      make<ReferencePointTool>},
-    {ToolId::BarPicks, "bar picks", 0, "the transform and copy bars' picks", RelativePoint, make<BarPickTool>},
+    {ToolId::BarPicks, "bar picks", 0, "the transform bar's relative point", RelativePoint, make<BarPickTool>},
     {ToolId::CornerPick, "corner pick", 0, "the corner bar", CornerPick, make<CornerPickTool>},
+    {ToolId::GridCentrePick, "grid centre pick", 0, "Nutzen XY", GridCopyCentre, make<GridCentrePickTool>},
+    {ToolId::CircleCentrePick, "circle centre pick", 0, "Anordnung Kreis", CircleCopyCentre,
+     make<CircleCentrePickTool>},
+    {ToolId::GuidePick, "guide pick", 0, "auf Kontur", ContourCopyGuide, make<GuidePickTool>},
+    {ToolId::ContourOffsetBar, "contour offset bar", 0, "Kontur", ContourOffset, make<ContourOffsetBarTool>},
 };
 
 } // namespace

@@ -35,6 +35,10 @@ enum class ToolId : uint8_t {
     ReferencePoint,
     BarPicks,
     CornerPick,
+    GridCentrePick,
+    CircleCentrePick,
+    GuidePick,
+    ContourOffsetBar,
 };
 
 struct ToolRow {

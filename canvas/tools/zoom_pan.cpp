@@ -31,9 +31,7 @@ int32_t page_size(double pixels, double scale, double factor)
 
 int32_t ZoomPan::plain_length(int32_t n) const
 {
-    const IntPoint a = cv_.plain_model_point({0, n});
-    const IntPoint b = cv_.plain_model_point({0, 0});
-    return round_to_int32(std::fabs(static_cast<double>(a.y) - static_cast<double>(b.y)));
+    return cv_.plain_model_length(n);
 }
 
 void ZoomPan::zoom_release(const ViewRelease& r)

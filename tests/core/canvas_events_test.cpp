@@ -130,7 +130,11 @@ TEST_F(CanvasEvents_, ThePressOrReleaseGoesToTheToolOwningTheStageAndOnWithinIt)
         {false, 2, 135, false, false, names({"line ends"}), 137},
         {false, 2, 152, false, false, names({"polyline"}), 154},
         {false, 2, 171, false, false, names({"bar picks"}), 30},
-        {false, 2, 172, false, false, names({"bar picks"}), 3},
+        {false, 2, 172, false, false, names({"grid centre pick"}), 3},
+        {false, 2, 173, false, false, names({"circle centre pick"}), 3},
+        {false, 2, 174, false, false, names({"guide pick"}), 174},
+        {true, 1, 179, false, false, names({"contour offset bar"}), 179},
+        {false, 2, 179, false, false, names({"contour offset bar"}), 179},
     };
     for (const Case& k : cases) {
         EventWorld w;
