@@ -3,6 +3,8 @@
 // what it granted.
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 #include "controller/command_catalogue.h"
@@ -154,4 +156,43 @@ TEST(SimulatedController, ChecksTheWholeRampUpload)
             EXPECT_TRUE(logged(rig, c.logged)) << c.what;
         }
     }
+}
+
+// A stall of the whole test process while an axis runs towards a switch: the
+// controller still stops at the switch, as one that looks at its inputs
+// every millisecond of its own clock does, and not where the stall's whole
+// time of motion would carry the axis (a tool length measured short).
+TEST(SimulatedController, StallDoesNotCarryAnAxisPastItsSwitch)
+{
+    SimOptions o;
+    o.time_scale = 1;
+    LinkRig rig(o);
+    QString error;
+    ASSERT_TRUE(rig.connect(&error)) << error.toStdString();
+    rig.sim.place_limit_switch(1, 1000); // X+ at 1000 steps
+    rig.link.queue_message(trigger_mask_command(1, 0x02));
+    rig.link.queue_message(command(cmd::rearm_trigger, std::string(1, '\x01')));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::rearm_trigger) == 1; }, 10000));
+
+    int32_t stalled_at = -1;
+    QTimer stall;
+    QObject::connect(&stall, &QTimer::timeout, [&] {
+        const int32_t x = rig.sim.position(0);
+        if (stalled_at < 0 && x >= 600 && x < 1000) {
+            stalled_at = x;
+            QThread::msleep(700); // the stall itself, not a wait for anything
+        }
+    });
+    stall.start(0);
+    rig.link.queue_message(motion_record(3000, 0, 2304)); // X +3000 steps at 1000 steps/s
+    const auto stopped = [&] {
+        const auto& ex = rig.sim.executed();
+        return std::find(ex.begin(), ex.end(), "stopped: trigger") != ex.end();
+    };
+    ASSERT_TRUE(LinkRig::wait_until([&] { return stopped() && !rig.sim.moving(); }, 20000))
+        << "at " << rig.sim.position(0);
+    stall.stop();
+    // Within a millisecond's steps past the switch.
+    EXPECT_GE(rig.sim.position(0), 1000);
+    EXPECT_LE(rig.sim.position(0), 1002) << "stalled at " << stalled_at;
 }

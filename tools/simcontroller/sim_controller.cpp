@@ -88,13 +88,33 @@ void SimController::tick()
         stop_motion("keep-alive missing");
         reset_connection();
     }
-    run_motion(options_.time_scale > 0 ? dt * options_.time_scale : -1);
+    run_records(dt);
     // A move the script started goes on in small steps even after a stall,
     // so whoever watches it sees the way and not only the end.
     run_manual_move(std::min(dt, 0.05));
     update_switches();
     check_inputs();
     write_line(dt);
+}
+
+// The records' motion over a tick of dt real seconds. The controller looks at
+// its switches every millisecond of its own clock, so a tick late by a stall
+// of this process runs in slices of that: an axis stops at its switch, not
+// where the stall's whole time of motion would have carried it.
+void SimController::run_records(double dt)
+{
+    if (options_.time_scale <= 0) {
+        run_motion(-1);
+        return;
+    }
+    constexpr double kInputPeriod = 0.001;
+    double left = dt * options_.time_scale;
+    do {
+        const double slice = std::min(left, kInputPeriod);
+        run_motion(slice);
+        left -= slice;
+        update_switches();
+    } while (left > 0 && (active_ || !buffer_.empty()));
 }
 
 // The program is gone: the next one connects from the start, with nothing

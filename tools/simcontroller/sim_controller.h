@@ -179,6 +179,7 @@ private:
     void stop_motion(const char* why);
     void check_inputs();
     void run_motion(double dt);
+    void run_records(double dt);
     bool start_next();
     void schedule_on_ramp(Active& a, uint32_t reload, int32_t braking, bool last_of_move);
     void finish_active();
