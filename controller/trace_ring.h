@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace korvida {
 
@@ -20,11 +19,41 @@ inline constexpr int32_t kTraceSlots = 1000000; // slots 0..999999 are used
 
 inline constexpr int32_t kTraceRingSize = kTraceSlots;
 
+// The ring's table of entries, zero where never written. Its storage comes
+// zeroed from the system page by page as entries are written, so a table of
+// 20 MB costs nothing up front: a time estimate writes one entry per object
+// and touches a few pages of it, where filling it with zeros would cost more
+// than the estimate itself.
+class TraceTable {
+public:
+    TraceTable() = default;
+    TraceTable(const TraceTable& other);
+    TraceTable& operator=(const TraceTable& other);
+    TraceTable(TraceTable&& other) noexcept;
+    TraceTable& operator=(TraceTable&& other) noexcept;
+    ~TraceTable();
+
+    std::size_t size() const { return size_; }
+    TraceEntry& operator[](std::size_t i) { return data_[i]; }
+    const TraceEntry& operator[](std::size_t i) const { return data_[i]; }
+    // n entries, each `value`.
+    void assign(std::size_t n, const TraceEntry& value);
+    // At least n entries: those added are zero, the others kept.
+    void grow_to(std::size_t n);
+
+private:
+    void release();
+
+    TraceEntry* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t bytes_ = 0; // of the mapping
+};
+
 // One ring, shared by the planner (which writes it) and the canvas (which
 // draws the executed part of it). The 20 MB table is allocated by the first
 // entry written, so a canvas without a job costs nothing.
 struct TraceRing {
-    std::vector<TraceEntry> trace_ring;
+    TraceTable trace_ring;
     int32_t trace_write_index = 0;
     int32_t trace_read_index = 0;
     int32_t record_sequence = 0;             // data records queued since the job started

@@ -5,30 +5,101 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace korvida {
 
-SlotStore::Block::Block(const Block& other)
-    : base(other.base), bits(other.bits), offset(other.offset), row_bits(other.row_bits),
-      plain_links(other.plain_links), words(other.words)
+namespace {
+
+// The arena's pieces: the first small, for the many small stores (an
+// object's copy, a step of the undo ring), doubling up to pieces of huge
+// pages for the stores of large drawings.
+constexpr size_t kFirstPieceWords = size_t {16} << 10;  // 128 KB
+constexpr size_t kLargestPieceWords = size_t {1} << 19; // 4 MB
+
+} // namespace
+
+void SlotStore::WordArena::FreePiece::operator()(uint64_t* p) const
 {
-    if (other.data) {
-        data = std::make_unique<uint64_t[]>(words);
-        std::memcpy(data.get(), other.data.get(), words * sizeof(uint64_t));
-    }
+    std::free(p);
 }
 
-SlotStore::Block& SlotStore::Block::operator=(const Block& other)
+SlotStore::WordArena::WordArena(WordArena&& other) noexcept
+    : pieces_(std::move(other.pieces_)), next_(std::exchange(other.next_, nullptr)),
+      left_(std::exchange(other.left_, 0)), piece_words_(std::exchange(other.piece_words_, 0)),
+      free_(std::move(other.free_))
+{
+    other.clear();
+}
+
+SlotStore::WordArena& SlotStore::WordArena::operator=(WordArena&& other) noexcept
 {
     if (this != &other) {
-        Block copy(other);
-        *this = std::move(copy);
+        pieces_ = std::move(other.pieces_);
+        next_ = std::exchange(other.next_, nullptr);
+        left_ = std::exchange(other.left_, 0);
+        piece_words_ = std::exchange(other.piece_words_, 0);
+        free_ = std::move(other.free_);
+        other.clear();
     }
     return *this;
 }
 
-void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const int32_t* links)
+uint64_t* SlotStore::WordArena::take(size_t words)
+{
+    if (words < free_.size() && !free_[words].empty()) {
+        uint64_t* p = free_[words].back();
+        free_[words].pop_back();
+        return p;
+    }
+    if (left_ < words) {
+        piece_words_ = std::clamp(2 * piece_words_, kFirstPieceWords, kLargestPieceWords);
+        const size_t bytes = piece_words_ * sizeof(uint64_t);
+        // Huge-page pieces start on a huge page, so that all of them can be one.
+        const size_t alignment = std::min(bytes, size_t {2} << 20);
+        auto* piece = static_cast<uint64_t*>(std::aligned_alloc(alignment, bytes));
+        if (!piece)
+            throw std::bad_alloc();
+        pieces_.emplace_back(piece);
+        advise_huge_pages(piece, bytes);
+        next_ = piece;
+        left_ = piece_words_;
+    }
+    uint64_t* p = next_;
+    next_ += words;
+    left_ -= words;
+    return p;
+}
+
+void SlotStore::WordArena::give_back(uint64_t* data, size_t words)
+{
+    if (!data)
+        return;
+    if (free_.size() <= words)
+        free_.resize(words + 1);
+    free_[words].push_back(data);
+}
+
+void SlotStore::WordArena::clear()
+{
+    pieces_.clear();
+    next_ = nullptr;
+    left_ = 0;
+    piece_words_ = 0;
+    free_.clear();
+}
+
+void SlotStore::Block::release(WordArena& arena)
+{
+    arena.give_back(data, words);
+    data = nullptr;
+    words = 0;
+}
+
+void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const int32_t* links, WordArena& arena)
 {
     // Every link of the block ahead of its slot (or free, or an end): stored
     // as its distance, which is small along a chain.
@@ -75,17 +146,17 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
     }
     row_bits = static_cast<uint8_t>(row);
     if (row == 0) {
-        data.reset();
-        words = 0;
+        release(arena);
         return;
     }
     // A field of w bits fills w words for the block's slots, one after the
     // other; two more words pad the reads of the last fields.
     if (words != row + 2 || !data) {
+        release(arena);
+        data = arena.take(row + 2);
         words = static_cast<uint16_t>(row + 2);
-        data = std::make_unique_for_overwrite<uint64_t[]>(words);
     }
-    uint64_t* out = data.get();
+    uint64_t* out = data;
     // The columns fill words 0..row-1 completely (64 values of w bits are w
     // words), each word written once from an accumulator.
     for (size_t f = 0; f < kFields; ++f) {
@@ -133,7 +204,7 @@ void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* l
             v[f].fill(base[f]);
             continue;
         }
-        const uint64_t* in = data.get() + offset[f];
+        const uint64_t* in = data + offset[f];
         const uint64_t mask = (uint64_t {1} << w) - 1;
         unsigned __int128 acc = *in++;
         unsigned held = 64;
@@ -162,11 +233,31 @@ void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* l
     }
 }
 
-SlotStore::SlotStore(const SlotStore& other) = default;
-SlotStore& SlotStore::operator=(const SlotStore& other) = default;
+SlotStore::SlotStore(const SlotStore& other)
+    : blocks_(other.blocks_), size_(other.size_), open_tag_(other.open_tag_), open_(other.open_)
+{
+    // The copied blocks still name the other store's words.
+    for (Block& b : blocks_) {
+        if (b.data) {
+            const uint64_t* from = b.data;
+            b.data = arena_.take(b.words);
+            std::memcpy(b.data, from, b.words * sizeof(uint64_t));
+        }
+    }
+}
+
+SlotStore& SlotStore::operator=(const SlotStore& other)
+{
+    if (this != &other) {
+        SlotStore copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 
 SlotStore::SlotStore(SlotStore&& other) noexcept
-    : blocks_(std::move(other.blocks_)), size_(other.size_), open_tag_(other.open_tag_), open_(other.open_)
+    : arena_(std::move(other.arena_)), blocks_(std::move(other.blocks_)), size_(other.size_),
+      open_tag_(other.open_tag_), open_(other.open_)
 {
     other.blocks_.clear();
     other.size_ = 0;
@@ -176,6 +267,7 @@ SlotStore::SlotStore(SlotStore&& other) noexcept
 SlotStore& SlotStore::operator=(SlotStore&& other) noexcept
 {
     if (this != &other) {
+        arena_ = std::move(other.arena_);
         blocks_ = std::move(other.blocks_);
         size_ = other.size_;
         open_tag_ = other.open_tag_;
@@ -192,7 +284,7 @@ SlotStore::OpenBlock& SlotStore::switch_open(size_t block)
     const size_t place = block & kOpenMask;
     OpenBlock& b = open_[place];
     if (open_tag_[place] != kNone)
-        blocks_[open_tag_[place]].pack(open_tag_[place] << kShift, b.records.data(), b.links.data());
+        pack(open_tag_[place], b.records.data(), b.links.data());
     blocks_[block].unpack(block << kShift, b.records.data(), b.links.data());
     open_tag_[place] = block;
     return b;
@@ -203,7 +295,7 @@ void SlotStore::close_open()
     for (size_t place = 0; place < kOpenBlocks; ++place) {
         const size_t block = open_tag_[place];
         if (block != kNone)
-            blocks_[block].pack(block << kShift, open_[place].records.data(), open_[place].links.data());
+            pack(block, open_[place].records.data(), open_[place].links.data());
     }
     open_tag_ = make_no_tags();
 }
@@ -240,6 +332,7 @@ void SlotStore::assign_zero(size_t n)
 {
     open_tag_ = make_no_tags();
     blocks_.clear();
+    arena_.clear();
     blocks_.resize((n + kMask) >> kShift);
     size_ = n;
 }
@@ -249,6 +342,8 @@ void SlotStore::resize(size_t n)
     const size_t block_count = (n + kMask) >> kShift;
     if (n < size_) {
         close_open();
+        for (size_t b = block_count; b < blocks_.size(); ++b)
+            blocks_[b].release(arena_);
         blocks_.resize(block_count);
         // Slots past the end stay zero, so that growing again finds them free.
         if ((n & kMask) != 0) {
@@ -304,7 +399,7 @@ void SlotStore::write_run(size_t from, size_t n, const PathVector* records, cons
             rs = r.data();
             ls = l.data();
         }
-        blocks_[(from + done) >> kShift].pack(from + done, rs, ls);
+        pack((from + done) >> kShift, rs, ls);
     }
 }
 

@@ -96,6 +96,35 @@ private:
     // One packed block. A link is stored as 0 (free), 1 (the chain's end)
     // or 1 + its distance ahead, unless a link of the block points back (a
     // pool being repaired): then every link of the block is stored as it is.
+    // The blocks' packed words: taken from large pieces of memory, one after
+    // the other, rather than one allocation per block, so that storing a
+    // million blocks costs neither a million allocations nor the page faults
+    // of a heap grown in small steps. Words a block gives back (packed anew
+    // at another width, or dropped) go to a list per size and are taken
+    // again first.
+    class WordArena {
+    public:
+        WordArena() = default;
+        WordArena(const WordArena&) = delete;
+        WordArena& operator=(const WordArena&) = delete;
+        WordArena(WordArena&& other) noexcept;
+        WordArena& operator=(WordArena&& other) noexcept;
+
+        uint64_t* take(size_t words);
+        void give_back(uint64_t* data, size_t words);
+        void clear();
+
+    private:
+        struct FreePiece {
+            void operator()(uint64_t* p) const;
+        };
+        std::vector<std::unique_ptr<uint64_t[], FreePiece>> pieces_;
+        uint64_t* next_ = nullptr;
+        size_t left_ = 0;                          // words left in the newest piece
+        size_t piece_words_ = 0;                   // the newest piece's size
+        std::vector<std::vector<uint64_t*>> free_; // by size in words
+    };
+
     struct Block {
         std::array<uint32_t, kFields> base {};
         std::array<uint8_t, kFields> bits {};
@@ -103,13 +132,7 @@ private:
         uint8_t row_bits = 0;                   // bits of one slot, all fields
         bool plain_links = false;
         uint16_t words = 0;
-        std::unique_ptr<uint64_t[]> data;
-
-        Block() = default;
-        Block(const Block& other);
-        Block& operator=(const Block& other);
-        Block(Block&&) noexcept = default;
-        Block& operator=(Block&&) noexcept = default;
+        uint64_t* data = nullptr; // `words` words in the store's arena
 
         uint32_t field(size_t j, int f) const
         {
@@ -147,12 +170,18 @@ private:
                 return static_cast<int32_t>(v);
             return v == 1 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(slot) + v - 1);
         }
-        void pack(size_t first_slot, const PathVector* records, const int32_t* links);
+        void pack(size_t first_slot, const PathVector* records, const int32_t* links, WordArena& arena);
         void unpack(size_t first_slot, PathVector* records, int32_t* links) const;
+        void release(WordArena& arena);
     };
+    void pack(size_t block, const PathVector* records, const int32_t* links)
+    {
+        blocks_[block].pack(block << kShift, records, links, arena_);
+    }
 
     using OpenBlock = PlainBlock;
 
+    WordArena arena_;
     std::vector<Block> blocks_;
     size_t size_ = 0;
     // Blocks held unpacked for writing, block b at place b % kOpenBlocks

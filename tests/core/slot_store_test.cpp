@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -94,4 +95,57 @@ TEST(SlotStore, GivesBackEveryValueWritten)
             check(rewritten, "written as a run");
         }
     }
+}
+
+// Copies and moves keep their values whatever the store they came from does
+// afterwards: rewritten at other widths (its blocks' words given back and
+// taken again), cut, cleared or gone.
+TEST(SlotStore, CopiesAndMovesKeepTheirValues)
+{
+    std::mt19937 rng(11);
+    constexpr size_t kSlots = 3000;
+    auto fill = [&](SlotStore& s, uint32_t spread) {
+        std::vector<PathVector> records(kSlots);
+        for (size_t i = 0; i < kSlots; ++i) {
+            records[i] = PathVector {static_cast<int32_t>(rng() % spread), static_cast<int32_t>(rng() % spread),
+                                     static_cast<int32_t>(rng() % spread), static_cast<int32_t>(i)};
+            s.set_record(i, records[i]);
+            s.set_link(i, i + 1 < kSlots ? static_cast<int32_t>(i + 1) : -1);
+        }
+        return records;
+    };
+    auto same = [](const SlotStore& s, const std::vector<PathVector>& records) {
+        for (size_t i = 0; i < records.size(); ++i)
+            if (s.record(i) != records[i] || s.link(i) != (i + 1 < records.size() ? static_cast<int32_t>(i + 1) : -1))
+                return false;
+        return true;
+    };
+    auto source = std::make_unique<SlotStore>();
+    source->assign_zero(kSlots);
+    const std::vector<PathVector> first = fill(*source, 1000);
+    SlotStore copy = *source;
+    SlotStore assigned;
+    assigned.assign_zero(10);
+    assigned.set_record(3, PathVector {1, 2, 3, 4});
+    assigned = *source;
+    const std::vector<PathVector> second = fill(*source, 1u << 30); // wider: every block packed anew
+    EXPECT_TRUE(same(*source, second));
+    EXPECT_TRUE(same(copy, first));
+    EXPECT_TRUE(same(assigned, first));
+    source->resize(100);
+    source->resize(kSlots);
+    fill(*source, 7);
+    SlotStore moved = std::move(copy);
+    source->assign_zero(kSlots);
+    source.reset();
+    EXPECT_TRUE(same(moved, first));
+    EXPECT_TRUE(same(assigned, first));
+    copy = std::move(assigned); // a store moved from takes another's values
+    EXPECT_TRUE(same(copy, first));
+    // A store moved from is empty, and usable again.
+    EXPECT_EQ(assigned.size(), 0u);
+    assigned.assign_zero(kSlots);
+    const std::vector<PathVector> third = fill(assigned, 50);
+    EXPECT_TRUE(same(assigned, third));
+    EXPECT_TRUE(same(copy, first));
 }
