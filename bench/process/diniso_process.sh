@@ -20,8 +20,8 @@ best_of() {
         t0=$(date +%s.%N)
         "$@" > /dev/null
         t1=$(date +%s.%N)
-        t=$(echo "$t1 - $t0" | bc -l)
-        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+        t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')
+        if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
     done
     echo "$best"
 }
@@ -34,5 +34,5 @@ for cores in all two; do
     read_s=$(best_of "${pin[@]}" "$peer" "$file")
     import_s=$(best_of "${pin[@]}" "$tool" import "$file" --count)
     printf '%-4s cores: line read %.3f s, import %.3f s, import_over_line_read %.2f  (load%s)\n' \
-        "$cores" "$read_s" "$import_s" "$(echo "$import_s / $read_s" | bc -l)" "$(uptime | sed 's/.*load average//')"
+        "$cores" "$read_s" "$import_s" "$(awk -v i="$import_s" -v r="$read_s" 'BEGIN { printf "%.3f", i / r }')" "$(uptime | sed 's/.*load average//')"
 done
