@@ -3,6 +3,10 @@
 
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
 namespace korvida {
 
 QString port_error_text(QSerialPort::SerialPortError error, bool may_open_device, const QString& system_text)
@@ -44,8 +48,7 @@ LinkPort::~LinkPort()
     stop_timers();
     // No error report on purpose when the window closes the port itself.
     QObject::disconnect(&port_, nullptr, nullptr, nullptr);
-    if (port_.isOpen())
-        port_.close();
+    close_after_last_bytes();
 }
 
 bool LinkPort::open(const QString& port_name, QString* error)
@@ -71,8 +74,24 @@ bool LinkPort::open(const QString& port_name, QString* error)
 void LinkPort::close()
 {
     stop_timers();
-    if (port_.isOpen())
-        port_.close();
+    close_after_last_bytes();
+}
+
+// The last bytes are often a stop or a poll. Closing puts back the line
+// settings the port had before it was opened, and bytes still in the port's
+// buffer or the system's output queue would be lost or go out at the old
+// rate as garbage: hand them to the line and let it send them first.
+void LinkPort::close_after_last_bytes()
+{
+    if (!port_.isOpen())
+        return;
+    if (port_.bytesToWrite() > 0)
+        port_.waitForBytesWritten(2000);
+#ifdef Q_OS_UNIX
+    if (port_.handle() >= 0)
+        tcdrain(port_.handle());
+#endif
+    port_.close();
 }
 
 void LinkPort::start_writer()

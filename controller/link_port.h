@@ -40,6 +40,7 @@ public:
     QSerialPort& port() { return port_; }
 
 private:
+    void close_after_last_bytes();
     void write_pending();
     void transmit_timer();
     void read_all();

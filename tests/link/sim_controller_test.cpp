@@ -67,6 +67,27 @@ TEST(SimulatedController, RightLineSettingsPass)
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }
 
+// The last frame the program writes goes out at the line's settings, though
+// its port puts the old ones back on closing right after: the controller takes
+// it, and sees nothing unreadable.
+TEST(SimulatedController, LastFrameBeforeTheCloseArrives)
+{
+    LinkRig rig;
+    QString error;
+    ASSERT_TRUE(rig.connect(&error)) << error.toStdString();
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.command_credit > 0; }, 10000)) << "no command credit";
+    rig.port.stop_timers();
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.port.port().bytesToWrite() == 0; }, 10000));
+    const int before = rig.sim.count_of(cmd::moving);
+    const std::string last = frame_bytes(cmd::moving);
+    rig.port.port().write(last.data(), static_cast<qint64>(last.size()));
+    rig.port.close();
+    EXPECT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::moving) > before; }, 10000))
+        << "the last frame was lost";
+    EXPECT_EQ(rig.sim.bytes_at_wrong_settings(), 0);
+    EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
+}
+
 // Frames written past the link's credit, as a program that resets its credit
 // twice would send them: the controller reports the commands beyond its grant
 // and, working them off slowly, the ones its 50 slots cannot hold.

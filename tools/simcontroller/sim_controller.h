@@ -14,6 +14,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <termios.h>
 #include <vector>
 
 #include "sim_bootloader.h"
@@ -173,6 +174,7 @@ private:
     void count_against(Ledger& ledger, const char* what, uint8_t code);
     void close_grants(Ledger& ledger);
     bool line_settings_right(bool report);
+    bool line_settings_put_back();
     void reset_connection();
     void on_record(const std::string& record);
     void send(uint8_t code, const std::string& payload = {});
@@ -202,7 +204,9 @@ private:
 
     SimOptions options_;
     int master_ = -1;
-    int slave_keep_ = -1; // keeps the line up while the program has not opened it
+    int slave_keep_ = -1;          // keeps the line up while the program has not opened it
+    termios left_on_line_ {};      // the settings this controller put on the line at open
+    bool line_seen_right_ = false; // at the last look
     QString slave_path_;
     QTimer tick_timer_;
     QElapsedTimer clock_;

@@ -49,6 +49,9 @@ bool SimController::open(QString* error)
     cfsetospeed(&t, B9600);
     if (tcsetattr(slave_keep_, TCSANOW, &t) != 0)
         return fail("tcsetattr");
+    if (tcgetattr(slave_keep_, &left_on_line_) != 0)
+        return fail("tcgetattr");
+    line_seen_right_ = false;
     clock_.start();
     last_tick_ns_ = clock_.nsecsElapsed();
     tick_timer_.start();
@@ -129,13 +132,37 @@ bool SimController::line_settings_right(bool report)
     return false;
 }
 
+// The settings this controller left on the line at open are back: the
+// program has closed its end, and its port put back what it found.
+bool SimController::line_settings_put_back()
+{
+    termios t {};
+    if (slave_keep_ < 0 || tcgetattr(slave_keep_, &t) != 0)
+        return false;
+    const tcflag_t character = CSIZE | PARENB | CSTOPB;
+    return (t.c_cflag & character) == (left_on_line_.c_cflag & character) &&
+        cfgetispeed(&t) == cfgetispeed(&left_on_line_) && cfgetospeed(&t) == cfgetospeed(&left_on_line_);
+}
+
 // Reads what the line carries in dt seconds (all of it when the rate is not limited).
 void SimController::read_line(double dt)
 {
     if (master_ < 0)
         return;
+    // A pseudo-terminal hands the program's bytes over at once, so a program
+    // that lets its last bytes go out before it closes still leaves them
+    // waiting here when its port puts the old settings back. Bytes that wait
+    // when the line was right at the last look and now shows what this
+    // controller left on it went out before the close, at the right
+    // settings: a UART had read them then. Taken all at once, since they
+    // were on the line before.
+    const bool right_now = line_settings_right(false);
+    const bool sent_before_close = !right_now && line_seen_right_ && line_settings_put_back();
+    line_seen_right_ = right_now;
     size_t allowed = 1 << 16;
-    if (options_.line_rate > 0) {
+    if (sent_before_close)
+        allowed = SIZE_MAX;
+    else if (options_.line_rate > 0) {
         // A UART cannot catch up after a stall: cap the budget at 20 ms of line.
         in_budget_ = std::min(in_budget_ + options_.line_rate * dt, std::max(16.0, options_.line_rate * 0.02));
         allowed = static_cast<size_t>(in_budget_);
@@ -150,9 +177,9 @@ void SimController::read_line(double dt)
         rx_.append(buf, static_cast<size_t>(got));
         got_total += static_cast<size_t>(got);
     }
-    if (options_.line_rate > 0)
+    if (options_.line_rate > 0 && !sent_before_close)
         in_budget_ -= static_cast<double>(got_total);
-    if (got_total > 0 && !(boot.active && boot.line_was_right) && !line_settings_right(true)) {
+    if (got_total > 0 && !sent_before_close && !(boot.active && boot.line_was_right) && !line_settings_right(true)) {
         // Garbage to this controller: nothing of it is taken.
         bytes_wrong_settings_ += static_cast<int64_t>(got_total);
         rx_.erase(rx_.size() - got_total);
