@@ -273,10 +273,20 @@ TEST(MillingJobOnTheSimulatedController, StopButtonAndEmergencyStopEndTheJob)
             // Nothing moves after an emergency stop; releasing it resumes nothing.
             EXPECT_EQ(s.find('Z', stop), std::string::npos) << s;
             EXPECT_EQ(s.find("XY", stop), std::string::npos) << s;
+            // The release is seen, then the link polls the port several
+            // times more: any resume would have been sent by then. A stop
+            // the held button repeated may still log "stopped:", which
+            // moves nothing, so only records and moves are counted.
             const size_t before = j.rig.sim.executed().size();
+            const int64_t records = j.rig.sim.records_received();
             j.rig.sim.set_input_pin(0, 6, false);
-            LinkRig::wait_until([] { return false; }, 500);
-            EXPECT_EQ(j.rig.sim.executed().size(), before);
+            ASSERT_TRUE(LinkRig::wait_until([&] { return (j.rig.link.input_ports[0] & 0x40) == 0; }, 5000));
+            const int polls = j.rig.sim.count_of(cmd::input_port);
+            ASSERT_TRUE(LinkRig::wait_until([&] { return j.rig.sim.count_of(cmd::input_port) >= polls + 3; }, 10000));
+            EXPECT_EQ(j.rig.sim.records_received(), records);
+            const auto& ex = j.rig.sim.executed();
+            for (size_t i = before; i < ex.size(); ++i)
+                EXPECT_EQ(ex[i].rfind("stopped", 0), 0u) << ex[i] << " ran after the release";
             EXPECT_FALSE(j.job->active());
         } else {
             EXPECT_EQ(j.job->abort_reason(), JobAbort::Operator);

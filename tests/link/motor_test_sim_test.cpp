@@ -116,19 +116,26 @@ TEST(MotorTestRun, EmergencyStopDuringATestStopsIt)
     // With the emergency stop latched a start sends nothing.
     const int64_t records = r.rig.sim.records_received();
     const size_t commands = r.rig.commands().size();
+    const size_t executed = r.executed();
     EXPECT_EQ(r.test.start(MotorTest::Mode::Continuous), MotorTest::Start::Refused);
     r.rig.sim.set_input_pin(0, 6, false);
     ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.fraes.endschalter_aktiv; }, 5000));
-    // Only the status poll and the link's own upkeep (keep-alives and credit
-    // requests, which a slow machine's late ticks may bring in) follow.
-    const auto is_poll = [](uint8_t c) {
+    // Only the status poll, the link's own upkeep (keep-alives and credit
+    // requests, which a slow machine's late ticks may bring in) and the stop
+    // the held emergency button repeats on each port report follow; on a
+    // loaded machine one of those stops may arrive after the release.
+    const auto is_poll_or_stop = [](uint8_t c) {
         return c == cmd::executed_count || c == cmd::moving || c == cmd::positions || c == cmd::input_port ||
-            c == cmd::output_port || c == cmd::keepalive || c == cmd::data_credit || c == cmd::command_credit;
+            c == cmd::output_port || c == cmd::keepalive || c == cmd::data_credit || c == cmd::command_credit ||
+            c == cmd::stop;
     };
     const auto& after = r.rig.commands();
     for (size_t i = commands; i < after.size(); ++i)
-        EXPECT_TRUE(is_poll(after[i])) << "command " << int(after[i]) << " after a refused start";
+        EXPECT_TRUE(is_poll_or_stop(after[i])) << "command " << int(after[i]) << " after a refused start";
     EXPECT_EQ(r.rig.sim.records_received(), records);
+    const auto& ex = r.rig.sim.executed();
+    for (size_t i = executed; i < ex.size(); ++i)
+        EXPECT_EQ(ex[i].rfind("stopped", 0), 0u) << ex[i] << " ran after a refused start";
 }
 
 // The executed chords' ends lie on a 10 mm circle (4000 steps) within a step.

@@ -218,15 +218,17 @@ TEST(ReferenceRun, EmergencyStopDuringTheSearchEndsIt)
     ReferenceRig r;
     r.rig.sim.place_limit_switch(0, -8000);
     ASSERT_TRUE(r.connect());
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        if (r.rig.sim.position(0) < -400) {
+    // Pressed by the controller's own motion as X passes -400, so a stall
+    // of the test cannot let the search reach the switch first.
+    bool pressed = false;
+    r.rig.sim.slice_observer = [&](const int32_t position[3]) {
+        if (!pressed && position[0] < -400) {
+            pressed = true;
             r.rig.sim.set_input_pin(0, 6, true);
-            press.stop();
         }
-    });
-    press.start(1);
+    };
     EXPECT_FALSE(r.run.run_reference());
+    EXPECT_TRUE(pressed);
     EXPECT_EQ(r.rig.sim.count_of(cmd::set_position_x), 0);
     EXPECT_GT(r.rig.sim.position(0), -8000);
     ASSERT_FALSE(r.rig.user.messages.empty());

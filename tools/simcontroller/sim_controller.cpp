@@ -113,6 +113,8 @@ void SimController::run_records(double dt)
         const double slice = std::min(left, kInputPeriod);
         run_motion(slice);
         left -= slice;
+        if (slice_observer)
+            slice_observer(position_);
         update_switches();
     } while (left > 0 && (active_ || !buffer_.empty()));
 }

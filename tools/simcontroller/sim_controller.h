@@ -146,6 +146,11 @@ public:
     // Called with the three axis positions after every lead step of a motion
     // record, in order (in-process observers only).
     std::function<void(const int32_t position[3])> step_observer;
+    // Called after every slice of motion (at most 1 ms of simulated time,
+    // also when a stall is caught up) with the axis positions, before the
+    // switches follow: a script that acts at a position acts there however
+    // late this process runs (in-process observers only).
+    std::function<void(const int32_t position[3])> slice_observer;
 
 private:
     struct Active; // the record being executed
