@@ -9,6 +9,7 @@
 #include "editor/canvas_tools.h"
 #include "editor/command_modes.h"
 #include "editor/copy_bars.h"
+#include "editor/corner_bar.h"
 #include "editor/enable_state.h"
 
 namespace korvida {
@@ -82,19 +83,7 @@ const EscapeBlock COMMON_ENDING[] = {
      [](EditMode m, const EscapeKey&) { return m == EditMode::GridCopyCentre || m == EditMode::CircleCopyCentre; },
      [](const EscapeKey& k) { end_centre_pick(k.c); }},
     {"corner pick", [](EditMode m, const EscapeKey&) { return m == EditMode::CornerPick; },
-     [](const EscapeKey& k) {
-         CommandContext& c = k.c;
-         hide_frames(c, {InputBar::Corner});
-         if (c.model.current_object != -1) {
-             c.canvas().draw_object_normal(c.model.current_object);
-             c.canvas().repaint_canvas();
-         }
-         c.model.current_object = -1;
-         c.editor.noselect = false;
-         enter_select_mode(c);
-         update_edit_commands(c);
-         update_cam_commands(c);
-     }},
+     [](const EscapeKey& k) { close_corner_bar(k.c, false); }},
 };
 
 void common_ending(const EscapeKey& k)
