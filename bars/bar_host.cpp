@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace korvida {
 
@@ -80,12 +82,29 @@ QComboBox* BarHost::add_combo(InputBar bar, const char* old_id, const QStringLis
     return c;
 }
 
-QCheckBox* BarHost::add_check(InputBar bar, const char* old_id, const QString& text, int row, int column)
+QCheckBox* BarHost::add_check(InputBar bar, const char* old_id, const QString& text, int row, int column, int columns)
 {
     auto* c = new QCheckBox(text, frame(bar));
     c->setObjectName(QString::fromLatin1(old_id));
-    grid(bar)->addWidget(c, row, column);
+    grid(bar)->addWidget(c, row, column, 1, columns);
     return c;
+}
+
+QRadioButton* BarHost::add_radio(InputBar bar, const char* old_id, const QString& text, int row, int column)
+{
+    auto* r = new QRadioButton(text, frame(bar));
+    r->setObjectName(QString::fromLatin1(old_id));
+    grid(bar)->addWidget(r, row, column);
+    return r;
+}
+
+QPushButton* BarHost::add_button(InputBar bar, const char* old_id, const QString& text, int row, int column)
+{
+    auto* b = new QPushButton(text, frame(bar));
+    b->setObjectName(QString::fromLatin1(old_id));
+    b->setAutoDefault(false);
+    grid(bar)->addWidget(b, row, column);
+    return b;
 }
 
 NumberField* BarHost::field(const char* old_id) const

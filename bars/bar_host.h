@@ -23,6 +23,8 @@ class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QPushButton;
+class QRadioButton;
 
 namespace korvida {
 
@@ -41,7 +43,10 @@ public:
     QLabel* add_label(InputBar bar, const QString& text, int row, int column);
     // A drop-down list without typing; named after its old id.
     QComboBox* add_combo(InputBar bar, const char* old_id, const QStringList& entries, int row, int column);
-    QCheckBox* add_check(InputBar bar, const char* old_id, const QString& text, int row, int column);
+    QCheckBox* add_check(InputBar bar, const char* old_id, const QString& text, int row, int column, int columns = 1);
+    QRadioButton* add_radio(InputBar bar, const char* old_id, const QString& text, int row, int column);
+    // A button that Enter never presses: Enter belongs to the fields.
+    QPushButton* add_button(InputBar bar, const char* old_id, const QString& text, int row, int column);
 
     // The field of that old id; nullptr when no bar has built it.
     NumberField* field(const char* old_id) const;

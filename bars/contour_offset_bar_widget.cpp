@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -40,8 +39,6 @@ ContourOffsetBar::ContourOffsetBar(BarHost& host, CommandContext& commands, Chan
     frame->setToolTip(QStringLiteral("Kontur erzeugen"));
     steps_ = host.add_field("Text48", 0, 0);
     distance_ = host.add_field("Text47", 1, 0);
-    // The host lays the frame's grid with its first control.
-    auto* grid = qobject_cast<QGridLayout*>(frame->layout());
     ContourOffsetBarState& s = c_.form.contour_offset_bar;
     connect(steps_, &NumberField::text_settled, this, [&s](const QString& t) { s.steps = t; });
     connect(distance_, &NumberField::text_settled, this, [&s](const QString& t) { s.distance = t; });
@@ -50,10 +47,7 @@ ContourOffsetBar::ContourOffsetBar(BarHost& host, CommandContext& commands, Chan
 
     auto* group = new QButtonGroup(this);
     for (const SideRow& r : kSides) {
-        auto* b = new QRadioButton(QString::fromUtf8(r.caption), frame);
-        b->setObjectName(QString::fromLatin1(r.old_id));
-        if (grid)
-            grid->addWidget(b, r.row, r.column);
+        QRadioButton* b = host.add_radio(kBar, r.old_id, QString::fromUtf8(r.caption), r.row, r.column);
         group->addButton(b);
         sides_[static_cast<size_t>(r.mode)] = b;
         const ContourOffsetMode mode = r.mode;
@@ -65,16 +59,8 @@ ContourOffsetBar::ContourOffsetBar(BarHost& host, CommandContext& commands, Chan
     tools_ = host.add_combo(kBar, "Combo6", {}, 0, 6);
     connect(tools_, &QComboBox::activated, this, [&s](int entry) { s.tool_index = entry; });
 
-    auto button = [&](const char* old_id, const char* caption, int column) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), frame);
-        b->setObjectName(QString::fromLatin1(old_id));
-        b->setAutoDefault(false);
-        if (grid)
-            grid->addWidget(b, 1, column);
-        return b;
-    };
-    ok_ = button("Command35", "OK", 6);
-    cancel_ = button("Command36", "X", 7);
+    ok_ = host.add_button(kBar, "Command35", QStringLiteral("OK"), 1, 6);
+    cancel_ = host.add_button(kBar, "Command36", QStringLiteral("X"), 1, 7);
     connect(ok_, &QPushButton::clicked, this, [this] { contour_offset_ok(c_); });
     connect(cancel_, &QPushButton::clicked, this, [this] { close_contour_offset_bar(c_); });
 

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -12,22 +11,6 @@
 namespace korvida {
 
 namespace {
-
-// The bars' buttons: old control id, caption.
-struct ButtonRow {
-    const char* old_id;
-    const char* caption;
-};
-
-QPushButton* add_button(QFrame* frame, const ButtonRow& r, int row, int column)
-{
-    auto* b = new QPushButton(QString::fromUtf8(r.caption), frame);
-    b->setObjectName(QString::fromLatin1(r.old_id));
-    b->setAutoDefault(false);
-    if (auto* grid = qobject_cast<QGridLayout*>(frame->layout()))
-        grid->addWidget(b, row, column);
-    return b;
-}
 
 void tab_chain(std::initializer_list<QWidget*> order)
 {
@@ -74,8 +57,8 @@ void CopyBars::build_grid_bar()
     NumberField* pitch_y = field("Text32", 1, 4, s.pitch_y);
     NumberField* centre_x = field("Text42", 0, 7, s.grid_centre_x);
     NumberField* centre_y = field("Text41", 1, 7, s.grid_centre_y);
-    QPushButton* ok = add_button(host_.frame(kBar), {"Command25", "OK"}, 0, 10);
-    QPushButton* cancel = add_button(host_.frame(kBar), {"Command28", "X"}, 1, 10);
+    QPushButton* ok = host_.add_button(kBar, "Command25", QStringLiteral("OK"), 0, 10);
+    QPushButton* cancel = host_.add_button(kBar, "Command28", QStringLiteral("X"), 1, 10);
     tab_chain({columns, rows, pitch_x, pitch_y, centre_x, centre_y});
 
     for (auto [f, rows_field] : {std::pair {columns, false}, std::pair {rows, true}}) {
@@ -101,8 +84,8 @@ void CopyBars::build_circle_bar()
     NumberField* end = field("Text30", 1, 4, s.end_angle);
     NumberField* centre_y = field("Text36", 1, 7, s.circle_centre_y);
     clockwise_ = host_.add_check(kBar, "Check8", QStringLiteral("UZS"), 1, 10);
-    QPushButton* ok = add_button(host_.frame(kBar), {"Command4", "OK"}, 0, 14);
-    QPushButton* cancel = add_button(host_.frame(kBar), {"Command8", "X"}, 1, 14);
+    QPushButton* ok = host_.add_button(kBar, "Command4", QStringLiteral("OK"), 0, 14);
+    QPushButton* cancel = host_.add_button(kBar, "Command8", QStringLiteral("X"), 1, 14);
     tab_chain({count, angle_step_, centre_x, centre_y, radius, start, end});
 
     for (NumberField* f : {count, start, end}) {
@@ -129,8 +112,8 @@ void CopyBars::build_guide_bar()
     NumberField* count = field("Text39", 0, 3, s.guide_count);
     divide_guide_ = host_.add_check(kBar, "Check7", QStringLiteral("aufteilen"), 1, 1);
     guide_spacing_ = field("Text38", 1, 3, s.guide_spacing);
-    QPushButton* ok = add_button(host_.frame(kBar), {"Command23", "OK"}, 0, 8);
-    QPushButton* cancel = add_button(host_.frame(kBar), {"Command7", "X"}, 1, 8);
+    QPushButton* ok = host_.add_button(kBar, "Command23", QStringLiteral("OK"), 0, 8);
+    QPushButton* cancel = host_.add_button(kBar, "Command7", QStringLiteral("X"), 1, 8);
     tab_chain({count, guide_spacing_});
 
     // Leaving "Anzahl" runs its Enter action.

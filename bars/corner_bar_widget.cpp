@@ -51,31 +51,23 @@ CornerBarWidget::CornerBarWidget(BarHost& host, CommandContext& commands, Change
     length_captions_[1] = label(1, 3);
     angle_captions_[0] = label(1, 4);
     angle_captions_[1] = label(1, 6);
-    auto place = [&](QWidget* w, const ControlRow& r, int row, int column, int columns = 1) {
-        w->setObjectName(QString::fromLatin1(r.old_id));
-        if (grid)
-            grid->addWidget(w, row, column, 1, columns);
+    auto radio = [&](const ControlRow& r, int row) {
+        return host.add_radio(kBar, r.old_id, QString::fromUtf8(r.caption), row, 0);
     };
-    rounding_ = new QRadioButton(QString::fromUtf8(kRounding.caption), frame);
-    chamfer_ = new QRadioButton(QString::fromUtf8(kChamfer.caption), frame);
-    place(rounding_, kRounding, 0, 0);
-    place(chamfer_, kChamfer, 1, 0);
+    rounding_ = radio(kRounding, 0);
+    chamfer_ = radio(kChamfer, 1);
     auto* mode = new QButtonGroup(frame);
     mode->addButton(rounding_);
     mode->addButton(chamfer_);
     // The tab order is "Radius", "Länge", "Winkel"; the options have no stop.
     rounding_->setFocusPolicy(Qt::ClickFocus);
     chamfer_->setFocusPolicy(Qt::ClickFocus);
-    symmetric_ = new QCheckBox(QString::fromUtf8(kSymmetric.caption), frame);
-    place(symmetric_, kSymmetric, 0, 4, 3);
+    symmetric_ = host.add_check(kBar, kSymmetric.old_id, QString::fromUtf8(kSymmetric.caption), 0, 4, 3);
     QWidget::setTabOrder(radius_, length_);
     QWidget::setTabOrder(length_, angle_);
 
     auto button = [&](const ControlRow& r, int row) {
-        auto* b = new QPushButton(QString::fromUtf8(r.caption), frame);
-        b->setAutoDefault(false);
-        place(b, r, row, 7);
-        return b;
+        return host.add_button(kBar, r.old_id, QString::fromUtf8(r.caption), row, 7);
     };
     ok_ = button(kOk, 0);
     close_ = button(kClose, 1);

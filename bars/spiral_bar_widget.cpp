@@ -3,7 +3,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -38,26 +37,16 @@ SpiralBarWidget::SpiralBarWidget(BarHost& host, CommandContext& commands, const 
     allowance_ = host.add_field("Text24", 1, 0);
     // The tab order begins with "Abstand", "Aufmaß".
     QWidget::setTabOrder(distance_, allowance_);
-    auto* grid = qobject_cast<QGridLayout*>(frame->layout());
-    auto place = [&](QWidget* w, const ControlRow& r, int row, int column) {
-        w->setObjectName(QString::fromLatin1(r.old_id));
-        if (grid)
-            grid->addWidget(w, row, column);
-    };
-    clockwise_ = new QRadioButton(QString::fromUtf8(kClockwise.caption), frame);
-    counter_clockwise_ = new QRadioButton(QString::fromUtf8(kCounterClockwise.caption), frame);
-    place(clockwise_, kClockwise, 0, 3);
-    place(counter_clockwise_, kCounterClockwise, 1, 3);
+    clockwise_ = host.add_radio(kBar, kClockwise.old_id, QString::fromUtf8(kClockwise.caption), 0, 3);
+    counter_clockwise_ =
+        host.add_radio(kBar, kCounterClockwise.old_id, QString::fromUtf8(kCounterClockwise.caption), 1, 3);
     auto* direction = new QButtonGroup(frame);
     direction->addButton(clockwise_);
     direction->addButton(counter_clockwise_);
     host.add_label(kBar, QString::fromUtf8(kTools.caption), 0, 4);
     tools_ = host.add_combo(kBar, kTools.old_id, {}, 0, 5);
     auto button = [&](const ControlRow& r, int row, int column) {
-        auto* b = new QPushButton(QString::fromUtf8(r.caption), frame);
-        b->setAutoDefault(false);
-        place(b, r, row, column);
-        return b;
+        return host.add_button(kBar, r.old_id, QString::fromUtf8(r.caption), row, column);
     };
     ok_ = button(kOk, 1, 6);
     close_ = button(kClose, 1, 7);
