@@ -16,6 +16,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "controller/signal_stop.h"
 #include "machine/fraes_manual.h"
 #include "machine/fraes_window.h"
 #include "machine/jog_test_window.h"
@@ -270,6 +271,21 @@ void install_milling_button(MainWindow& main)
         }
         *busy = false;
     });
+}
+
+std::unique_ptr<MachineSignals> stop_machine_on_signals()
+{
+    return std::make_unique<MachineSignals>(
+        [] {
+            Fraes* w = milling_window();
+            return w ? &w->connection() : nullptr;
+        },
+        [] {
+            // The red Stop's own click: a job's abort, a jog's or a running
+            // sequence's stop, also while the window is hidden or disabled.
+            if (Fraes* w = milling_window(); w && w->manual)
+                emit w->manual->stop_button->clicked();
+        });
 }
 
 } // namespace korvida

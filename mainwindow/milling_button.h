@@ -1,8 +1,11 @@
 // The main window's way into the milling window.
 #pragma once
 
+#include <memory>
+
 namespace korvida {
 
+class MachineSignals;
 class MainWindow;
 
 // Makes the milling button (the command layer's "Fraes") open the milling window. With KORVIDA_DEV_CONTROL=1 the
@@ -10,5 +13,10 @@ class MainWindow;
 // "close", "quit", and the canvas' lines of canvas_control.h) and answers
 // them on standard output.
 void install_milling_button(MainWindow& main);
+
+// SIGINT, SIGTERM and SIGHUP stop the machine of a connected milling window
+// first, as its red Stop and its closing do, and end the program; without one
+// they end it as before (controller/signal_stop.h).
+std::unique_ptr<MachineSignals> stop_machine_on_signals();
 
 } // namespace korvida

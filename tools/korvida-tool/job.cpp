@@ -10,6 +10,7 @@
 
 #include "controller/job_link.h"
 #include "controller/milling_connection.h"
+#include "controller/signal_stop.h"
 #include "params/default_params.h"
 #include "params/job_choices.h"
 #include "params/macro_table.h"
@@ -152,6 +153,8 @@ int job(const Args& in)
         }
     }
     MillingConnection conn(link, planner, machine, env);
+    // From here on SIGINT, SIGTERM and SIGHUP stop the machine before the tool ends.
+    const MachineSignals end_signals([&conn] { return &conn; }, [&job] { job.abort(); });
     if (!conn.load()) {
         for (const auto& m : user.messages)
             std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
@@ -194,8 +197,9 @@ KORVIDA_TOOL_COMMAND("job",
                      "job IN.fdt --port DEVICE [--params FILE.par] [--ramp FILE.rmp] [--answer ja|nein] [--time-only]",
                      "run the drawing's milling job on the controller at DEVICE without a window, answering the "
                      "tool-change prompts as told; without --params on the built-in values with the drawing's own "
-                     "tools; a limit switch or the emergency stop ends it (exit 1); --time-only prints the time "
-                     "estimate and sends nothing",
+                     "tools; a limit switch or the emergency stop ends it (exit 1), SIGINT, SIGTERM or SIGHUP stops "
+                     "the machine first (exit 128 + the signal's number); --time-only prints the time estimate and "
+                     "sends nothing",
                      job);
 
 } // namespace
