@@ -9,8 +9,8 @@
 
 namespace korvida {
 
-SignalStop::SignalStop(MillingConnection& connection, std::function<void()> operator_stop)
-    : connection_(connection), operator_stop_(std::move(operator_stop))
+SignalStop::SignalStop(std::function<MillingConnection*()> connection, std::function<void()> operator_stop)
+    : connection_of_(std::move(connection)), operator_stop_(std::move(operator_stop))
 {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
@@ -19,7 +19,8 @@ SignalStop::SignalStop(MillingConnection& connection, std::function<void()> oper
 void SignalStop::start(std::function<void(bool standing)> done)
 {
     done_ = std::move(done);
-    ControllerLink& link = connection_.link;
+    connection_ = connection_of_();
+    ControllerLink& link = connection_->link;
     started_s_ = link.clock();
     stop_first();
     // Only an answer to a motion poll asked after the stop tells standstill.
@@ -31,25 +32,32 @@ void SignalStop::stop_first()
 {
     if (operator_stop_)
         operator_stop_();
-    ControllerLink& link = connection_.link;
+    ControllerLink& link = connection_->link;
     // Nothing queued matters beside the stop: the queues may hold seconds of
     // records and polls.
     link.discard_queues();
     link.send_stop_now();
     // An upload still running has not started the transmit pump yet.
-    if (!connection_.link_running())
-        connection_.port.start_transmit();
+    if (!connection_->link_running())
+        connection_->port.start_transmit();
 }
 
 void SignalStop::tick()
 {
-    ControllerLink& link = connection_.link;
-    if (!written_ && !link.stop_waiting() && connection_.unsent_bytes() == 0) {
+    if (connection_of_() != connection_) {
+        // Its window closed meanwhile, and its own close stopped the machine
+        // and closed the port.
+        connection_ = nullptr;
+        finish(false);
+        return;
+    }
+    ControllerLink& link = connection_->link;
+    if (!written_ && !link.stop_waiting() && connection_->unsent_bytes() == 0) {
         written_ = true;
         if (on_stop_written)
             on_stop_written();
     }
-    if (!connection_.port.is_open() || link.link_lost() || !link.fraes.controller_aktive) {
+    if (!connection_->port.is_open() || link.link_lost() || !link.fraes.controller_aktive) {
         finish(false);
         return;
     }
@@ -71,7 +79,8 @@ void SignalStop::finish(bool standing)
 {
     timer_.stop();
     // The port hands its last bytes to the line before it closes.
-    connection_.close();
+    if (connection_)
+        connection_->close();
     if (done_)
         done_(standing);
 }
@@ -83,10 +92,10 @@ MachineSignals::MachineSignals(std::function<MillingConnection*()> connection, s
 
 void MachineSignals::on_signal(int signal)
 {
-    MillingConnection* connection = connection_ ? connection_() : nullptr;
+    MillingConnection* connection = connection_();
     if (!connection || !connection->port.is_open() || !connection->link.fraes.controller_aktive)
         SignalEvents::end_as_before(signal);
-    stop_ = std::make_unique<SignalStop>(*connection, operator_stop_);
+    stop_ = std::make_unique<SignalStop>(connection_, operator_stop_);
     stop_->on_stop_written = [] { SignalEvents::stop_written(); };
     stop_->start([signal](bool standing) {
         std::fprintf(stderr, "Abgebrochen durch Signal %s: %s\n", SignalEvents::name(signal),

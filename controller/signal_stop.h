@@ -21,11 +21,13 @@ class MillingConnection;
 
 class SignalStop {
 public:
+    // `connection` gives the connection to stop, asked again on every tick:
+    // one that went (its window closed) is not touched any more.
     // `operator_stop`: what the red Stop does at this moment (a job's abort,
     // a jog's stop); none: only the link's stop.
-    SignalStop(MillingConnection& connection, std::function<void()> operator_stop);
+    SignalStop(std::function<MillingConnection*()> connection, std::function<void()> operator_stop);
 
-    // The stop now; then `done(standing)` once the machine was seen standing
+    // The stop now (the connection is open); then `done(standing)` once the machine was seen standing
     // (true), or the wait ran out or the line went (false). The port is
     // closed by then.
     void start(std::function<void(bool standing)> done);
@@ -40,7 +42,8 @@ private:
     void tick();
     void finish(bool standing);
 
-    MillingConnection& connection_;
+    std::function<MillingConnection*()> connection_of_;
+    MillingConnection* connection_ = nullptr;
     std::function<void()> operator_stop_;
     std::function<void(bool)> done_;
     QTimer timer_;

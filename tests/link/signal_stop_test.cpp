@@ -89,7 +89,8 @@ struct WatchedController {
     }
 
     // X has left its start: the line (or the jog) is under way, for long.
-    bool milling_along_x() const { return sim.position(0) > 0; }
+    // And the controller held as many commands as the case wants.
+    bool milling_along_x() const { return sim.position(0) > 0 && sim.most_commands_held() >= commands_held_at_signal; }
 
     // The first stop that arrived after the signal, as an index into arrivals().
     std::optional<size_t> stop_after_signal() const
@@ -113,6 +114,7 @@ struct WatchedController {
     double motion_after_signal_s() const { return static_cast<double>(last_motion_ns - signal_ns) / 1e9; }
 
     SimController sim;
+    int commands_held_at_signal = 0; // the signal waits until the controller held this many
     QElapsedTimer clock;
     int32_t last_position[3] = {};
     qint64 last_motion_ns = 0;
@@ -164,14 +166,29 @@ void expect_stopped_first(const WatchedController& c, const Ended& e, int signal
 
 struct SignalCase {
     int signal;
-    bool twice; // a second signal right behind the first
+    bool twice = false; // a second signal right behind the first
+    // A busy controller that works off only 30 commands a second; where the
+    // status poll asks more (outside a job), the signal comes once it holds
+    // 40 of them.
+    bool busy = false;
 };
 
-const SignalCase kSignalCases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGTERM, true}};
+const SignalCase kSignalCases[] = {
+    {SIGINT}, {SIGTERM}, {SIGHUP}, {SIGTERM, true}, {SIGINT, false, true},
+};
 
 std::string case_name(const SignalCase& c)
 {
-    return std::string(name_of(c.signal)) + (c.twice ? " twice" : "");
+    return std::string(name_of(c.signal)) + (c.twice ? " twice" : "") + (c.busy ? " busy controller" : "");
+}
+
+SimOptions options_of(const SignalCase& c)
+{
+    SimOptions o;
+    o.time_scale = 1;
+    if (c.busy)
+        o.command_rate = 30;
+    return o;
 }
 
 } // namespace
@@ -179,9 +196,7 @@ std::string case_name(const SignalCase& c)
 TEST(ToolEndedBySignal, StopsTheMachineFirstAndExitsNonZero)
 {
     for (const SignalCase& c : kSignalCases) {
-        SimOptions o;
-        o.time_scale = 1;
-        WatchedController controller(o);
+        WatchedController controller(options_of(c));
         QString error;
         ASSERT_TRUE(controller.sim.open(&error)) << error.toStdString();
         QTemporaryDir dir;
@@ -287,9 +302,9 @@ TEST(ProgramEndedBySignal, StopsTheMachineFirstDuringAJobAndAJog)
     for (const bool job : {true, false})
         for (const SignalCase& c : kSignalCases) {
             const std::string what = std::string(job ? "job, " : "jog, ") + case_name(c);
-            SimOptions o;
-            o.time_scale = 1;
-            WatchedController controller(o);
+            WatchedController controller(options_of(c));
+            if (c.busy && !job)
+                controller.commands_held_at_signal = 40;
             QString error;
             ASSERT_TRUE(controller.sim.open(&error)) << error.toStdString();
             ProgramRun run;
