@@ -19,6 +19,7 @@
 #include "document/drawing_file.h"
 #include "link_rig.h"
 #include "model/drawing.h"
+#include "model/units.h"
 #include "params/default_params.h"
 #include "platform/user_port.h"
 #include "program/program.h"
@@ -31,7 +32,6 @@ using korvida::sim::SimOptions;
 
 namespace {
 
-constexpr int32_t kMm = 40000;
 constexpr int kBoundMs = 120000; // ends a run that hangs; no test waits for it
 
 const char* name_of(int signal)
@@ -47,7 +47,7 @@ QString write_long_line(const QTemporaryDir& dir)
     fill_builtin_default_params(p.params);
     p.pool.init_vector_pool(1);
     p.drawing.reset_new();
-    const std::vector<PathVector> line = {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 300 * kMm, 0, 0}};
+    const std::vector<PathVector> line = {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 300 * kModelUnitsPerMm, 0, 0}};
     append_object(p.drawing, p.pool, line, 1, KIND_POLYLINE, SlotPolicy::Reader);
     p.undo.reset_import(p.drawing.last_object_index);
     ScriptedUserPort user;
