@@ -44,7 +44,7 @@ write_arcs_program() {
         printf "%%\nO0200 (3-AXIS ARCS)\nG21 G90 G17\nT2 M6\nS12000 M3\n"
         n = 10; written = 0
         for (shape = 0; written < 100000000; ++shape) {
-            cx = (shape % 80) * 15.0 + 7.5; cy = int(shape / 80) % 80 * 15.0 + 7.5; r = 5.0
+            cx = (shape % 80) * 15.0 + 7.5; cy = int(shape / 80) % 80 * 15.0 + 7.5; r = 2.0
             s = sprintf("N%d G0 X%.3f Y%.3f\nN%d G0 Z2.\nN%d G1 Z0. F150.\n", n, cx + r, cy, n + 1, n + 2)
             if (shape % 500 == 499) s = s sprintf("N%d T%d M6\n", n + 3, shape / 500 % 4 + 1)
             printf "%s", s; written += length(s); n += 4
