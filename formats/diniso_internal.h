@@ -73,25 +73,54 @@ void split_words(std::string_view line, std::vector<Word>& words);
 // line's first L (0: the end of a subprogram body).
 bool label_line(std::string_view line, double& number);
 
-// The lines of a stretch of the text, read and split into words as the
-// main pass reads them one at a time: a stretch is read on a worker while
-// the lines before it are carried out. Its label lines are found there too.
+// What one line does, worked out from its words alone, as the main pass
+// carries a line out: the words that change modal state, the tool and feed
+// words, the last value of each axis word and the line's end and call
+// words. The modal state the line reads (unit, incremental, plane, the
+// motion of lines before, the position) is left to the pass that carries
+// the lines out one after the other: a line's block is made anywhere.
+struct LineBlock {
+    // Bits of `given`: the axis words with a value.
+    static constexpr uint8_t kX = 1, kY = 2, kZ = 4, kI = 8, kJ = 16, kK = 32, kR = 64;
+    static constexpr uint8_t kCoordinates = kX | kY | kZ;
+    std::array<double, 7> axes {}; // X Y Z I J K R
+    double feed = 0.0;             // the last F of 0 or more
+    double tool = 0.0;             // the last T with a value
+    double label = 0.0;            // the value of the line's first L
+    size_t end = 0;                // the read position after the line
+    uint8_t given = 0;
+    int8_t motion = -1;              // the last of G0..G3 (0..3), -1 none
+    int8_t incremental = -1;         // G90 (0) / G91 (1), the last; -1 none
+    int8_t incremental_centres = -1; // G90.1 (0) / G91.1 (1)
+    int8_t plane = -1;               // G17, G18, G19 (0..2)
+    int8_t unit = -1;                // the last of G20 (0) and G21 (1)
+    bool inch_word = false;          // a G20 in the line
+    bool mm_word = false;            // a G21 in the line
+    bool has_feed = false;
+    bool has_tool = false;
+    bool ends = false;      // M2 or M30
+    bool any_word = false;  // a line without words is passed over
+    bool end_line = false;  // a G98 line: only the words before its G98 and its L count
+    bool may_call = false;  // no G, M or T word: its L calls
+    bool has_label = false; // its first L has a value
+};
+// The block of a line's words.
+void reduce_line(std::span<const Word> words, LineBlock& block);
+
+// The lines of a stretch of the text, read and made blocks as the main
+// pass reads them one at a time: a stretch is read on a worker while the
+// lines before it are carried out. Its label lines are found there too.
 // A batch's buffers are kept for the next stretch it reads.
 struct LineBatch {
-    struct Line {
-        size_t end = 0;        // the read position after the line
-        size_t first_word = 0; // its words in `words`
-        size_t word_count = 0;
-    };
     struct LabelLine {
         size_t line = 0; // in `lines`
         double number = 0.0;
     };
-    std::vector<Word> words;
-    std::vector<Line> lines;
+    std::vector<LineBlock> lines;
     std::vector<LabelLine> label_lines;
-    std::string kept;  // the kept bytes of the line being split
-    bool read = false; // false: a worker could not read it
+    std::vector<Word> words; // of the line being read
+    std::string kept;        // the kept bytes of the line being split
+    bool read = false;       // false: a worker could not read it
 };
 void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch& batch);
 

@@ -103,11 +103,9 @@ public:
 
 private:
     // Returns false when the program ends with this line.
-    bool run_line();
-    bool subprogram_end_line();
-    void modal_word(const Word& w, Motion& motion);
-    void unit_word(bool millimetres);
-    void move_block(Motion motion);
+    bool run_line(const LineBlock& line);
+    void unit_words(const LineBlock& line);
+    void move_block(const LineBlock& line, Motion motion);
     void call(double label);
     void progress();
     void label_found(double number, size_t start);
@@ -131,7 +129,7 @@ private:
 
     std::string line_;
     std::vector<Word> line_words_;
-    std::span<const Word> words_; // the words of the line being carried out
+    LineBlock block_; // of the line being carried out, where it is read here
     size_t read_pos_ = 0;
     int64_t lines_run_ = 0;
     int32_t progress_counter_ = 0;
@@ -243,8 +241,8 @@ void Program::main_pass()
         ++lines_run_;
         progress();
         split_words(line_, line_words_);
-        words_ = line_words_;
-        if (!words_.empty() && !run_line())
+        reduce_line(line_words_, block_);
+        if (block_.any_word && !run_line(block_))
             return;
     }
 }
@@ -293,8 +291,7 @@ void Program::finish_pieces()
 
 bool Program::run_in_order(bool find_labels)
 {
-    constexpr size_t kBatchBytes = 64 * 1024;
-    const std::vector<size_t> bounds = line_batch_bounds(text_, kBatchBytes);
+    const std::vector<size_t> bounds = line_batch_bounds(text_, limits_.batch_bytes);
     const unsigned threads = text_.size() < limits_.threads_from_bytes ? 1 // on this thread
                                                                        : std::max(1u, usable_cores() / 2);
     OrderedJobs<LineBatch> batches(
@@ -319,7 +316,7 @@ bool Program::run_in_order(bool find_labels)
                 return false;
         }
         for (size_t n = 0; n < batch->lines.size() && !ended_; ++n) {
-            const LineBatch::Line& line = batch->lines[n];
+            const LineBlock& line = batch->lines[n];
             if (lines_run_ >= limits_.max_lines || path_->full()) {
                 too_long = true;
                 ended_ = true;
@@ -328,8 +325,7 @@ bool Program::run_in_order(bool find_labels)
             read_pos_ = line.end;
             ++lines_run_;
             progress();
-            words_ = std::span<const Word>(batch->words).subspan(line.first_word, line.word_count);
-            ended_ = !words_.empty() && !run_line();
+            ended_ = line.any_word && !run_line(line);
         }
         if (ended_ && !find_labels)
             break;
@@ -337,197 +333,93 @@ bool Program::run_in_order(bool find_labels)
     return true;
 }
 
-// A "G98" line: "G98 L0" returns to the line after the call; a label line
-// reached in program order does nothing. A return while no call is active
-// (the program ran into a body) is passed over. Nothing else of the line
-// is read.
-bool Program::subprogram_end_line()
-{
-    for (const Word& w : words_) {
-        if (w.letter != 'L')
-            continue;
-        if (w.has_value && w.value == 0.0 && depth_ > 0)
-            read_pos_ = stack_[static_cast<size_t>(--depth_)];
-        break;
-    }
-    return true;
-}
-
 // G20 / G21 set the unit only while the options leave it to the program; a
 // forced inch or mm unit that the program contradicts is kept, and noted.
-void Program::unit_word(bool millimetres)
+void Program::unit_words(const LineBlock& line)
 {
     if (units_.scale_mode == 2) {
-        scale_ = millimetres ? 40.0 : 1016.0;
+        if (line.unit >= 0)
+            scale_ = line.unit == 1 ? 40.0 : 1016.0;
         return;
     }
-    const bool contradicts = (units_.scale_mode == 0 && millimetres) || (units_.scale_mode == 1 && !millimetres);
-    if (contradicts && overruled_unit_word == 0)
-        overruled_unit_word = millimetres ? 21 : 20;
-}
-
-void Program::modal_word(const Word& w, Motion& motion)
-{
-    auto code = [&w](std::string_view c) { return w.code_is(c); };
-    if (code("0"))
-        motion = Motion::Rapid;
-    else if (code("1"))
-        motion = Motion::Linear;
-    else if (code("2"))
-        motion = Motion::ArcCw;
-    else if (code("3"))
-        motion = Motion::ArcCcw;
-    else if (code("20") || code("21"))
-        unit_word(code("21"));
-    else if (code("90"))
-        incremental_ = false;
-    else if (code("91"))
-        incremental_ = true;
-    else if (code("90.1"))
-        incremental_centres_ = false;
-    else if (code("91.1"))
-        incremental_centres_ = true;
-    else if (code("17"))
-        plane_ = 0;
-    else if (code("18"))
-        plane_ = 1;
-    else if (code("19"))
-        plane_ = 2;
-    // Every other G word (G4, G40, G54, ...) changes nothing of the path.
+    if (overruled_unit_word != 0)
+        return;
+    if (units_.scale_mode == 0 && line.mm_word)
+        overruled_unit_word = 21;
+    else if (units_.scale_mode == 1 && line.inch_word)
+        overruled_unit_word = 20;
 }
 
 // Every word of a line counts, as a control reads a block: the tool, the
 // feed, the modal G words and the end words wherever they stand, then the
-// move of the line with all its coordinates.
-bool Program::run_line()
+// move of the line with all its coordinates. A "G98" line: "G98 L0"
+// returns to the line after the call; a label line reached in program
+// order does nothing. A return while no call is active (the program ran
+// into a body) is passed over.
+bool Program::run_line(const LineBlock& line)
 {
-    Motion motion = Motion::None;
-    bool ends = false, has_coordinates = false, may_call = true;
-    const Word* tool = nullptr;
-    for (const Word& w : words_) {
-        switch (w.letter) {
-        case 'G':
-            if (w.code_is("98"))
-                return subprogram_end_line();
-            may_call = false;
-            modal_word(w, motion);
-            break;
-        case 'M':
-            may_call = false;
-            ends = ends || w.code_is("2") || w.code_is("30");
-            break;
-        case 'T':
-            may_call = false;
-            if (w.has_value)
-                tool = &w;
-            break;
-        case 'X':
-        case 'Y':
-        case 'Z':
-            has_coordinates = has_coordinates || w.has_value;
-            break;
-        case 'F':
-            // The feed is modal wherever it stands, also alone on its line
-            // or beside a rapid move; a negative feed is none.
-            if (w.has_value && w.value >= 0.0) {
-                feed_ = w.value * feed_factor_;
-                path_->feed_changed();
-            }
-            break;
-        default:
-            break;
-        }
+    unit_words(line);
+    if (line.incremental >= 0)
+        incremental_ = line.incremental == 1;
+    if (line.incremental_centres >= 0)
+        incremental_centres_ = line.incremental_centres == 1;
+    if (line.plane >= 0)
+        plane_ = line.plane;
+    if (line.has_feed) {
+        feed_ = line.feed * feed_factor_;
+        path_->feed_changed();
     }
-    if (tool)
-        path_->select_tool(tool->value);
-    if (motion != Motion::None)
-        last_motion_ = motion;
-    if ((motion != Motion::None || has_coordinates) && last_motion_ != Motion::None)
-        move_block(last_motion_);
-    if (may_call) {
-        for (const Word& w : words_) {
-            if (w.letter != 'L')
-                continue;
-            if (w.has_value)
-                call(w.value);
-            break;
-        }
+    if (line.end_line) {
+        if (line.has_label && line.label == 0.0 && depth_ > 0)
+            read_pos_ = stack_[static_cast<size_t>(--depth_)];
+        return true;
     }
-    return !ends && !too_deep;
+    if (line.has_tool)
+        path_->select_tool(line.tool);
+    if (line.motion >= 0)
+        last_motion_ = static_cast<Motion>(line.motion + 1);
+    if ((line.motion >= 0 || (line.given & LineBlock::kCoordinates) != 0) && last_motion_ != Motion::None)
+        move_block(line, last_motion_);
+    if (line.may_call && line.has_label)
+        call(line.label);
+    return !line.ends && !too_deep;
 }
 
-void Program::move_block(Motion motion)
+void Program::move_block(const LineBlock& line, Motion motion)
 {
     const Vec3& here = path_->position();
     // The axes in separate values, made a Vec3 once at the end: the path
     // reads the target as a whole right after, which a store per axis
     // would hold up.
     const double here_x = here[0], here_y = here[1], here_z = here[2];
-    double tx = here_x, ty = here_y, tz = here_z;
-    double cx = here_x, cy = here_y, cz = here_z; // centre words not given: no offset on that axis
-    bool read = false, moved_axes = false, has_centre = false;
-    double radius = 0.0;
-    const bool arc = motion == Motion::ArcCw || motion == Motion::ArcCcw;
-    for (const Word& w : words_) {
-        if (!w.has_value)
-            continue;
-        switch (w.letter) {
-        case 'X':
-            tx = scale_ * w.value + (incremental_ ? here_x : 0.0);
-            read = moved_axes = true;
-            break;
-        case 'Y':
-            ty = scale_ * w.value + (incremental_ ? here_y : 0.0);
-            read = moved_axes = true;
-            break;
-        case 'Z':
-            tz = scale_ * w.value + (incremental_ ? here_z : 0.0);
-            read = moved_axes = true;
-            break;
-        case 'I':
-            if (arc) {
-                cx = scale_ * w.value + (incremental_centres_ ? here_x : 0.0);
-                read = has_centre = true;
-            }
-            break;
-        case 'J':
-            if (arc) {
-                cy = scale_ * w.value + (incremental_centres_ ? here_y : 0.0);
-                read = has_centre = true;
-            }
-            break;
-        case 'K':
-            if (arc) {
-                cz = scale_ * w.value + (incremental_centres_ ? here_z : 0.0);
-                read = has_centre = true;
-            }
-            break;
-        case 'R':
-            if (arc) {
-                radius = scale_ * w.value;
-                read = true;
-            }
-            break;
-        default:
-            break;
-        }
-    }
+    const uint8_t given = line.given;
+    const auto& v = line.axes;
+    const double tx = (given & LineBlock::kX) ? scale_ * v[0] + (incremental_ ? here_x : 0.0) : here_x;
+    const double ty = (given & LineBlock::kY) ? scale_ * v[1] + (incremental_ ? here_y : 0.0) : here_y;
+    const double tz = (given & LineBlock::kZ) ? scale_ * v[2] + (incremental_ ? here_z : 0.0) : here_z;
+    const bool moved_axes = (given & LineBlock::kCoordinates) != 0;
     const Vec3 target {tx, ty, tz};
-    const Vec3 centre {cx, cy, cz};
     switch (motion) {
     case Motion::Rapid:
         if (moved_axes && target != here)
             path_->rapid_move(target);
         break;
     case Motion::Linear:
-        if (read)
+        if (moved_axes)
             path_->linear_move(target, feed_);
         break;
     case Motion::ArcCw:
-    case Motion::ArcCcw:
-        if (read)
-            path_->arc_move(motion == Motion::ArcCw, target, centre, has_centre, radius, plane_, feed_);
+    case Motion::ArcCcw: {
+        // Centre words not given: no offset on that axis.
+        const double cx = (given & LineBlock::kI) ? scale_ * v[3] + (incremental_centres_ ? here_x : 0.0) : here_x;
+        const double cy = (given & LineBlock::kJ) ? scale_ * v[4] + (incremental_centres_ ? here_y : 0.0) : here_y;
+        const double cz = (given & LineBlock::kK) ? scale_ * v[5] + (incremental_centres_ ? here_z : 0.0) : here_z;
+        const bool has_centre = (given & (LineBlock::kI | LineBlock::kJ | LineBlock::kK)) != 0;
+        const double radius = (given & LineBlock::kR) ? scale_ * v[6] : 0.0;
+        if (given != 0)
+            path_->arc_move(motion == Motion::ArcCw, target, Vec3 {cx, cy, cz}, has_centre, radius, plane_, feed_);
         break;
+    }
     case Motion::None:
         break;
     }

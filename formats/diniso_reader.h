@@ -52,6 +52,9 @@ struct DinIsoLimits {
     // being held whole (the same drawing).
     uint64_t pieces_from_bytes = 16'000'000;
     size_t piece_bytes = 8'000'000;
+    // Not a bound: the stretches of whole lines of about this many bytes
+    // that workers read ahead of the line being carried out.
+    size_t batch_bytes = 64 * 1024;
 };
 
 // What one reading found beside the drawing.

@@ -516,9 +516,99 @@ bool label_line(std::string_view line, double& number)
     return true;
 }
 
+void reduce_line(std::span<const Word> words, LineBlock& b)
+{
+    const size_t end = b.end;
+    b = LineBlock {};
+    b.end = end;
+    b.any_word = !words.empty();
+    bool l_seen = false;
+    for (const Word& w : words) {
+        if (w.letter == 'L' && !l_seen) {
+            l_seen = true;
+            b.has_label = w.has_value;
+            b.label = w.value;
+        }
+    }
+    bool calls_off = false;
+    for (const Word& w : words) {
+        switch (w.letter) {
+        case 'G':
+            if (w.code_is("98")) {
+                // Nothing after it counts, nor the motion, tool, end and
+                // axis words before it.
+                b.end_line = true;
+                b.motion = -1;
+                b.has_tool = false;
+                b.ends = false;
+                b.given = 0;
+                return;
+            }
+            calls_off = true;
+            if (w.code_is("0"))
+                b.motion = 0;
+            else if (w.code_is("1"))
+                b.motion = 1;
+            else if (w.code_is("2"))
+                b.motion = 2;
+            else if (w.code_is("3"))
+                b.motion = 3;
+            else if (w.code_is("20")) {
+                b.unit = 0;
+                b.inch_word = true;
+            } else if (w.code_is("21")) {
+                b.unit = 1;
+                b.mm_word = true;
+            } else if (w.code_is("90"))
+                b.incremental = 0;
+            else if (w.code_is("91"))
+                b.incremental = 1;
+            else if (w.code_is("90.1"))
+                b.incremental_centres = 0;
+            else if (w.code_is("91.1"))
+                b.incremental_centres = 1;
+            else if (w.code_is("17"))
+                b.plane = 0;
+            else if (w.code_is("18"))
+                b.plane = 1;
+            else if (w.code_is("19"))
+                b.plane = 2;
+            // Every other G word (G4, G40, G54, ...) changes nothing of the path.
+            break;
+        case 'M':
+            calls_off = true;
+            b.ends = b.ends || w.code_is("2") || w.code_is("30");
+            break;
+        case 'T':
+            calls_off = true;
+            if (w.has_value) {
+                b.has_tool = true;
+                b.tool = w.value;
+            }
+            break;
+        case 'F':
+            // The feed is modal wherever it stands; a negative feed is none.
+            if (w.has_value && w.value >= 0.0) {
+                b.has_feed = true;
+                b.feed = w.value;
+            }
+            break;
+        default: {
+            constexpr std::string_view kAxes = "XYZIJKR";
+            const size_t axis = kAxes.find(w.letter);
+            if (axis != std::string_view::npos && w.has_value) {
+                b.axes[axis] = w.value;
+                b.given = static_cast<uint8_t>(b.given | (1u << axis));
+            }
+            break;
+        }
+        }
+    }
+    b.may_call = !calls_off;
+}
+
 void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch& batch)
 {
-    batch.words.clear();
     batch.lines.clear();
     batch.label_lines.clear();
     for (size_t pos = begin; pos < end;) {
@@ -527,7 +617,7 @@ void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch&
         const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
         const size_t length = lf ? static_cast<size_t>(lf - from) : rest;
         pos = lf ? pos + length + 1 : text.size();
-        const size_t first_word = batch.words.size();
+        batch.words.clear();
         // Most lines are split where they are; the others, and label lines,
         // from their kept bytes in a buffer that stays in the cache.
         Split split = append_words<true>(from, length, batch.words);
@@ -536,15 +626,19 @@ void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch&
                 batch.kept.resize(length);
             const size_t kept = keep_bytes(from, length, batch.kept.data());
             if (split == Split::NeedsKeptLine) {
-                batch.words.resize(first_word);
+                batch.words.clear();
                 split = append_words<false>(batch.kept.data(), kept, batch.words);
             }
             double number = 0.0;
             if (split == Split::LabelCandidate && label_line(std::string_view(batch.kept.data(), kept), number))
                 batch.label_lines.push_back(LineBatch::LabelLine {batch.lines.size(), number});
         }
-        batch.lines.push_back(LineBatch::Line {pos, first_word, batch.words.size() - first_word});
+        LineBlock& block = batch.lines.emplace_back();
+        block.end = pos;
+        reduce_line(batch.words, block);
     }
+    if (batch.words.capacity() > 4096)
+        batch.words = {}; // after a line of many words
 }
 
 std::vector<size_t> line_batch_bounds(std::string_view text, size_t bytes)

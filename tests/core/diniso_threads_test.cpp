@@ -221,3 +221,52 @@ TEST(DinIsoPieces, SameDrawingAsTheWholeText)
         }
     }
 }
+
+TEST(DinIsoBatches, EveryCutBetweenLinesGivesTheSameDrawing)
+{
+    // A line of every kind, the modal state changed on the way: stretches
+    // of one line each cut the program before every one of them, stretches
+    // of more lines in other places; a stretch longer than the program
+    // reads it in one.
+    const std::vector<std::string> lines = {
+        "O0100 (CUTS", "OVER A LINE)", "G21 G90 G17", "T3 M6", "F400", "G0 X10 Y10 F900", "G1 Z-1",
+        "X20", "G2 X30 Y20 I5 J0", "Y30 R5", "G3 X20 Y30 R-5 Z-2", "G91", "G1 X1 Y1", "G2 X2 Y0 I1 J0",
+        "G90 G91.1", "G3 X30 Y30 I0 J-2", "G90.1 G18", "G2 X40 Z-3 I35 K-2", "G19 G3 Y40 Z-1 R4", "G17",
+        "G20 G1 X1 Y1", "G21", "T5", "G1 X1 Y1", "; only a comment", "", "G98 L0", "G1 X99999999999 Y3",
+        "X5", "L7", "G0 Z5", "G4 P1", "M30", "G1 X50 Y50", "%",
+    };
+    DinIsoLimits one_thread;
+    one_thread.threads_from_bytes = SIZE_MAX;
+    QTemporaryDir dir;
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::Message() << "line end " << (eol[0] == '\n' ? "LF" : eol[1] ? "CR LF" : "CR"));
+        std::string program;
+        for (const std::string& line : lines)
+            program += line + eol;
+        DinIsoBench b;
+        b.run_program(program, test::millimetres(), one_thread);
+        const std::string whole = write_drawing_stream(b.owned.targets());
+        ASSERT_GT(b.count(), 0);
+        for (const size_t batch_bytes : {size_t {1}, size_t {2}, size_t {5}, size_t {13}, size_t {64}, size_t {1} << 16}) {
+            SCOPED_TRACE(testing::Message() << "stretches of " << batch_bytes << " bytes");
+            DinIsoLimits cut;
+            cut.threads_from_bytes = 0;
+            cut.batch_bytes = batch_bytes;
+            DinIsoBench threads;
+            threads.run_program(program, test::millimetres(), cut);
+            EXPECT_EQ(write_drawing_stream(threads.owned.targets()), whole);
+            // The file read in pieces of a few lines, each cut in stretches.
+            cut.pieces_from_bytes = 0;
+            cut.piece_bytes = 3 * batch_bytes;
+            const QString path = dir.filePath(QStringLiteral("cuts.iso"));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(program.data(), static_cast<qint64>(program.size()));
+            f.close();
+            DinIsoBench pieces;
+            ImportTarget t = pieces.target();
+            import_din_iso(path, test::millimetres(), t, pieces.port, cut);
+            EXPECT_EQ(write_drawing_stream(pieces.owned.targets()), whole);
+        }
+    }
+}
