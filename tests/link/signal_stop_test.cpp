@@ -166,7 +166,7 @@ void expect_stopped_first(const WatchedController& c, const Ended& e, int signal
 
 struct SignalCase {
     int signal;
-    bool twice = false; // a second signal right behind the first
+    bool twice = false; // a second signal while the program awaits the standstill
     // A busy controller that works off only 30 commands a second; where the
     // status poll asks more (outside a job), the signal comes once it holds
     // 40 of them.
