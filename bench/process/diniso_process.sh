@@ -19,7 +19,7 @@ peer=$build/bench/korvida_line_read
 
 # The benchmark's program, written as the benchmark writes it.
 write_bench_program() {
-    awk 'BEGIN {
+    LC_ALL=C awk 'BEGIN {
         printf "%%\nO0100 (BENCH)\nG21 G90 G17\nT1 M6\nS10000 M3\n"
         n = 10; written = 0
         for (shape = 0; written < 100000000; ++shape) {
@@ -34,13 +34,13 @@ write_bench_program() {
             printf "%s", s; written += length(s)
         }
         printf "M30\n%%\n"
-    }' LC_ALL=C
+    }'
 }
 
 # Pockets of helical quarter arcs that go down in Z and straight 3-axis
 # cuts between them, with feeds and a tool change now and then.
 write_arcs_program() {
-    awk 'BEGIN {
+    LC_ALL=C awk 'BEGIN {
         printf "%%\nO0200 (3-AXIS ARCS)\nG21 G90 G17\nT2 M6\nS12000 M3\n"
         n = 10; written = 0
         for (shape = 0; written < 100000000; ++shape) {
@@ -65,7 +65,7 @@ write_arcs_program() {
             printf "%s", s; written += length(s); n += 3
         }
         printf "M30\n%%\n"
-    }' LC_ALL=C
+    }'
 }
 
 case "$file" in
