@@ -91,7 +91,7 @@ inline int read_input_file(const QString& path, const ImportOptions& o, samples:
     ScriptedUserPort port;
     int result = 0;
     if (format == "hpgl")
-        import_hpgl(path, target, port);
+        result = import_hpgl(path, target, port);
     else if (format == "excellon")
         result = import_excellon(path, target, port);
     else if (format == "dxf")
