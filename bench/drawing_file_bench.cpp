@@ -3,9 +3,13 @@
 // stream, the limit: the container and the checks should cost little beyond
 // the compression itself. The counters "save_over_compress2" and
 // "open_over_uncompress" are the drawing file's time over zlib's; "cores"
-// is what the container's chunks were spread over.
+// is what the container's chunks were spread over. Last, the resave (load
+// and save) of saved selections nested 20 000 deep, whose records carry
+// 200 million dots: its time per raw megabyte should match a plain
+// drawing's.
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <thread>
@@ -104,3 +108,27 @@ static void BM_LoadDrawing100k(benchmark::State& state)
     state.counters["cores"] = korvida::usable_cores();
 }
 BENCHMARK(BM_LoadDrawing100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_ResaveNestedSelections20k(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("nested.fdt"));
+    const QString out = dir.filePath(QStringLiteral("again.fdt"));
+    ScriptedUserPort user;
+    size_t raw = 0;
+    {
+        samples::OwnedDrawing d;
+        samples::make_sample(d, 2);
+        samples::make_nested_selections(d, 20000);
+        save_drawing_file(in, d.targets(), user);
+        raw = write_drawing_stream(d.targets()).size();
+    }
+    for (auto _ : state) {
+        samples::OwnedDrawing d;
+        benchmark::DoNotOptimize(load_drawing_file(in, d.targets(), user, d.hooks, nullptr));
+        benchmark::DoNotOptimize(save_drawing_file(out, d.targets(), user));
+    }
+    state.counters["raw_MB"] = static_cast<double>(raw) / 1e6;
+    state.counters["file_KB"] = static_cast<double>(QFileInfo(in).size()) / 1e3;
+}
+BENCHMARK(BM_ResaveNestedSelections20k)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -199,8 +199,7 @@ std::vector<int32_t> FontFace::outline_words(unsigned char code) const
 {
     std::vector<int32_t> words;
     const FT_Face face = ft_->face;
-    if (FT_Load_Glyph(face, glyph_of(code), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
-        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    if (!outline_readable(code))
         return words;
     const FT_Outline& o = face->glyph->outline;
     const double scale = em_ / face->units_per_EM;
@@ -212,6 +211,13 @@ std::vector<int32_t> FontFace::outline_words(unsigned char code) const
         first = last + 1;
     }
     return words;
+}
+
+bool FontFace::outline_readable(unsigned char code) const
+{
+    const FT_Face face = ft_->face;
+    return FT_Load_Glyph(face, glyph_of(code), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0 &&
+        face->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
 }
 
 int32_t FontFace::char_advance(unsigned char code) const

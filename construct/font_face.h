@@ -23,7 +23,8 @@ public:
 
     // "Family" or "Family Style" for a style other than the regular one.
     QString name() const;
-    // The outlines are quadratic (TrueType), the kind the parser flattens.
+    // The outlines are quadratic (TrueType), the kind the font list offers;
+    // the parser flattens cubic ones (CFF, Type 1) as well.
     bool quadratic() const;
     int units_per_em() const;
     // The faces the font's file holds.
@@ -38,6 +39,10 @@ public:
     // (a space). A character the font lacks gives the font's missing-glyph
     // outline, as the advance does.
     std::vector<int32_t> outline_words(unsigned char code) const;
+    // Whether the outline of `code` can be read at all: false where the
+    // font's glyph tables are broken, which outline_words cannot tell from a
+    // character without an outline.
+    bool outline_readable(unsigned char code) const;
     // The character's advance width, rounded.
     int32_t char_advance(unsigned char code) const;
     // The cell's height: the font's ascent plus descent as the platform

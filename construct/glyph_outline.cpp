@@ -51,6 +51,20 @@ std::vector<IntPoint> sample_qspline(int pieces, std::array<int32_t, 3> xs, std:
     return out;
 }
 
+std::vector<IntPoint> sample_cspline(int pieces, std::array<int32_t, 4> xs, std::array<int32_t, 4> ys)
+{
+    std::vector<IntPoint> out(static_cast<size_t>(std::max(pieces, 0)) + 1);
+    auto at = [](double t, const std::array<int32_t, 4>& v) {
+        const double s = 1.0 - t;
+        return round_to_int32(s * s * s * v[0] + 3.0 * s * s * t * v[1] + 3.0 * s * t * t * v[2] + t * t * t * v[3]);
+    };
+    for (int i = 0; i <= pieces; ++i) {
+        const double t = (1.0 / pieces) * i;
+        out[static_cast<size_t>(i)] = {at(t, xs), at(t, ys)};
+    }
+    return out;
+}
+
 int glyph_outline_to_objects(std::span<const int32_t> buffer, int32_t x, int32_t y, const ViewState& view,
                              DrawingModel& model, VectorPool& pool, UserPort& user)
 {
@@ -83,10 +97,24 @@ int glyph_outline_to_objects(std::span<const int32_t> buffer, int32_t x, int32_t
                 for (int64_t i = 0; i < count; ++i, k += 2)
                     points.push_back(
                         tv.to_model(CODE_FOLLOWING, single_sum(x, word(k), 1), single_sum(y, word(k + 1), -1)));
-            } else if (type == kCurveQuadratic) {
+            } else if (type == kCurveQuadratic || type == kCurveCubic) {
                 std::vector<IntPoint> b;
                 for (int64_t i = 0; i < count; ++i, k += 2)
                     b.push_back({round_to_int32(x + word(k) / kFixedOne), round_to_int32(y - word(k + 1) / kFixedOne)});
+                if (type == kCurveCubic) {
+                    // Fonts with cubic outlines: each piece, two control
+                    // points and its end, is flattened as a quadratic one
+                    // (its start taken back to tenths, then its samples);
+                    // points short of a whole piece are passed over.
+                    for (size_t u = 0; u + 2 < b.size(); u += 3) {
+                        const IntPoint a = tv.to_tenths(points.back());
+                        points.push_back(tv.to_model(CODE_FOLLOWING, a.x, a.y));
+                        for (const IntPoint& p : sample_cspline(kCubicPieces, {a.x, b[u].x, b[u + 1].x, b[u + 2].x},
+                                                                {a.y, b[u].y, b[u + 1].y, b[u + 2].y}))
+                            points.push_back(tv.to_model(CODE_FOLLOWING, p.x, p.y));
+                    }
+                    continue;
+                }
                 for (size_t u = 0; u + 1 < b.size(); ++u) {
                     const IntPoint a = tv.to_tenths(points.back());
                     const IntPoint c = u + 2 == b.size()
@@ -98,7 +126,7 @@ int glyph_outline_to_objects(std::span<const int32_t> buffer, int32_t x, int32_t
                         points.push_back(tv.to_model(CODE_FOLLOWING, p.x, p.y));
                 }
             } else {
-                // Cubic and unknown records: their points are passed over.
+                // Unknown records: their points are passed over.
                 k += 2 * count;
             }
         }

@@ -52,6 +52,18 @@ std::string text_codes(const QString& text)
     return qstring_to_cp1252(text);
 }
 
+QString unreadable_outline_text(const FontFace& face, const QString& font_name, std::string_view codes)
+{
+    for (const char ch : codes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c != kCarriageReturn && c != kLineFeed && !face.outline_readable(c))
+            return QStringLiteral("Die Schrift \"%1\" lässt sich nicht verwenden: der Umriss des Zeichens \"%2\" "
+                                  "ist fehlerhaft.")
+                .arg(font_name, cp1252_to_qstring(std::string_view(&ch, 1)));
+    }
+    return {};
+}
+
 int insert_text(TextPlacement& t, const QString& text, int32_t size_points, ConstructEnv& env, UserPort& user)
 {
     const QString title = QStringLiteral("Korvida");
@@ -68,6 +80,13 @@ int insert_text(TextPlacement& t, const QString& text, int32_t size_points, Cons
                          QStringLiteral("OK"), QString());
         return -1;
     }
+    const std::string codes = text_codes(text);
+    // A broken font is refused before anything is made, not left to give
+    // fewer objects than the text has contours.
+    if (const QString why = unreadable_outline_text(*face, t.face, codes); !why.isEmpty()) {
+        user.message_box(why, title, QStringLiteral("OK"), QString());
+        return -1;
+    }
     // Ten times the typed size: outlines and advances in tenths of a pixel.
     face->set_em_pixels(points_to_em_pixels(static_cast<double>(kOutlineFactor) * size_points));
 
@@ -75,7 +94,7 @@ int insert_text(TextPlacement& t, const QString& text, int32_t size_points, Cons
     record_undo_step(env.undo, text_undo_info());
     int made = 0;
     int64_t advance = 0;
-    for (const char ch : text_codes(text)) {
+    for (const char ch : codes) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == kCarriageReturn) {
             t.hy += t.Theight;

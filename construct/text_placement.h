@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "construct/construct_commit.h"
 #include "construct/font_face.h"
@@ -44,13 +45,18 @@ void measure_line_height(TextPlacement& t);
 // The characters of the text as the conversion takes them (CP1252 bytes).
 std::string text_codes(const QString& text);
 
+// The refusal of a font whose glyph tables break the outline of a character
+// of `codes` (CP1252 bytes; line ends pass); empty when every one reads.
+QString unreadable_outline_text(const FontFace& face, const QString& font_name, std::string_view codes);
+
 // Converts `text` at `size_points` (the size field's whole number) into
 // outline objects, every character on its baseline at (hx, hy + font_size)
 // pixels and each CR one line lower, between two undo steps "Text einfügen";
 // then the extents, tool buttons, object list, segment list and snap points
 // follow. `hy` keeps the lines added. Returns the number of objects made; -1
-// when the size lies outside the font's range or the font cannot be read
-// (with a message, nothing changed).
+// when the size lies outside the font's range, the font cannot be read or
+// the outline of one of the text's characters is broken (with a message,
+// nothing changed).
 int insert_text(TextPlacement& t, const QString& text, int32_t size_points, ConstructEnv& env, UserPort& user);
 
 // The size field's filter on every change: the text the field shows

@@ -42,11 +42,13 @@ bool read_update_file(std::string_view text, std::vector<UpdateBlock>& blocks, Q
     size_t line_no = 0;
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
+        // CR, LF and CR LF each end a line: a file written with CR alone is
+        // as many lines as one written with LF, never one long line.
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+        pos = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
         // Only the first four characters of a line count; a word needs all four.
         const int high = line.size() >= 4 ? hex_to_byte(line[0], line[1]) : -1;
         const int low = line.size() >= 4 ? hex_to_byte(line[2], line[3]) : -1;

@@ -28,10 +28,10 @@ using UpdateBlock = std::array<uint8_t, kUpdateBlockBytes>;
 // is not a hexadecimal digit.
 int hex_to_byte(char high, char low);
 
-// Reads an update file's text into blocks. Refuses, with a German message and
-// `blocks` unchanged, a line whose first four characters are not all
-// hexadecimal digits, an empty file and a file of more than 256 blocks. The
-// last block is filled with words FFFF.
+// Reads an update file's text into blocks; CR, LF and CR LF each end a line.
+// Refuses, with a German message and `blocks` unchanged, a line whose first
+// four characters are not all hexadecimal digits, an empty file and a file of
+// more than 256 blocks. The last block is filled with words FFFF.
 bool read_update_file(std::string_view text, std::vector<UpdateBlock>& blocks, QString& error);
 
 // A block as it goes on the line: 0, its number, the 256 bytes, their sum

@@ -200,22 +200,12 @@ bool DocumentCommands::open_document()
                                      "Die geöffnete Zeichnung bleibt unverändert.")
                           .arg(QFileInfo(path).fileName(), type_name(type)));
     }
-    // The drawing file, DXF, Excellon and DIN/ISO readers can give up; what
-    // went wrong they have reported themselves.
-    const bool checked =
-        type == kFilterDrawing || type == kFilterDxf || type == kFilterExcellon || type == kFilterDiniso;
-    if (checked && result == -1) {
-        // The drawing file, DXF and Excellon readers check the whole file
-        // before it replaces anything: a refused one leaves the open drawing
-        // as it was, and so its state.
-        if (type == kFilterDrawing || type == kFilterDxf || type == kFilterExcellon) {
-            keep_state();
-        } else {
-            // The reader replaced the drawing before it gave up.
-            c_.editor.clipboard_count = 0;
-            c_.editor.clipboard_objects.clear();
-            changed();
-        }
+    // Every reader can give up; what went wrong it has reported itself. It
+    // checks the file before it replaces anything (the plot and program
+    // readers look at the file's start): a refused one leaves the open
+    // drawing as it was, and so its state.
+    if (result == -1) {
+        keep_state();
         return false;
     }
     port_.open_finish();

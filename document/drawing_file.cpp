@@ -86,7 +86,17 @@ void write_stream(const DrawingTargets& src, std::string& out, Drain drain)
     for (const RectShape& q : m.rect_shapes)
         put_rect(out, q);
 
-    write_selection_section(out, src.selections);
+    // A deep tree's section is large (a chain 20 000 deep carries 200
+    // million dots): it goes out in runs of nodes, drained after each.
+    constexpr size_t kSelectionRun = 256;
+    const std::vector<SelectionNode>& nodes = src.selections.nodes;
+    for (size_t from = 0; from < nodes.size(); from += kSelectionRun) {
+        SelectionTree run;
+        run.nodes.assign(nodes.begin() + static_cast<std::ptrdiff_t>(from),
+                         nodes.begin() + static_cast<std::ptrdiff_t>(std::min(nodes.size(), from + kSelectionRun)));
+        write_selection_section(out, run);
+        drain(out);
+    }
 
     std::string trailer(kTrailerMarker);
     trailer += std::to_string(kDrawingFileVersion);

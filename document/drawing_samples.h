@@ -152,4 +152,25 @@ inline void make_sample(OwnedDrawing& d, int lines = 3)
     d.selections.key = 1;
 }
 
+// Saved selections nested `depth` deep below one root: each node the one
+// child of the node before, so record k carries k dots (a file states a
+// node's depth by its dots alone).
+inline void make_nested_selections(OwnedDrawing& d, int32_t depth)
+{
+    d.selections.nodes.clear();
+    for (int32_t k = 0; k <= depth; ++k)
+        d.selections.nodes.push_back({k,
+                                      k == 0 ? QStringLiteral("root0") : QStringLiteral("%1child0rt").arg(k),
+                                      k == 0 ? QStringLiteral("Auswahl 0") : QStringLiteral("Objekt %1").arg(k),
+                                      {},
+                                      {},
+                                      0,
+                                      0,
+                                      false,
+                                      {},
+                                      false,
+                                      true});
+    d.selections.key = 1;
+}
+
 } // namespace korvida::samples

@@ -15,6 +15,7 @@
 
 #include "formats/diniso_internal.h"
 #include "formats/diniso_pipeline.h"
+#include "formats/text_look.h"
 #include "platform/cores.h"
 #include "platform/large_tables.h"
 #include "platform/numeric.h"
@@ -694,6 +695,11 @@ bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units
 int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port,
                    const DinIsoLimits& limits)
 {
+    // A look at the program's start, before anything is read or changed.
+    if (const QString why = text_file_refusal(path, QStringLiteral("DinIso-Datei")); !why.isEmpty()) {
+        tell(port, why);
+        return -1;
+    }
     grow_heap_in_large_steps();
     DinIsoReaderState& state = target.state.diniso;
     if (import_din_iso_in_pieces(path, units, target, port, limits)) {

@@ -66,9 +66,11 @@ struct DinIsoReport {
     int overruled_unit_word = 0;  // 20 or 21: a G20 / G21 the options' forced unit overruled
 };
 
-// Reads the file and replaces the target's drawing with its path. Always 0:
-// a file that cannot be read, or holds no move, gives an empty DIN/ISO
-// document. A reading cut short is reported through the port.
+// Reads the file and replaces the target's drawing with its path; returns 0.
+// A program without a move gives an empty DIN/ISO document. A file that is
+// empty, binary (random bytes) or cannot be read is refused with a message
+// after a look at its start: -1, and the drawing stays as it was. A reading
+// cut short is reported through the port.
 int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port,
                    const DinIsoLimits& limits = {});
 

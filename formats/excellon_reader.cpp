@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/text_look.h"
 #include "platform/numeric.h"
 
 namespace korvida {
@@ -484,6 +485,12 @@ int import_excellon_text(std::string_view text, ImportTarget& target, UserPort& 
     }
     const QString title = QStringLiteral("Excellon-Datei laden");
     const QString shown = name.section(QLatin1Char('/'), -1);
+    // An empty file is no drill file either, not an empty drawing.
+    if (text_lines == 0) {
+        port.message_box(text_look_refusal(name, true, TextLook::Blank, true, QString()), title, QStringLiteral("OK"),
+                         QString());
+        return -1;
+    }
     // A drill file is made of drill lines. Another format or random bytes
     // would give holes wherever an X or a Y happens to stand, and among
     // hundreds of lines of noise a short one may read like a drill line by

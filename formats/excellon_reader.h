@@ -27,8 +27,9 @@ enum class DrillZeroFormat { TrailingOmitted = 1, AsWritten = 2 };
 // no digit).
 DrillZeroFormat drill_zero_format(std::string_view text);
 
-// Replaces the target's drawing with the file's holes; returns 0. A file
-// without coordinates leaves an empty, closed drawing. Holes with a
+// Replaces the target's drawing with the file's holes; returns 0. A drill
+// file without coordinates leaves an empty, closed drawing; an empty file is
+// refused as below. Holes with a
 // coordinate beyond the drawing's range or one that is no plain number
 // (1e308, NaN, inf, 0x1F) are skipped, and the port tells the user how many.
 // A file not even half of whose lines are a drill file's (another format,

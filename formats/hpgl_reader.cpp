@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "formats/hpgl_internal.h"
+#include "formats/text_look.h"
 #include "platform/large_tables.h"
 #include "platform/numeric.h"
 
@@ -349,15 +350,23 @@ void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& por
                          QStringLiteral("HPGL-Datei laden"), QStringLiteral("OK"), QString());
 }
 
-void import_hpgl(const QString& path, ImportTarget& target, UserPort& port)
+int import_hpgl(const QString& path, ImportTarget& target, UserPort& port)
 {
     HpglReaderState& state = target.state.hpgl;
-    // A file that can't be read leaves the text empty: an empty drawing, the
-    // same as a file without a pen-down move.
-    if (!state.hpgl_text.Load(path, 1))
+    const bool readable = state.hpgl_text.Load(path, 1);
+    if (!readable)
         state.hpgl_text.Empty();
-    import_hpgl_text(state.hpgl_text.view(), target, port, path);
+    const std::string_view text = state.hpgl_text.view();
+    if (const QString why = text_look_refusal(path, readable, look_at_text(text), text.size() <= kTextLookBytes,
+                                              QStringLiteral("HPGL-Datei"));
+        !why.isEmpty()) {
+        port.message_box(why, QStringLiteral("HPGL-Datei laden"), QStringLiteral("OK"), QString());
+        state.hpgl_text.Empty();
+        return -1;
+    }
+    import_hpgl_text(text, target, port, path);
     state.hpgl_text.Empty();
+    return 0;
 }
 
 } // namespace korvida

@@ -13,10 +13,12 @@
 
 namespace korvida {
 
-// Replaces the target's drawing with the file's paths. A file without a
-// pen-down move leaves an empty, closed drawing. Progress goes to the port,
-// and so does a message when moves outside the drawing's range were skipped.
-void import_hpgl(const QString& path, ImportTarget& target, UserPort& port);
+// Replaces the target's drawing with the file's paths; returns 0. A file
+// without a pen-down move leaves an empty, closed drawing. Progress goes to
+// the port, and so does a message when moves outside the drawing's range were
+// skipped. A file that is empty, binary (random bytes) or cannot be read is
+// refused with a message: -1, and the drawing stays as it was.
+int import_hpgl(const QString& path, ImportTarget& target, UserPort& port);
 
 // The reading itself, of text already in memory; `name` is the file the
 // message names.

@@ -141,8 +141,7 @@ int32_t MainWindow::DocumentLink::read(int file_type, const QString& path)
     return read_for_open(target, [&]() -> int32_t {
         switch (file_type) {
         case kFilterHpgl:
-            import_hpgl(path, target, user);
-            return 0;
+            return import_hpgl(path, target, user);
         case kFilterExcellon:
             return import_excellon(path, target, user);
         case kFilterDxf:

@@ -41,11 +41,11 @@ int32_t numeric_value(const QString& text)
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-} // namespace
-
-QString format_selection_record(const SelectionNode& n)
+// The record text after its depth dots: the ten fields, each after a TAB,
+// and the closing TAB.
+QString record_fields(const SelectionNode& n)
 {
-    QString r(std::max(n.depth, 0), QLatin1Char('.'));
+    QString r;
     const QString fields[10] = {field(n.key),
                                 field(n.text),
                                 field(n.image),
@@ -62,12 +62,24 @@ QString format_selection_record(const SelectionNode& n)
     return r + QLatin1Char('\t');
 }
 
+} // namespace
+
+QString format_selection_record(const SelectionNode& n)
+{
+    return QString(std::max(n.depth, 0), QLatin1Char('.')) + record_fields(n);
+}
+
+// A chain of nodes nested d deep carries 1 + 2 + ... + d dots: written and
+// read as plain bytes, never through a text of their own, they cost no more
+// than copying them, and a record's fields stay as short as they are.
 void write_selection_section(std::string& out, const SelectionTree& tree)
 {
     for (const SelectionNode& n : tree.nodes) {
-        const std::string bytes = qstring_to_cp1252(format_selection_record(n));
-        put_i32(out, static_cast<int32_t>(bytes.size()));
-        out += bytes;
+        const auto dots = static_cast<size_t>(std::max(n.depth, 0));
+        const std::string fields = qstring_to_cp1252(record_fields(n));
+        put_i32(out, static_cast<int32_t>(dots + fields.size()));
+        out.append(dots, '.');
+        out += fields;
     }
 }
 
@@ -83,10 +95,14 @@ bool read_selection_section(ByteReader& in, size_t keep, SelectionTree& tree)
             break;
         if (static_cast<size_t>(n) > in.remaining())
             return false;
-        const QStringList f = cp1252_to_qstring(in.bytes(static_cast<size_t>(n))).split(QLatin1Char('\t'));
+        // Field 0's length is the depth, whatever its characters: only the
+        // fields after it are made texts.
+        const std::string_view record = in.bytes(static_cast<size_t>(n));
+        const size_t depth = std::min(record.find('\t'), record.size());
+        const QStringList f = cp1252_to_qstring(record.substr(depth)).split(QLatin1Char('\t'));
         auto at = [&](qsizetype i) { return i < f.size() ? f[i] : QString(); };
         SelectionNode node;
-        node.depth = std::min<int32_t>(static_cast<int32_t>(at(0).size()), previous + 1);
+        node.depth = std::min<int32_t>(static_cast<int32_t>(depth), previous + 1);
         node.key = at(1);
         node.text = at(2);
         node.image = at(3);

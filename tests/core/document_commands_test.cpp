@@ -37,25 +37,23 @@ struct ScriptedFiles : FilePort {
     }
 };
 
-// The drawing file, DXF and Excellon readers and the writer, logging what
-// they were given; the drawing file reader gives load_result, the DXF and
-// Excellon readers give up.
+// The drawing file, DXF, Excellon, HPGL and DIN/ISO readers and the writer,
+// logging what they were given; the drawing file reader gives load_result,
+// the others give up (the plot reader is missing while plots_unread).
 struct RecordingDocumentPort final : DocumentPort {
     DocumentState& document;
     QStringList written, read_paths;
     bool write_fails = false;
     int32_t load_result = 0;
+    bool plots_unread = false;
 
     explicit RecordingDocumentPort(DocumentState& d) : document(d) { }
 
-    bool reads(int type) const override
-    {
-        return type == kFilterDrawing || type == kFilterDxf || type == kFilterExcellon;
-    }
+    bool reads(int type) const override { return type != kFilterHpgl || !plots_unread; }
     int32_t read(int type, const QString& path) override
     {
         read_paths << path;
-        if (type == kFilterDxf || type == kFilterExcellon)
+        if (type != kFilterDrawing)
             return -1;
         if (load_result == 0)
             document.document_open = true;
@@ -204,6 +202,7 @@ TEST_F(DocumentCommandsTest, OpenChecksTheFileBeforeGivingUpTheDrawing)
     // A file type without a reader yet: reported the same way.
     files.next_open = existing_file("a.plt");
     files.open_filter = kFilterHpgl;
+    port.plots_unread = true;
     user.message_answers = {2, 1};
     EXPECT_FALSE(commands.open_document());
     EXPECT_EQ(model.object_count(), 1);
@@ -221,10 +220,11 @@ TEST_F(DocumentCommandsTest, OpenNamesDrawingFilesOnly)
     EXPECT_EQ(files.saves, 0);
     EXPECT_EQ(written.back(), files.next_open);
 
-    // A DXF or Excellon file that can't be read ends Open; the reader
-    // changed nothing, so the open drawing stays with its name and caption.
+    // A foreign file that can't be read ends Open; the reader changed
+    // nothing, so the open drawing stays with its name and caption.
     const QString fdt = files.next_open;
-    for (const auto& [name, filter] : {std::pair {"teil.dxf", kFilterDxf}, std::pair {"teil.drl", kFilterExcellon}}) {
+    for (const auto& [name, filter] : {std::pair {"teil.dxf", kFilterDxf}, std::pair {"teil.drl", kFilterExcellon},
+                                       std::pair {"teil.plt", kFilterHpgl}, std::pair {"teil.iso", kFilterDiniso}}) {
         SCOPED_TRACE(name);
         files.next_open = existing_file(name);
         files.open_filter = filter;

@@ -107,6 +107,29 @@ TEST(DrawingFile, SaveLoadSaveIsByteIdentical)
     EXPECT_TRUE(check_model(b.model, b.pool).empty());
 }
 
+// Saved selections nested 20 000 deep: the file states each node's depth by
+// its dots, 200 million of them, packed into some 600 KB. Read and saved
+// again, the tree and the bytes are the same.
+TEST(DrawingFile, DeeplyNestedSelectionsResaveUnchanged)
+{
+    constexpr int32_t kDepth = 20000;
+    Files files;
+    OwnedDrawing a;
+    samples::make_sample(a, 2);
+    samples::make_nested_selections(a, kDepth);
+    ScriptedUserPort user;
+    ASSERT_TRUE(save_drawing_file(files.path("a.fdt"), a.targets(), user));
+
+    OwnedDrawing b;
+    ASSERT_TRUE(load(b, files.path("a.fdt"), user));
+    ASSERT_EQ(b.selections.nodes.size(), static_cast<size_t>(kDepth) + 1);
+    EXPECT_EQ(b.selections.nodes.back().depth, kDepth);
+    EXPECT_EQ(b.selections.nodes, a.selections.nodes);
+    ASSERT_TRUE(save_drawing_file(files.path("b.fdt"), b.targets(), user));
+    EXPECT_EQ(read_all(files.path("b.fdt")), read_all(files.path("a.fdt")));
+    EXPECT_TRUE(user.messages.empty());
+}
+
 // An imported drawing as the file holds it: the drawing order of the new
 // table (slots 0..1 when nothing was read), and an undo ring whose slots
 // 0..20 have snapshots and order arrays of one entry per object (as New's

@@ -203,8 +203,8 @@ TEST(ExcellonReader, CoordinatesThatAreNoNumbers)
 
 // A file not even half of whose lines are a drill file's is refused before
 // it replaces anything: random bytes (among whose lines one may read like a
-// drill line by chance), another format. A drill file without holes is still
-// read (an empty drawing), and so is an empty file.
+// drill line by chance), another format; so is an empty file. A drill file
+// without holes is still read (an empty drawing).
 TEST(ExcellonReader, FilesThatAreNoDrillFilesAreRefused)
 {
     std::mt19937 random(39);
@@ -230,9 +230,18 @@ TEST(ExcellonReader, FilesThatAreNoDrillFilesAreRefused)
         EXPECT_TRUE(b.layers.layer_on(2));
         EXPECT_TRUE(b.document.document_open);
     }
-    for (const char* text : {"M48\nT1C0.5\n%\nM30\n", ""}) {
+    for (const char* text : {"", " \r\n\t\n"}) {
         ImportBench b;
-        EXPECT_EQ(read(b, text).size(), 0u);
-        EXPECT_TRUE(b.port.messages.empty());
+        read(b, "T2\nX5Y6\n");
+        b.port.messages.clear();
+        ImportTarget t = b.target();
+        EXPECT_EQ(import_excellon_text(text, t, b.port, QStringLiteral("/tmp/leer.drl")), -1);
+        ASSERT_EQ(b.port.messages.size(), 1u);
+        EXPECT_EQ(b.port.messages[0].text,
+                  QStringLiteral("Die Datei \"leer.drl\" ist leer.\nDie geöffnete Zeichnung bleibt unverändert."));
+        EXPECT_EQ(show(read_holes(b)), show({{2, 5 * K, 6 * K}}));
     }
+    ImportBench b;
+    EXPECT_EQ(read(b, "M48\nT1C0.5\n%\nM30\n").size(), 0u);
+    EXPECT_TRUE(b.port.messages.empty());
 }

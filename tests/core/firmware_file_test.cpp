@@ -49,6 +49,37 @@ TEST(FirmwareFile, LinesBecomeBlocksFilledWithFFFF)
     EXPECT_EQ(static_cast<uint8_t>(wire[258]), (129 + 130 + 252 * 0xFF) % 256);
 }
 
+// A file written with CR alone, or mixing line ends, holds as many words as
+// one written with LF: every word lands in its place.
+TEST(FirmwareFile, CrLfAndCrLfAllEndALine)
+{
+    const std::string mixed = [] {
+        std::string s;
+        const char* ends[] = {"\n", "\r", "\r\n"};
+        for (int i = 0; i < 130; ++i) {
+            char word[8];
+            std::snprintf(word, sizeof word, "%04X", i + 1);
+            s += word;
+            s += ends[i % 3];
+        }
+        return s;
+    }();
+    const std::string cases[] = {numbered_lines(130, "\n"), numbered_lines(130, "\r"), numbered_lines(130, "\r\n"),
+                                 mixed, numbered_lines(130, "\r").substr(0, 130 * 5 - 1)};
+    for (const std::string& text : cases) {
+        std::vector<UpdateBlock> blocks;
+        QString error;
+        ASSERT_TRUE(read_update_file(text, blocks, error)) << error.toStdString();
+        ASSERT_EQ(blocks.size(), 2u) << text.substr(0, 12);
+        for (int i = 0; i < 130; ++i) {
+            const UpdateBlock& b = blocks[static_cast<size_t>(i / 128)];
+            ASSERT_EQ(b[static_cast<size_t>(2 * (i % 128))], (i + 1) & 0xFF) << i << " " << text.substr(0, 12);
+            ASSERT_EQ(b[static_cast<size_t>(2 * (i % 128) + 1)], (i + 1) >> 8) << i;
+        }
+        EXPECT_EQ(blocks[1][4], 0xFF);
+    }
+}
+
 TEST(FirmwareFile, WordsAndLineEnds)
 {
     struct Case {
@@ -80,6 +111,8 @@ TEST(FirmwareFile, BadFilesAreRefusedWhole)
         {"12G4\n", false},
         {"0001\n12 4\n", false},
         {"0001\n\n0002\n", false}, // a blank line among the words
+        {"0001\r\r0002\r", false}, // written with CR alone
+        {"0001\n\r0002\n", false}, // LF then CR: two line ends
         {"123\n", false},
         {"", false},
         {"\n\n", false},

@@ -129,20 +129,29 @@ TEST(GlyphOutline, AContourOfAnotherTypeEndsTheCharacterKeepingTheEarlierOnes)
     EXPECT_EQ(o.user.messages[0].caption1, QStringLiteral("OK"));
 }
 
-TEST(GlyphOutline, ACubicRecordIsPassedOverByItsPointCount)
+// A font with cubic outlines (CFF, Type 1): each cubic piece is flattened
+// as a quadratic one, its start again and 31 samples; points short of a
+// whole piece are passed over.
+TEST(GlyphOutline, CubicPiecesAreFlattenedAsTheQuadraticOnes)
 {
     Words b;
     b.contour(0, 0)
         .record(kCurveLine, {{10, 0}})
-        .record(kCurveCubic, {{20, 5}, {25, 10}, {30, 20}})
+        .record(kCurveCubic, {{20, 0}, {30, 10}, {30, 20}, {30, 30}, {20, 40}, {10, 40}, {5, 40}})
         .record(kCurveLine, {{0, 20}});
     const Outlined o(b.w);
     ASSERT_EQ(o.made, 1);
     const std::vector<PathVector> c = o.chain(0);
-    ASSERT_EQ(c.size(), 5u); // header, start, 10|0, 0|20, start
-    EXPECT_EQ(c[2].x, 10);
-    EXPECT_EQ(c[3].x, 0);
-    EXPECT_EQ(c[3].y, 20);
+    // header, start, 10|0, two pieces of 32, 0|20, start
+    ASSERT_EQ(c.size(), 1u + 1 + 1 + 2 * 32 + 1 + 1);
+    EXPECT_EQ(c[3], c[2]); // the piece starts at the point before it
+    EXPECT_EQ(c[4], c[2]);
+    const std::vector<IntPoint> first = sample_cspline(30, {10, 20, 30, 30}, {0, 0, 10, 20});
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ((IntPoint {c[4 + i].x, c[4 + i].y}), first[i]) << i;
+    EXPECT_EQ((IntPoint {c[34].x, c[34].y}), (IntPoint {30, 20}));
+    EXPECT_EQ((IntPoint {c[66].x, c[66].y}), (IntPoint {10, 40}));
+    EXPECT_EQ((IntPoint {c[67].x, c[67].y}), (IntPoint {0, 20}));
 }
 
 TEST(GlyphOutline, BrokenBuffersReadNothingOutsideThemselves)
@@ -224,6 +233,12 @@ TEST(GlyphOutline, SampledSplineRunsFromItsFirstToItsLastPoint)
     EXPECT_EQ(s.front(), (IntPoint {0, 0}));
     EXPECT_EQ(s[15], (IntPoint {30, 30}));
     EXPECT_EQ(s.back(), (IntPoint {60, 0}));
+    // The cubic a-b-c-d at t = 1/2 is (a + 3b + 3c + d) / 8.
+    const std::vector<IntPoint> q = sample_cspline(30, {0, 0, 80, 80}, {0, 80, 80, 0});
+    ASSERT_EQ(q.size(), 31u);
+    EXPECT_EQ(q.front(), (IntPoint {0, 0}));
+    EXPECT_EQ(q[15], (IntPoint {40, 60}));
+    EXPECT_EQ(q.back(), (IntPoint {80, 0}));
 }
 
 // The reference values of DejaVu Sans as fonttools reads its tables.
@@ -335,6 +350,40 @@ TEST(FontFace, OAndIGiveTheirClosedObjects)
     }
     // the I is four straight sides: start, three line points, start again
     EXPECT_EQ(read_object_chain(pool, model.object_at(2)).size(), 6u);
+}
+
+// A font with cubic outlines gives its contours, closed, with the size its
+// glyphs have (tests/fixtures/text/make_font_fixtures.py): the ring "o" two
+// objects spanning 50..550 by 0..500 font units, the bar "I" one.
+TEST(FontFace, CubicOutlinesGiveClosedObjectsOfTheGlyphsSize)
+{
+    const std::unique_ptr<FontFace> face = FontFace::open(KORVIDA_FIXTURES "/text/cubic_outlines.otf");
+    ASSERT_TRUE(face);
+    EXPECT_FALSE(face->quadratic());
+    face->set_em_pixels(face->units_per_em());
+    const struct {
+        char ch;
+        int objects;
+        int32_t min_x, min_y, max_x, max_y; // font units
+    } glyphs[] = {{'o', 2, 50, 0, 550, 500}, {'I', 1, 100, 0, 300, 700}};
+    for (const auto& g : glyphs) {
+        DrawingModel model;
+        VectorPool pool;
+        ScriptedUserPort user;
+        // one model unit per font unit
+        ASSERT_EQ(glyph_outline_to_objects(face->outline_words(g.ch), 0, 0, tenths_view(100.0), model, pool, user),
+                  g.objects)
+            << g.ch;
+        EXPECT_TRUE(user.messages.empty());
+        const DrawObject& outer = model.object_at(0);
+        EXPECT_EQ(outer.closed.raw, 255);
+        EXPECT_NEAR(outer.min_x, g.min_x * 10, 10) << g.ch;
+        EXPECT_NEAR(outer.min_y, g.min_y * 10, 10) << g.ch;
+        EXPECT_NEAR(outer.max_x, g.max_x * 10, 10) << g.ch;
+        EXPECT_NEAR(outer.max_y, g.max_y * 10, 10) << g.ch;
+        if (g.objects == 2) // the inner ring: radius 150 about 300|250
+            EXPECT_NEAR(model.object_at(1).max_x - model.object_at(1).min_x, 3000, 10);
+    }
 }
 
 TEST(FontFace, TheFontListOffersQuadraticFontsByName)

@@ -139,6 +139,34 @@ TEST(TextPlacement, SizesOutsideTheFontsRangeAreRefused)
     }
 }
 
+// A font whose glyph tables are garbage (every glyph byte overwritten, see
+// tests/fixtures/text/make_font_fixtures.py) is refused before anything is
+// made, naming the font and the character; a text of spaces alone, whose
+// outlines are none, still goes through it. A cubic font makes its objects.
+TEST(TextPlacement, AFontWithBrokenGlyphsIsRefusedWithAMessage)
+{
+    TextFixture f;
+    f.t.face = QStringLiteral("Korvida Broken");
+    f.t.file = KORVIDA_FIXTURES "/text/broken_glyphs.ttf";
+    const int16_t count = f.ring.undo_count;
+    EXPECT_EQ(f.insert(QStringLiteral("  Io")), -1);
+    EXPECT_EQ(f.drawing.last_object_index, -1);
+    EXPECT_EQ(f.ring.undo_count, count);
+    ASSERT_EQ(f.user.messages.size(), 1u);
+    EXPECT_EQ(f.user.messages[0].text,
+              QStringLiteral("Die Schrift \"Korvida Broken\" lässt sich nicht verwenden: der "
+                             "Umriss des Zeichens \"I\" ist fehlerhaft."));
+    f.user.messages.clear();
+    EXPECT_EQ(f.insert(QStringLiteral("  ")), 0);
+    EXPECT_TRUE(f.user.messages.empty());
+
+    TextFixture g;
+    g.t.face = QStringLiteral("Korvida Cubic");
+    g.t.file = KORVIDA_FIXTURES "/text/cubic_outlines.otf";
+    EXPECT_EQ(g.insert(QStringLiteral("Io")), 3);
+    EXPECT_TRUE(g.user.messages.empty());
+}
+
 TEST(TextPlacement, SizeFieldFilter)
 {
     struct Case {

@@ -86,8 +86,10 @@ def main():
         with open(arcs, "w") as f:
             f.write("IN;SP2;PU0,0;PD400,0;AA0,0,120,10;PU1000,1000;SP7;CI250;PR;PD-30,40;")
         check(tool, workdir, arcs)
+        # A plot that draws nothing (an empty file is refused as no plot).
         empty = os.path.join(workdir, "empty.plt")
-        open(empty, "w").close()
+        with open(empty, "w") as f:
+            f.write("IN;SP1;PU0,0;")
         assert check(tool, workdir, empty) == 0
     print("dxf export: 1 passed, 0 failed")
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
-#include <sstream>
 
 #include "cam/cam_commands.h"
 #include "canvas/canvas_port.h"
@@ -21,6 +21,7 @@
 #include "tools/korvida-tool/edit_join_split.h"
 #include "tools/korvida-tool/edit_offset.h"
 #include "tools/korvida-tool/edit_order.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 
@@ -53,38 +54,14 @@ constexpr const char* kUsage =
     "  radius/chamfer: the corner of the current object nearest to the model point (X, Y) rounded\n"
     "  or chamfered, MM in mm (a chamfer's length in whole mm); a chamfer without ANGLE is symmetric.\n";
 
-std::optional<std::vector<int64_t>> numbers(const std::string& text)
-{
-    std::vector<int64_t> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        try {
-            size_t used = 0;
-            out.push_back(std::stoll(item, &used));
-            if (used != item.size())
-                return std::nullopt;
-        } catch (...) {
-            return std::nullopt;
-        }
-    }
-    return out;
-}
+constexpr int64_t kAnyWhole = std::numeric_limits<int64_t>::max();
+constexpr double kAnyReal = std::numeric_limits<double>::max();
 
-std::optional<double> real(const std::string& text)
+// A model coordinate: a 32-bit whole number.
+std::optional<int32_t> coordinate(const char* what, const std::string& text)
 {
-    try {
-        size_t used = 0;
-        const double v = std::stod(text, &used);
-        return used == text.size() ? std::optional<double>(v) : std::nullopt;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-bool fits_model(int64_t v)
-{
-    return v >= INT32_MIN && v <= INT32_MAX;
+    const std::optional<int64_t> v = whole_arg(what, text, INT32_MIN, INT32_MAX);
+    return v ? std::optional<int32_t>(static_cast<int32_t>(*v)) : std::nullopt;
 }
 
 int usage()
@@ -140,7 +117,7 @@ int edit(const Args& all)
         m.object_at(p).selected = ByteFlag::no();
     m.current_object = -1;
     if (select != "none") {
-        const auto slot_list = numbers(select);
+        const auto slot_list = whole_list_arg("--select", select, -kAnyWhole, kAnyWhole);
         if (!slot_list)
             return usage();
         for (int64_t s : *slot_list) {
@@ -153,10 +130,10 @@ int edit(const Args& all)
         }
     }
     if (!current.empty()) {
-        const auto slot = numbers(current);
-        if (!slot || slot->size() != 1)
+        const auto slot = whole_arg("--current", current, -kAnyWhole, kAnyWhole);
+        if (!slot)
             return usage();
-        const int64_t s = slot->front();
+        const int64_t s = *slot;
         if (s < 0 || s > INT32_MAX || !m.is_live(static_cast<int32_t>(s))) {
             std::fprintf(stderr, "slot %lld is not in the drawing\n", static_cast<long long>(s));
             return 1;
@@ -176,7 +153,7 @@ int edit(const Args& all)
         delete_selection(ctx);
     } else if (command == "delete-nodes" && argc == 1) {
         const int32_t s = m.current_object;
-        const auto nodes = numbers(rest[0]);
+        const auto nodes = whole_list_arg("delete-nodes NODES", rest[0], -kAnyWhole, kAnyWhole);
         if (s < 0 || !nodes)
             return usage();
         const std::vector<PathVector> chain = read_object_chain(d.pool, m.object_table[static_cast<size_t>(s)]);
@@ -197,16 +174,16 @@ int edit(const Args& all)
     } else if (command == "cut" && argc == 0) {
         cut_selection(ctx);
     } else if (command == "paste" && argc == 2) {
-        const auto x = numbers(rest[0]), y = numbers(rest[1]);
-        if (!x || !y || x->size() != 1 || y->size() != 1 || !fits_model(x->front()) || !fits_model(y->front()))
+        const auto x = coordinate("paste X", rest[0]), y = coordinate("paste Y", rest[1]);
+        if (!x || !y)
             return usage();
         copy_selection(ctx);
-        refused = paste_clipboard(ctx, {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())});
+        refused = paste_clipboard(ctx, {*x, *y});
     } else if (command == "tool" && argc == 1) {
-        const auto n = numbers(rest[0]);
-        if (!n || n->size() != 1)
+        const auto n = whole_arg("tool N", rest[0], 1, 10);
+        if (!n)
             return usage();
-        set_tool_of_selection(ctx, static_cast<int16_t>(std::clamp<int64_t>(n->front(), -1, 11)));
+        set_tool_of_selection(ctx, static_cast<int16_t>(*n));
     } else if (command == "active" && argc == 1 && (rest[0] == "0" || rest[0] == "1")) {
         set_active_of_selection(ctx, rest[0] == "1");
     } else if (command == "remove-lead-arcs" && argc == 0) {
@@ -216,16 +193,16 @@ int edit(const Args& all)
     } else if (command == "hole" && argc == 0) {
         centre_to_drill_hole(ctx);
     } else if (command == "transform" && argc == 9) {
+        // Moves and the reference point are model coordinates (their
+        // fractions dropped); angle, scales and mirror flags any finite value.
         std::vector<double> v;
-        for (const std::string& a : rest) {
-            const auto r = real(a);
+        for (size_t k = 0; k < rest.size(); ++k) {
+            const bool place = k < 4;
+            const auto r = real_arg("transform", rest[k], place ? INT32_MIN : -kAnyReal, place ? INT32_MAX : kAnyReal);
             if (!r)
                 return usage();
             v.push_back(*r);
         }
-        for (int k : {0, 1, 2, 3})
-            if (!fits_model(static_cast<int64_t>(v[static_cast<size_t>(k)])))
-                return usage();
         TransformParams t {static_cast<int32_t>(v[0]),
                            static_cast<int32_t>(v[1]),
                            static_cast<int32_t>(v[2]),
@@ -237,13 +214,12 @@ int edit(const Args& all)
                            v[8] != 0};
         refused = transform_selection(ctx, t);
     } else if (command == "start-point" && argc == 1) {
-        const auto node = numbers(rest[0]);
-        if (!node || node->size() != 1 || !fits_model(node->front()))
+        const auto node = coordinate("start-point NODE", rest[0]);
+        if (!node)
             return usage();
         CamContext cam {d.undo_context(), canvas, user};
-        if (!change_start_point(cam, m.current_object, static_cast<int32_t>(node->front()))) {
-            std::fprintf(stderr, "no start point at node %lld of the current object\n",
-                         static_cast<long long>(node->front()));
+        if (!change_start_point(cam, m.current_object, *node)) {
+            std::fprintf(stderr, "no start point at node %d of the current object\n", *node);
             return 1;
         }
     } else if (command == "reverse" && argc == 0) {
@@ -256,29 +232,26 @@ int edit(const Args& all)
         CamContext cam {d.undo_context(), canvas, user, &rc};
         reverse_direction(cam);
     } else if ((command == "lead-in" || command == "lead-out") && argc == 2) {
-        const auto x = numbers(rest[0]), y = numbers(rest[1]);
-        if (!x || !y || x->size() != 1 || y->size() != 1 || !fits_model(x->front()) || !fits_model(y->front()))
+        const auto x = coordinate("lead X", rest[0]), y = coordinate("lead Y", rest[1]);
+        if (!x || !y)
             return usage();
         if (answer_no)
             user.message_answers.push_back(2);
         CamContext cam {d.undo_context(), canvas, user};
-        if (!set_lead_arcs(cam, {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())},
-                           command == "lead-in", 0.0)) {
+        if (!set_lead_arcs(cam, {*x, *y}, command == "lead-in", 0.0)) {
             std::fprintf(stderr, "no lead arc: no current object, or the point lies on its anchor\n");
             return 1;
         }
     } else if (command == "reference" && (argc == 3 || argc == 4)) {
-        const auto choice = numbers(rest[0]), x = numbers(rest[1]), y = numbers(rest[2]);
-        const auto plane = argc == 4 ? numbers(rest[3]) : std::optional<std::vector<int64_t>>(std::vector<int64_t> {0});
-        if (!choice || !x || !y || !plane || choice->size() != 1 || x->size() != 1 || y->size() != 1 ||
-            plane->size() != 1 || choice->front() < 0 || choice->front() > 6 || plane->front() < 0 ||
-            plane->front() > 2 || !fits_model(x->front()) || !fits_model(y->front()))
+        const auto choice = whole_arg("reference CHOICE", rest[0], 0, 6);
+        const auto x = coordinate("reference X", rest[1]), y = coordinate("reference Y", rest[2]);
+        const auto plane = argc == 4 ? whole_arg("reference PLANE", rest[3], 0, 2) : std::optional<int64_t>(0);
+        if (!choice || !x || !y || !plane)
             return usage();
         CamContext cam {d.undo_context(), canvas, user};
-        set_reference_point(cam, static_cast<int>(choice->front()), static_cast<int>(plane->front()),
-                            {static_cast<int32_t>(x->front()), static_cast<int32_t>(y->front())});
+        set_reference_point(cam, static_cast<int>(*choice), static_cast<int>(*plane), {*x, *y});
     } else if (command == "offset" && argc >= 3) {
-        if (!edit_offset(ctx, rest))
+        if (!edit_offset(ctx, rest, refused))
             return usage();
     } else if (command == "copies") {
         if (!edit_copies(ctx, rest, refused))

@@ -11,6 +11,7 @@
 #include "model/drawing.h"
 #include "model/units.h"
 #include "platform/numeric.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 
@@ -25,20 +26,14 @@ namespace {
 
 std::optional<double> value(const std::string& text)
 {
-    std::string t = text;
-    for (char& ch : t)
-        if (ch == '.')
-            ch = ',';
-    const std::optional<double> v = field_text_to_number(QString::fromStdString(t));
-    if (!v || !std::isfinite(*v))
-        return std::nullopt;
-    return v;
+    constexpr double kAny = std::numeric_limits<double>::max();
+    return field_arg("copies", text, -kAny, kAny);
 }
 
 std::optional<int64_t> count(const std::string& text)
 {
-    const std::optional<double> v = value(text);
-    if (!v || std::fabs(*v) > 1e15)
+    const std::optional<double> v = field_arg("copies", text, -1e15, 1e15);
+    if (!v)
         return std::nullopt;
     return static_cast<int64_t>(round_half_even(*v));
 }

@@ -9,18 +9,13 @@
 #include "edit/corner_rounding.h"
 #include "editor/field_rules.h"
 #include "model/drawing.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 
 namespace {
 
-std::optional<double> field_number(std::string s)
-{
-    for (char& ch : s)
-        if (ch == '.')
-            ch = ',';
-    return field_text_to_number(QString::fromStdString(s));
-}
+constexpr double kAny = std::numeric_limits<double>::max();
 
 bool model_coordinate(const std::optional<double>& v)
 {
@@ -34,8 +29,11 @@ bool edit_corner(SelectionEditContext& ctx, bool rounding, const std::vector<std
 {
     if (args.size() != 3 && !(args.size() == 4 && !rounding))
         return false;
-    const std::optional<double> x = field_number(args[0]), y = field_number(args[1]), mm = field_number(args[2]);
-    const std::optional<double> angle = args.size() == 4 ? field_number(args[3]) : std::optional<double>(0.0);
+    const std::optional<double> x = field_arg("corner X", args[0], -kAny, kAny);
+    const std::optional<double> y = field_arg("corner Y", args[1], -kAny, kAny);
+    const std::optional<double> mm = field_arg("corner MM", args[2], -kAny, kAny);
+    const std::optional<double> angle =
+        args.size() == 4 ? field_arg("chamfer ANGLE", args[3], -kAny, kAny) : std::optional<double>(0.0);
     if (!model_coordinate(x) || !model_coordinate(y) || !mm || !angle)
         return false;
     CornerEdit edit;

@@ -2,36 +2,18 @@
 // with the pick segment list the canvas would have.
 #include "tools/korvida-tool/edit_join_split.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <sstream>
 
 #include "canvas/canvas_view.h"
 #include "edit/join_split.h"
 #include "platform/user_port.h"
 #include "state/tool_layers.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 
 namespace {
-
-std::optional<std::vector<int32_t>> node_list(const std::string& text)
-{
-    std::vector<int32_t> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        try {
-            size_t used = 0;
-            const long long v = std::stoll(item, &used);
-            if (used != item.size() || v < 0 || v > 1'000'000'000)
-                return std::nullopt;
-            out.push_back(static_cast<int32_t>(v));
-        } catch (...) {
-            return std::nullopt;
-        }
-    }
-    return out;
-}
 
 int32_t live_objects(const DrawingModel& m)
 {
@@ -67,20 +49,20 @@ int edit_split(SelectionEditContext& ctx, samples::OwnedDrawing& d, const Args& 
                                                                     static_cast<size_t>(view.segments.segment_count)),
                                        quiet) == SplitOutcome::Split;
     } else if (args.size() == 2 && args[0] == "--nodes") {
-        const auto nodes = node_list(args[1]);
+        const auto nodes = whole_list_arg("split --nodes", args[1], 0, 1'000'000'000);
         if (!nodes)
-            return 2;
+            return kUsageExit;
         EditorState& ed = ctx.editor;
         ed.node_edit_active = true;
-        int32_t highest = 0;
-        for (int32_t n : *nodes)
+        int64_t highest = 0;
+        for (int64_t n : *nodes)
             highest = std::max(highest, n);
         ed.node_selected.assign(static_cast<size_t>(highest) + 2, 0);
-        for (int32_t n : *nodes)
+        for (int64_t n : *nodes)
             ed.node_selected[static_cast<size_t>(n)] = 1;
         split = split_at_nodes(ctx);
     } else {
-        return 2;
+        return kUsageExit;
     }
     if (split)
         std::printf("%d pieces\n", live_objects(m) - before + 1);

@@ -2,16 +2,16 @@
 // them, then the contour offset with the built-in tool table's settings.
 #include "tools/korvida-tool/edit_offset.h"
 
-#include <cstdio>
+#include <limits>
 
 #include "edit/contour_offset.h"
 #include "editor/contour_offset_bar.h"
-#include "editor/field_rules.h"
 #include "tools/korvida-tool/builtin_machine.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 
-bool edit_offset(SelectionEditContext& ctx, const std::vector<std::string>& args)
+bool edit_offset(SelectionEditContext& ctx, const std::vector<std::string>& args, QString& refused)
 {
     if (args.size() < 3)
         return false;
@@ -24,24 +24,20 @@ bool edit_offset(SelectionEditContext& ctx, const std::vector<std::string>& args
         bar.mode = ContourOffsetMode::Pocket;
     else
         return false;
-    // The fields' own reading: a decimal comma; a point is taken as one too.
-    const auto text = [](std::string s) {
-        for (char& ch : s)
-            if (ch == '.')
-                ch = ',';
-        return QString::fromStdString(s);
-    };
-    bar.steps = text(args[1]);
-    bar.distance = text(args[2]);
-    if (!field_text_to_number(bar.steps) || !field_text_to_number(bar.distance))
+    // The fields' own reading; their range is the bar's to judge, and it
+    // refuses what it cannot make.
+    constexpr double kAny = std::numeric_limits<double>::max();
+    if (!field_arg("offset STEPS", args[1], -kAny, kAny) || !field_arg("offset MM", args[2], -kAny, kAny))
         return false;
+    bar.steps = field_text(args[1]);
+    bar.distance = field_text(args[2]);
     bar.tool_index = 0;
     for (size_t i = 3; i < args.size(); ++i) {
         if (args[i] == "islands") {
             bar.islands = true;
         } else if (args[i] == "--tool" && i + 1 < args.size()) {
-            const auto n = field_text_to_number(QString::fromStdString(args[++i]));
-            if (!n || *n < 1 || *n > 10 || *n != static_cast<int>(*n))
+            const auto n = whole_arg("offset --tool", args[++i], 1, 10);
+            if (!n)
                 return false;
             bar.tool_index = static_cast<int>(*n) - 1;
         } else {
@@ -52,10 +48,7 @@ bool edit_offset(SelectionEditContext& ctx, const std::vector<std::string>& args
     const CompensationSources sources {&machine, nullptr};
     OffsetLibrary library;
     ContourOffsetContext ctx_offset {ctx, library, sources};
-    QString refused;
     create_offset_contours(ctx_offset, contour_offset_request(bar), &refused);
-    if (!refused.isEmpty())
-        std::fprintf(stderr, "%s\n", refused.toUtf8().constData());
     return true;
 }
 

@@ -2,6 +2,7 @@
 // a drawing, from the bar's side, "Schritte" and "Abstand" given as words.
 #pragma once
 
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 namespace korvida::tool {
 
 // args: outside|inside|centre STEPS MM [islands] [--tool N]. Returns false
-// (nothing done) when they do not read.
-bool edit_offset(SelectionEditContext& ctx, const std::vector<std::string>& args);
+// (nothing done) when they do not read; a refusal of the bar's OK (too many
+// steps, rings beyond the drawing's range) comes back in `refused`.
+bool edit_offset(SelectionEditContext& ctx, const std::vector<std::string>& args, QString& refused);
 
 } // namespace korvida::tool

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "edit/milling_order.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 
@@ -16,14 +17,10 @@ std::optional<QString> order_command(samples::OwnedDrawing& d, const Args& args)
     const DrawingModel& m = d.model;
     int tool = 11;
     if (args.size() == 2) {
-        try {
-            size_t used = 0;
-            tool = std::stoi(args[1], &used);
-            if (used != args[1].size() || tool < 1 || tool > 10)
-                return std::nullopt;
-        } catch (...) {
+        const std::optional<int64_t> n = whole_arg("order auto TOOL", args[1], 1, 10);
+        if (!n)
             return std::nullopt;
-        }
+        tool = static_cast<int>(*n);
     } else {
         for (int32_t p = 0; p <= m.last_object_index; ++p)
             tool = std::min<int>(tool, m.object_at(p).tool);

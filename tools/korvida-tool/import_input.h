@@ -16,6 +16,7 @@
 #include "params/param_conversion.h"
 #include "state/options.h"
 #include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 
@@ -27,6 +28,9 @@ struct ImportOptions {
     // The DIN/ISO units as the window reads them without an options file;
     // --scale-mode and --speed-mode choose others.
     DinIsoUnits diniso = DinIsoUnits::from_options(built_in_options());
+    // A number that did not read (told on stderr): the command ends with
+    // the usage exit code.
+    bool bad_number = false;
 };
 
 inline const char* const IMPORT_OPTIONS_USAGE =
@@ -46,14 +50,14 @@ inline bool take_import_option(const Args& args, size_t& i, ImportOptions& o)
         o.unit.unit_text = value;
     else if (a == "--user")
         o.unit.user_value = value;
-    else if (a == "--glatt")
-        o.glatt = value.toInt();
-    else if (a == "--file-unit")
+    else if (a == "--glatt" || a == "--scale-mode" || a == "--speed-mode") {
+        const bool glatt = a == "--glatt";
+        const auto n = whole_arg(a, args[i + 1], 0, glatt ? INT32_MAX : 3);
+        o.bad_number = o.bad_number || !n;
+        const auto v = static_cast<int32_t>(n.value_or(0));
+        (glatt ? o.glatt : a == "--scale-mode" ? o.diniso.scale_mode : o.diniso.speed_mode) = v;
+    } else if (a == "--file-unit")
         o.file_unit = value;
-    else if (a == "--scale-mode")
-        o.diniso.scale_mode = value.toInt();
-    else if (a == "--speed-mode")
-        o.diniso.speed_mode = value.toInt();
     else
         return false;
     ++i;
@@ -78,6 +82,8 @@ inline std::string format_of(const QString& path)
 // Reads the file into the drawing; messages go to stderr. 0 when read.
 inline int read_input_file(const QString& path, const ImportOptions& o, samples::OwnedDrawing& d)
 {
+    if (o.bad_number)
+        return kUsageExit;
     const std::string format = o.format.empty() ? format_of(path) : o.format;
     if (const double f = file_unit_factor_of(o.file_unit); f != 0)
         d.machine.file_unit_factor = f;
@@ -91,7 +97,7 @@ inline int read_input_file(const QString& path, const ImportOptions& o, samples:
     ScriptedUserPort port;
     int result = 0;
     if (format == "hpgl")
-        import_hpgl(path, target, port);
+        result = import_hpgl(path, target, port);
     else if (format == "excellon")
         result = import_excellon(path, target, port);
     else if (format == "dxf")

@@ -2,6 +2,7 @@
 // a ramp file, the motion records of one straight move, and the machine path,
 // segment listing and records of one drawing object, decoded.
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,13 @@
 #include "tools/korvida-tool/builtin_machine.h"
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/drawing_file_io.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 namespace {
+
+constexpr double kAnyNumber = std::numeric_limits<double>::max();
+constexpr double kSmallestPositive = std::numeric_limits<double>::min();
 
 bool load_tables(const std::string& path, RampTables& tables)
 {
@@ -94,11 +99,13 @@ int plan_move(const Args& in)
     take_option(args, "--backlash", backlash_text);
     if (args.size() != 7)
         return 2;
+    // Points and feed as the planner takes them, which refuses what it
+    // cannot move; the machine's steps per unit must be positive.
     double v[7];
     for (size_t i = 0; i < 7; ++i) {
-        const auto n = parse_number(args[i]);
+        const auto n = german_arg("plan move", args[i], -kAnyNumber, kAnyNumber);
         if (!n)
-            return 2;
+            return kUsageExit;
         v[i] = *n;
     }
     MachineState machine;
@@ -108,15 +115,15 @@ int plan_move(const Args& in)
     if (!load_tables(ramp_path, planner.tables))
         return 1;
     if (!spu_text.empty()) {
-        const auto s = parse_number(spu_text);
+        const auto s = german_arg("plan --steps-per-unit", spu_text, kSmallestPositive, kAnyNumber);
         if (!s)
-            return 2;
+            return kUsageExit;
         planner.machine.steps_per_unit = {*s, *s, *s};
     }
     if (!backlash_text.empty()) {
-        const auto b = parse_number(backlash_text);
+        const auto b = german_arg("plan --backlash", backlash_text, 0.0, kAnyNumber);
         if (!b)
-            return 2;
+            return kUsageExit;
         planner.machine.backlash_steps = {*b, *b, *b};
     }
     std::vector<std::string> queued;
@@ -144,11 +151,13 @@ int plan_object(const Args& in)
     take_option(args, "--feed", feed_text);
     if (args.size() != 2)
         return 2;
-    const auto slot = parse_whole_number(args[1], 32);
-    const auto contour = contour_text.empty() ? std::optional<int32_t>(-1) : parse_whole_number(contour_text, 32);
-    const auto feed = feed_text.empty() ? std::optional<double>(200000) : parse_number(feed_text);
+    const auto slot = whole_arg("plan object SLOT", args[1], 0, INT32_MAX);
+    const auto contour =
+        contour_text.empty() ? std::optional<int64_t>(-1) : whole_arg("plan --contour", contour_text, -1, INT32_MAX);
+    const auto feed = feed_text.empty() ? std::optional<double>(200000)
+                                        : german_arg("plan --feed", feed_text, -kAnyNumber, kAnyNumber);
     if (!slot || !contour || !feed)
-        return 2;
+        return kUsageExit;
     std::string raw;
     DrawingFileContent content;
     if (!read_drawing_for_tool(args[0], raw, content))
@@ -162,7 +171,8 @@ int plan_object(const Args& in)
     std::vector<std::string> queued;
     planner.queue_message = [&](uint8_t, const std::string& payload) { queued.push_back(payload); };
     const ObjectSource src {&content.model, &content.pool, false, 4000};
-    const ObjectPathResult result = planner.plan_object_path(src, *slot, *contour, *feed);
+    const ObjectPathResult result =
+        planner.plan_object_path(src, static_cast<int32_t>(*slot), static_cast<int32_t>(*contour), *feed);
     if (!result.message.isEmpty())
         std::fprintf(stderr, "%s\n", result.message.toUtf8().constData());
     if (result.status == ObjectPathResult::Status::Refused)

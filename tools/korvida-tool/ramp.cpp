@@ -4,6 +4,7 @@
 
 #include "params/ramp.h"
 #include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 namespace {
@@ -15,16 +16,23 @@ int ramp_design(const Args& args)
     if (args.empty() || args.size() == 2 || args.size() == 3 || args.size() > 3 + kRampMaxFixpoints)
         return 2;
     RampDefinition ramp = design_ramp();
-    if (args.size() > 1)
-        try {
-            ramp.accel_max = std::stoi(args[1]);
-            ramp.accel_min = std::stoi(args[2]);
-            ramp.interval_count = static_cast<int16_t>(args.size() - 4);
-            for (size_t i = 3; i < args.size(); ++i)
-                ramp.fixpoint_values[i - 3] = static_cast<int16_t>(std::stoi(args[i]));
-        } catch (const std::exception&) {
-            return 2;
+    // The words' own ranges; what the ramp allows within them is the ramp's
+    // check below.
+    if (args.size() > 1) {
+        const auto accel_max = whole_arg("ramp-design A_MAX", args[1], INT32_MIN, INT32_MAX);
+        const auto accel_min = whole_arg("ramp-design A_MIN", args[2], INT32_MIN, INT32_MAX);
+        if (!accel_max || !accel_min)
+            return kUsageExit;
+        ramp.accel_max = static_cast<int32_t>(*accel_max);
+        ramp.accel_min = static_cast<int32_t>(*accel_min);
+        ramp.interval_count = static_cast<int16_t>(args.size() - 4);
+        for (size_t i = 3; i < args.size(); ++i) {
+            const auto v = whole_arg("ramp-design V", args[i], INT16_MIN, INT16_MAX);
+            if (!v)
+                return kUsageExit;
+            ramp.fixpoint_values[i - 3] = static_cast<int16_t>(*v);
         }
+    }
     QString error;
     if (!save_ramp_file(QString::fromStdString(args[0]), ramp, error)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());

@@ -8,9 +8,11 @@
 
 #include "canvas/demo_drawing.h"
 #include "canvas/render/own_canvas.h"
+#include "editor/canvas_keys.h"
 #include "platform/number_text.h"
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/drawing_file_io.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 namespace {
@@ -40,27 +42,26 @@ int render(const Args& args)
         if (a == "--demo") {
             demo = true;
         } else if (a == "--scale" && has_value) {
-            scale = parse_number(args[++i]);
-            if (!scale || !(*scale > 0.0)) {
-                std::fprintf(stderr, "korvida-tool render: --scale needs a positive number\n");
-                return 2;
-            }
+            // The canvas' own zoom range.
+            scale = german_arg("render --scale", args[++i], kMinViewScale, kKeyMaxViewScale);
+            if (!scale)
+                return kUsageExit;
         } else if (a == "--plane" && has_value) {
             const std::string p = args[++i];
             plane = p == "xy" ? 0 : p == "xz" ? 1 : p == "yz" ? 2 : -1;
             if (plane < 0)
                 return usage();
         } else if (a == "--size" && has_value) {
-            const QStringList wh = QString::fromStdString(args[++i]).split(QLatin1Char('x'));
-            bool ok1 = false, ok2 = false;
-            if (wh.size() == 2) {
-                width = wh[0].toInt(&ok1);
-                height = wh[1].toInt(&ok2);
-            }
-            if (!ok1 || !ok2 || width < 100 || height < 100 || width > 10000 || height > 10000) {
-                std::fprintf(stderr, "korvida-tool render: --size needs WxH between 100 and 10000\n");
-                return 2;
-            }
+            const std::string& wh = args[++i];
+            const size_t x = wh.find('x');
+            const auto w = whole_arg("render --size W", std::string_view(wh).substr(0, x), 100, 10000);
+            const auto h = x == std::string::npos
+                ? std::nullopt
+                : whole_arg("render --size H", std::string_view(wh).substr(x + 1), 100, 10000);
+            if (!w || !h)
+                return kUsageExit;
+            width = static_cast<int>(*w);
+            height = static_cast<int>(*h);
         } else if (a == "--buttons" && has_value) {
             buttons = QString::fromStdString(args[++i]);
         } else if (!a.empty() && a[0] == '-') {

@@ -6,10 +6,14 @@
 #include "params/default_params.h"
 #include "platform/user_port.h"
 #include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 
 namespace {
+
+// Lines of a sample drawing: enough for any tryout, few enough to be made at once.
+constexpr int64_t kMostSampleLines = 100000;
 
 // Messages the program would show go to stderr.
 int report(const ScriptedUserPort& user)
@@ -48,7 +52,11 @@ int sample(const Args& args)
     // The parameters of a first start, as the program saves them; the sample
     // then gives tool 1 its own.
     fill_builtin_default_params(*d.params);
-    samples::make_sample(d, args.size() == 2 ? std::stoi(args[1]) : 3);
+    const auto lines =
+        args.size() == 2 ? whole_arg("sample LINES", args[1], 0, kMostSampleLines) : std::optional<int64_t>(3);
+    if (!lines)
+        return kUsageExit;
+    samples::make_sample(d, static_cast<int>(*lines));
     ScriptedUserPort user;
     return save_drawing_file(QString::fromStdString(args[0]), d.targets(), user) ? 0 : report(user);
 }

@@ -2,7 +2,6 @@
 // display and prints its strips (type, vertices, depths, colours), the tool
 // cube and the drawing extents' z range the build leaves.
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "state/tool_layers.h"
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/drawing_file_io.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 namespace {
@@ -33,10 +33,10 @@ int scene(const Args& in)
     Args args = in;
     std::vector<int> switched_off;
     for (std::string tool; take_option(args, "--off", tool);) {
-        const int t = std::atoi(tool.c_str());
-        if (t < 1 || t > 10)
-            return 2;
-        switched_off.push_back(t);
+        const auto t = whole_arg("scene --off", tool, 1, 10);
+        if (!t)
+            return kUsageExit;
+        switched_off.push_back(static_cast<int>(*t));
     }
     if (args.size() != 1)
         return 2;

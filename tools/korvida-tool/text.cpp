@@ -8,10 +8,12 @@
 #include "construct/text_placement.h"
 #include "document/drawing_file.h"
 #include "document/drawing_samples.h"
+#include "editor/canvas_keys.h"
 #include "params/default_params.h"
 #include "platform/cp1252.h"
 #include "platform/user_port.h"
 #include "tools/korvida-tool/command.h"
+#include "tools/korvida-tool/number_args.h"
 
 namespace korvida::tool {
 
@@ -28,6 +30,10 @@ int text(const Args& given)
         std::fprintf(stderr, "usage: korvida-tool text FONTFILE SIZE TEXT -o OUT.fdt [--scale UNITS_PER_PIXEL]\n");
         return 2;
     }
+    // The canvas' own zoom range.
+    const std::optional<double> scale = real_arg("text --scale", scale_text, kMinViewScale, kKeyMaxViewScale);
+    if (!scale)
+        return kUsageExit;
     const std::unique_ptr<FontFace> face = FontFace::open(args[0]);
     if (!face) {
         std::fprintf(stderr, "%s: no font\n", args[0].c_str());
@@ -38,9 +44,14 @@ int text(const Args& given)
         std::fprintf(stderr, "the size must lie between %d and %d\n", kSmallestTextSize, kLargestTextSize);
         return 2;
     }
+    const std::string codes = utf8_to_cp1252(args[2]);
+    if (const QString why = unreadable_outline_text(*face, face->name(), codes); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", why.toUtf8().constData());
+        return 1;
+    }
     face->set_em_pixels(points_to_em_pixels(10.0 * *size));
     ViewState view;
-    view.view_scale = std::stod(scale_text);
+    view.view_scale = *scale;
     samples::OwnedDrawing d;
     fill_builtin_default_params(*d.params);
     ScriptedUserPort user;
@@ -51,7 +62,7 @@ int text(const Args& given)
     int64_t advance = 0;
     int64_t line_y = 0;
     // The text as UTF-8 on the command line; "\n" starts a line.
-    for (const char ch : utf8_to_cp1252(args[2])) {
+    for (const char ch : codes) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '\n') {
             line_y += 10 * static_cast<int64_t>(line_height);
