@@ -101,6 +101,7 @@ void MillingJob::mill_object(int32_t slot, int32_t contour, int tool)
     if (o.tool != tool || (fraes.sel_fraes_flag && !o.selected.is_set()) || !o.active.is_set() || aborted())
         return;
     port.note(QStringLiteral("Objekt %1").arg(o.number));
+    ++objects_milled_;
     const ToolEntry& t = machine.tool_table[static_cast<size_t>(tool - 1)];
     double feed = t.feed_speed;
     if (o.kind == KIND_DINISO && o.rapid.is_set())

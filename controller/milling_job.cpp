@@ -146,6 +146,7 @@ void MillingJob::start()
     fraes.mess_fraeszeit = -1;
     fraes.werkzeugwechselflag = true;
     record_sequence_ = 0;
+    objects_milled_ = 0;
     notify(changes, Change::Job);
     planner.queue_message(cmd::reset_executed_count, long_to_bytes(0));
 

@@ -108,6 +108,8 @@ public:
     void set_job_time_text(const QString& t) { job_time_text_ = t; }
     // The refusal or fault that ended the run, empty after a clean run.
     const QString& end_message() const { return end_message_; }
+    // How many objects the last run's tool loop milled (or timed).
+    int32_t objects_milled() const { return objects_milled_; }
 
     // Runs the whole job into the controller link; returns when it has
     // ended.
@@ -166,6 +168,7 @@ private:
     bool height_unknown_ = false;
     bool lift_from_measured_ = false; // a hand-fed drill hole was the last object
     int32_t record_sequence_ = 0;
+    int32_t objects_milled_ = 0;
     QString job_time_text_ = QStringLiteral("--- : ---- : ---");
     QString end_message_;
 };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <cmath>
 
 #include "platform/widgets/msgbox2.h"
 #include "program/program.h"
@@ -90,15 +91,23 @@ AlignmentWindow::AlignmentWindow(QWidget* owner, Program& program) : QWidget(own
     both_button = button("correct_both", QStringLiteral("Winkel und Skalierung korrigieren"), last, 236, 140, 220);
 
     connect(next_buttons[0], &QPushButton::clicked, this, [this] { go(2); });
+    // A point is taken only where the machine really stands on it: a
+    // refusal says what is missing and the step stays.
     connect(next_buttons[1], &QPushButton::clicked, this, [this] {
+        if (!may_take(1))
+            return;
         go(3);
         take_r1();
     });
     connect(next_buttons[2], &QPushButton::clicked, this, [this] {
+        if (!may_take(2))
+            return;
         go(4);
         measure(2);
     });
     connect(next_buttons[3], &QPushButton::clicked, this, [this] {
+        if (!may_take(3))
+            return;
         go(5);
         measure(3);
     });
@@ -122,9 +131,45 @@ void AlignmentWindow::go(int32_t step)
     set_frames();
 }
 
+QString AlignmentWindow::refusal_to_take(int r) const
+{
+    const QString jog =
+        QStringLiteral("Fahren Sie mit den Pfeiltasten auf R%1 und klicken Sie dann auf <weiter>.").arg(r);
+    if (!program_.fraes.controller_aktive)
+        return QStringLiteral("R%1 kann nicht übernommen werden: die Steuerung ist nicht verbunden, die Position der "
+                              "Maschine ist nicht bekannt. Öffnen Sie das Fenster zum Fräsen. ")
+                   .arg(r) +
+            jog;
+    // The machine must have left the points taken before: a point taken
+    // where another was gives no fit, only a turn by 90 degrees.
+    const double* t = program_.link.tool_position;
+    const auto stands_on = [t](const Axis3& p) { return std::abs(t[0] - p[0]) < 1 && std::abs(t[1] - p[1]) < 1; };
+    for (int before = 1; before < r; ++before) {
+        const Axis3& p = before == 1 ? taken_r1_ : measured_r2_;
+        if (stands_on(p))
+            return QStringLiteral("R%1 ist noch nicht angefahren: die Maschine steht noch dort, wo R%2 übernommen "
+                                  "wurde. ")
+                       .arg(r)
+                       .arg(before) +
+                jog;
+    }
+    return {};
+}
+
+bool AlignmentWindow::may_take(int r)
+{
+    const QString refusal = refusal_to_take(r);
+    if (refusal.isEmpty())
+        return true;
+    show_message(refusal);
+    return false;
+}
+
 void AlignmentWindow::take_r1()
 {
     take_r1_here(program_.machine, program_.link.tool_position, program_.link.machine_position);
+    const double* t = program_.link.tool_position;
+    taken_r1_ = Axis3 {t[0], t[1], t[2]};
     if (program_.param_follow_up)
         program_.param_follow_up->berechne_param_np();
     if (redraw)

@@ -46,13 +46,18 @@ public:
 
 private:
     void go(int32_t step);
+    // Empty when R`r` (1..3) may be taken where the machine stands now,
+    // else why not: no controller to tell the position, or the machine still
+    // on a point taken before.
+    QString refusal_to_take(int r) const;
+    bool may_take(int r);
     void take_r1();
     void measure(int which);
     void correct(AlignmentCorrection how);
     void show_fit();
 
     Program& program_;
-    Axis3 measured_r2_ {}, measured_r3_ {};
+    Axis3 taken_r1_ {}, measured_r2_ {}, measured_r3_ {};
     AlignmentFit fit_;
 };
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "canvas/render/canvas_renderer.h"
+#include "controller/job_report.h"
 #include "machine/firmware_update_window.h"
 #include "machine/fraes_manual.h"
 #include "machine/fraes_window.h"
@@ -165,6 +166,7 @@ void Fraes::start_or_abort_job()
     FraesState& fraes = program_.fraes;
     fraes.job_active = true;
     const bool simulation = fraes.simulationsflag;
+    const bool selected_only = fraes.sel_fraes_flag;
     job_->settings = job_settings();
     const double segment = program_.options.arc_segment_length;
     job_->source = ObjectSource {&program_.drawing, &program_.pool, false, segment > 0 ? segment : 4000};
@@ -183,6 +185,10 @@ void Fraes::start_or_abort_job()
     if (!simulation && program_.document.document_open)
         canvas_.redraw_canvas(false);
     fraes.job_active = false;
+    // A run over switched-off layers is the run the settings ask for, but
+    // its 00 : 00 : 00 alone would not say that nothing was milled.
+    if (const QString note = nothing_milled_note(*job_, selected_only, simulation); !note.isEmpty())
+        message(note);
 }
 
 void Fraes::estimate_click()

@@ -1,6 +1,11 @@
 // Developer lines for drawing on the canvas from a script.
 #include "mainwindow/drawing_control.h"
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QListView>
+#include <QScreen>
 #include <cstdio>
 #include <sstream>
 
@@ -10,6 +15,7 @@
 #include "editor/toolbar_commands.h"
 #include "mainwindow/cam_control.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/tool_layer_buttons.h"
 
 namespace korvida {
 
@@ -67,6 +73,39 @@ bool run_drawing_control_line(MainWindow& main, const std::string& line)
         const bool saved =
             !path.empty() && main.documents().save_drawing(QString::fromStdString(path)) == SaveResult::Saved;
         answer(saved ? "save ok" : "save failed");
+    } else if (word == "layers") {
+        // "layers on T ... pressed T ...": the tools whose layer is on and
+        // the tools whose button stands pressed.
+        std::string on = "layers on", pressed = " pressed";
+        for (int t = 1; t <= 10; ++t) {
+            if (main.program().tool_layers.layer_on(t))
+                on += " " + std::to_string(t);
+            if (main.tool_layer_buttons[static_cast<size_t>(t - 1)]->isChecked())
+                pressed += " " + std::to_string(t);
+        }
+        answer(on + pressed);
+    } else if (word == "files") {
+        // The open file dialog's filter and the names its list shows:
+        // "files FILTER|NAME NAME ..." or "files none".
+        const QFileDialog* dialog = main.findChild<QFileDialog*>();
+        const auto* view = dialog ? dialog->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+        const auto* combo = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+        if (!dialog || !dialog->isVisible() || !view || !combo) {
+            answer("files none");
+        } else {
+            QStringList names;
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+            names.sort();
+            answer("files " + (combo->currentText() + QLatin1Char('|') + names.join(QLatin1Char(' '))).toStdString());
+        }
+    } else if (word == "screenshot") {
+        // The whole screen into a PNG file, as the user sees it.
+        std::string path;
+        std::getline(in >> std::ws, path);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const bool saved = screen && !path.empty() && screen->grabWindow(0).save(QString::fromStdString(path));
+        answer(saved ? "screenshot ok" : "screenshot failed");
     } else {
         return run_cam_control_line(main, line);
     }

@@ -1,9 +1,11 @@
 // The unit dialog of the DXF import: layout and the exchange with its model.
 #include "mainwindow/dxf_scale_dialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,13 +19,20 @@ DXFScale::DXFScale(QWidget* parent)
                   Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Maßeinheit in DXF-Datei"));
+    setObjectName(QStringLiteral("DXFScale"));
     auto* frame = new QGroupBox(QStringLiteral("Skalierungsfaktor"), this);
     unit_choice = new QComboBox(frame);
+    unit_choice->setObjectName(QStringLiteral("dxf_unit_choice"));
     unit_choice->setEditable(true);
     unit_choice->addItems({QStringLiteral("Zoll"), QStringLiteral("Fuß"), QStringLiteral("Meter"),
                            QStringLiteral("Zentimeter"), QStringLiteral("Millimeter"),
                            QStringLiteral("Benutzerspezifisch")});
     unit_choice->setCurrentText(QStringLiteral("Millimeter"));
+    // Return in the unit box takes the unit shown: left to the box, its
+    // completion would first turn the text into the list's first entry
+    // ("Zoll") and take that with the next Return.
+    unit_choice->installEventFilter(this);
+    unit_choice->lineEdit()->installEventFilter(this);
     units_per_inch_field = new QLineEdit(QStringLiteral("25,4"), frame);
     units_per_inch_field->setAlignment(Qt::AlignRight);
     auto* inner = new QVBoxLayout(frame);
@@ -32,6 +41,7 @@ DXFScale::DXFScale(QWidget* parent)
     inner->addWidget(units_per_inch_field);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("dxf_ok_button"));
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QVBoxLayout;
@@ -41,6 +51,18 @@ DXFScale::DXFScale(QWidget* parent)
     outer->addWidget(frame);
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool DXFScale::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == unit_choice || watched == unit_choice->lineEdit())) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !unit_choice->view()->isVisible()) {
+            OKButton->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool DXFScale::ask_dxf_unit(DxfUnitChoice& choice)

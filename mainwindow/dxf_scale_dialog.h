@@ -26,6 +26,9 @@ public:
     QComboBox* unit_choice = nullptr;          // Combo1 "Millimeter", "Zoll", ...
     QLineEdit* units_per_inch_field = nullptr; // Text1 "Benutzer (Einheiten/Zoll)"
     QPushButton* OKButton = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace korvida

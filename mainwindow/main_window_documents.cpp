@@ -16,6 +16,7 @@
 #include "formats/excellon_reader.h"
 #include "formats/hpgl_reader.h"
 #include "mainwindow/dxf_scale_dialog.h"
+#include "mainwindow/file_dialog_filters.h"
 #include "mainwindow/main_window_exchange.h"
 #include "mainwindow/status_progress.h"
 #include "mainwindow/tool_layer_buttons.h"
@@ -26,17 +27,6 @@
 namespace korvida {
 
 namespace {
-
-// The names of a "Name|patterns|Name|patterns" filter; each name carries its
-// patterns in brackets, as the file dialog wants them.
-QStringList filter_names(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList names;
-    for (qsizetype i = 0; i < parts.size(); i += 2)
-        names << parts[i].trimmed();
-    return names;
-}
 
 // The extension of the first pattern of a filter's entry ("*.dxf;" gives
 // "dxf"), for a typed name without one.
@@ -71,11 +61,10 @@ private:
     QString run(QFileDialog::AcceptMode mode, const QString& title, const QString& filter, const QString& proposed,
                 FileDialogState& state)
     {
-        const QStringList names = filter_names(filter);
         QFileDialog dialog(owner_, title, QDir::currentPath());
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setNameFilters(names);
+        const QStringList names = set_dialog_filters(dialog, filter);
         if (state.filter_index >= 1 && state.filter_index <= names.size())
             dialog.selectNameFilter(names[state.filter_index - 1]);
         if (mode == QFileDialog::AcceptSave) {
@@ -85,7 +74,7 @@ private:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         state.file_name = dialog.selectedFiles().constFirst();
-        state.filter_index = static_cast<int>(names.indexOf(dialog.selectedNameFilter())) + 1;
+        state.filter_index = chosen_filter_index(dialog, names);
         return state.file_name;
     }
 

@@ -163,9 +163,9 @@ void MainWindow::DocumentLink::open_finish()
     Program& program = form->program_;
     versatz_auf_param_np(program.machine);
     form->canvas_->renderer().cv.compute_extents();
-    ParamDialogModel& m = form->param_dialog_->model;
-    for (size_t i = 0; i < m.tool_active.size(); ++i)
-        m.set_check(m.tool_active[i], program.tool_layers.tool_used[i + 1] ? 1 : 0);
+    // A reader may have switched on the tools it marked after the tables'
+    // recomputation: the boxes show the switches as they end up.
+    program.tool_layers.mirror_switches();
     form->frmParam->refresh();
 }
 

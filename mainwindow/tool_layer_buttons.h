@@ -3,6 +3,9 @@
 // colour, and its picture tells whether the layer is switched on: the
 // picture's pixels of the mask colour are transparent and show the back
 // colour (the lamp in the middle when the layer is on, the rim when off).
+// The two mask colours differ too little to be told apart on the screen:
+// a switched-on layer's button also stands pressed (checked), sunk into a
+// dark frame.
 #pragma once
 
 #include <QAbstractButton>
@@ -16,7 +19,8 @@ class ToolLayerButton : public QAbstractButton {
 public:
     ToolLayerButton(int index, QWidget* parent);
 
-    // Takes the look from the tables: enabled, back colour, mask colour.
+    // Takes the look from the tables: enabled, back colour, mask colour,
+    // pressed while the layer is on.
     void show_state(const ToolLayers& layers);
 
     int index() const { return index_; }

@@ -416,6 +416,7 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
         for (size_t i = 0; i < 10; ++i) {
             env.layers->tool_colors[i] = static_cast<WinRgb>(dialog.tool_colours[i]);
             env.layers->tool_enabled[i + 1] = dialog.tool_active[i].value != 0;
+            env.layers->tool_layer_checks[i] = env.layers->tool_enabled[i + 1] ? 1 : 0;
         }
         env.layers->draw_tool = 1;
     }

@@ -40,6 +40,22 @@ ParamDialog::ParamDialog(ParamStore& store_, MachineState& machine_, ToolLayers&
         model.tool_colours[i] = static_cast<int32_t>(layers.tool_colors[i]);
     if (!env.layers)
         env.layers = &layers;
+    layers.mirror = &switch_mirror_;
+}
+
+ParamDialog::~ParamDialog()
+{
+    if (layers.mirror == &switch_mirror_)
+        layers.mirror = nullptr;
+}
+
+void ParamDialog::SwitchMirror::mirror_tool_switches(const std::array<uint8_t, 11>& checks)
+{
+    ParamDialogModel& m = dialog.model;
+    for (size_t i = 0; i < m.tool_active.size(); ++i) {
+        m.set_check(m.tool_active[i], checks[i] != 0 ? 1 : 0);
+        dialog.store.param_texts.tool_active[i] = checks[i] != 0 ? 1 : 0;
+    }
 }
 
 void ParamDialog::tell(const QString& text, const QString& title)

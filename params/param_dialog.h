@@ -13,6 +13,7 @@
 #include "params/param_hooks.h"
 #include "params/param_model.h"
 #include "params/param_texts.h"
+#include "state/tool_layers.h"
 
 namespace korvida {
 
@@ -28,6 +29,7 @@ class ParamDialog {
 public:
     ParamDialog(ParamStore& store, MachineState& machine, ToolLayers& layers, DocumentState& document,
                 ConversionEnv env);
+    ~ParamDialog();
     ParamDialog(const ParamDialog&) = delete;
     ParamDialog& operator=(const ParamDialog&) = delete;
 
@@ -95,6 +97,13 @@ private:
         ParamDialog& dialog;
     };
     FollowUp follow_up_ {*this};
+    // The "aktiv" boxes and their stored bytes follow the layer switches.
+    struct SwitchMirror final : ToolSwitchMirror {
+        explicit SwitchMirror(ParamDialog& d) : dialog(d) { }
+        void mirror_tool_switches(const std::array<uint8_t, 11>& checks) override;
+        ParamDialog& dialog;
+    };
+    SwitchMirror switch_mirror_ {*this};
 
     bool apply();
     void tell(const QString& text, const QString& title);

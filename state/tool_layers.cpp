@@ -37,6 +37,7 @@ void ToolLayers::update_tool_buttons(const DrawingModel& model, bool flag)
     }
     for (size_t t = 1; t <= 10; ++t)
         tool_layer_checks[t - 1] = tool_enabled[t] ? 1 : 0;
+    mirror_switches();
 }
 
 bool ToolLayers::toggle_layer(int t)
@@ -46,6 +47,7 @@ bool ToolLayers::toggle_layer(int t)
     const auto i = static_cast<size_t>(t);
     tool_enabled[i] = !tool_enabled[i];
     tool_layer_checks[i - 1] = tool_enabled[i] ? 1 : 0;
+    mirror_switches();
     return tool_enabled[i];
 }
 

@@ -12,12 +12,25 @@
 
 namespace korvida {
 
+// Told of the switches each time update_tool_buttons or a layer button sets
+// them: the parameter dialog shows them as its "aktiv" boxes and stores them,
+// and applying its values copies the boxes back into the layers. Without the
+// mirror a drawn object's layer, switched on by drawing, would be switched
+// off again by the next conversion of the parameters.
+class ToolSwitchMirror {
+public:
+    virtual ~ToolSwitchMirror() = default;
+    // checks: tool 1 at index 0; 1 = on.
+    virtual void mirror_tool_switches(const std::array<uint8_t, 11>& checks) = 0;
+};
+
 struct ToolLayers {
     std::array<bool, 11> tool_used {};     // indexes 1..10
     std::array<bool, 11> tool_enabled {};  // indexes 1..10
     std::array<WinRgb, 10> tool_colors {}; // tool 1 at index 0
     int32_t draw_tool = 1;
     std::array<uint8_t, 11> tool_layer_checks {}; // tool 1 at index 0; 1 = checked
+    ToolSwitchMirror* mirror = nullptr;           // set once by the parameter dialog
 
     ToolLayers() { reset_startup(); }
     // Start-up: tables cleared, the classic palette's colours.
@@ -33,6 +46,13 @@ struct ToolLayers {
 
     // Toggles the layer of tool t (1..10); returns the new state.
     bool toggle_layer(int t);
+    // Hands tool_layer_checks to the mirror, after a reader set the tables
+    // itself.
+    void mirror_switches() const
+    {
+        if (mirror)
+            mirror->mirror_tool_switches(tool_layer_checks);
+    }
 
     bool layer_on(int t) const { return t >= 1 && t <= 10 && tool_enabled[static_cast<size_t>(t)]; }
     WinRgb color_of(int t) const { return tool_colors[static_cast<size_t>(t >= 1 && t <= 10 ? t - 1 : 0)]; }

@@ -181,13 +181,15 @@ class CanvasRun:
     and menu entries through "where"; the mouse moves by xdotool. Use it in
     a with block: a failed run leaves no program behind."""
 
-    def __init__(self, argv, prefix):
+    def __init__(self, argv, prefix, port=None):
+        """argv: the script's, KORVIDA KORVIDA_TOOL; port: the controller's
+        terminal, for a run that opens the milling window."""
         self.korvida, self.tool = argv[1:3]
         params = os.path.join(os.path.dirname(self.korvida), "fraes_default.par")
         if not os.path.exists(params):
             subprocess.run([self.tool, "params-default", params], check=True, capture_output=True)
         self.work = tempfile.mkdtemp(prefix=prefix)
-        self.program, self.err = start_program(self.korvida, self.work)
+        self.program, self.err = start_program(self.korvida, self.work, port=port)
         end = time.monotonic() + 30
         answer = None
         while time.monotonic() < end and not (answer or "").startswith("canvas "):

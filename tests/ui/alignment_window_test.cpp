@@ -3,8 +3,8 @@
 // as the link reports them); the wizard shows the angle and scales, the
 // correction moves the drawing onto the workpiece, and one undo
 // "Werkstückjustage" puts back every object, selected or not, with R2..R4 and
-// the zero point. A running job and reference points on one line are
-// refused with a message.
+// the zero point. A running job, reference points on one line and points
+// the machine was never moved onto are refused with a message.
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
@@ -37,6 +37,7 @@ struct Alignment : ::testing::Test {
     {
         w = new AlignmentWindow(nullptr, program);
         w->show_message = [this](const QString& text) { messages.push_back(text); };
+        program.fraes.controller_aktive = true; // the milling window is connected
     }
     void TearDown() override { delete w; }
 
@@ -202,6 +203,65 @@ TEST_F(Alignment, ReferencePointsOnOneLineGiveAMessage)
     w->both_button->click();
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(program.undo.undo_count, steps);
+}
+
+// Without a controller the machine's position is unknown, and a point where
+// the machine still stands on one taken before was never driven to: each is
+// refused, the step stays and nothing of the drawing's zero moves.
+TEST_F(Alignment, PointsTheMachineWasNotMovedOntoAreRefused)
+{
+    const double refs[4][2] = {{100000, 50000}, {500000, 80000}, {120000, 350000}, {300000, 300000}};
+    set_refs(refs);
+    const Axis3 offset = program.machine.drawing_offset;
+    w->next_buttons[0]->click();
+    ASSERT_EQ(w->mode, 2);
+
+    program.fraes.controller_aktive = false;
+    w->next_buttons[1]->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("R1 kann nicht übernommen werden: die Steuerung ist nicht "
+                                                      "verbunden")))
+        << messages[0].toStdString();
+    EXPECT_EQ(w->mode, 2);
+    EXPECT_EQ(program.machine.drawing_offset, offset);
+
+    program.fraes.controller_aktive = true;
+    w->next_buttons[1]->click();
+    ASSERT_EQ(w->mode, 3);
+    const Axis3 on_r1 {program.link.tool_position[0], program.link.tool_position[1], 0};
+    struct Step {
+        int button;            // the "weiter" of step button + 1
+        const Axis3* stand_at; // where the machine stands, null: on R`on` of the workpiece
+        int on;
+        const char* refusal; // the message's start, empty: taken
+        int mode_after;
+    };
+    const Step steps[] = {
+        {2, &on_r1, 0, "R2 ist noch nicht angefahren: die Maschine steht noch dort, wo R1 übernommen wurde.", 3},
+        {2, nullptr, 1, "", 4},
+        {3, nullptr, 1, "R3 ist noch nicht angefahren: die Maschine steht noch dort, wo R2 übernommen wurde.", 4},
+        {3, &on_r1, 0, "R3 ist noch nicht angefahren: die Maschine steht noch dort, wo R1 übernommen wurde.", 4},
+        {3, nullptr, 2, "", 5},
+    };
+    for (const Step& s : steps) {
+        messages.clear();
+        if (s.stand_at) {
+            program.link.tool_position[0] = (*s.stand_at)[0];
+            program.link.tool_position[1] = (*s.stand_at)[1];
+        } else {
+            stand_on(s.on);
+        }
+        w->next_buttons[static_cast<size_t>(s.button)]->click();
+        if (*s.refusal) {
+            ASSERT_EQ(messages.size(), 1u) << s.refusal;
+            EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(s.refusal))) << messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(messages.empty()) << messages[0].toStdString();
+        }
+        EXPECT_EQ(w->mode, s.mode_after) << s.refusal;
+    }
+    EXPECT_TRUE(w->fit().ok());
+    EXPECT_EQ(w->angle_label->text(), QStringLiteral("2,86"));
 }
 
 namespace {

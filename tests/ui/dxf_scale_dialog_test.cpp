@@ -1,5 +1,6 @@
 // The DXF unit dialog: it appears at every import, shows the last confirmed
-// unit, and closing it without "OK" abandons the import.
+// unit, closing it without "OK" abandons the import, and Return takes the
+// unit it shows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -92,4 +94,42 @@ TEST(DxfUnitDialog, AppearsAtEachImportAndRemembersTheUnit)
     EXPECT_EQ(t.drawing.object_count(), 1);
     EXPECT_EQ(t.state.dxf_unit_choice.unit_text, QStringLiteral("Benutzerspezifisch"));
     EXPECT_EQ(shown, 3);
+}
+
+// Return, as the keyboard sends it to the control with the focus, takes the
+// unit the dialog shows at once: in a fresh dialog, and after Esc closed it.
+// The editable unit box must not complete "Millimeter" into the list's first
+// entry "Zoll" on the first Return and leave the second to take it.
+TEST(DxfUnitDialog, ReturnTakesTheUnitShownAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("linie.dxf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n0\nEOF\n");
+    f.close();
+
+    DXFScale dialog;
+    Target t;
+    struct Step {
+        Qt::Key key;
+        int result;
+    };
+    for (const Step s :
+         {Step {Qt::Key_Return, 0}, Step {Qt::Key_Escape, -1}, Step {Qt::Key_Return, 0}, Step {Qt::Key_Enter, 0}}) {
+        when_shown([&](DXFScale* d) {
+            EXPECT_EQ(d->unit_choice->currentText(), QStringLiteral("Millimeter"));
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : d, s.key);
+            // A Return that left the dialog open fails here rather than
+            // waiting for ever.
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open; it shows " << d->unit_choice->currentText().toStdString();
+                d->reject();
+            }
+        });
+        ASSERT_EQ(t.import(path, dialog), s.result);
+        EXPECT_EQ(t.state.dxf_unit_choice.unit_text, QStringLiteral("Millimeter"));
+        EXPECT_EQ(t.first_end_x(), 100 * 40000); // 100 mm, not 100 inches
+    }
 }

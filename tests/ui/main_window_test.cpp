@@ -312,6 +312,49 @@ TEST_F(MainWindowTest, ToolLayerButtonsReactOnTheirWholeFace)
     }
 }
 
+// The layer a drawn object switched on stays on through the conversion of
+// the parameters that the milling window runs when it connects: the "aktiv"
+// box and its stored byte follow every switch, and the button stands pressed
+// while its layer is on. A click switches it off for the conversion too.
+TEST_F(MainWindowTest, LayerSwitchesSurviveTheParameterConversion)
+{
+    MainWindow w(program, settings());
+    w.new_drawing();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ToolLayerButton* button = w.tool_layer_buttons[0];
+    EXPECT_FALSE(button->isChecked());
+    ASSERT_NE(program.param_follow_up, nullptr);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool on;
+    };
+    const auto draw = [this] {
+        // What every drawing tool does after it committed its object.
+        append_object(program.drawing, program.pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 90000, 0, 0}}, 1,
+                      KIND_LINE, SlotPolicy::DrawingTool);
+        program.tool_layers.update_tool_buttons(program.drawing, false);
+        program.changes.notify(Change::ToolsInUse);
+    };
+    const auto click = [&] { QTest::mouseClick(button, Qt::LeftButton); };
+    const Step steps[] = {
+        {"a line drawn with tool 1", draw, true},
+        {"its button clicked", click, false},
+        {"a second line of tool 1: the layer keeps its switch", draw, false},
+        {"the button clicked again", click, true},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        program.param_follow_up->process_param(); // as the milling window connects
+        EXPECT_EQ(program.tool_layers.layer_on(1), s.on) << s.what;
+        EXPECT_EQ(program.params.param_texts.tool_active[0], s.on ? 1 : 0) << s.what;
+        EXPECT_EQ(button->isChecked(), s.on) << s.what;
+        EXPECT_EQ(button->mask_colour(), s.on ? win_rgb(207, 207, 207) : win_rgb(192, 192, 192)) << s.what;
+    }
+}
+
 TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
 {
     ScriptedUserPort user;

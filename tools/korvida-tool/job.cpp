@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "controller/job_link.h"
+#include "controller/job_report.h"
 #include "controller/milling_connection.h"
 #include "controller/signal_stop.h"
 #include "params/default_params.h"
@@ -135,6 +136,8 @@ int job(const Args& in)
         job.run(estimate);
         fraes.job_active = false;
         say(QStringLiteral("Gesamtzeit:   ") + job.job_time_text());
+        if (const QString note = nothing_milled_note(job, false, true); !note.isEmpty())
+            say(note);
         return job.end_message().isEmpty() ? 0 : 1;
     }
 
@@ -176,6 +179,8 @@ int job(const Args& in)
     port.begin();
     const bool ended = port.wait_standstill();
     fraes.job_active = false;
+    if (const QString note = nothing_milled_note(job, false, false); !note.isEmpty())
+        say(note);
     QString why = job.end_message();
     // An alarm of the link (emergency stop, limit switch, missing signal)
     // ends the run with the window's text, also when it came after the job.
