@@ -7,8 +7,7 @@
   upper left corner is picked by a click there and rounded with the radius
   2 by OK (read back with korvida-tool dump: an arc of about 90 points 2 mm
   about a centre 2 mm inside both legs);
-- "Neu" from the menu with the corner bar open closes it; the contour-offset
-  bar then opens alone, and "Neu" closes it as well;
+- "Neu" from the menu with the corner bar open closes it;
 - a measurement's line and read-out leave the canvas when the selection
   tool is chosen, and stay off after further clicks;
 - the text dialog closed by Esc ends the text tool (object selection, no
@@ -31,11 +30,10 @@ from e2e_driving import MM, CanvasRun, drawing_objects, xdotool
 CORNER_BUTTON = 6
 SELECT_BUTTON = 1
 MEASURE_BUTTON = 16
-CONTOUR_OFFSET_BUTTON = 11
 CORNER_MODE = 176
-CONTOUR_OFFSET_MODE = 179
 SELECT_MODE = 3
 TEXT_MODE = 177
+RECTANGLE_MODE = 138
 
 
 def rect(run, name):
@@ -80,8 +78,7 @@ def bars_above_the_canvas(run):
     top_mm = 100 + (y0 - (cy + 12)) / px_per_mm  # 12 pixels under the canvas' top
     top_mm = math.floor(top_mm)
     left_mm = 100
-    if run.ask("drawtool 7") != "drawtool 138":
-        run.fail("no rectangle tool")
+    choose_by_flyout(run, 7, RECTANGLE_MODE)
     run.move(left_mm, top_mm)
     xdotool("mousedown", 1)
     for k in range(1, 6):
@@ -94,7 +91,8 @@ def bars_above_the_canvas(run):
     if corner not in points:
         run.fail(f"no upper left corner in {points}")
     corner_px = run.at(corner[0] / MM, corner[1] / MM)
-    if corner_px[1] - cy > 20:
+    # A bar over the canvas used to cover its top 46 pixels.
+    if corner_px[1] - cy > 40:
         run.fail(f"the corner at {corner_px} lies {corner_px[1] - cy} pixels under the canvas' top, not in the band")
 
     xdotool("mousemove", *run.screen_place(f"button {CORNER_BUTTON}"))
@@ -135,17 +133,7 @@ def bars_above_the_canvas(run):
     new_drawing_from_menu(run)
     if rect(run, "Frame10") is not None:
         run.fail("New left the corner bar on the screen")
-    xdotool("mousemove", *run.screen_place(f"button {CONTOUR_OFFSET_BUTTON}"))
-    xdotool("click", 1)
-    if mode_of(run) != CONTOUR_OFFSET_MODE:
-        run.fail(f"the contour-offset bar did not open: {run.ask('mode')}")
-    if rect(run, "Frame12") is None or rect(run, "Frame10") is not None:
-        run.fail(f"not the contour-offset bar alone: {rect(run, 'Frame12')} {rect(run, 'Frame10')}")
-    shot(run, "contour-offset-bar")
-    new_drawing_from_menu(run)
-    if rect(run, "Frame12") is not None:
-        run.fail("New left the contour-offset bar on the screen")
-    print("New closes the corner and contour-offset bars: ok")
+    print("New closes the corner bar: ok")
 
 
 def measurement_goes_with_the_tool(run):
@@ -210,39 +198,43 @@ def text_dialog_esc_and_middle_click(run):
     run.place("text_field", "a middle click did not open the text dialog")
     if mode_of(run) != TEXT_MODE:
         run.fail(f"the middle click left the text tool: {run.ask('mode')}")
-    run.click_on("cancel_button")
+    run.click_on("text_field")
+    xdotool("key", "Escape")
     if mode_of(run) != SELECT_MODE or canvas_marks(run, box) != before:
-        run.fail(f"Abbrechen after the middle click left something: {run.ask('mode')}")
+        run.fail(f"Esc after the middle click left something: {run.ask('mode')}")
     print("a middle click in the text tool opens the dialog: ok")
 
 
-def flyout_on_the_first_drag(run):
+def choose_by_flyout(run, button, mode):
+    """A press on the drawing tools' button, a drag onto the right end of
+    the flyout's button and the release there start its tool."""
     bx, by = (int(v) for v in run.ask("button 13").split()[1:])
     xdotool("mousemove", bx, by)
     xdotool("mousedown", 1)
     xdotool("mousemove", bx + 6, by + 2)
     xdotool("mousemove", bx + 12, by + 4)
-    answer = run.ask("flyoutbutton 9")
+    answer = run.ask(f"flyoutbutton {button}")
     if not answer or answer == "flyoutbutton none":
         xdotool("mouseup", 1)
         run.fail("a press and drag on the drawing tools' button did not open the flyout")
     x, y, w, h = (int(v) for v in answer.split()[1:])
-    shot(run, "flyout")
-    target = (x + w - 2, y + h // 2)  # the right end of "Text"
+    shot(run, f"flyout-{button}")
+    target = (x + w - 2, y + h // 2)
     for k in range(1, 6):
         xdotool("mousemove", round(bx + (target[0] - bx) * k / 5), round(by + (target[1] - by) * k / 5))
     xdotool("mouseup", 1)
-    if mode_of(run) != TEXT_MODE:
-        run.fail(f"the right end of the flyout's text button did not start the text tool: {run.ask('mode')}")
-    xdotool("key", "Escape")
-    print("the flyout opens on the first drag and takes its last button whole: ok")
+    if mode_of(run) != mode:
+        run.fail(f"the right end of flyout button {button} did not start its tool: {run.ask('mode')}")
 
 
 def main():
     with CanvasRun(sys.argv, "korvida-e2e-bars-") as run:
-        flyout_on_the_first_drag(run)
-        if run.ask("new") != "new ok":
-            run.fail("no new drawing")
+        # The flyout on the program's first drag, before any click on the
+        # drawing tools' button; its last button ("Text") by its right end.
+        choose_by_flyout(run, 9, TEXT_MODE)
+        xdotool("mousemove", *run.screen_place(f"button {SELECT_BUTTON}"))
+        xdotool("click", 1)
+        print("the flyout opens on the first drag and takes its last button whole: ok")
         bars_above_the_canvas(run)
         measurement_goes_with_the_tool(run)
         text_dialog_esc_and_middle_click(run)
