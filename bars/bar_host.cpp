@@ -150,8 +150,16 @@ int BarHost::bar_height() const
 {
     int h = 0;
     for (const auto& [bar, g] : grids_)
-        h = std::max(h, g->sizeHint().height());
+        h = std::max(h, frames_.at(bar)->sizeHint().height()); // the grid within the frame's border
     return std::max(h, 32);
+}
+
+int BarHost::bar_width() const
+{
+    int w = 0;
+    for (const auto& [bar, g] : grids_)
+        w = std::max(w, frames_.at(bar)->sizeHint().width());
+    return w;
 }
 
 } // namespace korvida

@@ -1,5 +1,5 @@
-// The input bars' frames: one frame per bar, all lying at one place over
-// the top of the canvas, each shown or hidden by the command state (the
+// The input bars' frames: one frame per bar, all lying at one place above
+// the canvas, each shown or hidden by the command state (the
 // openers in the command layer hide the frames they must). The host builds
 // a bar's controls into its frame on a grid of two rows and keeps its
 // numeric fields by their old ids, so that a bar finds its own.
@@ -61,8 +61,10 @@ public:
     // The frames shown as the command state says.
     void show_frames(const CommandState& state);
 
-    // The height a frame needs for its two rows at its font.
+    // The height a frame needs for its two rows at its font, and the width
+    // the widest bar's controls need.
     int bar_height() const;
+    int bar_width() const;
 
 private:
     QGridLayout* grid(InputBar bar);

@@ -404,6 +404,12 @@ void end_modes_for_new_drawing(CommandContext& c)
         c.form.set_cursor(CanvasCursor::Default);
     }
     c.form.maus_label_shown = false; // the relative point's label
+    // The command bars work on the drawing before: the next drawing starts
+    // without them, as if each had been closed.
+    hide_frames(c,
+                {InputBar::GridCopy, InputBar::CircleCopy, InputBar::ContourCopy, InputBar::Corner,
+                 InputBar::ContourOffset, InputBar::Spiral});
+    c.editor.noselect = false;
     // A tool that a zoom window or pan interrupted drew in the drawing before.
     c.editor.suspended_modes.clear();
 }

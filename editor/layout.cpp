@@ -1,6 +1,8 @@
 // The main window's layout formulas: resize, splitter and side-panel switch.
 #include "editor/layout.h"
 
+#include <algorithm>
+
 #include "platform/numeric.h"
 
 namespace korvida {
@@ -36,7 +38,7 @@ void MainLayout::place_scroll_bars()
 
 void MainLayout::place_cam_toolbar()
 {
-    cam_toolbar.top = 40;
+    cam_toolbar.top = canvas.top + kCamToolbarBelowCanvas;
     cam_toolbar.left = vscroll.width + canvas.left + canvas.width + 3;
 }
 
@@ -51,10 +53,17 @@ void MainLayout::resize(double outer_width, double outer_height)
         vscroll.left = canvas.left + canvas.width;
         hscroll.width = canvas.width;
     }
-    canvas.height = px(H - 116);
+    canvas.height = px(H - 116) - top_row_growth();
     place_panel_after_canvas();
     place_scroll_bars();
     place_cam_toolbar();
+}
+
+void MainLayout::set_bar_size(int bar_width, int bar_height)
+{
+    bar = {0, kCanvasTop, std::max(890, bar_width), std::max(0, bar_height)};
+    canvas.top = bar.bottom();
+    side_panel.top = canvas.top + kSidePanelBelowCanvas;
 }
 
 bool MainLayout::move_splitter(int x)
@@ -80,7 +89,7 @@ void MainLayout::set_panel_shown(bool shown)
         side_panel.width = side_tabs.width;
         side_panel.height = side_tabs.height;
         canvas.width = px(W - 58 - side_panel.width - 29);
-        canvas.height = px(H - 116);
+        canvas.height = px(H - 116) - top_row_growth();
     } else {
         canvas.width = px(W - vscroll.width - canvas.left - 10 - 29);
         vscroll.left = canvas.left + canvas.width;

@@ -54,7 +54,25 @@ struct MainLayout {
     // dock_side_windows: where each side window lies over the side panel.
     PixelRect docked_side_window() const;
 
+    // The input bars lie in a band of their own, left 0 and at least 890
+    // pixels wide, under the row of toolbars (32 pixels high, which an open
+    // bar leaves usable) and above the canvas: the canvas with everything
+    // placed from its top (scroll bars, side panel, CAM toolbar, the left
+    // column) stands lower by the band's height, the bars' height at the
+    // font and dpi in use, so that no bar covers any of the canvas.
+    // bar_width: the widest bar's contents. Takes effect with the next resize.
+    void set_bar_size(int bar_width, int bar_height);
+    PixelRect input_bar() const { return bar; }
+    // How far the bars' band puts the canvas below its place at 32.
+    int top_row_growth() const { return canvas.top - kCanvasTop; }
+
+    static constexpr int kCanvasTop = 32;
+
 private:
+    static constexpr int kSidePanelBelowCanvas = 16; // Frame11's top, 48
+    static constexpr int kCamToolbarBelowCanvas = 8; // Toolbar_CAM's top, 40
+    PixelRect bar {0, kCanvasTop, 890, 0};
+
     void place_panel_after_canvas();
     void place_scroll_bars();
     void place_cam_toolbar();

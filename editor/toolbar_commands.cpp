@@ -217,6 +217,15 @@ int button_under(double x, const PixelRect& r, int width)
     return static_cast<int>(std::floor((x - r.left) / std::max(width, 1))) + 1;
 }
 
+// The flyout button whose span holds x, 1-based; 0 for none.
+int button_between(double x, const std::vector<int>& edges)
+{
+    for (size_t i = 0; i + 1 < edges.size(); ++i)
+        if (x >= edges[i] && x < edges[i + 1])
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
 bool in_band(double y, const PixelRect& r)
 {
     return y > r.top - 10 && y < r.top + r.height;
@@ -245,10 +254,13 @@ void flyout_mouse_move(CommandContext& c, const FlyoutGeometry& g, double x, dou
     ColorFlyout& colors = c.toolbars.colour_flyout;
     const bool open = dragged_far(c, x, y) && left_held;
     if (c.form.toolbar_mode == 1) {
-        if (open && c.toolbars.cad.pressed(13))
+        // A drag that began on button 13 opens the flyout at once, before
+        // any click has left the button pressed.
+        const bool from_button = strictly_within(c.form.toolbar_press_y, g.button13_top, g.button13_height);
+        if (open && (c.toolbars.cad.pressed(13) || from_button))
             fly.set_shown(true);
         fly.release_range(1, fly.count());
-        const int index = button_under(x, g.zeichnen, g.zeichnen_button_width);
+        const int index = button_between(x, g.zeichnen_button_edges);
         if (in_band(y, g.zeichnen) && index >= 1 && index <= fly.count())
             fly.set_pressed(index, true);
     } else if (c.form.toolbar_mode == 2) {

@@ -6,6 +6,8 @@
 // buttons. The widgets only report clicks and mouse positions.
 #pragma once
 
+#include <vector>
+
 #include "editor/command_layer.h"
 #include "editor/layout.h"
 #include "editor/menu_commands.h"
@@ -28,7 +30,9 @@ struct FlyoutGeometry {
     int button13_top = 0, button13_height = 0;
     int button14_top = 0, button14_height = 0;
     PixelRect zeichnen; // the draw-tool flyout
-    int zeichnen_button_width = 1;
+    // Its buttons' left edges, left to right, and the right edge of the
+    // last: the toolbar's margins and spacing put them off a fixed pitch.
+    std::vector<int> zeichnen_button_edges;
     PixelRect colors; // the row of ten colour flyout buttons
     int color_button_width = 1;
 };

@@ -3,6 +3,7 @@
 
 #include <QFrame>
 #include <QPushButton>
+#include <algorithm>
 
 #include "program/program.h"
 
@@ -33,6 +34,14 @@ ReferencePage::ReferencePage(QFrame* page, QPushButton* alarm_button, QPushButto
     // whose speeds and switch sequence the measurement shares.
     tool_length_button = button("tool_length_button", QStringLiteral("Werkzeuglänge messen"), 8, 40);
     sensor_position_button = button("sensor_position_button", QStringLiteral("Sensorposition setzen"), 152, 40);
+    // Two columns of equal buttons, as wide as the longest caption needs;
+    // wider than the page's design, they close up to its edges.
+    int width = 138;
+    for (QPushButton* b : {reference_button, manual_reference_button, tool_length_button, sensor_position_button})
+        width = std::max(width, b->sizeHint().width());
+    const int margin = width > 138 ? 4 : 8, gap = width > 138 ? 4 : 6;
+    for (QPushButton* b : {reference_button, manual_reference_button, tool_length_button, sensor_position_button})
+        b->setGeometry(b->x() == 8 ? margin : margin + width + gap, b->y(), width, b->height());
 
     // Each click returns only when its sequence is done: it lets events run
     // meanwhile, so "Stop" and the alarm button still act.

@@ -14,6 +14,12 @@ class MainWindow;
 //   "fieldtext NAME" -> "fieldtext TEXT": the text of the main window's shown
 //                       line edit or drop-down list NAME (such as "Text42"),
 //                       "fieldnone" for no such control on the screen
+//   "rect NAME"      -> "rect X Y W H": the screen rectangle of the main
+//                       window's shown control NAME (a bar's frame such as
+//                       "Frame10", "canvas_area"), "rect none" when hidden
+//   "flyoutbutton K" -> "flyoutbutton X Y W H": the screen rectangle of the
+//                       drawing tools' flyout button K while the flyout shows
+//   "shot PATH"      -> "shot ok|failed": the screen written as a PNG
 bool run_bar_control_line(MainWindow& main, const std::string& line);
 
 } // namespace korvida

@@ -143,8 +143,8 @@ void MainWindow::create_parts()
 
     create_side_windows();
 
-    // The input bars lie over the canvas' top edge while one is open; the
-    // toolbar row above stays usable.
+    // The input bars lie in a band under the row of toolbars, above the
+    // canvas (MainLayout::input_bar).
     bar_host = std::make_unique<BarHost>(client);
     for (const InputBarEntry& e : kInputBars)
         if (e.bar != InputBar::ReferencePoints)

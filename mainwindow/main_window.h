@@ -39,6 +39,7 @@ namespace korvida {
 
 class AboutWindow;
 class CanvasRenderer;
+class CanvasTool;
 class CanvasSurface;
 class FrmMakro;
 class FrmParam;
@@ -247,6 +248,8 @@ private:
     };
 
     void load_window(const MainWindowSettings& settings);
+    static constexpr int kLeftColumnTop = 34; // the CAD toolbar's top under a canvas at 32
+    void take_off_ended_tool(const CanvasTool* tool, EditMode mode_before);
     void create_toolbars();
     void create_command_parts();
     void wire_commands();

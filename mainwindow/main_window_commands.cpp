@@ -159,7 +159,7 @@ void MainWindow::create_toolbars()
     view_toolbar->setGeometry(384, 4, view_toolbar->sizeHint().width(), 26);
     cad_toolbar = new BoundToolbar(QStringLiteral("cad_toolbar"), t.cad, Qt::Vertical, client,
                                    [this](int image) { return cad_icon(program_.tool_layers, image); });
-    cad_toolbar->setGeometry(2, 34, 26, cad_toolbar->sizeHint().height());
+    cad_toolbar->setGeometry(2, kLeftColumnTop, 26, cad_toolbar->sizeHint().height());
     snap_toolbar = new BoundToolbar(QStringLiteral("snap_toolbar"), t.snap, Qt::Vertical, client,
                                     [](int n) { return toolbar_icon(ImageList::Snap, n); });
     snap_toolbar->setGeometry(2, cad_toolbar->geometry().bottom() + 8, 26, snap_toolbar->sizeHint().height());
@@ -230,7 +230,11 @@ FlyoutGeometry MainWindow::flyout_geometry() const
     const QPoint origin = cad_toolbar->mapFromGlobal(canvas_area->mapToGlobal(QPoint(0, 0)));
     QRect z = draw_tool_flyout->geometry().translated(origin);
     g.zeichnen = pixel_rect(z);
-    g.zeichnen_button_width = std::max(1, draw_tool_flyout->button_rect(1).width());
+    const int buttons = program_.toolbars.draw_tools.count();
+    for (int n = 1; n <= buttons; ++n)
+        g.zeichnen_button_edges.push_back(draw_tool_flyout->button_rect(n).translated(z.topLeft()).left());
+    if (buttons > 0)
+        g.zeichnen_button_edges.push_back(draw_tool_flyout->button_rect(buttons).translated(z.topLeft()).right() + 1);
     const QRect c0 = colour_flyout[0]->geometry().translated(origin);
     g.colors = {c0.left(), c0.top(), c0.width() * 10, c0.height()};
     g.color_button_width = std::max(1, c0.width());

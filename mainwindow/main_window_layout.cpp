@@ -38,6 +38,11 @@ void MainWindow::apply_layout()
            layout_.side_panel.top - layout_.side_tabs.top + 2});
     place(side_panel, layout_.side_panel);
     place(cam_toolbar, layout_.cam_toolbar);
+    const PixelRect bar = layout_.input_bar();
+    bar_host->place({bar.left, bar.top, bar.width, bar.height});
+    // The left column starts beside the canvas, under the bars' band.
+    cad_toolbar->move(cad_toolbar->x(), kLeftColumnTop + layout_.top_row_growth());
+    snap_toolbar->move(snap_toolbar->x(), cad_toolbar->geometry().bottom() + 8);
     side_tabs->setVisible(layout_.panel_shown);
     side_panel->setVisible(layout_.panel_shown);
     dock_side_windows();
@@ -62,10 +67,9 @@ void MainWindow::resize_controls()
     if (isMinimized() || !client)
         return;
     // The client area's minimum keeps the window at 12120 x 9090 twips.
+    layout_.set_bar_size(bar_host->bar_width(), bar_host->bar_height());
     layout_.resize(client->width() + kNonclientWidth, client->height() + kNonclientHeight);
     apply_layout();
-    bar_host->place(
-        {layout_.canvas.left, layout_.canvas.top, std::min(890, layout_.canvas.width), bar_host->bar_height()});
     for (QFrame* l : separator_lines)
         l->setGeometry(0, l->y(), static_cast<int>(layout_.W * 15), 1);
     if (program_.document.document_open)

@@ -1,6 +1,8 @@
 // Main window: start-up (the window's creation) and shut-down (its closing).
 #include "mainwindow/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "platform/program_files.h"
+#include "platform/widgets/fit_texts.h"
 #include "platform/widgets/input_state.h"
 #include "platform/widgets/msgbox2.h"
 #include "state/editor_state.h"
@@ -42,6 +45,7 @@ const MenuItem OBJECT_ENTRIES[] = {
 void MainWindow::load_window(const MainWindowSettings& settings)
 {
     InputState::install();
+    fit_windows_to_titles();
     // A fresh command state; the widgets made below bind to it.
     program_.toolbars = Toolbars {};
     program_.command_state.reset();
@@ -139,8 +143,27 @@ bool MainWindow::run_command(const std::function<void()>& command)
         bool& running;
         ~Done() { running = false; }
     } done {command_running_};
+    const CanvasTool* tool_before = canvas_events_ ? canvas_events_->active_tool() : nullptr;
+    const EditMode mode_before = program_.editor.edit_mode;
     command();
+    take_off_ended_tool(tool_before, mode_before);
     return true;
+}
+
+void MainWindow::take_off_ended_tool(const CanvasTool* tool, EditMode mode_before)
+{
+    // What a canvas tool draws (a measurement, a rubber band) lies on the
+    // canvas in NOT-XOR until the tool takes it off; a command that ends
+    // the tool or starts it afresh leaves it to no one. The canvas is then
+    // drawn as a redraw draws it. A tool that waits under a zoom window or
+    // pan keeps what it shows.
+    const EditorState& e = program_.editor;
+    if (!tool || !program_.document.document_open || e.edit_mode == mode_before)
+        return;
+    const bool ended = !tool->owns(e.edit_mode) || e.edit_mode == tool->first_stage();
+    const bool waits = std::ranges::any_of(e.suspended_modes, [tool](EditMode m) { return tool->owns(m); });
+    if (ended && !waits)
+        redraw_canvas();
 }
 
 void MainWindow::unload_window()

@@ -14,6 +14,7 @@
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "mainwindow/main_window.h"
+#include "platform/widgets/fit_texts.h"
 #include "program/program.h"
 
 namespace korvida {
@@ -67,6 +68,7 @@ TextDialog::TextDialog(MainWindow& form, std::vector<FontEntry> fonts)
     cancel_button->setObjectName(QStringLiteral("cancel_button"));
     cancel_button->setGeometry(160, 120, 81, 25);
     cancel_button->setAutoDefault(false);
+    fit_font_list();
 
     // Load: the text, the size and the line height of the values shown.
     TextPlacement& t = placement();
@@ -79,6 +81,20 @@ TextDialog::TextDialog(MainWindow& form, std::vector<FontEntry> fonts)
     connect(size_field, &QLineEdit::textChanged, this, &TextDialog::size_changed);
     connect(ok_button, &QPushButton::clicked, this, &TextDialog::accept_text);
     connect(cancel_button, &QPushButton::clicked, this, &TextDialog::cancel_text);
+}
+
+void TextDialog::fit_font_list()
+{
+    // The font list as wide as its longest name: the controls right of it
+    // and the dialog move over by what it grows.
+    font_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int grow = std::max(0, font_box->sizeHint().width() - font_box->width());
+    font_box->resize(font_box->width() + grow, font_box->height());
+    for (QWidget* w : std::initializer_list<QWidget*> {size_label, size_field, cancel_button})
+        w->move(w->x() + grow, w->y());
+    text_field->resize(text_field->width() + grow, text_field->height());
+    setFixedSize(kWidth + grow, kHeight);
+    grow_to_texts(this);
 }
 
 TextPlacement& TextDialog::placement()
@@ -228,6 +244,12 @@ void TextDialog::cancel_text()
     show_canvas();
     back_to_selection();
     hide();
+}
+
+void TextDialog::reject()
+{
+    if (isVisible())
+        cancel_text();
 }
 
 TextDialog& text_dialog_of(MainWindow& form)

@@ -39,6 +39,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc and the window's closing are "Abbrechen": the preview goes and
+    // the tool ends, not the window alone.
+    void reject() override;
 
 private:
     MainWindow& form_;
@@ -48,6 +51,7 @@ private:
     bool opening_ = false;    // no preview is drawn yet
 
     TextPlacement& placement();
+    void fit_font_list();
     void toggle_preview();
     void show_canvas();
     void take_font(const QString& name);

@@ -349,6 +349,13 @@ void CanvasEvents::mouse_up(int button, int shift, double x, double y)
         second_section_running_ = false;
     }
     left_release_running_ = false;
+    if (m.event.button == PointerEvent::kMiddle) {
+        if (const Registered* r = active()) {
+            step(r->row->name);
+            r->tool->middle_release(m.event);
+        }
+        return;
+    }
     if (!right(m))
         return;
     bool to_selection = false;

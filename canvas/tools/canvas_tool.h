@@ -57,6 +57,8 @@ public:
     // The right button's release; true when it ends the tool into object
     // selection, which the canvas then enters as it does for every such tool.
     virtual bool right_release(const PointerEvent&) { return false; }
+    // The middle button's release.
+    virtual void middle_release(const PointerEvent&) { }
     // A press in `stage` is the tool's: no selection at its release, no
     // popup menu.
     virtual bool takes_press(EditMode /*stage*/) const { return false; }

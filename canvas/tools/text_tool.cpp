@@ -44,6 +44,12 @@ bool TextTool::right_release(const PointerEvent& ev)
     return false;
 }
 
+void TextTool::middle_release(const PointerEvent& ev)
+{
+    if (env_.editor().edit_mode == EditMode::TextBox)
+        open_dialog(ev);
+}
+
 void TextTool::redraw(const PointerEvent&)
 {
     // The redraw cleared the canvas: no box is on it any more.

@@ -14,6 +14,9 @@ public:
     void move(const PointerEvent& e) override;
     void release(const PointerEvent& e) override;
     bool right_release(const PointerEvent& e) override;
+    // Every release opens the dialog; a middle click with the box reduced
+    // to the click point.
+    void middle_release(const PointerEvent& e) override;
     void redraw(const PointerEvent& at) override;
 
 private:

@@ -2,6 +2,10 @@
 #include "platform/widgets/fit_texts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QRegularExpression>
@@ -85,6 +89,74 @@ void grow_to_texts(QWidget* window)
         else
             container->resize(wanted, container->height());
     }
+}
+
+int title_width(const QWidget* window)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty())
+        return 0;
+    QFont f = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    // The icon on the left, up to three buttons on the right and the bar's
+    // margins: six lines of the title's font.
+    return fm.horizontalAdvance(title) + 6 * fm.height();
+}
+
+namespace {
+
+class TitleFit : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && !(w->windowFlags() & Qt::FramelessWindowHint) && w->windowType() != Qt::Popup &&
+                w->windowType() != Qt::ToolTip)
+                widen_to_title(w);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void widen_to_title(QWidget* w)
+    {
+        const int need = title_width(w);
+        if (need <= w->width())
+            return;
+        if (QLayout* l = w->layout(); l && l->sizeConstraint() == QLayout::SetFixedSize) {
+            // The layout fixes the size anew on each change: it gets a
+            // strut as wide as the title asks.
+            if (auto* box = qobject_cast<QBoxLayout*>(l)) {
+                const QMargins m = l->contentsMargins();
+                const bool across =
+                    box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft;
+                box->addSpacerItem(new QSpacerItem(across ? need - w->width() : need - m.left() - m.right(), 0,
+                                                   QSizePolicy::Fixed, QSizePolicy::Minimum));
+                l->activate();
+            }
+            return;
+        }
+        if (w->minimumWidth() == w->maximumWidth())
+            w->setFixedWidth(need);
+        else if (need <= w->maximumWidth())
+            w->resize(need, w->height());
+    }
+};
+
+} // namespace
+
+void fit_windows_to_titles()
+{
+    static TitleFit* fit = nullptr;
+    if (fit || !qApp)
+        return;
+    fit = new TitleFit(qApp);
+    qApp->installEventFilter(fit);
 }
 
 } // namespace korvida

@@ -13,4 +13,14 @@ namespace korvida {
 // their layout. Call once the window's controls are placed.
 void grow_to_texts(QWidget* window);
 
+// The width a window needs for its title to show whole in its title bar:
+// the title in the title bar's bold font, with room for the window's icon
+// and its buttons beside it.
+int title_width(const QWidget* window);
+
+// From now on every window of the program that is shown narrower than its
+// title needs is widened to it (a window of fixed width keeps a fixed width).
+// Once, at start-up.
+void fit_windows_to_titles();
+
 } // namespace korvida

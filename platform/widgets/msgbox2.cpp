@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/widgets/fit_texts.h"
 #include "platform/widgets/input_state.h"
 #include "platform/widgets/twips.h"
 
@@ -221,7 +222,10 @@ void MessageBoxDialog::fit_to_text()
         for (const QString& word : line.split(QLatin1Char(' ')))
             longest_word = std::max(longest_word, fm.horizontalAdvance(word));
     }
-    const int width = std::max({narrowest, std::min(longest_line, comfortable), longest_word}) + 1;
+    // The title shows whole in the box's title bar.
+    const QMargins m = layout()->contentsMargins();
+    const int for_title = title_width(this) - m.left() - m.right();
+    const int width = std::max({narrowest, std::min(longest_line, comfortable), longest_word, for_title}) + 1;
     message_text->setFixedWidth(width);
     message_text->setMinimumHeight(message_text->heightForWidth(width));
     adjustSize();

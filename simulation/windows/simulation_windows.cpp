@@ -197,6 +197,12 @@ void SimulationWindow::lay_out()
     place(horizontal, 120, bottom - 15, w1, 255);
     place(centre_button, 120, 0, 855, 255);
     place(unused_button, 1320, 0, 735, 315);
+    // The two buttons as wide and high as their captions need, the second
+    // kept clear of the first.
+    for (QPushButton* b : {centre_button, unused_button})
+        b->resize(std::max(b->width(), b->sizeHint().width()), std::max(b->height(), b->fontMetrics().height() + 2));
+    unused_button->move(std::max(unused_button->x(), centre_button->geometry().right() + 1 + twips_px(345, this)),
+                        unused_button->y());
     for (size_t i = 0; i < speed_buttons.size(); ++i)
         place(speed_buttons[i], 120 + static_cast<int>(i) * 495, bottom + 265, 495, 495);
     for (size_t i = 0; i < run_buttons.size(); ++i)

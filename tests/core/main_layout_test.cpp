@@ -38,6 +38,36 @@ TEST(MainLayout, ResizeKeepsThePanelWidthAndTheSplitterLimits)
     }
 }
 
+// Bars whose two rows need 46 pixels lie in a band under the row of
+// toolbars: the canvas and all placed from its top move down by 46, the
+// canvas' bottom stays.
+TEST(MainLayout, TheBarsBandMovesTheCanvasDownBelowIt)
+{
+    MainLayout plain;
+    plain.resize(1016, 710);
+    EXPECT_EQ(plain.canvas.top, 32);
+    EXPECT_EQ(plain.canvas.height, 594);
+
+    for (const bool panel : {true, false}) {
+        MainLayout l;
+        l.set_bar_size(950, 46);
+        l.resize(1016, 710);
+        l.set_panel_shown(panel);
+        EXPECT_EQ(l.input_bar(), (PixelRect {0, 32, 950, 46}));
+        EXPECT_EQ(l.canvas.top, l.input_bar().bottom());
+        EXPECT_EQ(l.top_row_growth(), 46);
+        EXPECT_EQ(l.canvas.bottom(), 32 + 594) << panel;
+        EXPECT_EQ(l.vscroll.top, l.canvas.top);
+        EXPECT_EQ(l.hscroll.top, l.canvas.bottom());
+        EXPECT_EQ(l.side_tabs.top, l.canvas.top);
+        EXPECT_EQ(l.side_panel.top, 48 + 46);
+        EXPECT_EQ(l.cam_toolbar.top, 40 + 46);
+    }
+    MainLayout narrow;
+    narrow.set_bar_size(600, 46);
+    EXPECT_EQ(narrow.input_bar().width, 890);
+}
+
 TEST(MainLayout, HidingThePanelGivesTheCanvasItsRoom)
 {
     MainLayout l;

@@ -83,8 +83,11 @@ FlyoutGeometry geometry()
     g.button13_height = 22;
     g.button14_top = 124;
     g.button14_height = 22;
-    g.zeichnen = {30, 100, 180, 22};
-    g.zeichnen_button_width = 20;
+    g.zeichnen = {30, 100, 184, 22};
+    // Nine buttons of 20 pixels, 2 pixels in and 2 apart, as a toolbar lays them.
+    for (int n = 0; n < 9; ++n)
+        g.zeichnen_button_edges.push_back(32 + 22 * n);
+    g.zeichnen_button_edges.push_back(32 + 22 * 8 + 20);
     g.colors = {30, 124, 200, 25};
     g.color_button_width = 20;
     return g;
@@ -116,6 +119,32 @@ TEST_F(ToolbarMenuCommands, DrawToolFlyoutChoosesTheToolUnderThePointer)
     flyout_mouse_up(c, g, 120, 300);
     EXPECT_EQ(toolbars.cad.image(13), kDrawToolImageBase + 5);
     EXPECT_EQ(editor.edit_mode, EditMode::LineFirst);
+}
+
+// A press on button 13 and a drag open the flyout without a click before,
+// and every part of a flyout button chooses it, the last one's right end too.
+TEST_F(ToolbarMenuCommands, DrawToolFlyoutOpensOnTheFirstDragAndTakesWholeButtons)
+{
+    const FlyoutGeometry g = geometry();
+    ASSERT_FALSE(toolbars.cad.pressed(13));
+    const struct {
+        double x;
+        int tool;
+        EditMode mode;
+    } cases[] = {
+        {32, 1, EditMode::CircleCentre}, {51, 1, EditMode::CircleCentre}, {54, 2, EditMode::ArcCentre},
+        {208, 9, EditMode::TextBox},     {227, 9, EditMode::TextBox},     {143, 6, EditMode::PolylineFirst},
+    };
+    for (const auto& k : cases) {
+        release_cad_buttons(c);
+        flyout_mouse_down(c, g, 10, 110);
+        flyout_mouse_move(c, g, k.x, 110, true);
+        EXPECT_TRUE(toolbars.draw_tools.shown()) << k.x;
+        EXPECT_TRUE(toolbars.draw_tools.pressed(k.tool)) << k.x;
+        flyout_mouse_up(c, g, k.x, 110);
+        EXPECT_EQ(toolbars.cad.image(13), kDrawToolImageBase + k.tool) << k.x;
+        EXPECT_EQ(editor.edit_mode, k.mode) << k.x;
+    }
 }
 
 TEST_F(ToolbarMenuCommands, ColourFlyoutChoosesTheToolOfNewObjects)

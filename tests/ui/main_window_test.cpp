@@ -97,8 +97,19 @@ struct MainWindowTest : ::testing::Test {
 void expect_parts_in_place(const MainWindow& w)
 {
     const QRect canvas = w.canvas_area->geometry();
-    EXPECT_EQ(canvas.topLeft(), QPoint(29, 32));
-    EXPECT_EQ(canvas.height(), w.client->height() + kNonclientHeight - 116);
+    // The input bars lie in a band between the row of toolbars and the
+    // canvas; none of them covers the canvas.
+    const int growth = w.layout_state().top_row_growth();
+    EXPECT_GT(growth, 0);
+    EXPECT_EQ(canvas.topLeft(), QPoint(29, 32 + growth));
+    EXPECT_EQ(canvas.height(), w.client->height() + kNonclientHeight - 116 - growth);
+    for (const auto& [bar, frame] : w.bars) {
+        EXPECT_FALSE(frame->geometry().intersects(canvas)) << frame->objectName().toStdString();
+        EXPECT_EQ(frame->geometry().top(), 32);
+        EXPECT_GE(frame->height(), frame->minimumSizeHint().height()) << frame->objectName().toStdString();
+        EXPECT_GE(frame->width(), 890);
+    }
+    EXPECT_GT(w.cad_toolbar->geometry().top(), w.bars.begin()->second->geometry().bottom());
     EXPECT_EQ(w.horizontal_scroll->geometry().top(), canvas.bottom() + 1);
     EXPECT_EQ(w.horizontal_scroll->geometry().left(), canvas.left());
     EXPECT_EQ(w.vertical_scroll->geometry().left(), canvas.right() + 1);

@@ -223,6 +223,103 @@ TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
     }
 }
 
+// New and Open with a command bar open: the bar goes with the drawing it
+// worked on, on screen too, and the next bar opened is the only one shown.
+TEST_F(ModeEndings, NewAndOpenCloseTheCommandBars)
+{
+    const std::unique_ptr<MainWindow> window = square_window();
+    ASSERT_TRUE(window);
+    MainWindow& w = *window;
+    w.show();
+    const struct {
+        MenuItem opener;
+        InputBar bar;
+    } bars[] = {
+        {MenuItem::EditMultiCopyGrid, InputBar::GridCopy},       {MenuItem::EditMultiCopyCircle, InputBar::CircleCopy},
+        {MenuItem::EditMultiCopyContour, InputBar::ContourCopy}, {MenuItem::EditRadiusOrChamfer, InputBar::Corner},
+        {MenuItem::EditContour, InputBar::ContourOffset},
+    };
+    const auto shown_bars = [&] {
+        std::vector<InputBar> out;
+        for (const InputBarEntry& e : kInputBars)
+            if (e.bar != InputBar::ReferencePoints && w.bars.at(e.bar)->isVisible())
+                out.push_back(e.bar);
+        return out;
+    };
+    for (const bool open : {false, true}) {
+        for (const auto& b : bars) {
+            SCOPED_TRACE(static_cast<int>(b.bar));
+            w.open_drawing();
+            w.menu(MenuItem::EditSelectAll)->trigger();
+            w.menu(b.opener)->trigger();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(shown_bars(), std::vector<InputBar> {b.bar});
+            if (open)
+                w.open_drawing();
+            else
+                w.new_drawing();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(program.command_state.frame_shown(b.bar)) << open;
+            EXPECT_EQ(shown_bars(), std::vector<InputBar> {}) << open;
+            EXPECT_FALSE(program.editor.noselect) << open;
+            // The next bar opens alone.
+            w.open_drawing();
+            w.menu(MenuItem::EditSelectAll)->trigger();
+            w.menu(MenuItem::EditContour)->trigger();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(shown_bars(), std::vector<InputBar> {InputBar::ContourOffset}) << open;
+            escape(w);
+        }
+    }
+}
+
+// A measurement shown or following the cursor goes with the measuring tool
+// when a toolbar command ends it (another tool, or measuring started anew):
+// the canvas is then what a redraw draws, also after clicks on it.
+TEST_F(ModeEndings, TheNextToolTakesTheMeasurementOff)
+{
+    const std::unique_ptr<MainWindow> window = square_window();
+    ASSERT_TRUE(window);
+    MainWindow& w = *window;
+    w.open_drawing();
+    CanvasSurface& surface = w.canvas_renderer().surface;
+    const struct {
+        const char* name;
+        bool fixed; // two clicks, or one with the line following the cursor
+        int button; // the CAD toolbar button that ends it
+    } cases[] = {{"shown, select", true, 1},
+                 {"following, select", false, 1},
+                 {"shown, node editing", true, 2},
+                 {"shown, measuring again", true, 16}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        w.cad_toolbar->action(16)->trigger();
+        ASSERT_EQ(program.editor.edit_mode, EditMode::MeasureFirst);
+        test::click(w.canvas_area, {300, 200});
+        test::mouse(w.canvas_area, QEvent::MouseMove, {420, 260});
+        if (k.fixed)
+            test::click(w.canvas_area, {420, 260});
+        const QImage measured = surface.image().copy();
+        if (k.fixed) {
+            w.redraw_canvas();
+            ASSERT_EQ(surface.image(), measured) << "the redraw keeps the measurement";
+        }
+
+        w.cad_toolbar->action(k.button)->trigger();
+        ASSERT_FALSE(program.editor.edit_mode == EditMode::MeasureShown ||
+                     program.editor.edit_mode == EditMode::MeasureFollow);
+        if (k.button == 1)
+            for (const QPoint p : {QPoint(600, 100), QPoint(610, 400)})
+                test::click(w.canvas_area, p);
+        const QImage after = surface.image().copy();
+        EXPECT_NE(after, measured);
+        w.redraw_canvas();
+        EXPECT_EQ(surface.image(), after) << "nothing of the measurement is left";
+        escape(w);
+        escape(w);
+    }
+}
+
 // Undo in the transform frame frames what the undo selected: the frame shown
 // (and drawn by the next refresh) is the one around the restored selection,
 // not the one around the objects the undo took away.

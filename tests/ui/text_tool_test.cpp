@@ -112,12 +112,33 @@ TEST_F(TextTool, ABoxDraggedEitherWayOpensTheDialogWithOnePreviewAtItsCorner)
         EXPECT_EQ(surface().image(), one_preview());
         EXPECT_NE(surface().image(), blank);
 
-        // Abbrechen takes the preview off and ends the tool.
-        dialog()->cancel_button->click();
+        // Abbrechen, or Esc in the dialog, takes the preview off and ends
+        // the tool: the select button pressed, the draw tool's released.
+        if (up_left)
+            QTest::keyClick(dialog()->text_field, Qt::Key_Escape);
+        else
+            dialog()->cancel_button->click();
         EXPECT_FALSE(dialog()->isVisible());
-        EXPECT_EQ(program.editor.edit_mode, EditMode::Select);
+        EXPECT_EQ(program.editor.edit_mode, EditMode::Select) << "up_left " << up_left;
+        EXPECT_TRUE(program.toolbars.cad.pressed(1));
+        EXPECT_FALSE(program.toolbars.cad.pressed(13));
         EXPECT_EQ(surface().image(), blank);
+        w->redraw_canvas();
+        EXPECT_EQ(surface().image(), blank) << "a redraw draws no preview";
     }
+}
+
+TEST_F(TextTool, AMiddleClickOpensTheDialogAtTheClickPoint)
+{
+    choose_text_tool();
+    drag({230, 170}, {230, 170}, Qt::MiddleButton);
+    ASSERT_TRUE(dialog());
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(program.editor.edit_mode, EditMode::TextBox);
+    EXPECT_EQ(program.text_placement.hx, 230);
+    EXPECT_EQ(program.text_placement.hy, 170);
+    EXPECT_EQ(surface().image(), one_preview());
+    dialog()->cancel_button->click();
 }
 
 TEST_F(TextTool, OkMakesTheOutlinesUnderOneUndoStep)

@@ -12,11 +12,21 @@
 #include <QTimer>
 #include <functional>
 
+#include "canvas/render/canvas_renderer.h"
+#include "machine/alignment_window.h"
+#include "machine/fraes_window.h"
+#include "machine/job_options_page.h"
+#include "machine/machine_dialogs.h"
+#include "mainwindow/dxf_scale_dialog.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/milling_order_window.h"
 #include "mainwindow/option_dialog.h"
+#include "mainwindow/text_dialog.h"
 #include "params/param_conversion.h"
 #include "params/windows/frm_param.h"
+#include "platform/widgets/fit_texts.h"
 #include "platform/widgets/msgbox2.h"
+#include "simulation/windows/simulation_windows.h"
 #include "tests/support/default_params.h"
 #include "tests/support/program_rig.h"
 #include "tests/ui/text_clipping.h"
@@ -31,7 +41,20 @@ struct BoxCase {
     const char* what;
     QString text;
     QStringList buttons;
+    QString title = QStringLiteral("Korvida");
 };
+
+// What of a window's title its title bar cuts off.
+std::vector<std::string> clipped_title(const QWidget* window)
+{
+    if (window->width() >= title_width(window))
+        return {};
+    return {QStringLiteral("title \"%1\": needs %2 px, has %3")
+                .arg(window->windowTitle())
+                .arg(title_width(window))
+                .arg(window->width())
+                .toStdString()};
+}
 
 // Opens the box and returns what is cut off in it; the box is answered.
 std::vector<std::string> clipped_in_box(QWidget* owner, const BoxCase& c)
@@ -43,13 +66,15 @@ std::vector<std::string> clipped_in_box(QWidget* owner, const BoxCase& c)
         if (!box)
             return;
         found = clipped_texts(box);
+        for (const std::string& t : clipped_title(box))
+            found.push_back(t);
         over_owner = owner->window()->frameGeometry().intersects(box->frameGeometry());
         box->OKButton->click();
     });
     if (c.buttons.size() == 3)
-        MsgBox3(c.text, QStringLiteral("Korvida"), c.buttons[0], c.buttons[1], c.buttons[2], owner);
+        MsgBox3(c.text, c.title, c.buttons[0], c.buttons[1], c.buttons[2], owner);
     else
-        MsgBox2(c.text, QStringLiteral("Korvida"), c.buttons[0], c.buttons.value(1), owner);
+        MsgBox2(c.text, c.title, c.buttons[0], c.buttons.value(1), owner);
     if (!over_owner)
         found.push_back("the box is not over the window that asked");
     return found;
@@ -116,9 +141,90 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole)
         {"question",
          QStringLiteral("Soll die Datei überschrieben werden?"),
          {QStringLiteral("Ja"), QStringLiteral("Nein")}},
+        // Short texts under long titles: the box is as wide as its title.
+        {"save prompt of New",
+         QStringLiteral("Speichern?"),
+         {QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen")},
+         QStringLiteral("Datei noch nicht gespeichert")},
+        {"unit", QStringLiteral("Zoll?"), {QStringLiteral("OK")}, QStringLiteral("Maßeinheit in DXF-Datei")},
+        {"move", QStringLiteral("Fehler"), {QStringLiteral("OK")}, QStringLiteral("Koordinate anfahren")},
     };
     for (const BoxCase& c : boxes) {
         const std::vector<std::string> cut = clipped_in_box(&main, c);
         EXPECT_TRUE(cut.empty()) << c.what << " at " << dpi << " dpi:" << joined(cut);
+    }
+}
+
+// The input bars above the canvas, one at a time, and the program's other
+// windows: the text tool's dialog with its font list, the DXF unit dialog,
+// the machine dialogs, the milling window on each page, the milling order
+// and the simulation windows. Every caption fits its control, every title
+// its window's title bar.
+TEST_F(TextsFit, BarsDialogsAndMachineWindowsShowTheirTextsAndTitlesWhole)
+{
+    ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
+    MainWindow main(program, settings());
+    main.show();
+    main.new_drawing();
+    const int dpi = qRound(main.logicalDpiX() * main.devicePixelRatioF());
+
+    for (const auto& [bar, frame] : main.bars) {
+        frame->show();
+        frame->raise();
+        const std::vector<std::string> cut = clipped_texts(&main);
+        EXPECT_TRUE(cut.empty()) << "input bar " << frame->objectName().toStdString() << " at " << dpi
+                                 << " dpi:" << joined(cut);
+        frame->hide();
+    }
+
+    const QString ini = dir.filePath(QStringLiteral("korvida.ini"));
+    const SimulationEnv sim {program, user, ini, ini};
+    FraesSettings fraes_settings;
+    fraes_settings.user = &user;
+    fraes_settings.settings_file = fraes_settings.options_write_file = ini;
+    struct Window {
+        std::string name;
+        std::function<QWidget*()> make; // owned by the main window
+        std::function<void(QWidget*, int)> page = nullptr;
+        int pages = 1;
+    };
+    const std::vector<Window> windows = {
+        {"main window", [&] { return static_cast<QWidget*>(&main); }},
+        {"text dialog", [&] { return static_cast<QWidget*>(&text_dialog_of(main)); }},
+        {"DXF unit dialog", [&] { return static_cast<QWidget*>(new DXFScale(&main)); }},
+        {"Koordinate anfahren", [&] { return static_cast<QWidget*>(new MoveToCoordinateWindow(&main, program)); }},
+        {"Werkstück antasten", [&] { return static_cast<QWidget*>(new ProbingWindow(&main, program)); }},
+        {"Werkstückjustage", [&] { return static_cast<QWidget*>(new AlignmentWindow(&main, program)); },
+         [](QWidget* w, int step) {
+             auto* a = static_cast<AlignmentWindow*>(w);
+             a->mode = step + 1;
+             a->set_frames();
+         },
+         5},
+        {"milling order", [&] { return static_cast<QWidget*>(new MillingOrderWindow(program, &main)); }},
+        {"milling window",
+         [&] {
+             auto* f = new Fraes(&main, program, main.canvas_renderer(), fraes_settings);
+             f->setAttribute(Qt::WA_DeleteOnClose, false);
+             return static_cast<QWidget*>(f);
+         },
+         [](QWidget* w, int tab) { static_cast<Fraes*>(w)->job_pages->show_page(tab); }, 4},
+        {"simulation setup", [&] { return static_cast<QWidget*>(new SimulationSetupWindow(sim, &main)); }},
+        {"simulation", [&] { return static_cast<QWidget*>(new SimulationWindow(sim, &main)); }},
+        {"3D simulation", [&] { return static_cast<QWidget*>(new HeightGridWindow(program, user, &main)); }},
+    };
+    for (const Window& w : windows) {
+        QWidget* shown = w.make();
+        shown->show();
+        for (int page = 0; page < w.pages; ++page) {
+            if (w.page)
+                w.page(shown, page);
+            std::vector<std::string> cut = clipped_texts(shown);
+            for (const std::string& t : clipped_title(shown))
+                cut.push_back(t);
+            EXPECT_TRUE(cut.empty()) << w.name << " (page " << page + 1 << ") at " << dpi << " dpi:" << joined(cut);
+        }
+        if (shown != &main)
+            shown->hide();
     }
 }
