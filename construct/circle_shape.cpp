@@ -90,6 +90,11 @@ public:
     bool rechains_on_rewrite() const override { return true; }
 
     std::optional<EditMode> bar_mode() const override { return EditMode::CircleSelected; }
+    bool set_tool(EditorState& e, int16_t tool) const override
+    {
+        e.construct_ellipse.tool = tool;
+        return true;
+    }
 
     bool load(EditorState& e, const DrawingModel& m, const VectorPool&, const DrawObject& o,
               bool with_tool) const override

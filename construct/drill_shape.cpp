@@ -58,6 +58,11 @@ public:
     }
 
     std::optional<EditMode> bar_mode() const override { return EditMode::DrillSelected; }
+    bool set_tool(EditorState& e, int16_t tool) const override
+    {
+        e.construct_point.tool = tool;
+        return true;
+    }
 
     bool load(EditorState& e, const DrawingModel&, const VectorPool&, const DrawObject& o, bool) const override
     {

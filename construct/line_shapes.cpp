@@ -74,6 +74,11 @@ public:
 
     ShapeKind edit_display() const override { return ShapeKind::Polyline; }
     std::optional<EditMode> bar_mode() const override { return EditMode::LineSelected; }
+    bool set_tool(EditorState& e, int16_t tool) const override
+    {
+        e.construct_line_tool = tool;
+        return true;
+    }
 
     // The whole chain, as a line drawn by the polyline tool may hold more
     // than two points.

@@ -91,6 +91,11 @@ public:
     }
 
     std::optional<EditMode> bar_mode() const override { return EditMode::RectSelected; }
+    bool set_tool(EditorState& e, int16_t tool) const override
+    {
+        e.construct_rect.tool = tool;
+        return true;
+    }
 
     bool load(EditorState& e, const DrawingModel& m, const VectorPool&, const DrawObject& o,
               bool with_tool) const override

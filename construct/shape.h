@@ -120,6 +120,9 @@ public:
     // and loading the construct from it (false where the object lacks what
     // the shape needs; `with_tool` takes the object's tool too).
     virtual ShapeKind edit_display() const { return kind(); }
+    // The bar's tool list chose `tool` for the construct; false for a shape
+    // whose bar has no tool list.
+    virtual bool set_tool(EditorState&, int16_t /*tool*/) const { return false; }
     virtual std::optional<EditMode> bar_mode() const { return std::nullopt; }
     virtual bool load(EditorState&, const DrawingModel&, const VectorPool&, const DrawObject&, bool /*with_tool*/) const
     {

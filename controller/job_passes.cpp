@@ -8,6 +8,7 @@
 #include "controller/milling_job.h"
 #include "edit/radius_compensation.h"
 #include "model/drawing.h"
+#include "params/pass_depth.h"
 
 namespace korvida {
 
@@ -152,7 +153,7 @@ void MillingJob::open_passes(int32_t slot, int32_t contour, const DrawObject& o,
     (void)o;
     // Once aborted nothing of the later passes could go out any more.
     for (int32_t p = 0; p <= std::max(t.passes, 0) && (p == 0 || !aborted()); ++p) {
-        const double depth = t.first_depth + p * t.step_down;
+        const double depth = pass_depth(t, p);
         approach(start, true);
         macro(MACRO_PEN_DOWN_BEFORE);
         z_move(-depth, t.plunge_speed);

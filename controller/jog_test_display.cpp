@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "model/units.h"
 #include "platform/number_text.h"
 
 namespace korvida {
 
 namespace {
 
-constexpr double kUnitsPerMm = 40000;
 constexpr int32_t kRing = 11;
 
 } // namespace
@@ -46,8 +46,8 @@ std::optional<QString> JogTestDisplay::tick(const QString& jog_width, double tim
     sollpos = h_strecke_sum / 10;
 
     const double factor = streckenfaktor;
-    const double speed = std::min(std::fabs(sollpos) * kUnitsPerMm * factor, kMaxSpeed);
-    strecke = speed / (factor * kUnitsPerMm);
+    const double speed = std::min(std::fabs(sollpos) * kModelUnitsPerMm * factor, kMaxSpeed);
+    strecke = speed / (factor * kModelUnitsPerMm);
     if (sollpos <= 0)
         strecke = -strecke;
 
@@ -58,7 +58,7 @@ std::optional<QString> JogTestDisplay::tick(const QString& jog_width, double tim
     const bool refused = f.job_active || f.job_running || link_.emergency_latched;
     if (std::fabs(strecke) > 0 && !refused) {
         v_ist = planner_.vector_fahren3(0, 0, 0, strecke * 10 * factor * 40, 0, 0, v_ist, speed, f_time);
-        line = number_qtext(round_decimals(speed / kUnitsPerMm, 1)) + QStringLiteral("  ") +
+        line = number_qtext(round_decimals(speed / kModelUnitsPerMm, 1)) + QStringLiteral("  ") +
             number_qtext(round_decimals(strecke, 2)) + QStringLiteral("  ") + number_qtext(round_decimals(sollpos, 2));
         istpos += strecke;
     }

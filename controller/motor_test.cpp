@@ -10,6 +10,7 @@
 #include "controller/link_bytes.h"
 #include "controller/manual_moves.h"
 #include "controller/milling_job.h"
+#include "model/units.h"
 #include "platform/number_text.h"
 #include "platform/numeric.h"
 
@@ -17,7 +18,6 @@ namespace korvida {
 
 namespace {
 
-constexpr double kUnitsPerMm = 40000;
 constexpr double kChordUnits = 20000; // the circle test's chords span 0.5 mm of arc
 constexpr double kMaxCircleStep = 10; // degrees
 
@@ -110,8 +110,8 @@ MotorTest::Start MotorTest::start(Mode mode, QString* why)
 
     test_continue = true;
     test_running = true;
-    test_length = length_mm * kUnitsPerMm;
-    test_feed = feed_mm * kUnitsPerMm;
+    test_length = length_mm * kModelUnitsPerMm;
+    test_feed = feed_mm * kModelUnitsPerMm;
     if (circle) {
         circle_step = std::min(360 / (test_length * 2 * kPi / kChordUnits), kMaxCircleStep);
         circle_point = {round_to_int32(std::sin(circle_angle * kPi / 180) * test_length),

@@ -285,13 +285,6 @@ CornerResult corner_chain(const std::vector<PathVector>& chain, int32_t node, co
     return edit.rounding ? rounding(chain, *k, edit) : chamfer(chain, *k, edit);
 }
 
-bool is_corner(const DrawObject& o, int32_t node)
-{
-    if (o.kind == KIND_DRILL || o.vector_count <= 3 || node < 1 || node > o.vector_count - 1)
-        return false;
-    return o.closed.is_set() || (node != 1 && node != o.vector_count - 1);
-}
-
 int32_t nearest_corner(const DrawObject& o, const std::vector<PathVector>& chain, IntPoint at)
 {
     int32_t best = -1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "edit/selection_edits.h"
+#include "model/geometry.h"
 #include "model/records.h"
 
 namespace korvida {
@@ -33,10 +34,6 @@ struct CornerResult {
 };
 
 CornerResult corner_chain(const std::vector<PathVector>& chain, int32_t node, const CornerEdit& edit);
-
-// Whether `node` of the object in `slot` is a corner one can round: not an
-// end of an open path, not a drill hole, an object of three points or more.
-bool is_corner(const DrawObject& object, int32_t node);
 
 // The change itself on the object in `slot`: the new chain, kind 0, the lead
 // arcs off, the undo step pair; the pick segments, snap points, extents and

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "canvas/tools/tool_stages.h"
 #include "edit/object_edits.h"
 #include "platform/change_hub.h"
 #include "sidelists/selection_manager.h"
@@ -31,17 +32,6 @@ void refresh_after(SelectionEditContext& ctx)
     ctx.commands.update_cam_commands();
     notify(ctx.undo.hooks.changes, Change::ObjectList);
     ctx.canvas.redraw_canvas(false);
-}
-
-// The stages in which deleting the objects is the editor's own next step:
-// idle, zoom window, selection and the stages of one selected circle, line,
-// rectangle or drill hole with its grips.
-bool selection_stage(EditMode m)
-{
-    using enum EditMode;
-    return m == Idle || m == Startup || m == ZoomWindow || m == Select || (m >= CircleGripMove && m <= CircleMade) ||
-        (m >= RectGripMove && m <= RectGripCorner4) || m == RectSelected || m == DrillSelected || m == LineSelected ||
-        m == CircleSelected;
 }
 
 } // namespace
@@ -105,7 +95,7 @@ void delete_selection(SelectionEditContext& ctx)
     // From idle, zoom, selection or a single shape's bar and grips the editor
     // returns to selection: the shape's stage would be left without its
     // object. A drawing tool in its middle keeps its stage.
-    const bool back_to_select = selection_stage(ctx.editor.edit_mode);
+    const bool back_to_select = stage_has(ctx.editor.edit_mode, StageFact::DeleteEndsInSelection);
     std::vector<int32_t> slot_list;
     for (int32_t p = 0; p <= m.last_object_index; ++p)
         if (m.object_at(p).selected.is_set())

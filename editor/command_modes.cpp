@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "canvas/tools/tool_stages.h"
 #include "canvas/tools/tool_table.h"
 #include "construct/shape.h"
 #include "editor/canvas_tools.h"

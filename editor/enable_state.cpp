@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "canvas/tools/tool_stages.h"
 #include "editor/command_modes.h"
 
 namespace korvida {
@@ -256,29 +257,13 @@ void lock_din_iso_toolbars(Toolbars& toolbars)
     lock_cam(toolbars);
 }
 
-// The modes that hold the object and CAM commands off until they end: an undo
-// in one of them must not hand the user a command that leaves the mode
+// The stages that hold the object and CAM commands off until they end: an
+// undo in one of them must not hand the user a command that leaves the stage
 // half-way (the reference-point pick's view buttons would stay disabled, the
 // transform frame's bar and cursor would stay with a command taken from it).
 bool mode_holds_commands(EditMode m)
 {
-    if (in_transform(m))
-        return true;
-    switch (m) {
-    case EditMode::StartPoint:
-    case EditMode::StartPointChanging:
-    case EditMode::LeadArcPick:
-    case EditMode::LeadArcShape:
-    case EditMode::LeadArcRightHeld:
-    case EditMode::LeadArcApplying:
-    case EditMode::ReferencePoint:
-    case EditMode::RelativePoint: // the transform bar's pick, inside the frame
-    case EditMode::ContourOffset: // the contour-offset bar
-    case EditMode::CornerPick:    // the corner bar
-        return true;
-    default:
-        return false;
-    }
+    return stage_has(m, StageFact::HoldsCommands);
 }
 
 std::vector<ChangeHub::Subscription> follow_restores(ChangeHub& hub, CommandContext& c)
@@ -289,7 +274,7 @@ std::vector<ChangeHub::Subscription> follow_restores(ChangeHub& hub, CommandCont
         // on: it opens afresh around the restored one, with no move pending,
         // before the refresh draws it. A drag in progress keeps its frame.
         const EditMode m = c.editor.edit_mode;
-        if (m == EditMode::TransformFrame || (m >= EditMode::TransformCorner1 && m <= EditMode::TransformRotateZone)) {
+        if (is_transform_hover(m)) {
             c.editor.edit_mode = EditMode::Idle;
             enter_transform_mode(c);
         }

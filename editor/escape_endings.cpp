@@ -1,10 +1,12 @@
 // The Esc key on the canvas ends the command in progress by its mode: the
 // active tool first, then the command endings. Those are ordered tables of
-// (mode test, block): the first picks the one ending of the modes that have
-// their own; the common ending after it is a chain in which a block that
+// (test of the stage's Esc ending, block): the stage's tool names its ending
+// (canvas/tools/tool_stages.h); the first table picks the one ending of the
+// stages that have their own; the common ending after it is a chain in which a block that
 // changes `edit_mode` hands on to the rows below it (a dropped shape bar
 // leaves the idle mode, whose row then returns to object selection).
 #include "canvas/tools/mode_chain.h"
+#include "canvas/tools/tool_stages.h"
 #include "editor/canvas_keys.h"
 #include "editor/canvas_tools.h"
 #include "editor/command_modes.h"
@@ -59,16 +61,15 @@ void drop_shape_edit(CommandContext& c, ShapeKind preview_kind)
 // The common ending, in order.
 const EscapeBlock COMMON_ENDING[] = {
     {"circle bar or grip",
-     [](EditMode m, const EscapeKey& k) {
-         return (is_circle_grip(m) || m == EditMode::CircleSelected) && !left_down(k.c);
-     },
+     [](EditMode m, const EscapeKey& k) { return escape_ending(m) == EscEnding::CircleBar && !left_down(k.c); },
      [](const EscapeKey& k) { drop_shape_edit(k.c, ShapeKind::Circle); }},
-    {"line bar", [](EditMode m, const EscapeKey& k) { return m == EditMode::LineSelected && !left_down(k.c); },
+    {"line bar",
+     [](EditMode m, const EscapeKey& k) { return escape_ending(m) == EscEnding::LineBar && !left_down(k.c); },
      [](const EscapeKey& k) { drop_shape_edit(k.c, ShapeKind::Polyline); }},
     {"rectangle bar or grip",
-     [](EditMode m, const EscapeKey& k) { return (is_rect_grip(m) || m == EditMode::RectSelected) && !left_down(k.c); },
+     [](EditMode m, const EscapeKey& k) { return escape_ending(m) == EscEnding::RectBar && !left_down(k.c); },
      [](const EscapeKey& k) { drop_shape_edit(k.c, ShapeKind::Rect); }},
-    {"idle: object selection", [](EditMode m, const EscapeKey&) { return m == EditMode::Idle; },
+    {"idle: object selection", [](EditMode m, const EscapeKey&) { return escape_ending(m) == EscEnding::Idle; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
          c.form.set_cursor(CanvasCursor::Arrow);
@@ -77,12 +78,12 @@ const EscapeBlock COMMON_ENDING[] = {
          update_edit_commands(c);
          update_cam_commands(c);
      }},
-    {"relative point: back to the frame", [](EditMode m, const EscapeKey&) { return m == EditMode::RelativePoint; },
+    {"relative point: back to the frame",
+     [](EditMode m, const EscapeKey&) { return escape_ending(m) == EscEnding::RelativePoint; },
      [](const EscapeKey& k) { leave_relative_point_mode(k.c); }},
-    {"copy bar's centre pick",
-     [](EditMode m, const EscapeKey&) { return m == EditMode::GridCopyCentre || m == EditMode::CircleCopyCentre; },
+    {"copy bar's centre pick", [](EditMode m, const EscapeKey&) { return escape_ending(m) == EscEnding::CentrePick; },
      [](const EscapeKey& k) { end_centre_pick(k.c); }},
-    {"corner pick", [](EditMode m, const EscapeKey&) { return m == EditMode::CornerPick; },
+    {"corner pick", [](EditMode m, const EscapeKey&) { return escape_ending(m) == EscEnding::CornerPick; },
      [](const EscapeKey& k) { close_corner_bar(k.c, false); }},
 };
 
@@ -94,7 +95,7 @@ void common_ending(const EscapeKey& k)
 
 // The modes with an ending of their own; exactly one row runs.
 const EscapeBlock OWN_ENDING[] = {
-    {"reference point", [](EditMode m, const EscapeKey&) { return m == EditMode::ReferencePoint; },
+    {"reference point", [](EditMode m, const EscapeKey&) { return escape_ending(m) == EscEnding::ReferencePoint; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
          c.editor.edit_mode = EditMode::Idle;
@@ -102,7 +103,7 @@ const EscapeBlock OWN_ENDING[] = {
          enable_commands(c);
          common_ending(k);
      }},
-    {"start point", [](EditMode m, const EscapeKey&) { return m == EditMode::StartPoint; },
+    {"start point", [](EditMode m, const EscapeKey&) { return escape_ending(m) == EscEnding::StartPoint; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
          c.canvas().draw_marker(3, k.at);
@@ -111,7 +112,7 @@ const EscapeBlock OWN_ENDING[] = {
          enable_commands(c);
          cam_ending(c);
      }},
-    {"direction pick", [](EditMode m, const EscapeKey&) { return m == EditMode::DirectionPick; },
+    {"direction pick", [](EditMode m, const EscapeKey&) { return escape_ending(m) == EscEnding::DirectionPick; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
          // The direction pick's feedback is taken off where the cursor was.
@@ -121,14 +122,13 @@ const EscapeBlock OWN_ENDING[] = {
          c.toolbars.cad.set_pressed(1, true);
          common_ending(k);
      }},
-    {"lead arc: object pick", [](EditMode m, const EscapeKey&) { return m == EditMode::LeadArcPick; },
+    {"lead arc: object pick", [](EditMode m, const EscapeKey&) { return escape_ending(m) == EscEnding::LeadArcPick; },
      [](const EscapeKey& k) {
          enable_commands(k.c);
          k.c.editor.edit_mode = EditMode::Idle;
          cam_ending(k.c);
      }},
-    {"lead arc: shaping",
-     [](EditMode m, const EscapeKey&) { return m == EditMode::LeadArcShape || m == EditMode::LeadArcRightHeld; },
+    {"lead arc: shaping", [](EditMode m, const EscapeKey&) { return escape_ending(m) == EscEnding::LeadArcShape; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
          c.canvas().draw_marker(50, k.at);
@@ -140,7 +140,7 @@ const EscapeBlock OWN_ENDING[] = {
      }},
     // A rotation drag is not ended by Esc: it falls to the common ending.
     {"transform frame and drags",
-     [](EditMode m, const EscapeKey&) { return m >= EditMode::TransformFrame && m <= EditMode::TransformScale4; },
+     [](EditMode m, const EscapeKey&) { return escape_ending(m) == EscEnding::TransformFrame; },
      [](const EscapeKey& k) {
          CommandContext& c = k.c;
          c.form.set_cursor(CanvasCursor::Arrow);

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "canvas/tools/tool_stages.h"
 #include "construct/shape.h"
 #include "editor/command_modes.h"
 #include "editor/contour_offset_bar.h"
@@ -18,21 +19,6 @@
 namespace korvida {
 
 namespace {
-
-// Modes in which select all and invert selection do nothing: a drawing tool,
-// a pick or a transform is in progress.
-bool selection_blocked(EditMode m)
-{
-    using enum EditMode;
-    static const EditMode BLOCKED[] = {
-        ZoomWindow,     StartPoint,       LeadArcPick,      LeadArcShape,      ReferencePoint,   CircleCentre,
-        CircleMade,     ArcCentre,        ArcMade,          TangentArcSegment, TangentArcPicked, TangentArcFollow,
-        TangentArcMade, LineFirst,        LineMade,         RectMade,          PolylineFirst,    PolylineSecond,
-        PolylineEnded,  DrillPoint,       DrillMade,        TwoPointFirst,     TwoPointMade,     RelativePoint,
-        GridCopyCentre, CircleCopyCentre, ContourCopyGuide, CornerPick,        ContourOffset};
-    return (m >= TransformFrame && m <= TransformRotateZone) ||
-        std::find(std::begin(BLOCKED), std::end(BLOCKED), m) != std::end(BLOCKED);
-}
 
 // Before the selection changes: node display and property bar off.
 void tidy_before_selection(CommandContext& c)
@@ -64,7 +50,7 @@ void after_selection(CommandContext& c)
 template <typename Change>
 void change_selection(CommandContext& c, Change change)
 {
-    if (selection_blocked(c.editor.edit_mode))
+    if (stage_has(c.editor.edit_mode, StageFact::BlocksSelection))
         return;
     tidy_before_selection(c);
     for (int32_t p = 0; p <= c.model.last_object_index; ++p)

@@ -276,24 +276,8 @@ BarApply set_shape_tool(CommandContext& c, ConstructBarTexts& bars, ShapeKind ki
     if (!bar_object(c, kind) || index < 0 || index > 9)
         return BarApply::NotOpen;
     bars.select_tool(kind, index);
-    const auto tool = static_cast<int16_t>(index + 1);
-    EditorState& e = c.editor;
-    switch (kind) {
-    case ShapeKind::Circle:
-        e.construct_ellipse.tool = tool;
-        break;
-    case ShapeKind::Line:
-        e.construct_line_tool = tool;
-        break;
-    case ShapeKind::Rect:
-        e.construct_rect.tool = tool;
-        break;
-    case ShapeKind::Drill:
-        e.construct_point.tool = tool;
-        break;
-    default:
+    if (!shape(kind).set_tool(c.editor, static_cast<int16_t>(index + 1)))
         return BarApply::NotOpen;
-    }
     commit(c, kind);
     return BarApply::Applied;
 }

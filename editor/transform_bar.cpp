@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/tools/tool_stages.h"
 #include "canvas/tools/transform_frame.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"

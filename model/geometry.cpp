@@ -189,4 +189,11 @@ int32_t reduce_points(std::vector<PathVector>& v, int32_t n, double area_thresho
     return w + 1;
 }
 
+bool is_corner(const DrawObject& o, int32_t node)
+{
+    if (o.kind == KIND_DRILL || o.vector_count <= 3 || node < 1 || node > o.vector_count - 1)
+        return false;
+    return o.closed.is_set() || (node != 1 && node != o.vector_count - 1);
+}
+
 } // namespace korvida

@@ -46,4 +46,9 @@ double vertex_angle(IntPoint p, IntPoint q, IntPoint r);
 // (square 1/40 mm) are dropped. Returns the new count.
 int32_t reduce_points(std::vector<PathVector>& v, int32_t n, double area_threshold);
 
+// Whether `node` of the object is a corner one can round: not an end of an
+// open path, not a drill hole, an object of three points or more. The corner
+// pick and the corner rounding ask it.
+bool is_corner(const DrawObject& object, int32_t node);
+
 } // namespace korvida

@@ -8,7 +8,7 @@
 #include "canvas/view_state.h"
 #include "controller/machine_path.h"
 #include "model/drawing.h"
-#include "params/machine_state.h"
+#include "params/pass_depth.h"
 #include "platform/numeric.h"
 #include "platform/wincolor.h"
 #include "state/tool_layers.h"
@@ -123,7 +123,7 @@ void build_3d_scene(Scene3D& scene, SceneSources& src)
         if (o.kind != KIND_DRILL)
             n = load_object_vectors(objects, slot, vectors);
         for (int32_t l = 0; l <= passes; ++l) {
-            const double depth = round_half_even(-tool.first_depth - l * tool.step_down);
+            const double depth = round_half_even(-pass_depth(tool, l));
             if (o.kind == KIND_DRILL) {
                 drill_hole(w, o, depth, colour);
                 continue;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "canvas/tools/tool_stages.h"
 #include "platform/number_text.h"
 #include "sidelists/object_list.h"
 
@@ -12,48 +13,12 @@ namespace korvida {
 
 bool shape_just_made(EditMode m)
 {
-    using enum EditMode;
-    switch (m) {
-    case CircleMade:
-    case ArcMade:
-    case TangentArcMade:
-    case LineMade:
-    case RectMade:
-    case PolylineEnded:
-    case DrillMade:
-    case TwoPointMade:
-        return true;
-    default:
-        return false;
-    }
+    return stage_has(m, StageFact::ShapeMade);
 }
 
 bool command_under_way(EditMode m)
 {
-    using enum EditMode;
-    if (shape_just_made(m))
-        return true;
-    switch (m) {
-    case ZoomWindow:
-    case StartPoint:
-    case LeadArcPick:
-    case LeadArcShape:
-    case ReferencePoint:
-    case CircleCentre:
-    case ArcCentre:
-    case TangentArcSegment:
-    case TangentArcPicked:
-    case TangentArcFollow:
-    case LineFirst:
-    case PolylineFirst:
-    case PolylineSecond:
-    case DrillPoint:
-    case TwoPointFirst:
-        return true;
-    default:
-        return (m >= TransformFrame && m <= TransformRotateZone) || (m >= RelativePoint && m <= CornerPick) ||
-            (m >= ContourOffset && m <= Pan);
-    }
+    return stage_has(m, StageFact::UnderWay);
 }
 
 void click_object_rows(DrawingModel& model, const std::vector<int32_t>& page_slots, int32_t first_row, int32_t clicked,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <span>
 
+#include "params/pass_depth.h"
 #include "platform/number_text.h"
 #include "platform/numeric.h"
 #include "platform/private_profile.h"
@@ -60,7 +61,7 @@ void append_object(std::vector<SimulationPoint>& path, const SimulationSource& s
         feed = round_to_int32(o.feed * 1000.0);
     const int32_t safe = m.safety_height;
     for (int32_t l = 0; l <= tool.passes; ++l) {
-        const int32_t z = round_to_int32((m.zero_point[2] - tool.first_depth) - l * tool.step_down);
+        const int32_t z = round_to_int32(m.zero_point[2] - pass_depth(tool, l));
         path.push_back({first.x, first.y, safe, diameter, rapid_xy, kMovePositioning});
         path.push_back({first.x, first.y, 0, diameter, rapid_z, kMovePositioning});
         path.push_back({first.x, first.y, z, diameter, round_to_int32(tool.plunge_speed), kMovePositioning});

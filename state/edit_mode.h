@@ -1,8 +1,8 @@
 // `edit_mode`, the editor's interaction mode: one value for the whole program
 // that the canvas handlers, the commands, the input bars and the status bar
-// read and set. Each drawing or pick tool owns a run of these values as its
-// stages; the numbers are the program's own and stay as they are, because the
-// command layer, the bars and the side windows compare against them.
+// read and set. Each tool owns some of these values as its stages and says
+// what each means (canvas/tools/tool_stages.h); the numbers are the program's
+// own and stay as they are, but no code reads meaning into them.
 #pragma once
 
 #include <cstdint>
@@ -145,23 +145,105 @@ constexpr int16_t edit_mode_code(EditMode m)
     return static_cast<int16_t>(m);
 }
 
-// The runs of stages that code tests as a whole.
-constexpr bool in_transform(EditMode m)
-{
-    return m >= EditMode::TransformFrame && m <= EditMode::TransformRotate;
-}
-// A transform drag in progress: the move, a scale or the rotation drag.
-constexpr bool is_transform_drag(EditMode m)
-{
-    return m == EditMode::TransformMove || (m >= EditMode::TransformScale1 && m <= EditMode::TransformRotate);
-}
-constexpr bool is_circle_grip(EditMode m)
-{
-    return m >= EditMode::CircleGripMove && m <= EditMode::CircleGripEndAngle;
-}
-constexpr bool is_rect_grip(EditMode m)
-{
-    return m >= EditMode::RectGripMove && m <= EditMode::RectGripCorner4;
-}
+// Every value, for the tests that walk them all (the stage table's owners
+// must own each exactly once); a new enumerator joins it.
+inline constexpr EditMode kEditModes[] = {
+    EditMode::Idle,
+    EditMode::Startup,
+    EditMode::ZoomWindow,
+    EditMode::Select,
+    EditMode::StartPoint,
+    EditMode::StartPointChanging,
+    EditMode::DirectionPick,
+    EditMode::LeadArcPick,
+    EditMode::LeadArcShape,
+    EditMode::LeadArcApplying,
+    EditMode::LeadArcRightHeld,
+    EditMode::ReferencePoint,
+    EditMode::TransformFrame,
+    EditMode::TransformMove,
+    EditMode::TransformCorner1,
+    EditMode::TransformCorner2,
+    EditMode::TransformCorner3,
+    EditMode::TransformCorner4,
+    EditMode::TransformRotateZone,
+    EditMode::TransformScale1,
+    EditMode::TransformScale2,
+    EditMode::TransformScale3,
+    EditMode::TransformScale4,
+    EditMode::TransformRotate,
+    EditMode::CircleCentre,
+    EditMode::CircleRadius,
+    EditMode::CircleClickHeld,
+    EditMode::CircleMade,
+    EditMode::CircleGripMove,
+    EditMode::CircleGripTop,
+    EditMode::CircleGripBottom,
+    EditMode::CircleGripLeft,
+    EditMode::CircleGripRight,
+    EditMode::CircleGripTopLeft,
+    EditMode::CircleGripBottomLeft,
+    EditMode::CircleGripTopRight,
+    EditMode::CircleGripBottomRight,
+    EditMode::CircleGripStartAngle,
+    EditMode::CircleGripEndAngle,
+    EditMode::ArcCentre,
+    EditMode::ArcRadius,
+    EditMode::ArcClickHeld,
+    EditMode::ArcEndAngle,
+    EditMode::ArcMade,
+    EditMode::TangentArcSegment,
+    EditMode::TangentArcPicked,
+    EditMode::TangentArcFollow,
+    EditMode::TangentArcClickHeld,
+    EditMode::TangentArcMade,
+    EditMode::LineFirst,
+    EditMode::LineSecond,
+    EditMode::LineClickHeld,
+    EditMode::LineDragP1,
+    EditMode::LineDragP2,
+    EditMode::LineMade,
+    EditMode::RectFirst,
+    EditMode::RectSecond,
+    EditMode::RectClickHeld,
+    EditMode::RectGripMove,
+    EditMode::RectGripCorner1,
+    EditMode::RectGripCorner2,
+    EditMode::RectGripCorner3,
+    EditMode::RectGripCorner4,
+    EditMode::RectMade,
+    EditMode::RectSelected,
+    EditMode::PolylineFirst,
+    EditMode::PolylineSecond,
+    EditMode::PolylineFurther,
+    EditMode::PolylineEnded,
+    EditMode::DrillPoint,
+    EditMode::DrillHeld,
+    EditMode::DrillDrag,
+    EditMode::DrillMade,
+    EditMode::DrillSelected,
+    EditMode::TwoPointFirst,
+    EditMode::TwoPointSecond,
+    EditMode::TwoPointClickHeld,
+    EditMode::TwoPointCentre,
+    EditMode::TwoPointMade,
+    EditMode::MeasureShown,
+    EditMode::MeasureFirst,
+    EditMode::MeasureFollow,
+    EditMode::MeasureSecondPressed,
+    EditMode::RelativePoint,
+    EditMode::GridCopyCentre,
+    EditMode::CircleCopyCentre,
+    EditMode::ContourCopyGuide,
+    EditMode::CornerPick,
+    EditMode::TextBox,
+    EditMode::ContourOffset,
+    EditMode::Pan,
+    EditMode::NodeEdit,
+    EditMode::NodeOverSelected,
+    EditMode::NodeDrag,
+    EditMode::LineSelected,
+    EditMode::CircleSelected,
+};
 
 } // namespace korvida

@@ -1,6 +1,7 @@
 // The full redraw of the canvas and the fits of the view that end in one.
 #include "canvas/render/canvas_renderer.h"
 
+#include "canvas/tools/tool_stages.h"
 #include "construct/shape.h"
 #include "platform/numeric.h"
 
@@ -62,12 +63,9 @@ void CanvasRenderer::redraw_canvas(bool skip_preview)
                         ed.edit_points[i - 1] = {vectors_[i].x, vectors_[i].y};
                     draw_node_markers(slot, false);
                 } else if (ed.property_bar_open && current) {
-                    using enum EditMode;
                     const EditMode m = ed.edit_mode;
-                    const bool grip_mode = is_circle_grip(m) || is_rect_grip(m) || m == DrillDrag;
-                    const bool shown_mode = m == CircleMade || m == ArcMade || m == TangentArcMade || m == LineMade ||
-                        m == RectMade || m == RectSelected || m == PolylineEnded || m == DrillMade ||
-                        m == DrillSelected || m == TwoPointMade || m == LineSelected || m == CircleSelected;
+                    const bool grip_mode = stage_has(m, StageFact::Grip);
+                    const bool shown_mode = stage_has(m, StageFact::ShapeMade) || stage_has(m, StageFact::BarOpen);
                     // The shapes with a bar of their own; a line shows its two ends.
                     const Shape* shape = shape_of_object(o->kind);
                     if (((grip_mode && !ed.mousedown_flag) || shown_mode) && shape && shape->bar_mode())

@@ -6,6 +6,7 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/render/path_pixels.h"
+#include "canvas/tools/tool_stages.h"
 #include "platform/numeric.h"
 
 namespace korvida {
@@ -89,7 +90,7 @@ void CanvasRenderer::draw_object(int32_t slot, DrawOptions& r)
         return;
     const DrawObject& o = *op;
     const EditMode mode = cv.env.editor.edit_mode;
-    if (mode >= EditMode::TransformFrame && mode <= EditMode::TransformScale3 && o.selected.is_set() && !r.erase)
+    if (stage_has(mode, StageFact::FramePreviewDrawsSelected) && o.selected.is_set() && !r.erase)
         return; // the transform's drag preview shows it
     if (r.erase)
         r.show_direction = false;

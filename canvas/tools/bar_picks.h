@@ -12,7 +12,9 @@ namespace korvida {
 class BarPickTool : public CanvasTool {
 public:
     explicit BarPickTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::RelativePoint, kDrawingStep | StageFact::HoldsCommands, EscEnding::RelativePoint}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode) const override { return true; }
     bool presses_before_node_editing() const override { return true; }
     // A left click sets the transform bar's relative point, inside the frame
@@ -23,7 +25,6 @@ public:
     bool right_release(const PointerEvent& e) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::RelativePoint};
     CanvasToolEnv env_;
 };
 

@@ -13,7 +13,15 @@ namespace korvida {
 class CamPickTool : public CanvasTool {
 public:
     explicit CamPickTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::StartPoint, kDrawingStep | StageFact::HoldsCommands, EscEnding::StartPoint},
+        {EditMode::StartPointChanging, StageFact::HoldsCommands},
+        {EditMode::DirectionPick, {}, EscEnding::DirectionPick},
+        {EditMode::LeadArcPick, kDrawingStep | StageFact::HoldsCommands, EscEnding::LeadArcPick},
+        {EditMode::LeadArcShape, kDrawingStep | StageFact::HoldsCommands, EscEnding::LeadArcShape},
+        {EditMode::LeadArcApplying, StageFact::HoldsCommands},
+        {EditMode::LeadArcRightHeld, StageFact::HoldsCommands, EscEnding::LeadArcShape}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode m) const override
     {
         return m == EditMode::StartPoint || m == EditMode::LeadArcPick || m == EditMode::LeadArcShape;
@@ -30,9 +38,6 @@ public:
     void redraw(const PointerEvent& at) override;
 
 private:
-    static constexpr EditMode kStages[] = {
-        EditMode::StartPoint,   EditMode::StartPointChanging, EditMode::DirectionPick,   EditMode::LeadArcPick,
-        EditMode::LeadArcShape, EditMode::LeadArcApplying,    EditMode::LeadArcRightHeld};
     CanvasToolEnv env_;
 };
 
@@ -41,14 +46,15 @@ private:
 class ReferencePointTool : public CanvasTool {
 public:
     explicit ReferencePointTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::ReferencePoint, kDrawingStep | StageFact::HoldsCommands, EscEnding::ReferencePoint}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode) const override { return true; }
     bool presses_before_node_editing() const override { return true; }
     void press(const PointerEvent& e) override;
     bool right_release(const PointerEvent& e) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::ReferencePoint};
     CanvasToolEnv env_;
 };
 

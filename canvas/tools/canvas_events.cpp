@@ -36,13 +36,6 @@ bool is_node_stage(EditMode m)
     return m == EditMode::NodeEdit || m == EditMode::NodeOverSelected || m == EditMode::NodeDrag;
 }
 
-// The transform frame shown, the cursor on no grip or on one: where a
-// press starts a drag.
-bool is_transform_hover(EditMode m)
-{
-    return in_transform(m) && !is_transform_drag(m);
-}
-
 // The drag that a left press on the grip under the cursor starts.
 std::optional<EditMode> transform_drag_from(EditMode m)
 {
@@ -69,8 +62,7 @@ std::optional<EditMode> transform_drag_from(EditMode m)
 // themselves (CanvasTool::takes_press).
 bool view_tool_takes_press(EditMode m)
 {
-    return m == EditMode::ZoomWindow || m == EditMode::Pan ||
-        (m >= EditMode::TransformFrame && m <= EditMode::TransformRotateZone);
+    return m == EditMode::ZoomWindow || m == EditMode::Pan || is_transform_hover(m);
 }
 
 // The stages that end into object selection on the right button: the
@@ -217,7 +209,8 @@ void CanvasEvents::coordinate_pick(double x, double y)
     auto text = [&](double v, int axis) {
         const auto a = static_cast<size_t>(axis);
         return number_qtext(
-            round_decimals((v - mi.zero_point[a]) * mi.file_unit_factor * mi.axis_scale[a] / kModelUnitsPerMm, 3) + 0.0);
+            round_decimals((v - mi.zero_point[a]) * mi.file_unit_factor * mi.axis_scale[a] / kModelUnitsPerMm, 3) +
+            0.0);
     };
     port_.set_coordinate_fields(text(p.x, 0), text(p.y, 1));
 }

@@ -6,13 +6,15 @@
 // A tool's stage is the value of `edit_mode` while the tool is active: the
 // commands, the input bars and the status bar read and set that one value, so
 // a tool keeps no copy of it. Each tool names the `edit_mode` values that are
-// its stages; the active tool is the one that owns the current value.
+// its stages and what each means to the rest of the program (tool_stages.h);
+// the active tool is the one that owns the current value.
 #pragma once
 
 #include <algorithm>
 #include <span>
 
 #include "canvas/tools/tool_preview.h"
+#include "canvas/tools/tool_stages.h"
 #include "model/records.h"
 #include "state/edit_mode.h"
 
@@ -39,11 +41,11 @@ class CanvasTool {
 public:
     virtual ~CanvasTool() = default;
 
-    // The `edit_mode` values that are this tool's stages, the one it starts
-    // in first.
-    virtual std::span<const EditMode> stages() const = 0;
-    bool owns(EditMode m) const { return std::ranges::find(stages(), m) != stages().end(); }
-    EditMode first_stage() const { return stages().front(); }
+    // The `edit_mode` values that are this tool's stages with their facts,
+    // the one it starts in first.
+    virtual std::span<const Stage> stages() const = 0;
+    bool owns(EditMode m) const { return std::ranges::find(stages(), m, &Stage::mode) != stages().end(); }
+    EditMode first_stage() const { return stages().front().mode; }
 
     // The canvas' mouse handlers ask the active tool (canvas_events.h): each
     // call handles the tool's current stage. A stage that ends on the event

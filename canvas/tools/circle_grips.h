@@ -12,7 +12,31 @@ namespace korvida {
 class CircleGripTool : public CanvasTool {
 public:
     explicit CircleGripTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::CircleSelected, StageFact::DeleteEndsInSelection | StageFact::BarOpen, EscEnding::CircleBar},
+        {EditMode::CircleGripMove, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar},
+        {EditMode::CircleGripTop, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar},
+        {EditMode::CircleGripBottom, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar},
+        {EditMode::CircleGripLeft, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar},
+        {EditMode::CircleGripRight, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar},
+        {EditMode::CircleGripTopLeft, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar},
+        {EditMode::CircleGripBottomLeft, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar},
+        {EditMode::CircleGripTopRight, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar},
+        {EditMode::CircleGripBottomRight, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar},
+        {EditMode::CircleGripStartAngle, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar},
+        {EditMode::CircleGripEndAngle, StageFact::DeleteEndsInSelection | StageFact::CircleGrip | StageFact::Grip,
+         EscEnding::CircleBar}};
+    std::span<const Stage> stages() const override { return kStages; }
     void press(const PointerEvent& e) override;
     // The hover with no button held, the drag with the left one.
     void move(const PointerEvent& e) override;
@@ -20,11 +44,6 @@ public:
     void redraw(const PointerEvent& at) override;
 
 private:
-    static constexpr EditMode kStages[] = {
-        EditMode::CircleSelected,        EditMode::CircleGripMove,       EditMode::CircleGripTop,
-        EditMode::CircleGripBottom,      EditMode::CircleGripLeft,       EditMode::CircleGripRight,
-        EditMode::CircleGripTopLeft,     EditMode::CircleGripBottomLeft, EditMode::CircleGripTopRight,
-        EditMode::CircleGripBottomRight, EditMode::CircleGripStartAngle, EditMode::CircleGripEndAngle};
     struct GuideLine {
         IntPoint from, to;
     };

@@ -157,7 +157,7 @@ void CircleToolBase::commit_shape(EditMode made)
 void CircleToolBase::press(const PointerEvent& ev)
 {
     EditorState& e = env_.editor();
-    if (e.edit_mode == stages().back()) {
+    if (e.edit_mode == stages().back().mode) {
         if (!env_.draw_button_pressed())
             return;
         e.edit_mode = first_stage();

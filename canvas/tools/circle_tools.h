@@ -14,7 +14,7 @@ namespace korvida {
 
 class CircleToolBase : public CanvasTool {
 public:
-    bool takes_press(EditMode m) const override { return m == first_stage() || m == stages().back(); }
+    bool takes_press(EditMode m) const override { return m == first_stage() || m == stages().back().mode; }
     void press(const PointerEvent& e) override;
     void move(const PointerEvent& e) override;
     void release(const PointerEvent& e) override;
@@ -46,32 +46,39 @@ private:
 class CircleTool final : public CircleToolBase {
 public:
     explicit CircleTool(CanvasToolEnv env) : CircleToolBase(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::CircleCentre, kDrawingStep},
+                                        {EditMode::CircleRadius},
+                                        {EditMode::CircleClickHeld},
+                                        {EditMode::CircleMade, kShapeMade | StageFact::DeleteEndsInSelection}};
+    std::span<const Stage> stages() const override { return kStages; }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::CircleCentre, EditMode::CircleRadius, EditMode::CircleClickHeld,
-                                           EditMode::CircleMade};
 };
 
 class ArcTool final : public CircleToolBase {
 public:
     explicit ArcTool(CanvasToolEnv env) : CircleToolBase(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::ArcCentre, kDrawingStep},
+                                        {EditMode::ArcRadius},
+                                        {EditMode::ArcClickHeld},
+                                        {EditMode::ArcEndAngle},
+                                        {EditMode::ArcMade, kShapeMade}};
+    std::span<const Stage> stages() const override { return kStages; }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::ArcCentre, EditMode::ArcRadius, EditMode::ArcClickHeld,
-                                           EditMode::ArcEndAngle, EditMode::ArcMade};
 };
 
 class TwoPointArcTool final : public CircleToolBase {
 public:
     explicit TwoPointArcTool(CanvasToolEnv env) : CircleToolBase(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::TwoPointFirst, kDrawingStep},
+                                        {EditMode::TwoPointSecond},
+                                        {EditMode::TwoPointClickHeld},
+                                        {EditMode::TwoPointCentre},
+                                        {EditMode::TwoPointMade, kShapeMade}};
+    std::span<const Stage> stages() const override { return kStages; }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::TwoPointFirst, EditMode::TwoPointSecond,
-                                           EditMode::TwoPointClickHeld, EditMode::TwoPointCentre,
-                                           EditMode::TwoPointMade};
 };
 
 } // namespace korvida

@@ -26,19 +26,19 @@ private:
 class GridCentrePickTool : public CentrePickTool {
 public:
     using CentrePickTool::CentrePickTool;
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::GridCopyCentre, kDrawingStep, EscEnding::CentrePick}};
+    std::span<const Stage> stages() const override { return kStages; }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::GridCopyCentre};
 };
 
 class CircleCentrePickTool : public CentrePickTool {
 public:
     using CentrePickTool::CentrePickTool;
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::CircleCopyCentre, kDrawingStep, EscEnding::CentrePick}};
+    std::span<const Stage> stages() const override { return kStages; }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::CircleCopyCentre};
 };
 
 // The first pick segment within 5 pixels of the snapped press names the
@@ -49,13 +49,13 @@ public:
     static constexpr int32_t kReachPixels = 5;
 
     explicit GuidePickTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::ContourCopyGuide, kDrawingStep}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode) const override { return true; }
     bool presses_before_node_editing() const override { return true; }
     void press(const PointerEvent& e) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::ContourCopyGuide};
     CanvasToolEnv env_;
 };
 
@@ -63,12 +63,12 @@ private:
 class ContourOffsetBarTool : public CanvasTool {
 public:
     explicit ContourOffsetBarTool(CanvasToolEnv) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::ContourOffset, kDrawingStep | StageFact::HoldsCommands}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode) const override { return true; }
     bool presses_before_node_editing() const override { return true; }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::ContourOffset};
 };
 
 } // namespace korvida

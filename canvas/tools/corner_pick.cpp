@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "edit/corner_rounding.h"
+#include "model/geometry.h"
 
 namespace korvida {
 

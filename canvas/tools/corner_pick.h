@@ -13,14 +13,15 @@ inline constexpr double kCornerPickPixels = 15.0;
 class CornerPickTool : public CanvasTool {
 public:
     explicit CornerPickTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::CornerPick, kDrawingStep | StageFact::HoldsCommands, EscEnding::CornerPick}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode) const override { return true; }
     bool presses_before_node_editing() const override { return true; }
     void release(const PointerEvent& e) override;
     bool right_release(const PointerEvent& e) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::CornerPick};
     CanvasToolEnv env_;
 };
 

@@ -13,7 +13,11 @@ namespace korvida {
 class LineTool : public CanvasTool {
 public:
     explicit LineTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::LineFirst, kDrawingStep},
+                                        {EditMode::LineSecond},
+                                        {EditMode::LineClickHeld},
+                                        {EditMode::LineMade, kShapeMade}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode m) const override { return m == EditMode::LineFirst || m == EditMode::LineMade; }
     void press(const PointerEvent& e) override;
     void move(const PointerEvent& e) override;
@@ -21,15 +25,17 @@ public:
     void redraw(const PointerEvent& at) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::LineFirst, EditMode::LineSecond, EditMode::LineClickHeld,
-                                           EditMode::LineMade};
     CanvasToolEnv env_;
 };
 
 class PolylineTool : public CanvasTool {
 public:
     explicit PolylineTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::PolylineFirst, kDrawingStep},
+                                        {EditMode::PolylineSecond, kDrawingStep},
+                                        {EditMode::PolylineFurther},
+                                        {EditMode::PolylineEnded, kShapeMade}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode m) const override { return m != EditMode::PolylineFurther; }
     void press(const PointerEvent& e) override;
     void move(const PointerEvent& e) override;
@@ -39,8 +45,6 @@ public:
     void redraw(const PointerEvent& at) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::PolylineFirst, EditMode::PolylineSecond, EditMode::PolylineFurther,
-                                           EditMode::PolylineEnded};
     CanvasToolEnv env_;
 };
 
@@ -49,7 +53,11 @@ private:
 class LineEndDragTool : public CanvasTool {
 public:
     explicit LineEndDragTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::LineSelected, StageFact::DeleteEndsInSelection | StageFact::BarOpen, EscEnding::LineBar},
+        {EditMode::LineDragP1},
+        {EditMode::LineDragP2}};
+    std::span<const Stage> stages() const override { return kStages; }
     void press(const PointerEvent& e) override;
     void move(const PointerEvent& e) override;
     void release(const PointerEvent& e) override;
@@ -58,7 +66,6 @@ public:
     void redraw(const PointerEvent& at) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::LineSelected, EditMode::LineDragP1, EditMode::LineDragP2};
     CanvasToolEnv env_;
     std::array<IntPoint, 2> drag_start_ {}; // the two ends at the press
 };

@@ -20,7 +20,11 @@ QStringList measure_readout(IntPoint a, IntPoint b);
 class MeasureTool : public CanvasTool {
 public:
     explicit MeasureTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::MeasureFirst},
+                                        {EditMode::MeasureFollow},
+                                        {EditMode::MeasureSecondPressed},
+                                        {EditMode::MeasureShown}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode) const override { return true; }
     void press(const PointerEvent& e) override;
     void move(const PointerEvent& e) override;
@@ -32,8 +36,6 @@ public:
     IntPoint point_b() const { return measure_point_b_; }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::MeasureFirst, EditMode::MeasureFollow,
-                                           EditMode::MeasureSecondPressed, EditMode::MeasureShown};
     // Draws the display of A and B: on a canvas that shows it, takes it off.
     void draw_display();
 

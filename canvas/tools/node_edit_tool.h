@@ -12,7 +12,8 @@ class NodeEditTool : public CanvasTool {
 public:
     explicit NodeEditTool(ToolEnv env) : env_(env) { }
 
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::NodeEdit}, {EditMode::NodeOverSelected}, {EditMode::NodeDrag}};
+    std::span<const Stage> stages() const override { return kStages; }
     // Any button: a node within 5 pixels is selected (alone, or added with
     // Ctrl held, `add`); the left button then starts the drag of the
     // selected nodes.
@@ -32,7 +33,6 @@ public:
     void redraw_drag(IntPoint cursor_pixel);
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::NodeEdit, EditMode::NodeOverSelected, EditMode::NodeDrag};
     ToolEnv env_;
 
     void write_nodes(DrawObject& o);

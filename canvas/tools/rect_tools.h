@@ -11,7 +11,9 @@ namespace korvida {
 class RectTool : public CanvasTool {
 public:
     explicit RectTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::RectFirst}, {EditMode::RectSecond}, {EditMode::RectClickHeld}, {EditMode::RectMade, kShapeMade}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode m) const override { return m == EditMode::RectMade; }
     void press(const PointerEvent& e) override;
     void move(const PointerEvent& e) override;
@@ -19,8 +21,6 @@ public:
     void redraw(const PointerEvent& at) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::RectFirst, EditMode::RectSecond, EditMode::RectClickHeld,
-                                           EditMode::RectMade};
     CanvasToolEnv env_;
 };
 
@@ -29,16 +29,25 @@ private:
 class RectGripTool : public CanvasTool {
 public:
     explicit RectGripTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::RectSelected, StageFact::DeleteEndsInSelection | StageFact::BarOpen, EscEnding::RectBar},
+        {EditMode::RectGripMove, StageFact::DeleteEndsInSelection | StageFact::RectGrip | StageFact::Grip,
+         EscEnding::RectBar},
+        {EditMode::RectGripCorner1, StageFact::DeleteEndsInSelection | StageFact::RectGrip | StageFact::Grip,
+         EscEnding::RectBar},
+        {EditMode::RectGripCorner2, StageFact::DeleteEndsInSelection | StageFact::RectGrip | StageFact::Grip,
+         EscEnding::RectBar},
+        {EditMode::RectGripCorner3, StageFact::DeleteEndsInSelection | StageFact::RectGrip | StageFact::Grip,
+         EscEnding::RectBar},
+        {EditMode::RectGripCorner4, StageFact::DeleteEndsInSelection | StageFact::RectGrip | StageFact::Grip,
+         EscEnding::RectBar}};
+    std::span<const Stage> stages() const override { return kStages; }
     void press(const PointerEvent& e) override;
     void move(const PointerEvent& e) override;
     void release(const PointerEvent& e) override;
     void redraw(const PointerEvent& at) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::RectSelected,    EditMode::RectGripMove,
-                                           EditMode::RectGripCorner1, EditMode::RectGripCorner2,
-                                           EditMode::RectGripCorner3, EditMode::RectGripCorner4};
     CanvasToolEnv env_;
     RectShape start_;      // the corners at the press
     IntPoint press_point_; // the snapped press point
@@ -47,7 +56,9 @@ private:
 class DrillTool : public CanvasTool {
 public:
     explicit DrillTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::DrillPoint, kDrawingStep}, {EditMode::DrillHeld}, {EditMode::DrillMade, kShapeMade}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode m) const override { return m != EditMode::DrillHeld; }
     void press(const PointerEvent& e) override;
     void move(const PointerEvent& e) override;
@@ -55,7 +66,6 @@ public:
     void redraw(const PointerEvent& at) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::DrillPoint, EditMode::DrillHeld, EditMode::DrillMade};
     CanvasToolEnv env_;
 };
 
@@ -63,12 +73,14 @@ private:
 class DrillDragTool : public CanvasTool {
 public:
     explicit DrillDragTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::DrillSelected, StageFact::DeleteEndsInSelection | StageFact::BarOpen},
+        {EditMode::DrillDrag, StageFact::Grip}};
+    std::span<const Stage> stages() const override { return kStages; }
     void move(const PointerEvent& e) override;
     void release(const PointerEvent& e) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::DrillSelected, EditMode::DrillDrag};
     CanvasToolEnv env_;
 };
 

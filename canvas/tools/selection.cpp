@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/tools/tool_stages.h"
 #include "canvas/tools/virtual_keys.h"
 #include "construct/shape.h"
 #include "model/geometry.h"

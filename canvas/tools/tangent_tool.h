@@ -10,7 +10,12 @@ namespace korvida {
 class TangentArcTool : public CanvasTool {
 public:
     explicit TangentArcTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::TangentArcSegment, kDrawingStep},
+                                        {EditMode::TangentArcPicked, kDrawingStep},
+                                        {EditMode::TangentArcFollow, kDrawingStep},
+                                        {EditMode::TangentArcClickHeld},
+                                        {EditMode::TangentArcMade, kShapeMade}};
+    std::span<const Stage> stages() const override { return kStages; }
     bool takes_press(EditMode m) const override { return m != EditMode::TangentArcClickHeld; }
     void press(const PointerEvent& e) override;
     void move(const PointerEvent& e) override;
@@ -18,9 +23,6 @@ public:
     void redraw(const PointerEvent& at) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::TangentArcSegment, EditMode::TangentArcPicked,
-                                           EditMode::TangentArcFollow, EditMode::TangentArcClickHeld,
-                                           EditMode::TangentArcMade};
     CanvasToolEnv env_;
     // The pick: T, the other end C, whether the marks are drawn, and whether
     // the construct holds an arc built for this pick.

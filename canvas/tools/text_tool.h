@@ -10,7 +10,8 @@ namespace korvida {
 class TextTool : public CanvasTool {
 public:
     explicit TextTool(CanvasToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::TextBox}};
+    std::span<const Stage> stages() const override { return kStages; }
     void move(const PointerEvent& e) override;
     void release(const PointerEvent& e) override;
     bool right_release(const PointerEvent& e) override;
@@ -20,7 +21,6 @@ public:
     void redraw(const PointerEvent& at) override;
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::TextBox};
     CanvasToolEnv env_;
     bool box_shown_ = false; // a rubber box from the press is on the canvas
 

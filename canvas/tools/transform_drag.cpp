@@ -19,7 +19,7 @@ constexpr double kScrollStep = 0.2; // of a large change
 
 bool is_scale_drag(EditMode m)
 {
-    return m >= EditMode::TransformScale1 && m <= EditMode::TransformScale4;
+    return stage_has(m, StageFact::ScaleDrag);
 }
 
 } // namespace

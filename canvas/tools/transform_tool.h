@@ -14,18 +14,52 @@ class TransformTool : public CanvasTool {
 public:
     explicit TransformTool(ToolEnv env) : env_(env) { }
 
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {
+        {EditMode::TransformFrame,
+         kDrawingStep | StageFact::HoldsCommands | StageFact::Transform | StageFact::FramePreviewDrawsSelected,
+         EscEnding::TransformFrame},
+        {EditMode::TransformMove,
+         kDrawingStep | StageFact::HoldsCommands | StageFact::Transform | StageFact::TransformDrag |
+             StageFact::FramePreviewDrawsSelected,
+         EscEnding::TransformFrame},
+        {EditMode::TransformCorner1,
+         kDrawingStep | StageFact::HoldsCommands | StageFact::Transform | StageFact::FramePreviewDrawsSelected,
+         EscEnding::TransformFrame},
+        {EditMode::TransformCorner2,
+         kDrawingStep | StageFact::HoldsCommands | StageFact::Transform | StageFact::FramePreviewDrawsSelected,
+         EscEnding::TransformFrame},
+        {EditMode::TransformCorner3,
+         kDrawingStep | StageFact::HoldsCommands | StageFact::Transform | StageFact::FramePreviewDrawsSelected,
+         EscEnding::TransformFrame},
+        {EditMode::TransformCorner4,
+         kDrawingStep | StageFact::HoldsCommands | StageFact::Transform | StageFact::FramePreviewDrawsSelected,
+         EscEnding::TransformFrame},
+        {EditMode::TransformRotateZone,
+         kDrawingStep | StageFact::HoldsCommands | StageFact::Transform | StageFact::FramePreviewDrawsSelected,
+         EscEnding::TransformFrame},
+        {EditMode::TransformScale1,
+         StageFact::HoldsCommands | StageFact::Transform | StageFact::TransformDrag | StageFact::ScaleDrag |
+             StageFact::FramePreviewDrawsSelected,
+         EscEnding::TransformFrame},
+        {EditMode::TransformScale2,
+         StageFact::HoldsCommands | StageFact::Transform | StageFact::TransformDrag | StageFact::ScaleDrag |
+             StageFact::FramePreviewDrawsSelected,
+         EscEnding::TransformFrame},
+        {EditMode::TransformScale3,
+         StageFact::HoldsCommands | StageFact::Transform | StageFact::TransformDrag | StageFact::ScaleDrag |
+             StageFact::FramePreviewDrawsSelected,
+         EscEnding::TransformFrame},
+        {EditMode::TransformScale4,
+         StageFact::HoldsCommands | StageFact::Transform | StageFact::TransformDrag | StageFact::ScaleDrag,
+         EscEnding::TransformFrame},
+        {EditMode::TransformRotate, StageFact::HoldsCommands | StageFact::Transform | StageFact::TransformDrag}};
+    std::span<const Stage> stages() const override { return kStages; }
     // Ctrl down and up during a drag re-base it. The canvas calls these on
     // the change of the key's state only.
     bool key_down(int key) override;
     bool key_up(int key) override;
 
 private:
-    static constexpr EditMode kStages[] = {
-        EditMode::TransformFrame,      EditMode::TransformMove,    EditMode::TransformCorner1,
-        EditMode::TransformCorner2,    EditMode::TransformCorner3, EditMode::TransformCorner4,
-        EditMode::TransformRotateZone, EditMode::TransformScale1,  EditMode::TransformScale2,
-        EditMode::TransformScale3,     EditMode::TransformScale4,  EditMode::TransformRotate};
     ToolEnv env_;
 
     bool rebase(int key, bool key_down);

@@ -11,26 +11,28 @@ namespace korvida {
 
 class SelectTool : public CanvasTool {
 public:
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::Select, StageFact::DeleteEndsInSelection},
+                                        {EditMode::Idle, StageFact::DeleteEndsInSelection, EscEnding::Idle},
+                                        {EditMode::Startup, StageFact::DeleteEndsInSelection}};
+    std::span<const Stage> stages() const override { return kStages; }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::Select, EditMode::Idle, EditMode::Startup};
 };
 
 class ZoomWindowTool : public CanvasTool {
 public:
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::ZoomWindow, kDrawingStep | StageFact::DeleteEndsInSelection}};
+    std::span<const Stage> stages() const override { return kStages; }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::ZoomWindow};
 };
 
 class PanTool : public CanvasTool {
 public:
-    std::span<const EditMode> stages() const override { return kStages; }
+    static constexpr Stage kStages[] = {{EditMode::Pan, StageFact::UnderWay}};
+    std::span<const Stage> stages() const override { return kStages; }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::Pan};
 };
 
 } // namespace korvida

@@ -7,6 +7,7 @@
 #include "canvas/tools/canvas_events.h"
 #include "canvas_fixture.h"
 #include "platform/user_port.h"
+#include "tests/support/edit_mode_print.h"
 
 using namespace korvida;
 
@@ -66,7 +67,7 @@ struct PickWorld : test::CanvasFixture {
         ports.cam = &cam;
         snap_press("kein");
     }
-    int mode() const { return edit_mode_code(editor.edit_mode); }
+    EditMode mode() const { return editor.edit_mode; }
     IntPoint pixel(IntPoint model) { return cv.view.model_to_screen(model); }
     void move(IntPoint px, int buttons = 0) { ev.mouse_move(buttons, 0, px.x, px.y); }
     void click(int button, IntPoint px)
@@ -94,10 +95,10 @@ TEST(CamPicks, StartPointClicks)
     EXPECT_EQ(w.cam.calls[0].what, QStringLiteral("start"));
     EXPECT_EQ(w.cam.calls[0].a, rect);
     EXPECT_EQ(w.cam.calls[0].b, 3);
-    EXPECT_EQ(w.mode(), 4);
+    EXPECT_EQ(w.mode(), EditMode::StartPoint);
     w.click(1, w.pixel({15000, 15000}));
     EXPECT_EQ(w.cam.calls.size(), 1u);
-    EXPECT_EQ(w.mode(), 4);
+    EXPECT_EQ(w.mode(), EditMode::StartPoint);
     EXPECT_TRUE(w.drawing.object_table[static_cast<size_t>(rect)].selected.raw == 0) << "the click selects nothing";
 }
 
@@ -113,13 +114,13 @@ TEST(CamPicks, LeadArcObjectPick)
     w.drawing.current_object = far;
     w.editor.edit_mode = EditMode::LeadArcPick;
     w.click(1, w.pixel({20000, 10000}));
-    EXPECT_EQ(w.mode(), 8) << "nothing selected";
+    EXPECT_EQ(w.mode(), EditMode::LeadArcPick) << "nothing selected";
     EXPECT_EQ(w.drawing.current_object, far);
 
     for (const int32_t s : {b, a})
         w.drawing.object_table[static_cast<size_t>(s)].selected = ByteFlag::yes();
     w.click(1, w.pixel({20000, 10000})); // both start points 100 pixels away
-    EXPECT_EQ(w.mode(), 9);
+    EXPECT_EQ(w.mode(), EditMode::LeadArcShape);
     EXPECT_EQ(w.drawing.current_object, a);
     w.editor.edit_mode = EditMode::LeadArcPick;
     w.click(1, w.pixel({39000, 29000}));
@@ -139,15 +140,15 @@ TEST(CamPicks, LeadArcShapingAndTheRightButtonsTurn)
         w.editor.lead_arc_is_lead_in = true;
         w.editor.edit_mode = EditMode::LeadArcPick;
         w.click(1, w.pixel({10000, 10000}));
-        ASSERT_EQ(w.mode(), 9);
+        ASSERT_EQ(w.mode(), EditMode::LeadArcShape);
         w.move(w.pixel({5000, 15000}));
         if (turn) {
             const IntPoint px = w.pixel({5000, 15000});
             w.ev.mouse_down(2, 0, px.x, px.y);
-            EXPECT_EQ(w.mode(), 12);
+            EXPECT_EQ(w.mode(), EditMode::LeadArcRightHeld);
             w.move(w.pixel({15000, 5000}), 2);
             w.ev.mouse_up(2, 0, px.x, px.y);
-            EXPECT_EQ(w.mode(), 9);
+            EXPECT_EQ(w.mode(), EditMode::LeadArcShape);
         }
         const double side = w.editor.lead_arc_side_correction;
         EXPECT_EQ(side != 0.0, turn);
@@ -159,7 +160,7 @@ TEST(CamPicks, LeadArcShapingAndTheRightButtonsTurn)
         EXPECT_EQ(w.cam.calls[0].a, 1);
         EXPECT_EQ(w.cam.calls[0].p, (IntPoint {4000, 16000}));
         EXPECT_EQ(w.cam.calls[0].side, side);
-        EXPECT_EQ(w.mode(), 3);
+        EXPECT_EQ(w.mode(), EditMode::Select);
         EXPECT_EQ(w.editor.lead_arc_side_correction, 0.0);
     }
 }
@@ -183,9 +184,9 @@ TEST(CamPicks, ReferencePointPresses)
     EXPECT_EQ(w.cam.calls[0].a, 2);
     EXPECT_EQ(w.cam.calls[0].p, (IntPoint {30000, 20000}));
     EXPECT_EQ(w.cam.calls[1].p, (IntPoint {25000, 5000}));
-    EXPECT_EQ(w.mode(), 20);
+    EXPECT_EQ(w.mode(), EditMode::ReferencePoint);
     w.ev.mouse_up(2, 0, 10, 10);
-    EXPECT_EQ(w.mode(), 3);
+    EXPECT_EQ(w.mode(), EditMode::Select);
     EXPECT_FALSE(w.form.frame_shown(InputBar::ReferencePoints));
 }
 

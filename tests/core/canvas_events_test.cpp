@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 #include "canvas/render/canvas_command_port.h"
 #include "canvas/tools/canvas_events.h"
+#include "canvas/tools/node_edit_tool.h"
+#include "canvas/tools/transform_tool.h"
+#include "canvas/tools/view_tools.h"
 #include "canvas_fixture.h"
 #include "platform/user_port.h"
+#include "tests/support/edit_mode_print.h"
 
 using namespace korvida;
 
@@ -60,8 +66,8 @@ struct EventWorld : test::CanvasFixture {
             layers.tool_enabled[static_cast<size_t>(t)] = true;
         ev.trace = [this](const char* what) { trace << QString::fromUtf8(what); };
     }
-    void mode(int code) { editor.edit_mode = static_cast<EditMode>(code); }
-    int mode() const { return edit_mode_code(editor.edit_mode); }
+    void mode(EditMode m) { editor.edit_mode = m; }
+    EditMode mode() const { return editor.edit_mode; }
     void down(int button, double x, double y) { ev.mouse_down(button, 0, x, y); }
     void up(int button, double x, double y) { ev.mouse_up(button, 0, x, y); }
     void click(int button, double x, double y)
@@ -102,39 +108,39 @@ TEST_F(CanvasEvents_, ThePressOrReleaseGoesToTheToolOwningTheStageAndOnWithinIt)
     struct Case {
         bool press; // else a release
         int button;
-        int from;
+        EditMode from;
         bool draw_button;
         bool node_edit;
         QStringList steps;
-        int to;
+        EditMode to;
     };
     const char* back = "back to object selection";
     const Case cases[] = {
-        {true, 1, 116, true, false, names({"circle"}), 101},
-        {true, 1, 165, true, false, names({"two-point arc"}), 161},
-        {true, 1, 125, true, false, names({"arc"}), 118},
-        {true, 1, 137, true, false, names({"line"}), 133},
-        {true, 1, 154, true, false, names({"polyline"}), 151},
-        {true, 1, 148, true, false, names({"rectangle"}), 139},
-        {true, 1, 158, true, false, names({"drill hole"}), 156},
-        {true, 1, 116, false, false, names({"circle"}), 116},
-        {true, 2, 9, false, false, names({"CAM picks"}), 12},
-        {true, 1, 30, false, false, names({"transform frame"}), 31},
-        {true, 1, 33, false, false, names({"transform frame"}), 38},
-        {true, 1, 1001, false, true, names({"node editing"}), 1002},
-        {false, 2, 12, false, false, names({"CAM picks"}), 9},
-        {false, 2, 20, false, false, names({"reference point", back}), 3},
-        {false, 2, 4, false, false, names({"CAM picks", back}), 3},
-        {false, 2, 35, false, false, names({"transform ends", back}), 3},
-        {false, 2, 0, false, false, names({back}), 3},
-        {false, 2, 135, false, false, names({"line ends"}), 137},
-        {false, 2, 152, false, false, names({"polyline"}), 154},
-        {false, 2, 171, false, false, names({"bar picks"}), 30},
-        {false, 2, 172, false, false, names({"grid centre pick"}), 3},
-        {false, 2, 173, false, false, names({"circle centre pick"}), 3},
-        {false, 2, 174, false, false, names({"guide pick"}), 174},
-        {true, 1, 179, false, false, names({"contour offset bar"}), 179},
-        {false, 2, 179, false, false, names({"contour offset bar"}), 179},
+        {true, 1, EditMode::CircleMade, true, false, names({"circle"}), EditMode::CircleRadius},
+        {true, 1, EditMode::TwoPointMade, true, false, names({"two-point arc"}), EditMode::TwoPointSecond},
+        {true, 1, EditMode::ArcMade, true, false, names({"arc"}), EditMode::ArcRadius},
+        {true, 1, EditMode::LineMade, true, false, names({"line"}), EditMode::LineSecond},
+        {true, 1, EditMode::PolylineEnded, true, false, names({"polyline"}), EditMode::PolylineSecond},
+        {true, 1, EditMode::RectMade, true, false, names({"rectangle"}), EditMode::RectSecond},
+        {true, 1, EditMode::DrillMade, true, false, names({"drill hole"}), EditMode::DrillHeld},
+        {true, 1, EditMode::CircleMade, false, false, names({"circle"}), EditMode::CircleMade},
+        {true, 2, EditMode::LeadArcShape, false, false, names({"CAM picks"}), EditMode::LeadArcRightHeld},
+        {true, 1, EditMode::TransformFrame, false, false, names({"transform frame"}), EditMode::TransformMove},
+        {true, 1, EditMode::TransformCorner2, false, false, names({"transform frame"}), EditMode::TransformScale2},
+        {true, 1, EditMode::NodeOverSelected, false, true, names({"node editing"}), EditMode::NodeDrag},
+        {false, 2, EditMode::LeadArcRightHeld, false, false, names({"CAM picks"}), EditMode::LeadArcShape},
+        {false, 2, EditMode::ReferencePoint, false, false, names({"reference point", back}), EditMode::Select},
+        {false, 2, EditMode::StartPoint, false, false, names({"CAM picks", back}), EditMode::Select},
+        {false, 2, EditMode::TransformCorner4, false, false, names({"transform ends", back}), EditMode::Select},
+        {false, 2, EditMode::Idle, false, false, names({back}), EditMode::Select},
+        {false, 2, EditMode::LineDragP1, false, false, names({"line ends"}), EditMode::LineMade},
+        {false, 2, EditMode::PolylineFurther, false, false, names({"polyline"}), EditMode::PolylineEnded},
+        {false, 2, EditMode::RelativePoint, false, false, names({"bar picks"}), EditMode::TransformFrame},
+        {false, 2, EditMode::GridCopyCentre, false, false, names({"grid centre pick"}), EditMode::Select},
+        {false, 2, EditMode::CircleCopyCentre, false, false, names({"circle centre pick"}), EditMode::Select},
+        {false, 2, EditMode::ContourCopyGuide, false, false, names({"guide pick"}), EditMode::ContourCopyGuide},
+        {true, 1, EditMode::ContourOffset, false, false, names({"contour offset bar"}), EditMode::ContourOffset},
+        {false, 2, EditMode::ContourOffset, false, false, names({"contour offset bar"}), EditMode::ContourOffset},
     };
     for (const Case& k : cases) {
         EventWorld w;
@@ -147,8 +153,8 @@ TEST_F(CanvasEvents_, ThePressOrReleaseGoesToTheToolOwningTheStageAndOnWithinIt)
         else
             w.up(k.button, 50, 50);
         w.trace.removeAll(QStringLiteral("snapped point of the move"));
-        EXPECT_EQ(w.trace, k.steps) << (k.press ? "press in " : "release in ") << k.from;
-        EXPECT_EQ(w.mode(), k.to) << k.from;
+        EXPECT_EQ(w.trace, k.steps) << (k.press ? "press in " : "release in ") << ::testing::PrintToString(k.from);
+        EXPECT_EQ(w.mode(), k.to) << ::testing::PrintToString(k.from);
     }
 }
 
@@ -159,7 +165,7 @@ TEST_F(CanvasEvents_, AReleaseWithinFivePixelsOfItsPressIsAClick)
         bool drag;
     } cases[] = {{105, 105, false}, {95, 95, false}, {105.5, 100, true}, {100, 94.5, true}, {100, 100, false}};
     for (const auto& k : cases) {
-        mode(3);
+        mode(EditMode::Select);
         down(1, 100, 100);
         up(1, k.x, k.y);
         EXPECT_EQ(ev.mousemove_flag, k.drag) << k.x << " " << k.y;
@@ -169,36 +175,41 @@ TEST_F(CanvasEvents_, AReleaseWithinFivePixelsOfItsPressIsAClick)
 TEST_F(CanvasEvents_, ARightPressOpensThePopupOnlyWhereTheModeHasNoUseForIt)
 {
     const struct {
-        int mode;
+        EditMode mode;
         bool open;
         bool popup;
-    } cases[] = {{0, true, true}, {3, true, true}, {100, true, false}, {181, true, false}, {3, false, false}};
+    } cases[] = {{EditMode::Idle, true, true},
+                 {EditMode::Select, true, true},
+                 {EditMode::CircleCentre, true, false},
+                 {EditMode::Pan, true, false},
+                 {EditMode::Select, false, false}};
     for (const auto& k : cases) {
         EventWorld w;
         w.document.document_open = k.open;
         w.mode(k.mode);
         w.down(2, 40, 40);
-        EXPECT_EQ(w.port.log.contains(QStringLiteral("popup")), k.popup) << k.mode;
+        EXPECT_EQ(w.port.log.contains(QStringLiteral("popup")), k.popup) << ::testing::PrintToString(k.mode);
     }
     // The menu closed while the left button is down: object selection, or
     // node editing where it was.
     port.left_held = true;
-    for (const auto& [from, to] : {std::pair {1001, 1000}, {0, 3}, {1201, 3}}) {
+    using enum EditMode;
+    for (const auto& [from, to] : {std::pair {NodeOverSelected, NodeEdit}, {Idle, Select}, {LineSelected, Select}}) {
         mode(from);
         down(2, 40, 40);
-        EXPECT_EQ(mode(), to) << from;
+        EXPECT_EQ(mode(), to) << ::testing::PrintToString(from);
     }
 }
 
 TEST_F(CanvasEvents_, NothingHappensBeforeADrawingIsOpen)
 {
     document.document_open = false;
-    mode(3);
+    mode(EditMode::Select);
     down(1, 10, 10);
     ev.mouse_move(1, 0, 80, 80);
     up(1, 80, 80);
     EXPECT_FALSE(editor.mousedown_flag);
-    EXPECT_EQ(mode(), 3);
+    EXPECT_EQ(mode(), EditMode::Select);
     EXPECT_TRUE(port.status[1].isEmpty());
 }
 
@@ -224,7 +235,7 @@ TEST_F(CanvasEvents_, TheStatusBarReadsTheCursorsDrawingAndMachineCoordinates)
 TEST_F(CanvasEvents_, AZoomClickHalvesTheScaleAboutTheCursorAndNeverBelowOne)
 {
     scrolled_view(1000.0);
-    mode(2);
+    mode(EditMode::ZoomWindow);
     const IntPoint cursor {123, 77};
     const IntPoint before = cv.plain_model_point(cursor);
     click(1, cursor.x, cursor.y);
@@ -236,7 +247,7 @@ TEST_F(CanvasEvents_, AZoomClickHalvesTheScaleAboutTheCursorAndNeverBelowOne)
     // A right click zooms out again; the zoom tool stays.
     click(2, cursor.x, cursor.y);
     EXPECT_DOUBLE_EQ(cv.view.view_scale, 1000.0);
-    EXPECT_EQ(mode(), 2);
+    EXPECT_EQ(mode(), EditMode::ZoomWindow);
 
     for (const double scale : {1.5, 1.0}) {
         cv.view.view_scale = scale;
@@ -249,7 +260,7 @@ TEST_F(CanvasEvents_, AZoomClickHalvesTheScaleAboutTheCursorAndNeverBelowOne)
 TEST_F(CanvasEvents_, AZoomDragOfMoreThanFivePixelsZoomsToItsWindow)
 {
     scrolled_view(1000.0);
-    mode(2);
+    mode(EditMode::ZoomWindow);
     down(1, 100, 100);
     up(1, 105, 105);
     EXPECT_DOUBLE_EQ(cv.view.view_scale, 500.0) << "5 pixels: a click";
@@ -280,7 +291,7 @@ TEST_F(CanvasEvents_, APanMovesTheViewByExactlyTheDragAlsoWithGridSnap)
         EventWorld w;
         w.scrolled_view(625.0); // 10 pixels are two scroll steps
         w.snap_press("grid", grid);
-        w.mode(181);
+        w.mode(EditMode::Pan);
         for (const int button : {1, 2}) {
             const IntPoint grabbed = w.cv.plain_model_point({200, 150});
             w.down(button, 200, 150);
@@ -293,7 +304,7 @@ TEST_F(CanvasEvents_, APanMovesTheViewByExactlyTheDragAlsoWithGridSnap)
         w.up(1, 120, 80);
         EXPECT_EQ(w.cv.view.view_min_x, x);
         EXPECT_EQ(w.cv.view.view_min_y, y);
-        EXPECT_EQ(w.mode(), 181);
+        EXPECT_EQ(w.mode(), EditMode::Pan);
     }
 }
 
@@ -301,7 +312,7 @@ TEST_F(CanvasEvents_, ThePanDragShowsTheCanvasImageFollowingTheCursor)
 {
     scrolled_view(625.0);
     surface.set_pixel(50, 60, canvas_colors::kRedRgb);
-    mode(181);
+    mode(EditMode::Pan);
     down(1, 100, 100);
     ev.mouse_move(1, 0, 130, 90);
     EXPECT_EQ(px(80, 50), canvas_colors::kRedRgb);
@@ -314,10 +325,10 @@ TEST_F(CanvasEvents_, ACodeReleaseInATransformDragPicksNothingAtItsPixel)
     // A line through pixel (0, 0), and no press yet: the press point is (0, 0).
     const int32_t slot = add({{0, 30000}, {10000, 30000}});
     cv.build_segment_list();
-    mode(31);
+    mode(EditMode::TransformMove);
     ev.mouse_up(1, 0, 0.0, 0.0);
     EXPECT_FALSE(obj(slot).selected.is_set());
-    mode(3);
+    mode(EditMode::Select);
     ev.mouse_up(1, 0, 0.0, 0.0);
     EXPECT_TRUE(obj(slot).selected.is_set()) << "a click there picks it";
 }
@@ -332,7 +343,7 @@ TEST_F(CanvasEvents_, TheToolTableStartsEachToolAtAStageOnlyItOwns)
             EXPECT_EQ(draw_flyout_start(row.draw_flyout_button), row.start) << row.name;
         if (!row.make) {
             if (row.start) {
-                mode(edit_mode_code(*row.start));
+                mode(*row.start);
                 EXPECT_EQ(ev.active_row(), nullptr) << row.name;
             }
             continue;
@@ -341,10 +352,10 @@ TEST_F(CanvasEvents_, TheToolTableStartsEachToolAtAStageOnlyItOwns)
         ASSERT_NE(t, nullptr) << row.name;
         ASSERT_TRUE(row.start) << row.name;
         EXPECT_EQ(t->first_stage(), *row.start) << row.name;
-        for (const EditMode stage : t->stages()) {
-            mode(edit_mode_code(stage));
-            ASSERT_NE(ev.active_row(), nullptr) << row.name << " " << edit_mode_code(stage);
-            EXPECT_EQ(ev.active_row()->id, row.id) << row.name << " " << edit_mode_code(stage);
+        for (const Stage& stage : t->stages()) {
+            mode(stage.mode);
+            ASSERT_NE(ev.active_row(), nullptr) << row.name << " " << edit_mode_code(stage.mode);
+            EXPECT_EQ(ev.active_row()->id, row.id) << row.name << " " << edit_mode_code(stage.mode);
         }
     }
     // The flyout's nine buttons each start a tool; there is no tenth.
@@ -352,4 +363,53 @@ TEST_F(CanvasEvents_, TheToolTableStartsEachToolAtAStageOnlyItOwns)
         EXPECT_TRUE(draw_flyout_start(k)) << k;
     EXPECT_FALSE(draw_flyout_start(10));
     EXPECT_FALSE(draw_flyout_start(0));
+}
+
+// The stage facts: every `edit_mode` value belongs to exactly one tool, every
+// tool the canvas and the command layer build answers for each of its stages
+// through the one lookup, and the facts of a stage agree with each other (a
+// row filled wrongly would, for instance, let a drag block the selection
+// commands without counting as a command under way).
+TEST_F(CanvasEvents_, EveryStageBelongsToExactlyOneToolThatAnswersForIt)
+{
+    for (const EditMode m : kEditModes) {
+        int owners = 0;
+        for (const StageOwner& owner : stage_owners())
+            owners += static_cast<int>(std::ranges::count(owner.stages, m, &Stage::mode));
+        EXPECT_EQ(owners, 1) << ::testing::PrintToString(m);
+    }
+
+    std::vector<const CanvasTool*> tools;
+    for (const ToolRow& row : tool_table())
+        if (row.make)
+            tools.push_back(ev.tool(row.id));
+    const SelectTool select;
+    const ZoomWindowTool zoom;
+    const PanTool pan;
+    tools.insert(tools.end(), {&select, &zoom, &pan});
+    std::vector<std::span<const Stage>> lists;
+    for (const CanvasTool* t : tools)
+        lists.push_back(t->stages());
+    lists.push_back(TransformTool::kStages);
+    lists.push_back(NodeEditTool::kStages);
+    EXPECT_EQ(lists.size(), stage_owners().size()) << "a tool with stages the lookup does not ask, or one too many";
+    for (const std::span<const Stage> stages : lists)
+        for (const Stage& s : stages)
+            EXPECT_EQ(stage_of(s.mode), &s) << ::testing::PrintToString(s.mode);
+
+    using enum StageFact;
+    for (const EditMode m : kEditModes) {
+        const Stage& s = *stage_of(m);
+        SCOPED_TRACE(::testing::PrintToString(m));
+        const auto implies = [&s](StageFact a, StageFact b) { return !s.facts.has(a) || s.facts.has(b); };
+        EXPECT_TRUE(implies(ShapeMade, UnderWay));
+        EXPECT_TRUE(implies(BlocksSelection, UnderWay));
+        EXPECT_TRUE(implies(TransformDrag, Transform));
+        EXPECT_TRUE(implies(ScaleDrag, TransformDrag));
+        EXPECT_TRUE(implies(FramePreviewDrawsSelected, Transform));
+        EXPECT_TRUE(implies(CircleGrip, Grip));
+        EXPECT_TRUE(implies(RectGrip, Grip));
+        EXPECT_TRUE(implies(Transform, HoldsCommands));
+        EXPECT_TRUE(s.escape != EscEnding::TransformFrame || s.facts.has(Transform));
+    }
 }

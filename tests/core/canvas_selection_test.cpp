@@ -10,6 +10,7 @@
 #include "canvas/tools/virtual_keys.h"
 #include "canvas_fixture.h"
 #include "platform/user_port.h"
+#include "tests/support/edit_mode_print.h"
 
 using namespace korvida;
 
@@ -109,7 +110,7 @@ TEST_F(SelectionWorld, InNodeEditingClicksAndWindowsSelectNodes)
     // A window takes the nodes inside, its border included.
     drag({40, 40}, {100, 60});
     EXPECT_EQ(marked_nodes(), (Nodes {0, 1}));
-    EXPECT_EQ(edit_mode_code(editor.edit_mode), 1000);
+    EXPECT_EQ(editor.edit_mode, EditMode::NodeEdit);
 
     // A click away from the nodes picks Q instead and shows its nodes.
     click(100, 200);

@@ -32,7 +32,7 @@ struct RecordingHost : ToolHost {
 class SegmentTool : public CanvasTool {
 public:
     explicit SegmentTool(ToolEnv env) : env_(env) { }
-    std::span<const EditMode> stages() const override { return kStages; }
+    std::span<const Stage> stages() const override { return kStages; }
 
     void press(const PointerEvent& e) override
     {
@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    static constexpr EditMode kStages[] = {EditMode::LineFirst, EditMode::LineSecond, EditMode::LineMade};
+    static constexpr Stage kStages[] = {{EditMode::LineFirst}, {EditMode::LineSecond}, {EditMode::LineMade}};
     ToolEnv env_;
     IntPoint first_, cursor_;
 };

@@ -23,7 +23,7 @@ struct SelectedCircle : ::testing::Test, DrawingToolWorld {
         slot = append(ShapeKind::Circle);
         drawing.current_object = slot;
         editor.property_bar_open = true;
-        mode(1202);
+        mode(EditMode::CircleSelected);
         r.redraw_canvas(true);
     }
     const CircleShape& shape() { return drawing.circle_shapes[static_cast<size_t>(obj(slot).shape_index)]; }
@@ -39,7 +39,7 @@ TEST_F(SelectedCircle, TopEdgeDraggedBelowTheBottomMirrorsTheShape)
     const int steps = ring.undo_count;
     const IntPoint top = pixel({(obj(slot).min_x + obj(slot).max_x) / 2, obj(slot).max_y});
     move(top);
-    EXPECT_EQ(mode(), 106);
+    EXPECT_EQ(mode(), EditMode::CircleGripTop);
     down(kLeft, top);
     move({top.x, top.y + 100}, kLeft);
     move({top.x, top.y + 200}, kLeft);
@@ -47,7 +47,7 @@ TEST_F(SelectedCircle, TopEdgeDraggedBelowTheBottomMirrorsTheShape)
     EXPECT_FALSE(bars.text(BarField::CircleDiameterB).startsWith(QLatin1Char('-')))
         << bars.text(BarField::CircleDiameterB).toStdString();
     up(kLeft, {top.x, top.y + 200});
-    EXPECT_EQ(mode(), 1202);
+    EXPECT_EQ(mode(), EditMode::CircleSelected);
     EXPECT_EQ(object_count(), 1);
     EXPECT_EQ(ring.undo_count, steps + 2) << "one undo pair";
     EXPECT_GT(shape().radius_a, 0);
@@ -67,7 +67,7 @@ TEST_F(SelectedCircle, AngleGripTakesTheParametricAngle)
     select(16000, 8000, 180.0);
     const IntPoint start = pixel({model(centre).x + 16000, model(centre).y});
     move(start);
-    EXPECT_EQ(mode(), 114);
+    EXPECT_EQ(mode(), EditMode::CircleGripStartAngle);
     EXPECT_EQ(port.cursor, CanvasCursor::UpArrow);
     down(kLeft, start);
     move({250, 120}, kLeft);
@@ -85,12 +85,12 @@ TEST_F(SelectedCircle, ARedrawDuringADragKeepsTheObjectsTool)
     layers.draw_tool = 5;
     const IntPoint left = pixel({obj(slot).min_x, (obj(slot).min_y + obj(slot).max_y) / 2});
     move(left);
-    EXPECT_EQ(mode(), 108);
+    EXPECT_EQ(mode(), EditMode::CircleGripLeft);
     down(kLeft, left);
     move({left.x - 20, left.y}, kLeft);
     port.left_held = true;
     r.redraw_canvas(false); // a wheel zoom's redraw puts the band back
-    EXPECT_EQ(mode(), 108);
+    EXPECT_EQ(mode(), EditMode::CircleGripLeft);
     move({left.x - 40, left.y}, kLeft);
     port.left_held = false;
     up(kLeft, {left.x - 40, left.y});
@@ -104,7 +104,7 @@ TEST_F(SelectedCircle, APressAndReleaseOnTheSpotCommitsNothing)
     select(8000, 8000);
     const int steps = ring.undo_count;
     move(centre);
-    EXPECT_EQ(mode(), 105);
+    EXPECT_EQ(mode(), EditMode::CircleGripMove);
     down(kLeft, centre);
     up(kLeft, centre);
     EXPECT_EQ(ring.undo_count, steps);
@@ -121,7 +121,7 @@ TEST_F(SelectedCircle, AReleaseThatLeavesARadiusOfZeroChangesNothing)
     const IntPoint right = pixel({obj(slot).max_x, my});
     ASSERT_EQ(model(right).x, obj(slot).max_x);
     move(left);
-    EXPECT_EQ(mode(), 108);
+    EXPECT_EQ(mode(), EditMode::CircleGripLeft);
     down(kLeft, left);
     move({left.x + 30, left.y}, kLeft);
     move(right, kLeft);

@@ -17,10 +17,7 @@ constexpr int kLeft = PointerEvent::kLeft;
 constexpr int kRight = PointerEvent::kRight;
 
 struct CircleWorld : DrawingToolWorld {
-    const CircleShape& last_circle()
-    {
-        return drawing.circle_shapes[static_cast<size_t>(last_object().shape_index)];
-    }
+    const CircleShape& last_circle() { return drawing.circle_shapes[static_cast<size_t>(last_object().shape_index)]; }
 };
 struct CircleTools : ::testing::Test, CircleWorld { };
 
@@ -35,13 +32,13 @@ TEST_F(CircleTools, CircleByDragAndByClicksHasTheRadiusOfTheLastMove)
 {
     for (bool by_drag : {true, false}) {
         CircleWorld w;
-        w.mode(100);
+        w.mode(EditMode::CircleCentre);
         const IntPoint c {150, 150};
         if (by_drag) {
             w.drag(c, {170, 150});
         } else {
             w.click(c);
-            EXPECT_EQ(w.mode(), 101);
+            EXPECT_EQ(w.mode(), EditMode::CircleRadius);
             w.move({190, 150});
             w.move({170, 150});
             w.down(kLeft, {170, 150});
@@ -56,14 +53,14 @@ TEST_F(CircleTools, CircleByDragAndByClicksHasTheRadiusOfTheLastMove)
         EXPECT_EQ(s.start_angle, 0.0);
         EXPECT_EQ(s.end_angle, 360.0);
         EXPECT_FALSE(s.clockwise.is_set());
-        EXPECT_EQ(w.mode(), 116);
+        EXPECT_EQ(w.mode(), EditMode::CircleMade);
         EXPECT_EQ(w.residue(), 0) << by_drag;
     }
 }
 
 TEST_F(CircleTools, ArcByCentreRadiusAndAngles)
 {
-    mode(117);
+    mode(EditMode::ArcCentre);
     const IntPoint c {200, 150};
     click(c);
     // The cursor on the centre gives 90 degrees.
@@ -72,7 +69,7 @@ TEST_F(CircleTools, ArcByCentreRadiusAndAngles)
     move({250, 150}); // to +x: 0 degrees
     EXPECT_EQ(bars.text(BarField::CircleStart), QStringLiteral("0"));
     click({250, 150});
-    EXPECT_EQ(mode(), 120);
+    EXPECT_EQ(mode(), EditMode::ArcEndAngle);
     move({200, 100}); // straight up on the canvas: 90 degrees
     // A redraw brings the figures back; the next move takes them off.
     r.redraw_canvas(false);
@@ -86,18 +83,18 @@ TEST_F(CircleTools, ArcByCentreRadiusAndAngles)
     EXPECT_EQ(s.radius_a, distance(model(c), model({250, 150})));
     EXPECT_EQ(s.start_angle, 0.0);
     EXPECT_EQ(s.end_angle, 90.0);
-    EXPECT_EQ(mode(), 125);
+    EXPECT_EQ(mode(), EditMode::ArcMade);
     EXPECT_EQ(residue(), 0);
 }
 
 TEST_F(CircleTools, TwoPointArcOnTheChordIsTheHalfCircleFromBToA)
 {
-    mode(160);
+    mode(EditMode::TwoPointFirst);
     const IntPoint a {100, 150}, b {200, 150};
     click(a);
     move(b);
     click(b);
-    EXPECT_EQ(mode(), 163);
+    EXPECT_EQ(mode(), EditMode::TwoPointCentre);
     move({300, 150}); // on the line through A and B
     click({300, 150});
     ASSERT_EQ(object_count(), 1);
@@ -107,13 +104,13 @@ TEST_F(CircleTools, TwoPointArcOnTheChordIsTheHalfCircleFromBToA)
     EXPECT_EQ(s.start_angle, 0.0);
     EXPECT_EQ(s.end_angle, 180.0);
     EXPECT_TRUE(s.clockwise.is_set());
-    EXPECT_EQ(mode(), 165);
+    EXPECT_EQ(mode(), EditMode::TwoPointMade);
     EXPECT_EQ(residue(), 0);
 }
 
 TEST_F(CircleTools, TwoPointArcWithBothEndsTogetherIsAFullCircleBelowThem)
 {
-    mode(160);
+    mode(EditMode::TwoPointFirst);
     const IntPoint a {200, 150};
     click(a);
     click(a);
@@ -134,13 +131,17 @@ TEST_F(CircleTools, TwoPointArcWithBothEndsTogetherIsAFullCircleBelowThem)
 TEST_F(CircleTools, ARightPressAbandonsEveryStep)
 {
     struct Case {
-        int first;
+        EditMode first;
         int clicks; // left clicks before the right press
-        int step;
-        int made;
+        EditMode step;
+        EditMode made;
     };
-    const Case cases[] = {{100, 1, 101, 116}, {117, 1, 118, 125}, {117, 2, 120, 125},
-                          {160, 1, 161, 165}, {160, 2, 163, 165}};
+    using enum EditMode;
+    const Case cases[] = {{CircleCentre, 1, CircleRadius, CircleMade},
+                          {ArcCentre, 1, ArcRadius, ArcMade},
+                          {ArcCentre, 2, ArcEndAngle, ArcMade},
+                          {TwoPointFirst, 1, TwoPointSecond, TwoPointMade},
+                          {TwoPointFirst, 2, TwoPointCentre, TwoPointMade}};
     for (const Case& k : cases) {
         CircleWorld w;
         w.mode(k.first);
@@ -153,9 +154,9 @@ TEST_F(CircleTools, ARightPressAbandonsEveryStep)
         ASSERT_EQ(w.mode(), k.step);
         w.down(kRight, {260, 120});
         w.up(kRight, {260, 120});
-        EXPECT_EQ(w.mode(), k.made) << k.step;
-        EXPECT_EQ(w.object_count(), 0) << k.step;
-        EXPECT_EQ(w.port.popups, 0) << k.step;
-        EXPECT_EQ(w.residue(), 0) << k.step;
+        EXPECT_EQ(w.mode(), k.made) << ::testing::PrintToString(k.step);
+        EXPECT_EQ(w.object_count(), 0) << ::testing::PrintToString(k.step);
+        EXPECT_EQ(w.port.popups, 0) << ::testing::PrintToString(k.step);
+        EXPECT_EQ(w.residue(), 0) << ::testing::PrintToString(k.step);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "canvas/tools/tool_stages.h"
 #include "editor/canvas_keys.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"

@@ -11,6 +11,7 @@
 #include "construct_fixture.h"
 #include "editor/command_layer.h"
 #include "platform/user_port.h"
+#include "tests/support/edit_mode_print.h"
 
 namespace korvida::test {
 
@@ -97,8 +98,8 @@ struct DrawingToolWorld : ConstructFixture {
         machine.tool_position = {1.0e9, 1.0e9, 0.0};
         r.redraw_canvas(true);
     }
-    void mode(int code) { editor.edit_mode = static_cast<EditMode>(code); }
-    int mode() const { return edit_mode_code(editor.edit_mode); }
+    void mode(EditMode m) { editor.edit_mode = m; }
+    EditMode mode() const { return editor.edit_mode; }
     void move(IntPoint p, int buttons = 0) { ev.mouse_move(buttons, 0, p.x, p.y); }
     void down(int button, IntPoint p) { ev.mouse_down(button, 0, p.x, p.y); }
     void up(int button, IntPoint p) { ev.mouse_up(button, 0, p.x, p.y); }

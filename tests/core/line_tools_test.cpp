@@ -23,13 +23,13 @@ TEST_F(LineTools, BothInputFormsMakeOneLineFromTheMeantPoints)
 {
     for (bool by_drag : {true, false}) {
         DrawingToolWorld w;
-        w.mode(132);
+        w.mode(EditMode::LineFirst);
         const IntPoint a {40, 50}, b {210, 120};
         if (by_drag) {
             w.drag(a, b);
         } else {
             w.click(a);
-            EXPECT_EQ(w.mode(), 133) << "a click places the first point only";
+            EXPECT_EQ(w.mode(), EditMode::LineSecond) << "a click places the first point only";
             w.move({100, 100});
             w.move(b);
             w.down(kLeft, b);
@@ -39,7 +39,7 @@ TEST_F(LineTools, BothInputFormsMakeOneLineFromTheMeantPoints)
         ASSERT_EQ(w.object_count(), 1) << by_drag;
         EXPECT_EQ(w.last_object().kind, KIND_LINE);
         EXPECT_EQ(w.points(w.last_object()), (std::vector<IntPoint> {w.model(a), w.model(b)})) << by_drag;
-        EXPECT_EQ(w.mode(), 137);
+        EXPECT_EQ(w.mode(), EditMode::LineMade);
         EXPECT_EQ(w.residue(), 0) << by_drag << " at " << w.first_difference.x << "," << w.first_difference.y;
 
         // The next press restarts the tool and places the next line's first point.
@@ -53,13 +53,13 @@ TEST_F(LineTools, AnotherButtonWhileTheBandIsShownMakesNothing)
 {
     for (int button : {kRight, kMiddle}) {
         DrawingToolWorld w;
-        w.mode(132);
+        w.mode(EditMode::LineFirst);
         w.click({40, 50});
         w.move({150, 160});
         w.down(button, {150, 160});
         w.up(button, {150, 160});
         EXPECT_EQ(w.object_count(), 0) << button;
-        EXPECT_EQ(w.mode(), 137) << button;
+        EXPECT_EQ(w.mode(), EditMode::LineMade) << button;
         EXPECT_EQ(w.port.popups, 0) << button;
         EXPECT_EQ(w.residue(), 0) << button << " at " << w.first_difference.x << "," << w.first_difference.y;
     }
@@ -67,12 +67,12 @@ TEST_F(LineTools, AnotherButtonWhileTheBandIsShownMakesNothing)
 
 TEST_F(LineTools, AReleaseNearThePressKeepsTheLineWaiting)
 {
-    mode(132);
+    mode(EditMode::LineFirst);
     move({40, 50});
     down(kLeft, {40, 50});
     move({44, 54}, kLeft);
     up(kLeft, {44, 54});
-    EXPECT_EQ(mode(), 133);
+    EXPECT_EQ(mode(), EditMode::LineSecond);
     EXPECT_EQ(object_count(), 0);
     // The band ends at the last move, not at the second click.
     click({120, 90});
@@ -86,7 +86,8 @@ TEST_F(LineTools, AReleaseNearThePressKeepsTheLineWaiting)
     down(kLeft, {200, 50});
     up(kLeft, {200, 50});
     EXPECT_EQ(object_count(), 1);
-    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex << difference_colours.first << " " << difference_colours.second;
+    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex
+                            << difference_colours.first << " " << difference_colours.second;
 }
 
 // The read-outs of the line bar: the angle from P1 to P2 counter-clockwise
@@ -103,17 +104,17 @@ TEST_F(LineTools, ReadOutsMeasureTheModelLine)
     };
     const Case cases[] = {{{160, 150}, "180"}, {{200, 190}, "270"}, {{240, 150}, "0"}, {{240, 110}, "45"}};
     for (const Case& k : cases) {
-        mode(132);
+        mode(EditMode::LineFirst);
         click(origin);
         move(k.to);
         EXPECT_EQ(bars.text(BarField::LineAngle), QString::fromLatin1(k.angle)) << k.to.x << "," << k.to.y;
-        EXPECT_EQ(bars.text(BarField::LineLength), k.to.x == 240 && k.to.y == 110 ? QStringLiteral("1,41")
-                                                                                    : QStringLiteral("1"));
+        EXPECT_EQ(bars.text(BarField::LineLength),
+                  k.to.x == 240 && k.to.y == 110 ? QStringLiteral("1,41") : QStringLiteral("1"));
         click(k.to);
     }
     machine.file_unit_factor = 2.0;
     machine.axis_scale = {3.0, 1.0, 1.0};
-    mode(132);
+    mode(EditMode::LineFirst);
     click(origin);
     move({240, 150});
     EXPECT_EQ(bars.text(BarField::LineLength), QStringLiteral("1"));
@@ -123,33 +124,35 @@ TEST_F(LineTools, ReadOutsMeasureTheModelLine)
 TEST_F(LineTools, PolylineEndsAtTheLastPlacedPoint)
 {
     // A right click right after the first point ends the tool without an object.
-    mode(150);
+    mode(EditMode::PolylineFirst);
     click({40, 50});
     move({100, 60});
     click({100, 60}, kRight);
-    EXPECT_EQ(mode(), 154);
+    EXPECT_EQ(mode(), EditMode::PolylineEnded);
     EXPECT_EQ(object_count(), 0);
-    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex << difference_colours.first << " " << difference_colours.second;
+    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex
+                            << difference_colours.first << " " << difference_colours.second;
 
     // After one more left click the right click makes the two-point chain;
     // where the right click happens is not part of it.
     click({40, 50});
-    EXPECT_EQ(mode(), 151);
+    EXPECT_EQ(mode(), EditMode::PolylineSecond);
     click({100, 60});
     move({200, 200});
     click({250, 220}, kRight);
     ASSERT_EQ(object_count(), 1);
     EXPECT_EQ(last_object().kind, KIND_POLYLINE);
     EXPECT_EQ(points(last_object()), (std::vector<IntPoint> {model({40, 50}), model({100, 60})}));
-    EXPECT_EQ(mode(), 154);
-    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex << difference_colours.first << " " << difference_colours.second;
+    EXPECT_EQ(mode(), EditMode::PolylineEnded);
+    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex
+                            << difference_colours.first << " " << difference_colours.second;
 }
 
 TEST_F(LineTools, PolylineByDragAndClicksAddsAPointAtEveryLeftRelease)
 {
-    mode(150);
+    mode(EditMode::PolylineFirst);
     drag({40, 50}, {100, 60});
-    EXPECT_EQ(mode(), 151);
+    EXPECT_EQ(mode(), EditMode::PolylineSecond);
     click({150, 200});
     // A middle click adds nothing.
     move({170, 210});
@@ -160,17 +163,18 @@ TEST_F(LineTools, PolylineByDragAndClicksAddsAPointAtEveryLeftRelease)
     ASSERT_EQ(object_count(), 1);
     EXPECT_EQ(points(last_object()),
               (std::vector<IntPoint> {model({40, 50}), model({100, 60}), model({150, 200}), model({300, 100})}));
-    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex << difference_colours.first << " " << difference_colours.second;
+    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex
+                            << difference_colours.first << " " << difference_colours.second;
 }
 
 TEST_F(LineTools, PolylineWhosePointsAllCoincideIsNotCreated)
 {
-    mode(150);
+    mode(EditMode::PolylineFirst);
     click({40, 50});
     click({40, 50});
     click({40, 50}, kRight);
     EXPECT_EQ(object_count(), 0);
-    EXPECT_EQ(mode(), 154);
+    EXPECT_EQ(mode(), EditMode::PolylineEnded);
 }
 
 // A selected line (its ends in the construct, its selected look on the canvas).
@@ -183,7 +187,7 @@ struct SelectedLine : ::testing::Test, DrawingToolWorld {
         slot = append(ShapeKind::Line);
         drawing.current_object = slot;
         editor.property_bar_open = true;
-        mode(1201);
+        mode(EditMode::LineSelected);
         // The redraw shows the line of the open bar in its selected look.
         r.redraw_canvas(true);
     }
@@ -195,15 +199,16 @@ TEST_F(SelectedLine, AnEndDraggedPastTheOtherRewritesTheSameObjectInOneUndoStep)
     move(p2);
     EXPECT_EQ(port.cursor, CanvasCursor::SizeAll);
     down(kLeft, p2);
-    EXPECT_EQ(mode(), 136);
+    EXPECT_EQ(mode(), EditMode::LineDragP2);
     move({150, 150}, kLeft);
     move({20, 20}, kLeft);
     up(kLeft, {20, 20});
-    EXPECT_EQ(mode(), 1201);
+    EXPECT_EQ(mode(), EditMode::LineSelected);
     EXPECT_EQ(object_count(), 1);
     EXPECT_EQ(points(obj(slot)), (std::vector<IntPoint> {model(p1), model({20, 20})}));
     EXPECT_EQ(ring.undo_count, steps + 2) << "one undo pair";
-    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex << difference_colours.first << " " << difference_colours.second;
+    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex
+                            << difference_colours.first << " " << difference_colours.second;
 }
 
 TEST_F(SelectedLine, APressAndReleaseWithoutMovementChangesNothing)
@@ -211,7 +216,7 @@ TEST_F(SelectedLine, APressAndReleaseWithoutMovementChangesNothing)
     const int steps = ring.undo_count;
     move(p1);
     down(kLeft, p1);
-    EXPECT_EQ(mode(), 135);
+    EXPECT_EQ(mode(), EditMode::LineDragP1);
     up(kLeft, p1);
     EXPECT_EQ(points(obj(slot)), (std::vector<IntPoint> {model(p1), model(p2)}));
     EXPECT_EQ(ring.undo_count, steps);
@@ -223,8 +228,9 @@ TEST_F(SelectedLine, ARightReleaseAbandonsTheDragWithoutResidue)
     down(kRight, p1);
     move({100, 30}, kLeft);
     up(kRight, {100, 30});
-    EXPECT_EQ(mode(), 137);
+    EXPECT_EQ(mode(), EditMode::LineMade);
     EXPECT_EQ(points(obj(slot)), (std::vector<IntPoint> {model(p1), model(p2)}));
     // The band is gone; the selected look shows the line as it is.
-    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex << difference_colours.first << " " << difference_colours.second;
+    EXPECT_EQ(residue(), 0) << first_difference.x << "," << first_difference.y << " " << std::hex
+                            << difference_colours.first << " " << difference_colours.second;
 }

@@ -23,7 +23,7 @@ struct MeasureWorld : DrawingToolWorld {
         set_view(1000.0, -kMm, -kMm);
         links.preview = [this] { ev.draw_mode_preview(); };
         r.redraw_canvas(true);
-        mode(168);
+        mode(EditMode::MeasureFirst);
     }
     IntPoint px(IntPoint model_point) { return cv.view.model_to_screen(model_point); }
     MeasureTool& tool() { return *static_cast<MeasureTool*>(ev.tool(ToolId::Measure)); }
@@ -49,12 +49,12 @@ TEST(MeasureTool, TwoClicksAndADragFixTheSameMeasurement)
             w.drag(w.px(a), w.px(b));
         } else {
             w.click(w.px(a));
-            EXPECT_EQ(w.mode(), 169) << "a click fixes the first point only";
+            EXPECT_EQ(w.mode(), EditMode::MeasureFollow) << "a click fixes the first point only";
             w.move({300, 20});
             w.move(w.px(b));
             w.click(w.px(b));
         }
-        EXPECT_EQ(w.mode(), 167) << by_drag;
+        EXPECT_EQ(w.mode(), EditMode::MeasureShown) << by_drag;
         EXPECT_EQ(w.tool().point_a(), a);
         EXPECT_EQ(w.tool().point_b(), b);
         EXPECT_EQ(measure_readout(a, b),
@@ -90,11 +90,11 @@ TEST(MeasureTool, ANewPressTakesTheOldMeasurementOffFirst)
 {
     MeasureWorld w;
     w.drag(w.px({0, 0}), w.px({3 * kMm, 4 * kMm}));
-    ASSERT_EQ(w.mode(), 167);
+    ASSERT_EQ(w.mode(), EditMode::MeasureShown);
     const IntPoint p {5 * kMm, kMm};
     w.move(w.px(p));
     w.down(kLeft, w.px(p));
-    EXPECT_EQ(w.mode(), 169);
+    EXPECT_EQ(w.mode(), EditMode::MeasureFollow);
     EXPECT_EQ(w.image(), w.redraw_with_display(p, p, p)) << "no trace of the old read-out";
 }
 
@@ -106,25 +106,27 @@ TEST(MeasureTool, AZoomRedrawsTheMeasurementAtTheNewScale)
     w.set_view(500.0, -kMm, -kMm);
     w.r.redraw_canvas(false);
     const QImage shown = w.image();
-    EXPECT_EQ(w.mode(), 167);
+    EXPECT_EQ(w.mode(), EditMode::MeasureShown);
     EXPECT_EQ(shown, w.redraw_with_display(a, b, {3 * kMm / 2, 2 * kMm}));
 }
 
 TEST(MeasureTool, ARightClickInEveryStageEndsInSelectionWithACleanCanvas)
 {
-    // 168 waiting, 169 following the cursor, 167 fixed.
-    for (int stage : {168, 169, 167}) {
+    // Waiting, following the cursor, fixed.
+    using enum EditMode;
+    for (EditMode stage : {MeasureFirst, MeasureFollow, MeasureShown}) {
         MeasureWorld w;
-        if (stage != 168)
+        if (stage != MeasureFirst)
             w.click(w.px({kMm, kMm}));
         w.move(w.px({4 * kMm, 2 * kMm}));
-        if (stage == 167)
+        if (stage == MeasureShown)
             w.click(w.px({4 * kMm, 2 * kMm}));
         ASSERT_EQ(w.mode(), stage);
         w.down(kRight, w.px({4 * kMm, 2 * kMm}));
         w.up(kRight, w.px({4 * kMm, 2 * kMm}));
-        EXPECT_EQ(w.mode(), 3) << stage;
-        EXPECT_EQ(w.port.popups, 0) << stage;
-        EXPECT_EQ(w.residue(), 0) << stage << " at " << w.first_difference.x << "," << w.first_difference.y;
+        EXPECT_EQ(w.mode(), EditMode::Select) << ::testing::PrintToString(stage);
+        EXPECT_EQ(w.port.popups, 0) << ::testing::PrintToString(stage);
+        EXPECT_EQ(w.residue(), 0) << ::testing::PrintToString(stage) << " at " << w.first_difference.x << ","
+                                  << w.first_difference.y;
     }
 }

@@ -5,6 +5,7 @@
 #include "document/drawing_samples.h"
 #include "edit/selection_edits.h"
 #include "sidelists/object_editing.h"
+#include "tests/support/edit_mode_print.h"
 #include "tests/support/scripted_side_windows.h"
 
 using namespace korvida;
@@ -144,15 +145,16 @@ TEST(ObjectEditingTest, SideEditReportsObjectsThatCannotBeCompensated)
 
 TEST(ObjectEditingTest, ModesThatBlockSideWindowClicks)
 {
-    // The modes by their codes, as the side windows' callers store them.
-    const auto under_way = [](int16_t m) { return command_under_way(static_cast<EditMode>(m)); };
-    const auto just_made = [](int16_t m) { return shape_just_made(static_cast<EditMode>(m)); };
-    for (int16_t m : {2, 4, 8, 9, 20, 30, 36, 100, 117, 126, 128, 132, 150, 151, 155, 160, 171, 176, 179, 181})
-        EXPECT_TRUE(under_way(m) && !just_made(m)) << m;
-    for (int16_t m : {116, 125, 131, 137, 148, 154, 158, 165})
-        EXPECT_TRUE(under_way(m) && just_made(m)) << m;
-    for (int16_t m : {0, 1, 3, 37, 170, 177, 1000})
-        EXPECT_FALSE(under_way(m)) << m;
+    using enum EditMode;
+    for (EditMode m : {ZoomWindow,       StartPoint,          LeadArcPick,   LeadArcShape,   ReferencePoint,
+                       TransformFrame,   TransformRotateZone, CircleCentre,  ArcCentre,      TangentArcSegment,
+                       TangentArcFollow, LineFirst,           PolylineFirst, PolylineSecond, DrillPoint,
+                       TwoPointFirst,    RelativePoint,       CornerPick,    ContourOffset,  Pan})
+        EXPECT_TRUE(command_under_way(m) && !shape_just_made(m)) << ::testing::PrintToString(m);
+    for (EditMode m : {CircleMade, ArcMade, TangentArcMade, LineMade, RectMade, PolylineEnded, DrillMade, TwoPointMade})
+        EXPECT_TRUE(command_under_way(m) && shape_just_made(m)) << ::testing::PrintToString(m);
+    for (EditMode m : {Idle, Startup, Select, TransformScale1, MeasureSecondPressed, TextBox, NodeEdit})
+        EXPECT_FALSE(command_under_way(m)) << ::testing::PrintToString(m);
 }
 
 TEST(SelectionEditsTest, ToolAndActiveRecordUndoStepsThatRestore)

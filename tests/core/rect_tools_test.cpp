@@ -30,13 +30,13 @@ TEST_F(RectTools, BothInputFormsMakeOneRectangleFromTheMeantCorners)
 {
     for (bool by_drag : {true, false}) {
         RectWorld w;
-        w.mode(138);
+        w.mode(EditMode::RectFirst);
         const IntPoint a {40, 50}, b {210, 120};
         if (by_drag) {
             w.drag(a, b);
         } else {
             w.click(a);
-            EXPECT_EQ(w.mode(), 139);
+            EXPECT_EQ(w.mode(), EditMode::RectSecond);
             w.move({100, 100});
             w.move(b);
             w.down(kLeft, b);
@@ -45,7 +45,7 @@ TEST_F(RectTools, BothInputFormsMakeOneRectangleFromTheMeantCorners)
         ASSERT_EQ(w.object_count(), 1) << by_drag;
         EXPECT_EQ(w.last_object().kind, KIND_RECT);
         EXPECT_EQ(w.points(w.last_object()), w.rectangle(a, b)) << by_drag;
-        EXPECT_EQ(w.mode(), 148);
+        EXPECT_EQ(w.mode(), EditMode::RectMade);
         EXPECT_EQ(w.residue(), 0) << by_drag;
         // The next press restarts the tool.
         w.drag({300, 40}, {350, 90});
@@ -57,13 +57,13 @@ TEST_F(RectTools, AnotherButtonWhileTheBandIsShownMakesNothing)
 {
     for (int button : {kRight, kMiddle}) {
         RectWorld w;
-        w.mode(138);
+        w.mode(EditMode::RectFirst);
         w.click({40, 50});
         w.move({150, 160});
         w.down(button, {150, 160});
         w.up(button, {150, 160});
         EXPECT_EQ(w.object_count(), 0) << button;
-        EXPECT_EQ(w.mode(), 148) << button;
+        EXPECT_EQ(w.mode(), EditMode::RectMade) << button;
         EXPECT_EQ(w.port.popups, 0) << button;
         EXPECT_EQ(w.residue(), 0) << button;
     }
@@ -71,7 +71,7 @@ TEST_F(RectTools, AnotherButtonWhileTheBandIsShownMakesNothing)
 
 TEST_F(RectTools, DrillHoleLandsWhereItsCrossWasLastDrawn)
 {
-    mode(155);
+    mode(EditMode::DrillPoint);
     move({40, 50});
     down(kLeft, {40, 50});
     move({90, 80}, kLeft);
@@ -83,7 +83,7 @@ TEST_F(RectTools, DrillHoleLandsWhereItsCrossWasLastDrawn)
     ASSERT_EQ(object_count(), 1);
     EXPECT_EQ(last_object().kind, KIND_DRILL);
     EXPECT_EQ(points(last_object()).front(), model({120, 100}));
-    EXPECT_EQ(mode(), 158);
+    EXPECT_EQ(mode(), EditMode::DrillMade);
     EXPECT_EQ(residue(), 0);
 }
 
@@ -97,7 +97,7 @@ struct SelectedRect : RectTools {
         slot = append(ShapeKind::Rect);
         drawing.current_object = slot;
         editor.property_bar_open = true;
-        mode(149);
+        mode(EditMode::RectSelected);
         r.redraw_canvas(true);
     }
 };
@@ -106,13 +106,14 @@ TEST_F(SelectedRect, HoverFindsTheCornerBeforeTheMoveArea)
 {
     struct Case {
         IntPoint at;
-        int mode;
+        EditMode mode;
         CanvasCursor cursor;
     };
+    using enum EditMode;
     const Case cases[] = {
-        {{170, 150}, 143, CanvasCursor::SizeAll},  {{101, 199}, 144, CanvasCursor::SizeNwse},
-        {{248, 198}, 145, CanvasCursor::SizeNesw}, {{103, 82}, 146, CanvasCursor::SizeNesw},
-        {{250, 80}, 147, CanvasCursor::SizeNwse},  {{300, 150}, 149, CanvasCursor::Arrow},
+        {{170, 150}, RectGripMove, CanvasCursor::SizeAll},     {{101, 199}, RectGripCorner1, CanvasCursor::SizeNwse},
+        {{248, 198}, RectGripCorner2, CanvasCursor::SizeNesw}, {{103, 82}, RectGripCorner3, CanvasCursor::SizeNesw},
+        {{250, 80}, RectGripCorner4, CanvasCursor::SizeNwse},  {{300, 150}, RectSelected, CanvasCursor::Arrow},
     };
     for (const Case& k : cases) {
         move(k.at);
@@ -129,7 +130,7 @@ TEST_F(SelectedRect, ACornerDraggedPastTheOppositeOneRewritesTheSameObject)
     move({150, 150}, kLeft);
     move({40, 250}, kLeft);
     up(kLeft, {40, 250});
-    EXPECT_EQ(mode(), 149);
+    EXPECT_EQ(mode(), EditMode::RectSelected);
     EXPECT_EQ(object_count(), 1);
     EXPECT_EQ(points(obj(slot)), rectangle(p1, {40, 250}));
     EXPECT_EQ(ring.undo_count, steps + 2) << "one undo pair";
@@ -165,23 +166,23 @@ TEST_F(RectTools, SelectedDrillHoleIsDraggedWithinItsHoverReach)
     const int32_t slot = append(ShapeKind::Drill);
     drawing.current_object = slot;
     editor.property_bar_open = true;
-    mode(159);
+    mode(EditMode::DrillSelected);
     r.redraw_canvas(true);
     // At a view scale of 100 the reach is 2.8 × 20000 / 100 = 560 pixels;
     // at 40000 it is 2.8 pixels.
     cv.view.view_scale = 40000.0;
     move({103, 100});
-    EXPECT_EQ(mode(), 159);
+    EXPECT_EQ(mode(), EditMode::DrillSelected);
     cv.view.view_scale = 100.0;
     move({103, 100});
-    EXPECT_EQ(mode(), 157);
+    EXPECT_EQ(mode(), EditMode::DrillDrag);
     EXPECT_EQ(port.cursor, CanvasCursor::SizeAll);
 
     const int steps = ring.undo_count;
     down(kLeft, {103, 100});
     move({150, 160}, kLeft);
     up(kLeft, {150, 160});
-    EXPECT_EQ(mode(), 159);
+    EXPECT_EQ(mode(), EditMode::DrillSelected);
     EXPECT_EQ(points(obj(slot)).front(), model({150, 160}));
     EXPECT_EQ(ring.undo_count, steps + 2) << "one undo pair";
     EXPECT_EQ(residue(), 0);

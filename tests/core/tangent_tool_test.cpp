@@ -42,11 +42,11 @@ struct TangentTool : ::testing::Test, TangentWorld { };
 TEST_F(TangentTool, HorizontalSegmentPickedNearItsRightEnd)
 {
     add_segment(at(0, 0), at(10000, 0));
-    mode(126);
+    mode(EditMode::TangentArcSegment);
     click(pixel(at(9500, 0)));
-    EXPECT_EQ(mode(), 127);
+    EXPECT_EQ(mode(), EditMode::TangentArcPicked);
     drag_to({250, 150}, pixel(at(20000, 10000)));
-    EXPECT_EQ(mode(), 126);
+    EXPECT_EQ(mode(), EditMode::TangentArcSegment);
     ASSERT_EQ(object_count(), 2);
     const CircleShape& c = last_circle();
     EXPECT_EQ(c.centre, at(10000, 10000));
@@ -67,7 +67,7 @@ TEST_F(TangentTool, VerticalSegmentGivesAnArcWithoutAKink)
     for (const Case& k : {Case {10000, true}, Case {-10000, false}}) {
         TangentWorld w;
         w.add_segment(w.at(0, 0), w.at(0, 10000));
-        w.mode(126);
+        w.mode(EditMode::TangentArcSegment);
         w.click(w.pixel(w.at(0, 9500)));
         w.drag_to({250, 250}, w.pixel(w.at(k.px, 20000)));
         ASSERT_EQ(w.object_count(), 2) << k.px;
@@ -80,7 +80,7 @@ TEST_F(TangentTool, VerticalSegmentGivesAnArcWithoutAKink)
 TEST_F(TangentTool, AClickWithoutAConstructionForThisPickMakesNothing)
 {
     add_segment(at(0, 0), at(10000, 0));
-    mode(126);
+    mode(EditMode::TangentArcSegment);
     click(pixel(at(9500, 0)));
     drag_to({250, 150}, pixel(at(20000, 10000)));
     ASSERT_EQ(object_count(), 2);
@@ -91,6 +91,6 @@ TEST_F(TangentTool, AClickWithoutAConstructionForThisPickMakesNothing)
     down(kLeft, {250, 150});
     up(kLeft, {250, 150});
     EXPECT_EQ(object_count(), 2);
-    EXPECT_EQ(mode(), 126);
+    EXPECT_EQ(mode(), EditMode::TangentArcSegment);
     EXPECT_EQ(residue(), 0);
 }

@@ -24,6 +24,7 @@
 #include "platform/widgets/input_state.h"
 #include "sidelists/object_list.h"
 #include "tests/support/default_params.h"
+#include "tests/support/edit_mode_print.h"
 #include "tests/support/program_rig.h"
 
 using namespace korvida;
@@ -120,7 +121,7 @@ struct CanvasSelection : test::ProgramTest {
                 out.push_back(program.drawing.slot_at(p));
         return out;
     }
-    int mode() const { return edit_mode_code(program.editor.edit_mode); }
+    EditMode mode() const { return program.editor.edit_mode; }
 
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -180,7 +181,7 @@ TEST_F(CanvasSelection, ClicksStepThroughOverlappingObjectsAndCtrlChangesOnlyOne
     click(QPoint(700, 700));
     EXPECT_EQ(selection(), Slots {});
     EXPECT_EQ(program.drawing.current_object, -1);
-    EXPECT_EQ(mode(), 3);
+    EXPECT_EQ(mode(), EditMode::Select);
 }
 
 TEST_F(CanvasSelection, AWindowSelectsWhatLiesStrictlyInsideWithAltByStartPoint)
@@ -190,18 +191,18 @@ TEST_F(CanvasSelection, AWindowSelectsWhatLiesStrictlyInsideWithAltByStartPoint)
     drag(QPoint(90, 90), QPoint(320, 110));
     EXPECT_EQ(selection(), Slots {});
     click(QPoint(700, 700));
-    EXPECT_EQ(mode(), 3);
+    EXPECT_EQ(mode(), EditMode::Select);
 
     // Around both circles: both, the later one current, no bar.
     drag(QPoint(190, 140), QPoint(510, 360));
     EXPECT_EQ(selection(), (Slots {a, b}));
     EXPECT_EQ(program.drawing.current_object, b);
-    EXPECT_EQ(mode(), 3);
+    EXPECT_EQ(mode(), EditMode::Select);
     // Around the line only (the circles' boxes reach beyond it): the circles
     // leave the selection, the line's bar opens.
     drag(QPoint(90, 90), QPoint(320, 110));
     EXPECT_EQ(selection(), Slots {line});
-    EXPECT_EQ(mode(), 1201);
+    EXPECT_EQ(mode(), EditMode::LineSelected);
 
     // A window on the line's box border selects nothing: strictly inside only.
     click(QPoint(700, 700));
@@ -243,14 +244,14 @@ TEST_F(CanvasSelection, OneSelectedShapeOpensItsBarAndTheSideWindowsFollow)
 {
     click(QPoint(180, 100));
     EXPECT_EQ(selection(), Slots {line});
-    EXPECT_EQ(mode(), 1201);
+    EXPECT_EQ(mode(), EditMode::LineSelected);
     EXPECT_TRUE(program.command_state.frame_shown(InputBar::Line));
     EXPECT_TRUE(program.editor.property_bar_open);
     EXPECT_EQ(program.editor.edit_points[0], (IntPoint {object(line).first_vector.x, object(line).first_vector.y}));
 
     click(QPoint(150, 510));
     EXPECT_EQ(selection(), Slots {polyline});
-    EXPECT_EQ(mode(), 3);
+    EXPECT_EQ(mode(), EditMode::Select);
     EXPECT_FALSE(program.command_state.frame_shown(InputBar::Line));
     EXPECT_FALSE(program.editor.property_bar_open);
 
@@ -264,7 +265,7 @@ TEST_F(CanvasSelection, OneSelectedShapeOpensItsBarAndTheSideWindowsFollow)
     EXPECT_EQ(program.drawing.current_object, a);
     program.ports.canvas->open_property_bar();
     EXPECT_EQ(program.drawing.current_object, line);
-    EXPECT_EQ(mode(), 3);
+    EXPECT_EQ(mode(), EditMode::Select);
 
     // The object list marks the selected rows; "Auswahl speichern" saves them.
     ExtListView* list = w->frmObjManager->object_list;
@@ -330,7 +331,7 @@ TEST_F(CanvasSelection, TheRightButtonOpensTheEditMenuOrReturnsToSelection)
     // The right release in the idle mode returns to object selection.
     program.editor.edit_mode = EditMode::Idle;
     send(canvas, QEvent::MouseButtonRelease, QPoint(600, 600), Qt::RightButton, Qt::NoButton);
-    EXPECT_EQ(mode(), 3);
+    EXPECT_EQ(mode(), EditMode::Select);
 }
 
 TEST_F(CanvasSelection, TheStatusBarShowsTheCursorRelativeToTheZeroPoint)
@@ -360,6 +361,6 @@ TEST_F(CanvasSelection, TheToolCaptionFollowsTheCursorWhileTheRelativePointIsPic
     send(canvas, QEvent::MouseButtonPress, QPoint(600, 400), Qt::RightButton, Qt::RightButton);
     send(canvas, QEvent::MouseButtonRelease, QPoint(600, 400), Qt::RightButton, Qt::NoButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(mode(), 30);
+    EXPECT_EQ(mode(), EditMode::TransformFrame);
     EXPECT_FALSE(caption->isVisible());
 }

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Keeps the rules of the tree's structure that no compiler checks.
+
+Each rule has a name; a fault names the rule, the file and line, and what
+broke it:
+  shape-kind-switch   no `switch` on a shape kind: what differs per kind is a
+                      method of its `Shape` object (construct/shape.h).
+  unit-constant       the model units per millimetre are declared once, in
+                      model/units.h (`kModelUnitsPerMm`).
+  stage-facts         outside canvas/tools no code lists `edit_mode` stages
+                      (a switch, a chain of three or more stages) or tests a
+                      range of them: a tool answers for its stages
+                      (canvas/tools/tool_stages.h). Stage values are opaque.
+  edit-modes-listed   every `EditMode` enumerator is in `kEditModes`, so that
+                      the stage table's test sees each one.
+  nested-event-loop   computing code (the core library's folders) runs no
+                      nested event loop: no processEvents, no QEventLoop, no
+                      exec() of a loop, no turn of the link's pump. The sites
+                      of today are listed by file and function in
+                      NESTED_LOOP_SITES; a new one fails.
+  widget-in-core      no widget header in a core or render file (the rule of
+                      layers_check.py, named here too).
+
+Usage: structure_check.py SOURCE_DIR QT_INCLUDE_DIR
+"""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import layers_check  # noqa: E402
+
+# The nested event loops that computing code runs today, by file and the
+# function they are in; they go as the waits become steps driven by events.
+# A site not named here fails the check.
+NESTED_LOOP_SITES = {
+    "controller/job_link.cpp": {
+        "LinkJobPort::wait_standstill",
+        "LinkJobPort::wait_spindle",
+        "LinkJobPort::wait_manual_infeed",
+    },
+    "controller/milling_connection.cpp": {
+        "MillingConnection::pause",
+        "MillingConnection::connect_controller",
+        "MillingConnection::stop_machine",
+    },
+    "controller/planner_object.cpp": {"MotionPlanner::pump_tick"},
+    "controller/reference_run.cpp": {
+        "ReferenceRun::acknowledged",
+        "ReferenceRun::pause",
+        "ReferenceRun::wait_standstill",
+        "ReferenceRun::free_run",
+    },
+    # The link's pump itself (set up in the constructor) and its waits.
+    "controller/send_side.cpp": {"ControllerLink::ControllerLink", "ControllerLink::wait_while"},
+    "program/program.cpp": {"Program::Program"},
+}
+
+NESTED_LOOP = re.compile(r"\bprocessEvents\b|\bQEventLoop\b|\bexec\(\)|\bpump\(\)|\bpump_events\(\)")
+UNIT_CONSTANT = re.compile(r"\b(?:constexpr|const)\b[^=;()]*\b(k?\w*[Uu]nits_?[Pp]er_?[Mm]m\w*)\s*[={]")
+SHAPE_CASE = re.compile(r"\bcase\s+ShapeKind::")
+USING_ENUM = re.compile(r"\busing\s+enum\s+(\w+)\s*;")
+RELATIONAL = r"(?:<=|>=|<(?!<)|>(?!>))"
+# A function head at the start of a line: the last name before the first
+# parenthesis (Class::name or name), not a call statement.
+FUNCTION_HEAD = re.compile(r"^(?![\s#}]|return\b|if\b|for\b|while\b|switch\b)[^;=]*?\b((?:\w+::)*~?\w+)\s*\(")
+
+SOURCE_EXT = (".cpp", ".h")
+SKIP_DIRS = ("build", ".")
+
+
+def sources(root, tops=None):
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel = os.path.relpath(dirpath, root)
+        dirnames[:] = sorted(d for d in dirnames if not d.startswith(SKIP_DIRS))
+        if tops and rel != "." and rel.split(os.sep)[0] not in tops:
+            continue
+        for f in sorted(filenames):
+            if f.endswith(SOURCE_EXT):
+                yield os.path.normpath(os.path.join(rel, f))
+
+
+def read(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def strip_comments(text):
+    """The text with comments and string literals blanked, lines kept."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c == '"' or (c == "'" and not text[i - 1 : i].isalnum()):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + " " * (min(j, n) - i - 1) + (c if j < n else ""))
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def edit_mode_names(root):
+    text = read(root, "state/edit_mode.h")
+    body = re.search(r"enum class EditMode[^{]*\{(.*?)\};", text, re.S).group(1)
+    enumerators = re.findall(r"^\s*(\w+)\s*=", strip_comments(body), re.M)
+    listed = re.search(r"kEditModes\[\]\s*=\s*\{(.*?)\};", text, re.S)
+    return enumerators, set(re.findall(r"EditMode::(\w+)", listed.group(1))) if listed else set()
+
+
+def function_at(lines, index):
+    """The function that line `index` (0-based) lies in, by the nearest head above it."""
+    for k in range(index, -1, -1):
+        m = FUNCTION_HEAD.match(lines[k])
+        if m:
+            return m.group(1)
+    return "?"
+
+
+def statements(code):
+    """(first line, text) of each statement, split at ; { and }."""
+    line, start = 1, 1
+    buf = []
+    for c in code:
+        if c in ";{}":
+            yield start, "".join(buf)
+            buf = []
+            start = line + (c == "\n")
+        else:
+            if not buf and c.isspace():
+                start = line + (c == "\n")
+            buf.append(c)
+        if c == "\n":
+            line += 1
+    yield start, "".join(buf)
+
+
+def check_stage_facts(path, code, modes, faults, lists=True):
+    qualified = r"EditMode::(" + "|".join(modes) + r")\b"
+    bare = r"\b(" + "|".join(modes) + r")\b"
+    enum_open = "EditMode" in USING_ENUM.findall(code)
+    stage = rf"(?:{qualified}|{bare})" if enum_open else qualified
+    for number, line in enumerate(code.split("\n"), 1):
+        if re.search(rf"{RELATIONAL}\s*{stage}|{stage}\s*{RELATIONAL}", line):
+            faults.append(f"stage-facts: {path}:{number}: a range of stages: {line.strip()}")
+        if re.search(r"\bcase\s+" + stage, line):
+            faults.append(f"stage-facts: {path}:{number}: a switch on the stage: {line.strip()}")
+    for number, text in statements(code) if lists else ():
+        found = set(re.findall(qualified, text))
+        if enum_open:
+            found |= {m for m in re.findall(bare, text) if re.search(rf"==\s*{m}\b|\b{m}\s*==|\b{m}\s*,", text)}
+        if len(found) >= 3:
+            faults.append(
+                f"stage-facts: {path}:{number}: a list of stages ({', '.join(sorted(found))}): "
+                "ask the stage's tool (canvas/tools/tool_stages.h)"
+            )
+
+
+def check(root, qt_include):
+    faults = []
+    modes, listed = edit_mode_names(root)
+    for name in modes:
+        if name not in listed:
+            faults.append(f"edit-modes-listed: state/edit_mode.h: EditMode::{name} is missing from kEditModes")
+    layers = layers_check.read_layers(root)
+    core = {folder for folder, library in layers.items() if library == "core"}
+
+    for path in sources(root):
+        code = strip_comments(read(root, path))
+        lines = code.split("\n")
+        folder = os.path.dirname(path)
+        for number, line in enumerate(lines, 1):
+            if SHAPE_CASE.search(line):
+                faults.append(
+                    f"shape-kind-switch: {path}:{number}: a switch on a shape kind; "
+                    "make it a method of the Shape object"
+                )
+            m = UNIT_CONSTANT.search(line)
+            if m and path != "model/units.h":
+                faults.append(
+                    f"unit-constant: {path}:{number}: '{m.group(1)}' declared again; use kModelUnitsPerMm (model/units.h)"
+                )
+        if "ShapeKind" in USING_ENUM.findall(code) and re.search(r"\bswitch\s*\(", code):
+            for number, line in enumerate(lines, 1):
+                if re.search(r"\bcase\s+(Circle|Line|Polyline|Rect|Drill|Text|Spiral)\b", line):
+                    faults.append(f"shape-kind-switch: {path}:{number}: a switch on a shape kind: {line.strip()}")
+        if folder != "canvas/tools" and not path.startswith("tests/"):
+            # The enumeration's own catalogue (kEditModes) is a list by design.
+            check_stage_facts(path, code, modes, faults, lists=path != "state/edit_mode.h")
+        if folder in core:
+            allowed = NESTED_LOOP_SITES.get(path)
+            for index, line in enumerate(lines):
+                if not NESTED_LOOP.search(line):
+                    continue
+                where = function_at(lines, index)
+                if allowed is None or where not in allowed:
+                    faults.append(
+                        f"nested-event-loop: {path}:{index + 1}: in {where}: computing code runs a nested "
+                        f"event loop: {line.strip()}"
+                    )
+
+    for fault in layers_check.check(root, qt_include):
+        if "widget header" in fault:
+            faults.append(f"widget-in-core: {fault}")
+    return faults
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    faults = check(sys.argv[1], sys.argv[2])
+    for fault in faults:
+        print(fault)
+    print(f"{len(faults)} structure faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
