@@ -170,6 +170,9 @@ public:
     int64_t stops_queued() const { return stops_queued_; }
     // A stop is queued and not yet on the line.
     bool stop_waiting() const { return stops_waiting_ > 0; }
+    // The newest stop left, and a motion report asked after it says the
+    // machine stands (true when no stop was asked since the connect).
+    bool stop_carried_out() const { return !stop_unconfirmed_; }
     // Motion of ours the controller has not yet answered for: a data record
     // still queued here (also one held back behind the end of a limit stop),
     // or one sent with no motion report asked after it come back yet. A
@@ -228,6 +231,14 @@ public:
     }
     // A command-credit request is on the line and its answer not yet in.
     bool command_credit_asked() const;
+    // The place of the newest message queued so far among all the program
+    // queued (0: none yet).
+    int64_t last_queued_order() const { return messages_queued_; }
+    // Every question (positions, executed records, motion, ports) queued up
+    // to `order` has left and its answer is in, or a later answer showed it
+    // lost (the controller answers in order). A question dropped from the
+    // queue counts as answered: none will come.
+    bool asks_answered_up_to(int64_t order) const;
     // An end of the limit stop is queued or sent and not yet known to be
     // worked off by the controller.
     bool limit_stop_lifting() const { return limit_lift_order_ > 0; }
@@ -262,6 +273,14 @@ private:
     };
     std::deque<PendingRequest> pending_requests_;
     bool answered(uint8_t code, PendingRequest* request);
+    // Questions on the line whose answers are awaited, oldest first: the
+    // code of the answer and the question's queue order.
+    struct SentAsk {
+        uint8_t answer;
+        int64_t order;
+    };
+    std::deque<SentAsk> asks_on_line_;
+    void ask_answered(uint8_t answer);
     // Orders of the commands waiting in the command queue that data queued
     // after them must not overtake (everything but the pure requests).
     std::deque<int64_t> ordering_commands_;
@@ -272,6 +291,16 @@ private:
     // number among the commands sent (0: not yet sent).
     int64_t limit_lift_order_ = 0;
     int64_t limit_lift_number_ = 0;
+    // The same for the newest stop: a controller that carries its stop out
+    // only when it works it off drops every record that reached it before,
+    // so the records queued after a stop (the first move after the connect,
+    // a jog after the red Stop) wait until it is known done.
+    int64_t stop_order_ = 0;
+    int64_t stop_number_ = 0;
+    // A stop was asked and no motion report asked after it left has said
+    // the machine stands; the motion polls sent before it left.
+    bool stop_unconfirmed_ = false;
+    int64_t moving_asked_at_stop_ = -1;
     int64_t messages_queued_ = 0;
     int32_t stops_waiting_ = 0; // stops in command_queue
     int64_t stops_queued_ = 0;

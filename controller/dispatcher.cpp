@@ -23,6 +23,7 @@ void ControllerLink::dispatch(const LinkMessage& m)
 {
     const size_t n = m.payload.size();
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(m.payload[i]); };
+    ask_answered(m.code);
     switch (m.code) {
     case msg::executed_count:
         if (n >= 4) {
@@ -35,6 +36,14 @@ void ControllerLink::dispatch(const LinkMessage& m)
         if (n >= 1) {
             const bool moving = byte(0) == 1;
             ++moving_reported_;
+            // Asked after the stop left: the controller works its commands
+            // off and answers in order, so the stop is done and this answer
+            // comes from after it.
+            if (moving_asked_at_stop_ >= 0 && moving_reported_ > moving_asked_at_stop_) {
+                stop_order_ = stop_number_ = 0;
+                if (!moving)
+                    stop_unconfirmed_ = false;
+            }
             if (!moving && positions_asked_at_rest_ < 0 && moving_asked_at_record_ >= 0 &&
                 moving_reported_ > moving_asked_at_record_)
                 positions_asked_at_rest_ = positions_asked_;
@@ -153,8 +162,11 @@ void ControllerLink::on_command_credit(uint8_t held)
         in_flight = commands_sent_ - r.commands;
         // The controller works its slots off in order and the held ones are
         // the newest it got before the request: the rest are done.
-        if (limit_lift_number_ > 0 && limit_lift_number_ <= r.commands - int64_t {held})
+        const int64_t done = r.commands - int64_t {held};
+        if (limit_lift_number_ > 0 && limit_lift_number_ <= done)
             limit_lift_order_ = limit_lift_number_ = 0;
+        if (stop_number_ > 0 && stop_number_ <= done)
+            stop_order_ = stop_number_ = 0;
     }
     command_credit = static_cast<int32_t>(std::max<int64_t>(0, 50 - int64_t {held} - in_flight));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "controller/command_catalogue.h"
+#include "controller/machine_session.h"
 #include "controller/status_poll.h"
 #include "model/units.h"
 #include "platform/number_text.h"
@@ -177,10 +178,12 @@ bool ManualMoves::moves_refused() const
 bool ManualMoves::queue_move(const Axis3& from, const Axis3& to, double speed)
 {
     // A stop while the planner pumps events drops the rest of this move.
-    const int64_t stops_before = stops_;
+    // A stop from anywhere (the red Stop, a closing window, the hand
+    // terminal) while the move is planned drops the rest of it.
+    const int64_t stops_before = link.stops_queued();
     const QueueMessageFn before = planner.queue_message;
     planner.queue_message = [this, before, stops_before](uint8_t code, const std::string& payload) {
-        if (stops_ == stops_before && before)
+        if (link.stops_queued() == stops_before && before)
             before(code, payload);
     };
     const MoveResult r = planner.vector_fahren(from[0], from[1], from[2], to[0], to[1], to[2], speed);
@@ -212,6 +215,7 @@ bool ManualMoves::jog_press(int index)
     if (!queue_move(Axis3 {}, end, speed))
         return false;
     endless_running_ = distance.trimmed() == QLatin1String("endlos");
+    endless_stops_ = link.stops_queued();
     return true;
 }
 
@@ -226,20 +230,14 @@ void ManualMoves::jog_release(int index)
 
 void ManualMoves::window_deactivated()
 {
-    if (endless_running_)
+    if (endless_jog_running())
         stop_now();
 }
 
 void ManualMoves::stop_now()
 {
-    ++stops_;
     endless_running_ = false;
-    if (!fraes.controller_aktive || link.link_lost())
-        return;
-    // The controller drops what it holds when the stop arrives; what is still
-    // on the PC must not follow it, nor reach the controller before it.
-    drop_record_bytes(fraes.bytes_to_send);
-    link.send_stop_now();
+    stop_machine_now(link, StopCause::Operator);
 }
 
 double ManualMoves::scaled(int axis, double c) const

@@ -81,7 +81,7 @@ public:
     void jog_release(int index);
     // The window lost the focus or was deactivated: an endless jog stops.
     void window_deactivated();
-    bool endless_jog_running() const { return endless_running_; }
+    bool endless_jog_running() const { return endless_running_ && link.stops_queued() == endless_stops_; }
 
     // --- points (index of the popup: 0 XYZ, 1 XY, 2 Z, 3 X, 4 Y; k 0..3 = R1..R4)
     bool approach_zero(int index);
@@ -108,7 +108,7 @@ private:
     bool approach_at_safe_height(const Axis3& from, const Axis3& to, double safe_z, bool z_target);
 
     bool endless_running_ = false;
-    int64_t stops_ = 0; // stops sent; a move planned across one is dropped
+    int64_t endless_stops_ = 0; // the link's stops when the endless jog began: any later one ends it
 };
 
 // The hand terminal's actions, run once the dispatcher has returned: a key

@@ -9,6 +9,7 @@
 
 #include "controller/command_catalogue.h"
 #include "controller/link_setup_queue.h"
+#include "controller/machine_session.h"
 #include "params/setup_commands.h"
 #include "platform/private_profile.h"
 #include "platform/user_port.h"
@@ -239,16 +240,16 @@ bool MillingConnection::stop_machine(double timeout_s)
     FraesState& fraes = link.fraes;
     if (!fraes.controller_aktive || !port.is_open())
         return true;
-    if (fraes.job_running)
-        fraes.fraes_abbruch = true;
     // Nothing queued matters beside the stop: the queues may hold seconds of
     // records. The stop leaves with the next command credit, never beyond
     // it (a controller with full slots may drop it). An upload still running
     // is given up. No new poll is asked meanwhile.
+    if (fraes.job_running)
+        fraes.fraes_abbruch = true;
     com_timer_.stop();
     rampe_timer_.stop();
     link.discard_queues();
-    link.send_stop_now();
+    stop_machine_now(link, StopCause::WindowClosing);
     if (!comout_running_) {
         port.start_transmit();
         comout_running_ = true;

@@ -99,8 +99,10 @@ void ControllerLink::evaluate_ports()
         fraes.endschalter_aktiv = false;
         notify(changes, Change::Machine);
         // Releasing the switch lifts the stop, but never the abort of a job
-        // that is still winding down: that job would carry on.
-        if (!fraes.job_running)
+        // that is still winding down: that job would carry on. An aborted
+        // job no longer counts as running, but stays active until its end
+        // steps are through.
+        if (!fraes.job_running && !fraes.job_active)
             fraes.fraes_abbruch = false;
         link_state.limit_latched = false;
         link_state.limit_release_allowed = false;

@@ -300,6 +300,23 @@ bool ReferenceRun::referenzfahrt(int axis)
 
     if (limit_is_reference)
         queue(cmd::limit_monitoring, one_byte(0));
+    // The trigger fires only when its switch closes: an axis already standing
+    // on its switch would search its whole bound into the end. So the search
+    // starts off the switch: a limit switch the program reads from the port
+    // is left only when it is closed; a reference switch of its own, which
+    // no port shows, always, by the back-off at the search speed.
+    if (!limit_is_reference || limit_switch_closed(2 * axis + (plus ? 1 : 0))) {
+        if (!move_axis(axis, -sign * kBackOff, speed1) || !wait_standstill(kBackOff, speed1)) {
+            clean_up_after_fault(limit_is_reference);
+            return false;
+        }
+        if (limit_is_reference && limit_switch_closed(2 * axis + (plus ? 1 : 0))) {
+            clean_up_after_fault(true);
+            return fail(QStringLiteral("Der Referenzschalter der %1-Achse ist auch 15 mm neben ihm noch betätigt. "
+                                       "Die Position wurde nicht gesetzt.")
+                            .arg(axis_name(axis)));
+        }
+    }
     const uint8_t slot = limit_is_reference ? 1 : 17;
     const uint8_t mask =
         limit_is_reference ? static_cast<uint8_t>(1 << (2 * axis + (plus ? 1 : 0))) : static_cast<uint8_t>(1 << axis);
@@ -340,6 +357,14 @@ bool ReferenceRun::referenzfahrt(int axis)
     return true;
 }
 
+// The limit switch's pin (X- X+ Y- Y+ Z- Z+) as the port last reported it:
+// high is closed for the search's trigger, whatever level the monitoring
+// takes for triggered.
+bool ReferenceRun::limit_switch_closed(int pin) const
+{
+    return (link.input_ports[0] & (1 << pin)) != 0;
+}
+
 bool ReferenceRun::manual_reference()
 {
     title_ = QStringLiteral("manuell Referenz");
@@ -367,7 +392,9 @@ bool ReferenceRun::free_run()
     };
     // A job still winding down hands the machine back first.
     const double start = now();
-    while (link.hooks->job_button_aborts() || fraes.job_running) {
+    // An aborted job no longer runs but is still active until its end steps
+    // are through: the abort lifted under it would let it carry on.
+    while (link.hooks->job_button_aborts() || fraes.job_running || fraes.job_active) {
         if (!link.pump || interrupted() || now() - start > ack_timeout_s)
             return done(fail(QStringLiteral("Freifahren nicht möglich: Der Fräsjob endet nicht.")));
         link.pump();

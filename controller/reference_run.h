@@ -96,6 +96,7 @@ private:
     void clean_up_after_fault(bool monitoring_off);
     double now() const;
     void set_position(int axis, bool plus_end);
+    bool limit_switch_closed(int pin) const;
 
     Busy busy_ = Busy::None;
     bool stopped_ = false;

@@ -88,6 +88,26 @@ bool only_asks(uint8_t code)
 
 constexpr size_t kPendingRequestLimit = 256; // more only on a dead line
 
+// The message that answers a question; 0 for a command nobody answers. The
+// positions are answered X, Y, Z: the Z answer ends it.
+uint8_t answer_of(uint8_t code)
+{
+    switch (code) {
+    case cmd::executed_count:
+        return msg::executed_count;
+    case cmd::moving:
+        return msg::moving;
+    case cmd::positions:
+        return msg::position_x + 2;
+    case cmd::input_port:
+        return msg::input_port;
+    case cmd::output_port:
+        return msg::output_port;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 static double steady_seconds()
@@ -144,6 +164,26 @@ bool ControllerLink::answered(uint8_t code, PendingRequest* request)
     return true;
 }
 
+void ControllerLink::ask_answered(uint8_t answer)
+{
+    const auto it = std::find_if(asks_on_line_.begin(), asks_on_line_.end(),
+                                 [&](const SentAsk& a) { return a.answer == answer; });
+    if (it != asks_on_line_.end())
+        asks_on_line_.erase(asks_on_line_.begin(), it + 1);
+}
+
+bool ControllerLink::asks_answered_up_to(int64_t order) const
+{
+    if (!asks_on_line_.empty() && asks_on_line_.front().order <= order)
+        return false;
+    for (int32_t i = 0; i < command_queue.count; ++i) {
+        const auto k = static_cast<size_t>((command_queue.read_index + i) % MessageRing::kCapacity);
+        if (command_queue.order[k] <= order && answer_of(command_queue.entries[k].code) != 0)
+            return false;
+    }
+    return true;
+}
+
 bool ControllerLink::command_credit_asked() const
 {
     return std::any_of(pending_requests_.begin(), pending_requests_.end(),
@@ -160,6 +200,8 @@ bool ControllerLink::data_may_go() const
     // belongs to is lost. It waits here until the controller reports the end
     // of the stop done.
     if (limit_lift_order_ > 0 && data_queue.front_order() > limit_lift_order_)
+        return false;
+    if (stop_order_ > 0 && data_queue.front_order() > stop_order_)
         return false;
     return ordering_commands_.empty() || ordering_commands_.front() > data_queue.front_order();
 }
@@ -262,6 +304,10 @@ void ControllerLink::send_stop_now()
     command_queue.push_front(command(cmd::stop), ++messages_queued_);
     ordering_commands_.push_front(messages_queued_);
     ++stops_waiting_;
+    stop_order_ = messages_queued_;
+    stop_number_ = 0;
+    stop_unconfirmed_ = true;
+    moving_asked_at_stop_ = -1;
 }
 
 void ControllerLink::discard_queues()
@@ -270,6 +316,7 @@ void ControllerLink::discard_queues()
     command_queue.clear();
     ordering_commands_.clear();
     limit_lift_order_ = limit_lift_number_ = 0;
+    stop_order_ = stop_number_ = 0;
     stops_waiting_ = 0;
 }
 
@@ -283,6 +330,9 @@ void ControllerLink::reset_session()
     data_credit = 0;
     command_credit = 0;
     pending_requests_.clear();
+    asks_on_line_.clear();
+    stop_unconfirmed_ = false;
+    moving_asked_at_stop_ = -1;
     link_lost_ = false;
     tx_confirmed_ = tx_total_;
     acks_expected_ = acks_received_ = 0;
@@ -357,6 +407,11 @@ void ControllerLink::transmit_tick()
             append_data_credit_request();
         else
             append(frame_bytes(m));
+        if (const uint8_t answer = answer_of(m.code)) {
+            if (asks_on_line_.size() >= kPendingRequestLimit)
+                asks_on_line_.pop_front();
+            asks_on_line_.push_back({answer, command_queue.front_order()});
+        }
         if (m.code == cmd::moving)
             ++moving_asked_;
         if (m.code == cmd::positions)
@@ -365,6 +420,10 @@ void ControllerLink::transmit_tick()
             --stops_waiting_;
         if (m.code == cmd::end_limit_stop && command_queue.front_order() == limit_lift_order_)
             limit_lift_number_ = commands_sent_ + 1;
+        if (m.code == cmd::stop && command_queue.front_order() == stop_order_) {
+            stop_number_ = commands_sent_ + 1;
+            moving_asked_at_stop_ = moving_asked_;
+        }
         if (!ordering_commands_.empty() && ordering_commands_.front() == command_queue.front_order())
             ordering_commands_.pop_front();
         command_queue.pop();
@@ -380,7 +439,7 @@ void ControllerLink::transmit_tick()
     }
     // The end of a limit stop is on the line: ask until an answer shows it
     // worked off (one request at a time; the answer sets the credit anew).
-    if (limit_lift_number_ > 0 && !command_credit_asked())
+    if ((limit_lift_number_ > 0 || stop_number_ > 0) && !command_credit_asked())
         append_request(cmd::command_credit);
 }
 

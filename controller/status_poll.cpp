@@ -42,14 +42,33 @@ StatusPollView& StatusPoll::view_or_none()
     return view ? *view : none;
 }
 
+bool StatusPoll::last_cycle_done() const
+{
+    return cycle_order_ == 0 || link.asks_answered_up_to(cycle_order_) ||
+        link.clock() - cycle_asked_at_ >= answer_timeout_s;
+}
+
 void StatusPoll::tick()
 {
-    link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
-    link.queue_message(command(cmd::executed_count));
-    link.queue_message(command(cmd::moving));
-    link.queue_message(command(cmd::data_credit));
-
     StatusPollView& v = view_or_none();
+    // Without any window (korvida-tool) nothing else watches the machine:
+    // the ports are asked all the same, so that an emergency stop or a limit
+    // switch the controller does not report by itself still ends a job.
+    const bool visible = v.window_visible();
+    if (last_cycle_done()) {
+        link.queue_message(command(cmd::positions, std::string(1, '\xFF')));
+        link.queue_message(command(cmd::executed_count));
+        link.queue_message(command(cmd::moving));
+        link.queue_message(command(cmd::data_credit));
+        if (visible || !view) {
+            link.queue_message(command(cmd::input_port, std::string(1, '\0')));
+            link.queue_message(command(cmd::input_port, std::string(1, '\1')));
+            link.queue_message(command(cmd::output_port));
+        }
+        cycle_order_ = link.last_queued_order();
+        cycle_asked_at_ = link.clock();
+    }
+
     if (v.document_open() && !v.redraw_busy()) {
         v.draw_tool_marker(3);
         if (fraes.mess_fraeszeit > 0)
@@ -57,15 +76,6 @@ void StatusPoll::tick()
         v.draw_tool_marker(4);
     }
 
-    // Without any window (korvida-tool) nothing else watches the machine:
-    // the ports are asked all the same, so that an emergency stop or a limit
-    // switch the controller does not report by itself still ends a job.
-    const bool visible = v.window_visible();
-    if (visible || !view) {
-        link.queue_message(command(cmd::input_port, std::string(1, '\0')));
-        link.queue_message(command(cmd::input_port, std::string(1, '\1')));
-        link.queue_message(command(cmd::output_port));
-    }
     if (visible) {
         wls_approach_offset = 400000;
         show_positions();

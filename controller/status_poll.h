@@ -62,11 +62,21 @@ public:
     PositionDisplay display;
     int32_t job_elapsed_s = 0;
     double wls_approach_offset = 0; // units above the tool-length sensor
+    // A cycle whose answers are not all in after this long is taken as lost
+    // and the next one is asked.
+    double answer_timeout_s = 1.0;
 
-    // One tick of COM_timer.
+    // One tick of COM_timer. A new cycle of questions is asked only when the
+    // last one was answered (or its time-out passed): a controller that works
+    // its commands off slower than the poll asks would otherwise pile them up
+    // in its slots, and a stop would wait behind all of them there.
     void tick();
 
 private:
+    bool last_cycle_done() const;
+    int64_t cycle_order_ = 0; // queue order of the last cycle's last question; 0 none
+    double cycle_asked_at_ = 0;
+
     StatusPollView& view_or_none();
     void show_positions();
     void run_job_clock();

@@ -12,6 +12,7 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/widget/canvas_widget.h"
+#include "controller/machine_session.h"
 #include "machine/fraes_manual.h"
 #include "machine/fraes_window.h"
 #include "machine/io_panel.h"
@@ -72,12 +73,8 @@ void FraesManual::create_jog_controls(QFrame* frame)
     stop_button->setFocusPolicy(Qt::StrongFocus);
     stop_button->setShortcut(QKeySequence(Qt::Key_Escape));
     stop_button->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255, 0, 0); color: white; }"));
-    connect(stop_button, &QPushButton::clicked, this, [this] {
-        if (program_.link.hooks->job_button_aborts())
-            program_.link.hooks->stop_button(program_.link);
-        else
-            moves_->stop_now();
-    });
+    connect(stop_button, &QPushButton::clicked, this,
+            [this] { stop_machine_now(program_.link, StopCause::Operator); });
     distance_list = new QComboBox(frame);
     distance_list->setObjectName(QStringLiteral("distance_list"));
     distance_list->addItems(jog_distance_entries());

@@ -97,8 +97,17 @@ TEST(LinkSend, DataNeverOvertakesAStopOrASetupCommand)
         f.link.transmit_tick();
         out += f.sent();
     }
+    // The records after the stop wait until the controller shows it done
+    // (a controller that works its stop off in turn drops what came before).
+    EXPECT_EQ(out, bytes({0x2F, 18, 0x2F, 101, 0x2F, 3, 0x3F, 4, 1}));
+    f.receive(msg::command_credit, bytes({0}));
+    out.clear();
+    for (int i = 0; i < 5; ++i) {
+        f.link.transmit_tick();
+        out += f.sent();
+    }
     const std::string r = record13().payload;
-    EXPECT_EQ(out, bytes({0x2F, 18}) + r + bytes({0x2F, 3, 0x3F, 4, 1}) + r);
+    EXPECT_EQ(out, r + r);
 }
 
 TEST(LinkSend, AbortDiscardsRecordsAndStopPurgesThem)
@@ -189,7 +198,8 @@ TEST(LinkSend, BacklogOnThePortStaysBounded)
     f.link.queue_message(command(cmd::stop));
     f.link.transmit_tick();
     const std::string out = f.sent();
-    EXPECT_EQ(out.substr(out.size() - 2), bytes({0x2F, 18}));
+    // Then only the question whether it is done.
+    EXPECT_EQ(out.substr(out.size() - 4), bytes({0x2F, 18, 0x2F, 101}));
     EXPECT_EQ(f.link.data_queue.count, 0);
 }
 

@@ -51,10 +51,13 @@ std::ptrdiff_t last_stop(const std::vector<uint8_t>& arrivals)
     return it == arrivals.rend() ? -1 : arrivals.rend() - it - 1;
 }
 
-// Waits until the status poll has filled a slow controller's command slots
-// and used up the credit, with polls still queued behind it.
+// Fills a slow controller's command slots with more questions than it has
+// room for (the status poll itself waits for its answers and never does) and
+// waits until the credit is used up, with questions still queued behind it.
 bool poll_fills_the_command_slots(ConnectRig& rig)
 {
+    for (int i = 0; i < 150; ++i)
+        rig.link.queue_message(command(cmd::moving));
     return LinkRig::wait_until(
         [&] {
             return rig.sim.most_commands_held() >= 45 && rig.link.command_credit <= 0 &&
@@ -92,14 +95,14 @@ TEST(LinkOrder, MovePlannedAsTheUploadEndsArrivesWhole)
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }
 
-// A controller slower than the status poll fills its command slots; a stop
-// then waits for credit, and a move planned behind it waits too.
+// A slow controller's command slots are full; a stop then waits for credit,
+// and a move planned behind it waits too.
 TEST(LinkOrder, MovePlannedWhileAStopWaitsForCreditArrivesWhole)
 {
     ConnectRig rig(line_rate(10)); // far slower than the poll asks, also on a loaded machine
     ASSERT_TRUE(rig.conn->load());
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
-    ASSERT_TRUE(poll_fills_the_command_slots(rig)) << "the poll never ran out of command credit";
+    ASSERT_TRUE(poll_fills_the_command_slots(rig)) << "the questions never used up the command credit";
     ASSERT_EQ(rig.sim.count_of(cmd::stop), 2); // the stops of the connect are through
     const int stops_before = rig.sim.count_of(cmd::stop);
     rig.link.queue_message(command(cmd::stop));
@@ -117,8 +120,8 @@ TEST(LinkOrder, MovePlannedWhileAStopWaitsForCreditArrivesWhole)
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }
 
-// 2000 records streamed while the status poll asks 70 questions a second of
-// a controller that answers 30: every command within its credit, none lost.
+// 2000 records streamed while the status poll asks a controller that answers
+// only 30 questions a second: every command within its credit, none lost.
 TEST(LinkCredit, StreamAndPollAgainstASlowController)
 {
     ConnectRig rig(line_rate(30));
@@ -130,9 +133,9 @@ TEST(LinkCredit, StreamAndPollAgainstASlowController)
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.records_executed() == kRecords; }, 60000))
         << rig.sim.records_executed();
     EXPECT_EQ(rig.sim.position(0), 100 * kRecords);
-    // The poll asks faster than the slots empty: they fill, and never overfill.
-    EXPECT_TRUE(LinkRig::wait_until([&] { return rig.sim.most_commands_held() >= 45; }, 30000));
-    EXPECT_LE(rig.sim.most_commands_held(), 50);
+    // The poll asks a new cycle only when the last one is answered: the
+    // slots never fill, so a stop never waits behind a pile of questions.
+    EXPECT_LE(rig.sim.most_commands_held(), 20);
     EXPECT_GT(rig.sim.count_of(cmd::output_port), 10);
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }
@@ -170,8 +173,8 @@ TEST(LinkCredit, CloseDuringStreamingPutsTheStopFirst)
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }
 
-// The status poll keeps the slots of a controller that works off 30 commands
-// a second full. A stop, from the job, the window's stop button or the end
+// The slots of a controller that works off 30 commands a second are full. A
+// stop, from the job, the window's stop button or the end
 // of a jog, then goes ahead of every command queued before it and leaves
 // with the next credit, never beyond it.
 TEST(LinkCredit, AStopGoesFirstWithTheNextCreditNeverBeyondIt)
@@ -183,7 +186,7 @@ TEST(LinkCredit, AStopGoesFirstWithTheNextCreditNeverBeyondIt)
         ManualMoves moves {rig.link, rig.planner, rig.machine, params};
         ASSERT_TRUE(rig.conn->load());
         ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
-        ASSERT_TRUE(poll_fills_the_command_slots(rig)) << "the poll never ran out of command credit";
+        ASSERT_TRUE(poll_fills_the_command_slots(rig)) << "the questions never used up the command credit";
         const int stops_before = rig.sim.count_of(cmd::stop);
         const int64_t polls_sent = rig.link.moving_asked();
         const size_t at_click = rig.sim.arrivals().size();

@@ -44,14 +44,15 @@ struct ManualRig {
     }
 
     // Connected once the connect's two stops have reached the controller
-    // (they end whatever runs when they arrive).
+    // (they end whatever runs when they arrive) and were carried out.
     bool connect()
     {
         if (!rig.conn->load())
             return false;
         return LinkRig::wait_until(
             [&] {
-                return rig.conn->link_running() && rig.sim.count_of(cmd::stop) >= 2 && rig.fraes.bytes_to_send.empty();
+                return rig.conn->link_running() && rig.sim.count_of(cmd::stop) >= 2 &&
+                    rig.fraes.bytes_to_send.empty() && rig.link.stop_carried_out();
             },
             30000);
     }
@@ -585,6 +586,35 @@ TEST(ManualOperation, AJogRightAfterTheConfirmationRunsOnceTheStopIsLifted)
     const auto& log = r.rig.sim.log();
     EXPECT_EQ(std::count(log.begin(), log.end(), std::string("record dropped in limit stop")), 0);
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
+}
+
+// A job the operator aborted is still winding down (active, no longer
+// running) when the emergency stop's trigger or a limit switch stops the
+// machine and is released again (the limit switch by a free run's end): the
+// release lifts the stop, but the job stays aborted.
+TEST(ManualOperation, ReleasedSwitchLeavesAnAbortedJobAborted)
+{
+    for (const bool emergency : {true, false}) {
+        SCOPED_TRACE(emergency ? "emergency stop" : "limit switch");
+        ManualRig r;
+        r.rig.machine.signal_config.set(0, true, true);
+        r.rig.machine.limit_switch_config.set(0, true, true);
+        ASSERT_TRUE(r.connect());
+        ASSERT_TRUE(r.settle());
+        FraesState& f = r.rig.fraes;
+        f.job_active = true; // the operator's abort: the job is no longer running
+        f.job_running = false;
+        f.fraes_abbruch = true;
+        const int pin = emergency ? 6 : 0;
+        r.rig.sim.set_input_pin(0, pin, true);
+        ASSERT_TRUE(LinkRig::wait_until([&] { return f.endschalter_aktiv; }, 3000));
+        r.rig.sim.set_input_pin(0, pin, false);
+        ASSERT_TRUE(LinkRig::wait_until([&] { return (r.rig.link.input_ports[0] & (1 << pin)) == 0; }, 3000));
+        if (!emergency)
+            r.rig.link.free_limit_stop();
+        ASSERT_TRUE(LinkRig::wait_until([&] { return !f.endschalter_aktiv; }, 3000));
+        EXPECT_TRUE(f.fraes_abbruch) << "the release lifted the job's abort";
+    }
 }
 
 // While the controller reports motion, during a job and with the emergency

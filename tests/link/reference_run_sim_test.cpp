@@ -183,6 +183,46 @@ TEST(ReferenceRun, SearchesBacksOffAndSetsTheStartOfTheArea)
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
 }
 
+// X started on its switch, a reference switch of its own (which no port
+// shows) or an unmonitored limit switch that is its reference switch: the run
+// moves off it first, then searches back onto it, and never runs further
+// towards the end than where it started.
+TEST(ReferenceRun, StartedOnItsSwitchMovesOffFirst)
+{
+    for (const bool separate : {true, false}) {
+        SCOPED_TRACE(separate ? "reference switch of its own" : "limit switch as reference switch");
+        ReferenceRig r;
+        r.rig.machine.ref_switch_config.separate_switch[0] = separate;
+        if (separate) {
+            r.rig.sim.place_reference_switch(0, 800, false); // closed from 2 mm downwards
+        } else {
+            r.rig.machine.limit_switch_config.set(0, false, true);
+            r.rig.sim.place_limit_switch(0, 800);
+        }
+        ASSERT_TRUE(r.connect());
+        if (!separate)
+            ASSERT_TRUE(LinkRig::wait_until([&] { return (r.rig.link.input_ports[0] & 1) != 0; }, 5000));
+        int32_t lowest = r.rig.sim.position(0);
+        // Until the counter is set: from then on it counts from the area's start.
+        r.rig.sim.slice_observer = [&](const int32_t position[3]) {
+            if (r.rig.sim.count_of(cmd::set_position_x) == 0)
+                lowest = std::min(lowest, position[0]);
+        };
+        const size_t executed = r.rig.sim.executed().size();
+        ASSERT_TRUE(r.run.run_reference()) << r.run.last_message().toStdString();
+        EXPECT_GE(lowest, 0) << "ran into the end";
+        const std::vector<std::string> moves = r.moves(executed);
+        ASSERT_EQ(moves.size(), 4u) << ::testing::PrintToString(moves);
+        EXPECT_EQ(moves[0], "X6000"); // off the switch, 15 mm
+        EXPECT_TRUE(moves[1].ends_with(" stopped: trigger")) << moves[1];
+        EXPECT_EQ(moves[2], "X6000");
+        EXPECT_EQ(moves[3], "X400");
+        EXPECT_EQ(r.rig.sim.count_of(cmd::set_position_x), 1);
+        EXPECT_TRUE(r.rig.user.messages.empty()) << messages(r.rig.user).front();
+        EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
+    }
+}
+
 // A switch that never closes: the search ends at 1.5 times the machine area
 // (60 mm here, not 1.5 m), the operator is told, and no position is set.
 TEST(ReferenceRun, MissingSwitchEndsAtTheBoundAndSetsNothing)

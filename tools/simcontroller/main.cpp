@@ -4,13 +4,16 @@
 //
 //   korvida-simcontroller [--rate BYTES_PER_S] [--time-scale F] [--command-rate N] [--ramp FILE.rmp]
 //                         [--wrong-presence] [--standstill-between-records] [--no-input-reports]
+//                         [--stop-in-order]
 //
 // With --ramp it checks that the program's ramp upload expands to the step
 // reloads of that ramp file; --wrong-presence announces the controller with a
 // payload the program must not accept; --command-rate works off N commands a
 // second instead of all of them at once; --standstill-between-records answers
 // "standing" to the motion poll whenever no move runs at that moment;
-// --no-input-reports leaves a changed input port unreported until asked.
+// --no-input-reports leaves a changed input port unreported until asked;
+// --stop-in-order holds the stop in a command slot until it is worked off
+// after the commands before it, and logs "stop acted at S" (its own clock).
 //
 // The log names every frame received and every record executed. Script
 // lines: "estop on|off", "limit N on|off" (N 0..5: X- X+ Y- Y+ Z- Z+),
@@ -129,6 +132,7 @@ int main(int argc, char** argv)
     options.wrong_presence = args.contains(QStringLiteral("--wrong-presence"));
     options.standstill_between_records = args.contains(QStringLiteral("--standstill-between-records"));
     options.report_input_changes = !args.contains(QStringLiteral("--no-input-reports"));
+    options.stop_in_order = args.contains(QStringLiteral("--stop-in-order"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--ramp"))
             ramp_file = args[i + 1];
@@ -158,13 +162,15 @@ int main(int argc, char** argv)
 
     // Frames received, and every record as it finishes ("executed move DX DY
     // DZ", "executed stopped: WHY"), so a script can follow the motion.
-    size_t logged = 0, executed_logged = 0;
+    size_t logged = 0, executed_logged = 0, stops_logged = 0;
     QTimer log_timer;
     QObject::connect(&log_timer, &QTimer::timeout, [&] {
         for (; logged < sim.log().size(); ++logged)
             std::cerr << sim.log()[logged] << '\n';
         for (; executed_logged < sim.executed().size(); ++executed_logged)
             std::cerr << "executed " << sim.executed()[executed_logged] << '\n';
+        for (; stops_logged < sim.stop_times().size(); ++stops_logged)
+            std::cerr << "stop acted at " << sim.stop_times()[stops_logged] << '\n';
     });
     log_timer.start(50);
 

@@ -217,11 +217,11 @@ void SimController::on_frame(uint8_t code, const std::string& payload)
             // A stop acts the moment it arrives, whatever the slots hold,
             // but it is a command like any other and comes under the credit:
             // a controller with full slots may drop it.
+            if (options_.stop_in_order)
+                break; // it waits in its slot like any other command
             if (command_ledger_.any)
                 count_against(command_ledger_, "command", code);
-            stop_motion("stop command");
-            if (emergency_)
-                stop_seen_in_emergency_ = true;
+            stop_command();
             break;
         case 255:
             note("boot loader requested");
@@ -230,7 +230,8 @@ void SimController::on_frame(uint8_t code, const std::string& payload)
         default:
             break;
         }
-        return;
+        if (!(code == 18 && options_.stop_in_order))
+            return;
     }
     if (command_ledger_.any)
         count_against(command_ledger_, "command", code);
@@ -360,6 +361,9 @@ void SimController::on_command(uint8_t code, const std::string& p)
     case 46:
         limit_stop_ = false;
         break;
+    case 18: // held in its slot (stop_in_order)
+        stop_command();
+        break;
     case 50:
         switch_step_ = byte(0) == 1;
         send(out::ack);
@@ -367,6 +371,14 @@ void SimController::on_command(uint8_t code, const std::string& p)
     default:
         break; // stand-alone set-up: kept by the firmware, not simulated
     }
+}
+
+void SimController::stop_command()
+{
+    stop_motion("stop command");
+    stop_times_.push_back(now());
+    if (emergency_)
+        stop_seen_in_emergency_ = true;
 }
 
 void SimController::on_record(const std::string& record)

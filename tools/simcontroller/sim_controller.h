@@ -44,6 +44,11 @@ struct SimOptions {
     // walks its uploaded runs of equal reloads does; false: it holds at the
     // first step that reaches the cruise reload.
     bool climb_through_cruise_reload = true;
+    // The stop (18) takes a command slot and acts only when the controller
+    // works it off, after every command it already holds, as a busy
+    // controller that queues all its commands does: records that arrive
+    // before it acts are dropped with the rest of the buffer.
+    bool stop_in_order = false;
 };
 
 class SimController : public QObject {
@@ -123,6 +128,11 @@ public:
     int ramp_rows() const { return ramp_rows_; }
     // Times (seconds since the line opened) at which keep-alives arrived.
     const std::vector<double>& keepalive_times() const { return keepalive_times_; }
+    // The controller's own clock: seconds since the line opened.
+    double now() const { return clock_.isValid() ? clock_.nsecsElapsed() * 1e-9 : 0.0; }
+    // When each stop command acted (the controller's clock); the machine
+    // stands from that moment.
+    const std::vector<double>& stop_times() const { return stop_times_; }
     // The longest time between two ticks (seconds): how long this process
     // stood still, which timings seen from here include.
     double longest_tick_gap() const { return longest_tick_gap_; }
@@ -184,6 +194,7 @@ private:
     void on_record(const std::string& record);
     void send(uint8_t code, const std::string& payload = {});
     void stop_motion(const char* why);
+    void stop_command(); // the program's stop (18) acts
     void check_inputs();
     void run_motion(double dt);
     void run_records(double dt);
@@ -271,6 +282,7 @@ private:
     std::vector<int32_t> expected_ramp_;
     bool ramp_complete_ = false;
     std::vector<double> keepalive_times_;
+    std::vector<double> stop_times_;
     double longest_tick_gap_ = 0;
     struct ManualMove {
         int axis = 0;
