@@ -49,16 +49,23 @@ struct Target {
     int32_t first_end_x() const { return read_object_chain(pool, drawing.object_at(0))[2].x; }
 };
 
+// A DXF file with one line from (0, 0) to (length, 0) in file units.
+bool write_line(const QString& path, int length)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+        f.write(QStringLiteral("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n%1\n21\n0\n0\nENDSEC\n0\nEOF\n")
+                    .arg(length)
+                    .toLatin1()) > 0;
+}
+
 } // namespace
 
 TEST(DxfUnitDialog, AppearsAtEachImportAndRemembersTheUnit)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("linie.dxf"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDSEC\n0\nEOF\n");
-    f.close();
+    ASSERT_TRUE(write_line(path, 1));
 
     DXFScale dialog;
     Target t;
@@ -99,15 +106,14 @@ TEST(DxfUnitDialog, AppearsAtEachImportAndRemembersTheUnit)
 // Return, as the keyboard sends it to the control with the focus, takes the
 // unit the dialog shows at once: in a fresh dialog, and after Esc closed it.
 // The editable unit box must not complete "Millimeter" into the list's first
-// entry "Zoll" on the first Return and leave the second to take it.
+// entry "Zoll" on the first Return and leave the second to take it; that
+// shows only with the focus a real display gives, which the end-to-end run
+// dxf_unit_return.py drives.
 TEST(DxfUnitDialog, ReturnTakesTheUnitShownAtOnce)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("linie.dxf"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n0\nEOF\n");
-    f.close();
+    ASSERT_TRUE(write_line(path, 100));
 
     DXFScale dialog;
     Target t;
