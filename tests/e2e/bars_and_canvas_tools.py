@@ -14,7 +14,7 @@
   preview left); a middle click in the text tool opens the dialog;
 - a press on the drawing tools' button and a drag, with no click before,
   open the flyout, and a release on the right end of its last button
-  ("Text") starts the text tool.
+  ("Text") starts the text tool (the rectangle tool is chosen the same way).
 
 Screens are written into the work folder (screen-*.png). The program
 answers its developer lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
