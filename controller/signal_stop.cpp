@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "controller/command_catalogue.h"
+#include "controller/machine_session.h"
 #include "controller/milling_connection.h"
 
 namespace korvida {
@@ -36,7 +37,7 @@ void SignalStop::stop_first()
     // Nothing queued matters beside the stop: the queues may hold seconds of
     // records and polls.
     link.discard_queues();
-    link.send_stop_now();
+    stop_machine_now(link, StopCause::Signal);
     // An upload still running has not started the transmit pump yet.
     if (!connection_->link_running())
         connection_->port.start_transmit();
@@ -61,7 +62,7 @@ void SignalStop::tick()
         finish(false);
         return;
     }
-    if (written_ && link.moving_reported() > asked_before_ && !link.fraes.fahrflag && !link.records_pending()) {
+    if (written_ && link.moving_reported() > asked_before_ && machine_stopped(link)) {
         finish(true);
         return;
     }

@@ -36,8 +36,8 @@ public:
     double bound_s = 2.0;
 
 private:
-    // Today's way to stop: the operator's Stop, then the link's stop ahead
-    // of everything queued, as closing the milling window sends it.
+    // The operator's Stop, then the machine session's stop ahead of
+    // everything queued, as closing the milling window sends it.
     void stop_first();
     void tick();
     void finish(bool standing);
