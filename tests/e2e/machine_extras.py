@@ -5,8 +5,9 @@ controller. "Koordinaten anfahren" takes the tool to the typed X 10, Y -2,5
 (the controller ends 10 mm and -2,5 mm away in its steps), and a typed
 "12.5" goes to 12,5 mm, never ten times as far; "Antasten" with diameter 6
 "von links" makes the tool X read -3,00 mm; "Werkstückjustage" is led through
-its steps with the machine on R1 throughout: the points measured there do
-not span the workpiece, the wizard says so and the drawing is unchanged.
+its steps with the machine on R1 throughout: R2 is refused while the machine
+still stands where R1 was taken, the wizard stays at its step and the drawing
+is unchanged.
 Before them the jog test display, opened by its developer line, ticks and,
 once its reset jumps the input position, moves X on the controller at the
 jog width "0,1 mm". Runs under a virtual X display.
@@ -128,16 +129,21 @@ def main():
         click_in_window("from_left")
         run.until("the tool X did not read -3,00 mm", lambda: (tool_xy() or ("",))[0] == "-3,00mm", 30)
 
-        # "Werkstückjustage" with the machine on one spot for R1, R2 and R3.
+        # "Werkstückjustage" with the machine on one spot: R1 is taken there,
+        # R2 is refused while the machine has not left R1.
         objects = run.ask("objects")
         menu_entry("Extras", "Werkstückjustage")
-        for step, button in ((1, "next_to_r1"), (2, "take_r1"), (3, "take_r2"), (4, "take_r3")):
+        for step, button in ((1, "next_to_r1"), (2, "take_r1"), (3, "take_r2")):
             if not state(f"step{step}").startswith("enabled Schritt"):
                 run.fail(f"the wizard is not at step {step}: {state(f'step{step}')!r}")
             click_in_window(button)
         run.until("the wizard gave no message", lambda: state("message_text") != "none", 30)
         said = state("message_text")
+        if "R2 ist noch nicht angefahren" not in said:
+            run.fail(f"R2 taken on R1 was not refused: {said!r}")
         run.click("OKButton")
+        if not state("step3").startswith("enabled Schritt"):
+            run.fail(f"the wizard left its step after the refusal: {state('step3')!r}")
         if run.ask("objects") != objects:
             run.fail(f"the refused alignment changed the drawing: {objects} -> {run.ask('objects')}")
         print("Werkstückjustage said:", said)
