@@ -112,14 +112,20 @@ def check(root, qt_include):
     return faults
 
 
-def main():
+def run(check_tree, what, usage):
+    """The command line of a check over the tree: ROOT QT_INCLUDE; prints
+    each fault and their count, and fails when there is one."""
     if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    faults = check(sys.argv[1], sys.argv[2])
+        sys.exit(usage)
+    faults = check_tree(sys.argv[1], sys.argv[2])
     for fault in faults:
         print(fault)
-    print(f"{len(faults)} layer faults")
+    print(f"{len(faults)} {what} faults")
     return 1 if faults else 0
+
+
+def main():
+    return run(check, "layer", __doc__)
 
 
 if __name__ == "__main__":

@@ -219,13 +219,7 @@ def check(root, qt_include):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    faults = check(sys.argv[1], sys.argv[2])
-    for fault in faults:
-        print(fault)
-    print(f"{len(faults)} structure faults")
-    return 1 if faults else 0
+    return layers_check.run(check, "structure", __doc__)
 
 
 if __name__ == "__main__":
