@@ -89,8 +89,7 @@ struct WatchedController {
     }
 
     // X has left its start: the line (or the jog) is under way, for long.
-    // And the controller held as many commands as the case wants.
-    bool milling_along_x() const { return sim.position(0) > 0 && sim.most_commands_held() >= commands_held_at_signal; }
+    bool milling_along_x() const { return sim.position(0) > 0; }
 
     // The first stop that arrived after the signal, as an index into arrivals().
     std::optional<size_t> stop_after_signal() const
@@ -114,7 +113,6 @@ struct WatchedController {
     double motion_after_signal_s() const { return static_cast<double>(last_motion_ns - signal_ns) / 1e9; }
 
     SimController sim;
-    int commands_held_at_signal = 0; // the signal waits until the controller held this many
     QElapsedTimer clock;
     int32_t last_position[3] = {};
     qint64 last_motion_ns = 0;
@@ -167,9 +165,8 @@ void expect_stopped_first(const WatchedController& c, const Ended& e, int signal
 struct SignalCase {
     int signal;
     bool twice = false; // a second signal while the program awaits the standstill
-    // A busy controller that works off only 30 commands a second; where the
-    // status poll asks more (outside a job), the signal comes once it holds
-    // 40 of them.
+    // A busy controller that works off only 30 commands a second: the stop
+    // waits behind no more than the one poll cycle the program keeps asked.
     bool busy = false;
 };
 
@@ -303,8 +300,6 @@ TEST(ProgramEndedBySignal, StopsTheMachineFirstDuringAJobAndAJog)
         for (const SignalCase& c : kSignalCases) {
             const std::string what = std::string(job ? "job, " : "jog, ") + case_name(c);
             WatchedController controller(options_of(c));
-            if (c.busy && !job)
-                controller.commands_held_at_signal = 40;
             QString error;
             ASSERT_TRUE(controller.sim.open(&error)) << error.toStdString();
             ProgramRun run;
