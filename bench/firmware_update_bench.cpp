@@ -12,6 +12,7 @@
 
 #include "controller/firmware_update.h"
 #include "controller/update_serial_port.h"
+#include "bench/bench_application.h"
 #include "link_rig.h"
 
 using namespace korvida;
@@ -22,15 +23,6 @@ using korvida::sim::SimOptions;
 namespace {
 
 constexpr double kLoaderLine = 1920.0; // bytes per second at 19200 baud
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "korvida_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 double load_average()
 {
@@ -44,7 +36,7 @@ double load_average()
 
 static void BM_FirmwareUpdateAt19200Baud(benchmark::State& state)
 {
-    application();
+    korvida::bench::application();
     const auto lines = static_cast<int>(state.range(0));
     std::string text;
     char line[8];

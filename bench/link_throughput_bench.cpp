@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "controller/command_catalogue.h"
+#include "bench/bench_application.h"
 #include "link_rig.h"
 
 using namespace korvida;
@@ -22,15 +23,6 @@ using korvida::sim::SimOptions;
 namespace {
 
 constexpr double kLineLimit = 11520.0; // bytes per second
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "korvida_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 LinkMessage record(int i)
 {
@@ -64,7 +56,7 @@ static void start_status_poll(LinkRig& rig, QTimer& poll, int interval_ms)
 // 13-byte motion records streamed as fast as the credits and the line allow.
 static void BM_LinkStreamAtLineRate(benchmark::State& state)
 {
-    application();
+    korvida::bench::application();
     const int records = static_cast<int>(state.range(0));
     double bytes_per_second = 0;
     size_t violations = 0;
@@ -115,7 +107,7 @@ BENCHMARK(BM_LinkStreamAtLineRate)
 // controller plus a transmit and a writer tick.
 static void BM_LinkStopToTheLine(benchmark::State& state)
 {
-    application();
+    korvida::bench::application();
     const int poll_ms = static_cast<int>(state.range(0));
     constexpr int kStops = 20;
     double longest = 0, total = 0;

@@ -16,28 +16,16 @@
 #include "controller/command_catalogue.h"
 #include "controller/machine_session.h"
 #include "controller/status_poll.h"
+#include "bench/bench_application.h"
 #include "link_rig.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
 using korvida::sim::SimOptions;
 
-namespace {
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "korvida_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-} // namespace
-
 static void BM_StopLatencyAtABusyController(benchmark::State& state)
 {
-    application();
+    korvida::bench::application();
     const bool paced = state.range(0) != 0;
     constexpr int kStops = 20;
     std::vector<double> latencies;
