@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include "bench/bench_application.h"
 #include "controller/firmware_update.h"
 #include "controller/update_serial_port.h"
-#include "bench/bench_application.h"
 #include "link_rig.h"
 
 using namespace korvida;

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "controller/command_catalogue.h"
 #include "bench/bench_application.h"
+#include "controller/command_catalogue.h"
 #include "link_rig.h"
 
 using namespace korvida;

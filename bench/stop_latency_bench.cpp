@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench/bench_application.h"
 #include "controller/command_catalogue.h"
 #include "controller/machine_session.h"
 #include "controller/status_poll.h"
-#include "bench/bench_application.h"
 #include "link_rig.h"
 
 using namespace korvida;
