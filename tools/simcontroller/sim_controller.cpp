@@ -240,6 +240,8 @@ void SimController::on_frame(uint8_t code, const std::string& payload)
                   " command slots and is lost");
         return;
     }
+    if (code == 18)
+        held_ahead_of_stops_.push_back(static_cast<int>(held_.size()));
     held_.emplace_back(code, payload);
     most_held_ = std::max(most_held_, static_cast<int>(held_.size()));
 }

@@ -133,6 +133,11 @@ public:
     // When each stop command acted (the controller's clock); the machine
     // stands from that moment.
     const std::vector<double>& stop_times() const { return stop_times_; }
+    // For each stop that waits in its slot (stop_in_order): how many commands
+    // it found held ahead of it when it arrived. At the command rate these
+    // say how long it waits in here, whatever the machine running the test
+    // is doing meanwhile.
+    const std::vector<int>& held_ahead_of_stops() const { return held_ahead_of_stops_; }
     // The longest time between two ticks (seconds): how long this process
     // stood still, which timings seen from here include.
     double longest_tick_gap() const { return longest_tick_gap_; }
@@ -283,6 +288,7 @@ private:
     bool ramp_complete_ = false;
     std::vector<double> keepalive_times_;
     std::vector<double> stop_times_;
+    std::vector<int> held_ahead_of_stops_;
     double longest_tick_gap_ = 0;
     struct ManualMove {
         int axis = 0;
