@@ -179,11 +179,14 @@ void run_control_line(MainWindow& main, const std::string& line)
 }
 
 // A script that moves the real mouse ends each step with the key
-// XF86Launch9 (a key of the X server's default map no one presses) and
-// waits for "synced": X delivers events in order, so when the key arrives
-// every event before it has reached the widgets, in whatever event loop runs
-// then (a dialog's, a popup's, a running job's). A fixed pause instead would
-// be too short on a loaded machine.
+// XF86Launch9 or XF86Launch8 (keys of the X server's default map no one
+// presses; the steps take turns) and waits for "synced" or "synced 8": X
+// delivers events in order, so when the key arrives every event before it
+// has reached the widgets, in whatever event loop runs then (a dialog's, a
+// popup's, a running job's). A fixed pause instead would be too short on a
+// loaded machine. A key that comes while X focus moves between windows (a
+// menu closing as its entry opens a window) reaches no one; the script then
+// sends it again, and the turns keep a late answer from ending the next step.
 class ScriptSyncKey : public QObject {
 public:
     using QObject::QObject;
@@ -195,11 +198,13 @@ protected:
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return QObject::eventFilter(target, event);
         auto* key = static_cast<QKeyEvent*>(event);
-        constexpr quint32 kXF86Launch9 = 0x1008FF49; // its X keysym
-        if (key->nativeVirtualKey() != kXF86Launch9)
+        constexpr quint32 kXF86Launch9 = 0x1008FF49; // their X keysyms
+        constexpr quint32 kXF86Launch8 = 0x1008FF48;
+        const quint32 sym = key->nativeVirtualKey();
+        if (sym != kXF86Launch9 && sym != kXF86Launch8)
             return QObject::eventFilter(target, event);
         if (type == QEvent::KeyRelease && !key->isAutoRepeat()) {
-            std::printf("synced\n");
+            std::printf(sym == kXF86Launch9 ? "synced\n" : "synced 8\n");
             std::fflush(stdout);
         }
         return true;

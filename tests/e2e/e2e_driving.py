@@ -36,7 +36,12 @@ def ask(proc, line, timeout=60):
     # answer taken for the next line's would shift every answer after it.
     proc.stdin.write(line + "\n")
     proc.stdin.flush()
-    return read_line(proc, timeout)
+    end = time.monotonic() + timeout
+    while True:
+        answer = read_line(proc, max(0.1, end - time.monotonic()))
+        # A sync key sent twice (see xdotool) may be answered twice.
+        if answer not in ("synced", "synced 8"):
+            return answer
 
 
 def polyline(points):
@@ -57,20 +62,38 @@ def drive(program):
     _driven = program
 
 
+# The two sync keys the steps take turns with, and the program's answer to each.
+_SYNC_KEYS = (("XF86Launch9", "synced"), ("XF86Launch8", "synced 8"))
+_sync_turn = 0
+
+
 def xdotool(*args, wait=True):
-    """Sends the X events, then the key XF86Launch9 (in the X server's
-    default map, so xdotool need not remap a key for it; no one presses it),
-    and waits for the program's "synced", which it prints when that key
-    arrives: X delivers in order, so every event before it has then reached
-    the program's widgets. wait=False for a step the program ends with."""
+    """Sends the X events, then a sync key (XF86Launch9 or XF86Launch8, in
+    the X server's default map, so xdotool need not remap a key for them; no
+    one presses them), and waits for the program's answer to it, which it
+    prints when that key arrives: X delivers in order, so every event before
+    it has then reached the program's widgets. A key sent while X focus moves
+    between windows reaches no one, so it goes again every few seconds; the
+    steps take turns with the two keys, so an answer to a key sent twice can't
+    end the next step. wait=False for a step the program ends with."""
+    global _sync_turn
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
     if _driven is None or not wait:
         return
-    subprocess.run(["xdotool", "key", "XF86Launch9"], check=True)
-    line = ""
-    while line != "synced":
-        line = read_line(_driven, 60)
-        if line is None:
+    key, answer = _SYNC_KEYS[_sync_turn]
+    _sync_turn = 1 - _sync_turn
+    deadline = time.monotonic() + 60
+    while True:
+        subprocess.run(["xdotool", "key", key], check=True)
+        resend_at = min(time.monotonic() + 5, deadline)
+        line = ""
+        while line != answer and time.monotonic() < resend_at:
+            line = read_line(_driven, max(0.1, resend_at - time.monotonic()))
+            if line is None:
+                break
+        if line == answer:
+            return
+        if line is None and _driven.poll() is not None or time.monotonic() >= deadline:
             fail(f"the program did not take the events of: xdotool {' '.join(str(a) for a in args)}")
 
 
