@@ -1,5 +1,6 @@
 // Writing, checking and reading the drawing file.
 #include "document/drawing_file.h"
+#include "document/drawing_stream_pieces.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -112,6 +113,17 @@ std::string write_drawing_stream(const DrawingTargets& src)
     out.reserve(stream_size_estimate(src));
     write_stream(src, out, [](std::string&) {});
     return out;
+}
+
+size_t largest_stream_piece(const DrawingTargets& src)
+{
+    std::string out;
+    size_t largest = 0;
+    write_stream(src, out, [&](std::string& o) {
+        largest = std::max(largest, o.size());
+        o.clear();
+    });
+    return std::max(largest, out.size());
 }
 
 int32_t stream_version(std::string_view raw)

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include "document/drawing_samples.h"
+#include "document/drawing_stream_pieces.h"
 #include "document/file_records.h"
 #include "formats/excellon_reader.h"
 #include "model/check_model.h"
@@ -128,6 +129,23 @@ TEST(DrawingFile, DeeplyNestedSelectionsResaveUnchanged)
     ASSERT_TRUE(save_drawing_file(files.path("b.fdt"), b.targets(), user));
     EXPECT_EQ(read_all(files.path("b.fdt")), read_all(files.path("a.fdt")));
     EXPECT_TRUE(user.messages.empty());
+}
+
+// The dots of saved selections nested d deep grow as d squared (record k
+// carries k of them), so a save that held the whole section before packing
+// it would hold four times as much at twice the depth. It holds a run of
+// records at a time: twice the depth, twice the bytes.
+TEST(DrawingFile, NestedSelectionsAreWrittenInPiecesThatGrowWithTheDepth)
+{
+    auto largest_piece = [](int32_t depth) {
+        OwnedDrawing d;
+        samples::make_sample(d, 2);
+        samples::make_nested_selections(d, depth);
+        return static_cast<double>(largest_stream_piece(d.targets()));
+    };
+    const double at_2048 = largest_piece(2048);
+    const double at_4096 = largest_piece(4096);
+    EXPECT_LT(at_4096 / at_2048, 2.5) << at_2048 << " bytes at 2048 deep, " << at_4096 << " at 4096";
 }
 
 // An imported drawing as the file holds it: the drawing order of the new

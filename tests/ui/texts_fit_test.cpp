@@ -2,11 +2,17 @@
 // label, button, check box, list entry, field, frame title and tab of the main
 // window, each parameter page, the option window and the message boxes fits
 // its control with the font the control uses, and no tab strip or page needs
-// scroll arrows. The suite runs this at 96 dpi and again at 120 dpi
-// (QT_SCALE_FACTOR 1.25), where texts are hinted at other sizes.
+// scroll arrows. The suite runs this at 96 dpi and again at 120 dpi: a screen
+// of 120 dpi reaches the windows as 96 logical dpi at a device pixel ratio of
+// 1.25, so that a twip is 1/12 of a screen pixel and controls and texts grow
+// together. KORVIDA_TEXTS_DPI names the dpi a run must find itself at;
+// KORVIDA_TEXTS_SHOTS a folder that gets a picture of each window checked.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFontInfo>
+#include <QScreen>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -88,6 +94,37 @@ std::string joined(const std::vector<std::string>& v)
     return s;
 }
 
+// The dpi the user sees: Qt turns a screen of more than 96 dpi into a
+// device pixel ratio, so it is the product. When the run was started for a
+// given dpi, the screen and the font must be at it (9 points: 12 pixels at
+// 96 dpi, 15 at 120), or the run checks nothing it claims to.
+int checked_dpi(const QWidget& main)
+{
+    const QScreen* screen = main.screen();
+    const double ratio = main.devicePixelRatioF();
+    const int dpi = qRound(screen->logicalDotsPerInch() * ratio);
+    if (const int asked = qEnvironmentVariableIntValue("KORVIDA_TEXTS_DPI"); asked > 0) {
+        EXPECT_EQ(dpi, asked);
+        EXPECT_EQ(main.logicalDpiX() * ratio, asked);
+        const double points = main.font().pointSizeF();
+        EXPECT_EQ(qRound(QFontInfo(main.font()).pixelSize() * ratio), qRound(points * asked / 72))
+            << points << " pt at a device pixel ratio of " << ratio;
+    }
+    return dpi;
+}
+
+// A picture of the window as drawn at the run's dpi, for a look by eye.
+void picture(QWidget* window, const std::string& name, int dpi)
+{
+    const QString folder = qEnvironmentVariable("KORVIDA_TEXTS_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QString file = QString::fromStdString(name + "-" + std::to_string(dpi) + ".png");
+    file.replace(QLatin1Char(' '), QLatin1Char('_'));
+    window->grab().save(QDir(folder).filePath(file));
+}
+
 using TextsFit = test::ProgramTest;
 
 } // namespace
@@ -97,9 +134,7 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole)
     ASSERT_TRUE(test::write_builtin_default_params(settings().default_params_path));
     MainWindow main(program, settings());
     main.show();
-    // Qt turns a screen of more than 96 dpi into a device pixel ratio, so
-    // the dpi the user sees is the product.
-    const int dpi = qRound(main.logicalDpiX() * main.devicePixelRatioF());
+    const int dpi = checked_dpi(main);
 
     struct Window {
         std::string name;
@@ -123,6 +158,7 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole)
         QWidget* shown = w.show();
         const std::vector<std::string> cut = clipped_texts(shown);
         EXPECT_TRUE(cut.empty()) << w.name << " at " << dpi << " dpi:" << joined(cut);
+        picture(shown, w.name, dpi);
         if (shown != &main)
             shown->hide();
     }
@@ -166,7 +202,7 @@ TEST_F(TextsFit, BarsDialogsAndMachineWindowsShowTheirTextsAndTitlesWhole)
     MainWindow main(program, settings());
     main.show();
     main.new_drawing();
-    const int dpi = qRound(main.logicalDpiX() * main.devicePixelRatioF());
+    const int dpi = checked_dpi(main);
 
     for (const auto& [bar, frame] : main.bars) {
         frame->show();
@@ -223,6 +259,7 @@ TEST_F(TextsFit, BarsDialogsAndMachineWindowsShowTheirTextsAndTitlesWhole)
             for (const std::string& t : clipped_title(shown))
                 cut.push_back(t);
             EXPECT_TRUE(cut.empty()) << w.name << " (page " << page + 1 << ") at " << dpi << " dpi:" << joined(cut);
+            picture(shown, w.name + " page " + std::to_string(page + 1), dpi);
         }
         if (shown != &main)
             shown->hide();
