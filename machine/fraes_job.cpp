@@ -38,7 +38,7 @@ void Fraes::create_job_controls()
 {
     auto* page = findChild<QFrame*>(QStringLiteral("job_options_page"));
     job_pages =
-        std::make_unique<JobOptionsPages>(this, QRect(8, 226, 300, 100), page, job_option_checks, options_file_);
+        std::make_unique<JobOptionsPages>(this, QRect(8, 226, 320, 100), page, job_option_checks, options_file_);
     add_motor_test_button(job_pages->pages[3], this, program_);
     add_update_entry(job_pages->pages[3], this, program_, [this] { return connection_->env.port_name; });
 
