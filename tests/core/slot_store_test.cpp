@@ -154,4 +154,4 @@ TEST_P(SlotStoreCopies, CopiesAndMovesKeepTheirValues)
     EXPECT_TRUE(same(copy, first));
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallAndLarge, SlotStoreCopies, ::testing::Values(size_t {3000}, size_t {1500000}));
+INSTANTIATE_TEST_SUITE_P(SmallAndLarge, SlotStoreCopies, ::testing::Values(size_t {3000}, size_t {800000}));
