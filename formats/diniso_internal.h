@@ -245,6 +245,13 @@ class PathBuilder : public PathSink {
 public:
     PathBuilder(const DinIsoLimits& limits, double segment_length);
 
+    // Room in the drawing's tables for what a program of `bytes` bytes is
+    // likely to make, taken before the first object: the object table and
+    // the pool then grow into it instead of copying themselves at every
+    // doubling, which for a large program costs more in fresh pages than
+    // the parsing. Room never written costs address space only.
+    void reserve_for_program(uint64_t bytes);
+
     // Finished objects go to `sink` (null: into `imported` at once). They
     // reach the drawing in the order they were finished.
     void set_object_sink(ObjectSink* sink) { object_sink_ = sink; }

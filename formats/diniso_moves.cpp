@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "formats/diniso_internal.h"
+#include "platform/large_tables.h"
 #include "platform/numeric.h"
 
 namespace korvida::diniso {
@@ -18,6 +20,26 @@ PathBuilder::PathBuilder(const DinIsoLimits& limits, double segment_length)
     limits_.max_object_entries = std::max(limits_.max_object_entries, 3);
     diniso_points.resize(64);
     objects_made_ = imported.object_count();
+}
+
+void PathBuilder::reserve_for_program(uint64_t bytes)
+{
+    // Generous guesses, as room not written is nearly free: an object per
+    // 128 bytes of program (programs seen make one per 200 bytes or more),
+    // the table grown to twice its objects, and a point per 2 bytes, the
+    // most the shortest move lines give, within the points' limit. Each
+    // object's chain has a header and three one-slot chains besides its
+    // points.
+    const auto points = static_cast<uint64_t>(limits_.max_points);
+    const uint64_t objects = std::min(bytes / 128, points);
+    const uint64_t table = 2 * objects + 2;
+    try {
+        reserve_large_table(imported.drawing.object_table, table);
+        reserve_large_table(imported.drawing.draw_order, table);
+        imported.pool.reserve_slots(std::min(bytes / 2, points) + 4 * objects);
+    } catch (const std::bad_alloc&) {
+        // Only room: the tables grow step by step as without it.
+    }
 }
 
 void PathBuilder::append(const PathVector& p)

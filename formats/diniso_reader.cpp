@@ -472,6 +472,8 @@ DinIsoReport import_din_iso_text(std::string& text, const QString& name, const D
 {
     diniso::clean_text(text, text.size() < limits.threads_from_bytes ? 1 : usable_cores());
     diniso::PathBuilder path(limits, target.environment.segment_length());
+    if (text.size() >= limits.threads_from_bytes)
+        path.reserve_for_program(text.size());
     diniso::Program program(text, units, path, limits, port);
     port.progress(0, 100);
     program.label_prepass();
@@ -671,6 +673,7 @@ bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units
         static_cast<uint64_t>(file.size()) < limits.pieces_from_bytes)
         return false;
     diniso::PathBuilder path(limits, target.environment.segment_length());
+    path.reserve_for_program(static_cast<uint64_t>(file.size()));
     diniso::Program program({}, units, path, limits, port);
     program.set_total(static_cast<size_t>(file.size()));
     port.progress(0, 100);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <utility>
 
 namespace korvida {
@@ -27,8 +28,13 @@ void SlotStore::WordArena::FreePiece::operator()(uint64_t* p) const
     std::free(p);
 }
 
+SlotStore::WordArena::~WordArena()
+{
+    (void)take_spare();
+}
+
 SlotStore::WordArena::WordArena(WordArena&& other) noexcept
-    : pieces_(std::move(other.pieces_)), next_(std::exchange(other.next_, nullptr)),
+    : spare_(other.take_spare()), pieces_(std::move(other.pieces_)), next_(std::exchange(other.next_, nullptr)),
       left_(std::exchange(other.left_, 0)), piece_words_(std::exchange(other.piece_words_, 0)),
       free_(std::move(other.free_))
 {
@@ -38,6 +44,8 @@ SlotStore::WordArena::WordArena(WordArena&& other) noexcept
 SlotStore::WordArena& SlotStore::WordArena::operator=(WordArena&& other) noexcept
 {
     if (this != &other) {
+        (void)take_spare();
+        spare_ = other.take_spare();
         pieces_ = std::move(other.pieces_);
         next_ = std::exchange(other.next_, nullptr);
         left_ = std::exchange(other.left_, 0);
@@ -46,6 +54,45 @@ SlotStore::WordArena& SlotStore::WordArena::operator=(WordArena&& other) noexcep
         other.clear();
     }
     return *this;
+}
+
+SlotStore::WordArena::Piece SlotStore::WordArena::new_piece(size_t words)
+{
+    const size_t bytes = words * sizeof(uint64_t);
+    // Huge-page pieces start on a huge page, so that all of them can be one.
+    const size_t alignment = std::min(bytes, size_t {2} << 20);
+    auto* piece = static_cast<uint64_t*>(std::aligned_alloc(alignment, bytes));
+    if (!piece)
+        throw std::bad_alloc();
+    advise_huge_pages(piece, bytes);
+    return Piece(piece);
+}
+
+void SlotStore::WordArena::start_spare()
+{
+    try {
+        spare_ = new_piece(kLargestPieceWords);
+    } catch (const std::bad_alloc&) {
+        return; // the next piece is taken when it is needed, or not at all
+    }
+    try {
+        faulting_ = std::thread([piece = spare_.get()] {
+            // A write per small page: the words are not read before take
+            // hands them out and they are written then.
+            constexpr size_t kPageWords = 4096 / sizeof(uint64_t);
+            for (size_t w = 0; w < kLargestPieceWords; w += kPageWords)
+                piece[w] = 0;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the pages are faulted in as they are written.
+    }
+}
+
+SlotStore::WordArena::Piece SlotStore::WordArena::take_spare()
+{
+    if (faulting_.joinable())
+        faulting_.join();
+    return std::move(spare_);
 }
 
 uint64_t* SlotStore::WordArena::take(size_t words)
@@ -57,16 +104,14 @@ uint64_t* SlotStore::WordArena::take(size_t words)
     }
     if (left_ < words) {
         piece_words_ = std::clamp(2 * piece_words_, kFirstPieceWords, kLargestPieceWords);
-        const size_t bytes = piece_words_ * sizeof(uint64_t);
-        // Huge-page pieces start on a huge page, so that all of them can be one.
-        const size_t alignment = std::min(bytes, size_t {2} << 20);
-        auto* piece = static_cast<uint64_t*>(std::aligned_alloc(alignment, bytes));
+        Piece piece = piece_words_ == kLargestPieceWords ? take_spare() : nullptr;
         if (!piece)
-            throw std::bad_alloc();
-        pieces_.emplace_back(piece);
-        advise_huge_pages(piece, bytes);
-        next_ = piece;
+            piece = new_piece(piece_words_);
+        next_ = piece.get();
         left_ = piece_words_;
+        pieces_.push_back(std::move(piece));
+        if (piece_words_ == kLargestPieceWords)
+            start_spare();
     }
     uint64_t* p = next_;
     next_ += words;
@@ -85,6 +130,7 @@ void SlotStore::WordArena::give_back(uint64_t* data, size_t words)
 
 void SlotStore::WordArena::clear()
 {
+    (void)take_spare();
     pieces_.clear();
     next_ = nullptr;
     left_ = 0;
@@ -355,6 +401,11 @@ void SlotStore::resize(size_t n)
         resize_large_table(blocks_, block_count);
     }
     size_ = n;
+}
+
+void SlotStore::reserve(size_t n)
+{
+    reserve_large_table(blocks_, (n + kMask) >> kShift);
 }
 
 void SlotStore::read(size_t from, size_t n, PathVector* records, int32_t* links) const

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "model/records.h"
@@ -67,6 +68,10 @@ public:
     void assign_zero(size_t n);
     // Grows with zero slots or cuts the end off.
     void resize(size_t n);
+    // Room for n slots' block headers, taken once: a store that grows a
+    // little at a time up to about n slots then never copies its headers.
+    // Untouched room costs address space only.
+    void reserve(size_t n);
 
     // Slots from..from+n-1 into plain arrays (either may be null).
     void read(size_t from, size_t n, PathVector* records, int32_t* links) const;
@@ -102,9 +107,15 @@ private:
     // of a heap grown in small steps. Words a block gives back (packed anew
     // at another width, or dropped) go to a list per size and are taken
     // again first.
+    //
+    // Once the pieces are at their largest, the next one is taken ahead and
+    // its pages faulted in on a thread of its own while the current one
+    // fills: a fresh page costs the kernel more to clear than packing its
+    // words costs here, and a large store fills piece after piece.
     class WordArena {
     public:
         WordArena() = default;
+        ~WordArena();
         WordArena(const WordArena&) = delete;
         WordArena& operator=(const WordArena&) = delete;
         WordArena(WordArena&& other) noexcept;
@@ -118,7 +129,14 @@ private:
         struct FreePiece {
             void operator()(uint64_t* p) const;
         };
-        std::vector<std::unique_ptr<uint64_t[], FreePiece>> pieces_;
+        using Piece = std::unique_ptr<uint64_t[], FreePiece>;
+        Piece new_piece(size_t words);
+        // The piece taken ahead, its pages faulted in by `faulting_`.
+        void start_spare();
+        Piece take_spare();
+        Piece spare_;
+        std::thread faulting_;
+        std::vector<Piece> pieces_;
         uint64_t* next_ = nullptr;
         size_t left_ = 0;                          // words left in the newest piece
         size_t piece_words_ = 0;                   // the newest piece's size

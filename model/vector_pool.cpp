@@ -7,6 +7,7 @@
 
 #include "model/slot_array.h"
 #include "platform/byte_io.h"
+#include "platform/large_tables.h"
 
 namespace korvida {
 
@@ -58,6 +59,13 @@ int32_t VectorPool::alloc_vector_chain(int32_t n)
     slots_.set_link(static_cast<size_t>(previous), -1);
     vector_free_hint_ = next_free(i);
     return head;
+}
+
+void VectorPool::reserve_slots(size_t n)
+{
+    slots_.reserve(n);
+    reserve_large_table(free_bits_, (n + 63) / 64);
+    reserve_large_table(summary_, (n + 63) / 64 / 64 + 1);
 }
 
 bool VectorPool::free_vector_chain(int32_t head)

@@ -39,6 +39,11 @@ public:
     // Head slot of a new chain of n linked free slots; -1 when n < 1.
     int32_t alloc_vector_chain(int32_t n);
 
+    // Room for a pool of about n slots, taken at once (size and contents
+    // unchanged): a reader that knows roughly how large its pool grows keeps
+    // it from copying its tables at every doubling on the way.
+    void reserve_slots(size_t n);
+
     // Frees a chain: true, or false for a head beyond the pool or a broken chain
     // (after freeing the slots walked so far).
     bool free_vector_chain(int32_t head);

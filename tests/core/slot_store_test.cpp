@@ -99,11 +99,15 @@ TEST(SlotStore, GivesBackEveryValueWritten)
 
 // Copies and moves keep their values whatever the store they came from does
 // afterwards: rewritten at other widths (its blocks' words given back and
-// taken again), cut, cleared or gone.
-TEST(SlotStore, CopiesAndMovesKeepTheirValues)
+// taken again), cut, cleared or gone. The large store fills many of the
+// largest pieces of words, each taken ahead while pages are faulted in on
+// another thread, and is copied and moved meanwhile.
+class SlotStoreCopies : public ::testing::TestWithParam<size_t> { };
+
+TEST_P(SlotStoreCopies, CopiesAndMovesKeepTheirValues)
 {
     std::mt19937 rng(11);
-    constexpr size_t kSlots = 3000;
+    const size_t kSlots = GetParam();
     auto fill = [&](SlotStore& s, uint32_t spread) {
         std::vector<PathVector> records(kSlots);
         for (size_t i = 0; i < kSlots; ++i) {
@@ -149,3 +153,5 @@ TEST(SlotStore, CopiesAndMovesKeepTheirValues)
     EXPECT_TRUE(same(assigned, third));
     EXPECT_TRUE(same(copy, first));
 }
+
+INSTANTIATE_TEST_SUITE_P(SmallAndLarge, SlotStoreCopies, ::testing::Values(size_t {3000}, size_t {800000}));
