@@ -53,7 +53,7 @@ struct Rig {
     void estimate_only(bool on = true)
     {
         estimate = on ? std::make_unique<EstimateSink>(*planner) : nullptr;
-        planner->use_sink(estimate.get());
+        planner->machine_sink = estimate ? static_cast<MoveSink*>(estimate.get()) : &planner->link_sink;
     }
     MoveResult move(double dx, double dy, double dz, double feed = 4000)
     {
