@@ -78,11 +78,9 @@ void BM_EstimateOf100000Segments(benchmark::State& state)
         });
         planning += seconds_of([] {
             EstimateSink sink(b.planner);
-            MoveSink* const before = b.planner.use_sink(&sink);
             for (int32_t k = 0; k <= b.drawing.last_object_index; ++k)
                 b.planner.plan_object_path(ObjectSource {&b.drawing, &b.pool, false, 4000}, b.drawing.slot_at(k), -1,
-                                           200000);
-            b.planner.use_sink(before);
+                                           200000, sink);
         });
     }
     state.counters["estimate_s"] = estimate / static_cast<double>(state.iterations());

@@ -55,7 +55,8 @@ void BM_ObjectOf100000Points(benchmark::State& state)
     b.records = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        b.planner.plan_object_path(ObjectSource {&b.drawing, &b.pool, false, 4000}, b.slot, -1, 200000);
+        b.planner.plan_object_path(ObjectSource {&b.drawing, &b.pool, false, 4000}, b.slot, -1, 200000,
+                                   b.planner.link_sink);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(b.records), benchmark::Counter::kIsRate);
     state.counters["line_short_records_per_s"] = kLineShortRecordsPerSecond;

@@ -21,13 +21,13 @@ MotionPlanner& bench_planner(int64_t& records)
 {
     static MachineState machine;
     static FraesState fraes;
-    static MotionPlanner planner = [] {
+    static MotionPlanner planner(machine, fraes);
+    static const bool ready = [] {
         init_maschine_param(machine);
-        MotionPlanner p(machine, fraes);
         QString error;
-        build_ramp_tables(design_ramp().step_frequencies, p.tables, error);
-        return p;
+        return build_ramp_tables(design_ramp().step_frequencies, planner.tables, error);
     }();
+    (void)ready;
     planner.queue_message = [&records](uint8_t, const std::string& bytes) {
         records += 1;
         benchmark::DoNotOptimize(bytes.data());

@@ -48,7 +48,7 @@ void MillingJob::run_diniso()
                     macro(MACRO_RAPID_BEFORE_X + a);
             }
         }
-        const ObjectPathResult r = planner.plan_object_path(source, slot, -1, std::nearbyint(feed));
+        const ObjectPathResult r = planner.plan_object_path(source, slot, -1, std::nearbyint(feed), *sink_);
         if (r.status == ObjectPathResult::Status::Refused)
             refuse(r.message);
         else if (r.status == ObjectPathResult::Status::Planned && on_move)

@@ -77,14 +77,14 @@ void MillingJob::z_move(double dz, double speed)
     m.feed = speed;
     if (on_move)
         on_move(m);
-    const MoveResult r = planner.move(m);
+    const MoveResult r = planner.move(m, *sink_);
     if (r.status == MoveResult::Status::Refused)
         refuse(r.message);
 }
 
 void MillingJob::path(int32_t slot, int32_t contour, double feed)
 {
-    const ObjectPathResult r = planner.plan_object_path(source, slot, contour, std::nearbyint(feed));
+    const ObjectPathResult r = planner.plan_object_path(source, slot, contour, std::nearbyint(feed), *sink_);
     if (r.status == ObjectPathResult::Status::Refused) {
         refuse(r.message);
         return;

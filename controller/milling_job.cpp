@@ -60,7 +60,7 @@ void MillingJob::rapid(const Axis3& from, const Axis3& to, double speed)
     m.feed = speed;
     if (on_move)
         on_move(m);
-    const MoveResult r = planner.move(m);
+    const MoveResult r = planner.move(m, *sink_);
     if (r.status == MoveResult::Status::Refused)
         refuse(r.message);
     for (int a = 0; a < 3; ++a)
@@ -184,16 +184,11 @@ void MillingJob::run(MoveSink& sink)
 {
     if (active_)
         return;
-    // Every move of the run goes into the one sink, the planner's too.
+    // Every move of the run goes into the one sink.
     struct Chosen {
         MillingJob& job;
-        MoveSink* planner_before;
-        Chosen(MillingJob& j, MoveSink& s) : job(j), planner_before(j.planner.use_sink(&s)) { job.sink_ = &s; }
-        ~Chosen()
-        {
-            job.planner.use_sink(planner_before);
-            job.sink_ = &job.link_sink_;
-        }
+        Chosen(MillingJob& j, MoveSink& s) : job(j) { job.sink_ = &s; }
+        ~Chosen() { job.sink_ = &job.link_sink_; }
         Chosen(const Chosen&) = delete;
         Chosen& operator=(const Chosen&) = delete;
     } chosen(*this, sink);

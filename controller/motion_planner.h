@@ -25,10 +25,6 @@ namespace korvida {
 
 class UserPort;
 
-// Where the planner hands its records: message code 0 and the record bytes.
-using QueueMessageFn = std::function<void(uint8_t code, const std::string& payload)>;
-
-inline constexpr uint8_t kDataRecordCode = 0;
 inline constexpr int32_t kMaxLeadRate = 65535;
 inline constexpr int32_t kSegmentPiece = 65000; // lead steps of the full pieces of a long move
 // A move longer than this on any axis (motor steps) is refused as implausible.
@@ -63,10 +59,6 @@ struct ObjectPathResult {
     QString message;              // a refusal's reason, or a note on a clamped value
 };
 
-// Cruise reload of an object record: the slower of the peak's ramp speed and
-// the programmed lead rate, at most 65534.
-int32_t object_record_reload(int32_t peak_speed, int32_t lead_rate);
-
 // Seconds of a monotonic clock.
 double steady_clock_seconds();
 
@@ -76,6 +68,9 @@ public:
     // link, keeps its backlash_state; adds to fraeszeit of `fraes` and sets
     // its fraes_abbruch when a move is refused.
     MotionPlanner(MachineState& machine, FraesState& fraes) : machine(machine), fraes(fraes) { }
+    // The link's sink holds on to this planner's state.
+    MotionPlanner(const MotionPlanner&) = delete;
+    MotionPlanner& operator=(const MotionPlanner&) = delete;
 
     MachineState& machine;
     FraesState& fraes;
@@ -87,7 +82,7 @@ public:
     TraceRing trace;
 
     UserPort* user_port = nullptr; // told why a move was refused; shown the progress of long plans
-    QueueMessageFn queue_message;  // the program's planner queues on the link
+    QueueMessageFn queue_message;  // where the link's encoder queues the records
 
     // The object planner's path: the vectors of the object being planned and
     // its machine path (grown as needed, never shrunk).
@@ -105,18 +100,27 @@ public:
     // Plans one drawing object as one continuous motion: its machine path
     // (contour -1: its own points with lead arcs; 0 or more: that
     // radius-compensated contour; lead arcs when fraes_anbogen is set),
-    // corner speeds, look-ahead over the ramp, times, and the records.
+    // corner speeds, look-ahead over the ramp and times, handed to `sink`.
     // `feed` in model units per second.
-    ObjectPathResult plan_object_path(const ObjectSource& src, int32_t object, int32_t contour, double feed);
+    ObjectPathResult plan_object_path(const ObjectSource& src, int32_t object, int32_t contour, double feed,
+                                      MoveSink& sink);
 
     // True while a planning call runs; a call from inside it is refused.
     bool busy() const { return planning_; }
 
-    // One straight move from (x0, y0, z0) to (x1, y1, z1), machine
-    // coordinates in units, at feed v in units per second.
+    // A typed straight move (a rapid or a plunge of a job): from, to and
+    // feed, handed to `sink`.
+    MoveResult move(const MoveRecord& m, MoveSink& sink);
+
+    // The machine's own moves (jogs, the reference run, the motor test,
+    // moves to a coordinate) go to the controller link, or to the sink a
+    // test puts here. A job's moves never come this way.
+    LinkMoveSink link_sink {*this};
+    MoveSink* machine_sink = &link_sink;
+
+    // One straight move of the machine from (x0, y0, z0) to (x1, y1, z1),
+    // machine coordinates in units, at feed v in units per second.
     MoveResult vector_fahren(double x0, double y0, double z0, double x1, double y1, double z1, double v);
-    // The same for a typed move (a rapid or a plunge): from, to and feed.
-    MoveResult move(const MoveRecord& m);
 
     // The same move without speed planning, for chains of short moves that
     // the controller runs into each other (the motor test's circle chords):
@@ -134,27 +138,15 @@ public:
     double vector_fahren3(double x0, double y0, double z0, double x1, double y1, double z1, double& v_ist, double v,
                           double& f_time);
 
-    // Where the planned moves go: the link, unless a job or a plan chose
-    // another sink for its run. Gives the sink chosen before; none is the
-    // link again.
-    MoveSink* use_sink(MoveSink* sink);
-
-    // The link sink's: the records of the move just planned go out, and the
-    // step remainders follow what the controller will step.
-    int32_t send_planned();
-
 private:
-    // How a straight move meets its neighbours: from and to standstill, not
-    // planned over the ramp at all, or from a running speed to its feed.
-    enum class StraightStyle { Stopping, Unbraked, Running };
+    using StraightStyle = MoveStyle;
 
     MoveResult refuse(const QString& why);
-    MoveResult run_straight(const MoveRecord& m, StraightStyle style);
+    MoveResult run_straight(const MoveRecord& m, StraightStyle style, MoveSink& sink);
     MoveResult plan_straight(MoveRecord m, MoveSink& sink);
     int32_t cut_segments(const std::array<double, 3>& d, double lead_length, int32_t rate, int lead_axis);
     void plan_ramp(int32_t last, RampPoint last_exit = {}, RampPoint first_entry = {});
     double plan_time(int32_t last, bool job_time = true);
-    int32_t send_records(int32_t last);
 
     // Object planning.
     struct LegState;
@@ -165,26 +157,12 @@ private:
     void backward_pass(int32_t last, int32_t start_stop);
     void forward_pass(int32_t last);
     double object_times(int32_t last);
-    int32_t send_object_records(int32_t last);
     void end_of_object_entry(int32_t n);
     ObjectPathResult refuse_object(const QString& why);
 
     bool planning_ = false;
     double arc_segment_length_ = 4000; // of the object being planned
     std::array<double, 3> tail_ {};    // steps from the last segment's end to the path's end
-
-    // The move just planned, as the link needs it to send it.
-    struct Planned {
-        bool object = false;
-        int32_t last = -1;                       // its segments 0..last; -1: none
-        std::array<double, 3> steps {};          // a straight move of less than a step: its fractions
-        std::array<bool, 3> held {};             // axes a straight move leaves where they are
-        std::array<double, 3> held_remainder {}; // and their remainders, kept for their next move
-        StraightStyle style = StraightStyle::Stopping;
-    };
-    Planned planned_;
-
-    MoveSink* sink_ = nullptr; // none: the link
 
     // The straight move being planned: its style, and for a running-speed
     // move its running speed (units per second in, lead steps per second

@@ -1,5 +1,5 @@
 // The three move sinks: the controller link, the time estimate and the
-// recorder.
+// recorder. Each gets the same planned moves.
 #include "controller/move_sink.h"
 
 #include "controller/fraes_state.h"
@@ -7,6 +7,11 @@
 #include "controller/motion_planner.h"
 
 namespace korvida {
+
+LinkMoveSink::LinkMoveSink(MotionPlanner& planner, JobPort* port)
+    : planner_(planner), port_(port), encoder_({planner.step_remainder, planner.record, planner.trace, planner.tables,
+                                                planner.fraes, planner.queue_message})
+{ }
 
 BacklashState LinkMoveSink::backlash()
 {
@@ -19,10 +24,9 @@ void LinkMoveSink::keep_backlash(const BacklashState& state)
     planner_.machine.backlash_state = state.backlash_state;
 }
 
-int32_t LinkMoveSink::take_move(const MoveRecord& move)
+int32_t LinkMoveSink::take_move(const PlannedMove& planned)
 {
-    (void)move; // the planner's table holds what goes out
-    return planner_.send_planned();
+    return encoder_.encode(planned);
 }
 
 bool LinkMoveSink::take_step(const MoveRecord& step)
@@ -64,9 +68,9 @@ EstimateSink::EstimateSink(const MotionPlanner& planner)
     : backlash_ {planner.backlash_direction, planner.machine.backlash_state}
 { }
 
-int32_t EstimateSink::take_move(const MoveRecord& move)
+int32_t EstimateSink::take_move(const PlannedMove& planned)
 {
-    (void)move;
+    (void)planned; // timed by the planner; nothing goes out
     return 0;
 }
 
@@ -76,10 +80,10 @@ bool EstimateSink::take_step(const MoveRecord& step)
     return !(step.kind == MoveKind::Wait && step.wait == WaitFor::ManualInfeed);
 }
 
-int32_t MoveRecorder::take_move(const MoveRecord& move)
+int32_t MoveRecorder::take_move(const PlannedMove& planned)
 {
-    records.push_back(move);
-    return EstimateSink::take_move(move);
+    records.push_back(planned.move);
+    return EstimateSink::take_move(planned);
 }
 
 bool MoveRecorder::take_step(const MoveRecord& step)

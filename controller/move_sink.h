@@ -6,11 +6,14 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "controller/backlash.h"
+#include "controller/planned_segment.h"
+#include "controller/record_encoder.h"
 #include "params/machine_state.h"
 
 namespace korvida {
@@ -69,6 +72,26 @@ struct MoveRecord {
     }
 };
 
+// How a straight move meets its neighbours: from and to standstill, not
+// planned over the ramp at all, or from a running speed to its feed.
+enum class MoveStyle { Stopping, Unbraked, Running };
+
+// A move as the planner hands it on: the typed record and, for the link,
+// its planned segments 0..last (-1: none) in the planner's table. The
+// encoder fits lead and braking steps in that table as it builds the
+// records.
+struct PlannedMove {
+    const MoveRecord& move;
+    PlannedSegments& segments;
+    int32_t last = -1;
+    bool object = false;
+    MoveStyle style = MoveStyle::Stopping;
+    std::array<double, 3> steps {};          // a straight move of less than a step: its fractions
+    std::array<bool, 3> held {};             // axes a straight move leaves where they are
+    std::array<double, 3> held_remainder {}; // and their remainders, kept for their next move
+    std::array<double, 3> tail {};           // an object: steps from its last segment's end to its end
+};
+
 class MoveSink {
 public:
     virtual ~MoveSink() = default;
@@ -76,9 +99,9 @@ public:
     // the planned move leaves behind.
     virtual BacklashState backlash() = 0;
     virtual void keep_backlash(const BacklashState& state) = 0;
-    // A rapid, plunge or cut the planner has just planned and timed (its
-    // segments are in the planner's table); gives the records queued for it.
-    virtual int32_t take_move(const MoveRecord& move) = 0;
+    // A rapid, plunge or cut the planner has just planned and timed; gives
+    // the records queued for it.
+    virtual int32_t take_move(const PlannedMove& planned) = 0;
     // A macro step or a wait; the answer is the wait's (see WaitFor).
     virtual bool take_step(const MoveRecord& step) = 0;
     // A move was refused: what was handed on must not run on.
@@ -87,16 +110,17 @@ public:
     virtual void start_clock(FraesState& fraes) { (void)fraes; }
 };
 
-// The controller link: the planner's records of each move and the macro
-// steps go into the data queue; the waits, the prompts and the stop are the
-// job port's. Without a port (moves outside a job) a wait ends at once.
+// The controller link: the link's encoder turns each planned move into its
+// records, which go into the data queue with the macro steps; the waits,
+// the prompts and the stop are the job port's. Without a port (moves outside
+// a job) a wait ends at once.
 class LinkMoveSink final : public MoveSink {
 public:
-    explicit LinkMoveSink(MotionPlanner& planner, JobPort* port = nullptr) : planner_(planner), port_(port) { }
+    explicit LinkMoveSink(MotionPlanner& planner, JobPort* port = nullptr);
 
     BacklashState backlash() override;
     void keep_backlash(const BacklashState& state) override;
-    int32_t take_move(const MoveRecord& move) override;
+    int32_t take_move(const PlannedMove& planned) override;
     bool take_step(const MoveRecord& step) override;
     void stop() override;
     void start_clock(FraesState& fraes) override;
@@ -104,6 +128,7 @@ public:
 private:
     MotionPlanner& planner_;
     JobPort* port_;
+    RecordEncoder encoder_;
 };
 
 // The time estimate ("Fräszeit berechnen"): the planner plans and times every
@@ -116,7 +141,7 @@ public:
 
     BacklashState backlash() override { return backlash_; }
     void keep_backlash(const BacklashState& state) override { backlash_ = state; }
-    int32_t take_move(const MoveRecord& move) override;
+    int32_t take_move(const PlannedMove& planned) override;
     bool take_step(const MoveRecord& step) override;
     void stop() override { }
 
@@ -131,7 +156,7 @@ public:
 
     std::vector<MoveRecord> records;
 
-    int32_t take_move(const MoveRecord& move) override;
+    int32_t take_move(const PlannedMove& planned) override;
     bool take_step(const MoveRecord& step) override;
 };
 

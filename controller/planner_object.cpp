@@ -88,7 +88,8 @@ ObjectPathResult MotionPlanner::refuse_object(const QString& why)
     return r;
 }
 
-ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_t object, int32_t contour, double feed)
+ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_t object, int32_t contour, double feed,
+                                                 MoveSink& sink)
 {
     ObjectPathResult res;
     if (planning_) {
@@ -147,16 +148,13 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
 
     arc_segment_length_ = src.arc_segment_length;
     planned_segments.assign(static_cast<size_t>(n) + 3, PlannedSegment {});
-    planned_ = Planned {};
-    planned_.object = true;
     int32_t count = 0;
-    LinkMoveSink link(*this);
-    MoveSink& sink = sink_ ? *sink_ : link;
     if (!make_legs(src, n, feed, top, res, count, sink))
         return res;
     res.segments = count;
     scaled_end(true);
     MoveRecord cut = MoveRecord::cut(scaled(0), res.end, feed, object, contour);
+    int32_t last_segment = -1;
     if (count > 0) {
         const int32_t last = count - 1;
         planned_segments[static_cast<size_t>(last)].trace_speed = 0;
@@ -169,9 +167,11 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
         const double first_ramp_step = tables.time_at(kTimeOffset + 1) - tables.time_at(kTimeOffset);
         fraes.fraeszeit += first_ramp_step;
         cut.time_ms += first_ramp_step;
-        planned_.last = last;
+        last_segment = last;
     }
-    res.records = sink.take_move(cut);
+    PlannedMove planned {cut, planned_segments, last_segment, true};
+    planned.tail = tail_;
+    res.records = sink.take_move(planned);
     if (count > 0)
         end_of_object_entry(n);
     return res;
@@ -402,6 +402,18 @@ double MotionPlanner::object_times(int32_t last)
             break;
     }
     return total;
+}
+
+// The object's end point as an absolute trace entry: the canvas trace jumps
+// there once the controller reports the object's last record executed.
+void MotionPlanner::end_of_object_entry(int32_t n)
+{
+    const PathPoint& p = machine_path[static_cast<size_t>(n - 1)];
+    const double c[3] = {p.x, p.y, p.z};
+    int32_t v[3];
+    for (size_t a = 0; a < 3; ++a)
+        v[a] = round_to_int32(machine.file_unit_factor * c[a] * machine.axis_scale[a]);
+    trace.append_absolute(v[0], v[1], v[2], 0);
 }
 
 } // namespace korvida

@@ -46,13 +46,6 @@ Lead choose_lead(const std::array<double, 3>& d, const std::array<double, 3>& sp
 
 } // namespace
 
-MoveSink* MotionPlanner::use_sink(MoveSink* sink)
-{
-    MoveSink* before = sink_;
-    sink_ = sink;
-    return before;
-}
-
 MoveResult MotionPlanner::refuse(const QString& why)
 {
     fraes.fraes_abbruch = true;
@@ -67,12 +60,12 @@ MoveResult MotionPlanner::vector_fahren(double x0, double y0, double z0, double 
     m.from = {x0, y0, z0};
     m.to = {x1, y1, z1};
     m.feed = v;
-    return move(m);
+    return run_straight(m, StraightStyle::Stopping, *machine_sink);
 }
 
-MoveResult MotionPlanner::move(const MoveRecord& m)
+MoveResult MotionPlanner::move(const MoveRecord& m, MoveSink& sink)
 {
-    return run_straight(m, StraightStyle::Stopping);
+    return run_straight(m, StraightStyle::Stopping, sink);
 }
 
 MoveResult MotionPlanner::vector_fahren2(double x0, double y0, double z0, double x1, double y1, double z1, double v)
@@ -81,7 +74,7 @@ MoveResult MotionPlanner::vector_fahren2(double x0, double y0, double z0, double
     m.from = {x0, y0, z0};
     m.to = {x1, y1, z1};
     m.feed = v;
-    return run_straight(m, StraightStyle::Unbraked);
+    return run_straight(m, StraightStyle::Unbraked, *machine_sink);
 }
 
 double MotionPlanner::vector_fahren3(double x0, double y0, double z0, double x1, double y1, double z1, double& v_ist,
@@ -94,7 +87,7 @@ double MotionPlanner::vector_fahren3(double x0, double y0, double z0, double x1,
     // A speed below standstill is standstill: the ramp has no position for it.
     running_speed_ = std::isfinite(v_ist) && v_ist > 0 ? v_ist : 0;
     running_time_ms_ = f_time;
-    const MoveResult r = run_straight(m, StraightStyle::Running);
+    const MoveResult r = run_straight(m, StraightStyle::Running, *machine_sink);
     if (r.status != MoveResult::Status::Planned)
         return 0;
     v_ist = running_speed_;
@@ -102,7 +95,7 @@ double MotionPlanner::vector_fahren3(double x0, double y0, double z0, double x1,
     return v;
 }
 
-MoveResult MotionPlanner::run_straight(const MoveRecord& m, StraightStyle style)
+MoveResult MotionPlanner::run_straight(const MoveRecord& m, StraightStyle style, MoveSink& sink)
 {
     if (planning_) {
         // A handler that runs while a plan pumps events (or waits for room
@@ -112,8 +105,7 @@ MoveResult MotionPlanner::run_straight(const MoveRecord& m, StraightStyle style)
     }
     planning_ = true;
     style_ = style;
-    LinkMoveSink link(*this);
-    const MoveResult r = plan_straight(m, sink_ ? *sink_ : link);
+    const MoveResult r = plan_straight(m, sink);
     style_ = StraightStyle::Stopping;
     planning_ = false;
     return r;
@@ -152,10 +144,10 @@ MoveResult MotionPlanner::plan_straight(MoveRecord m, MoveSink& sink)
         held[a] = p1[a] == p0[a];
         d[a] = held[a] ? 0.0 : (p1[a] - p0[a]) * machine.steps_per_unit[a] + step_remainder[a];
     }
-    planned_ = Planned {};
-    planned_.style = style_;
-    planned_.held = held;
-    planned_.held_remainder = step_remainder;
+    PlannedMove planned {m, planned_segments};
+    planned.style = style_;
+    planned.held = held;
+    planned.held_remainder = step_remainder;
     // The backlash is applied to a copy first, so a refused move leaves the
     // compensation the sink holds as it was.
     BacklashState after = sink.backlash();
@@ -169,8 +161,8 @@ MoveResult MotionPlanner::plan_straight(MoveRecord m, MoveSink& sink)
     // keeps the fraction, so a run of such moves still adds up to the steps
     // it commands.
     if (truncates_to_zero(d[0]) && truncates_to_zero(d[1]) && truncates_to_zero(d[2])) {
-        planned_.steps = d;
-        sink.take_move(m);
+        planned.steps = d;
+        sink.take_move(planned);
         return {MoveResult::Status::NothingToMove, 0, {}};
     }
 
@@ -208,33 +200,9 @@ MoveResult MotionPlanner::plan_straight(MoveRecord m, MoveSink& sink)
         break;
     }
     }
-    planned_.last = last;
-    result.records = sink.take_move(m);
+    planned.last = last;
+    result.records = sink.take_move(planned);
     return result;
-}
-
-int32_t MotionPlanner::send_planned()
-{
-    int32_t sent = 0;
-    if (planned_.object) {
-        if (planned_.last >= 0)
-            sent = send_object_records(planned_.last);
-        // Points at the end less than a step from the last one that made a
-        // segment make no segment of their own; their fraction goes into the
-        // remainder, so the machine still comes to the object's end.
-        if (!fraes.fraes_abbruch)
-            for (size_t a = 0; a < 3; ++a)
-                step_remainder[a] += tail_[a];
-        return sent;
-    }
-    if (planned_.last < 0)
-        step_remainder = planned_.steps;
-    else
-        sent = send_records(planned_.last);
-    for (size_t a = 0; a < 3; ++a)
-        if (planned_.held[a])
-            step_remainder[a] = planned_.held_remainder[a];
-    return sent;
 }
 
 // Segments: one segment, or pieces of 65000 lead steps and the rest when any
@@ -337,64 +305,6 @@ double MotionPlanner::plan_time(int32_t last, bool job_time)
         total += t;
     }
     return total;
-}
-
-// Records: one record per segment, each carrying the previous record's
-// remainder, entered in the trace ring, mirrored and queued.
-int32_t MotionPlanner::send_records(int32_t last)
-{
-    int32_t sent = 0;
-    for (int32_t e = 0; e <= last; ++e) {
-        PlannedSegment& s = planned_segments[static_cast<size_t>(e)];
-        if (e > 0)
-            for (int a = 0; a < 3; ++a)
-                s.delta(a) += step_remainder[static_cast<size_t>(a)];
-        record.delta = {s.step_delta_x, s.step_delta_y, s.step_delta_z};
-        const auto& d = record.delta;
-        const int lead = lead_axis_of(d);
-        s.lead_axis = static_cast<uint8_t>(lead);
-        const double d_lead = d[static_cast<size_t>(lead)];
-
-        MotionRecord r;
-        // Only a move that stops at its end tells the controller so: the
-        // others run into the next move.
-        const bool stops = planned_.style == StraightStyle::Stopping;
-        r.flags = static_cast<uint8_t>((1 << lead) | (stops && e == last ? kFlagLastOfMove : 0));
-        for (int a = 0; a < 3; ++a) {
-            const auto ua = static_cast<size_t>(a);
-            if (d[ua] > 0)
-                r.flags |= static_cast<uint8_t>(kFlagPositiveX << a);
-            double ratio = 65535;
-            if (a != lead)
-                ratio = d_lead == 0 ? 0 : std::min(round_half_even(std::fabs(d[ua] * 65535 / d_lead)), 65535.0);
-            record.ratio[ua] = static_cast<uint32_t>(ratio);
-        }
-        r.x_ratio = static_cast<uint16_t>(record.ratio[0]);
-        r.y_ratio = static_cast<uint16_t>(record.ratio[1]);
-        r.z_ratio = static_cast<uint16_t>(record.ratio[2]);
-        const int32_t n = std::clamp(s.lead_steps, 0, 65535);
-        record.n = n;
-        r.lead_steps = static_cast<uint16_t>(n);
-        if (s.braking_steps > 0)
-            s.braking_steps -= 1;
-        r.braking_steps = static_cast<uint16_t>(std::clamp(s.braking_steps, 0, n));
-        // The unbraked move's reload is its rate's own, without the tick the
-        // planned moves add.
-        const int32_t slower = planned_.style == StraightStyle::Unbraked ? 0 : 1;
-        r.timer_reload = static_cast<uint16_t>(std::min(kStepClock / std::max(s.lead_rate, 1) + slower, kMaxReload));
-
-        int32_t steps[3];
-        for (size_t a = 0; a < 3; ++a) {
-            const auto made = static_cast<int32_t>(controller_steps(record.ratio[a], record.n));
-            steps[a] = d[a] > 0 ? made : -made;
-        }
-        trace.append(steps[0], steps[1], steps[2], -1);
-        mirror_controller_steps(record, step_remainder);
-        if (queue_message)
-            queue_message(kDataRecordCode, r.bytes());
-        ++sent;
-    }
-    return sent;
 }
 
 } // namespace korvida

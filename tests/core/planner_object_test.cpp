@@ -94,7 +94,7 @@ struct Rig {
     void estimate_only(bool on = true)
     {
         estimate = on ? std::make_unique<EstimateSink>(*planner) : nullptr;
-        planner->use_sink(estimate.get());
+        planner->machine_sink = estimate ? static_cast<MoveSink*>(estimate.get()) : &planner->link_sink;
     }
     int32_t add(const std::vector<std::array<int32_t, 3>>& pts, uint8_t kind = KIND_POLYLINE)
     {
@@ -103,7 +103,7 @@ struct Rig {
     ObjectSource source() const { return ObjectSource {&drawing, &pool, false, 4000}; }
     ObjectPathResult plan(int32_t slot, double feed = 200000, int32_t contour = -1)
     {
-        return planner->plan_object_path(source(), slot, contour, feed);
+        return planner->plan_object_path(source(), slot, contour, feed, *planner->machine_sink);
     }
     std::vector<MotionRecord> records() const
     {

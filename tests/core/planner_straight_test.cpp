@@ -53,7 +53,7 @@ struct Rig {
     void estimate_only(bool on = true)
     {
         estimate = on ? std::make_unique<EstimateSink>(*planner) : nullptr;
-        planner->use_sink(estimate.get());
+        planner->machine_sink = estimate ? static_cast<MoveSink*>(estimate.get()) : &planner->link_sink;
     }
     MoveResult move(double dx, double dy, double dz, double feed = 4000)
     {
@@ -62,6 +62,22 @@ struct Rig {
 };
 
 } // namespace
+
+// A job's move goes only to the sink the job names: planned into the time
+// estimate nothing reaches the link, though the link is where the machine's
+// own moves go.
+TEST(StraightMove, AMoveGoesOnlyToTheSinkItIsGiven)
+{
+    Rig rig;
+    EstimateSink estimate(*rig.planner);
+    MoveRecord m;
+    m.to = {1000, 0, 0};
+    m.feed = 4000;
+    EXPECT_EQ(rig.planner->move(m, estimate).status, MoveResult::Status::Planned);
+    EXPECT_TRUE(rig.records.empty());
+    EXPECT_EQ(rig.planner->move(m, rig.planner->link_sink).records, 1);
+    EXPECT_EQ(rig.records.size(), 1u);
+}
 
 TEST(StraightMove, PureXMoveOfAFractionalLength)
 {

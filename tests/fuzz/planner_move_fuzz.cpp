@@ -24,12 +24,12 @@ korvida::FraesState fraes;
 
 korvida::MotionPlanner& planner()
 {
-    static korvida::MotionPlanner p = [] {
-        korvida::MotionPlanner q(machine, fraes);
+    static korvida::MotionPlanner p(machine, fraes);
+    static const bool tables_built = [] {
         QString error;
-        korvida::build_ramp_tables(korvida::design_ramp().step_frequencies, q.tables, error);
-        return q;
+        return korvida::build_ramp_tables(korvida::design_ramp().step_frequencies, p.tables, error);
     }();
+    (void)tables_built;
     return p;
 }
 

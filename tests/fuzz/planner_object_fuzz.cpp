@@ -28,12 +28,12 @@ korvida::FraesState fraes;
 
 korvida::MotionPlanner& planner()
 {
-    static korvida::MotionPlanner p = [] {
-        korvida::MotionPlanner q(machine, fraes);
+    static korvida::MotionPlanner p(machine, fraes);
+    static const bool tables_built = [] {
         QString error;
-        korvida::build_ramp_tables(korvida::design_ramp().step_frequencies, q.tables, error);
-        return q;
+        return korvida::build_ramp_tables(korvida::design_ramp().step_frequencies, p.tables, error);
     }();
+    (void)tables_built;
     return p;
 }
 
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (r->flags & 15) == 15 || (bytes.size() == 8) != (r->lead_steps <= 255))
             __builtin_trap();
     };
-    p.plan_object_path(korvida::ObjectSource {&drawing, &pool, false, 4000}, slot, -1, feed);
+    p.plan_object_path(korvida::ObjectSource {&drawing, &pool, false, 4000}, slot, -1, feed, p.link_sink);
     for (double r : p.step_remainder)
         if (!std::isfinite(r))
             __builtin_trap();

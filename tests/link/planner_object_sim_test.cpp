@@ -100,8 +100,8 @@ TEST(ObjectPlannerOnTheSimulatedController, ContoursRunAsPlanned)
         const int32_t start[3] = {rig.sim.position(0), rig.sim.position(1), rig.sim.position(2)};
         const int64_t queued_before = queued;
 
-        const ObjectPathResult r =
-            rig.planner.plan_object_path(ObjectSource {&drawing, &pool, false, 4000}, slot, -1, 400000);
+        const ObjectPathResult r = rig.planner.plan_object_path(ObjectSource {&drawing, &pool, false, 4000}, slot, -1,
+                                                                400000, rig.planner.link_sink);
         ASSERT_EQ(r.status, ObjectPathResult::Status::Planned) << what;
         ASSERT_EQ(r.records, queued - queued_before) << what;
         ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.records_executed() == queued; }, 60000)) << what;
@@ -216,8 +216,8 @@ TEST(ObjectPlannerOnTheSimulatedController, SharpCornersAtHighFeedsKeepTheirLimi
                 std::to_string(static_cast<int>(feed / 40000)) + " mm/s";
             rig.sim.clear_record_runs();
             const int64_t queued_before = queued;
-            const ObjectPathResult r =
-                rig.planner.plan_object_path(ObjectSource {&drawing, &pool, false, 4000}, slot, -1, feed);
+            const ObjectPathResult r = rig.planner.plan_object_path(ObjectSource {&drawing, &pool, false, 4000}, slot,
+                                                                    -1, feed, rig.planner.link_sink);
             ASSERT_EQ(r.status, ObjectPathResult::Status::Planned) << what;
             ASSERT_EQ(r.records, queued - queued_before) << what;
             ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.records_executed() == queued; }, 60000)) << what;
@@ -281,8 +281,8 @@ TEST(ObjectPlannerOnTheSimulatedController, AFlatContourAfterAPlungeMovesNoZ)
     const int32_t slot = append_object(drawing, pool, chain, 1, KIND_POLYLINE, SlotPolicy::Reader);
     std::vector<int32_t> z_seen;
     rig.sim.step_observer = [&](const int32_t p[3]) { z_seen.push_back(p[2]); };
-    const ObjectPathResult r =
-        rig.planner.plan_object_path(ObjectSource {&drawing, &pool, false, 4000}, slot, -1, 400000);
+    const ObjectPathResult r = rig.planner.plan_object_path(ObjectSource {&drawing, &pool, false, 4000}, slot, -1,
+                                                            400000, rig.planner.link_sink);
     ASSERT_EQ(r.status, ObjectPathResult::Status::Planned);
     ASSERT_TRUE(done());
     ASSERT_FALSE(z_seen.empty());

@@ -41,9 +41,9 @@ struct MachineReady {
         QString error;
         EXPECT_TRUE(build_ramp_tables(design_ramp().step_frequencies, program.planner.tables, error));
         program.fraes.controller_aktive = true;
-        program.planner.use_sink(&recorder);
+        program.planner.machine_sink = &recorder;
     }
-    ~MachineReady() { program.planner.use_sink(nullptr); }
+    ~MachineReady() { program.planner.machine_sink = &program.planner.link_sink; }
 };
 
 } // namespace

@@ -171,8 +171,8 @@ int plan_object(const Args& in)
     std::vector<std::string> queued;
     planner.queue_message = [&](uint8_t, const std::string& payload) { queued.push_back(payload); };
     const ObjectSource src {&content.model, &content.pool, false, 4000};
-    const ObjectPathResult result =
-        planner.plan_object_path(src, static_cast<int32_t>(*slot), static_cast<int32_t>(*contour), *feed);
+    const ObjectPathResult result = planner.plan_object_path(src, static_cast<int32_t>(*slot),
+                                                             static_cast<int32_t>(*contour), *feed, planner.link_sink);
     if (!result.message.isEmpty())
         std::fprintf(stderr, "%s\n", result.message.toUtf8().constData());
     if (result.status == ObjectPathResult::Status::Refused)
