@@ -30,9 +30,6 @@ struct QuietPort final : CanvasEventPort {
     void draw_construct_preview(ShapeKind, bool) override { }
     void refresh_picture() override { }
     void scroll_positions_changed() override { }
-    void take_pan_copy() override { }
-    void show_pan_copy(IntPoint) override { }
-    void release_pan_copy() override { }
     void select_cad_tool(int) override { }
     void enter_select_mode() override { }
     void update_edit_commands() override { }

@@ -1,6 +1,6 @@
-// Reading a control of any open window for a developer script.
-#include "mainwindow/control_state_line.h"
-
+// Developer lines that read a control of any open window, for scripts that
+// drive the program by real mouse and key events and must see what a window
+// shows (a result text, a status, whether a button takes clicks yet).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +11,8 @@
 #include <QTabBar>
 #include <QWidget>
 #include <cstdio>
+
+#include "mainwindow/developer_lines.h"
 
 namespace korvida {
 
@@ -65,24 +67,27 @@ bool tab_place(const QString& text, QPoint& at)
     return false;
 }
 
-} // namespace
-
-bool run_control_state_line(const std::string& line)
+// "place NAME" -> "place X Y|none": the screen centre of that control, or of
+// a tab with that text, in any open window
+bool place_line(MainWindow&, const std::string& line)
 {
-    if (line.rfind("place ", 0) == 0) {
-        const QString name = QString::fromStdString(line.substr(6));
-        QPoint at;
-        if (const QWidget* w = visible_control(name))
-            at = w->mapToGlobal(w->rect().center());
-        if (at.isNull() && !tab_place(name, at))
-            std::printf("place none\n");
-        else
-            std::printf("place %d %d\n", at.x(), at.y());
-        std::fflush(stdout);
-        return true;
-    }
-    if (line.rfind("state ", 0) != 0)
-        return false;
+    const QString name = QString::fromStdString(line.substr(6));
+    QPoint at;
+    if (const QWidget* w = visible_control(name))
+        at = w->mapToGlobal(w->rect().center());
+    if (at.isNull() && !tab_place(name, at))
+        std::printf("place none\n");
+    else
+        std::printf("place %d %d\n", at.x(), at.y());
+    return true;
+}
+
+// "state NAME" -> "state enabled|disabled TEXT" of the visible control of
+// that object name in any open window (a label's, field's, button's, group's
+// or list box's text; a list's last entry and its count "N: ENTRY"), or
+// "state none"
+bool state_line(MainWindow&, const std::string& line)
+{
     const QWidget* w = visible_control(QString::fromStdString(line.substr(6)));
     if (!w) {
         std::printf("state none\n");
@@ -92,8 +97,14 @@ bool run_control_state_line(const std::string& line)
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
         std::printf("state %s %s\n", w->isEnabled() ? "enabled" : "disabled", text.toUtf8().constData());
     }
-    std::fflush(stdout);
     return true;
 }
+
+const DeveloperLines kControlStateLines {
+    {"place", LineWords::follow, place_line},
+    {"state", LineWords::follow, state_line},
+};
+
+} // namespace
 
 } // namespace korvida

@@ -75,8 +75,17 @@ public:
         canvas_.refresh();
     }
 
-    void open_text_dialog(IntPoint corner) override { text_dialog_of(form_).open_at(corner); }
-    void draw_text_preview() override { korvida::draw_text_preview(r_.surface, form_.program().text_placement); }
+    // The text tool's dialog and preview need the window; the rest of the
+    // tools' effects are the command port's.
+    void take_effect(const ToolEffect& effect) override
+    {
+        if (const auto* placed = std::get_if<TextBoxPlaced>(&effect))
+            text_dialog_of(form_).open_at(placed->corner);
+        else if (std::holds_alternative<TextPreview>(effect))
+            korvida::draw_text_preview(r_.surface, form_.program().text_placement);
+        else
+            CanvasCommandPort::take_effect(effect);
+    }
 
 private:
     MainWindow& form_;

@@ -362,7 +362,7 @@ void MainWindow::CommandLink::draw_marker(int code, IntPoint pixel)
 void MainWindow::CommandLink::draw_relative_point_marker()
 {
     if (form && form->canvas_port_)
-        form->canvas_port_->draw_relative_point_mark(false);
+        form->canvas_port_->take_effect(RelativePointMark {false});
 }
 
 IntPoint MainWindow::CommandLink::snap_point(IntPoint pixel)

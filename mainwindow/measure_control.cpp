@@ -1,6 +1,6 @@
-// The developer line about measuring.
-#include "mainwindow/measure_control.h"
-
+// The developer lines about measuring (KORVIDA_DEV_CONTROL=1): the stage and
+// the read-out that the measurement on the canvas shows, for scripts that
+// measure with the real mouse.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -8,6 +8,7 @@
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/tools/measure_tool.h"
 #include "canvas/tools/tool_table.h"
+#include "mainwindow/developer_lines.h"
 #include "mainwindow/main_window.h"
 
 namespace korvida {
@@ -30,16 +31,10 @@ void print_canvas_marks(MainWindow& main, const std::string& line)
     std::printf("canvasmarks %d\n", image.width() * image.height() - most);
 }
 
-} // namespace
-
-bool run_measure_control_line(MainWindow& main, const std::string& line)
+// "measure" -> "measure M|LINE1|LINE2|LINE3": edit_mode and the read-out's
+// three lines of the points measured last
+bool measure_line(MainWindow& main, const std::string&)
 {
-    if (line.rfind("canvasmarks ", 0) == 0) {
-        print_canvas_marks(main, line);
-        return true;
-    }
-    if (line != "measure")
-        return false;
     std::string answer = "measure " + std::to_string(edit_mode_code(main.program().editor.edit_mode));
     if (const auto* tool = dynamic_cast<const MeasureTool*>(main.canvas_events().tool(ToolId::Measure)))
         for (const QString& l : measure_readout(tool->point_a(), tool->point_b()))
@@ -47,5 +42,19 @@ bool run_measure_control_line(MainWindow& main, const std::string& line)
     std::printf("%s\n", answer.c_str());
     return true;
 }
+
+const DeveloperLines kMeasureLines {
+    // "canvasmarks X Y W H" -> "canvasmarks N": how many pixels of the canvas
+    // in that screen rectangle differ from its most frequent colour (what a
+    // measurement or a preview draws there)
+    {"canvasmarks", LineWords::follow,
+     [](MainWindow& main, const std::string& line) {
+         print_canvas_marks(main, line);
+         return true;
+     }},
+    {"measure", LineWords::alone, measure_line},
+};
+
+} // namespace
 
 } // namespace korvida

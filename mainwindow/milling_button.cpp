@@ -21,15 +21,10 @@
 #include "machine/fraes_window.h"
 #include "machine/jog_test_window.h"
 #include "machine/motor_test_window.h"
-#include "mainwindow/bar_control.h"
-#include "mainwindow/canvas_control.h"
-#include "mainwindow/control_state_line.h"
+#include "mainwindow/developer_lines.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/measure_control.h"
 #include "mainwindow/milling_button.h"
-#include "mainwindow/milling_order_window.h"
 #include "mainwindow/option_dialog.h"
-#include "mainwindow/simulation_entries.h"
 #include "params/machine_state.h"
 #include "platform/number_text.h"
 #include "platform/widgets/msgbox2.h"
@@ -118,65 +113,82 @@ void run_where_line(MainWindow& main, const std::string& name)
         std::printf("where none\n");
 }
 
-// Lines: "open" opens the milling window, "positions" prints its position
-// labels, "plan ..." plans one straight move, "where NAME" finds a control,
-// "jogtest" opens the jog test display, "close" closes the window, "quit"
-// closes the main window.
-void run_control_line(MainWindow& main, const std::string& line)
-{
-    if (line.rfind("plan ", 0) == 0) {
-        run_plan_line(main.program().planner, line);
-    } else if (line.rfind("where ", 0) == 0) {
-        run_where_line(main, line.substr(6));
-    } else if (line == "open") {
-        // As the user opens it: the milling button of the main window.
-        if (auto* button = qobject_cast<QAbstractButton*>(main.milling_button))
-            button->click();
-        const bool open = milling_window() != nullptr;
-        std::printf("open %s\n", open ? "ok" : "failed");
-    } else if (line == "positions") {
-        Fraes* w = milling_window();
-        if (!w || !w->isEnabled()) {
-            std::printf("positions none\n");
-        } else {
-            std::string text = "positions";
-            for (size_t a = 0; a < 3; ++a)
-                text += " " + w->label_np[a]->text().toStdString();
-            for (size_t a = 0; a < 3; ++a)
-                text += " " + w->label_mr[a]->text().toStdString();
-            std::printf("%s\n", text.c_str());
-        }
-    } else if (line == "job") {
-        // "job running|idle|none" and the time frame's total.
-        Fraes* w = milling_window();
-        if (!w)
-            std::printf("job none\n");
-        else
-            std::printf("job %s %s\n", w->job().active() ? "running" : "idle",
-                        w->total_time->text().toUtf8().constData());
-    } else if (line == "jogtest") {
-        // The jog test display, which no control opens; it follows the
-        // milling window's jog width and goes with the window.
-        if (Fraes* w = milling_window(); w && w->manual) {
-            auto* t = new FrmTestanzeige(w, main.program(), [w] { return w->manual->moves().distance; });
-            t->show();
-            std::printf("jogtest ok\n");
-        } else {
-            std::printf("jogtest none\n");
-        }
-    } else if (line == "close") {
-        if (Fraes* w = milling_window())
-            w->close();
-        std::printf("closed\n");
-    } else if (line == "quit") {
-        main.close();
-    } else if (!run_canvas_control_line(main, line) && !run_simulation_control_line(main, line) &&
-               !run_control_state_line(line) && !run_measure_control_line(main, line) &&
-               !run_milling_order_line(main, line) && !run_bar_control_line(main, line)) {
-        std::printf("unknown\n");
-    }
-    std::fflush(stdout);
-}
+// The milling window's lines: "open" opens the window, "positions" prints
+// its position labels, "job" its job, "plan ..." plans one straight move,
+// "where NAME" finds a control, "jogtest" opens the jog test display,
+// "close" closes the window, "quit" closes the main window.
+const DeveloperLines kMillingLines {
+    {"plan", LineWords::follow,
+     [](MainWindow& main, const std::string& line) {
+         run_plan_line(main.program().planner, line);
+         return true;
+     }},
+    {"where", LineWords::follow,
+     [](MainWindow& main, const std::string& line) {
+         run_where_line(main, line.substr(6));
+         return true;
+     }},
+    {"open", LineWords::alone,
+     [](MainWindow& main, const std::string&) {
+         // As the user opens it: the milling button of the main window.
+         if (auto* button = qobject_cast<QAbstractButton*>(main.milling_button))
+             button->click();
+         const bool open = milling_window() != nullptr;
+         std::printf("open %s\n", open ? "ok" : "failed");
+         return true;
+     }},
+    {"positions", LineWords::alone,
+     [](MainWindow&, const std::string&) {
+         Fraes* w = milling_window();
+         if (!w || !w->isEnabled()) {
+             std::printf("positions none\n");
+         } else {
+             std::string text = "positions";
+             for (size_t a = 0; a < 3; ++a)
+                 text += " " + w->label_np[a]->text().toStdString();
+             for (size_t a = 0; a < 3; ++a)
+                 text += " " + w->label_mr[a]->text().toStdString();
+             std::printf("%s\n", text.c_str());
+         }
+         return true;
+     }},
+    {"job", LineWords::alone,
+     [](MainWindow&, const std::string&) {
+         // "job running|idle|none" and the time frame's total.
+         Fraes* w = milling_window();
+         if (!w)
+             std::printf("job none\n");
+         else
+             std::printf("job %s %s\n", w->job().active() ? "running" : "idle",
+                         w->total_time->text().toUtf8().constData());
+         return true;
+     }},
+    {"jogtest", LineWords::alone,
+     [](MainWindow& main, const std::string&) {
+         // The jog test display, which no control opens; it follows the
+         // milling window's jog width and goes with the window.
+         if (Fraes* w = milling_window(); w && w->manual) {
+             auto* t = new FrmTestanzeige(w, main.program(), [w] { return w->manual->moves().distance; });
+             t->show();
+             std::printf("jogtest ok\n");
+         } else {
+             std::printf("jogtest none\n");
+         }
+         return true;
+     }},
+    {"close", LineWords::alone,
+     [](MainWindow&, const std::string&) {
+         if (Fraes* w = milling_window())
+             w->close();
+         std::printf("closed\n");
+         return true;
+     }},
+    {"quit", LineWords::alone,
+     [](MainWindow& main, const std::string&) {
+         main.close();
+         return true;
+     }},
+};
 
 // A script that moves the real mouse ends each step with the key
 // XF86Launch9 or XF86Launch8 (keys of the X server's default map no one
@@ -272,7 +284,7 @@ void install_milling_button(MainWindow& main)
             pending->erase(0, end + 1);
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            run_control_line(main, line);
+            run_developer_line(main, line);
         }
         *busy = false;
     });

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "mainwindow/developer_lines.h"
 #include "mainwindow/main_window.h"
 #include "program/program.h"
 
@@ -311,9 +312,23 @@ void install_milling_order_window(MainWindow& main)
     main.window_openers[ProgramWindow::Optimize] = [window] { window->open_from_menu(); };
 }
 
-bool run_milling_order_line(MainWindow& main, const std::string& line)
+namespace {
+
+// "order" -> "order S0 S1 ...": the drawing order's slots
+bool order_line(MainWindow& main, const std::string&)
 {
     const DrawingModel& m = main.program().drawing;
+    std::string text = "order";
+    for (int32_t p = 0; p <= m.last_object_index; ++p)
+        text += " " + std::to_string(m.slot_at(p));
+    std::printf("%s\n", text.c_str());
+    return true;
+}
+
+// "orderstate" -> "orderstate visible V pending U apply A current S.. new S..":
+// the milling-order window's flags and lists
+bool orderstate_line(MainWindow& main, const std::string&)
+{
     const MillingOrderState& s = main.program().milling_order;
     const auto slots_text = [](const std::vector<MillingOrderRow>& rows) {
         std::string text;
@@ -321,19 +336,16 @@ bool run_milling_order_line(MainWindow& main, const std::string& line)
             text += " " + std::to_string(r.slot);
         return text;
     };
-    if (line == "order") {
-        std::string text = "order";
-        for (int32_t p = 0; p <= m.last_object_index; ++p)
-            text += " " + std::to_string(m.slot_at(p));
-        std::printf("%s\n", text.c_str());
-    } else if (line == "orderstate") {
-        std::printf("orderstate visible %d pending %d apply %d current%s new%s\n", s.visible ? 1 : 0, s.uebernommen,
-                    s.apply_enabled ? 1 : 0, slots_text(s.current_rows).c_str(), slots_text(s.new_rows).c_str());
-    } else {
-        return false;
-    }
-    std::fflush(stdout);
+    std::printf("orderstate visible %d pending %d apply %d current%s new%s\n", s.visible ? 1 : 0, s.uebernommen,
+                s.apply_enabled ? 1 : 0, slots_text(s.current_rows).c_str(), slots_text(s.new_rows).c_str());
     return true;
 }
+
+const DeveloperLines kMillingOrderLines {
+    {"order", LineWords::alone, order_line},
+    {"orderstate", LineWords::alone, orderstate_line},
+};
+
+} // namespace
 
 } // namespace korvida

@@ -83,10 +83,4 @@ private:
 // Gives the main window its opener of the milling-order window.
 void install_milling_order_window(MainWindow& main);
 
-// Answers one developer line; false for a line it does not know.
-//   "order"      -> "order S0 S1 ...": the drawing order's slots
-//   "orderstate" -> "orderstate visible V pending U apply A current S.. new S..":
-//                   the milling-order window's flags and lists
-bool run_milling_order_line(MainWindow& main, const std::string& line);
-
 } // namespace korvida

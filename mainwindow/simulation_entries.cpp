@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <cstdio>
 
+#include "mainwindow/developer_lines.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/option_dialog.h"
 #include "platform/private_profile.h"
@@ -95,15 +96,29 @@ void install_simulation_entries(MainWindow& main)
     QObject::connect(button, &QPushButton::clicked, entries, [entries] { entries->open_height_grid(); });
 }
 
-bool run_simulation_control_line(MainWindow& main, const std::string& line)
+namespace {
+
+// "simulation" -> "simulation ok": the set-up window opened (as the hidden
+// "Simulation" entry opens it)
+bool simulation_line(MainWindow& main, const std::string&)
 {
     SimulationEntries* entries = entries_of(main);
-    if (!entries || (line.rfind("sim", 0) != 0 && line.rfind("heightgrid", 0) != 0))
+    if (!entries)
         return false;
-    if (line == "simulation") {
-        entries->open_setup();
-        std::printf("simulation ok\n");
-    } else if (line == "heightgrid") {
+    entries->open_setup();
+    std::printf("simulation ok\n");
+    return true;
+}
+
+// "heightgrid" -> "heightgrid ok": "3D Simulation" opened (as the hidden
+// button opens it); "heightgrid state" -> "heightgrid running|written
+// PATH|failed|none"
+bool heightgrid_line(MainWindow& main, const std::string& line)
+{
+    SimulationEntries* entries = entries_of(main);
+    if (!entries)
+        return false;
+    if (line == "heightgrid") {
         entries->open_height_grid();
         std::printf("heightgrid ok\n");
     } else if (line == "heightgrid state") {
@@ -116,27 +131,54 @@ bool run_simulation_control_line(MainWindow& main, const std::string& line)
             std::printf("heightgrid written %s\n", w->file_name.toLocal8Bit().constData());
         else
             std::printf("heightgrid failed\n");
-    } else if (line.rfind("simwhere ", 0) == 0) {
-        const QString name = QString::fromStdString(line.substr(9));
-        QWidget* found = nullptr;
-        for (QWidget* w : {static_cast<QWidget*>(entries->setup.data()),
-                           static_cast<QWidget*>(entries->setup ? entries->setup->simulation.data() : nullptr)})
-            if (!found && w && w->isVisible())
-                if (auto* c = w->findChild<QWidget*>(name); c && c->isVisible())
-                    found = c;
-        if (found) {
-            const QPoint at = found->mapToGlobal(found->rect().center());
-            std::printf("simwhere %d %d\n", at.x(), at.y());
-        } else {
-            std::printf("simwhere none\n");
-        }
-    } else if (line == "simstate") {
-        print_simulation_state(main, entries);
     } else {
         return false;
     }
-    std::fflush(stdout);
     return true;
 }
+
+// "simwhere NAME" -> "simwhere X Y|none": the screen place of a control of
+// the set-up or the simulation window
+bool simwhere_line(MainWindow& main, const std::string& line)
+{
+    SimulationEntries* entries = entries_of(main);
+    if (!entries)
+        return false;
+    const QString name = QString::fromStdString(line.substr(9));
+    QWidget* found = nullptr;
+    for (QWidget* w : {static_cast<QWidget*>(entries->setup.data()),
+                       static_cast<QWidget*>(entries->setup ? entries->setup->simulation.data() : nullptr)})
+        if (!found && w && w->isVisible())
+            if (auto* c = w->findChild<QWidget*>(name); c && c->isVisible())
+                found = c;
+    if (found) {
+        const QPoint at = found->mapToGlobal(found->rect().center());
+        std::printf("simwhere %d %d\n", at.x(), at.y());
+    } else {
+        std::printf("simwhere none\n");
+    }
+    return true;
+}
+
+// "simstate" -> "simstate play P points N index I tool X Y Z zoom Z width W
+// box (6) saved (6)": the run, the top view, the simulated box and the one
+// in the options file
+bool simstate_line(MainWindow& main, const std::string&)
+{
+    SimulationEntries* entries = entries_of(main);
+    if (!entries)
+        return false;
+    print_simulation_state(main, entries);
+    return true;
+}
+
+const DeveloperLines kSimulationLines {
+    {"simulation", LineWords::alone, simulation_line},
+    {"heightgrid", LineWords::either, heightgrid_line},
+    {"simwhere", LineWords::follow, simwhere_line},
+    {"simstate", LineWords::alone, simstate_line},
+};
+
+} // namespace
 
 } // namespace korvida

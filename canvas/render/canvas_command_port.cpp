@@ -5,8 +5,8 @@
 
 #include "canvas/render/readout_text.h"
 #include "editor/command_modes.h"
-#include "editor/corner_bar.h"
 #include "editor/copy_bars.h"
+#include "editor/corner_bar.h"
 #include "editor/enable_state.h"
 #include "model/units.h"
 #include "platform/number_text.h"
@@ -56,8 +56,9 @@ void CanvasCommandPort::draw_rubber_band(IntPoint a, IntPoint b)
     s.line_to(a.x, a.y);
 }
 
-void CanvasCommandPort::draw_guide_line(IntPoint from, IntPoint to)
+void CanvasCommandPort::apply(const GuideLine& line)
 {
+    const IntPoint from = line.from, to = line.to;
     CanvasSurface& s = r_.surface;
     s.set_rop(RasterOp::NotXorPen);
     s.set_width(1);
@@ -67,11 +68,11 @@ void CanvasCommandPort::draw_guide_line(IntPoint from, IntPoint to)
     s.line_to(to.x, to.y);
 }
 
-void CanvasCommandPort::draw_measurement(IntPoint from, IntPoint to, IntPoint anchor, const QStringList& lines)
+void CanvasCommandPort::apply(const MeasurementOverlay& m)
 {
-    draw_guide_line(from, to);
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        invert_readout_text(r_.surface, {anchor.x, static_cast<int32_t>(anchor.y + 20 * i)}, lines[i]);
+    apply(GuideLine {m.from, m.to});
+    for (qsizetype i = 0; i < m.lines.size(); ++i)
+        invert_readout_text(r_.surface, {m.anchor.x, static_cast<int32_t>(m.anchor.y + 20 * i)}, m.lines[i]);
 }
 
 void CanvasCommandPort::draw_snap_marker(IntPoint pixel)
@@ -89,15 +90,16 @@ void CanvasCommandPort::draw_construct_preview(ShapeKind kind, bool grips)
     c_.construct().draw_construct_preview(kind, grips);
 }
 
-void CanvasCommandPort::take_pan_copy()
+void CanvasCommandPort::apply(const PanCopyTaken&)
 {
     const QImage& image = r_.surface.image();
     pan_copy_ =
         image.copy(0, 0, std::max(image.width() - kPanCopyBorder, 1), std::max(image.height() - kPanCopyBorder, 1));
 }
 
-void CanvasCommandPort::show_pan_copy(IntPoint offset)
+void CanvasCommandPort::apply(const PanCopyShown& shown)
 {
+    const IntPoint offset = shown.offset;
     if (pan_copy_.isNull())
         return;
     r_.surface.clear();
@@ -105,7 +107,7 @@ void CanvasCommandPort::show_pan_copy(IntPoint offset)
     refresh_picture();
 }
 
-void CanvasCommandPort::release_pan_copy()
+void CanvasCommandPort::apply(const PanCopyReleased&)
 {
     pan_copy_ = QImage();
 }
@@ -183,13 +185,13 @@ void CanvasCommandPort::show_construct_values(ShapeKind kind)
     c_.construct().show_construct_values(kind);
 }
 
-void CanvasCommandPort::set_relative_point_fields(const QString& x, const QString& y)
+void CanvasCommandPort::apply(const RelativePointFields& fields)
 {
-    c_.form.relative_point_x = x;
-    c_.form.relative_point_y = y;
+    c_.form.relative_point_x = fields.x;
+    c_.form.relative_point_y = fields.y;
 }
 
-void CanvasCommandPort::draw_relative_point_mark(bool erase)
+void CanvasCommandPort::apply(const RelativePointMark& mark)
 {
     // The ring stands at the whole millimetres the fields read back, not at
     // the picked point: it shows what the bar will use. A field that is no
@@ -204,7 +206,7 @@ void CanvasCommandPort::draw_relative_point_mark(bool erase)
         r_.cv.view.model_to_screen({model(c_.form.relative_point_x, 0), model(c_.form.relative_point_y, 1)});
     CanvasSurface& s = r_.surface;
     constexpr int64_t kRadius = 3;
-    if (erase) {
+    if (mark.erase) {
         s.set_color(canvas_colors::kBackground);
         s.circle({p.x, p.y}, kRadius);
         return;
@@ -215,60 +217,60 @@ void CanvasCommandPort::draw_relative_point_mark(bool erase)
     s.set_rop(RasterOp::NotXorPen);
 }
 
-void CanvasCommandPort::leave_relative_point_pick()
+void CanvasCommandPort::apply(const RelativePointPickEnded&)
 {
     leave_relative_point_mode(c_);
 }
 
-void CanvasCommandPort::draw_corner_leg(IntPoint from, IntPoint to)
+void CanvasCommandPort::apply(const CornerLeg& leg)
 {
     CanvasSurface& s = r_.surface;
     s.set_color(canvas_colors::kYellow);
-    s.move_to(from.x, from.y);
-    s.line_to(to.x, to.y);
+    s.move_to(leg.from.x, leg.from.y);
+    s.line_to(leg.to.x, leg.to.y);
 }
 
-void CanvasCommandPort::end_corner_pick()
+void CanvasCommandPort::apply(const CornerPickEnded&)
 {
     close_corner_bar(c_, false);
 }
 
-void CanvasCommandPort::set_copy_centre(IntPoint point)
+void CanvasCommandPort::apply(const CopyCentrePicked& picked)
 {
-    pick_copy_centre(c_, point);
+    pick_copy_centre(c_, picked.point);
 }
 
-void CanvasCommandPort::choose_guide_object(int32_t slot)
+void CanvasCommandPort::apply(const GuideObjectChosen& chosen)
 {
-    pick_guide_object(c_, slot);
+    pick_guide_object(c_, chosen.slot);
 }
 
-void CanvasCommandPort::end_copy_centre_pick()
+void CanvasCommandPort::apply(const CopyCentrePickEnded&)
 {
     end_centre_pick(c_);
 }
 
-void CanvasCommandPort::draw_marker(int code, IntPoint pixel)
+void CanvasCommandPort::apply(const PickMarker& marker)
 {
-    r_.draw_marker(static_cast<uint8_t>(code), pixel);
+    r_.draw_marker(static_cast<uint8_t>(marker.code), marker.pixel);
 }
 
-void CanvasCommandPort::change_start_point(int32_t slot, int32_t node)
+void CanvasCommandPort::apply(const StartPointPicked& picked)
 {
-    c_.cam().change_start_point(slot, node);
+    c_.cam().change_start_point(picked.slot, picked.node);
 }
 
-void CanvasCommandPort::set_lead_arcs(IntPoint pick, bool lead_in, double side_correction)
+void CanvasCommandPort::apply(const LeadArcPicked& picked)
 {
-    c_.cam().set_lead_arcs(pick, lead_in, side_correction);
+    c_.cam().set_lead_arcs(picked.pick, picked.lead_in, picked.side_correction);
 }
 
-void CanvasCommandPort::set_reference_point(IntPoint point)
+void CanvasCommandPort::apply(const ReferencePointPicked& picked)
 {
-    c_.cam().set_reference_point(c_.form.reference_point_choice, r_.cv.view.view_plane, point);
+    c_.cam().set_reference_point(c_.form.reference_point_choice, r_.cv.view.view_plane, picked.point);
 }
 
-void CanvasCommandPort::end_cam_pick()
+void CanvasCommandPort::apply(const CamPickEnded&)
 {
     korvida::enable_object_commands(c_, true);
     korvida::enable_cam_commands(c_, true);
@@ -276,11 +278,26 @@ void CanvasCommandPort::end_cam_pick()
     release_cam_buttons(c_);
 }
 
-void CanvasCommandPort::end_reference_point_pick()
+void CanvasCommandPort::apply(const ReferencePointPickEnded&)
 {
     leave_reference_point_mode(c_);
     korvida::enable_object_commands(c_, true);
     korvida::enable_cam_commands(c_, true);
+}
+
+void CanvasCommandPort::apply(const ConstructCommitted& committed)
+{
+    c_.construct().commit_construct(committed.kind, committed.no_draw);
+}
+
+void CanvasCommandPort::apply(const SnapPointsBuilt& built)
+{
+    c_.construct().build_snap_points(built.collect);
+}
+
+void CanvasCommandPort::take_effect(const ToolEffect& effect)
+{
+    std::visit([this](const auto& e) { apply(e); }, effect);
 }
 
 } // namespace korvida

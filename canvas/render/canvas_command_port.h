@@ -24,9 +24,6 @@ public:
     void draw_snap_marker(IntPoint pixel) override;
     void draw_node_markers(int32_t slot, bool erase) override;
     void draw_construct_preview(ShapeKind kind, bool grips) override;
-    void take_pan_copy() override;
-    void show_pan_copy(IntPoint offset) override;
-    void release_pan_copy() override;
 
     void select_cad_tool(int n) override;
     void enter_select_mode() override;
@@ -43,27 +40,36 @@ public:
     void show_bar(ShapeKind kind) override;
     void fill_tool_list(ShapeKind kind, int tool) override;
     void show_construct_values(ShapeKind kind) override;
-    void set_relative_point_fields(const QString& x, const QString& y) override;
-    void draw_relative_point_mark(bool erase) override;
-    void leave_relative_point_pick() override;
-    void draw_corner_leg(IntPoint from, IntPoint to) override;
-    void end_corner_pick() override;
-    void set_copy_centre(IntPoint point) override;
-    void choose_guide_object(int32_t slot) override;
-    void end_copy_centre_pick() override;
-    void commit_construct(ShapeKind kind, bool no_draw) override { c_.construct().commit_construct(kind, no_draw); }
-    void build_snap_points(bool collect) override { c_.construct().build_snap_points(collect); }
     bool clockwise_box() override { return c_.construct().clockwise_box(); }
-    void draw_guide_line(IntPoint from, IntPoint to) override;
-    void draw_measurement(IntPoint from, IntPoint to, IntPoint anchor, const QStringList& lines) override;
-    void draw_marker(int code, IntPoint pixel) override;
-    void change_start_point(int32_t slot, int32_t node) override;
-    void set_lead_arcs(IntPoint pick, bool lead_in, double side_correction) override;
-    void set_reference_point(IntPoint point) override;
-    void end_cam_pick() override;
-    void end_reference_point_pick() override;
+    void take_effect(const ToolEffect& effect) override;
 
 protected:
+    // What each tool effect does; a window's port hands the ones only it can
+    // carry out (the text tool's dialog) to itself before these.
+    void apply(const GuideLine& line);
+    void apply(const MeasurementOverlay& measurement);
+    void apply(const CornerLeg& leg);
+    void apply(const PickMarker& marker);
+    void apply(const RelativePointMark& mark);
+    void apply(const TextPreview&) { }
+    void apply(const PanCopyTaken&);
+    void apply(const PanCopyShown& shown);
+    void apply(const PanCopyReleased&);
+    void apply(const ConstructCommitted& committed);
+    void apply(const SnapPointsBuilt& built);
+    void apply(const RelativePointFields& fields);
+    void apply(const RelativePointPickEnded&);
+    void apply(const CornerPickEnded&);
+    void apply(const CopyCentrePicked& picked);
+    void apply(const GuideObjectChosen& chosen);
+    void apply(const CopyCentrePickEnded&);
+    void apply(const TextBoxPlaced&) { }
+    void apply(const StartPointPicked& picked);
+    void apply(const LeadArcPicked& picked);
+    void apply(const ReferencePointPicked& picked);
+    void apply(const CamPickEnded&);
+    void apply(const ReferencePointPickEnded&);
+
     CanvasRenderer& r_;
     CommandContext& c_;
 

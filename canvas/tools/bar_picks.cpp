@@ -11,13 +11,13 @@ void BarPickTool::press(const PointerEvent& ev)
     if (e.edit_mode != EditMode::RelativePoint || !ev.left())
         return;
     CanvasView& cv = env_.cv;
-    env_.port.draw_relative_point_mark(true);
+    env_.port.take_effect(RelativePointMark {true});
     e.relative_point = env_.snap(ev.pixel);
     cv.refresh_machine_inputs();
     const MachineInputs& mi = cv.env.machine;
-    env_.port.set_relative_point_fields(relative_point_text(e.relative_point.x, mi.zero_point[0]),
-                                        relative_point_text(e.relative_point.y, mi.zero_point[1]));
-    env_.port.draw_relative_point_mark(false);
+    env_.port.take_effect(RelativePointFields {relative_point_text(e.relative_point.x, mi.zero_point[0]),
+                                               relative_point_text(e.relative_point.y, mi.zero_point[1])});
+    env_.port.take_effect(RelativePointMark {false});
     cv.env.hooks.linked().show_transform_values(cv.selection_frame, e.rotation_angle);
 }
 
@@ -27,7 +27,7 @@ bool BarPickTool::right_release(const PointerEvent&)
     switch (e.edit_mode) {
     case EditMode::RelativePoint:
         e.edit_mode = EditMode::TransformFrame;
-        env_.port.leave_relative_point_pick();
+        env_.port.take_effect(RelativePointPickEnded {});
         break;
     default:
         break;

@@ -16,13 +16,13 @@ void CamPickTool::move(const PointerEvent& ev)
 {
     switch (env_.editor().edit_mode) {
     case EditMode::StartPoint:
-        env_.port.draw_marker(1, ev.pixel);
+        env_.port.take_effect(PickMarker {1, ev.pixel});
         break;
     case EditMode::LeadArcShape:
-        env_.port.draw_marker(4, ev.pixel);
+        env_.port.take_effect(PickMarker {4, ev.pixel});
         break;
     case EditMode::LeadArcRightHeld:
-        env_.port.draw_marker(6, ev.pixel);
+        env_.port.take_effect(PickMarker {6, ev.pixel});
         break;
     default:
         break;
@@ -34,7 +34,7 @@ void CamPickTool::redraw(const PointerEvent& at)
 {
     const EditMode m = env_.editor().edit_mode;
     if (m == EditMode::LeadArcShape || m == EditMode::LeadArcRightHeld)
-        env_.port.draw_marker(4, at.pixel);
+        env_.port.take_effect(PickMarker {4, at.pixel});
 }
 
 void CamPickTool::release(const PointerEvent& ev)
@@ -51,11 +51,11 @@ void CamPickTool::release(const PointerEvent& ev)
     switch (e.edit_mode) {
     case EditMode::StartPoint:
         // The hover of this release decides, as the ring shows it.
-        env_.port.draw_marker(1, ev.pixel);
+        env_.port.take_effect(PickMarker {1, ev.pixel});
         if (!e.vertex_hit || !d.is_live(d.current_object))
             return;
         e.edit_mode = EditMode::StartPointChanging;
-        env_.port.change_start_point(d.current_object, e.current_node);
+        env_.port.take_effect(StartPointPicked {d.current_object, e.current_node});
         e.edit_mode = EditMode::StartPoint;
         // The old start mark goes; the next move rings afresh.
         env_.port.redraw_canvas();
@@ -83,19 +83,19 @@ void CamPickTool::release(const PointerEvent& ev)
             return;
         d.current_object = chosen;
         e.lead_arc_side_correction = 0.0;
-        env_.port.draw_marker(3, ev.pixel);
+        env_.port.take_effect(PickMarker {3, ev.pixel});
         e.edit_mode = EditMode::LeadArcShape;
         return;
     }
     case EditMode::LeadArcShape: {
         e.edit_mode = EditMode::LeadArcApplying;
         e.mouse_pixel = ev.pixel;
-        env_.port.set_lead_arcs(env_.snap(ev.pixel), e.lead_arc_is_lead_in, e.lead_arc_side_correction);
+        env_.port.take_effect(LeadArcPicked {env_.snap(ev.pixel), e.lead_arc_is_lead_in, e.lead_arc_side_correction});
         // The preview ends; its turn goes back to 0.
-        env_.port.draw_marker(5, ev.pixel);
+        env_.port.take_effect(PickMarker {5, ev.pixel});
         e.lead_arc_side_correction = 0.0;
         e.edit_mode = EditMode::Select;
-        env_.port.end_cam_pick();
+        env_.port.take_effect(CamPickEnded {});
         env_.port.redraw_canvas();
         return;
     }
@@ -113,7 +113,7 @@ bool CamPickTool::right_release(const PointerEvent&)
         return false;
     case EditMode::StartPoint:
         // The hover test at the canvas corner takes the ring off.
-        env_.port.draw_marker(1, {0, 0});
+        env_.port.take_effect(PickMarker {1, {0, 0}});
         e.edit_mode = EditMode::Idle;
         env_.port.enable_object_commands();
         env_.selection.open_property_bar();
@@ -132,13 +132,13 @@ bool CamPickTool::right_release(const PointerEvent&)
 void ReferencePointTool::press(const PointerEvent& ev)
 {
     if (ev.left())
-        env_.port.set_reference_point(env_.snap(env_.editor().mouse_pixel));
+        env_.port.take_effect(ReferencePointPicked {env_.snap(env_.editor().mouse_pixel)});
 }
 
 bool ReferencePointTool::right_release(const PointerEvent&)
 {
     env_.editor().edit_mode = EditMode::Idle;
-    env_.port.end_reference_point_pick();
+    env_.port.take_effect(ReferencePointPickEnded {});
     return true;
 }
 

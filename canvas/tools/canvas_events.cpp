@@ -379,7 +379,7 @@ void CanvasEvents::draw_mode_preview()
         step("transform frame");
         if (transform) {
             transform->preview();
-            port_.draw_relative_point_mark(false);
+            port_.take_effect(RelativePointMark {false});
         }
     }
     if (const Registered* r = active()) {

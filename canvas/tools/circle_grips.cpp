@@ -102,9 +102,9 @@ void CircleGripTool::hover(const PointerEvent& ev)
 void CircleGripTool::toggle_radius_line(IntPoint cursor_pixel)
 {
     if (radius_line_shown_)
-        env_.port.draw_guide_line(radius_line_.from, radius_line_.to);
+        env_.port.take_effect(GuideLine {radius_line_.from, radius_line_.to});
     radius_line_ = {cursor_pixel, env_.cv.view.model_to_screen(env_.editor().construct_ellipse.centre)};
-    env_.port.draw_guide_line(radius_line_.from, radius_line_.to);
+    env_.port.take_effect(GuideLine {radius_line_.from, radius_line_.to});
     radius_line_shown_ = true;
 }
 
@@ -194,10 +194,10 @@ void CircleGripTool::release(const PointerEvent&)
     if (!is_circle_grip(e.edit_mode))
         return;
     if (radius_line_shown_)
-        env_.port.draw_guide_line(radius_line_.from, radius_line_.to);
+        env_.port.take_effect(GuideLine {radius_line_.from, radius_line_.to});
     radius_line_shown_ = false;
     e.edited_shape = ShapeKind::Circle;
-    env_.port.commit_construct(ShapeKind::Circle, true);
+    env_.port.take_effect(ConstructCommitted {ShapeKind::Circle, true});
     e.edit_mode = EditMode::CircleSelected;
     e.property_bar_open = true;
     // The construct as the object now has it: mirrored radii made positive,

@@ -44,9 +44,6 @@ public:
     void redraw(const PointerEvent& at) override;
 
 private:
-    struct GuideLine {
-        IntPoint from, to;
-    };
     CanvasToolEnv env_;
     // The press: the construct then, the snapped press point, and the angle
     // grips' radius line while it is drawn.

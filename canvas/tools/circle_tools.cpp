@@ -70,7 +70,7 @@ bool follows_cursor(EditMode m)
 void CircleToolBase::erase_figures()
 {
     for (const GuideLine& l : guides_)
-        env_.port.draw_guide_line(l.from, l.to);
+        env_.port.take_effect(GuideLine {l.from, l.to});
     if (preview_shown_)
         env_.port.draw_construct_preview(ShapeKind::Circle, false);
     guides_.clear();
@@ -98,7 +98,7 @@ void CircleToolBase::draw_figures()
         }
     }
     for (const GuideLine& l : guides_)
-        env_.port.draw_guide_line(l.from, l.to);
+        env_.port.take_effect(GuideLine {l.from, l.to});
     if (!two_point_second) {
         env_.port.draw_construct_preview(ShapeKind::Circle, false);
         preview_shown_ = true;
@@ -150,7 +150,7 @@ void CircleToolBase::commit_shape(EditMode made)
     EditorState& e = env_.editor();
     erase_figures();
     e.edited_shape.reset();
-    env_.port.commit_construct(ShapeKind::Circle, false);
+    env_.port.take_effect(ConstructCommitted {ShapeKind::Circle, false});
     e.edit_mode = made;
 }
 

@@ -27,9 +27,6 @@ private:
     CanvasToolEnv env_;
     // The guide lines on the canvas (pixels) and whether the construct's
     // preview is drawn: what the next step takes off again.
-    struct GuideLine {
-        IntPoint from, to;
-    };
     std::vector<GuideLine> guides_;
     bool preview_shown_ = false;
     IntPoint arc_point_a_, arc_point_b_; // the two-point arc's ends, model units

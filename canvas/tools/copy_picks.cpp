@@ -10,12 +10,12 @@ namespace korvida {
 void CentrePickTool::press(const PointerEvent& ev)
 {
     if (ev.left())
-        env_.port.set_copy_centre(env_.snap(ev.pixel));
+        env_.port.take_effect(CopyCentrePicked {env_.snap(ev.pixel)});
 }
 
 bool CentrePickTool::right_release(const PointerEvent&)
 {
-    env_.port.end_copy_centre_pick();
+    env_.port.take_effect(CopyCentrePickEnded {});
     return false;
 }
 
@@ -34,7 +34,7 @@ void GuidePickTool::press(const PointerEvent& ev)
     for (size_t i = 0; i < count; ++i) {
         const PickSegment& s = list.segment_list[i];
         if (segment_hit_test({s.x1, s.y1}, {s.x2, s.y2}, p, reach)) {
-            env_.port.choose_guide_object(s.object);
+            env_.port.take_effect(GuideObjectChosen {s.object});
             return;
         }
     }

@@ -57,18 +57,18 @@ void CornerPickTool::release(const PointerEvent& ev)
         return cv.view.model_to_screen({w.x, w.y});
     };
     if (best_node > 1 && best_node < n - 1) {
-        env_.port.draw_corner_leg(pixel(best_node - 1), pixel(best_node));
-        env_.port.draw_corner_leg(pixel(best_node), pixel(best_node + 1));
+        env_.port.take_effect(CornerLeg {pixel(best_node - 1), pixel(best_node)});
+        env_.port.take_effect(CornerLeg {pixel(best_node), pixel(best_node + 1)});
     } else {
-        env_.port.draw_corner_leg(pixel(n - 2), pixel(n - 1));
-        env_.port.draw_corner_leg(pixel(1), pixel(2));
+        env_.port.take_effect(CornerLeg {pixel(n - 2), pixel(n - 1)});
+        env_.port.take_effect(CornerLeg {pixel(1), pixel(2)});
     }
     env_.port.refresh_picture();
 }
 
 bool CornerPickTool::right_release(const PointerEvent&)
 {
-    env_.port.end_corner_pick();
+    env_.port.take_effect(CornerPickEnded {});
     return false;
 }
 

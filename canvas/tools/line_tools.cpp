@@ -40,7 +40,7 @@ void first_point(const CanvasToolEnv& env, const PointerEvent& ev)
     } else {
         e.edit_mode = EditMode::PolylineSecond;
         e.edit_points_last = 1;
-        env.port.build_snap_points(false);
+        env.port.take_effect(SnapPointsBuilt {false});
     }
 }
 
@@ -101,7 +101,7 @@ void LineTool::release(const PointerEvent&)
     // The rubber point of the last move is the end, not the release point.
     env_.port.draw_construct_preview(ShapeKind::Line, false);
     e.edited_shape.reset();
-    env_.port.commit_construct(ShapeKind::Line, false);
+    env_.port.take_effect(ConstructCommitted {ShapeKind::Line, false});
     e.edit_mode = EditMode::LineMade;
 }
 
@@ -169,7 +169,7 @@ void PolylineTool::release(const PointerEvent& ev)
     e.edit_points.resize(static_cast<size_t>(e.edit_points_last) + 1);
     e.edit_points[static_cast<size_t>(e.edit_points_last)] = env_.snap(ev.pixel);
     env_.port.draw_construct_preview(ShapeKind::Polyline, false);
-    env_.port.build_snap_points(false);
+    env_.port.take_effect(SnapPointsBuilt {false});
 }
 
 bool PolylineTool::right_release(const PointerEvent&)
@@ -184,7 +184,7 @@ bool PolylineTool::right_release(const PointerEvent&)
         // The commit draws the object; a preview drawn under it would stay
         // on the canvas as a NOT-XOR residue.
         e.edited_shape.reset();
-        env_.port.commit_construct(ShapeKind::Polyline, false);
+        env_.port.take_effect(ConstructCommitted {ShapeKind::Polyline, false});
     }
     e.edit_points_last = 0;
     e.edit_mode = EditMode::PolylineEnded;
@@ -250,7 +250,7 @@ void LineEndDragTool::release(const PointerEvent&)
         return;
     env_.port.draw_construct_preview(ShapeKind::Line, false);
     e.edited_shape = ShapeKind::Line;
-    env_.port.commit_construct(ShapeKind::Line, true);
+    env_.port.take_effect(ConstructCommitted {ShapeKind::Line, true});
     e.edit_mode = EditMode::LineSelected;
     env_.redraw_selected_shape(ShapeKind::Line);
 }

@@ -34,8 +34,8 @@ void MeasureTool::draw_display()
     const IntPoint b = measure_point_b_;
     const IntPoint middle {round_to_int32((static_cast<double>(b.x) - a.x) / 2.0 + a.x),
                            round_to_int32((static_cast<double>(b.y) - a.y) / 2.0 + a.y)};
-    env_.port.draw_measurement(view.model_to_screen(a), view.model_to_screen(b), view.model_to_screen(middle),
-                               measure_readout(a, b));
+    env_.port.take_effect(MeasurementOverlay {view.model_to_screen(a), view.model_to_screen(b),
+                                              view.model_to_screen(middle), measure_readout(a, b)});
 }
 
 void MeasureTool::press(const PointerEvent& e)

@@ -127,7 +127,7 @@ void RectTool::release(const PointerEvent&)
         return;
     e.edited_shape.reset();
     env_.port.draw_construct_preview(ShapeKind::Rect, false);
-    env_.port.commit_construct(ShapeKind::Rect, false);
+    env_.port.take_effect(ConstructCommitted {ShapeKind::Rect, false});
     e.edit_mode = EditMode::RectMade;
 }
 
@@ -204,7 +204,7 @@ void RectGripTool::release(const PointerEvent&)
     if (!is_rect_grip(e.edit_mode))
         return;
     e.edited_shape = ShapeKind::Rect;
-    env_.port.commit_construct(ShapeKind::Rect, true);
+    env_.port.take_effect(ConstructCommitted {ShapeKind::Rect, true});
     e.edit_mode = EditMode::RectSelected;
     env_.redraw_selected_shape(ShapeKind::Rect);
 }
@@ -256,7 +256,7 @@ void DrillTool::release(const PointerEvent&)
     // The hole lands where its cross was last drawn.
     env_.port.draw_construct_preview(ShapeKind::Drill, false);
     e.edited_shape.reset();
-    env_.port.commit_construct(ShapeKind::Drill, false);
+    env_.port.take_effect(ConstructCommitted {ShapeKind::Drill, false});
     e.edit_mode = EditMode::DrillMade;
 }
 
@@ -294,7 +294,7 @@ void DrillDragTool::release(const PointerEvent&)
     if (e.edit_mode != EditMode::DrillDrag)
         return;
     e.edited_shape = ShapeKind::Drill;
-    env_.port.commit_construct(ShapeKind::Drill, true);
+    env_.port.take_effect(ConstructCommitted {ShapeKind::Drill, true});
     e.property_bar_open = true;
     e.edit_mode = EditMode::DrillSelected;
     env_.redraw_selected_shape(ShapeKind::Drill);

@@ -32,13 +32,13 @@ void TangentArcTool::toggle_marks()
 {
     const IntPoint t = env_.cv.view.model_to_screen(tangent_point_);
     const IntPoint c = env_.cv.view.model_to_screen(segment_end_);
-    env_.port.draw_guide_line(c, t);
+    env_.port.take_effect(GuideLine {c, t});
     const IntPoint corners[] = {{t.x - kMarkReach, t.y - kMarkReach},
                                 {t.x + kMarkReach, t.y - kMarkReach},
                                 {t.x + kMarkReach, t.y + kMarkReach},
                                 {t.x - kMarkReach, t.y + kMarkReach}};
     for (size_t i = 0; i < 4; ++i)
-        env_.port.draw_guide_line(corners[i], corners[(i + 1) % 4]);
+        env_.port.take_effect(GuideLine {corners[i], corners[(i + 1) % 4]});
     marks_shown_ = !marks_shown_;
 }
 
@@ -83,7 +83,7 @@ void TangentArcTool::end_arc(bool commit)
     // between would otherwise add the construct of an earlier arc again.
     if (commit && built_) {
         e.edited_shape.reset();
-        env_.port.commit_construct(ShapeKind::Circle, false);
+        env_.port.take_effect(ConstructCommitted {ShapeKind::Circle, false});
     }
     built_ = false;
     e.edit_mode = EditMode::TangentArcSegment;

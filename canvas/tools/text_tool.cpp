@@ -25,7 +25,7 @@ void TextTool::open_dialog(const PointerEvent& ev)
     const IntPoint p = e.press_pixel;
     // The top left corner, whichever way the box was dragged.
     const IntPoint corner {ev.pixel.x > p.x ? p.x : ev.pixel.x, ev.pixel.y > p.y ? p.y : ev.pixel.y};
-    env_.port.open_text_dialog(corner);
+    env_.port.take_effect(TextBoxPlaced {corner});
     env_.port.refresh_picture();
 }
 
@@ -54,7 +54,7 @@ void TextTool::redraw(const PointerEvent&)
 {
     // The redraw cleared the canvas: no box is on it any more.
     box_shown_ = false;
-    env_.port.draw_text_preview();
+    env_.port.take_effect(TextPreview {});
 }
 
 } // namespace korvida

@@ -93,7 +93,7 @@ void ZoomPan::pan_press()
     // copy: the drag goes on from the image of its start.
     if (pan_copy_held_)
         return;
-    port_.take_pan_copy();
+    port_.take_effect(PanCopyTaken {});
     pan_copy_held_ = true;
 }
 
@@ -102,7 +102,7 @@ void ZoomPan::pan_move(double x, double y)
     if (!pan_copy_held_)
         return;
     const IntPoint press = cv_.env.editor.press_pixel;
-    port_.show_pan_copy({rounded(x - press.x), rounded(y - press.y)});
+    port_.take_effect(PanCopyShown {{rounded(x - press.x), rounded(y - press.y)}});
 }
 
 void ZoomPan::pan_release(double x, double y)
@@ -123,7 +123,7 @@ void ZoomPan::pan_release(double x, double y)
     port_.scroll_positions_changed();
     port_.redraw_canvas();
     if (pan_copy_held_) {
-        port_.release_pan_copy();
+        port_.take_effect(PanCopyReleased {});
         pan_copy_held_ = false;
     }
 }

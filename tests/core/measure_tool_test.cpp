@@ -31,7 +31,7 @@ struct MeasureWorld : DrawingToolWorld {
     QImage redraw_with_display(IntPoint a, IntPoint b, IntPoint middle)
     {
         r.redraw_canvas(true);
-        port.draw_measurement(px(a), px(b), px(middle), measure_readout(a, b));
+        port.take_effect(MeasurementOverlay {px(a), px(b), px(middle), measure_readout(a, b)});
         return image();
     }
 };

@@ -71,6 +71,231 @@ int usage()
     return 2;
 }
 
+// What one edit command works on: the drawing with the selection the
+// options chose, the editor and its context, the command's own words.
+struct EditRun {
+    samples::OwnedDrawing& d;
+    EditorState& editor;
+    CanvasPort& canvas;
+    ScriptedUserPort& user;
+    SelectionEditContext& ctx;
+    const std::string& command;
+    const Args& rest;
+    bool answer_no;
+    QString refused; // the command's refusal, printed instead of saving
+};
+
+// A command's end: carried out (or refused through `refused`), its words
+// wrong, or failed with its own line on standard error.
+enum class EditEnd { done, usage, failed };
+
+constexpr size_t kAnyCount = std::numeric_limits<size_t>::max();
+
+// One sub-command: its name, how many words follow it, and what it does.
+struct EditCommand {
+    const char* name;
+    size_t min_words;
+    size_t max_words;
+    EditEnd (*run)(EditRun&);
+};
+
+EditEnd delete_nodes(EditRun& r)
+{
+    DrawingModel& m = r.d.model;
+    const int32_t s = m.current_object;
+    const auto nodes = whole_list_arg("delete-nodes NODES", r.rest[0], -kAnyWhole, kAnyWhole);
+    if (s < 0 || !nodes)
+        return EditEnd::usage;
+    const std::vector<PathVector> chain = read_object_chain(r.d.pool, m.object_table[static_cast<size_t>(s)]);
+    if (chain.size() < 2)
+        return EditEnd::failed;
+    EditorState& editor = r.editor;
+    editor.node_edit_active = true;
+    editor.edit_points.clear();
+    for (size_t k = 1; k < chain.size(); ++k)
+        editor.edit_points.push_back({chain[k].x, chain[k].y});
+    editor.edit_points_last = static_cast<int32_t>(chain.size()) - 2;
+    editor.node_selected.assign(chain.size() + 1, 0);
+    for (int64_t k : *nodes)
+        if (k >= 0 && k <= editor.edit_points_last)
+            editor.node_selected[static_cast<size_t>(k)] = 1;
+    delete_selection(r.ctx);
+    return EditEnd::done;
+}
+
+EditEnd paste(EditRun& r)
+{
+    const auto x = coordinate("paste X", r.rest[0]), y = coordinate("paste Y", r.rest[1]);
+    if (!x || !y)
+        return EditEnd::usage;
+    copy_selection(r.ctx);
+    r.refused = paste_clipboard(r.ctx, {*x, *y});
+    return EditEnd::done;
+}
+
+EditEnd tool(EditRun& r)
+{
+    const auto n = whole_arg("tool N", r.rest[0], 1, 10);
+    if (!n)
+        return EditEnd::usage;
+    set_tool_of_selection(r.ctx, static_cast<int16_t>(*n));
+    return EditEnd::done;
+}
+
+EditEnd active(EditRun& r)
+{
+    if (r.rest[0] != "0" && r.rest[0] != "1")
+        return EditEnd::usage;
+    set_active_of_selection(r.ctx, r.rest[0] == "1");
+    return EditEnd::done;
+}
+
+EditEnd transform(EditRun& r)
+{
+    // Moves and the reference point are model coordinates (their
+    // fractions dropped); angle, scales and mirror flags any finite value.
+    std::vector<double> v;
+    for (size_t k = 0; k < r.rest.size(); ++k) {
+        const bool place = k < 4;
+        const auto a = real_arg("transform", r.rest[k], place ? INT32_MIN : -kAnyReal, place ? INT32_MAX : kAnyReal);
+        if (!a)
+            return EditEnd::usage;
+        v.push_back(*a);
+    }
+    TransformParams t {static_cast<int32_t>(v[0]),
+                       static_cast<int32_t>(v[1]),
+                       static_cast<int32_t>(v[2]),
+                       static_cast<int32_t>(v[3]),
+                       v[4],
+                       v[5],
+                       v[6],
+                       v[7] != 0,
+                       v[8] != 0};
+    r.refused = transform_selection(r.ctx, t);
+    return EditEnd::done;
+}
+
+EditEnd start_point(EditRun& r)
+{
+    const auto node = coordinate("start-point NODE", r.rest[0]);
+    if (!node)
+        return EditEnd::usage;
+    CamContext cam {r.d.undo_context(), r.canvas, r.user};
+    if (!change_start_point(cam, r.d.model.current_object, *node)) {
+        std::fprintf(stderr, "no start point at node %d of the current object\n", *node);
+        return EditEnd::failed;
+    }
+    return EditEnd::done;
+}
+
+EditEnd reverse(EditRun& r)
+{
+    if (r.answer_no)
+        r.user.message_answers.push_back(2);
+    const MachineState machine = builtin_machine();
+    const CompensationSources sources {&machine, nullptr};
+    OffsetLibrary library;
+    const RadiusCompensation rc {r.d.model, r.d.pool, library, sources};
+    CamContext cam {r.d.undo_context(), r.canvas, r.user, &rc};
+    reverse_direction(cam);
+    return EditEnd::done;
+}
+
+EditEnd lead_arc(EditRun& r)
+{
+    const auto x = coordinate("lead X", r.rest[0]), y = coordinate("lead Y", r.rest[1]);
+    if (!x || !y)
+        return EditEnd::usage;
+    if (r.answer_no)
+        r.user.message_answers.push_back(2);
+    CamContext cam {r.d.undo_context(), r.canvas, r.user};
+    if (!set_lead_arcs(cam, {*x, *y}, r.command == "lead-in", 0.0)) {
+        std::fprintf(stderr, "no lead arc: no current object, or the point lies on its anchor\n");
+        return EditEnd::failed;
+    }
+    return EditEnd::done;
+}
+
+EditEnd reference(EditRun& r)
+{
+    const Args& rest = r.rest;
+    const auto choice = whole_arg("reference CHOICE", rest[0], 0, 6);
+    const auto x = coordinate("reference X", rest[1]), y = coordinate("reference Y", rest[2]);
+    const auto plane = rest.size() == 4 ? whole_arg("reference PLANE", rest[3], 0, 2) : std::optional<int64_t>(0);
+    if (!choice || !x || !y || !plane)
+        return EditEnd::usage;
+    CamContext cam {r.d.undo_context(), r.canvas, r.user};
+    set_reference_point(cam, static_cast<int>(*choice), static_cast<int>(*plane), {*x, *y});
+    return EditEnd::done;
+}
+
+EditEnd order(EditRun& r)
+{
+    const auto result = order_command(r.d, r.rest);
+    if (!result)
+        return EditEnd::usage;
+    r.refused = *result;
+    return EditEnd::done;
+}
+
+// A command whose whole work is one call on the selection.
+template <void (*edit)(SelectionEditContext&)>
+EditEnd on_selection(EditRun& r)
+{
+    edit(r.ctx);
+    return EditEnd::done;
+}
+
+// The commands with their own files: false for wrong words.
+EditEnd ended(bool words_right)
+{
+    return words_right ? EditEnd::done : EditEnd::usage;
+}
+
+constexpr EditCommand kEditCommands[] = {
+    {"delete", 0, 0, on_selection<delete_selection>},
+    {"delete-nodes", 1, 1, delete_nodes},
+    {"copy", 0, 0, on_selection<copy_selection>},
+    {"cut", 0, 0, on_selection<cut_selection>},
+    {"paste", 2, 2, paste},
+    {"tool", 1, 1, tool},
+    {"active", 1, 1, active},
+    {"remove-lead-arcs", 0, 0, on_selection<remove_lead_arcs>},
+    {"close", 0, 0,
+     [](EditRun& r) {
+         close_object(r.ctx, r.d.model.current_object);
+         return EditEnd::done;
+     }},
+    {"hole", 0, 0, on_selection<centre_to_drill_hole>},
+    {"transform", 9, 9, transform},
+    {"start-point", 1, 1, start_point},
+    {"reverse", 0, 0, reverse},
+    {"lead-in", 2, 2, lead_arc},
+    {"lead-out", 2, 2, lead_arc},
+    {"reference", 3, 4, reference},
+    {"offset", 3, kAnyCount, [](EditRun& r) { return ended(edit_offset(r.ctx, r.rest, r.refused)); }},
+    {"copies", 0, kAnyCount, [](EditRun& r) { return ended(edit_copies(r.ctx, r.rest, r.refused)); }},
+    {"join", 0, 0,
+     [](EditRun& r) {
+         r.refused = edit_join(r.ctx);
+         return EditEnd::done;
+     }},
+    {"split", 0, kAnyCount, [](EditRun& r) { return ended(edit_split(r.ctx, r.d, r.rest) == 0); }},
+    {"radius", 0, kAnyCount, [](EditRun& r) { return ended(edit_corner(r.ctx, true, r.rest, r.refused)); }},
+    {"chamfer", 0, kAnyCount, [](EditRun& r) { return ended(edit_corner(r.ctx, false, r.rest, r.refused)); }},
+    {"order", 0, kAnyCount, order},
+};
+
+// The row of `name` taking `count` words; none for an unknown name or a
+// count it does not take.
+const EditCommand* find_edit_command(const std::string& name, size_t count)
+{
+    for (const EditCommand& c : kEditCommands)
+        if (name == c.name)
+            return count >= c.min_words && count <= c.max_words ? &c : nullptr;
+    return nullptr;
+}
+
 int edit(const Args& all)
 {
     std::string in, out, select, current, command;
@@ -147,131 +372,19 @@ int edit(const Args& all)
     SelectionEditContext ctx {d.undo_context(), d.tool_layers, d.selections, editor, commands, canvas};
     const int16_t steps_before = d.undo.undo_count;
     const int16_t index_before = d.undo.undo_index;
-    QString refused;
-    const auto argc = rest.size();
-    if (command == "delete" && argc == 0) {
-        delete_selection(ctx);
-    } else if (command == "delete-nodes" && argc == 1) {
-        const int32_t s = m.current_object;
-        const auto nodes = whole_list_arg("delete-nodes NODES", rest[0], -kAnyWhole, kAnyWhole);
-        if (s < 0 || !nodes)
-            return usage();
-        const std::vector<PathVector> chain = read_object_chain(d.pool, m.object_table[static_cast<size_t>(s)]);
-        if (chain.size() < 2)
-            return 1;
-        editor.node_edit_active = true;
-        editor.edit_points.clear();
-        for (size_t k = 1; k < chain.size(); ++k)
-            editor.edit_points.push_back({chain[k].x, chain[k].y});
-        editor.edit_points_last = static_cast<int32_t>(chain.size()) - 2;
-        editor.node_selected.assign(chain.size() + 1, 0);
-        for (int64_t k : *nodes)
-            if (k >= 0 && k <= editor.edit_points_last)
-                editor.node_selected[static_cast<size_t>(k)] = 1;
-        delete_selection(ctx);
-    } else if (command == "copy" && argc == 0) {
-        copy_selection(ctx);
-    } else if (command == "cut" && argc == 0) {
-        cut_selection(ctx);
-    } else if (command == "paste" && argc == 2) {
-        const auto x = coordinate("paste X", rest[0]), y = coordinate("paste Y", rest[1]);
-        if (!x || !y)
-            return usage();
-        copy_selection(ctx);
-        refused = paste_clipboard(ctx, {*x, *y});
-    } else if (command == "tool" && argc == 1) {
-        const auto n = whole_arg("tool N", rest[0], 1, 10);
-        if (!n)
-            return usage();
-        set_tool_of_selection(ctx, static_cast<int16_t>(*n));
-    } else if (command == "active" && argc == 1 && (rest[0] == "0" || rest[0] == "1")) {
-        set_active_of_selection(ctx, rest[0] == "1");
-    } else if (command == "remove-lead-arcs" && argc == 0) {
-        remove_lead_arcs(ctx);
-    } else if (command == "close" && argc == 0) {
-        close_object(ctx, m.current_object);
-    } else if (command == "hole" && argc == 0) {
-        centre_to_drill_hole(ctx);
-    } else if (command == "transform" && argc == 9) {
-        // Moves and the reference point are model coordinates (their
-        // fractions dropped); angle, scales and mirror flags any finite value.
-        std::vector<double> v;
-        for (size_t k = 0; k < rest.size(); ++k) {
-            const bool place = k < 4;
-            const auto r = real_arg("transform", rest[k], place ? INT32_MIN : -kAnyReal, place ? INT32_MAX : kAnyReal);
-            if (!r)
-                return usage();
-            v.push_back(*r);
-        }
-        TransformParams t {static_cast<int32_t>(v[0]),
-                           static_cast<int32_t>(v[1]),
-                           static_cast<int32_t>(v[2]),
-                           static_cast<int32_t>(v[3]),
-                           v[4],
-                           v[5],
-                           v[6],
-                           v[7] != 0,
-                           v[8] != 0};
-        refused = transform_selection(ctx, t);
-    } else if (command == "start-point" && argc == 1) {
-        const auto node = coordinate("start-point NODE", rest[0]);
-        if (!node)
-            return usage();
-        CamContext cam {d.undo_context(), canvas, user};
-        if (!change_start_point(cam, m.current_object, *node)) {
-            std::fprintf(stderr, "no start point at node %d of the current object\n", *node);
-            return 1;
-        }
-    } else if (command == "reverse" && argc == 0) {
-        if (answer_no)
-            user.message_answers.push_back(2);
-        const MachineState machine = builtin_machine();
-        const CompensationSources sources {&machine, nullptr};
-        OffsetLibrary library;
-        const RadiusCompensation rc {d.model, d.pool, library, sources};
-        CamContext cam {d.undo_context(), canvas, user, &rc};
-        reverse_direction(cam);
-    } else if ((command == "lead-in" || command == "lead-out") && argc == 2) {
-        const auto x = coordinate("lead X", rest[0]), y = coordinate("lead Y", rest[1]);
-        if (!x || !y)
-            return usage();
-        if (answer_no)
-            user.message_answers.push_back(2);
-        CamContext cam {d.undo_context(), canvas, user};
-        if (!set_lead_arcs(cam, {*x, *y}, command == "lead-in", 0.0)) {
-            std::fprintf(stderr, "no lead arc: no current object, or the point lies on its anchor\n");
-            return 1;
-        }
-    } else if (command == "reference" && (argc == 3 || argc == 4)) {
-        const auto choice = whole_arg("reference CHOICE", rest[0], 0, 6);
-        const auto x = coordinate("reference X", rest[1]), y = coordinate("reference Y", rest[2]);
-        const auto plane = argc == 4 ? whole_arg("reference PLANE", rest[3], 0, 2) : std::optional<int64_t>(0);
-        if (!choice || !x || !y || !plane)
-            return usage();
-        CamContext cam {d.undo_context(), canvas, user};
-        set_reference_point(cam, static_cast<int>(*choice), static_cast<int>(*plane), {*x, *y});
-    } else if (command == "offset" && argc >= 3) {
-        if (!edit_offset(ctx, rest, refused))
-            return usage();
-    } else if (command == "copies") {
-        if (!edit_copies(ctx, rest, refused))
-            return usage();
-    } else if (command == "join" && argc == 0) {
-        refused = edit_join(ctx);
-    } else if (command == "split") {
-        if (edit_split(ctx, d, rest) != 0)
-            return usage();
-    } else if (command == "radius" || command == "chamfer") {
-        if (!edit_corner(ctx, command == "radius", rest, refused))
-            return usage();
-    } else if (command == "order") {
-        const auto result = order_command(d, rest);
-        if (!result)
-            return usage();
-        refused = *result;
-    } else {
+    const EditCommand* row = find_edit_command(command, rest.size());
+    if (!row)
         return usage();
+    EditRun run {d, editor, canvas, user, ctx, command, rest, answer_no, {}};
+    switch (row->run(run)) {
+    case EditEnd::usage:
+        return usage();
+    case EditEnd::failed:
+        return 1;
+    case EditEnd::done:
+        break;
     }
+    const QString& refused = run.refused;
     if (!refused.isEmpty()) {
         std::fprintf(stderr, "%s\n", refused.toUtf8().constData());
         return 1;
