@@ -86,6 +86,12 @@ NumberField* ShapeBars::bind(BarField field, int row, int column)
     return f;
 }
 
+void ShapeBars::bind_entered(BarField field, int row, int column)
+{
+    connect(bind(field, row, column), &NumberField::entered, this,
+            [this, field] { after(apply_bar_field(c_, texts_, field)); });
+}
+
 QComboBox* ShapeBars::add_tool_list(ShapeKind kind, InputBar bar, const char* old_id, int row, int column)
 {
     host_.add_label(bar, QStringLiteral("Werkzeug:"), row, column);
@@ -107,14 +113,13 @@ void ShapeBars::fill_names(QComboBox* list)
 void ShapeBars::build_circle_bar()
 {
     using enum BarField;
-    const auto apply = [this] { after(apply_circle_bar(c_, texts_)); };
     for (const auto& [field, row, column] : {std::tuple {CircleCentreX, 0, 0},
                                              {CircleCentreY, 1, 0},
                                              {CircleDiameterA, 0, 2},
                                              {CircleDiameterB, 1, 2},
                                              {CircleStart, 0, 5},
                                              {CircleEnd, 1, 5}})
-        connect(bind(field, row, column), &NumberField::entered, this, apply);
+        bind_entered(field, row, column);
     clockwise_ = host_.add_check(InputBar::Circle, "Check4", QString(), 0, 8);
     host_.add_label(InputBar::Circle, QStringLiteral("UZS"), 1, 8);
     connect(clockwise_, &QCheckBox::clicked, this, [this](bool checked) {
@@ -127,13 +132,13 @@ void ShapeBars::build_circle_bar()
 void ShapeBars::build_line_bar()
 {
     using enum BarField;
-    const auto points = [this] { after(apply_line_points(c_, texts_)); };
-    for (const auto& [field, row, column] :
-         {std::tuple {LineStartX, 0, 0}, {LineStartY, 1, 0}, {LineEndX, 0, 2}, {LineEndY, 1, 2}})
-        connect(bind(field, row, column), &NumberField::entered, this, points);
-    const auto length = [this] { after(apply_line_length(c_, texts_)); };
-    connect(bind(LineLength, 0, 4), &NumberField::entered, this, length);
-    connect(bind(LineAngle, 1, 4), &NumberField::entered, this, length);
+    for (const auto& [field, row, column] : {std::tuple {LineStartX, 0, 0},
+                                             {LineStartY, 1, 0},
+                                             {LineEndX, 0, 2},
+                                             {LineEndY, 1, 2},
+                                             {LineLength, 0, 4},
+                                             {LineAngle, 1, 4}})
+        bind_entered(field, row, column);
     add_tool_list(ShapeKind::Line, InputBar::Line, "Combo4", 0, 7);
 }
 
@@ -153,20 +158,16 @@ void ShapeBars::build_rect_bar()
     add_picture(host_, bar, Picture::Width, 0, 5);
     add_picture(host_, bar, Picture::Height, 1, 5);
     for (const auto& [field, row, column] :
-         {std::tuple {RectReferenceX, 0, 0}, {RectReferenceY, 1, 0}, {RectWidth, 0, 5}, {RectHeight, 1, 5}}) {
-        const BarField f = field;
-        connect(bind(field, row, column), &NumberField::entered, this,
-                [this, f] { after(apply_rect_bar(c_, texts_, f)); });
-    }
+         {std::tuple {RectReferenceX, 0, 0}, {RectReferenceY, 1, 0}, {RectWidth, 0, 5}, {RectHeight, 1, 5}})
+        bind_entered(field, row, column);
     add_tool_list(ShapeKind::Rect, bar, "Combo5", 0, 8);
 }
 
 void ShapeBars::build_drill_bar()
 {
     using enum BarField;
-    const auto apply = [this] { after(apply_drill_bar(c_, texts_)); };
-    connect(bind(DrillX, 0, 0), &NumberField::entered, this, apply);
-    connect(bind(DrillY, 1, 0), &NumberField::entered, this, apply);
+    bind_entered(DrillX, 0, 0);
+    bind_entered(DrillY, 1, 0);
     add_tool_list(ShapeKind::Drill, InputBar::Drill, "Combo9", 0, 3);
 }
 

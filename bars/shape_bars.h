@@ -45,6 +45,8 @@ private:
     void build_rect_bar();
     void build_drill_bar();
     NumberField* bind(BarField field, int row, int column);
+    // A field whose Enter applies the bar through its shape.
+    void bind_entered(BarField field, int row, int column);
     QComboBox* add_tool_list(ShapeKind kind, InputBar bar, const char* old_id, int row, int column);
     void fill_names(QComboBox* list);
     void after(BarApply result);

@@ -96,6 +96,29 @@ public:
         return true;
     }
 
+    // The centre, both diameters and both angles; the object keeps its tool.
+    BarApply apply_bar_entry(EditorState& e, const BarEntry& in, ConstructRoutines& r, ConstructBars&) const override
+    {
+        using enum BarField;
+        const std::optional<int32_t> x = typed_position(in.value(CircleCentreX), 0, in.scale);
+        const std::optional<int32_t> y = typed_position(in.value(CircleCentreY), 1, in.scale);
+        const std::optional<int32_t> a = typed_radius(in.value(CircleDiameterA));
+        const std::optional<int32_t> b = typed_radius(in.value(CircleDiameterB));
+        if (!x || !y || !a || !b)
+            return BarApply::OutOfRange;
+        highlight(r);
+        CircleShape& k = e.construct_ellipse;
+        k.start_angle = in.value(CircleStart);
+        k.end_angle = in.value(CircleEnd);
+        k.tool = in.object_tool;
+        k.radius_a = *a;
+        k.radius_b = *b;
+        k.centre = {*x, *y};
+        commit_edit(e, r);
+        highlight(r);
+        return BarApply::Applied;
+    }
+
     bool load(EditorState& e, const DrawingModel& m, const VectorPool&, const DrawObject& o,
               bool with_tool) const override
     {

@@ -30,6 +30,30 @@ QString position_text(double p, int axis, const BarScale& scale)
         round_decimals((p - scale.zero_point[a]) * scale.file_unit_factor * scale.axis_scale[a] / kModelUnitsPerMm, 2));
 }
 
+std::optional<int32_t> whole_unit(double v)
+{
+    const double r = round_half_even(v);
+    if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
+        return std::nullopt;
+    return static_cast<int32_t>(r);
+}
+
+double typed_size(double mm, int axis, const BarScale& scale)
+{
+    const auto a = static_cast<size_t>(axis);
+    return mm * kModelUnitsPerMm / (scale.axis_scale[a] * scale.file_unit_factor);
+}
+
+std::optional<int32_t> typed_position(double mm, int axis, const BarScale& scale)
+{
+    return whole_unit(typed_size(mm, axis, scale) + scale.zero_point[static_cast<size_t>(axis)]);
+}
+
+std::optional<int32_t> typed_radius(double mm)
+{
+    return whole_unit(mm * kModelUnitsPerMm / 2.0);
+}
+
 QString size_text(double s)
 {
     return number_qtext(round_decimals(s / kModelUnitsPerMm, 2));

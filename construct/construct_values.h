@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "construct/construct_bars.h"
 #include "model/records.h"
@@ -25,6 +26,15 @@ QString position_text(double p, int axis, const BarScale& scale);
 // A length in model units in millimetres, two decimals.
 QString size_text(double s);
 QString angle_text(double degrees);
+
+// A typed value in model units: none beyond the 32-bit range (or not finite).
+std::optional<int32_t> whole_unit(double v);
+// Typed millimetres through the axis scale and the file unit, no zero point.
+double typed_size(double mm, int axis, const BarScale& scale);
+// A typed position in millimetres from the zero point, in model units.
+std::optional<int32_t> typed_position(double mm, int axis, const BarScale& scale);
+// A typed diameter's radius at a fixed 40000 units per mm.
+std::optional<int32_t> typed_radius(double mm);
 
 // The direction from p1 to p2 in degrees, 0 ... below 360, counter-clockwise
 // from +x; 180 for a line of zero length.

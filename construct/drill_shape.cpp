@@ -64,6 +64,25 @@ public:
         return true;
     }
 
+    // The position; the tool list shows the point's tool.
+    BarApply apply_bar_entry(EditorState& e, const BarEntry& in, ConstructRoutines& r,
+                             ConstructBars& bars) const override
+    {
+        using enum BarField;
+        const std::optional<int32_t> x = typed_position(in.value(DrillX), 0, in.scale);
+        const std::optional<int32_t> y = typed_position(in.value(DrillY), 1, in.scale);
+        if (!x || !y)
+            return BarApply::OutOfRange;
+        highlight(r);
+        DrillPoint& p = e.construct_point;
+        p.x = *x;
+        p.y = *y;
+        bars.select_tool(ShapeKind::Drill, p.tool - 1);
+        highlight(r);
+        commit_edit(e, r);
+        return BarApply::Applied;
+    }
+
     bool load(EditorState& e, const DrawingModel&, const VectorPool&, const DrawObject& o, bool) const override
     {
         e.construct_point = {o.first_vector.x, o.first_vector.y, static_cast<int16_t>(o.tool)};

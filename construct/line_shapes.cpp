@@ -6,10 +6,18 @@
 #include "construct/construct_path.h"
 #include "construct/shape.h"
 #include "construct/shape_objects.h"
+#include "model/units.h"
+#include "platform/numeric.h"
 
 namespace korvida {
 
 namespace {
+
+void ensure_two_points(EditorState& e)
+{
+    if (e.edit_points.size() < 2)
+        e.edit_points.resize(2);
+}
 
 bool edit_points_hold(const EditorState& e, int32_t last)
 {
@@ -80,6 +88,16 @@ public:
         return true;
     }
 
+    // Enter in "Länge" or "Winkel" places P2 from the stored P1 by length
+    // and angle; Enter in a point field takes both points.
+    BarApply apply_bar_entry(EditorState& e, const BarEntry& in, ConstructRoutines& r,
+                             ConstructBars& bars) const override
+    {
+        if (in.entered == BarField::LineLength || in.entered == BarField::LineAngle)
+            return apply_length(e, in, r, bars);
+        return apply_points(e, in, r, bars);
+    }
+
     // The whole chain, as a line drawn by the polyline tool may hold more
     // than two points.
     bool load(EditorState& e, const DrawingModel&, const VectorPool& pool, const DrawObject& o,
@@ -95,6 +113,52 @@ public:
         if (with_tool)
             e.construct_line_tool = o.tool;
         return true;
+    }
+
+private:
+    BarApply apply_points(EditorState& e, const BarEntry& in, ConstructRoutines& r, ConstructBars& bars) const
+    {
+        using enum BarField;
+        const std::optional<int32_t> x1 = typed_position(in.value(LineStartX), 0, in.scale);
+        const std::optional<int32_t> y1 = typed_position(in.value(LineStartY), 1, in.scale);
+        const std::optional<int32_t> x2 = typed_position(in.value(LineEndX), 0, in.scale);
+        const std::optional<int32_t> y2 = typed_position(in.value(LineEndY), 1, in.scale);
+        if (!x1 || !y1 || !x2 || !y2)
+            return BarApply::OutOfRange;
+        highlight(r);
+        ensure_two_points(e);
+        e.edit_points[0] = {*x1, *y1};
+        e.edit_points[1] = {*x2, *y2};
+        e.construct_line_tool = in.listed_tool;
+        highlight(r);
+        const IntPoint p1 = e.edit_points[0], p2 = e.edit_points[1];
+        const double dx = static_cast<double>(p1.x) - p2.x;
+        const double dy = static_cast<double>(p1.y) - p2.y;
+        bars.set_field_text(LineLength, size_text(std::sqrt(dx * dx + dy * dy)));
+        bars.set_field_text(LineAngle, angle_text(line_angle(p1, p2)));
+        commit_edit(e, r);
+        return BarApply::Applied;
+    }
+
+    BarApply apply_length(EditorState& e, const BarEntry& in, ConstructRoutines& r, ConstructBars& bars) const
+    {
+        using enum BarField;
+        ensure_two_points(e);
+        const double length = in.value(LineLength) * kModelUnitsPerMm;
+        const double angle = in.value(LineAngle) * kPi / 180.0;
+        const IntPoint p1 = e.edit_points[0];
+        const std::optional<int32_t> x2 = whole_unit(p1.x + length * std::cos(angle));
+        const std::optional<int32_t> y2 = whole_unit(p1.y + length * std::sin(angle));
+        if (!x2 || !y2)
+            return BarApply::OutOfRange;
+        highlight(r);
+        e.edit_points[1] = {*x2, *y2};
+        e.construct_line_tool = in.listed_tool;
+        highlight(r);
+        bars.set_field_text(LineEndX, position_text(*x2, 0, in.scale));
+        bars.set_field_text(LineEndY, position_text(*y2, 1, in.scale));
+        commit_edit(e, r);
+        return BarApply::Applied;
     }
 };
 

@@ -97,6 +97,64 @@ public:
         return true;
     }
 
+    // The reference point, width and height give both corners by the
+    // reference choice, each coordinate rounded after its sum; the shape
+    // takes the drawing tool. Enter in the reference's x rounds the sizes
+    // first.
+    BarApply apply_bar_entry(EditorState& e, const BarEntry& in, ConstructRoutines& r, ConstructBars&) const override
+    {
+        using enum BarField;
+        const std::optional<int32_t> px = typed_position(in.value(RectReferenceX), 0, in.scale);
+        const std::optional<int32_t> py = typed_position(in.value(RectReferenceY), 1, in.scale);
+        double w = typed_size(in.value(RectWidth), 0, in.scale);
+        double h = typed_size(in.value(RectHeight), 1, in.scale);
+        if (in.entered == RectReferenceX) {
+            w = round_half_even(w);
+            h = round_half_even(h);
+        }
+        if (!px || !py)
+            return BarApply::OutOfRange;
+        const double x = *px, y = *py;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        switch (in.reference) {
+        case 0:
+            x1 = x - w / 2, y1 = y + h / 2, x2 = x + w / 2, y2 = y - h / 2;
+            break;
+        case 1:
+            x1 = x, y1 = y, x2 = x + w, y2 = y - h;
+            break;
+        case 2:
+            x1 = x - w, y1 = y, x2 = x, y2 = y - h;
+            break;
+        case 3:
+            x1 = x, y1 = y + h, x2 = x + w, y2 = y;
+            break;
+        case 4:
+            x1 = x - w, y1 = y + h, x2 = x, y2 = y;
+            break;
+        default:
+            break;
+        }
+        RectShape& rect = e.construct_rect;
+        if (in.reference >= 0 && in.reference <= 4) {
+            const std::optional<int32_t> cx1 = whole_unit(x1), cy1 = whole_unit(y1);
+            const std::optional<int32_t> cx2 = whole_unit(x2), cy2 = whole_unit(y2);
+            if (!cx1 || !cy1 || !cx2 || !cy2)
+                return BarApply::OutOfRange;
+            highlight(r);
+            rect.corner1 = {*cx1, *cy1};
+            rect.corner2 = {*cx2, *cy2};
+        } else {
+            highlight(r);
+        }
+        rect.tool = in.draw_tool;
+        e.edited_shape = ShapeKind::Rect;
+        r.show_construct_values(ShapeKind::Rect);
+        highlight(r);
+        commit_edit(e, r);
+        return BarApply::Applied;
+    }
+
     bool load(EditorState& e, const DrawingModel& m, const VectorPool&, const DrawObject& o,
               bool with_tool) const override
     {

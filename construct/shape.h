@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas/view_state.h"
+#include "construct/construct_routines.h"
 #include "construct/construct_values.h"
 #include "model/drawing.h"
 #include "state/edit_mode.h"
@@ -74,6 +75,26 @@ struct ShapeBarValues {
     std::vector<BarField> tab_order;
 };
 
+// What Enter in a typed field of a shape's bar applies: every field's text
+// read as a number, and what the bar knows beside them.
+struct BarEntry {
+    BarField entered;
+    std::array<double, kBarFieldCount> values {};
+    BarScale scale;
+    int16_t object_tool = 0; // the edited object's
+    int16_t listed_tool = 0; // the bar's tool list's choice; the object's while it shows none
+    int16_t draw_tool = 0;   // the drawing tool of the tool buttons
+    int reference = -1;      // the rectangle bar's reference choice
+
+    double value(BarField f) const { return values[static_cast<size_t>(f)]; }
+};
+
+enum class BarApply : uint8_t {
+    Applied,
+    NotOpen,    // the bar's shape is no longer the open current object
+    OutOfRange, // a typed value lies beyond the model's range: refused
+};
+
 // The vector list a construct becomes: header (code 4, the tool) at entry
 // 0, then the points. `normalised`: making it rewrote the construct to the
 // same shape in its stored form (a mirrored circle).
@@ -124,9 +145,26 @@ public:
     // whose bar has no tool list.
     virtual bool set_tool(EditorState&, int16_t /*tool*/) const { return false; }
     virtual std::optional<EditMode> bar_mode() const { return std::nullopt; }
+    // Enter in a field of the shape's bar: the construct from the typed
+    // values, shown selected and committed over the edited object (one undo
+    // pair); the bar shows what follows from them. Nothing changes where a
+    // value lies beyond the model's range.
+    virtual BarApply apply_bar_entry(EditorState&, const BarEntry&, ConstructRoutines&, ConstructBars&) const
+    {
+        return BarApply::NotOpen;
+    }
     virtual bool load(EditorState&, const DrawingModel&, const VectorPool&, const DrawObject&, bool /*with_tool*/) const
     {
         return false;
+    }
+
+    // The construct's selected look, drawn once more: shown, or gone again.
+    void highlight(ConstructRoutines& r) const { r.draw_construct_preview(edit_display(), true); }
+    // The construct rewrites the edited object.
+    void commit_edit(EditorState& e, ConstructRoutines& r) const
+    {
+        e.edited_shape = kind();
+        r.commit_construct(kind(), true);
     }
 };
 

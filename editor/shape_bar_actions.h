@@ -13,26 +13,14 @@
 #pragma once
 
 #include "construct/construct_bars.h"
+#include "construct/shape.h"
 #include "editor/command_layer.h"
 
 namespace korvida {
 
-enum class BarApply : uint8_t {
-    Applied,
-    NotOpen,    // the bar's shape is no longer the open current object
-    OutOfRange, // a typed value lies beyond the model's range: refused
-};
-
-// Enter in one of the circle bar's six fields.
-BarApply apply_circle_bar(CommandContext& c, ConstructBarTexts& bars);
-// Enter in P1x, P1y, P2x or P2y.
-BarApply apply_line_points(CommandContext& c, ConstructBarTexts& bars);
-// Enter in "Länge" or "Winkel": P2 from the stored P1 by length and angle.
-BarApply apply_line_length(CommandContext& c, ConstructBarTexts& bars);
-// Enter in a rectangle field; `entered` is the field Enter was pressed in.
-BarApply apply_rect_bar(CommandContext& c, ConstructBarTexts& bars, BarField entered);
-// Enter released in Px or Py.
-BarApply apply_drill_bar(CommandContext& c, ConstructBarTexts& bars);
+// Enter in a typed field of a shape's bar (`entered`): the bar's shape
+// takes the bar's values (Shape::apply_bar_entry).
+BarApply apply_bar_field(CommandContext& c, ConstructBarTexts& bars, BarField entered);
 // The user ticked or cleared "UZS".
 BarApply set_circle_direction(CommandContext& c, bool clockwise);
 // The user chose entry `index` (tool index + 1) in the bar of `kind`.

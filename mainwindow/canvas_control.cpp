@@ -10,7 +10,7 @@
 
 #include "canvas/widget/canvas_widget.h"
 #include "mainwindow/developer_lines.h"
-#include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/object_list_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/ext_list_view.h"
@@ -91,7 +91,7 @@ bool selected_line(MainWindow& main, const std::string&)
 bool yellow_line(MainWindow& main, const std::string&)
 {
     std::vector<int32_t> list;
-    const ExtListView* rows = main.frmObjManager ? main.frmObjManager->object_list : nullptr;
+    const ExtListView* rows = main.object_list_window ? main.object_list_window->object_list : nullptr;
     for (int r = 1; rows && r <= rows->row_count(); ++r)
         if (rows->row_color(r) == QColor(255, 255, 0))
             list.push_back(slot_of_row_key(rows->row_key(r)));

@@ -33,11 +33,11 @@ void install_machine_windows(MainWindow& main)
         // "speichern": the options file keeps the offsets; the file is read,
         // changed and written back whole.
         w->save_options = [&main] {
-            if (!main.frmOption)
+            if (!main.options_window)
                 return;
-            const QString path = main.frmOption->write_path();
+            const QString path = main.options_window->write_path();
             PrivateProfile file =
-                PrivateProfile::read_file(QFileInfo::exists(path) ? path : main.frmOption->read_path());
+                PrivateProfile::read_file(QFileInfo::exists(path) ? path : main.options_window->read_path());
             write_options(main.program().options, file);
             QString why;
             if (!file.write_file(path, &why))

@@ -18,7 +18,7 @@
 #include "mainwindow/simulation_entries.h"
 #include "mainwindow/toolbar_icons.h"
 #include "params/param_conversion.h"
-#include "params/windows/frm_param.h"
+#include "params/windows/param_window.h"
 #include "platform/widgets/msgbox2.h"
 
 namespace {
@@ -144,18 +144,18 @@ int main(int argc, char** argv)
         steps.push_back([&window] { window.show_parameters(); });
         for (int page = 1; page <= 10; ++page)
             steps.push_back([=, &window] {
-                window.frmParam->select_page(page);
+                window.param_window->select_page(page);
                 QTimer::singleShot(200, &window, [=, &window] {
-                    save(window.frmParam, QStringLiteral("param_%1.png").arg(page).toLatin1().constData());
+                    save(window.param_window, QStringLiteral("param_%1.png").arg(page).toLatin1().constData());
                 });
             });
         steps.push_back([&window] {
-            window.frmParam->hide();
+            window.param_window->hide();
             window.show_options();
         });
         steps.push_back([=, &window] {
-            save(window.frmOption, "option.png");
-            window.frmOption->hide();
+            save(window.options_window, "option.png");
+            window.options_window->hide();
             // A changed drawing asks before the window closes.
             window.program().document.document_modified = true;
             window.close();
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
         });
         steps.push_back([&window] { window.show_about(); });
         steps.push_back([=, &window] {
-            save(window.frmAbout, "about.png");
+            save(window.about_window, "about.png");
             QApplication::exit(0);
         });
         run_steps(&window, std::move(steps));

@@ -193,9 +193,9 @@ void MainWindow::click_tool_layer_button(int index)
 
 void MainWindow::show_options()
 {
-    frmOption->show();
-    frmOption->raise();
-    frmOption->activateWindow();
+    options_window->show();
+    options_window->raise();
+    options_window->activateWindow();
 }
 
 void MainWindow::show_help()
@@ -214,10 +214,10 @@ void MainWindow::show_help()
 
 void MainWindow::show_about()
 {
-    if (!frmAbout)
-        frmAbout = new AboutWindow(this);
-    frmAbout->show();
-    frmAbout->raise();
+    if (!about_window)
+        about_window = new AboutWindow(this);
+    about_window->show();
+    about_window->raise();
 }
 
 } // namespace korvida

@@ -41,9 +41,9 @@ class AboutWindow;
 class CanvasRenderer;
 class CanvasTool;
 class CanvasSurface;
-class FrmMakro;
-class FrmParam;
-class FrmRampe;
+class MacroWindow;
+class ParamWindow;
+class RampWindow;
 class RendererViewPort;
 class OptionDialog;
 class ParamDialog;
@@ -53,9 +53,9 @@ class EditorTools;
 class RepeatTimer;
 class TransformDrag;
 class TransformPort;
-class FrmObjManager;
-class FrmSelManager;
-class FrmUndoManager;
+class ObjectListWindow;
+class SavedSelectionsWindow;
+class UndoListWindow;
 class StatusProgressPort;
 class ToolLayerButton;
 class View3DHost;
@@ -154,17 +154,17 @@ public:
     std::unique_ptr<BarHost> bar_host;                      // builds and places them
     std::unique_ptr<ShapeBars> shape_bars;                  // Frame4, Frame5, Frame6, Frame8
     std::array<QFrame*, 2> separator_lines {};              // Line2(0..1) under the toolbars
-    FrmObjManager* frmObjManager = nullptr;
-    FrmUndoManager* frmUndoManager = nullptr;
-    FrmSelManager* frmSelManager = nullptr;
+    ObjectListWindow* object_list_window = nullptr;
+    UndoListWindow* undo_list_window = nullptr;
+    SavedSelectionsWindow* saved_selections_window = nullptr;
     QProgressBar* progress_bar = nullptr; // ProgressBar1
     std::array<QLabel*, 4> status_panels {};
     QLabel* cursor_caption = nullptr; // MausLabel: the caption that follows the cursor on the canvas
-    OptionDialog* frmOption = nullptr;
-    QPointer<AboutWindow> frmAbout;
-    FrmParam* frmParam = nullptr;
-    FrmMakro* frmMakro = nullptr; // the page "Makro" of frmParam
-    QPointer<FrmRampe> frmRampe;
+    OptionDialog* options_window = nullptr;
+    QPointer<AboutWindow> about_window;
+    ParamWindow* param_window = nullptr;
+    MacroWindow* macro_window = nullptr; // the page "Makro" of frmParam
+    QPointer<RampWindow> ramp_window;
 
     bool resize_flag = false;
     bool tabstrip_verschieben = false; // while the splitter is dragged

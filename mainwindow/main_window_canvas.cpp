@@ -19,9 +19,9 @@
 
 namespace korvida {
 
-class Form1CanvasPort final : public CanvasCommandPort {
+class MainWindowCanvasPort final : public CanvasCommandPort {
 public:
-    Form1CanvasPort(MainWindow& form, CanvasWidget& canvas)
+    MainWindowCanvasPort(MainWindow& form, CanvasWidget& canvas)
         : CanvasCommandPort(canvas.renderer(), form.commands()), form_(form), canvas_(canvas)
     { }
 
@@ -110,7 +110,7 @@ int buttons_of(Qt::MouseButtons b)
 
 void MainWindow::wire_canvas_events()
 {
-    canvas_port_ = std::make_unique<Form1CanvasPort>(*this, *canvas_);
+    canvas_port_ = std::make_unique<MainWindowCanvasPort>(*this, *canvas_);
     canvas_events_ = std::make_unique<CanvasEvents>(canvas_->renderer().cv, *canvas_port_);
     canvas_events_->watch_ctrl(&commands_->form.ctrl_held);
     canvas_tools_ = std::make_unique<EditorTools>(*commands_);

@@ -28,7 +28,7 @@
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "editor/menu_commands.h"
-#include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/saved_selections_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_icons.h"
 #include "mainwindow/toolbar_widgets.h"
@@ -486,7 +486,7 @@ void MainWindow::CommandLink::open_window(ProgramWindow window)
         form->show_about();
     else if (window == ProgramWindow::Help)
         form->show_help();
-    else if (window == ProgramWindow::Parameters && form->frmParam)
+    else if (window == ProgramWindow::Parameters && form->param_window)
         form->show_parameters();
     else if (window == ProgramWindow::Ramp)
         form->show_ramp_editor();

@@ -10,9 +10,9 @@
 #include <QTabBar>
 #include <QWheelEvent>
 
-#include "mainwindow/frm_obj_manager.h"
-#include "mainwindow/frm_sel_manager.h"
-#include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/object_list_window.h"
+#include "mainwindow/saved_selections_window.h"
+#include "mainwindow/undo_list_window.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/side_windows.h"
 #include "mainwindow/toolbar_widgets.h"
@@ -50,7 +50,7 @@ void MainWindow::apply_layout()
 
 void MainWindow::dock_side_windows()
 {
-    for (SideWindow* w : std::initializer_list<SideWindow*> {frmUndoManager, frmSelManager, frmObjManager}) {
+    for (SideWindow* w : std::initializer_list<SideWindow*> {undo_list_window, saved_selections_window, object_list_window}) {
         place(w, layout_.docked_side_window());
         w->raise();
     }
@@ -114,7 +114,7 @@ bool MainWindow::splitter_event(QEvent* event)
     case QEvent::MouseButtonRelease:
         // Every press on the frame ends with the options written, the
         // splitter's place among them.
-        frmOption->SaveOptions();
+        options_window->SaveOptions();
         tabstrip_verschieben = false;
         side_panel->setCursor(Qt::ArrowCursor);
         canvas_area->update();
@@ -152,7 +152,7 @@ void MainWindow::toggle_side_panel()
     if (show)
         show_side_window_of_tab();
     else
-        for (SideWindow* w : std::initializer_list<SideWindow*> {frmObjManager, frmUndoManager, frmSelManager})
+        for (SideWindow* w : std::initializer_list<SideWindow*> {object_list_window, undo_list_window, saved_selections_window})
             w->hide();
 }
 
@@ -168,13 +168,13 @@ void MainWindow::choose_side_tab(int index)
 void MainWindow::show_side_window_of_tab()
 {
     const int index = side_tabs->currentIndex() + 1;
-    frmObjManager->setVisible(index == 1);
-    frmUndoManager->setVisible(index == 2);
-    frmSelManager->setVisible(index == 3);
+    object_list_window->setVisible(index == 1);
+    undo_list_window->setVisible(index == 2);
+    saved_selections_window->setVisible(index == 3);
     if (index == 1)
         refresh_object_manager(-1);
     if (index == 2)
-        frmUndoManager->fill_undo_list();
+        undo_list_window->fill_undo_list();
 }
 
 } // namespace korvida

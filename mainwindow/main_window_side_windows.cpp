@@ -12,11 +12,11 @@
 #include "edit/selection_edits.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
-#include "mainwindow/frm_obj_manager.h"
-#include "mainwindow/frm_sel_manager.h"
-#include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/object_list_window.h"
+#include "mainwindow/saved_selections_window.h"
+#include "mainwindow/undo_list_window.h"
 #include "params/param_dialog.h"
-#include "params/windows/frm_param.h"
+#include "params/windows/param_window.h"
 #include "sidelists/selection_manager.h"
 #include "sidelists/tool_value_edit.h"
 #include "state/editor_state.h"
@@ -27,15 +27,15 @@ namespace korvida {
 void MainWindow::create_side_windows()
 {
     const SideWindowLinks links {program_.ports, &program_.changes};
-    frmUndoManager = new FrmUndoManager(
+    undo_list_window = new UndoListWindow(
         UndoManagerContext {program_.undo, program_.editor, links, [this] { return program_.undo_context(); }}, client);
-    frmObjManager = new FrmObjManager(ObjectManagerContext {program_.drawing, program_.document, program_.editor, links,
+    object_list_window = new ObjectListWindow(ObjectManagerContext {program_.drawing, program_.document, program_.editor, links,
                                                             program_.machine, program_.options,
                                                             [this]() -> UserPort& { return *user_; },
                                                             [this] { return program_.selection_edit_context(); },
                                                             &program_.cam_operations, &tool_values_},
                                       client);
-    frmSelManager = new FrmSelManager(SelManagerContext {program_.selections, program_.drawing, program_.editor, links,
+    saved_selections_window = new SavedSelectionsWindow(SelManagerContext {program_.selections, program_.drawing, program_.editor, links,
                                                          [this] { return program_.selection_edit_context(); }},
                                       client);
 }
@@ -45,7 +45,7 @@ void MainWindow::wire_side_windows()
     side_windows_wired_ = true;
     tool_values_.form = this;
 
-    on_change(Change::Undo, [this] { frmUndoManager->fill_undo_list(); });
+    on_change(Change::Undo, [this] { undo_list_window->fill_undo_list(); });
     // A changed selection shows in the object list and its saved selections.
     on_change(Change::Selection, [this] { refresh_object_manager(-1); });
     on_change(Change::View, [this] {
@@ -55,15 +55,15 @@ void MainWindow::wire_side_windows()
     });
     // After New, Open, Save and an import the lists show the document again.
     on_change(Change::Document, [this] {
-        frmSelManager->show_tree();
-        frmUndoManager->fill_undo_list();
+        saved_selections_window->show_tree();
+        undo_list_window->fill_undo_list();
         refresh_object_manager(-1);
     });
     // What the selection edits, the construction layer, the command layer
     // and the side windows changed.
     on_change(Change::ObjectList, [this] { refresh_object_manager(-1); });
     on_change(Change::ObjectMarks, [this] { refresh_object_manager(0); });
-    on_change(Change::SavedSelections, [this] { frmSelManager->show_tree(); });
+    on_change(Change::SavedSelections, [this] { saved_selections_window->show_tree(); });
     on_change(Change::ToolsInUse, [this] { update_tool_buttons_view(); });
     on_change(Change::Modified, [this] { setWindowTitle(documents_->caption()); });
 }
@@ -76,18 +76,18 @@ void MainWindow::refresh_object_manager(int mode)
     // Every refill first takes out saved-selection nodes of objects that left
     // the drawing, so an old node never names a slot used again.
     if (mode == -1 && prune_selection_tree(program_.selections, program_.drawing))
-        frmSelManager->show_tree();
-    frmObjManager->refresh_object_manager(static_cast<int16_t>(mode));
+        saved_selections_window->show_tree();
+    object_list_window->refresh_object_manager(static_cast<int16_t>(mode));
 }
 
 // --- the parameter dialog behind the object list's depth cells
 
 void MainWindow::ToolValueLink::edit_tool_value(int column, int entry, const QString& text)
 {
-    if (!form || !form->param_dialog_ || !form->frmParam)
+    if (!form || !form->param_dialog_ || !form->param_window)
         return;
     korvida::edit_tool_value(*form->param_dialog_, column, entry, text);
-    form->frmParam->refresh();
+    form->param_window->refresh();
 }
 
 } // namespace korvida

@@ -13,9 +13,9 @@
 #include <QTabBar>
 
 #include "mainwindow/about_window.h"
-#include "mainwindow/frm_obj_manager.h"
-#include "mainwindow/frm_sel_manager.h"
-#include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/object_list_window.h"
+#include "mainwindow/saved_selections_window.h"
+#include "mainwindow/undo_list_window.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "platform/program_files.h"
@@ -78,26 +78,26 @@ void MainWindow::load_window(const MainWindowSettings& settings)
     wire_side_windows();
     wire_subsystems(settings);
     const QString ini = options_file_name();
-    frmOption = new OptionDialog(
+    options_window = new OptionDialog(
         this, *user_, program_.options,
         settings.options_read_path.isEmpty() ? program_file(ini, FileUse::Read) : settings.options_read_path,
         settings.options_write_path.isEmpty() ? program_file(ini, FileUse::Write) : settings.options_write_path);
-    connect(frmOption, &OptionDialog::manager_position_read, this, [this](int x) { MoveManagerwindos(x); });
-    connect(frmOption, &OptionDialog::window_hidden, this, [this] { activateWindow(); });
+    connect(options_window, &OptionDialog::manager_position_read, this, [this](int x) { MoveManagerwindos(x); });
+    connect(options_window, &OptionDialog::window_hidden, this, [this] { activateWindow(); });
     wire_commands();
     setWindowTitle(documents_->caption());
     for (MenuItem item : OBJECT_ENTRIES)
         program_.command_state.menus.set_enabled(item, false);
 
     // The side window of the first tab, "Objekte", is the one that shows.
-    for (SideWindow* w : std::initializer_list<SideWindow*> {frmUndoManager, frmObjManager, frmSelManager})
+    for (SideWindow* w : std::initializer_list<SideWindow*> {undo_list_window, object_list_window, saved_selections_window})
         register_blocked_window(w);
-    frmUndoManager->hide();
-    frmSelManager->hide();
-    frmObjManager->show();
+    undo_list_window->hide();
+    saved_selections_window->hide();
+    object_list_window->show();
     resize_controls();
 
-    frmOption->LoadOptions();
+    options_window->LoadOptions();
     program.help_file = QDir(program.app_path).filePath(QStringLiteral("DokuHilfe_korvida.chm"));
     canvas_area->setFocus();
     // No control of the window is reached with Tab.
@@ -170,12 +170,12 @@ void MainWindow::unload_window()
 {
     unloaded_ = true;
     program_.program.exit_flag = true;
-    if (frmOption)
-        frmOption->hide();
-    for (SideWindow* w : std::initializer_list<SideWindow*> {frmSelManager, frmUndoManager, frmObjManager})
+    if (options_window)
+        options_window->hide();
+    for (SideWindow* w : std::initializer_list<SideWindow*> {saved_selections_window, undo_list_window, object_list_window})
         unregister_blocked_window(w);
-    if (frmAbout)
-        frmAbout->close();
+    if (about_window)
+        about_window->close();
     unload_subsystems();
 }
 

@@ -38,9 +38,9 @@ private:
     std::function<void()> tick_;
 };
 
-class Form1TransformPort final : public TransformPort {
+class MainWindowTransformPort final : public TransformPort {
 public:
-    Form1TransformPort(MainWindow& form, CanvasWidget& canvas, CanvasRenderer& r) : form_(form), canvas_(canvas), r_(r)
+    MainWindowTransformPort(MainWindow& form, CanvasWidget& canvas, CanvasRenderer& r) : form_(form), canvas_(canvas), r_(r)
     { }
 
     void draw_frame() override { r_.draw_marker(31, IntPoint {}); }
@@ -99,7 +99,7 @@ private:
 void MainWindow::wire_transform()
 {
     transform_timer_ = std::make_unique<QtRepeatTimer>();
-    transform_port_ = std::make_unique<Form1TransformPort>(*this, *canvas_, *canvas_renderer_);
+    transform_port_ = std::make_unique<MainWindowTransformPort>(*this, *canvas_, *canvas_renderer_);
     transform_drag_ = std::make_unique<TransformDrag>(canvas_renderer_->cv, *transform_port_, *transform_timer_);
     canvas_events_->transform = transform_drag_.get();
 }

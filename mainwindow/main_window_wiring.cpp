@@ -19,9 +19,9 @@
 #include "params/param_block.h"
 #include "params/param_dialog.h"
 #include "params/param_hooks.h"
-#include "params/windows/frm_makro.h"
-#include "params/windows/frm_param.h"
-#include "params/windows/frm_rampe.h"
+#include "params/windows/macro_window.h"
+#include "params/windows/param_window.h"
+#include "params/windows/ramp_window.h"
 #include "params/zero_point.h"
 #include "platform/program_files.h"
 #include "platform/tarvo/tarvo.h"
@@ -96,19 +96,19 @@ void MainWindow::wire_parameters(const MainWindowSettings& settings)
         settings.default_params_path.isEmpty() ? program_file(name, FileUse::Read) : settings.default_params_path;
     const QString write_to =
         settings.default_params_path.isEmpty() ? program_file(name, FileUse::Write) : settings.default_params_path;
-    frmParam = new FrmParam(dialog, write_to, this);
-    frmParam->hide();
-    frmParam->on_left = [this] {
+    param_window = new ParamWindow(dialog, write_to, this);
+    param_window->hide();
+    param_window->on_left = [this] {
         activateWindow();
         canvas_area->setFocus();
     };
     ParamStore& store = program_.params;
-    frmMakro =
-        new FrmMakro(*user_, store.macro_table, store.message_list, program_.program.app_path, frmParam->macro_page);
-    auto* macro_page = new QVBoxLayout(frmParam->macro_page);
+    macro_window =
+        new MacroWindow(*user_, store.macro_table, store.message_list, program_.program.app_path, param_window->macro_page);
+    auto* macro_page = new QVBoxLayout(param_window->macro_page);
     macro_page->setContentsMargins(0, 0, 0, 0);
-    macro_page->addWidget(frmMakro);
-    frmParam->macro_window = frmMakro;
+    macro_page->addWidget(macro_window);
+    param_window->macro_window = macro_window;
 
     program_.param_follow_up = &dialog.follow_up();
 
@@ -116,7 +116,7 @@ void MainWindow::wire_parameters(const MainWindowSettings& settings)
     init_maschine_param(program_.machine);
     dialog.init_werkzeug_param();
     dialog.load_default_params(read_from);
-    frmParam->refresh();
+    param_window->refresh();
     update_tool_buttons_view();
 }
 
@@ -143,7 +143,7 @@ void MainWindow::DocumentLink::new_document()
     program.machine.zero_point = {};
     place_new_drawing_on_machine_area(form->canvas_->renderer().cv, program.machine);
     m.set_list_text(m.file_zero_point, QStringLiteral("User defined"));
-    form->frmParam->refresh();
+    form->param_window->refresh();
 }
 
 // Open: the parameters apply before the reader, the drawing's offset and the
@@ -166,7 +166,7 @@ void MainWindow::DocumentLink::open_finish()
     // A reader may have switched on the tools it marked after the tables'
     // recomputation: the boxes show the switches as they end up.
     program.tool_layers.mirror_switches();
-    form->frmParam->refresh();
+    form->param_window->refresh();
 }
 
 // The readers of exchange formats read the zero-point choice from the
@@ -175,40 +175,40 @@ void MainWindow::DocumentLink::open_finish()
 void MainWindow::wire_imports()
 {
     program_.import_environment.parameters = &param_dialog_->model;
-    on_change(Change::Document, [this] { frmParam->refresh(); });
+    on_change(Change::Document, [this] { param_window->refresh(); });
 }
 
 void MainWindow::show_parameters()
 {
-    frmParam->show();
-    frmParam->raise();
-    frmParam->activateWindow();
+    param_window->show();
+    param_window->raise();
+    param_window->activateWindow();
 }
 
 void MainWindow::show_ramp_editor()
 {
     // The editor keeps nothing when it is closed: each opening starts anew
     // from the default ramp file.
-    if (!frmRampe) {
-        frmRampe = new FrmRampe(*user_, program_.program.app_path, this);
-        frmRampe->setAttribute(Qt::WA_DeleteOnClose);
+    if (!ramp_window) {
+        ramp_window = new RampWindow(*user_, program_.program.app_path, this);
+        ramp_window->setAttribute(Qt::WA_DeleteOnClose);
         // The window is large: left to the window system it may run off a
         // small screen.
-        place_over_owner(frmRampe, this);
+        place_over_owner(ramp_window, this);
     }
-    frmRampe->show();
-    frmRampe->raise();
-    frmRampe->activateWindow();
+    ramp_window->show();
+    ramp_window->raise();
+    ramp_window->activateWindow();
 }
 
 // --- shut-down
 
 void MainWindow::unload_subsystems()
 {
-    if (frmParam)
-        frmParam->hide();
-    if (frmRampe)
-        frmRampe->close();
+    if (param_window)
+        param_window->hide();
+    if (ramp_window)
+        ramp_window->close();
     tarvo_release(program_.offset_library);
 }
 
@@ -220,10 +220,10 @@ void MainWindow::unwire_subsystems()
     program_.canvas_hooks = CanvasHooks {};
     program_.compensation.machine = nullptr;
     program_.import_environment.parameters = nullptr;
-    delete frmRampe;
-    delete frmParam;
-    frmParam = nullptr;
-    frmMakro = nullptr;
+    delete ramp_window;
+    delete param_window;
+    param_window = nullptr;
+    macro_window = nullptr;
 }
 
 } // namespace korvida

@@ -237,9 +237,9 @@ void install_milling_button(MainWindow& main)
         // The job options and the window's place live in the options file
         // the options window reads and writes.
         FraesSettings s;
-        if (main.frmOption) {
-            s.settings_file = main.frmOption->read_path();
-            s.options_write_file = main.frmOption->write_path();
+        if (main.options_window) {
+            s.settings_file = main.options_window->read_path();
+            s.options_write_file = main.options_window->write_path();
         }
         open_fraes_window(&main, main.program(), main.canvas_renderer(), s);
     };

@@ -1,8 +1,8 @@
 // The three side windows docked over the main window's side panel: the object
 // data manager, the undo manager and the selection manager. Each is a child
 // of the main window's client area, so it follows the window by itself; the
-// lists inside belong to the windows (frm_obj_manager.h, frm_undo_manager.h,
-// frm_sel_manager.h). They learn of changes from the program's hub and
+// lists inside belong to the windows (object_list_window.h, undo_list_window.h,
+// saved_selections_window.h). They learn of changes from the program's hub and
 // tell it what they changed.
 #pragma once
 

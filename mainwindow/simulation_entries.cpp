@@ -31,9 +31,9 @@ public:
     {
         if (!setup) {
             SimulationEnv env {main_.program(), port_, {}, {}};
-            if (main_.frmOption) {
-                env.options_read_path = main_.frmOption->read_path();
-                env.options_write_path = main_.frmOption->write_path();
+            if (main_.options_window) {
+                env.options_read_path = main_.options_window->read_path();
+                env.options_write_path = main_.options_window->write_path();
             }
             setup = new SimulationSetupWindow(env, &main_);
         }
@@ -74,7 +74,7 @@ void print_simulation_state(MainWindow& main, SimulationEntries* entries)
     const SimulationState& s = main.program().simulation;
     const SimulationWindow* w = entries->setup ? entries->setup->simulation.data() : nullptr;
     const SimulationBox& b = s.workpiece_box;
-    const QString ini = main.frmOption ? main.frmOption->read_path() : QString();
+    const QString ini = main.options_window ? main.options_window->read_path() : QString();
     const SimulationBox f = read_workpiece_box(PrivateProfile::read_file(ini), SimulationBox {});
     std::printf("simstate play %d points %d index %d tool %d %d %d zoom %.3f width %d box %d %d %d %d %d %d "
                 "saved %d %d %d %d %d %d\n",

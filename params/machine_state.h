@@ -153,8 +153,9 @@ struct MachineState {
     friend bool operator==(const MachineState&, const MachineState&) = default;
 };
 
-// Start values of the axis geometry: scale 1, drawing unit 1, 1600 steps per
-// 3 mm, safety height 2 units. Nothing else is written.
+// Start values of the axis geometry: the scale and the steps per unit from
+// the start values of their parameter rows (1, and 1600 steps per 3 mm),
+// drawing unit 1, safety height 2 units. Nothing else is written.
 void init_maschine_param(MachineState& machine);
 
 } // namespace korvida

@@ -120,3 +120,18 @@ TEST(ParamValues, JobSettingsAreReadWhereTheFileStoresThem)
         EXPECT_EQ(stored_end_position(texts), c.end);
     }
 }
+
+// The machine state before any parameter file: the scale and the steps per
+// unit are what the rows start with, 1600 steps per 3 mm to the last bit,
+// and nothing else is written.
+TEST(ParamValues, MachineStartValuesAreTheRowsStartValues)
+{
+    MachineState expected;
+    expected.axis_scale = {1, 1, 1};
+    expected.file_unit_factor = 1;
+    expected.steps_per_unit = {1600.0 / 120000.0, 1600.0 / 120000.0, 1600.0 / 120000.0};
+    expected.safety_height = 2;
+    MachineState m;
+    init_maschine_param(m);
+    EXPECT_TRUE(m == expected);
+}

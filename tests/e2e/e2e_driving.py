@@ -137,22 +137,28 @@ def start_program(korvida, work, args=(), port=None):
     return program, err
 
 
-def open_dxf_drawing(korvida, tool, prefix, entities, count):
-    """Starts the program on a virtual display with a drawing made of the
-    DXF entities (through `korvida-tool import`), waits until it shows all
-    count objects, and gives the program, its stderr file and the work folder.
-    The built-in default parameters lie beside the program first."""
+def beside_program_params(korvida, tool):
+    """The built-in default parameters beside the program, made once."""
     params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
     if not os.path.exists(params):
         subprocess.run([tool, "params-default", params], check=True, capture_output=True)
-    work = tempfile.mkdtemp(prefix=prefix)
+
+
+def import_dxf(tool, work, entities):
+    """A drawing in the work folder made of the DXF entities through
+    `korvida-tool import`; gives its path."""
     dxf = os.path.join(work, "zeichnung.dxf")
     with open(dxf, "w") as f:
         f.write("\n".join(["0", "SECTION", "2", "ENTITIES", *entities, "0", "ENDSEC", "0", "EOF"]) + "\n")
     drawing = os.path.join(work, "zeichnung.fdt")
     subprocess.run([tool, "import", dxf, "-o", drawing], check=True, capture_output=True)
+    return drawing
 
-    program, err = start_program(korvida, work, ["--open", drawing])
+
+def await_objects(program, err, count):
+    """Waits until the program shows all count objects, then gives its
+    answer to "canvas": a slow start leaves answers to the asks that timed
+    out on their way, and they all come before the answer to one more line."""
     end = time.monotonic() + 30
     objects = None
     while time.monotonic() < end and objects != f"objects {count}":
@@ -161,14 +167,24 @@ def open_dxf_drawing(korvida, tool, prefix, entities, count):
     if objects != f"objects {count}":
         program.kill()
         fail(f"the drawing did not open: {objects!r}", err)
-    # A slow start leaves answers to the asks that timed out on their way:
-    # they all come before the answer to one more line.
     program.stdin.write("canvas\n")
     program.stdin.flush()
     end = time.monotonic() + 60
     line = ""
     while time.monotonic() < end and line is not None and not line.startswith("canvas "):
         line = read_line(program, 60)
+    return line
+
+
+def open_dxf_drawing(korvida, tool, prefix, entities, count):
+    """Starts the program on a virtual display with a drawing made of the
+    DXF entities (through `korvida-tool import`), waits until it shows all
+    count objects, and gives the program, its stderr file and the work folder.
+    The built-in default parameters lie beside the program first."""
+    beside_program_params(korvida, tool)
+    work = tempfile.mkdtemp(prefix=prefix)
+    program, err = start_program(korvida, work, ["--open", import_dxf(tool, work, entities)])
+    await_objects(program, err, count)
     return program, err, work
 
 
@@ -198,31 +214,36 @@ def drawing_objects(tool, path):
 
 
 class CanvasRun:
-    """The program on the virtual display with a new, empty drawing, the
-    built-in default parameters beside it: where the canvas scripts start.
+    """The program on the virtual display with a new, empty drawing (or one
+    made of DXF entities), the built-in default parameters beside it: where
+    the canvas scripts start.
     Model points reach the screen through the developer line "at", controls
     and menu entries through "where"; the mouse moves by xdotool. Use it in
     a with block: a failed run leaves no program behind."""
 
-    def __init__(self, argv, prefix, port=None):
+    def __init__(self, argv, prefix, port=None, dxf=None):
         """argv: the script's, KORVIDA KORVIDA_TOOL; port: the controller's
-        terminal, for a run that opens the milling window."""
+        terminal, for a run that opens the milling window; dxf: (entities,
+        count), a drawing made of the DXF entities opened instead of a new
+        one, the run starting once it shows all count objects."""
         self.korvida, self.tool = argv[1:3]
-        params = os.path.join(os.path.dirname(self.korvida), "fraes_default.par")
-        if not os.path.exists(params):
-            subprocess.run([self.tool, "params-default", params], check=True, capture_output=True)
+        beside_program_params(self.korvida, self.tool)
         self.work = tempfile.mkdtemp(prefix=prefix)
-        self.program, self.err = start_program(self.korvida, self.work, port=port)
-        end = time.monotonic() + 30
-        answer = None
-        while time.monotonic() < end and not (answer or "").startswith("canvas "):
-            time.sleep(0.3)
-            answer = self.ask("canvas")
+        args = ["--open", import_dxf(self.tool, self.work, dxf[0])] if dxf else []
+        self.program, self.err = start_program(self.korvida, self.work, args, port=port)
+        if dxf:
+            answer = await_objects(self.program, self.err, dxf[1])
+        else:
+            end = time.monotonic() + 30
+            answer = None
+            while time.monotonic() < end and not (answer or "").startswith("canvas "):
+                time.sleep(0.3)
+                answer = self.ask("canvas")
         if not (answer or "").startswith("canvas "):
             self.fail(f"the program did not answer: {answer!r}")
         # Left, top, width and height of the canvas on the screen.
         self.canvas = tuple(int(v) for v in answer.split()[1:])
-        if self.ask("new") != "new ok":
+        if not dxf and self.ask("new") != "new ok":
             self.fail("no new drawing")
 
     def __enter__(self):
@@ -241,13 +262,16 @@ class CanvasRun:
     def mode(self):
         return int((self.ask("mode") or "mode -1").split()[1])
 
-    def at(self, x_mm, y_mm):
+    def at(self, x_mm, y_mm, on_canvas=True):
         """The screen pixel of a model point given in millimetres; it must
-        lie on the canvas, where a press would reach the drawing."""
+        lie on the canvas, where a press would reach the drawing, unless
+        on_canvas is false (a point only measured)."""
         fields = (self.ask(f"at {round(x_mm * MM)} {round(y_mm * MM)}") or "").split()
         if len(fields) != 3:
             self.fail(f"no screen point for {x_mm} {y_mm}: {fields}")
         x, y = int(fields[1]), int(fields[2])
+        if not on_canvas:
+            return x, y
         cx, cy, cw, ch = self.canvas
         if not (cx + 5 < x < cx + cw - 5 and cy + 5 < y < cy + ch - 5):
             self.fail(f"({x_mm}, {y_mm}) mm lies off the canvas at {x} {y}; canvas {self.canvas}")
@@ -281,6 +305,21 @@ class CanvasRun:
     def click_on(self, name, what=None):
         xdotool("mousemove", *self.place(name, what))
         xdotool("click", 1)
+
+    def type_into(self, name, text, what=None):
+        """Clicks into the field name, types text over its text and ends
+        with Return."""
+        self.click_on(name, what)
+        xdotool("key", "End", "shift+Home")
+        xdotool("type", text)
+        xdotool("key", "Return")
+
+    def field(self, name):
+        """The text the field name shows."""
+        answer = self.ask(f"fieldtext {name}") or ""
+        if not answer.startswith("fieldtext "):
+            self.fail(f"no field {name}: {answer!r}")
+        return answer[len("fieldtext "):]
 
     def save(self, name):
         """Saves the drawing into the work folder; gives its path."""
@@ -398,10 +437,20 @@ class ControllerRun:
         self.until(f"no control {name!r} on the screen", lambda: self.where(name) is not None, seconds)
         return self.where(name)
 
-    def click(self, name):
+    def click(self, name, hold_until=None):
+        """A click on name; with hold_until the button is held down until
+        that holds (at most 30 s), however long a loaded machine takes to
+        show what the press did."""
         x, y = self.place(name)
         xdotool("mousemove", x, y)
-        xdotool("click", "1")
+        if hold_until is None:
+            xdotool("click", "1")
+            return
+        xdotool("mousedown", "1")
+        end = time.monotonic() + 30
+        while time.monotonic() < end and not hold_until():
+            time.sleep(0.1)
+        xdotool("mouseup", "1")
 
     def raise_main_window(self):
         """Raises the main window over the milling window that covers its

@@ -13,34 +13,17 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from e2e_driving import ControllerRun, xdotool  # noqa: E402
+from e2e_driving import ControllerRun  # noqa: E402
 
 
 def main():
     run = ControllerRun(sys.argv, "korvida-e2e-jog-")
-    sim_text, sim_position, fail = run.sim_text, run.sim_position, run.fail
+    sim_text, sim_position, fail, click = run.sim_text, run.sim_position, run.fail, run.click
 
     def moves_since(mark):
         """The executed moves after the log's first `mark` characters."""
         return [tuple(int(v) for v in m) for m in
                 re.findall(r"^executed move (-?\d+) (-?\d+) (-?\d+)", sim_text()[mark:], re.M)]
-
-    def click(name, hold_until=None):
-        where = run.where(name)
-        if where is None:
-            fail(f"no control {name!r} on the screen")
-        x, y = where
-        xdotool("mousemove", x, y)
-        if hold_until is None:
-            xdotool("click", "1")
-        else:
-            # Held until the machine shows what the press did, however long a
-            # loaded machine takes to get there.
-            xdotool("mousedown", "1")
-            end = time.monotonic() + 30
-            while time.monotonic() < end and not hold_until():
-                time.sleep(0.1)
-            xdotool("mouseup", "1")
 
     try:
         run.open_milling_window()

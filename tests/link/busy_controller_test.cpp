@@ -9,6 +9,7 @@
 
 #include "connect_rig.h"
 #include "controller/manual_moves.h"
+#include "manual_machine.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
@@ -16,8 +17,6 @@ using korvida::sim::SimOptions;
 using korvida::test::ConnectRig;
 
 namespace {
-
-constexpr double kMm = 40000; // 400 motor steps at 0.01 steps per unit
 
 SimOptions busy_controller()
 {
@@ -32,17 +31,7 @@ struct BusyRig {
     ParamStore params;
     ManualMoves moves {rig.link, rig.planner, rig.machine, params};
 
-    BusyRig()
-    {
-        MachineState& m = rig.machine;
-        for (size_t a = 0; a < 3; ++a)
-            m.machine_area[a] = {0, 3000 * kMm * 0.01};
-        m.max_travel_units = static_cast<int32_t>(3000 * kMm);
-        m.manual_speed = {{{10 * kMm, 10 * kMm, 5 * kMm}, {kMm, kMm, kMm}}};
-        m.rapid_speed = {10 * kMm, 5 * kMm};
-        m.safety_height = static_cast<int32_t>(2 * kMm);
-        m.path_planning = PathPlanning {500, 100, 1000, 3, 5, 100};
-    }
+    BusyRig() { test::set_manual_machine(rig.machine, 3000); }
 
     // Connected, and the connect's two stops carried out by the controller.
     bool connect()

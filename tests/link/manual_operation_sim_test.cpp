@@ -12,6 +12,7 @@
 #include "connect_rig.h"
 #include "controller/io_panel_state.h"
 #include "controller/manual_moves.h"
+#include "manual_machine.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
@@ -20,7 +21,7 @@ using korvida::test::ConnectRig;
 
 namespace {
 
-constexpr double kMm = 40000; // 400 motor steps at 0.01 steps per unit
+using korvida::test::kMm;
 
 struct ManualRig {
     ConnectRig rig;
@@ -31,14 +32,7 @@ struct ManualRig {
 
     explicit ManualRig(SimOptions options = {}) : rig(options)
     {
-        MachineState& m = rig.machine;
-        for (size_t a = 0; a < 3; ++a)
-            m.machine_area[a] = {0, 300 * kMm * 0.01};
-        m.max_travel_units = static_cast<int32_t>(300 * kMm);
-        m.manual_speed = {{{10 * kMm, 10 * kMm, 5 * kMm}, {kMm, kMm, kMm}}};
-        m.rapid_speed = {10 * kMm, 5 * kMm};
-        m.safety_height = static_cast<int32_t>(2 * kMm);
-        m.path_planning = PathPlanning {500, 100, 1000, 3, 5, 100};
+        test::set_manual_machine(rig.machine, 300);
         keys.on_pending = [this] { QTimer::singleShot(0, [this] { keys.run_pending(); }); };
         rig.link.hooks = &keys;
     }

@@ -17,8 +17,8 @@
 #include "canvas/tools/virtual_keys.h"
 #include "canvas/widget/canvas_widget.h"
 #include "editor/command_modes.h"
-#include "mainwindow/frm_obj_manager.h"
-#include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/object_list_window.h"
+#include "mainwindow/saved_selections_window.h"
 #include "mainwindow/main_window.h"
 #include "platform/widgets/ext_list_view.h"
 #include "platform/widgets/input_state.h"
@@ -268,13 +268,13 @@ TEST_F(CanvasSelection, OneSelectedShapeOpensItsBarAndTheSideWindowsFollow)
     EXPECT_EQ(mode(), EditMode::Select);
 
     // The object list marks the selected rows; "Auswahl speichern" saves them.
-    ExtListView* list = w->frmObjManager->object_list;
+    ExtListView* list = w->object_list_window->object_list;
     for (int row = 1; row <= list->row_count(); ++row) {
         const int32_t slot = slot_of_row_key(list->row_key(row));
         EXPECT_EQ(list->row_color(row) == QColor(255, 255, 0), selected(slot)) << row;
     }
     w->menu(MenuItem::EditSaveSelection)->trigger();
-    QTreeWidget* tree = w->frmSelManager->selection_tree;
+    QTreeWidget* tree = w->saved_selections_window->selection_tree;
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), 3);
 }

@@ -20,8 +20,7 @@
 #include "editor/contour_offset_bar.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_widgets.h"
-#include "tests/support/default_params.h"
-#include "tests/support/program_rig.h"
+#include "tests/support/bar_window.h"
 
 using namespace korvida;
 
@@ -30,33 +29,17 @@ namespace {
 constexpr int32_t kMm = 40000;
 constexpr int kContourButton = 11;
 
-struct ContourOffsetBarWindow : test::ProgramTest {
-    std::unique_ptr<MainWindow> window;
-
+struct ContourOffsetBarWindow : test::BarWindowTest {
     // The square from (10 mm, 10 mm), 20 mm a side, opened and selected;
     // false where the files could not be written.
     bool open_square()
     {
-        if (!test::write_builtin_default_params(settings().default_params_path))
+        const bool opened = open_drawing_of("quadrat.fdt", [](samples::OwnedDrawing& d) {
+            samples::draw_polyline(d, test::chain_mm({{10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}}), 1,
+                                   KIND_POLYLINE);
+        });
+        if (!opened)
             return false;
-        samples::OwnedDrawing d;
-        d.params->param_texts = program.params.param_texts;
-        std::vector<PathVector> v;
-        for (const IntPoint& p : std::vector<IntPoint> {{10 * kMm, 10 * kMm},
-                                                        {30 * kMm, 10 * kMm},
-                                                        {30 * kMm, 30 * kMm},
-                                                        {10 * kMm, 30 * kMm},
-                                                        {10 * kMm, 10 * kMm}})
-            v.push_back({v.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y, 0});
-        samples::draw_polyline(d, v, 1, KIND_POLYLINE);
-        files.open_path = dir.filePath(QStringLiteral("quadrat.fdt"));
-        if (!save_drawing_file(files.open_path, d.targets(), user))
-            return false;
-        window = std::make_unique<MainWindow>(program, settings());
-        window->resize(1100, 800);
-        window->show();
-        QCoreApplication::processEvents();
-        window->open_drawing();
         window->menu(MenuItem::EditSelectAll)->trigger();
         QCoreApplication::processEvents();
         return program.drawing.object_count() == 1;

@@ -18,8 +18,7 @@
 #include "document/drawing_samples.h"
 #include "editor/menu_commands.h"
 #include "mainwindow/main_window.h"
-#include "tests/support/default_params.h"
-#include "tests/support/program_rig.h"
+#include "tests/support/bar_window.h"
 
 using namespace korvida;
 
@@ -27,8 +26,7 @@ namespace {
 
 constexpr int32_t kMm = 40000;
 
-struct CopyBarsWindow : test::ProgramTest {
-    std::unique_ptr<MainWindow> window;
+struct CopyBarsWindow : test::BarWindowTest {
     int beeps = 0;
     int32_t guide_slot = -1;
     int32_t square_slot = -1;
@@ -38,28 +36,13 @@ struct CopyBarsWindow : test::ProgramTest {
     // be written.
     bool open_drawing()
     {
-        if (!test::write_builtin_default_params(settings().default_params_path))
+        const bool opened = open_drawing_of("kopien.fdt", [&](samples::OwnedDrawing& d) {
+            guide_slot = samples::draw_polyline(d, test::chain_mm({{0, 0}, {100, 0}}), 1, KIND_LINE);
+            square_slot = samples::draw_polyline(d, test::chain_mm({{9, 9}, {11, 9}, {11, 11}, {9, 11}, {9, 9}}), 1,
+                                                 KIND_POLYLINE);
+        });
+        if (!opened)
             return false;
-        samples::OwnedDrawing d;
-        d.params->param_texts = program.params.param_texts;
-        guide_slot =
-            samples::draw_polyline(d, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 100 * kMm, 0, 0}}, 1, KIND_LINE);
-        std::vector<PathVector> v;
-        for (const IntPoint& p : std::vector<IntPoint> {{9 * kMm, 9 * kMm},
-                                                        {11 * kMm, 9 * kMm},
-                                                        {11 * kMm, 11 * kMm},
-                                                        {9 * kMm, 11 * kMm},
-                                                        {9 * kMm, 9 * kMm}})
-            v.push_back({v.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y, 0});
-        square_slot = samples::draw_polyline(d, v, 1, KIND_POLYLINE);
-        files.open_path = dir.filePath(QStringLiteral("kopien.fdt"));
-        if (!save_drawing_file(files.open_path, d.targets(), user))
-            return false;
-        window = std::make_unique<MainWindow>(program, settings());
-        window->resize(1100, 800);
-        window->show();
-        QCoreApplication::processEvents();
-        window->open_drawing();
         window->bar_host->set_beep([this] { ++beeps; });
         select_square();
         return program.drawing.last_object_index == 1;

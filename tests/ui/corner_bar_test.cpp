@@ -21,8 +21,7 @@
 #include "document/drawing_samples.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_widgets.h"
-#include "tests/support/default_params.h"
-#include "tests/support/program_rig.h"
+#include "tests/support/bar_window.h"
 
 using namespace korvida;
 
@@ -31,8 +30,7 @@ namespace {
 constexpr int32_t kMm = 40000;
 constexpr QRgb kYellow = 0xFFFFFF00;
 
-struct CornerBarWindow : test::ProgramTest {
-    std::unique_ptr<MainWindow> window;
+struct CornerBarWindow : test::BarWindowTest {
     int32_t square = -1, open_path = -1, line = -1, hole = -1;
 
     // A closed square (10, 10)-(30, 30) mm, an open polyline (50, 10),
@@ -40,29 +38,18 @@ struct CornerBarWindow : test::ProgramTest {
     // open polyline's corner.
     bool open_drawing()
     {
-        if (!test::write_builtin_default_params(settings().default_params_path))
+        using test::chain_mm;
+        const bool opened = open_drawing_of("ecken.fdt", [&](samples::OwnedDrawing& d) {
+            square = samples::draw_polyline(d, chain_mm({{10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}}), 1,
+                                            KIND_POLYLINE);
+            open_path = samples::draw_polyline(d, chain_mm({{50, 10}, {70, 10}, {70, 30}}), 1, KIND_POLYLINE);
+            line = samples::draw_polyline(d, chain_mm({{50, 40}, {60, 40}}), 1, KIND_LINE);
+            hole = samples::draw_polyline(
+                d, {{CODE_FIRST, 70 * kMm, 11 * kMm, 0}, {CODE_DRILL_SECOND, 70 * kMm, 11 * kMm, -4000}}, 1,
+                KIND_DRILL);
+        });
+        if (!opened)
             return false;
-        samples::OwnedDrawing d;
-        d.params->param_texts = program.params.param_texts;
-        const auto chain = [](std::vector<IntPoint> mm) {
-            std::vector<PathVector> v;
-            for (const IntPoint& p : mm)
-                v.push_back({v.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x * kMm, p.y * kMm, 0});
-            return v;
-        };
-        square = samples::draw_polyline(d, chain({{10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}}), 1, KIND_POLYLINE);
-        open_path = samples::draw_polyline(d, chain({{50, 10}, {70, 10}, {70, 30}}), 1, KIND_POLYLINE);
-        line = samples::draw_polyline(d, chain({{50, 40}, {60, 40}}), 1, KIND_LINE);
-        hole = samples::draw_polyline(
-            d, {{CODE_FIRST, 70 * kMm, 11 * kMm, 0}, {CODE_DRILL_SECOND, 70 * kMm, 11 * kMm, -4000}}, 1, KIND_DRILL);
-        files.open_path = dir.filePath(QStringLiteral("ecken.fdt"));
-        if (!save_drawing_file(files.open_path, d.targets(), user))
-            return false;
-        window = std::make_unique<MainWindow>(program, settings());
-        window->resize(1100, 800);
-        window->show();
-        QCoreApplication::processEvents();
-        window->open_drawing();
         program.toolbars.snap.set_pressed(QStringLiteral("kein"), true); // points as clicked
         return program.drawing.object_count() == 4;
     }

@@ -12,7 +12,7 @@
 
 #include "params/macro_file.h"
 #include "params/macro_table.h"
-#include "params/windows/frm_makro.h"
+#include "params/windows/macro_window.h"
 #include "platform/user_port.h"
 
 using namespace korvida;
@@ -25,7 +25,7 @@ struct MacroPageFixture : ::testing::Test {
     MacroTable table;
     QStringList messages = ParamStore::default_message_list();
     QString chosen;
-    FrmMakro page {
+    MacroWindow page {
         user,     table,
         messages, dir.path(),
         nullptr,  [this](const QString&, const QString&, const QString&, const QString&, bool) { return chosen; }};
@@ -36,7 +36,7 @@ struct MacroPageFixture : ::testing::Test {
         page.value_field()->setText(value);
         page.pin_list()->setCurrentIndex(pin);
     }
-    void click(FrmMakro::Button b) { page.button(b)->click(); }
+    void click(MacroWindow::Button b) { page.button(b)->click(); }
 };
 
 } // namespace
@@ -45,31 +45,31 @@ TEST_F(MacroPageFixture, LinesFromCommandAndFields)
 {
     page.event_list()->setCurrentRow(2); // "Jobstart"
     command(3, QString(), 10);           // port 1, pin 2
-    click(FrmMakro::Insert);
+    click(MacroWindow::Insert);
     EXPECT_EQ(table.at(0, 2).text, QStringLiteral("SchalteAusgangEin 258"));
     EXPECT_TRUE(table.at(1, 2).text.isEmpty());
 
     command(20, QStringLiteral("300"), 2); // "SetzePort", port 2
-    click(FrmMakro::Insert);
+    click(MacroWindow::Insert);
     EXPECT_EQ(page.value_field()->text(), QStringLiteral("255"));
     EXPECT_EQ(table.at(1, 2).text, QStringLiteral("SetzePort 767"));
 
     command(5, QString()); // "FahreX" without value: nothing
-    click(FrmMakro::Insert);
+    click(MacroWindow::Insert);
     EXPECT_EQ(page.line_list()->count(), 2);
     command(5, QStringLiteral("5"));
     page.line_list()->setCurrentRow(0);
-    click(FrmMakro::Insert); // after the selected line
+    click(MacroWindow::Insert); // after the selected line
     EXPECT_EQ(table.at(1, 2).text, QStringLiteral("FahreX 5"));
     EXPECT_EQ(table.at(2, 2).text, QStringLiteral("SetzePort 767"));
 
     command(0, QStringLiteral("70000")); // stored as typed; the compiler checks the range
     page.line_list()->setCurrentRow(1);
-    click(FrmMakro::Replace);
+    click(MacroWindow::Replace);
     EXPECT_EQ(table.at(1, 2).text, QStringLiteral("Warten 70000"));
 
     page.line_list()->setCurrentRow(2);
-    click(FrmMakro::Delete); // the last line: the new last one is selected
+    click(MacroWindow::Delete); // the last line: the new last one is selected
     EXPECT_EQ(page.line_list()->currentRow(), 1);
     EXPECT_TRUE(table.at(2, 2).text.isEmpty());
     // The editor keeps the text as typed; the compiler refuses a wait the
@@ -128,9 +128,9 @@ TEST_F(MacroPageFixture, AHundredLinesIsTheMost)
     page.event_list()->setCurrentRow(0);
     command(0, QStringLiteral("1"));
     for (int i = 0; i < 100; ++i)
-        click(FrmMakro::Insert);
+        click(MacroWindow::Insert);
     EXPECT_TRUE(user.messages.empty());
-    click(FrmMakro::Insert);
+    click(MacroWindow::Insert);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(page.line_list()->count(), 100);
     EXPECT_TRUE(table.at(100, 0).text.isEmpty());
@@ -141,20 +141,20 @@ TEST_F(MacroPageFixture, MessagesAreNumberedByPosition)
 {
     for (int i = 6; i <= 9; ++i) {
         page.new_message_field()->setText(QStringLiteral("Meldung %1").arg(i));
-        click(FrmMakro::AddMessage);
+        click(MacroWindow::AddMessage);
     }
     EXPECT_EQ(messages[8], QStringLiteral("09: Meldung 9"));
     page.new_message_field()->setText(QStringLiteral("Zehn"));
-    click(FrmMakro::AddMessage);
+    click(MacroWindow::AddMessage);
     EXPECT_EQ(messages[9], QStringLiteral("10: Zehn"));
     page.new_message_field()->setText(QStringLiteral("Elf"));
-    click(FrmMakro::AddMessage);
+    click(MacroWindow::AddMessage);
     page.new_message_field()->setText(QStringLiteral("Zwölf"));
-    click(FrmMakro::AddMessage);
+    click(MacroWindow::AddMessage);
     ASSERT_EQ(messages.size(), 12);
 
     page.message_list()->item(2)->setSelected(true);
-    click(FrmMakro::DeleteMessages);
+    click(MacroWindow::DeleteMessages);
     ASSERT_EQ(messages.size(), 11);
     EXPECT_EQ(messages[2], QStringLiteral("03: Vor EilfahrtY"));
     EXPECT_EQ(messages[9], QStringLiteral("10: Elf"));
@@ -166,19 +166,19 @@ TEST_F(MacroPageFixture, MacroFilesThroughTheDialogs)
 {
     page.event_list()->setCurrentRow(27); // "nach Eilfahrt Z": kept by the file too
     command(0, QStringLiteral("500"));
-    click(FrmMakro::Insert);
+    click(MacroWindow::Insert);
     page.event_list()->setCurrentRow(0);
     command(3, QString(), 10);
-    click(FrmMakro::Insert);
+    click(MacroWindow::Insert);
 
     chosen = dir.filePath(QStringLiteral("Neu"));
-    click(FrmMakro::Save);
+    click(MacroWindow::Save);
     EXPECT_TRUE(QFile::exists(chosen)); // no extension added
 
     MacroTable other;
-    FrmMakro second(user, other, messages, dir.path(), nullptr,
+    MacroWindow second(user, other, messages, dir.path(), nullptr,
                     [this](const QString&, const QString&, const QString&, const QString&, bool) { return chosen; });
-    second.button(FrmMakro::Load)->click();
+    second.button(MacroWindow::Load)->click();
     EXPECT_EQ(other.at(0, 27).text, QStringLiteral("Warten 500"));
     EXPECT_EQ(other.at(0, 0).code, 3); // compiled after loading
     EXPECT_EQ(other.at(0, 0).value, 258);
@@ -191,12 +191,12 @@ TEST_F(MacroPageFixture, MacroFilesThroughTheDialogs)
     broken.close();
     chosen = broken.fileName();
     user.messages.clear();
-    second.button(FrmMakro::Load)->click();
+    second.button(MacroWindow::Load)->click();
     EXPECT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(other.at(0, 0).text, QStringLiteral("SchalteAusgangEin 258"));
 
     chosen.clear(); // cancelled
-    second.button(FrmMakro::Load)->click();
-    second.button(FrmMakro::Save)->click();
+    second.button(MacroWindow::Load)->click();
+    second.button(MacroWindow::Save)->click();
     EXPECT_EQ(user.messages.size(), 1u);
 }

@@ -20,14 +20,14 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "mainwindow/about_window.h"
-#include "mainwindow/frm_obj_manager.h"
-#include "mainwindow/frm_sel_manager.h"
-#include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/object_list_window.h"
+#include "mainwindow/saved_selections_window.h"
+#include "mainwindow/undo_list_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/tool_layer_buttons.h"
-#include "params/windows/frm_param.h"
-#include "params/windows/frm_rampe.h"
+#include "params/windows/param_window.h"
+#include "params/windows/ramp_window.h"
 #include "platform/private_profile.h"
 #include "platform/widgets/msgbox2.h"
 #include "platform/widgets/window_place.h"
@@ -118,8 +118,8 @@ void expect_parts_in_place(const MainWindow& w)
     EXPECT_LE(w.horizontal_scroll->geometry().bottom(), w.client->height()); // above the status bar
     EXPECT_LE(w.side_panel->geometry().right(), w.client->width());
     // The visible side window lies inside the side panel's frame.
-    EXPECT_TRUE(w.side_panel->geometry().contains(w.frmObjManager->geometry()));
-    EXPECT_EQ(w.frmObjManager->width(), w.side_panel->width() - 5);
+    EXPECT_TRUE(w.side_panel->geometry().contains(w.object_list_window->geometry()));
+    EXPECT_EQ(w.object_list_window->width(), w.side_panel->width() - 5);
 }
 
 } // namespace
@@ -140,9 +140,9 @@ TEST_F(MainWindowTest, StartsWithoutDrawing)
     }
     ASSERT_EQ(w.side_tabs->count(), 3);
     EXPECT_EQ(w.side_tabs->tabText(1), QStringLiteral("Undo-Redo"));
-    EXPECT_TRUE(w.frmObjManager->isVisible());
-    EXPECT_FALSE(w.frmUndoManager->isVisible());
-    EXPECT_FALSE(w.frmSelManager->isVisible());
+    EXPECT_TRUE(w.object_list_window->isVisible());
+    EXPECT_FALSE(w.undo_list_window->isVisible());
+    EXPECT_FALSE(w.saved_selections_window->isVisible());
     // No options file: the splitter was asked to stand at 833.
     EXPECT_EQ(program.options.manager_posx, 833);
 }
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
     mouse(w.side_panel, QEvent::MouseButtonRelease, QPoint(to - from, 100));
     EXPECT_EQ(w.side_panel->x(), to);
     EXPECT_EQ(w.cam_toolbar->geometry().right(), to - 4);
-    EXPECT_EQ(w.frmObjManager->x(), w.side_panel->x() + 6 - kNonclientLeft);
+    EXPECT_EQ(w.object_list_window->x(), w.side_panel->x() + 6 - kNonclientLeft);
     EXPECT_EQ(w.horizontal_scroll->width(), w.canvas_area->width());
     // The release wrote the options file with the splitter's place.
     EXPECT_EQ(GetIniString(QStringLiteral("intern"), QStringLiteral("manager_x"), {}, ini(), 256), QString::number(to));
@@ -179,11 +179,11 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
     // Hiding the panel gives the canvas its room; showing it restores the tab's window.
     w.choose_side_tab(2);
     w.toggle_side_panel();
-    EXPECT_FALSE(w.frmUndoManager->isVisible());
+    EXPECT_FALSE(w.undo_list_window->isVisible());
     EXPECT_GT(w.canvas_area->width(), from);
     w.toggle_side_panel();
-    EXPECT_TRUE(w.frmUndoManager->isVisible());
-    EXPECT_FALSE(w.frmObjManager->isVisible());
+    EXPECT_TRUE(w.undo_list_window->isVisible());
+    EXPECT_FALSE(w.object_list_window->isVisible());
     expect_parts_in_place(w);
 }
 
@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
     ScriptedUserPort user;
     {
         MainWindow w(program, settings(&user));
-        OptionDialog& o = *w.frmOption;
+        OptionDialog& o = *w.options_window;
         o.grid_spacing_field->setText(QStringLiteral("2.5")); // the point becomes the comma
         EXPECT_EQ(o.grid_spacing_field->text(), QStringLiteral("2,5"));
         o.arc_segment_field->setText(QStringLiteral("0"));
@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
     {
         const auto next_start = std::make_unique<Program>();
         MainWindow w(*next_start, settings(&user));
-        EXPECT_EQ(w.frmOption->grid_spacing_field->text(), QStringLiteral("2,5"));
+        EXPECT_EQ(w.options_window->grid_spacing_field->text(), QStringLiteral("2,5"));
         EXPECT_EQ(next_start->options.arc_segment_length, 8000.0);
     }
     // A file that cannot be written is reported.
@@ -394,7 +394,7 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
     s.options_write_path = dir.filePath(QStringLiteral("fehlt/korvida.ini"));
     MainWindow w(program, s);
     const auto asked = user.messages.size();
-    EXPECT_FALSE(w.frmOption->SaveOptions());
+    EXPECT_FALSE(w.options_window->SaveOptions());
     ASSERT_EQ(user.messages.size(), asked + 1);
     EXPECT_TRUE(user.messages.back().text.contains(QStringLiteral("nicht")));
 }
@@ -403,10 +403,10 @@ TEST_F(MainWindowTest, AboutWindow)
 {
     MainWindow w(program, settings());
     w.show_about();
-    ASSERT_TRUE(w.frmAbout);
-    EXPECT_EQ(w.frmAbout->windowTitle(), QStringLiteral("Korvida"));
-    EXPECT_TRUE(w.frmAbout->Version->text().startsWith(QStringLiteral("Version ")));
-    EXPECT_EQ(w.frmAbout->release_date->text(), QStringLiteral("21.01.2011"));
+    ASSERT_TRUE(w.about_window);
+    EXPECT_EQ(w.about_window->windowTitle(), QStringLiteral("Korvida"));
+    EXPECT_TRUE(w.about_window->Version->text().startsWith(QStringLiteral("Version ")));
+    EXPECT_EQ(w.about_window->release_date->text(), QStringLiteral("21.01.2011"));
 }
 
 // Escape closes the parameter window (as "Abbrechen": the fields go back to
@@ -422,22 +422,22 @@ TEST_F(MainWindowTest, EscapeClosesTheSettingsWindowsAndTheRampWindowFitsTheScre
         QTest::keyClick(at, Qt::Key_Escape);
     };
     w.show_options();
-    escape(w.frmOption);
-    EXPECT_FALSE(w.frmOption->isVisible()) << "the options window, for comparison";
+    escape(w.options_window);
+    EXPECT_FALSE(w.options_window->isVisible()) << "the options window, for comparison";
 
     w.show_parameters();
-    ASSERT_TRUE(w.frmParam->isVisible());
-    QLineEdit* first_depth = w.frmParam->line_edit(w.frmParam->model().first_depths[0]);
+    ASSERT_TRUE(w.param_window->isVisible());
+    QLineEdit* first_depth = w.param_window->line_edit(w.param_window->model().first_depths[0]);
     ASSERT_NE(first_depth, nullptr);
     const QString stored = first_depth->text();
     first_depth->setFocus();
     first_depth->setText(QStringLiteral("7,50"));
-    escape(w.frmParam);
-    EXPECT_FALSE(w.frmParam->isVisible());
+    escape(w.param_window);
+    EXPECT_FALSE(w.param_window->isVisible());
     EXPECT_EQ(first_depth->text(), stored);
 
     w.show_ramp_editor();
-    const QPointer<FrmRampe> ramp = w.frmRampe;
+    const QPointer<RampWindow> ramp = w.ramp_window;
     ASSERT_TRUE(ramp && ramp->isVisible());
     const QRect room = ramp->screen()->availableGeometry();
     EXPECT_TRUE(room.contains(ramp->frameGeometry().topLeft()));

@@ -13,77 +13,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <functional>
-#include <memory>
 
-#include "controller/command_catalogue.h"
 #include "machine/fraes_manual.h"
 #include "machine/fraes_window.h"
 #include "machine/io_panel.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/milling_button.h"
-#include "params/ramp.h"
-#include "sim_controller.h"
-#include "tests/support/default_params.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/milling_window_rig.h"
 #include "tests/ui/text_clipping.h"
 
 using namespace korvida;
-using korvida::sim::SimController;
 
 namespace {
 
-struct ManualControlsInTheProgram : ::testing::Test {
-    Program program;
-    QTemporaryDir dir;
-    ScriptedUserPort user;
-    SimController sim;
-    std::unique_ptr<MainWindow> main;
-    Fraes* w = nullptr;
-
+struct ManualControlsInTheProgram : ::testing::Test, test::MillingWindowRig {
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(sim.open(&error)) << error.toStdString();
-        ASSERT_TRUE(save_ramp_file(dir.filePath(QStringLiteral("default.rmp")), design_ramp(), error));
-        qputenv("KORVIDA_COM_PORT", sim.slave_path().toLocal8Bit());
-        MainWindowSettings s;
-        s.options_read_path = s.options_write_path = dir.filePath(QStringLiteral("korvida.ini"));
-        s.user = &user;
-        s.default_params_path = dir.filePath(QStringLiteral("fraes_default.par"));
-        ASSERT_TRUE(test::write_builtin_default_params(s.default_params_path));
-        main = std::make_unique<MainWindow>(program, s);
-        install_milling_button(*main);
-        main->show();
-        program.program.app_path = dir.path();
-        qobject_cast<QAbstractButton*>(main->milling_button)->click();
-        w = milling_window();
-        ASSERT_TRUE(w);
-        ASSERT_TRUE(wait_until([&] { return w->isEnabled(); }, 120000)) << "ramp upload did not finish";
-        // The connect's stops have reached the controller.
-        ASSERT_TRUE(
-            wait_until([&] { return sim.count_of(cmd::stop) >= 2 && sim.count_of(cmd::output_port) >= 1; }, 20000));
+        ASSERT_NO_FATAL_FAILURE(open_milling_window());
+        // The connect's output has reached the controller too.
+        ASSERT_TRUE(wait_until([&] { return sim.count_of(cmd::output_port) >= 1; }, 20000));
     }
-
-    void TearDown() override
-    {
-        if (Fraes* open = milling_window()) {
-            open->close();
-            wait_until(
-                [] {
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return milling_window() == nullptr;
-                },
-                20000);
-        }
-        main.reset();
-        qunsetenv("KORVIDA_COM_PORT");
-        EXPECT_TRUE(sim.violations().empty()) << sim.violations().front();
-    }
+    void TearDown() override { close_milling_window(); }
 };
 
 } // namespace

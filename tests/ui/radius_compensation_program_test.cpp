@@ -21,7 +21,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "params/param_texts.h"
-#include "params/windows/frm_param.h"
+#include "params/windows/param_window.h"
 #include "platform/user_port.h"
 #include "platform/wincolor.h"
 #include "state/program_state.h"
@@ -170,16 +170,16 @@ TEST_F(RadiusCompensationProgram, MenuCanvasParametersAndDrawingFile)
     // A cutter of 12 mm no longer fits the square: the parameter window's OK
     // recomputes, reports the square and puts it on its centre path.
     w.menu(MenuItem::SettingsParameters)->trigger();
-    ASSERT_TRUE(w.frmParam);
-    QLineEdit* diameter = w.frmParam->line_edit(w.frmParam->model().tool_diameters[0]);
+    ASSERT_TRUE(w.param_window);
+    QLineEdit* diameter = w.param_window->line_edit(w.param_window->model().tool_diameters[0]);
     ASSERT_TRUE(diameter);
     diameter->selectAll();
     for (QChar ch : QStringLiteral("12,00")) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(diameter, &press);
     }
-    ASSERT_EQ(w.frmParam->model().tool_diameters[0].text, QStringLiteral("12,00"));
-    w.frmParam->ok_button->click();
+    ASSERT_EQ(w.param_window->model().tool_diameters[0].text, QStringLiteral("12,00"));
+    w.param_window->ok_button->click();
     ASSERT_EQ(user.messages.size(), 2u);
     EXPECT_EQ(user.messages[1].text,
               QStringLiteral("Radiuskorrektur bei Objekt 0 nicht möglich - setze auf Mittelpunktbahn!"));

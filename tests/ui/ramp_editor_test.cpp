@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "params/windows/frm_rampe.h"
+#include "params/windows/ramp_window.h"
 #include "platform/user_port.h"
 
 using namespace korvida;
@@ -20,9 +20,9 @@ struct RampEditorFixture : ::testing::Test {
     QTemporaryDir dir;
     ScriptedUserPort user;
     QString chosen; // what the file dialog answers
-    std::unique_ptr<FrmRampe> open_window()
+    std::unique_ptr<RampWindow> open_window()
     {
-        return std::make_unique<FrmRampe>(
+        return std::make_unique<RampWindow>(
             user, dir.path(), nullptr,
             [this](const QString&, const QString&, const QString&, const QString&, bool) { return chosen; });
     }

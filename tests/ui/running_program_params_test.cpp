@@ -22,9 +22,9 @@
 #include "params/machine_state.h"
 #include "params/param_block.h"
 #include "params/param_texts.h"
-#include "params/windows/frm_makro.h"
-#include "params/windows/frm_param.h"
-#include "params/windows/frm_rampe.h"
+#include "params/windows/macro_window.h"
+#include "params/windows/param_window.h"
+#include "params/windows/ramp_window.h"
 #include "platform/user_port.h"
 #include "state/program_state.h"
 #include "state/tool_layers.h"
@@ -99,13 +99,13 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
 
         // A tool name, an axis resolution and a macro line, through the windows.
         w.menu(MenuItem::SettingsParameters)->trigger();
-        FrmParam& p = *w.frmParam;
+        ParamWindow& p = *w.param_window;
         retype(p.line_edit(p.model().tool_names[0]), QStringLiteral("Fräser 2mm"));
         retype(p.line_edit(p.model().axis_resolutions[1]), QStringLiteral("3200"));
-        w.frmMakro->event_list()->setCurrentRow(2);   // "Jobstart"
-        w.frmMakro->command_list()->setCurrentRow(0); // "Warten"
-        w.frmMakro->value_field()->setText(QStringLiteral("500"));
-        w.frmMakro->button(FrmMakro::Insert)->click();
+        w.macro_window->event_list()->setCurrentRow(2);   // "Jobstart"
+        w.macro_window->command_list()->setCurrentRow(0); // "Warten"
+        w.macro_window->value_field()->setText(QStringLiteral("500"));
+        w.macro_window->button(MacroWindow::Insert)->click();
         p.save_default_button->click(); // "Save as Default"
         EXPECT_TRUE(p.isVisible()) << "the window stays open";
         saved = file_bytes(par_path());
@@ -129,7 +129,7 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     const MachineState& m = next_start->machine;
     EXPECT_EQ(m.tool_table[0].name, QStringLiteral("Fräser 2mm"));
     EXPECT_DOUBLE_EQ(m.steps_per_unit[1], 3200.0 / 120000.0);
-    EXPECT_EQ(w.frmParam->line_edit(w.frmParam->model().tool_names[0])->text(), QStringLiteral("Fräser 2mm"));
+    EXPECT_EQ(w.param_window->line_edit(w.param_window->model().tool_names[0])->text(), QStringLiteral("Fräser 2mm"));
     const MacroCell& wait = next_start->params.macro_table.at(0, 2);
     EXPECT_EQ(wait.text, QStringLiteral("Warten 500"));
     EXPECT_EQ(wait.code, 0);
@@ -137,7 +137,7 @@ TEST_F(ParamsInTheProgram, DefaultFileIsWrittenReadAtTheNextStartAndSavedAgainUn
     EXPECT_EQ(next_start->params.macro_table.at(1, 2).code, -1);
 
     w.menu(MenuItem::SettingsParameters)->trigger();
-    w.frmParam->save_default_button->click();
+    w.param_window->save_default_button->click();
     EXPECT_TRUE(file_bytes(par_path()) == saved) << "a second save is byte-identical";
     EXPECT_TRUE(user.messages.empty());
 }
@@ -150,7 +150,7 @@ TEST_F(ParamsInTheProgram, BuiltInDefaultFileIsWhatAFirstStartSaves)
     {
         MainWindow w(program, settings());
         w.menu(MenuItem::SettingsParameters)->trigger();
-        w.frmParam->save_default_button->click(); // "Save as Default"
+        w.param_window->save_default_button->click(); // "Save as Default"
         saved = file_bytes(par_path());
         ASSERT_FALSE(saved.isEmpty());
         EXPECT_TRUE(w.close());
@@ -184,7 +184,7 @@ TEST_F(ParamsInTheProgram, ToolsKeepTheirStartColours)
             EXPECT_EQ(static_cast<WinRgb>(fresh.params.param_texts.tool_box_colors[i]), start.tool_colors[i])
                 << "tool " << i + 1;
         w.menu(MenuItem::SettingsParameters)->trigger();
-        w.frmParam->save_default_button->click();
+        w.param_window->save_default_button->click();
         ParamStore saved;
         MachineState machine;
         ASSERT_TRUE(read_param_file(par_path(), saved, machine, nullptr));
@@ -200,7 +200,7 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
     MainWindow w(program, settings());
     user.messages.clear();
     w.menu(MenuItem::SettingsParameters)->trigger();
-    FrmParam& p = *w.frmParam;
+    ParamWindow& p = *w.param_window;
     const MachineState before = program.machine;
 
     program.fraes.job_running = true;
@@ -228,7 +228,7 @@ TEST_F(ParamsInTheProgram, SetAutarkQueuesTheConfirmedValuesOnTheLink)
 {
     MainWindow w(program, settings());
     w.menu(MenuItem::SettingsParameters)->trigger();
-    FrmParam& p = *w.frmParam;
+    ParamWindow& p = *w.param_window;
     activate(&p);
     EXPECT_EQ(p.autark_button->text(), QStringLiteral("OFFLINE"));
     EXPECT_FALSE(p.autark_button->isEnabled());
@@ -286,15 +286,15 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
     // A macro line on the page is compiled by "OK"; a line that does not
     // compile is reported by event and line and leaves no codes behind.
     w.menu(MenuItem::SettingsParameters)->trigger();
-    activate(w.frmParam);
-    FrmMakro& page = *w.frmMakro;
+    activate(w.param_window);
+    MacroWindow& page = *w.macro_window;
     EXPECT_EQ(page.event_list()->currentRow(), 0);
     EXPECT_EQ(page.command_list()->currentRow(), 0);
     page.event_list()->setCurrentRow(3);   // "Jobende"
     page.command_list()->setCurrentRow(3); // "SchalteAusgangEin"
     page.pin_list()->setCurrentIndex(10);  // port 1, pin 2
-    page.button(FrmMakro::Insert)->click();
-    w.frmParam->ok_button->click();
+    page.button(MacroWindow::Insert)->click();
+    w.param_window->ok_button->click();
     const MacroTable& table = program.params.macro_table;
     EXPECT_EQ(table.at(0, 3).text, QStringLiteral("SchalteAusgangEin 258"));
     EXPECT_EQ(table.at(0, 3).code, 3);
@@ -303,7 +303,7 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
 
     program.params.macro_table.at(1, 3).text = QStringLiteral("Springe 5");
     w.menu(MenuItem::SettingsParameters)->trigger();
-    w.frmParam->ok_button->click();
+    w.param_window->ok_button->click();
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("\"Jobende\", Zeile 2")))
         << user.messages[0].text.toStdString();
@@ -312,8 +312,8 @@ TEST_F(ParamsInTheProgram, MacroPageAndRampEditorWorkFromTheirMenus)
     // The ramp editor: a moved bar changes its fixed point, "Berechne Rampe"
     // the table and the diagram.
     w.menu(MenuItem::SettingsRamp)->trigger();
-    ASSERT_TRUE(w.frmRampe);
-    FrmRampe& ramp = *w.frmRampe;
+    ASSERT_TRUE(w.ramp_window);
+    RampWindow& ramp = *w.ramp_window;
     const auto table_before = ramp.model().ramp.step_frequencies;
     const QImage diagram_before = ramp.ramp_picture();
     EXPECT_EQ(table_before[1], 332);

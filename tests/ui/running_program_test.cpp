@@ -17,9 +17,9 @@
 #include "document/undo.h"
 #include "editor/command_modes.h"
 #include "mainwindow/main_window.h"
-#include "params/windows/frm_makro.h"
-#include "params/windows/frm_param.h"
-#include "params/windows/frm_rampe.h"
+#include "params/windows/macro_window.h"
+#include "params/windows/param_window.h"
+#include "params/windows/ramp_window.h"
 #include "platform/numeric.h"
 #include "platform/user_port.h"
 #include "platform/wincolor.h"
@@ -125,27 +125,27 @@ TEST_F(RunningProgram, NewAndOpenAreDrawnAndTheWindowsOpenFromTheirMenus)
     // The parameter window from its menu, with the macro page on its page.
     w.menu(MenuItem::SettingsParameters)->trigger();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(w.frmParam);
-    EXPECT_TRUE(w.frmParam->isVisible());
-    ASSERT_TRUE(w.frmMakro);
-    EXPECT_TRUE(w.frmParam->macro_page->isAncestorOf(w.frmMakro));
+    ASSERT_TRUE(w.param_window);
+    EXPECT_TRUE(w.param_window->isVisible());
+    ASSERT_TRUE(w.macro_window);
+    EXPECT_TRUE(w.param_window->macro_page->isAncestorOf(w.macro_window));
     // "OK" takes the values and redraws: the drawing is still there.
-    w.frmParam->ok_button->click();
-    EXPECT_FALSE(w.frmParam->isVisible());
+    w.param_window->ok_button->click();
+    EXPECT_FALSE(w.param_window->isVisible());
     EXPECT_GT(tool_pixels(shown(w.canvas_area)), 50);
 
     // The ramp editor: no default ramp file here, so it says so and starts
     // from its design ramp.
     w.menu(MenuItem::SettingsRamp)->trigger();
-    ASSERT_TRUE(w.frmRampe);
-    EXPECT_TRUE(w.frmRampe->isVisible());
+    ASSERT_TRUE(w.ramp_window);
+    EXPECT_TRUE(w.ramp_window->isVisible());
 
     // Closing unloads the windows it opened.
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(program.program.exit_flag);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(w.frmRampe);
-    EXPECT_FALSE(w.frmParam->isVisible());
+    EXPECT_FALSE(w.ramp_window);
+    EXPECT_FALSE(w.param_window->isVisible());
 }
 
 // The command layer and the canvas share one editor state: the nodes the

@@ -18,9 +18,9 @@
 #include "controller/controller_link.h"
 #include "document/drawing_samples.h"
 #include "document/undo.h"
-#include "mainwindow/frm_obj_manager.h"
-#include "mainwindow/frm_sel_manager.h"
-#include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/object_list_window.h"
+#include "mainwindow/saved_selections_window.h"
+#include "mainwindow/undo_list_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/tool_layer_buttons.h"
 #include "platform/user_port.h"
@@ -79,7 +79,7 @@ struct SideWindowsOfTheProgram : ::testing::Test {
     }
     void TearDown() override { w.reset(); }
 
-    ExtListView* list() const { return w->frmObjManager->object_list; }
+    ExtListView* list() const { return w->object_list_window->object_list; }
     QPoint cell(int row, int column) const
     {
         return list()->visualRect(list()->model()->index(row - 1, column)).center();
@@ -108,7 +108,7 @@ struct SideWindowsOfTheProgram : ::testing::Test {
 TEST_F(SideWindowsOfTheProgram, ObjectListPagesAThousandObjectsAndSelectsBothWays)
 {
     start(1000);
-    ASSERT_TRUE(w->frmObjManager->isVisible()); // the tab "Objekte" is the first
+    ASSERT_TRUE(w->object_list_window->isVisible()); // the tab "Objekte" is the first
     ExtListView* l = list();
     const int32_t n = program.drawing.last_object_index;
     ASSERT_GE(n, 999);
@@ -119,7 +119,7 @@ TEST_F(SideWindowsOfTheProgram, ObjectListPagesAThousandObjectsAndSelectsBothWay
     ASSERT_EQ(l->columnCount(), 10);
     EXPECT_EQ(l->horizontalHeaderItem(0)->text(), QStringLiteral("Lfd. Nr"));
     EXPECT_EQ(l->horizontalHeaderItem(9)->text(), QStringLiteral("Z ges."));
-    QScrollBar* bar = w->frmObjManager->page_scroll;
+    QScrollBar* bar = w->object_list_window->page_scroll;
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), n - (rows - 1));
 
@@ -245,9 +245,9 @@ TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
 {
     start(30);
     w->choose_side_tab(2);
-    ASSERT_TRUE(w->frmUndoManager->isVisible());
-    EXPECT_FALSE(w->frmObjManager->isVisible());
-    QTreeWidget* steps = w->frmUndoManager->undo_list;
+    ASSERT_TRUE(w->undo_list_window->isVisible());
+    EXPECT_FALSE(w->object_list_window->isVisible());
+    QTreeWidget* steps = w->undo_list_window->undo_list;
     const int16_t count = program.undo.undo_count;
     ASSERT_GE(count, 4);
     ASSERT_EQ(steps->topLevelItemCount(), 1 + count / 2);
@@ -274,7 +274,7 @@ TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
 
     // Back on the object list, it shows the drawing as it is now.
     w->choose_side_tab(1);
-    EXPECT_TRUE(w->frmObjManager->isVisible());
+    EXPECT_TRUE(w->object_list_window->isVisible());
     ASSERT_GT(list()->row_count(), 0);
     EXPECT_EQ(list()->row_text(1), QStringLiteral("0"));
 }
@@ -282,7 +282,7 @@ TEST_F(SideWindowsOfTheProgram, UndoListJumpsToTheClickedStep)
 TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSelectByAClick)
 {
     start(30);
-    QTreeWidget* tree = w->frmSelManager->selection_tree;
+    QTreeWidget* tree = w->saved_selections_window->selection_tree;
     ASSERT_EQ(tree->topLevelItemCount(), 1); // the file's "Auswahl 0"
 
     // Rows 1..3 selected in the list, then "Auswahl speichern".
@@ -308,7 +308,7 @@ TEST_F(SideWindowsOfTheProgram, SavedSelectionsComeBackFromTheDrawingFileAndSele
     // A click on a root selects its objects again, on the canvas and in
     // the list; the next saved selection takes a new number.
     w->choose_side_tab(3);
-    ASSERT_TRUE(w->frmSelManager->isVisible());
+    ASSERT_TRUE(w->saved_selections_window->isVisible());
     click(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
     EXPECT_EQ(selected_count(), tree->topLevelItem(0)->childCount());
     click(tree->viewport(), tree->visualItemRect(tree->topLevelItem(1)).center());

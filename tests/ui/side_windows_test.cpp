@@ -13,9 +13,9 @@
 
 #include "document/drawing_samples.h"
 #include "edit/selection_edits.h"
-#include "mainwindow/frm_obj_manager.h"
-#include "mainwindow/frm_sel_manager.h"
-#include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/object_list_window.h"
+#include "mainwindow/saved_selections_window.h"
+#include "mainwindow/undo_list_window.h"
 #include "mainwindow/toolbar_icons.h"
 #include "platform/user_port.h"
 #include "platform/widgets/ext_list_view.h"
@@ -58,7 +58,7 @@ struct ListRig {
     ScriptedUserPort user;
     std::vector<std::tuple<int, int, QString>> tool_edits;
     int document_changes = 0;
-    std::unique_ptr<FrmObjManager> w;
+    std::unique_ptr<ObjectListWindow> w;
 
     explicit ListRig(int n)
     {
@@ -74,7 +74,7 @@ struct ListRig {
         side_windows.on_edit_tool_value = [this](int c, int e, const QString& t) { tool_edits.emplace_back(c, e, t); };
         side_windows.on_document_changed = [this] { ++document_changes; };
         side_windows.on_refresh_object_manager = [this](int16_t m) { w->refresh_object_manager(m); };
-        w = std::make_unique<FrmObjManager>(
+        w = std::make_unique<ObjectListWindow>(
             ObjectManagerContext {d.model, d.document, editor, SideWindowLinks {side_windows.ports, &side_windows.hub},
                                   d.machine, options, [this]() -> UserPort& { return user; },
                                   [this] {
@@ -234,7 +234,7 @@ TEST(UndoManagerWindowTest, ListAndJumps)
     int pressed = 0, refills = 0;
     side_windows.on_press_select_tool = [&] { ++pressed; };
     side_windows.on_refresh_object_manager = [&](int16_t) { ++refills; };
-    FrmUndoManager w(UndoManagerContext {d.undo, editor, SideWindowLinks {side_windows.ports, &side_windows.hub},
+    UndoListWindow w(UndoManagerContext {d.undo, editor, SideWindowLinks {side_windows.ports, &side_windows.hub},
                                          [&] { return d.undo_context(); }},
                      nullptr);
     w.resize(200, 300);
@@ -271,7 +271,7 @@ TEST(UndoManagerWindowTest, RowsShowTheCommandsPictures)
     OwnedDrawing d;
     EditorState editor;
     ScriptedSideWindows side_windows;
-    FrmUndoManager w(UndoManagerContext {d.undo, editor, SideWindowLinks {side_windows.ports, &side_windows.hub},
+    UndoListWindow w(UndoManagerContext {d.undo, editor, SideWindowLinks {side_windows.ports, &side_windows.hub},
                                          [&] { return d.undo_context(); }},
                      nullptr);
     w.resize(200, 300);
@@ -303,7 +303,7 @@ TEST(SelManagerWindowTest, SavedSelectionsSelectAgainAndDeleteWithTheirObjects)
     int updates = 0;
     side_windows.on_refresh_object_manager = [&](int16_t m) { updates += m == 0; };
     d.hooks.changes = &side_windows.hub;
-    FrmSelManager w(
+    SavedSelectionsWindow w(
         SelManagerContext {d.selections, d.model, editor, SideWindowLinks {side_windows.ports, &side_windows.hub},
                            [&] {
                                return SelectionEditContext {d.undo_context(), d.tool_layers, d.selections,

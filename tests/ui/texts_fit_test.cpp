@@ -29,7 +29,7 @@
 #include "mainwindow/option_dialog.h"
 #include "mainwindow/text_dialog.h"
 #include "params/param_conversion.h"
-#include "params/windows/frm_param.h"
+#include "params/windows/param_window.h"
 #include "platform/widgets/fit_texts.h"
 #include "platform/widgets/msgbox2.h"
 #include "simulation/windows/simulation_windows.h"
@@ -144,15 +144,15 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole)
     windows.push_back({"main window", [&] { return static_cast<QWidget*>(&main); }});
     for (int page = 1; page <= 10; ++page)
         windows.push_back({"parameter page " + std::to_string(page), [&main, page] {
-                               main.frmParam->show();
-                               main.frmParam->select_page(page);
-                               return static_cast<QWidget*>(main.frmParam);
+                               main.param_window->show();
+                               main.param_window->select_page(page);
+                               return static_cast<QWidget*>(main.param_window);
                            }});
     for (int tab = 0; tab < 4; ++tab)
         windows.push_back({"option page " + std::to_string(tab + 1), [&main, tab] {
-                               main.frmOption->show();
-                               main.frmOption->page_tabs->setCurrentIndex(tab);
-                               return static_cast<QWidget*>(main.frmOption);
+                               main.options_window->show();
+                               main.options_window->page_tabs->setCurrentIndex(tab);
+                               return static_cast<QWidget*>(main.options_window);
                            }});
     for (const Window& w : windows) {
         QWidget* shown = w.show();

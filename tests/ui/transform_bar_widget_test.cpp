@@ -19,8 +19,7 @@
 #include "editor/menu_commands.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/toolbar_widgets.h"
-#include "tests/support/default_params.h"
-#include "tests/support/program_rig.h"
+#include "tests/support/bar_window.h"
 
 using namespace korvida;
 
@@ -28,8 +27,7 @@ namespace {
 
 constexpr int32_t kMm = 40000;
 
-struct TransformBarWindow : test::ProgramTest {
-    std::unique_ptr<MainWindow> window;
+struct TransformBarWindow : test::BarWindowTest {
     TransformBar* bar = nullptr;
     int beeps = 0;
 
@@ -37,26 +35,12 @@ struct TransformBarWindow : test::ProgramTest {
     // framed; false where the files could not be written.
     bool open_rectangle()
     {
-        if (!test::write_builtin_default_params(settings().default_params_path))
+        const bool opened = open_drawing_of("rechteck.fdt", [](samples::OwnedDrawing& d) {
+            samples::draw_polyline(d, test::chain_mm({{30, 40}, {50, 40}, {50, 50}, {30, 50}, {30, 40}}), 1,
+                                   KIND_POLYLINE);
+        });
+        if (!opened)
             return false;
-        samples::OwnedDrawing d;
-        d.params->param_texts = program.params.param_texts;
-        std::vector<PathVector> v;
-        for (const IntPoint& p : std::vector<IntPoint> {{30 * kMm, 40 * kMm},
-                                                        {50 * kMm, 40 * kMm},
-                                                        {50 * kMm, 50 * kMm},
-                                                        {30 * kMm, 50 * kMm},
-                                                        {30 * kMm, 40 * kMm}})
-            v.push_back({v.empty() ? CODE_FIRST : CODE_FOLLOWING, p.x, p.y, 0});
-        samples::draw_polyline(d, v, 1, KIND_POLYLINE);
-        files.open_path = dir.filePath(QStringLiteral("rechteck.fdt"));
-        if (!save_drawing_file(files.open_path, d.targets(), user))
-            return false;
-        window = std::make_unique<MainWindow>(program, settings());
-        window->resize(1100, 800);
-        window->show();
-        QCoreApplication::processEvents();
-        window->open_drawing();
         window->menu(MenuItem::EditSelectAll)->trigger();
         window->cad_toolbar->action(5)->trigger();
         QCoreApplication::processEvents();

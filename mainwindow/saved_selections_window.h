@@ -27,10 +27,10 @@ struct SelManagerContext {
     std::function<SelectionEditContext()> edits;
 };
 
-class FrmSelManager : public SideWindow {
+class SavedSelectionsWindow : public SideWindow {
     Q_OBJECT
 public:
-    FrmSelManager(const SelManagerContext& ctx, QWidget* parent);
+    SavedSelectionsWindow(const SelManagerContext& ctx, QWidget* parent);
 
     void SaveSelection();
     void InitSelManager();

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "params/param_pages.h"
-#include "params/windows/frm_param.h"
+#include "params/windows/param_window.h"
 #include "params/windows/param_binding.h"
 
 namespace korvida {
@@ -44,7 +44,7 @@ public:
 
 } // namespace
 
-QWidget* FrmParam::page_tools()
+QWidget* ParamWindow::page_tools()
 {
     ParamDialogModel& m = dialog_.model;
     const ParamPageTable& page = param_page_table(PAGE_WERKZEUGE);
@@ -74,7 +74,7 @@ QWidget* FrmParam::page_tools()
     return frame(page.title, grid);
 }
 
-QPushButton* FrmParam::colour_box(int i)
+QPushButton* ParamWindow::colour_box(int i)
 {
     auto* box = new QPushButton;
     box->setFixedSize(24, 18);
@@ -91,7 +91,7 @@ QPushButton* FrmParam::colour_box(int i)
 // A page of rows under the heads "X", "Y", "Z": a caption, the row's
 // controls (one per axis, or a single one), and its unit. A read-out without
 // a caption goes beside the single field before it.
-int FrmParam::axis_rows(QGridLayout* grid, const ParamPageTable& page)
+int ParamWindow::axis_rows(QGridLayout* grid, const ParamPageTable& page)
 {
     ParamDialogModel& m = dialog_.model;
     grid->addWidget(caption("X"), 0, 1);
@@ -122,7 +122,7 @@ int FrmParam::axis_rows(QGridLayout* grid, const ParamPageTable& page)
     return r;
 }
 
-QWidget* FrmParam::page_machine()
+QWidget* ParamWindow::page_machine()
 {
     const ParamPageTable& page = param_page_table(PAGE_MASCHINE);
     auto* grid = new QGridLayout;
@@ -130,7 +130,7 @@ QWidget* FrmParam::page_machine()
     return frame(page.title, grid);
 }
 
-QWidget* FrmParam::page_speeds()
+QWidget* ParamWindow::page_speeds()
 {
     const ParamPageTable& page = param_page_table(PAGE_GESCHWINDIGKEIT);
     auto* grid = new QGridLayout;
@@ -138,7 +138,7 @@ QWidget* FrmParam::page_speeds()
     return frame(page.title, grid);
 }
 
-QWidget* FrmParam::page_coordinates()
+QWidget* ParamWindow::page_coordinates()
 {
     const ParamPageTable& page = param_page_table(PAGE_KOORDINATEN);
     auto* grid = new QGridLayout;
@@ -146,7 +146,7 @@ QWidget* FrmParam::page_coordinates()
     return frame(page.title, grid);
 }
 
-QWidget* FrmParam::page_interface()
+QWidget* ParamWindow::page_interface()
 {
     const ParamPageTable& page = param_page_table(PAGE_SCHNITTSTELLE);
     const ParamControl& port = page.controls.front();
@@ -160,7 +160,7 @@ QWidget* FrmParam::page_interface()
 
 // A page laid out from its table as frames of grids: the frames, the fixed
 // texts, then each row's controls with their heads.
-QWidget* FrmParam::grid_page(const ParamPageTable& page)
+QWidget* ParamWindow::grid_page(const ParamPageTable& page)
 {
     ParamDialogModel& m = dialog_.model;
     std::vector<QGridLayout*> grids;
@@ -228,7 +228,7 @@ QWidget* FrmParam::grid_page(const ParamPageTable& page)
 }
 
 // The widget of element e of a row laid out from its table, bound to it.
-QWidget* FrmParam::control_widget(const ParamControl& row, const ControlGroup& g, size_t e)
+QWidget* ParamWindow::control_widget(const ParamControl& row, const ControlGroup& g, size_t e)
 {
     const bool inside = row.place.head == HeadAt::Inside;
     const QString caption = inside && row.caption ? QString::fromUtf8(row.caption) : QString();
@@ -256,7 +256,7 @@ QWidget* FrmParam::control_widget(const ParamControl& row, const ControlGroup& g
     return binder_->bind(new QLabel, g.labels[e]);
 }
 
-QWidget* FrmParam::page_planning()
+QWidget* ParamWindow::page_planning()
 {
     ParamDialogModel& m = dialog_.model;
     const ParamPageTable& page = param_page_table(PAGE_BAHNPLANUNG);

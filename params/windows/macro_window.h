@@ -19,13 +19,13 @@ namespace korvida {
 
 class UserPort;
 
-class FrmMakro : public QWidget {
+class MacroWindow : public QWidget {
     Q_OBJECT
 public:
     // (title, filter, first folder, proposed name, save?) -> path, empty when cancelled.
     using FileChooser = std::function<QString(const QString&, const QString&, const QString&, const QString&, bool)>;
 
-    FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QString folder, QWidget* parent = nullptr,
+    MacroWindow(UserPort& user, MacroTable& table, QStringList& messages, QString folder, QWidget* parent = nullptr,
              FileChooser chooser = {});
 
     MacroEditorModel& model() { return model_; }

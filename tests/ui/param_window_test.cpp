@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "params/windows/frm_param.h"
+#include "params/windows/param_window.h"
 #include "tests/support/param_rig.h"
 
 using namespace korvida;
@@ -21,11 +21,11 @@ namespace {
 struct Window : ::testing::Test {
     QTemporaryDir dir;
     ParamRig rig;
-    std::unique_ptr<FrmParam> window;
+    std::unique_ptr<ParamWindow> window;
     void SetUp() override
     {
         rig.start(dir.filePath(QStringLiteral("none.par")));
-        window = std::make_unique<FrmParam>(rig.dialog, dir.filePath(QStringLiteral("fraes_default.par")));
+        window = std::make_unique<ParamWindow>(rig.dialog, dir.filePath(QStringLiteral("fraes_default.par")));
     }
     ParamDialogModel& m() { return rig.dialog.model; }
     QLineEdit* w(const TextControl& c) { return window->line_edit(c); }

@@ -25,10 +25,10 @@ struct UndoManagerContext {
     std::function<UndoContext()> undo;
 };
 
-class FrmUndoManager : public SideWindow {
+class UndoListWindow : public SideWindow {
     Q_OBJECT
 public:
-    FrmUndoManager(const UndoManagerContext& ctx, QWidget* parent);
+    UndoListWindow(const UndoManagerContext& ctx, QWidget* parent);
 
     // Rebuilds the list; nothing while hidden or between the two recordings
     // of one command.

@@ -1,6 +1,6 @@
 // Object data manager: row clicks select objects, cells edit them in place,
 // the icon of "Aktiv" switches them, Del deletes and Up/Down page the list.
-#include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/object_list_window.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -24,7 +24,7 @@ constexpr int kVkLeft = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE =
 
 } // namespace
 
-void FrmObjManager::object_list_cell_clicked(int item, int button, int edit_request)
+void ObjectListWindow::object_list_cell_clicked(int item, int button, int edit_request)
 {
     EditorState& ed = ctx_.editor;
     DrawingModel& m = ctx_.model;
@@ -78,7 +78,7 @@ void FrmObjManager::object_list_cell_clicked(int item, int button, int edit_requ
     ctx_.editor.view_3d_rebuild = 1;
 }
 
-void FrmObjManager::open_editor()
+void ObjectListWindow::open_editor()
 {
     const int column = object_list->EditColumn;
     switch (column) {
@@ -104,7 +104,7 @@ void FrmObjManager::open_editor()
         combo->setFocus();
 }
 
-void FrmObjManager::fill_tool_combo()
+void ObjectListWindow::fill_tool_combo()
 {
     object_list->ComboClear();
     const ObjectListSource source = object_list_source(ctx_.machine, ctx_.options.ignore_speed);
@@ -112,20 +112,20 @@ void FrmObjManager::fill_tool_combo()
         object_list->ComboAddItem(t.name);
 }
 
-void FrmObjManager::fill_side_combo()
+void ObjectListWindow::fill_side_combo()
 {
     object_list->ComboClear();
     for (const char* s : side_texts)
         object_list->ComboAddItem(QString::fromUtf8(s));
 }
 
-void FrmObjManager::fill_feed_combo()
+void ObjectListWindow::fill_feed_combo()
 {
     object_list->ComboClear();
     object_list->ComboAddItem(QString::fromUtf8(kToolFeedText));
 }
 
-void FrmObjManager::object_list_combo_edit_done(const QString& new_text)
+void ObjectListWindow::object_list_combo_edit_done(const QString& new_text)
 {
     const int column = object_list->EditColumn;
     std::vector<int32_t> failed;
@@ -159,7 +159,7 @@ void FrmObjManager::object_list_combo_edit_done(const QString& new_text)
     ctx_.links.canvas().redraw_canvas(false);
 }
 
-void FrmObjManager::object_list_text_edit_done(const QString& new_text)
+void ObjectListWindow::object_list_text_edit_done(const QString& new_text)
 {
     const int column = object_list->EditColumn;
     const int32_t slot = slot_of_row_key(object_list->row_key(object_list->SelectedItem));
@@ -172,7 +172,7 @@ void FrmObjManager::object_list_text_edit_done(const QString& new_text)
     refresh_object_manager(-1);
 }
 
-void FrmObjManager::object_list_combo_text_typed(const QString& text, bool* refuse)
+void ObjectListWindow::object_list_combo_text_typed(const QString& text, bool* refuse)
 {
     if (object_list->EditColumn == COL_FEED)
         object_list->set_cell_text(object_list->SelectedItem, COL_FEED, text);
@@ -180,19 +180,19 @@ void FrmObjManager::object_list_combo_text_typed(const QString& text, bool* refu
         *refuse = true;
 }
 
-void FrmObjManager::object_list_edit_closed()
+void ObjectListWindow::object_list_edit_closed()
 {
     object_list->set_row_highlight(object_list->SelectedItem, false);
     object_list->setFocus();
 }
 
-void FrmObjManager::object_list_focused()
+void ObjectListWindow::object_list_focused()
 {
     if (object_list->row_count() > 0)
         object_list->set_row_highlight(object_list->SelectedItem, false);
 }
 
-void FrmObjManager::object_list_key_down(int key_code)
+void ObjectListWindow::object_list_key_down(int key_code)
 {
     const int rows = object_list->row_count();
     if (rows == 0 || page_scroll->isHidden())
@@ -205,7 +205,7 @@ void FrmObjManager::object_list_key_down(int key_code)
         page_scroll->setValue(static_cast<int>(std::max<int64_t>(value - step, page_scroll->minimum())));
 }
 
-void FrmObjManager::object_list_key_up(int key_code)
+void ObjectListWindow::object_list_key_up(int key_code)
 {
     if (key_code != VK_DELETE)
         return;

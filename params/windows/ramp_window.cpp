@@ -1,6 +1,6 @@
 // The ramp editor window: layout, the fixed-point scroll bars, the buttons and
 // the drawing of both diagrams with their labels.
-#include "params/windows/frm_rampe.h"
+#include "params/windows/ramp_window.h"
 
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -100,7 +100,7 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y)
 
 } // namespace
 
-FrmRampe::FrmRampe(UserPort& user, QString app_dir, QWidget* parent, FileChooser chooser)
+RampWindow::RampWindow(UserPort& user, QString app_dir, QWidget* parent, FileChooser chooser)
     : QWidget(parent, Qt::Window), user_(user), app_dir_(std::move(app_dir)), chooser_(std::move(chooser)),
       accel_image_(make_picture(kAccelArea.width(), kAccelArea.height())),
       ramp_image_(make_picture(kRampArea.width(), kRampArea.height()))
@@ -205,24 +205,24 @@ FrmRampe::FrmRampe(UserPort& user, QString app_dir, QWidget* parent, FileChooser
     draw_ramp_diagram();
 }
 
-QPushButton* FrmRampe::button(int number) const
+QPushButton* RampWindow::button(int number) const
 {
     return number >= 1 && number <= static_cast<int>(buttons_.size()) ? buttons_[number - 1] : nullptr;
 }
 
-QString FrmRampe::default_path() const
+QString RampWindow::default_path() const
 {
     return default_ramp_path(app_dir_);
 }
 
-void FrmRampe::show_texts()
+void RampWindow::show_texts()
 {
     fixpoint_count_field_->setText(model_.text_fixpunkte);
     accel_max_field_->setText(model_.text_a_max);
     accel_min_field_->setText(model_.text_a_min);
 }
 
-void FrmRampe::rebuild_bars()
+void RampWindow::rebuild_bars()
 {
     for (QScrollBar* b : bars_)
         delete b;
@@ -244,7 +244,7 @@ void FrmRampe::rebuild_bars()
     }
 }
 
-void FrmRampe::redraw_accel_diagram()
+void RampWindow::redraw_accel_diagram()
 {
     clear_picture(accel_image_);
     drawn_curve_ = model_.fixpoint_curve();
@@ -255,7 +255,7 @@ void FrmRampe::redraw_accel_diagram()
     update(); // the acceleration labels
 }
 
-void FrmRampe::bar_moved(int index, int value)
+void RampWindow::bar_moved(int index, int value)
 {
     // Not-XOR: drawing the old curve again takes it away.
     draw_fixpoint_curve(accel_image_, drawn_curve_);
@@ -266,14 +266,14 @@ void FrmRampe::bar_moved(int index, int value)
     accel_view_->update();
 }
 
-void FrmRampe::draw_ramp_diagram()
+void RampWindow::draw_ramp_diagram()
 {
     korvida::draw_ramp_diagram(ramp_image_, model_.ramp_curve(), model_.ramp_x_grid_step());
     ramp_view_->update();
     update(); // the axis labels
 }
 
-void FrmRampe::set_diagram()
+void RampWindow::set_diagram()
 {
     model_.text_fixpunkte = fixpoint_count_field_->text();
     model_.text_a_max = accel_max_field_->text();
@@ -287,7 +287,7 @@ void FrmRampe::set_diagram()
     redraw_accel_diagram();
 }
 
-void FrmRampe::compute()
+void RampWindow::compute()
 {
     if (!model_.compute()) {
         user_.message_box(check_ramp_settings(model_.ramp), kTitle, QStringLiteral("OK"), QString());
@@ -296,7 +296,7 @@ void FrmRampe::compute()
     draw_ramp_diagram();
 }
 
-void FrmRampe::load(bool from_default)
+void RampWindow::load(bool from_default)
 {
     const QString path =
         from_default ? default_path() : chooser_(QStringLiteral("Datei laden"), kFilter, app_dir_, QString(), false);
@@ -315,7 +315,7 @@ void FrmRampe::load(bool from_default)
     draw_ramp_diagram();
 }
 
-void FrmRampe::save(bool to_default)
+void RampWindow::save(bool to_default)
 {
     const QString path = to_default
         ? default_path()
@@ -330,7 +330,7 @@ void FrmRampe::save(bool to_default)
         user_.message_box(error, kTitle, QStringLiteral("OK"), QString());
 }
 
-void FrmRampe::keyPressEvent(QKeyEvent* event)
+void RampWindow::keyPressEvent(QKeyEvent* event)
 {
     // Escape closes the window as it closes the options window; the editor
     // keeps nothing that closing would lose.
@@ -342,7 +342,7 @@ void FrmRampe::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void FrmRampe::paintEvent(QPaintEvent*)
+void RampWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QFontMetrics fm = p.fontMetrics();

@@ -1,5 +1,5 @@
 // Object data manager: the columns, the page of rows and its scroll bar.
-#include "mainwindow/frm_obj_manager.h"
+#include "mainwindow/object_list_window.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -32,7 +32,7 @@ QIcon lamp(bool on)
 
 } // namespace
 
-FrmObjManager::FrmObjManager(const ObjectManagerContext& ctx, QWidget* parent)
+ObjectListWindow::ObjectListWindow(const ObjectManagerContext& ctx, QWidget* parent)
     : SideWindow(QStringLiteral("frmObjManager"), QStringLiteral("Objektdaten-Manager"), parent), ctx_(ctx)
 {
     resize(4125 / 15, 4500 / 15);
@@ -47,17 +47,17 @@ FrmObjManager::FrmObjManager(const ObjectManagerContext& ctx, QWidget* parent)
     load_window();
 
     connect(page_scroll, &QScrollBar::valueChanged, this, [this] { refresh_object_manager(-1); });
-    connect(object_list, &ExtListView::CellClick, this, &FrmObjManager::object_list_cell_clicked);
-    connect(object_list, &ExtListView::ComboEditDone, this, &FrmObjManager::object_list_combo_edit_done);
-    connect(object_list, &ExtListView::TextEditDone, this, &FrmObjManager::object_list_text_edit_done);
-    connect(object_list, &ExtListView::ComboTextTyped, this, &FrmObjManager::object_list_combo_text_typed);
-    connect(object_list, &ExtListView::EditClosed, this, &FrmObjManager::object_list_edit_closed);
-    connect(object_list, &ExtListView::ListKeyDown, this, &FrmObjManager::object_list_key_down);
-    connect(object_list, &ExtListView::ListKeyUp, this, &FrmObjManager::object_list_key_up);
-    connect(object_list, &ExtListView::GotFocus, this, &FrmObjManager::object_list_focused);
+    connect(object_list, &ExtListView::CellClick, this, &ObjectListWindow::object_list_cell_clicked);
+    connect(object_list, &ExtListView::ComboEditDone, this, &ObjectListWindow::object_list_combo_edit_done);
+    connect(object_list, &ExtListView::TextEditDone, this, &ObjectListWindow::object_list_text_edit_done);
+    connect(object_list, &ExtListView::ComboTextTyped, this, &ObjectListWindow::object_list_combo_text_typed);
+    connect(object_list, &ExtListView::EditClosed, this, &ObjectListWindow::object_list_edit_closed);
+    connect(object_list, &ExtListView::ListKeyDown, this, &ObjectListWindow::object_list_key_down);
+    connect(object_list, &ExtListView::ListKeyUp, this, &ObjectListWindow::object_list_key_up);
+    connect(object_list, &ExtListView::GotFocus, this, &ObjectListWindow::object_list_focused);
 }
 
-void FrmObjManager::load_window()
+void ObjectListWindow::load_window()
 {
     QFont cells = object_list->font();
     cells.setPointSizeF(8.25);
@@ -70,13 +70,13 @@ void FrmObjManager::load_window()
     object_list->set_icon_list(active_icons);
 }
 
-void FrmObjManager::resizeEvent(QResizeEvent* event)
+void ObjectListWindow::resizeEvent(QResizeEvent* event)
 {
     SideWindow::resizeEvent(event);
     resize_controls();
 }
 
-void FrmObjManager::resize_controls()
+void ObjectListWindow::resize_controls()
 {
     if (resizing_)
         return;
@@ -89,12 +89,12 @@ void FrmObjManager::resize_controls()
     resizing_ = false;
 }
 
-ObjectPage FrmObjManager::current_page() const
+ObjectPage ObjectListWindow::current_page() const
 {
     return object_page(ctx_.model.last_object_index, object_list->height() * 15, page_scroll->value(), scroll_scale);
 }
 
-void FrmObjManager::set_up_scroll_bar(const ObjectPage& page)
+void ObjectListWindow::set_up_scroll_bar(const ObjectPage& page)
 {
     const QSignalBlocker quiet(page_scroll);
     scroll_scale = page.scroll_scale;
@@ -110,7 +110,7 @@ void FrmObjManager::set_up_scroll_bar(const ObjectPage& page)
     }
 }
 
-void FrmObjManager::colour_rows()
+void ObjectListWindow::colour_rows()
 {
     std::vector<QString> keys;
     for (int i = 1; i <= object_list->row_count(); ++i)
@@ -120,12 +120,12 @@ void FrmObjManager::colour_rows()
         object_list->set_row_color(i, selected[static_cast<size_t>(i - 1)] ? ROW_YELLOW : ROW_BLACK);
 }
 
-void FrmObjManager::repaint_list()
+void ObjectListWindow::repaint_list()
 {
     object_list->viewport()->update();
 }
 
-void FrmObjManager::refresh_object_manager(int16_t mode)
+void ObjectListWindow::refresh_object_manager(int16_t mode)
 {
     if (mode == -1)
         object_list->clear_rows();

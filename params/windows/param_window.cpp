@@ -1,6 +1,6 @@
 // The window "Parameter": its frame, buttons and page switching. The pages
-// themselves are in frm_param_pages.cpp.
-#include "params/windows/frm_param.h"
+// themselves are in param_window_pages.cpp.
+#include "params/windows/param_window.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -15,7 +15,7 @@
 
 #include "editor/program_links.h"
 #include "params/param_pages.h"
-#include "params/windows/frm_makro.h"
+#include "params/windows/macro_window.h"
 #include "params/windows/param_binding.h"
 #include "platform/widgets/twips.h"
 #include "platform/wincolor.h"
@@ -36,11 +36,11 @@ const char* const TABS[10] = {"Werkzeuge", "Maschine",          "Geschwindigkeit
 // the dialog's press_… of its caption. "SET AUTARK"'s caption follows the
 // model.
 const WindowButton BUTTONS[] = {
-    {"Command1", &FrmParam::ok_button, "OK", 0},
-    {"Command2", &FrmParam::cancel_button, "Abbrechen", 0},
-    {"Command3", &FrmParam::save_default_button, "Save as Default", 0},
-    {"Command12", &FrmParam::autark_button, "", 0},
-    {"Command9", &FrmParam::preset_button, "Standard Tovo-Maschinen", PAGE_ENDSCHALTER},
+    {"Command1", &ParamWindow::ok_button, "OK", 0},
+    {"Command2", &ParamWindow::cancel_button, "Abbrechen", 0},
+    {"Command3", &ParamWindow::save_default_button, "Save as Default", 0},
+    {"Command12", &ParamWindow::autark_button, "", 0},
+    {"Command9", &ParamWindow::preset_button, "Standard Tovo-Maschinen", PAGE_ENDSCHALTER},
 };
 
 } // namespace
@@ -50,7 +50,7 @@ std::span<const WindowButton> window_buttons()
     return BUTTONS;
 }
 
-FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
+ParamWindow::ParamWindow(ParamDialog& dialog, QString default_file, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dialog_(dialog),
       default_file_(std::move(default_file))
 {
@@ -106,8 +106,8 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     binder_->bind_button(autark_button, dialog_.model.autark_button);
 
     connect(tab_strip, &QTabBar::tabBarClicked, this, [this](int i) { select_page(i + 1); });
-    connect(ok_button, &QPushButton::clicked, this, &FrmParam::ok);
-    connect(cancel_button, &QPushButton::clicked, this, &FrmParam::cancel);
+    connect(ok_button, &QPushButton::clicked, this, &ParamWindow::ok);
+    connect(cancel_button, &QPushButton::clicked, this, &ParamWindow::cancel);
     connect(save_default_button, &QPushButton::clicked, this, [this] {
         dialog_.press_save_as_default(default_file_);
         refresh();
@@ -126,7 +126,7 @@ FrmParam::FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent)
     setFixedSize(QSize(px(11640), px(6345)).expandedTo(minimumSizeHint()));
 }
 
-QLineEdit* FrmParam::field(TextControl& c)
+QLineEdit* ParamWindow::field(TextControl& c)
 {
     auto* w = new QLineEdit;
     binder_->bind(w, c);
@@ -134,7 +134,7 @@ QLineEdit* FrmParam::field(TextControl& c)
     return w;
 }
 
-QLineEdit* FrmParam::line_edit(const TextControl& c) const
+QLineEdit* ParamWindow::line_edit(const TextControl& c) const
 {
     for (const auto& [w, control] : fields_)
         if (control == &c)
@@ -142,7 +142,7 @@ QLineEdit* FrmParam::line_edit(const TextControl& c) const
     return nullptr;
 }
 
-void FrmParam::refresh()
+void ParamWindow::refresh()
 {
     binder_->refresh();
     for (size_t i = 0; i < 10; ++i)
@@ -152,7 +152,7 @@ void FrmParam::refresh()
                     .arg(QColor::fromRgb(win_rgb_to_argb(static_cast<WinRgb>(dialog_.model.tool_colours[i]))).name()));
 }
 
-void FrmParam::select_page(int page)
+void ParamWindow::select_page(int page)
 {
     ParamDialogModel& m = dialog_.model;
     m.select_page(page);
@@ -191,14 +191,14 @@ void FrmParam::select_page(int page)
     }
 }
 
-void FrmParam::leave_dialog()
+void ParamWindow::leave_dialog()
 {
     hide();
     if (on_left)
         on_left();
 }
 
-void FrmParam::ok()
+void ParamWindow::ok()
 {
     // A field being edited is left first, as a click on the button does.
     if (auto* w = qobject_cast<QLineEdit*>(focusWidget()))
@@ -211,14 +211,14 @@ void FrmParam::ok()
         leave_dialog();
 }
 
-void FrmParam::cancel()
+void ParamWindow::cancel()
 {
     dialog_.press_cancel();
     refresh();
     leave_dialog();
 }
 
-bool FrmParam::event(QEvent* e)
+bool ParamWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) {
         dialog_.Form_Activate();
@@ -232,13 +232,13 @@ bool FrmParam::event(QEvent* e)
     return QDialog::event(e);
 }
 
-void FrmParam::closeEvent(QCloseEvent* e)
+void ParamWindow::closeEvent(QCloseEvent* e)
 {
     // Left only through "OK" or "Abbrechen".
     e->ignore();
 }
 
-void FrmParam::keyPressEvent(QKeyEvent* e)
+void ParamWindow::keyPressEvent(QKeyEvent* e)
 {
     // Escape is "Abbrechen", as in the options window; Enter belongs to the
     // fields and closes nothing.

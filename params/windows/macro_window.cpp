@@ -1,6 +1,6 @@
 // The macro page: layout, wiring of its lists and buttons to the model, and
 // the macro files.
-#include "params/windows/frm_makro.h"
+#include "params/windows/macro_window.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -68,7 +68,7 @@ void place(QGridLayout* grid, QWidget* w, Control p)
 
 } // namespace
 
-FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QString folder, QWidget* parent,
+MacroWindow::MacroWindow(UserPort& user, MacroTable& table, QStringList& messages, QString folder, QWidget* parent,
                    FileChooser chooser)
     : QWidget(parent), user_(user), table_(table), folder_(std::move(folder)), chooser_(std::move(chooser)),
       model_(table, messages)
@@ -186,7 +186,7 @@ FrmMakro::FrmMakro(UserPort& user, MacroTable& table, QStringList& messages, QSt
     bring_to_front();
 }
 
-void FrmMakro::bring_to_front()
+void MacroWindow::bring_to_front()
 {
     event_list_->setCurrentRow(-1);
     event_list_->setCurrentRow(0);
@@ -194,20 +194,20 @@ void FrmMakro::bring_to_front()
     command_list_->setCurrentRow(0);
 }
 
-void FrmMakro::set_pin_names(const MacroPinNames& names)
+void MacroWindow::set_pin_names(const MacroPinNames& names)
 {
     model_.pin_names = names;
     model_.choose_command(model_.command());
     show_command();
 }
 
-void FrmMakro::take_fields()
+void MacroWindow::take_fields()
 {
     model_.value_text = value_field_->text();
     model_.pin_entry = pin_list_->currentIndex();
 }
 
-void FrmMakro::show_lines()
+void MacroWindow::show_lines()
 {
     const QSignalBlocker block(line_list_);
     line_list_->clear();
@@ -215,7 +215,7 @@ void FrmMakro::show_lines()
     line_list_->setCurrentRow(model_.selected_line());
 }
 
-void FrmMakro::show_command()
+void MacroWindow::show_command()
 {
     const MacroFieldLayout& l = model_.layout();
     command_field_->setText(model_.command_text());
@@ -235,13 +235,13 @@ void FrmMakro::show_command()
     unit_label_->setText(l.unit);
 }
 
-void FrmMakro::show_messages()
+void MacroWindow::show_messages()
 {
     message_list_->clear();
     message_list_->addItems(model_.messages());
 }
 
-void FrmMakro::load_file()
+void MacroWindow::load_file()
 {
     const QString path = chooser_(QStringLiteral("Makro laden"), kFilter, folder_, QStringLiteral("Neu"), false);
     if (path.isEmpty())
@@ -258,7 +258,7 @@ void FrmMakro::load_file()
     show_lines();
 }
 
-void FrmMakro::save_file()
+void MacroWindow::save_file()
 {
     const QString path = chooser_(QStringLiteral("Makro speichern"), kFilter, folder_, QStringLiteral("Neu"), true);
     if (path.isEmpty())

@@ -1,5 +1,5 @@
 // Undo manager: the list of steps and the jump to a chosen step.
-#include "mainwindow/frm_undo_manager.h"
+#include "mainwindow/undo_list_window.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -10,7 +10,7 @@
 
 namespace korvida {
 
-FrmUndoManager::FrmUndoManager(const UndoManagerContext& ctx, QWidget* parent)
+UndoListWindow::UndoListWindow(const UndoManagerContext& ctx, QWidget* parent)
     : SideWindow(QStringLiteral("frmUndoManager"), QStringLiteral("Undo-Redo Manager"), parent), ctx_(ctx)
 {
     resize(2655 / 15, 3045 / 15);
@@ -29,7 +29,7 @@ FrmUndoManager::FrmUndoManager(const UndoManagerContext& ctx, QWidget* parent)
             [this](QTreeWidgetItem* item, int) { ListView1_ItemClick(undo_list->indexOfTopLevelItem(item) + 1); });
 }
 
-void FrmUndoManager::fill_undo_list()
+void UndoListWindow::fill_undo_list()
 {
     if (isHidden())
         return;
@@ -49,7 +49,7 @@ void FrmUndoManager::fill_undo_list()
     }
 }
 
-void FrmUndoManager::ListView1_ItemClick(int r)
+void UndoListWindow::ListView1_ItemClick(int r)
 {
     if (r < 1)
         return;
@@ -65,7 +65,7 @@ void FrmUndoManager::ListView1_ItemClick(int r)
     ctx_.links.canvas().redraw_canvas(false);
 }
 
-void FrmUndoManager::resizeEvent(QResizeEvent* event)
+void UndoListWindow::resizeEvent(QResizeEvent* event)
 {
     SideWindow::resizeEvent(event);
     undo_list->setGeometry(0, 0, width(), height());

@@ -1,5 +1,5 @@
 // Selection manager: the tree, its clicks, Delete and the expanded states.
-#include "mainwindow/frm_sel_manager.h"
+#include "mainwindow/saved_selections_window.h"
 
 #include <QKeyEvent>
 #include <QTreeWidget>
@@ -17,7 +17,7 @@ constexpr int kNodeRole = Qt::UserRole + 1;
 
 } // namespace
 
-FrmSelManager::FrmSelManager(const SelManagerContext& ctx, QWidget* parent)
+SavedSelectionsWindow::SavedSelectionsWindow(const SelManagerContext& ctx, QWidget* parent)
     : SideWindow(QStringLiteral("frmSelManager"), QStringLiteral("Auswahl-Manager"), parent), ctx_(ctx)
 {
     resize(2385 / 15, 3360 / 15);
@@ -40,7 +40,7 @@ FrmSelManager::FrmSelManager(const SelManagerContext& ctx, QWidget* parent)
             [expanded](QTreeWidgetItem* it) { expanded(it, false); });
 }
 
-void FrmSelManager::show_tree()
+void SavedSelectionsWindow::show_tree()
 {
     const QSignalBlocker quiet(selection_tree);
     selection_tree->clear();
@@ -68,25 +68,25 @@ void FrmSelManager::show_tree()
     }
 }
 
-void FrmSelManager::SaveSelection()
+void SavedSelectionsWindow::SaveSelection()
 {
     save_selection(ctx_.tree, ctx_.model);
     show_tree();
 }
 
-void FrmSelManager::InitSelManager()
+void SavedSelectionsWindow::InitSelManager()
 {
     ctx_.tree.init();
     show_tree();
 }
 
-void FrmSelManager::ValidateTreeView()
+void SavedSelectionsWindow::ValidateTreeView()
 {
     validate_tree_view(ctx_.tree, ctx_.model);
     show_tree();
 }
 
-void FrmSelManager::TreeView1_NodeClick(size_t index)
+void SavedSelectionsWindow::TreeView1_NodeClick(size_t index)
 {
     EditorState& ed = ctx_.editor;
     CommandLayerPort& h = ctx_.links.commands();
@@ -113,13 +113,13 @@ void FrmSelManager::TreeView1_NodeClick(size_t index)
     ctx_.editor.view_3d_rebuild = 1;
 }
 
-void FrmSelManager::resizeEvent(QResizeEvent* event)
+void SavedSelectionsWindow::resizeEvent(QResizeEvent* event)
 {
     SideWindow::resizeEvent(event);
     selection_tree->setGeometry(0, 0, width(), height());
 }
 
-bool FrmSelManager::eventFilter(QObject* watched, QEvent* event)
+bool SavedSelectionsWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == selection_tree && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {

@@ -20,7 +20,7 @@ namespace korvida {
 
 class UserPort;
 
-class FrmRampe : public QWidget {
+class RampWindow : public QWidget {
     Q_OBJECT
 public:
     // Asks for a file name: (title, filter, first folder, proposed name,
@@ -30,7 +30,7 @@ public:
     // `app_dir` is the program folder holding the default ramp file. Opening
     // loads that file; when it cannot be loaded the window starts from the
     // design ramp and says so.
-    FrmRampe(UserPort& user, QString app_dir, QWidget* parent = nullptr, FileChooser chooser = {});
+    RampWindow(UserPort& user, QString app_dir, QWidget* parent = nullptr, FileChooser chooser = {});
 
     const RampEditorModel& model() const { return model_; }
     const QImage& accel_picture() const { return accel_image_; }

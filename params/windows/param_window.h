@@ -20,18 +20,18 @@ class QTabBar;
 
 namespace korvida {
 
-class FrmMakro;
+class MacroWindow;
 class ModelBinder;
 struct ControlGroup;
 struct ParamControl;
 struct ParamPageTable;
 
-class FrmParam : public QDialog {
+class ParamWindow : public QDialog {
     Q_OBJECT
 public:
     // `default_file` is the default parameter file that "Save as Default"
     // writes.
-    FrmParam(ParamDialog& dialog, QString default_file, QWidget* parent = nullptr);
+    ParamWindow(ParamDialog& dialog, QString default_file, QWidget* parent = nullptr);
 
     ParamDialog& dialog() { return dialog_; }
     ParamDialogModel& model() { return dialog_.model; }
@@ -59,7 +59,7 @@ public:
     // The page "Makro", filled by the macro editor; the editor itself, set
     // once by whoever puts it there (none: the page stays as it is).
     QWidget* macro_page = nullptr;
-    FrmMakro* macro_window = nullptr;
+    MacroWindow* macro_window = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -96,7 +96,7 @@ private:
 // the pages.
 struct WindowButton {
     const char* old_id;
-    QPushButton* FrmParam::*button;
+    QPushButton* ParamWindow::*button;
     const char* caption;
     int page;
 };

@@ -48,10 +48,10 @@ struct ObjectManagerContext {
     ToolValueEditor* tool_values = nullptr;
 };
 
-class FrmObjManager : public SideWindow {
+class ObjectListWindow : public SideWindow {
     Q_OBJECT
 public:
-    FrmObjManager(const ObjectManagerContext& ctx, QWidget* parent);
+    ObjectListWindow(const ObjectManagerContext& ctx, QWidget* parent);
 
     // -1: refill the page; 0: update the rows' marks (objects, tools and
     // order unchanged since the last refill).
@@ -77,7 +77,7 @@ private:
     void colour_rows();
     void repaint_list();
 
-    // Editing (frm_obj_manager_editing.cpp).
+    // Editing (object_list_window_editing.cpp).
     void object_list_cell_clicked(int item, int button, int edit_request);
     void open_editor();
     void object_list_combo_edit_done(const QString& new_text);
