@@ -55,7 +55,7 @@ MoveSink* MotionPlanner::use_sink(MoveSink* sink)
 
 MoveResult MotionPlanner::refuse(const QString& why)
 {
-    fraes.fraes_abbruch = true;
+    MachineSession(fraes).abort(AbortCause::PlanRefused);
     if (user_port)
         user_port->message_box(why, QStringLiteral("Bahnplanung"), QStringLiteral("OK"), QString());
     return {MoveResult::Status::Refused, 0, why};
