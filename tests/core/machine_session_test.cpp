@@ -82,24 +82,25 @@ TEST(MachineSession, HoldsOutlastEveryPortReadingUntilTheOperatorLiftsThem)
 }
 
 // The hand terminal's stop key and a lost line take the one stop: the job's
-// own stop at once, the stop ahead of the queue, the records not yet on the
-// line dropped.
+// own stop at once, the stop ahead of the queue (counted: an endless jog
+// ends on it), the records not yet on the line dropped.
 TEST(MachineSession, HandTerminalStopAndLostLineTakeTheOneStop)
 {
     struct Case {
         const char* name;
-        bool lost_line;
+        bool lost_line, job;
         int aborts, stops; // the job's stop (the job button's and the red Stop's) and abort hooks
     };
     const Case cases[] = {
-        {"hand terminal stop key during a job", false, 0, 1},
-        {"lost line during a job", true, 1, 0},
+        {"hand terminal stop key during a job", false, true, 0, 1},
+        {"lost line during a job", true, true, 1, 0},
+        {"lost line during a jog", true, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LinkFixture f;
-        f.fraes.job_running = true;
-        f.hooks.job_aborts = true;
+        f.fraes.job_running = c.job;
+        f.hooks.job_aborts = c.job;
         f.link.queue_message(LinkMessage {0, std::string(13, '\x31')});
         f.fraes.bytes_to_send = std::string(26, '\x31'); // records not yet written
         const int64_t stops_before = f.link.stops_queued();
