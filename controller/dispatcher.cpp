@@ -89,7 +89,7 @@ void ControllerLink::dispatch(const LinkMessage& m)
     case 60:
         // Flagged before the abort: by them the job's abort tells a tripped
         // trigger from a lost line.
-        fraes.fraes_abbruch = true;
+        MachineSession(fraes).raise_alarm(MachineHold::LimitSwitch);
         fraes.endschalter_aktiv = true;
         if (fraes.job_running || hooks->job_button_aborts())
             hooks->abort_job(*this);

@@ -2,6 +2,7 @@
 // milling window's own buttons. A mode key (set mode on or off) arms exactly
 // one point key.
 #include "controller/controller_link.h"
+#include "controller/machine_session.h"
 
 namespace korvida {
 
@@ -95,10 +96,9 @@ void ControllerLink::on_hand_terminal_key(uint8_t code)
         hooks->jog_button(action->index, false);
         break;
     case Key::Stop:
-        if (hooks->document_open() && hooks->job_button_aborts() && hooks->job_button_enabled())
-            fraes.tastatur_press_stop_flag = true;
-        else
-            hooks->stop_button(*this);
+        // The red Stop's own stop, at once: a job is aborted here, not by a
+        // timer after the dispatcher (that waited up to a tick more).
+        stop_machine_now(*this, StopCause::Operator);
         break;
     case Key::Start:
         if (!hooks->document_open())

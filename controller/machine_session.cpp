@@ -30,16 +30,142 @@ QString machine_mode_name(MachineMode mode)
     return {};
 }
 
+// --- The session's transitions: the only writes of the motion gate and of
+// the hold.
+
+namespace {
+
+bool is_alarm(MachineHold h)
+{
+    return h == MachineHold::EmergencyStop || h == MachineHold::LimitSwitch;
+}
+
+} // namespace
+
+void MachineSession::set_gate(bool closed, bool by_alarm)
+{
+    fraes_.fraes_abbruch = closed;
+    fraes_.session.gate_closed_by_alarm = closed && by_alarm;
+}
+
+void MachineSession::abort(AbortCause cause)
+{
+    // An abort's gate is its own: no alarm's end opens it.
+    set_gate(true, false);
+    // The motor test's stop is its normal end, nothing to confirm; an alarm
+    // outranks an abort (it needs more than a confirmation).
+    if (cause != AbortCause::MotorTest && !is_alarm(fraes_.session.hold))
+        fraes_.session.hold = MachineHold::Abort;
+}
+
+void MachineSession::raise_alarm(MachineHold alarm)
+{
+    // The emergency stop holds without closing the gate: the controller
+    // itself stands, and the gate would outlive the confirmation.
+    if (alarm == MachineHold::LimitSwitch) {
+        const bool gate_was_open = !fraes_.fraes_abbruch;
+        set_gate(true, gate_was_open || fraes_.session.gate_closed_by_alarm);
+    }
+    if (fraes_.session.hold != MachineHold::EmergencyStop)
+        fraes_.session.hold = alarm;
+}
+
+bool MachineSession::confirm()
+{
+    // A switch still hit waits for the free run; the controller's trigger
+    // alone, its switch no longer reported, is confirmed like the rest.
+    if (fraes_.session.hold == MachineHold::LimitSwitch && fraes_.endschalter_aktiv)
+        return false;
+    fraes_.session.hold = MachineHold::None;
+    // Confirmed outside a job, no abort is left for the next move; a job's
+    // gate opens only when the job has wound down.
+    if (!fraes_.job_running && !fraes_.job_active)
+        set_gate(false);
+    return true;
+}
+
+void MachineSession::free_run_begins()
+{
+    set_gate(false);
+}
+
+void MachineSession::free_run_done()
+{
+    set_gate(false);
+    if (fraes_.session.hold == MachineHold::LimitSwitch)
+        fraes_.session.hold = MachineHold::None;
+}
+
+void MachineSession::alarm_inputs_released(bool job_active)
+{
+    if (fraes_.session.gate_closed_by_alarm && !job_active)
+        set_gate(false);
+}
+
+void MachineSession::operator_command()
+{
+    if (fraes_.session.hold == MachineHold::Abort)
+        fraes_.session.hold = MachineHold::None;
+}
+
+void MachineSession::job_starts()
+{
+    set_gate(false);
+    operator_command();
+}
+
+void MachineSession::open_gate_for_end_lift()
+{
+    set_gate(false);
+}
+
+void MachineSession::close_gate_after_end_lift()
+{
+    set_gate(true, false);
+}
+
+void MachineSession::job_wound_down()
+{
+    set_gate(false);
+}
+
+void MachineSession::sequence_begins(MachineSequence sequence)
+{
+    fraes_.session.sequence = sequence;
+    operator_command();
+}
+
+void MachineSession::sequence_ends()
+{
+    fraes_.session.sequence = MachineSequence::None;
+}
+
+void MachineSession::refusal_outside_job()
+{
+    set_gate(false);
+    operator_command();
+}
+
+void MachineSession::motor_test_ends()
+{
+    set_gate(false);
+}
+
+// --- The one stop.
+
 void stop_machine_now(ControllerLink& link, StopCause cause)
 {
-    (void)cause; // every cause stops alike
     FraesState& fraes = link.fraes;
     const int64_t stops_before = link.stops_queued();
     // A job ends first, by the job's own stop (an emergency stop still
-    // pressed makes it a fault): it then winds down by its end steps, and
-    // its abort stays until then.
-    if (fraes.job_running || link.hooks->job_button_aborts())
+    // pressed makes it a fault; a lost line is one): it then winds down by
+    // its end steps, and its abort stays until then.
+    if (cause == StopCause::LineLost) {
+        if (fraes.job_running)
+            link.hooks->abort_job(link);
+    } else if (fraes.job_running || link.hooks->job_button_aborts()) {
         link.hooks->stop_button(link);
+    }
     // What is not yet on the port must not follow the stop, nor reach the
     // controller before it.
     drop_record_bytes(fraes.bytes_to_send);
@@ -54,22 +180,25 @@ bool machine_stopped(const ControllerLink& link)
     return link.stop_carried_out();
 }
 
-MachineMode machine_mode(const ControllerLink& link, bool connection_complete, bool sequence_running)
+MachineMode machine_mode(const ControllerLink& link, bool connection_complete)
 {
     const FraesState& fraes = link.fraes;
+    const MachineHold hold = fraes.session.hold;
     if (link.link_lost())
         return MachineMode::LineLost;
     if (!fraes.controller_aktive)
         return MachineMode::Offline;
     if (!connection_complete)
         return MachineMode::Connecting;
-    if (link.emergency_latched || fraes.endschalter_aktiv)
+    if (hold == MachineHold::EmergencyStop || hold == MachineHold::LimitSwitch || link.emergency_latched ||
+        fraes.endschalter_aktiv)
         return MachineMode::Alarm;
-    if (!link.stop_carried_out())
+    // An abort holds as a stop until the operator confirms it.
+    if (!link.stop_carried_out() || hold == MachineHold::Abort)
         return MachineMode::Stopping;
     if (fraes.job_active || fraes.job_running)
         return MachineMode::Job;
-    if (sequence_running || fraes.referenzfahrt_flag)
+    if (fraes.session.sequence != MachineSequence::None || fraes.referenzfahrt_flag)
         return MachineMode::Sequence;
     if (fraes.fahrflag || link.records_pending())
         return MachineMode::Moving;

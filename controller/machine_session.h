@@ -48,7 +48,8 @@ void stop_machine_now(ControllerLink& link, StopCause cause);
 // was asked or no controller is connected.
 bool machine_stopped(const ControllerLink& link);
 
-// The machine's mode as the link, the job flags and `sequence_running` tell.
-MachineMode machine_mode(const ControllerLink& link, bool connection_complete, bool sequence_running = false);
+// The machine's mode: the session's hold and sequence, with what the link
+// and the job report.
+MachineMode machine_mode(const ControllerLink& link, bool connection_complete);
 
 } // namespace korvida

@@ -181,6 +181,7 @@ bool ManualMoves::queue_move(const Axis3& from, const Axis3& to, double speed)
     // A stop from anywhere (the red Stop, a closing window, the hand
     // terminal) while the move is planned drops the rest of it.
     const int64_t stops_before = link.stops_queued();
+    MachineSession(fraes).operator_command();
     const QueueMessageFn before = planner.queue_message;
     planner.queue_message = [this, before, stops_before](uint8_t code, const std::string& payload) {
         if (link.stops_queued() == stops_before && before)
@@ -188,9 +189,8 @@ bool ManualMoves::queue_move(const Axis3& from, const Axis3& to, double speed)
     };
     const MoveResult r = planner.vector_fahren(from[0], from[1], from[2], to[0], to[1], to[2], speed);
     planner.queue_message = before;
-    // A refused move leaves the planner's abort flag for a job; no job runs here.
     if (r.status == MoveResult::Status::Refused)
-        fraes.fraes_abbruch = false;
+        MachineSession(fraes).refusal_outside_job();
     return r.status == MoveResult::Status::Planned;
 }
 

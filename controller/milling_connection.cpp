@@ -245,7 +245,7 @@ bool MillingConnection::stop_machine(double timeout_s)
     // it (a controller with full slots may drop it). An upload still running
     // is given up. No new poll is asked meanwhile.
     if (fraes.job_running)
-        fraes.fraes_abbruch = true;
+        MachineSession(fraes).abort(AbortCause::WindowClosing);
     com_timer_.stop();
     rampe_timer_.stop();
     link.discard_queues();

@@ -81,7 +81,7 @@ void MillingJob::refuse(const QString& why)
         end_message_ = why;
     if (abort_ == JobAbort::None)
         abort_ = JobAbort::Operator;
-    fraes.fraes_abbruch = true;
+    MachineSession(fraes).abort(AbortCause::PlanRefused);
     sink_->stop();
 }
 
@@ -89,7 +89,7 @@ void MillingJob::refuse(const QString& why)
 bool MillingJob::aborted()
 {
     if (abort_ == JobAbort::Fault)
-        fraes.fraes_abbruch = true;
+        MachineSession(fraes).abort(AbortCause::JobFault);
     return fraes.fraes_abbruch;
 }
 
@@ -103,7 +103,7 @@ bool MillingJob::standstill()
         if (end_message_.isEmpty())
             end_message_ = QStringLiteral("Die Steuerung meldet sich nicht mehr. Der Job wurde abgebrochen.");
         abort_ = abort_ == JobAbort::None ? JobAbort::Operator : abort_;
-        fraes.fraes_abbruch = true;
+        MachineSession(fraes).abort(AbortCause::JobFault);
         port.message(end_message_);
         port.stop_now();
     }
@@ -115,7 +115,7 @@ void MillingJob::abort()
     if (!active_)
         return;
     fraes.job_running = false;
-    fraes.fraes_abbruch = true;
+    MachineSession(fraes).abort(AbortCause::Operator);
     if (abort_ == JobAbort::None)
         abort_ = JobAbort::Operator;
     port.stop_now();
@@ -127,7 +127,7 @@ void MillingJob::fault_abort(const QString& why)
     fraes.job_running = false;
     if (!active_)
         return;
-    fraes.fraes_abbruch = true;
+    MachineSession(fraes).abort(AbortCause::JobFault);
     abort_ = JobAbort::Fault;
     end_message_ = why;
     port.stop_now();
@@ -142,7 +142,7 @@ void MillingJob::start()
     fraes.fraes_anbogen = settings.lead_arcs;
     fraes.bohrloch_anfahren = settings.drill_approach;
     source.fraes_anbogen = settings.lead_arcs;
-    fraes.fraes_abbruch = false;
+    MachineSession(fraes).job_starts();
     fraes.mess_fraeszeit = -1;
     fraes.werkzeugwechselflag = true;
     record_sequence_ = 0;
@@ -278,10 +278,10 @@ void MillingJob::finish()
         if (fraes.fraes_abbruch) {
             // The lift must leave the PC before the abort flag is back: the
             // link drops every queued record while it is set.
-            fraes.fraes_abbruch = false;
+            MachineSession(fraes).open_gate_for_end_lift();
             z_rapid(height_now(), machine.safety_height);
             standstill();
-            fraes.fraes_abbruch = true;
+            MachineSession(fraes).close_gate_after_end_lift();
         } else {
             z_rapid(height_now(), machine.safety_height);
         }
@@ -303,7 +303,7 @@ void MillingJob::finish()
             standstill();
         }
     }
-    fraes.fraes_abbruch = false;
+    MachineSession(fraes).job_wound_down();
     macro(MACRO_JOB_END); // after a fault without its motion steps
     fraes.job_running = false;
     fraes.sel_fraes_flag = false;

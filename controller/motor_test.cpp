@@ -62,6 +62,10 @@ MotorTest::MotorTest(ControllerLink& link, MotionPlanner& planner, MachineState&
 void MotorTest::set_phase(Phase p)
 {
     phase_ = p;
+    if (p == Phase::Running)
+        MachineSession(link_.fraes).sequence_begins(MachineSequence::MotorTest);
+    else if (p == Phase::Idle)
+        MachineSession(link_.fraes).sequence_ends();
     if (on_phase)
         on_phase();
 }
@@ -128,7 +132,7 @@ void MotorTest::stop()
 {
     if (phase_ != Phase::Running)
         return;
-    link_.fraes.fraes_abbruch = true;
+    MachineSession(link_.fraes).abort(AbortCause::MotorTest);
     test_continue = false;
     test_running = false;
     asked_at_stop_ = link_.moving_asked();
@@ -144,7 +148,7 @@ void MotorTest::stop()
 
 void MotorTest::finish()
 {
-    link_.fraes.fraes_abbruch = false;
+    MachineSession(link_.fraes).motor_test_ends();
     set_phase(Phase::Idle);
 }
 

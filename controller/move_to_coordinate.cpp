@@ -73,7 +73,7 @@ bool CoordinateMove::go(const QString& x_mm, const QString& y_mm)
     const MoveResult r =
         planner.vector_fahren(from[0], from[1], from[2], (*to)[0], (*to)[1], from[2], machine.rapid_speed[0]);
     if (r.status == MoveResult::Status::Refused)
-        link.fraes.fraes_abbruch = false; // the planner's flag is a job's; no job runs
+        MachineSession(link.fraes).refusal_outside_job();
     return r.status == MoveResult::Status::Planned;
 }
 

@@ -79,7 +79,7 @@ int32_t MotionPlanner::top_planned_speed() const
 
 ObjectPathResult MotionPlanner::refuse_object(const QString& why)
 {
-    fraes.fraes_abbruch = true;
+    MachineSession(fraes).abort(AbortCause::PlanRefused);
     if (user_port)
         user_port->message_box(why, QStringLiteral("Bahnplanung"), QStringLiteral("OK"), QString());
     ObjectPathResult r;

@@ -48,7 +48,7 @@ Lead choose_lead(const std::array<double, 3>& d, const std::array<double, 3>& sp
 
 MoveResult MotionPlanner::refuse(const QString& why)
 {
-    fraes.fraes_abbruch = true;
+    MachineSession(fraes).abort(AbortCause::PlanRefused);
     if (user_port)
         user_port->message_box(why, QStringLiteral("Bahnplanung"), QStringLiteral("OK"), QString());
     return {MoveResult::Status::Refused, 0, why};

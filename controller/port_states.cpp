@@ -52,6 +52,7 @@ void ControllerLink::evaluate_ports()
             hooks->abort_job(*this);
         hooks->stop_button(*this);
         emergency_latched = true;
+        MachineSession(fraes).raise_alarm(MachineHold::EmergencyStop);
     }
     const bool spindle_watch = !simulated && fraes.job_running && spindle_check_armed;
     if (spindle_watch && triggered(machine.signal_config, 1, p0 & 0x80)) {
@@ -79,7 +80,7 @@ void ControllerLink::evaluate_ports()
         for (int i = 0; i < 6; ++i) {
             if (!(hits & (1 << i)))
                 continue;
-            fraes.fraes_abbruch = true;
+            MachineSession(fraes).raise_alarm(MachineHold::LimitSwitch);
             fraes.endschalter_aktiv = true;
             link_state.limit_latched = true;
             link_state.limit_release_allowed = false;
@@ -102,8 +103,7 @@ void ControllerLink::evaluate_ports()
         // that is still winding down: that job would carry on. An aborted
         // job no longer counts as running, but stays active until its end
         // steps are through.
-        if (!fraes.job_running && !fraes.job_active)
-            fraes.fraes_abbruch = false;
+        MachineSession(fraes).alarm_inputs_released(fraes.job_running || fraes.job_active);
         link_state.limit_latched = false;
         link_state.limit_release_allowed = false;
         // A latched emergency stop keeps its alarm, and with it the button
@@ -125,7 +125,7 @@ void ControllerLink::free_limit_stop()
 
 bool ControllerLink::confirm_alarm()
 {
-    if (fraes.endschalter_aktiv)
+    if (fraes.endschalter_aktiv || !MachineSession(fraes).confirm())
         return false;
     alarm.visible = false;
     emergency_latched = false;

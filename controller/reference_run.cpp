@@ -131,7 +131,7 @@ bool ReferenceRun::move(const Axis3& from, const Axis3& to, double speed)
     planner.step_remainder = {};
     const MoveResult r = planner.vector_fahren(from[0], from[1], from[2], to[0], to[1], to[2], speed);
     if (r.status == MoveResult::Status::Refused) {
-        fraes.fraes_abbruch = false; // the planner's flag is a job's; no job runs
+        MachineSession(fraes).refusal_outside_job();
         return fail(title_ + QStringLiteral(" abgebrochen: ") + r.message);
     }
     return true;
@@ -208,6 +208,9 @@ bool ReferenceRun::begin(Busy what, const QString& title)
     message_.clear();
     start_sequence();
     busy_ = what;
+    MachineSession(fraes).sequence_begins(what == Busy::Reference ? MachineSequence::ReferenceRun
+                                          : what == Busy::FreeRun ? MachineSequence::FreeRun
+                                                                  : MachineSequence::ToolLength);
     if (on_busy)
         on_busy();
     return true;
@@ -224,6 +227,7 @@ void ReferenceRun::end()
 {
     busy_ = Busy::None;
     stopped_ = false;
+    MachineSession(fraes).sequence_ends();
     if (on_busy)
         on_busy();
 }
@@ -402,7 +406,7 @@ bool ReferenceRun::free_run()
     queue(cmd::end_limit_stop);
     if (!pause(0.3))
         return done(false);
-    fraes.fraes_abbruch = false;
+    MachineSession(fraes).free_run_begins();
     const LimitSwitchConfig& c = machine.limit_switch_config;
     const uint8_t p0 = link.input_ports[0];
     double longest = 0, slowest = 0;
@@ -424,7 +428,7 @@ bool ReferenceRun::free_run()
         return done(false);
     }
     queue(cmd::end_limit_stop);
-    fraes.fraes_abbruch = false;
+    MachineSession(fraes).free_run_done();
     link.free_limit_stop();
     return done(true);
 }

@@ -8,6 +8,7 @@
 #include "controller/command_catalogue.h"
 #include "controller/controller_link.h"
 #include "controller/link_setup_queue.h"
+#include "controller/machine_session.h"
 #include "params/param_texts.h"
 #include "state/document_state.h"
 
@@ -43,7 +44,7 @@ void MessageRing::clear()
 
 void MillingWindowHooks::abort_job(ControllerLink& link)
 {
-    link.fraes.fraes_abbruch = true;
+    MachineSession(link.fraes).abort(AbortCause::Operator);
     link.queue_message(command(cmd::stop));
 }
 
@@ -349,9 +350,8 @@ void ControllerLink::report_link_lost()
 {
     if (!fraes.controller_aktive)
         return;
-    // Abort first, while the stop command can still be queued.
-    if (fraes.job_running)
-        hooks->abort_job(*this);
+    // The one stop first, while the stop command can still be queued.
+    stop_machine_now(*this, StopCause::LineLost);
     reset_session();
     // Nothing more goes to the line until the window connects again; a
     // controller that still listens gets one last stop.

@@ -167,18 +167,17 @@ void Fraes::create_manual_controls()
     reference_page->redraw = [this] { manual->redraw(ManualMoves::PointSet::Zero); };
     io_panel = new IoPanel(this, program_, 680, 8);
     resize(956, height()); // room for the I/O panel's values with their units
-    // The hand terminal's START and STOP keys press the job button from
-    // here, never from inside the dispatcher (Timer_tastatur_press_start and
-    // Timer_tastatur_press_stop).
+    // The hand terminal's START key presses the job button from here, never
+    // from inside the dispatcher (Timer_tastatur_press_start). Its STOP key
+    // stops at once, by the machine session's one stop.
     auto* key_timer = new QTimer(this);
     key_timer->setInterval(100);
     connect(key_timer, &QTimer::timeout, this, [this] {
         FraesState& f = program_.fraes;
-        for (bool* flag : {&f.tastatur_press_start_flag, &f.tastatur_press_stop_flag})
-            if (*flag) {
-                start_button->click();
-                *flag = false;
-            }
+        if (f.tastatur_press_start_flag) {
+            start_button->click();
+            f.tastatur_press_start_flag = false;
+        }
     });
     key_timer->start();
 }

@@ -115,7 +115,7 @@ FrmMotortest::~FrmMotortest()
     if (test_.phase() != MotorTest::Phase::Idle) {
         test_.on_phase = nullptr;
         test_.stop();
-        program_.fraes.fraes_abbruch = false;
+        MachineSession(program_.fraes).motor_test_ends();
     }
 }
 

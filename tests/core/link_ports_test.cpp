@@ -167,11 +167,9 @@ TEST(LinkKeys, HandTerminal)
     f.receive(142);
     EXPECT_TRUE(f.fraes.tastatur_press_start_flag);
     EXPECT_TRUE(f.fraes.warte_OK);
-    // STOP during a job goes through the stop-key timer, else stops at once.
+    // STOP stops at once, during a job by the job's own stop.
     f.hooks.job_aborts = true;
     f.receive(136);
-    EXPECT_TRUE(f.fraes.tastatur_press_stop_flag);
-    f.hooks.document = false;
-    f.receive(136);
-    EXPECT_EQ(f.queued_codes(), std::vector<uint8_t> {cmd::stop});
+    EXPECT_EQ(f.hooks.stops, 1);
+    EXPECT_EQ(f.queued_codes(), (std::vector<uint8_t> {cmd::stop}));
 }

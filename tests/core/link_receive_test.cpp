@@ -91,7 +91,7 @@ TEST(LinkReceive, NoiseNeverPressesAKey)
     EXPECT_FALSE(f.fraes.tastatur_press_start_flag);
     EXPECT_EQ(f.link.keys_refused(), 1);
     f.link.receive_bytes(bytes({0x13, 0x2F, 136}));
-    EXPECT_EQ(f.hooks.stops, 1);
+    EXPECT_EQ(f.link.stops_queued(), 1);
     // Once in step (here: the alive answer), keys act again.
     f.receive(msg::alive, guard_bytes(kAliveAnswer));
     f.receive(142);

@@ -20,6 +20,9 @@ broke it:
                       NESTED_LOOP_SITES; a new one fails.
   widget-in-core      no widget header in a core or render file (the rule of
                       layers_check.py, named here too).
+  abort-flag-writer   the motion gate `fraes_abbruch` is written by the
+                      machine session alone (controller/machine_session.cpp);
+                      everything else asks the session for a transition.
 
 Usage: structure_check.py SOURCE_DIR QT_INCLUDE_DIR
 """
@@ -56,6 +59,8 @@ NESTED_LOOP_SITES = {
     "program/program.cpp": {"Program::Program"},
 }
 
+ABORT_FLAG_WRITE = re.compile(r"\bfraes_abbruch\s*=(?!=)")
+ABORT_FLAG_WRITERS = {"controller/machine_session.cpp", "controller/fraes_state.h"}
 NESTED_LOOP = re.compile(r"\bprocessEvents\b|\bQEventLoop\b|\bexec\(\)|\bpump\(\)|\bpump_events\(\)")
 UNIT_CONSTANT = re.compile(r"\b(?:constexpr|const)\b[^=;()]*\b(k?\w*[Uu]nits_?[Pp]er_?[Mm]m\w*)\s*[={]")
 SHAPE_CASE = re.compile(r"\bcase\s+ShapeKind::")
@@ -200,6 +205,13 @@ def check(root, qt_include):
         if folder != "canvas/tools" and not path.startswith("tests/"):
             # The enumeration's own catalogue (kEditModes) is a list by design.
             check_stage_facts(path, code, modes, faults, lists=path != "state/edit_mode.h")
+        if not path.startswith("tests/") and path not in ABORT_FLAG_WRITERS:
+            for number, line in enumerate(lines, 1):
+                if ABORT_FLAG_WRITE.search(line):
+                    faults.append(
+                        f"abort-flag-writer: {path}:{number}: the abort flag is written outside the machine "
+                        "session; ask MachineSession for the transition"
+                    )
         if folder in core:
             allowed = NESTED_LOOP_SITES.get(path)
             for index, line in enumerate(lines):

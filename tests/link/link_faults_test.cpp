@@ -132,8 +132,9 @@ TEST(LinkFaults, HandTerminalKeysReachTheFlags)
     EXPECT_TRUE(rig.link.link_state.set_mode);
     EXPECT_TRUE(rig.link.link_state.key_armed);
     rig.begin_job();
-    rig.sim.press_key(136); // STOP during a job: the stop-key timer aborts it
-    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.fraes.tastatur_press_stop_flag; }, 10000));
+    const int stops = rig.sim.count_of(cmd::stop);
+    rig.sim.press_key(136); // STOP during a job: the one stop, at once
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::stop) > stops; }, 10000));
 }
 
 TEST(LinkFaults, SilentControllerIsDetectedInBoundedTime)
