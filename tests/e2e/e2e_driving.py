@@ -40,7 +40,7 @@ def ask(proc, line, timeout=60):
     while True:
         answer = read_line(proc, max(0.1, end - time.monotonic()))
         # A sync key sent twice (see xdotool) may be answered twice.
-        if answer not in ("synced", "synced 8"):
+        if answer not in (sync_answer for _, sync_answer in _SYNC_KEYS):
             return answer
 
 
