@@ -3,7 +3,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <cmath>
 
@@ -13,8 +12,6 @@
 namespace korvida {
 
 namespace {
-
-QPointer<AlignmentWindow> g_alignment_window;
 
 const QString kTitle = QStringLiteral("Werkstückjustage");
 
@@ -49,7 +46,6 @@ AlignmentWindow::AlignmentWindow(QWidget* owner, Program& program) : QWidget(own
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(480, 260);
-    show_message = [this](const QString& text) { MsgBox2(text, kTitle, QStringLiteral("OK"), QString(), this); };
 
     const QString first = QStringLiteral(
         "Setzen Sie die drei Referenzpunkt R1, R2 und R3 in der Datei auf drei Punkte, welche gut am Werkstück "
@@ -123,6 +119,11 @@ void AlignmentWindow::set_frames()
 {
     for (int i = 0; i < 5; ++i)
         frames[static_cast<size_t>(i)]->setVisible(i + 1 == mode);
+}
+
+void AlignmentWindow::show_message(const QString& text)
+{
+    (user ? *user : own_user_).message_box(text, kTitle, QStringLiteral("OK"), QString());
 }
 
 void AlignmentWindow::go(int32_t step)
@@ -216,22 +217,6 @@ void AlignmentWindow::correct(AlignmentCorrection how)
     hide();
     if (redraw)
         redraw();
-}
-
-AlignmentWindow* alignment_window()
-{
-    return g_alignment_window.data();
-}
-
-AlignmentWindow* open_alignment(QWidget* owner, Program& program)
-{
-    if (!g_alignment_window)
-        g_alignment_window = new AlignmentWindow(owner, program);
-    g_alignment_window->mode = 1;
-    g_alignment_window->set_frames();
-    g_alignment_window->show();
-    g_alignment_window->raise();
-    return g_alignment_window;
 }
 
 } // namespace korvida

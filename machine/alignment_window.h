@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "controller/workpiece_alignment.h"
+#include "platform/widgets/msgbox2.h"
 
 class QGroupBox;
 class QLabel;
@@ -26,8 +27,9 @@ public:
     // Shows the frame of `mode` alone; another value hides them all.
     void set_frames();
 
-    // A refusal's text; the main window's message box unless replaced.
-    std::function<void(const QString&)> show_message;
+    // Where a refusal's text is shown: the window's own message box unless
+    // a test gives its port.
+    UserPort* user = nullptr;
     // The canvas redraws after a correction or when R1 was taken.
     std::function<void()> redraw;
 
@@ -56,14 +58,12 @@ private:
     void correct(AlignmentCorrection how);
     void show_fit();
 
+    void show_message(const QString& text);
+
     Program& program_;
+    WindowUserPort own_user_ {this};
     Axis3 taken_r1_ {}, measured_r2_ {}, measured_r3_ {};
     AlignmentFit fit_;
 };
-
-// The wizard now open, or null.
-AlignmentWindow* alignment_window();
-// Opens (or brings to the front) the wizard at step 1, owned by `owner`.
-AlignmentWindow* open_alignment(QWidget* owner, Program& program);
 
 } // namespace korvida

@@ -35,9 +35,9 @@ QString refusal(const Program& p)
 
 } // namespace
 
-FrmUpdate::FrmUpdate(QWidget* owner, Program& program, QString port_name)
+FirmwareUpdateWindow::FirmwareUpdateWindow(QWidget* owner, Program& program, QString port_name, QWidget* milling_window)
     : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
-      program_(program), port_name_(std::move(port_name))
+      program_(program), port_name_(std::move(port_name)), milling_window_(milling_window)
 {
     setObjectName(QStringLiteral("frmUpdate"));
     setWindowTitle(kTitle);
@@ -60,26 +60,22 @@ FrmUpdate::FrmUpdate(QWidget* owner, Program& program, QString port_name)
     timer_ = new QTimer(this);
     timer_->setInterval(1);
 
-    choose_file = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Update Datei öffnen"), QString(),
-                                            QStringLiteral("Update Datei (*.upd)"));
-    };
     connect(update_button, &QPushButton::clicked, this, [this] { update_click(); });
     connect(cancel_button, &QPushButton::clicked, this, &QWidget::close);
 }
 
-FrmUpdate::~FrmUpdate()
+FirmwareUpdateWindow::~FirmwareUpdateWindow()
 {
     if (update_)
         update_->cancel();
 }
 
-void FrmUpdate::message(const QString& text)
+void FirmwareUpdateWindow::message(const QString& text)
 {
     MsgBox2(text, kTitle, QStringLiteral("OK"), QString(), this);
 }
 
-void FrmUpdate::update_click()
+void FirmwareUpdateWindow::update_click()
 {
     if (update_) {
         // "OK !" after a transfer.
@@ -91,7 +87,7 @@ void FrmUpdate::update_click()
         message(why);
         return;
     }
-    const QString path = choose_file ? choose_file() : QString();
+    const QString path = choose_file();
     if (path.isEmpty()) {
         close();
         return;
@@ -109,7 +105,7 @@ void FrmUpdate::update_click()
         message(error);
         return;
     }
-    if (close_milling_window && !close_milling_window()) {
+    if (!close_milling_window()) {
         message(QStringLiteral("Das Fräsfenster lässt sich nicht schließen: kein Update."));
         return;
     }
@@ -127,7 +123,21 @@ void FrmUpdate::update_click()
     show_transfer();
 }
 
-void FrmUpdate::show_transfer()
+QString FirmwareUpdateWindow::choose_file()
+{
+    return QFileDialog::getOpenFileName(this, QStringLiteral("Update Datei öffnen"), QString(),
+                                        QStringLiteral("Update Datei (*.upd)"));
+}
+
+bool FirmwareUpdateWindow::close_milling_window()
+{
+    if (!milling_window_)
+        return true;
+    milling_window_->close();
+    return milling_window_.isNull() || !milling_window_->isVisible();
+}
+
+void FirmwareUpdateWindow::show_transfer()
 {
     const FirmwareUpdate::Phase p = update_->phase();
     status_label->setText(update_->status());
@@ -159,14 +169,7 @@ QPushButton* add_update_entry(QWidget* test_page, QWidget* milling_window, Progr
     b->setMenu(menu);
     QObject::connect(entry, &QAction::triggered, milling_window, [milling_window, &program, port_name] {
         // The window outlives the milling window it closes.
-        auto* w = new FrmUpdate(milling_window->parentWidget(), program, port_name());
-        QPointer<QWidget> fraes(milling_window);
-        w->close_milling_window = [fraes] {
-            if (!fraes)
-                return true;
-            fraes->close();
-            return fraes.isNull() || !fraes->isVisible();
-        };
+        auto* w = new FirmwareUpdateWindow(milling_window->parentWidget(), program, port_name(), milling_window);
         w->show();
     });
     return b;

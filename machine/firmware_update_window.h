@@ -4,6 +4,7 @@
 // its status and progress.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -21,11 +22,12 @@ namespace korvida {
 struct Program;
 class UpdateSerialPort;
 
-class FrmUpdate : public QWidget {
+class FirmwareUpdateWindow : public QWidget {
 public:
-    // `port_name`: the milling window's port.
-    FrmUpdate(QWidget* owner, Program& program, QString port_name);
-    ~FrmUpdate() override;
+    // `port_name`: the milling window's port; `milling_window` closes before
+    // the transfer takes the port.
+    FirmwareUpdateWindow(QWidget* owner, Program& program, QString port_name, QWidget* milling_window);
+    ~FirmwareUpdateWindow() override;
 
     // The window's controls: member, old control id, caption.
     QPushButton* update_button = nullptr; // Command1 "Update", later "OK !"
@@ -33,20 +35,20 @@ public:
     QLabel* status_label = nullptr;       // Label1
     QProgressBar* progress = nullptr;     // ProgressBar1
 
-    // The file dialog; a test sets its own. Empty: no file chosen.
-    std::function<QString()> choose_file;
-    // Closes the milling window; false when it stays open.
-    std::function<bool()> close_milling_window;
-
     void update_click();
     FirmwareUpdate* transfer() { return update_.get(); }
 
 private:
+    // The file dialog; empty: no file chosen.
+    QString choose_file();
+    // Closes the milling window; false when it stays open.
+    bool close_milling_window();
     void show_transfer();
     void message(const QString& text);
 
     Program& program_;
     QString port_name_;
+    QPointer<QWidget> milling_window_;
     std::unique_ptr<UpdateSerialPort> port_;
     std::unique_ptr<FirmwareUpdate> update_;
     QTimer* timer_ = nullptr; // Timer1

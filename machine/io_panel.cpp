@@ -49,7 +49,7 @@ QGroupBox* titled_frame(QWidget* parent, const QString& title, const char* name,
 
 } // namespace
 
-FrmSetIO::FrmSetIO(QWidget* owner, IoPanelState& state) : QDialog(owner, Qt::Tool), state_(state)
+OutputSwitchDialog::OutputSwitchDialog(QWidget* owner, IoPanelState& state) : QDialog(owner, Qt::Tool), state_(state)
 {
     setObjectName(QStringLiteral("frmSetIO"));
     resize(220, 70);
@@ -80,7 +80,7 @@ FrmSetIO::FrmSetIO(QWidget* owner, IoPanelState& state) : QDialog(owner, Qt::Too
     });
 }
 
-void FrmSetIO::show_for(const SetOutputDialog& d)
+void OutputSwitchDialog::show_for(const SetOutputDialog& d)
 {
     setWindowTitle(d.caption);
     value->setVisible(d.value_field);
@@ -95,7 +95,7 @@ void FrmSetIO::show_for(const SetOutputDialog& d)
 }
 
 // The dialog losing the activation closes it.
-void FrmSetIO::changeEvent(QEvent* event)
+void OutputSwitchDialog::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
         hide();
@@ -114,7 +114,7 @@ IoPanel::IoPanel(QWidget* window, Program& program, int left, int top)
                            QStringLiteral("Status / Wert"));
     for (QLabel* l : output_state)
         l->installEventFilter(this);
-    dialog = new FrmSetIO(window, *state_);
+    dialog = new OutputSwitchDialog(window, *state_);
     layout_io_panel();
 }
 

@@ -1,6 +1,6 @@
 // The milling window's frame "Ein- und Ausgänge": the chosen inputs and
 // outputs with their states, refreshed on every status poll, and the small
-// dialog that switches an output or sets an output port's value (frmSetIO).
+// dialog that switches an output or sets an output port's value.
 // The rows, texts and commands are IoPanelState's.
 #pragma once
 
@@ -21,10 +21,11 @@ namespace korvida {
 
 struct Program;
 
-// frmSetIO: the value field with its unit and the action button.
-class FrmSetIO : public QDialog {
+// The set-output dialog (object name "frmSetIO"): the value field with its
+// unit and the action button.
+class OutputSwitchDialog : public QDialog {
 public:
-    FrmSetIO(QWidget* owner, IoPanelState& state);
+    OutputSwitchDialog(QWidget* owner, IoPanelState& state);
 
     QLineEdit* value = nullptr;    // Text1
     QLabel* unit = nullptr;        // Label1
@@ -57,7 +58,7 @@ public:
     QGroupBox* outputs = nullptr;                                               // Frame18 "Ausgänge"
     std::array<QLabel*, 8> input_port_pin {}, input_name {}, input_state {};    // Label15, Label24, Label25
     std::array<QLabel*, 8> output_port_pin {}, output_name {}, output_state {}; // Label26, Label27, Label28
-    FrmSetIO* dialog = nullptr;
+    OutputSwitchDialog* dialog = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -21,17 +21,17 @@ double seconds_of_day()
 
 } // namespace
 
-FrmTestanzeige::FrmTestanzeige(QWidget* owner, Program& program, std::function<QString()> jog_width)
-    : QWidget(owner, Qt::Window), display_(program.link, program.planner), jog_width_(std::move(jog_width))
+JogTestWindow::JogTestWindow(QWidget* owner, Program& program, const ManualMoves& jog)
+    : QWidget(owner, Qt::Window), display_(program.link, program.planner), jog_(jog)
 {
     setObjectName(QStringLiteral("frmTestanzeige"));
     setWindowTitle(QStringLiteral("Testanzeige"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(640, 400);
-    list1 = new QListWidget(this);
-    list1->setGeometry(8, 8, 150, 150);
-    list2 = new QListWidget(this);
-    list2->setGeometry(166, 8, 150, 150);
+    for (size_t i = 0; i < spare_lists.size(); ++i) {
+        spare_lists[i] = new QListWidget(this);
+        spare_lists[i]->setGeometry(8 + static_cast<int>(i) * 158, 8, 150, 150);
+    }
     move_list = new QListWidget(this);
     move_list->setObjectName(QStringLiteral("move_list"));
     move_list->setGeometry(324, 8, 308, 150);
@@ -56,9 +56,9 @@ FrmTestanzeige::FrmTestanzeige(QWidget* owner, Program& program, std::function<Q
     timer1_->setInterval(100);
     connect(timer1_, &QTimer::timeout, this, [this] { plot_tick(); });
 
-    connect(clear1_button, &QPushButton::clicked, list1, &QListWidget::clear);
+    connect(clear1_button, &QPushButton::clicked, spare_lists[0], &QListWidget::clear);
     connect(clear23_button, &QPushButton::clicked, this, [this] {
-        list2->clear();
+        spare_lists[1]->clear();
         move_list->clear();
     });
     connect(reset_button, &QPushButton::clicked, this, [this] {
@@ -70,13 +70,13 @@ FrmTestanzeige::FrmTestanzeige(QWidget* owner, Program& program, std::function<Q
     });
 }
 
-void FrmTestanzeige::tick()
+void JogTestWindow::tick()
 {
-    if (const std::optional<QString> line = display_.tick(jog_width_ ? jog_width_() : QString(), seconds_of_day()))
+    if (const std::optional<QString> line = display_.tick(jog_.distance, seconds_of_day()))
         move_list->addItem(*line);
 }
 
-void FrmTestanzeige::plot_tick()
+void JogTestWindow::plot_tick()
 {
     QPainter p(&picture_);
     p.setPen(Qt::red);

@@ -6,9 +6,10 @@
 
 #include <QImage>
 #include <QWidget>
-#include <functional>
+#include <array>
 
 #include "controller/jog_test_display.h"
+#include "controller/manual_moves.h"
 
 class QLabel;
 class QListWidget;
@@ -19,28 +20,28 @@ namespace korvida {
 
 struct Program;
 
-class FrmTestanzeige : public QWidget {
+class JogTestWindow : public QWidget {
 public:
-    // `jog_width`: the milling window's jog width as its list shows it.
-    FrmTestanzeige(QWidget* owner, Program& program, std::function<QString()> jog_width);
+    // `jog`: the milling window's jogging; each tick takes its jog width as
+    // the window's list shows it.
+    JogTestWindow(QWidget* owner, Program& program, const ManualMoves& jog);
 
     JogTestDisplay& display() { return display_; }
 
     // The window's controls: member, old control id, caption.
-    QListWidget* list1 = nullptr;          // List1
-    QListWidget* list2 = nullptr;          // List2
-    QListWidget* move_list = nullptr;      // List3: one line per move
-    QLabel* plot = nullptr;                // Picture1
-    QPushButton* clear1_button = nullptr;  // Command1
-    QPushButton* clear23_button = nullptr; // Command2
-    QPushButton* reset_button = nullptr;   // Command3
+    std::array<QListWidget*, 2> spare_lists {}; // List1, List2: never filled
+    QListWidget* move_list = nullptr;           // List3: one line per move
+    QLabel* plot = nullptr;                     // Picture1
+    QPushButton* clear1_button = nullptr;       // Command1
+    QPushButton* clear23_button = nullptr;      // Command2
+    QPushButton* reset_button = nullptr;        // Command3
 
     void tick();      // Timer2
     void plot_tick(); // Timer1
 
 private:
     JogTestDisplay display_;
-    std::function<QString()> jog_width_;
+    const ManualMoves& jog_;
     QImage picture_;
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;

@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -18,9 +17,6 @@
 namespace korvida {
 
 namespace {
-
-QPointer<MoveToCoordinateWindow> g_move_window;
-QPointer<ProbingWindow> g_probing_window;
 
 QLabel* label(const QString& text, QWidget* parent, int x, int y, int w)
 {
@@ -198,33 +194,6 @@ void ProbingWindow::offset_edited(QLineEdit* f, QString& last)
         f->setText(e.text);
         f->setCursorPosition(e.caret);
     }
-}
-
-MoveToCoordinateWindow* move_to_coordinate_window()
-{
-    return g_move_window.data();
-}
-
-ProbingWindow* probing_window()
-{
-    return g_probing_window.data();
-}
-
-void open_move_to_coordinate(QWidget* owner, Program& program)
-{
-    if (!g_move_window)
-        g_move_window = new MoveToCoordinateWindow(owner, program);
-    g_move_window->show();
-    g_move_window->raise();
-}
-
-ProbingWindow* open_probing(QWidget* owner, Program& program)
-{
-    if (!g_probing_window)
-        g_probing_window = new ProbingWindow(owner, program);
-    g_probing_window->show();
-    g_probing_window->raise();
-    return g_probing_window;
 }
 
 } // namespace korvida

@@ -64,11 +64,4 @@ private:
     QString last_x_, last_y_, last_diameter_;
 };
 
-// The windows now open, or null.
-MoveToCoordinateWindow* move_to_coordinate_window();
-ProbingWindow* probing_window();
-// Opens (or brings to the front) the window, owned by `owner`.
-void open_move_to_coordinate(QWidget* owner, Program& program);
-ProbingWindow* open_probing(QWidget* owner, Program& program);
-
 } // namespace korvida

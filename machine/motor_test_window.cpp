@@ -22,7 +22,7 @@ const QString kStop = QStringLiteral("STOP");
 
 } // namespace
 
-FrmMotortest::FrmMotortest(QWidget* owner, Program& program)
+MotorTestWindow::MotorTestWindow(QWidget* owner, Program& program)
     : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
       program_(program), test_(program.link, program.planner, program.machine)
 {
@@ -108,7 +108,7 @@ FrmMotortest::FrmMotortest(QWidget* owner, Program& program)
     show_phase();
 }
 
-FrmMotortest::~FrmMotortest()
+MotorTestWindow::~MotorTestWindow()
 {
     // The window goes with its owner while a test runs: the test stops, and
     // the abort it set does not outlive it.
@@ -119,7 +119,8 @@ FrmMotortest::~FrmMotortest()
     }
 }
 
-QLineEdit* FrmMotortest::field(QWidget* parent, const QString& label, const QString& unit, const QString& text, int y)
+QLineEdit* MotorTestWindow::field(QWidget* parent, const QString& label, const QString& unit, const QString& text,
+                                  int y)
 {
     auto* l = new QLabel(label, parent);
     l->setGeometry(10, y + 2, 62, 20);
@@ -130,8 +131,8 @@ QLineEdit* FrmMotortest::field(QWidget* parent, const QString& label, const QStr
     return f;
 }
 
-void FrmMotortest::watch_field(QLineEdit* f, QString MotorTest::*text, QString* last, const QString& fallback,
-                               bool pause)
+void MotorTestWindow::watch_field(QLineEdit* f, QString MotorTest::*text, QString* last, const QString& fallback,
+                                  bool pause)
 {
     connect(f, &QLineEdit::textEdited, this, [this, f, text, last, fallback](const QString& typed) {
         const MotorFieldEdit e = motor_field_changed(typed, f->cursorPosition(), *last, fallback);
@@ -151,7 +152,7 @@ void FrmMotortest::watch_field(QLineEdit* f, QString MotorTest::*text, QString* 
     });
 }
 
-void FrmMotortest::take_fields()
+void MotorTestWindow::take_fields()
 {
     test_.axis = -1;
     for (size_t i = 0; i < 3; ++i)
@@ -164,7 +165,7 @@ void FrmMotortest::take_fields()
     test_.circle_feed_text = circle_feed_field->text();
 }
 
-void FrmMotortest::start_click(int index)
+void MotorTestWindow::start_click(int index)
 {
     if (test_.phase() == MotorTest::Phase::Running) {
         test_.stop();
@@ -187,7 +188,7 @@ void FrmMotortest::start_click(int index)
     }
 }
 
-void FrmMotortest::show_phase()
+void MotorTestWindow::show_phase()
 {
     const MotorTest::Phase p = test_.phase();
     const bool idle = p == MotorTest::Phase::Idle;
@@ -212,13 +213,13 @@ void FrmMotortest::show_phase()
     }
 }
 
-void FrmMotortest::show_vkonst()
+void MotorTestWindow::show_vkonst()
 {
     const QString v = test_.vkonst_text();
     vkonst_label->setText(v.isEmpty() ? QStringLiteral("-") : v);
 }
 
-void FrmMotortest::closeEvent(QCloseEvent* event)
+void MotorTestWindow::closeEvent(QCloseEvent* event)
 {
     if (test_.phase() == MotorTest::Phase::Idle) {
         event->accept();
@@ -230,20 +231,20 @@ void FrmMotortest::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-FrmMotortest* motor_test_of(QWidget* owner)
+MotorTestWindow* motor_test_of(QWidget* owner)
 {
     // The class has no meta-object of its own: qobject_cast would take any widget for it.
     for (QObject* c : owner->children())
-        if (auto* w = dynamic_cast<FrmMotortest*>(c))
+        if (auto* w = dynamic_cast<MotorTestWindow*>(c))
             return w;
     return nullptr;
 }
 
-FrmMotortest* open_motor_test(QWidget* owner, Program& program)
+MotorTestWindow* open_motor_test(QWidget* owner, Program& program)
 {
-    FrmMotortest* w = owner ? motor_test_of(owner) : nullptr;
+    MotorTestWindow* w = owner ? motor_test_of(owner) : nullptr;
     if (!w)
-        w = new FrmMotortest(owner, program);
+        w = new MotorTestWindow(owner, program);
     w->show();
     w->raise();
     w->activateWindow();

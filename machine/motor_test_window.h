@@ -21,10 +21,10 @@ namespace korvida {
 
 struct Program;
 
-class FrmMotortest : public QWidget {
+class MotorTestWindow : public QWidget {
 public:
-    FrmMotortest(QWidget* owner, Program& program);
-    ~FrmMotortest() override;
+    MotorTestWindow(QWidget* owner, Program& program);
+    ~MotorTestWindow() override;
 
     MotorTest& test() { return test_; }
 
@@ -62,9 +62,9 @@ private:
 };
 
 // The motor test window of `owner`, or null.
-FrmMotortest* motor_test_of(QWidget* owner);
+MotorTestWindow* motor_test_of(QWidget* owner);
 // Opens the one motor test window of `owner` (made on first use).
-FrmMotortest* open_motor_test(QWidget* owner, Program& program);
+MotorTestWindow* open_motor_test(QWidget* owner, Program& program);
 // The "Motortest" button of the milling window's page "Test", which opens it.
 QPushButton* add_motor_test_button(QWidget* test_page, QWidget* owner, Program& program);
 

@@ -14,11 +14,34 @@
 
 namespace korvida {
 
+namespace {
+
+// The main window's one window of its kind, made on first use: a second
+// opening finds the one open.
+template <class Window>
+Window* one_window(QPointer<Window>& slot, MainWindow& main)
+{
+    if (!slot)
+        slot = new Window(&main, main.program());
+    return slot;
+}
+
+void bring_up(QWidget* window)
+{
+    window->show();
+    window->raise();
+}
+
+} // namespace
+
 void install_machine_windows(MainWindow& main)
 {
-    main.window_openers[ProgramWindow::MoveToPoint] = [&main] { open_move_to_coordinate(&main, main.program()); };
+    main.window_openers[ProgramWindow::MoveToPoint] = [&main] {
+        bring_up(one_window(main.move_to_coordinate_window, main));
+    };
     main.window_openers[ProgramWindow::Probing] = [&main] {
-        ProbingWindow* w = open_probing(&main, main.program());
+        ProbingWindow* w = one_window(main.probing_window, main);
+        bring_up(w);
         // The canvas follows the new zero with the grid, or over a drawing
         // with the machine area shown.
         w->redraw = [&main] {
@@ -46,7 +69,11 @@ void install_machine_windows(MainWindow& main)
         };
     };
     main.window_openers[ProgramWindow::WorkpieceAdjustment] = [&main] {
-        AlignmentWindow* w = open_alignment(&main, main.program());
+        // Every opening starts the wizard at step 1.
+        AlignmentWindow* w = one_window(main.alignment_window, main);
+        w->mode = 1;
+        w->set_frames();
+        bring_up(w);
         w->redraw = [&main] {
             main.canvas_renderer().redraw_canvas(false);
             if (CanvasWidget* c = main.canvas())

@@ -38,11 +38,14 @@ class QTabBar;
 namespace korvida {
 
 class AboutWindow;
+class AlignmentWindow;
 class CanvasRenderer;
 class CanvasTool;
 class CanvasSurface;
 class MacroWindow;
+class MoveToCoordinateWindow;
 class ParamWindow;
+class ProbingWindow;
 class RampWindow;
 class RendererViewPort;
 class OptionDialog;
@@ -165,6 +168,11 @@ public:
     ParamWindow* param_window = nullptr;
     MacroWindow* macro_window = nullptr; // the page "Makro" of frmParam
     QPointer<RampWindow> ramp_window;
+    // The machine windows of the menu "Extras" (machine_windows.cpp): one of
+    // each, made on first opening; null again once closed.
+    QPointer<MoveToCoordinateWindow> move_to_coordinate_window;
+    QPointer<ProbingWindow> probing_window;
+    QPointer<AlignmentWindow> alignment_window;
 
     bool resize_flag = false;
     bool tabstrip_verschieben = false; // while the splitter is dragged

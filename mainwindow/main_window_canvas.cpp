@@ -55,12 +55,12 @@ public:
     }
     bool coordinate_window_shown() override
     {
-        const MoveToCoordinateWindow* w = move_to_coordinate_window();
+        const MoveToCoordinateWindow* w = form_.move_to_coordinate_window;
         return w && w->isVisible();
     }
     void set_coordinate_fields(const QString& x, const QString& y) override
     {
-        if (MoveToCoordinateWindow* w = move_to_coordinate_window())
+        if (MoveToCoordinateWindow* w = form_.move_to_coordinate_window)
             w->set_fields(x, y);
     }
     void move_cursor_labels(IntPoint top_left, bool reference_label) override

@@ -168,7 +168,7 @@ const DeveloperLines kMillingLines {
          // The jog test display, which no control opens; it follows the
          // milling window's jog width and goes with the window.
          if (Fraes* w = milling_window(); w && w->manual) {
-             auto* t = new FrmTestanzeige(w, main.program(), [w] { return w->manual->moves().distance; });
+             auto* t = new JogTestWindow(w, main.program(), w->manual->moves());
              t->show();
              std::printf("jogtest ok\n");
          } else {

@@ -11,14 +11,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
+#include <functional>
 #include <tuple>
 #include <vector>
 
 #include "document/undo.h"
 #include "machine/alignment_window.h"
+#include "machine/machine_dialogs.h"
 #include "mainwindow/machine_windows.h"
 #include "mainwindow/main_window.h"
 #include "model/drawing.h"
+#include "platform/user_port.h"
 #include "program/program.h"
 #include "tests/support/program_rig.h"
 
@@ -30,13 +33,21 @@ constexpr double kAngle = 0.05, kScale = 1.01;
 
 struct Alignment : ::testing::Test {
     Program program;
-    std::vector<QString> messages;
+    ScriptedUserPort user;
+    // The refusals' texts, in the order shown.
+    std::vector<QString> messages() const
+    {
+        std::vector<QString> texts;
+        for (const ScriptedUserPort::Message& m : user.messages)
+            texts.push_back(m.text);
+        return texts;
+    }
     AlignmentWindow* w = nullptr;
 
     void SetUp() override
     {
         w = new AlignmentWindow(nullptr, program);
-        w->show_message = [this](const QString& text) { messages.push_back(text); };
+        w->user = &user;
         program.fraes.controller_aktive = true; // the milling window is connected
     }
     void TearDown() override { delete w; }
@@ -131,7 +142,7 @@ TEST_F(Alignment, TurnedAndScaledWorkpieceIsFittedCorrectedAndUndoneInOneStep)
     // R1 is where the machine stood at step 2.
     EXPECT_EQ(program.machine.drawing_offset[0], 100000 - 7000);
     EXPECT_EQ(program.machine.drawing_offset[1], 50000 + 3000);
-    ASSERT_EQ(w->mode, 5) << (messages.empty() ? "" : messages[0].toStdString());
+    ASSERT_EQ(w->mode, 5) << (messages().empty() ? "" : messages()[0].toStdString());
     EXPECT_TRUE(w->frames[4]->isVisibleTo(w));
     EXPECT_FALSE(w->frames[3]->isVisibleTo(w));
     EXPECT_EQ(w->angle_label->text(), QStringLiteral("2,86"));
@@ -142,13 +153,13 @@ TEST_F(Alignment, TurnedAndScaledWorkpieceIsFittedCorrectedAndUndoneInOneStep)
     program.fraes.job_running = true;
     const int16_t steps = program.undo.undo_count;
     w->both_button->click();
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(program.undo.undo_count, steps);
     expect_same(picture(), before);
     program.fraes.job_running = false;
 
     w->both_button->click();
-    ASSERT_EQ(messages.size(), 1u) << messages.back().toStdString();
+    ASSERT_EQ(messages().size(), 1u) << messages().back().toStdString();
     EXPECT_EQ(w->mode, 1);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->angle_label->text(), QStringLiteral("0"));
@@ -194,14 +205,14 @@ TEST_F(Alignment, ReferencePointsOnOneLineGiveAMessage)
     const double refs[4][2] = {{0, 0}, {400000, 0}, {800000, 0}, {0, 0}};
     set_refs(refs);
     measure();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Die Referenzpunkte R1, R2 und R3 liegen auf einer Geraden")));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Die Referenzpunkte R1, R2 und R3 liegen auf einer Geraden")));
     EXPECT_EQ(w->mode, 4);
     EXPECT_EQ(w->scale_x_label->text(), QStringLiteral("1"));
     // Nothing to correct by: the correction refuses too.
     const int16_t steps = program.undo.undo_count;
     w->both_button->click();
-    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages().size(), 2u);
     EXPECT_EQ(program.undo.undo_count, steps);
 }
 
@@ -218,10 +229,10 @@ TEST_F(Alignment, PointsTheMachineWasNotMovedOntoAreRefused)
 
     program.fraes.controller_aktive = false;
     w->next_buttons[1]->click();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("R1 kann nicht übernommen werden: die Steuerung ist nicht "
-                                                      "verbunden")))
-        << messages[0].toStdString();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("R1 kann nicht übernommen werden: die Steuerung ist nicht "
+                                                        "verbunden")))
+        << messages()[0].toStdString();
     EXPECT_EQ(w->mode, 2);
     EXPECT_EQ(program.machine.drawing_offset, offset);
 
@@ -244,7 +255,7 @@ TEST_F(Alignment, PointsTheMachineWasNotMovedOntoAreRefused)
         {3, nullptr, 2, "", 5},
     };
     for (const Step& s : steps) {
-        messages.clear();
+        user.messages.clear();
         if (s.stand_at) {
             program.link.tool_position[0] = (*s.stand_at)[0];
             program.link.tool_position[1] = (*s.stand_at)[1];
@@ -253,10 +264,10 @@ TEST_F(Alignment, PointsTheMachineWasNotMovedOntoAreRefused)
         }
         w->next_buttons[static_cast<size_t>(s.button)]->click();
         if (*s.refusal) {
-            ASSERT_EQ(messages.size(), 1u) << s.refusal;
-            EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(s.refusal))) << messages[0].toStdString();
+            ASSERT_EQ(messages().size(), 1u) << s.refusal;
+            EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8(s.refusal))) << messages()[0].toStdString();
         } else {
-            EXPECT_TRUE(messages.empty()) << messages[0].toStdString();
+            EXPECT_TRUE(messages().empty()) << messages()[0].toStdString();
         }
         EXPECT_EQ(w->mode, s.mode_after) << s.refusal;
     }
@@ -274,11 +285,38 @@ TEST_F(AlignmentMenu, ExtrasEntryOpensTheWizardAtStepOne)
     MainWindow main(program, settings());
     install_machine_windows(main);
     main.menu(MenuItem::ExtrasWorkpieceAdjustment)->trigger();
-    AlignmentWindow* w = alignment_window();
+    AlignmentWindow* w = main.alignment_window;
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Werkstückjustage"));
     EXPECT_EQ(w->mode, 1);
     EXPECT_TRUE(w->frames[0]->isVisibleTo(w));
     EXPECT_FALSE(w->frames[1]->isVisibleTo(w));
+}
+
+// Each window of the menu "Extras" is one window while it is open: a second
+// opening brings that one up, and once closed the next opening makes it anew.
+TEST_F(AlignmentMenu, EachExtrasWindowIsOneWindowUntilClosed)
+{
+    MainWindow main(program, settings());
+    install_machine_windows(main);
+    const std::vector<std::tuple<MenuItem, std::function<QWidget*()>, const char*>> windows {
+        {MenuItem::ExtrasMoveToPoint, [&] { return main.move_to_coordinate_window.data(); }, "frmFahrePkt"},
+        {MenuItem::ExtrasProbing, [&] { return main.probing_window.data(); }, "frmAntasten"},
+        {MenuItem::ExtrasWorkpieceAdjustment, [&] { return main.alignment_window.data(); }, "frmJustage"},
+    };
+    for (const auto& [item, open_window, name] : windows) {
+        main.menu(item)->trigger();
+        QWidget* first = open_window();
+        ASSERT_TRUE(first) << name;
+        main.menu(item)->trigger();
+        EXPECT_EQ(open_window(), first) << name;
+        EXPECT_EQ(main.findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
+        first->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(open_window()) << name;
+        main.menu(item)->trigger();
+        ASSERT_TRUE(open_window()) << name;
+        EXPECT_TRUE(open_window()->isVisible()) << name;
+    }
 }

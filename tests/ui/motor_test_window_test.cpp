@@ -24,7 +24,7 @@ struct MotorTestInTheProgram : ::testing::Test, test::MillingWindowRig {
     void SetUp() override { open_milling_window(); }
     void TearDown() override { close_milling_window(); }
 
-    FrmMotortest* open_by_button()
+    MotorTestWindow* open_by_button()
     {
         auto* button = w->findChild<QPushButton*>(QStringLiteral("motor_test_button"));
         if (!button)
@@ -38,10 +38,10 @@ struct MotorTestInTheProgram : ::testing::Test, test::MillingWindowRig {
 
 TEST_F(MotorTestInTheProgram, ClosingTheWindowStopsTheTestAndWaitsForStandstill)
 {
-    FrmMotortest* t = open_by_button();
+    MotorTestWindow* t = open_by_button();
     ASSERT_TRUE(t);
     ASSERT_TRUE(wait_until([&] { return t->isVisible(); }, 5000));
-    QPointer<FrmMotortest> alive(t);
+    QPointer<MotorTestWindow> alive(t);
     const int stops = sim.count_of(cmd::stop);
     QTest::mouseClick(t->start_buttons[0], Qt::LeftButton);
     EXPECT_EQ(t->start_buttons[0]->text(), QStringLiteral("STOP"));
@@ -69,7 +69,7 @@ TEST_F(MotorTestInTheProgram, ClosingTheWindowStopsTheTestAndWaitsForStandstill)
 
 TEST_F(MotorTestInTheProgram, TakingTheConstantWritesTheParameterField)
 {
-    FrmMotortest* t = open_by_button();
+    MotorTestWindow* t = open_by_button();
     ASSERT_TRUE(t);
     const QString shown = t->vkonst_label->text();
     ASSERT_FALSE(shown.isEmpty());
