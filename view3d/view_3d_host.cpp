@@ -55,19 +55,21 @@ void View3DHost::open_3d_view()
         return;
     }
     if (!window_) {
-        window_ = new View3DWindow(program_, owner_);
+        window_ = new View3DWindow(program_, owner_, *this);
         ++made_;
-        window_->stopped = [this, w = window_.data()](const QString& failure) {
-            if (!w->holds_gl_objects())
-                ++released_;
-            // The message waits until the window is gone; the program goes on.
-            if (!failure.isEmpty())
-                QTimer::singleShot(0, &messages_, [this, failure] {
-                    user_.message_box(failure, QStringLiteral("3D Ansicht"), QStringLiteral("OK"), QString());
-                });
-        };
     }
     window_->start();
+}
+
+void View3DHost::window_stopped(const View3DWindow& window, const QString& failure)
+{
+    if (!window.holds_gl_objects())
+        ++released_;
+    // The message waits until the window is gone; the program goes on.
+    if (!failure.isEmpty())
+        QTimer::singleShot(0, &messages_, [this, failure] {
+            user_.message_box(failure, QStringLiteral("3D Ansicht"), QStringLiteral("OK"), QString());
+        });
 }
 
 void View3DHost::close_3d_view()

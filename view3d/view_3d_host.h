@@ -29,6 +29,10 @@ public:
     void release_3d_device();
 
     View3DWindow* window() const { return window_; }
+    // Called by the window once it stopped: the GL objects are gone and the
+    // window is about to close. `failure` says why it stopped on its own,
+    // else empty.
+    void window_stopped(const View3DWindow& window, const QString& failure);
     // Windows made and windows whose GL objects were released when they stopped.
     int windows_made() const { return made_; }
     int windows_released() const { return released_; }

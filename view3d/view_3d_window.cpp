@@ -9,6 +9,7 @@
 
 #include "platform/numeric.h"
 #include "program/program.h"
+#include "view3d/view_3d_host.h"
 
 namespace korvida {
 
@@ -21,11 +22,11 @@ void build_program_scene(Program& p)
     build_3d_scene(p.view_3d.scene, src);
 }
 
-View3DWindow::View3DWindow(Program& program, QWidget* owner)
+View3DWindow::View3DWindow(Program& program, QWidget* owner, View3DHost& host)
     : QOpenGLWidget(owner,
                     Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                         Qt::WindowCloseButtonHint),
-      program_(program)
+      program_(program), host_(host)
 {
     setObjectName(QStringLiteral("view_3d_window"));
     setWindowTitle(QStringLiteral("3D Ansicht"));
@@ -141,8 +142,7 @@ void View3DWindow::stop()
     release_3d_device();
     closing_ = true;
     const QString failure = failure_;
-    if (stopped)
-        stopped(failure);
+    host_.window_stopped(*this, failure);
     close();
 }
 

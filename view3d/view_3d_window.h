@@ -8,7 +8,6 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QTimer>
-#include <functional>
 
 #include "scene3d/view_3d_camera.h"
 #include "view3d/view_3d_device.h"
@@ -16,6 +15,7 @@
 namespace korvida {
 
 struct Program;
+class View3DHost;
 
 // Builds the program's scene from its drawing, tools and machine position.
 void build_program_scene(Program& program);
@@ -25,7 +25,8 @@ public:
     static constexpr int kFrameMs = 40;
     static constexpr int kTwipsPerPixel = 15;
 
-    View3DWindow(Program& program, QWidget* owner);
+    // `host` hears when the window stopped.
+    View3DWindow(Program& program, QWidget* owner, View3DHost& host);
     ~View3DWindow() override;
 
     // Shows the window at 800 x 600, makes the device, sets up the camera
@@ -35,10 +36,6 @@ public:
     // Whether a device was made at the last start.
     bool has_device() const { return device_made_; }
     bool holds_gl_objects() const { return device_.holds_objects(); }
-
-    // Called once the window stopped: the GL objects are gone and the window
-    // is about to close. `failure` says why it stopped on its own, else empty.
-    std::function<void(const QString& failure)> stopped;
 
 protected:
     void initializeGL() override;
@@ -58,6 +55,7 @@ private:
     bool& running();
 
     Program& program_;
+    View3DHost& host_;
     QTimer timer_;
     View3DDevice device_;
     View3DPointer pointer_;
