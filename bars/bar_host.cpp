@@ -8,12 +8,25 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <vector>
 
 namespace korvida {
 
 namespace {
 
 constexpr int kFieldWidth = 60;
+
+struct BarWidgetRow {
+    InputBar bar;
+    BarWidget::Make make;
+};
+
+std::vector<BarWidgetRow>& bar_widget_rows()
+{
+    static std::vector<BarWidgetRow> rows;
+    return rows;
+}
 
 } // namespace
 
@@ -160,6 +173,19 @@ int BarHost::bar_width() const
     for (const auto& [bar, g] : grids_)
         w = std::max(w, frames_.at(bar)->sizeHint().width());
     return w;
+}
+
+BarWidget::BarWidget(InputBar bar, Make make)
+{
+    bar_widget_rows().push_back({bar, make});
+}
+
+void make_bar_widgets(const BarWiring& wiring)
+{
+    std::vector<BarWidgetRow> rows = bar_widget_rows();
+    std::ranges::stable_sort(rows, {}, &BarWidgetRow::bar);
+    for (const BarWidgetRow& r : rows)
+        r.make(wiring);
 }
 
 } // namespace korvida

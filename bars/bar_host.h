@@ -18,6 +18,7 @@
 
 #include "bars/number_field.h"
 #include "editor/command_layer.h"
+#include "platform/change_hub.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +28,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace korvida {
+
+struct MachineState;
 
 class BarHost {
 public:
@@ -75,5 +78,26 @@ private:
     std::map<std::string, NumberField*> fields_;
     std::function<void()> beep_;
 };
+
+// What a bar's widget is built over: the frames, the command layer, the
+// machine's tool table, the change notifications and the widget's owner.
+struct BarWiring {
+    BarHost& host;
+    CommandContext& commands;
+    const MachineState& machine;
+    ChangeHub& changes;
+    QObject* owner;
+};
+
+// A bar's widget, registered from the bar's own file (bars/) as a file-scope
+// value: the main window builds every registered one, in the order of their
+// bars, and edits nothing for a new bar.
+class BarWidget {
+public:
+    using Make = void (*)(const BarWiring&);
+    BarWidget(InputBar bar, Make make);
+};
+
+void make_bar_widgets(const BarWiring& wiring);
 
 } // namespace korvida

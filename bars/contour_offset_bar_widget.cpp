@@ -39,7 +39,7 @@ ContourOffsetBar::ContourOffsetBar(BarHost& host, CommandContext& commands, Chan
     frame->setToolTip(QStringLiteral("Kontur erzeugen"));
     steps_ = host.add_field("Text48", 0, 0);
     distance_ = host.add_field("Text47", 1, 0);
-    ContourOffsetBarState& s = c_.form.contour_offset_bar;
+    ContourOffsetBarState& s = c_.form.bar<ContourOffsetBarState>();
     connect(steps_, &NumberField::text_settled, this, [&s](const QString& t) { s.steps = t; });
     connect(distance_, &NumberField::text_settled, this, [&s](const QString& t) { s.distance = t; });
     // "Schritte" first, then "Abstand"; nothing takes the focus.
@@ -70,7 +70,7 @@ ContourOffsetBar::ContourOffsetBar(BarHost& host, CommandContext& commands, Chan
 
 void ContourOffsetBar::show_state()
 {
-    const ContourOffsetBarState& s = c_.form.contour_offset_bar;
+    const ContourOffsetBarState& s = c_.form.bar<ContourOffsetBarState>();
     if (steps_->text() != s.steps)
         steps_->setText(s.steps);
     if (distance_->text() != s.distance)
@@ -90,5 +90,12 @@ void ContourOffsetBar::show_state()
     if (tools_->currentIndex() != index)
         tools_->setCurrentIndex(index);
 }
+
+namespace {
+
+const BarWidget kWidget {InputBar::ContourOffset,
+                         [](const BarWiring& w) { new ContourOffsetBar(w.host, w.commands, w.changes, w.owner); }};
+
+} // namespace
 
 } // namespace korvida

@@ -47,7 +47,7 @@ NumberField* CopyBars::field(const char* old_id, int row, int column, QString& t
 void CopyBars::build_grid_bar()
 {
     constexpr InputBar kBar = InputBar::GridCopy;
-    CopyBarsState& s = c_.form.copy_bars;
+    CopyBarsState& s = c_.form.bar<CopyBarsState>();
     host_.frame(kBar)->setToolTip(QStringLiteral("Nutzen XY"));
     NumberField* columns = field("Text9", 0, 0, s.columns);
     NumberField* rows = field("Text7", 1, 0, s.rows);
@@ -73,7 +73,7 @@ void CopyBars::build_grid_bar()
 void CopyBars::build_circle_bar()
 {
     constexpr InputBar kBar = InputBar::CircleCopy;
-    CopyBarsState& s = c_.form.copy_bars;
+    CopyBarsState& s = c_.form.bar<CopyBarsState>();
     host_.frame(kBar)->setToolTip(QStringLiteral("Anordnung Kreis"));
     NumberField* count = field("Text35", 0, 0, s.circle_count);
     divide_angle_ = host_.add_check(kBar, "Check6", QStringLiteral("aufteilen"), 0, 3);
@@ -93,11 +93,11 @@ void CopyBars::build_circle_bar()
         connect(f, &NumberField::left, this, [this] { acted(update_angle_step(c_)); });
     }
     connect(divide_angle_, &QCheckBox::clicked, this, [this](bool on) {
-        c_.form.copy_bars.divide_angle = on;
+        c_.form.bar<CopyBarsState>().divide_angle = on;
         acted(update_angle_step(c_));
         show_state();
     });
-    connect(clockwise_, &QCheckBox::clicked, this, [this](bool on) { c_.form.copy_bars.clockwise = on; });
+    connect(clockwise_, &QCheckBox::clicked, this, [this](bool on) { c_.form.bar<CopyBarsState>().clockwise = on; });
     connect(ok, &QPushButton::clicked, this, [this] { acted(circle_copy_ok(c_)); });
     connect(cancel, &QPushButton::clicked, this, [this] { close_copy_bar(c_, InputBar::CircleCopy); });
 }
@@ -105,7 +105,7 @@ void CopyBars::build_circle_bar()
 void CopyBars::build_guide_bar()
 {
     constexpr InputBar kBar = InputBar::ContourCopy;
-    CopyBarsState& s = c_.form.copy_bars;
+    CopyBarsState& s = c_.form.bar<CopyBarsState>();
     host_.frame(kBar)->setToolTip(QStringLiteral("auf Kontur"));
     host_.add_label(kBar, QStringLiteral("anordnen entlang Objekt:"), 0, 0);
     guide_ = host_.add_combo(kBar, "Combo2", {}, 0, 1);
@@ -119,7 +119,7 @@ void CopyBars::build_guide_bar()
     // Leaving "Anzahl" runs its Enter action.
     connect(count, &NumberField::entered, this, [this] { acted(update_guide_spacing(c_)); });
     connect(divide_guide_, &QCheckBox::clicked, this, [this](bool on) {
-        c_.form.copy_bars.divide_guide = on;
+        c_.form.bar<CopyBarsState>().divide_guide = on;
         acted(update_guide_spacing(c_));
         show_state();
     });
@@ -136,7 +136,7 @@ void CopyBars::acted(bool applied)
 
 void CopyBars::show_state()
 {
-    const CopyBarsState& s = c_.form.copy_bars;
+    const CopyBarsState& s = c_.form.bar<CopyBarsState>();
     for (const auto& [field, text] : texts_)
         if (field->text() != *text)
             field->setText(*text);
@@ -156,5 +156,13 @@ void CopyBars::show_state()
     if (guide_->currentIndex() != s.guide_entry)
         guide_->setCurrentIndex(s.guide_entry);
 }
+
+namespace {
+
+// The three copy bars in one widget.
+const BarWidget kWidget {InputBar::GridCopy,
+                         [](const BarWiring& w) { new CopyBars(w.host, w.commands, w.changes, w.owner); }};
+
+} // namespace
 
 } // namespace korvida

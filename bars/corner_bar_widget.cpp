@@ -72,7 +72,7 @@ CornerBarWidget::CornerBarWidget(BarHost& host, CommandContext& commands, Change
     ok_ = button(kOk, 0);
     close_ = button(kClose, 1);
 
-    CornerBarValues& v = c_.form.corner_bar;
+    CornerBarValues& v = c_.form.bar<CornerBarValues>();
     connect(radius_, &NumberField::text_settled, this, [&v](const QString& t) { v.radius = t; });
     connect(length_, &NumberField::text_settled, this, [&v](const QString& t) { v.length = t; });
     connect(angle_, &NumberField::text_settled, this, [&v](const QString& t) { v.angle = t; });
@@ -90,7 +90,7 @@ CornerBarWidget::CornerBarWidget(BarHost& host, CommandContext& commands, Change
     });
     // The typed texts count as they stand when OK is pressed, Enter or not.
     connect(ok_, &QPushButton::clicked, this, [this] {
-        CornerBarValues& values = c_.form.corner_bar;
+        CornerBarValues& values = c_.form.bar<CornerBarValues>();
         values.radius = radius_->text();
         values.length = length_->text();
         values.angle = angle_->text();
@@ -103,7 +103,7 @@ CornerBarWidget::CornerBarWidget(BarHost& host, CommandContext& commands, Change
 
 void CornerBarWidget::show_values()
 {
-    const CornerBarValues& v = c_.form.corner_bar;
+    const CornerBarValues& v = c_.form.bar<CornerBarValues>();
     if (radius_->text() != v.radius)
         radius_->setText(v.radius);
     if (length_->text() != v.length)
@@ -128,5 +128,12 @@ void CornerBarWidget::show_values()
     for (QLabel* l : angle_captions_)
         enable(l, on.angle);
 }
+
+namespace {
+
+const BarWidget kWidget {InputBar::Corner,
+                         [](const BarWiring& w) { new CornerBarWidget(w.host, w.commands, w.changes, w.owner); }};
+
+} // namespace
 
 } // namespace korvida

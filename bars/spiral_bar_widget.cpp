@@ -51,7 +51,7 @@ SpiralBarWidget::SpiralBarWidget(BarHost& host, CommandContext& commands, const 
     ok_ = button(kOk, 1, 6);
     close_ = button(kClose, 1, 7);
 
-    SpiralBarValues& v = c_.form.spiral_bar;
+    SpiralBarValues& v = c_.form.bar<SpiralBarValues>();
     connect(distance_, &NumberField::text_settled, this, [&v](const QString& t) { v.distance = t; });
     connect(allowance_, &NumberField::text_settled, this, [&v](const QString& t) { v.allowance = t; });
     connect(clockwise_, &QRadioButton::clicked, this, [&v] { v.clockwise = true; });
@@ -59,9 +59,9 @@ SpiralBarWidget::SpiralBarWidget(BarHost& host, CommandContext& commands, const 
     connect(tools_, &QComboBox::activated, this, [&v](int index) { v.tool_index = index; });
     // A field's typed value counts as it stands when OK is pressed, Enter or not.
     connect(ok_, &QPushButton::clicked, this, [this] {
-        c_.form.spiral_bar.distance = distance_->text();
-        c_.form.spiral_bar.allowance = allowance_->text();
-        apply_spiral_bar(c_, c_.form.spiral_bar);
+        c_.form.bar<SpiralBarValues>().distance = distance_->text();
+        c_.form.bar<SpiralBarValues>().allowance = allowance_->text();
+        apply_spiral_bar(c_, c_.form.bar<SpiralBarValues>());
     });
     connect(close_, &QPushButton::clicked, this, [this] { close_spiral_bar(c_); });
     subscription_ = changes.subscribe(Change::Commands, [this] { show_values(); });
@@ -71,7 +71,7 @@ SpiralBarWidget::SpiralBarWidget(BarHost& host, CommandContext& commands, const 
 void SpiralBarWidget::show_values()
 {
     const bool shown = c_.form.frame_shown(kBar);
-    const SpiralBarValues& v = c_.form.spiral_bar;
+    const SpiralBarValues& v = c_.form.bar<SpiralBarValues>();
     // The tool names as they stand at each opening.
     if (shown && !shown_) {
         tools_->clear();
@@ -87,5 +87,13 @@ void SpiralBarWidget::show_values()
     if (tools_->currentIndex() != v.tool_index)
         tools_->setCurrentIndex(v.tool_index < tools_->count() ? v.tool_index : -1);
 }
+
+namespace {
+
+const BarWidget kWidget {InputBar::Spiral, [](const BarWiring& w) {
+                             new SpiralBarWidget(w.host, w.commands, w.machine, w.changes, w.owner);
+                         }};
+
+} // namespace
 
 } // namespace korvida

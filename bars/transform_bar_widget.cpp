@@ -102,7 +102,7 @@ TransformBar::TransformBar(BarHost& host, CommandContext& commands, ChangeHub& c
 
     // A field's text, as its change test left it, is the state's text; the
     // actions read the state.
-    TransformBarState& s = c_.form.transform_bar;
+    TransformBarState& s = c_.form.bar<TransformBarState>();
     texts_ = {{x, &s.x},
               {y, &s.y},
               {width, &s.width},
@@ -156,10 +156,17 @@ void TransformBar::show_state()
             field->setText(*text);
     if (reference_->currentIndex() != f.transform_reference_corner)
         reference_->setCurrentIndex(f.transform_reference_corner);
-    relative_->setChecked(f.transform_bar.relative);
+    relative_->setChecked(f.bar<TransformBarState>().relative);
     keep_aspect_->setChecked(f.transform_keep_aspect);
     mirror_y_->setChecked(f.transform_mirror_y);
     mirror_x_->setChecked(f.transform_mirror_x);
 }
+
+namespace {
+
+const BarWidget kWidget {InputBar::Transform,
+                         [](const BarWiring& w) { new TransformBar(w.host, w.commands, w.changes, w.owner); }};
+
+} // namespace
 
 } // namespace korvida

@@ -1,6 +1,8 @@
 // The command layer's values and its context.
 #include "editor/command_layer.h"
 
+#include <utility>
+
 #include "canvas/canvas_view.h"
 #include "document/undo.h"
 #include "sidelists/selection_manager.h"
@@ -22,7 +24,10 @@ void CommandState::set_cursor(CanvasCursor c)
 void CommandState::reset()
 {
     const ChangeHub* hub = changes;
+    BarValues values = std::move(bar_values);
     *this = CommandState {};
+    bar_values = std::move(values);
+    bar_values.restart();
     changes = hub;
 }
 

@@ -10,18 +10,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <map>
 
 #include "canvas/tools/canvas_cursor.h"
 #include "construct/construct_routines.h"
+#include "editor/bar_values.h"
 #include "editor/command_ports.h"
-#include "editor/contour_offset_bar_state.h"
-#include "editor/copy_bars_state.h"
-#include "editor/corner_bar_values.h"
+#include "editor/input_bars.h"
 #include "editor/program_windows.h"
-#include "editor/spiral_bar_values.h"
-#include "editor/transform_bar_state.h"
 #include "model/drawing.h"
 #include "platform/change_hub.h"
 #include "platform/user_port.h"
@@ -39,48 +35,6 @@ struct MachineState;
 struct ModelHooks;
 struct SelectionTree;
 class CanvasView;
-
-// The frame of the reference-point buttons and the input bars of the main
-// window, whose visibility the commands switch; in the order the commands
-// hide them.
-enum class InputBar : uint8_t {
-    ReferencePoints,
-    Transform,
-    GridCopy,
-    Circle,
-    Line,
-    Rectangle,
-    CircleCopy,
-    Drill,
-    ContourCopy,
-    Corner,
-    ContourOffset,
-    Spiral,
-    Count,
-};
-inline constexpr size_t kInputBarCount = static_cast<size_t>(InputBar::Count);
-
-struct InputBarEntry {
-    InputBar bar;
-    const char* old_id; // the frame's name in the old window layout; the widget's object name
-};
-
-// The bars in their order: bar, old id.
-inline constexpr InputBarEntry kInputBars[] = {
-    {InputBar::ReferencePoints, "Frame1"},
-    {InputBar::Transform, "Frame2"},
-    {InputBar::GridCopy, "Frame3"}, // "Nutzen XY"
-    {InputBar::Circle, "Frame4"},   // circle and arc
-    {InputBar::Line, "Frame5"},
-    {InputBar::Rectangle, "Frame6"},
-    {InputBar::CircleCopy, "Frame7"},     // "Anordnung Kreis"
-    {InputBar::Drill, "Frame8"},          // drill hole
-    {InputBar::ContourCopy, "Frame9"},    // "auf Kontur"
-    {InputBar::Corner, "Frame10"},        // "Radius oder Fase"
-    {InputBar::ContourOffset, "Frame12"}, // "Kontur"
-    {InputBar::Spiral, "Frame13"},        // "Spirale"
-};
-static_assert(std::size(kInputBars) == kInputBarCount);
 
 inline constexpr int kReferenceButtons = 7; // the reference-point buttons
 
@@ -115,11 +69,19 @@ struct CommandState {
     bool transform_mirror_x = false;                // Check3
     QString relative_point_x = QStringLiteral("0"); // Text27
     QString relative_point_y = QStringLiteral("0"); // Text10
-    TransformBarState transform_bar;                // the rest of the transform bar
-    ContourOffsetBarState contour_offset_bar;       // the contour-offset bar
-    CopyBarsState copy_bars;                        // "Nutzen XY", "Anordnung Kreis", "auf Kontur"
-    SpiralBarValues spiral_bar;                     // Frame13
-    CornerBarValues corner_bar;                     // Frame10 "Radius oder Fase"
+    // The rest of the bars' values, each bar's own struct
+    // (`bar<CornerBarValues>()`).
+    BarValues bar_values;
+    template <typename T>
+    T& bar()
+    {
+        return bar_values.of<T>();
+    }
+    template <typename T>
+    const T& bar() const
+    {
+        return bar_values.of<T>();
+    }
 
     bool ctrl_held = false;  // while Ctrl is held on the canvas
     bool wheel_busy = false; // while a wheel zoom runs

@@ -6,6 +6,7 @@
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "editor/field_rules.h"
+#include "editor/menu_commands.h"
 #include "model/units.h"
 #include "platform/numeric.h"
 
@@ -24,7 +25,7 @@ ContourOffsetRequest contour_offset_request(const ContourOffsetBarState& bar)
 
 void open_contour_offset_bar(CommandContext& c)
 {
-    ContourOffsetBarState& bar = c.form.contour_offset_bar;
+    ContourOffsetBarState& bar = c.form.bar<ContourOffsetBarState>();
     bar.tool_names.clear();
     for (int t = 0; t < 10; ++t)
         bar.tool_names << (c.machine ? c.machine->tool_table[static_cast<size_t>(t)].name : QString());
@@ -54,7 +55,7 @@ void contour_offset_ok(CommandContext& c)
 {
     if (!c.form.frame_shown(InputBar::ContourOffset))
         return;
-    c.edits().create_offset_contours(contour_offset_request(c.form.contour_offset_bar));
+    c.edits().create_offset_contours(contour_offset_request(c.form.bar<ContourOffsetBarState>()));
     close_contour_offset_bar(c);
 }
 
@@ -67,5 +68,14 @@ void close_contour_offset_bar(CommandContext& c)
     update_edit_commands(c);
     update_cam_commands(c);
 }
+
+namespace {
+
+const CommandRows kContourOffsetBarCommands {
+    {MenuItem::EditContour, open_contour_offset_bar},
+    {ButtonCommand::ContourOffset, open_contour_offset_bar},
+};
+
+} // namespace
 
 } // namespace korvida

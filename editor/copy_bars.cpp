@@ -9,6 +9,7 @@
 #include "edit/multiple_copies.h"
 #include "editor/command_modes.h"
 #include "editor/field_rules.h"
+#include "editor/menu_commands.h"
 #include "model/units.h"
 #include "platform/numeric.h"
 
@@ -125,7 +126,7 @@ bool run_copies(CommandContext& c, const MultipleCopies& copies, IntPoint target
 
 bool limit_grid_counts(CommandContext& c, bool rows_field)
 {
-    CopyBarsState& s = c.form.copy_bars;
+    CopyBarsState& s = c.form.bar<CopyBarsState>();
     QString& own = rows_field ? s.rows : s.columns;
     QString& other = rows_field ? s.columns : s.rows;
     const bool kept = cap_count(own);
@@ -140,7 +141,7 @@ bool limit_grid_counts(CommandContext& c, bool rows_field)
 
 bool update_angle_step(CommandContext& c)
 {
-    CopyBarsState& s = c.form.copy_bars;
+    CopyBarsState& s = c.form.bar<CopyBarsState>();
     if (!s.divide_angle)
         return true;
     const bool kept = cap_count(s.circle_count);
@@ -158,7 +159,7 @@ bool update_angle_step(CommandContext& c)
 
 bool update_guide_spacing(CommandContext& c)
 {
-    CopyBarsState& s = c.form.copy_bars;
+    CopyBarsState& s = c.form.bar<CopyBarsState>();
     if (!s.divide_guide)
         return true;
     const bool kept = cap_count(s.guide_count);
@@ -176,7 +177,7 @@ bool update_guide_spacing(CommandContext& c)
 
 void choose_guide(CommandContext& c, int entry)
 {
-    CopyBarsState& s = c.form.copy_bars;
+    CopyBarsState& s = c.form.bar<CopyBarsState>();
     if (entry < 0 || entry > c.model.last_object_index)
         return;
     s.guide_entry = entry;
@@ -199,7 +200,7 @@ void copy_bar_opened(CommandContext& c, InputBar bar)
 {
     if (bar != InputBar::ContourCopy)
         return;
-    CopyBarsState& s = c.form.copy_bars;
+    CopyBarsState& s = c.form.bar<CopyBarsState>();
     s.guide_entries.clear();
     for (int32_t p = 0; p <= c.model.last_object_index; ++p)
         s.guide_entries << QStringLiteral("Objekt %1").arg(c.model.slot_at(p));
@@ -210,7 +211,7 @@ void copy_bar_opened(CommandContext& c, InputBar bar)
 
 bool grid_copy_ok(CommandContext& c)
 {
-    const CopyBarsState& s = c.form.copy_bars;
+    const CopyBarsState& s = c.form.bar<CopyBarsState>();
     MultipleCopies copies;
     copies.mode = CopyArrangement::Grid;
     copies.columns = whole(s.columns);
@@ -229,7 +230,7 @@ bool grid_copy_ok(CommandContext& c)
 
 bool circle_copy_ok(CommandContext& c)
 {
-    const CopyBarsState& s = c.form.copy_bars;
+    const CopyBarsState& s = c.form.bar<CopyBarsState>();
     MultipleCopies copies;
     copies.mode = CopyArrangement::Circle;
     copies.places = whole(s.circle_count);
@@ -250,7 +251,7 @@ bool circle_copy_ok(CommandContext& c)
 
 bool guide_copy_ok(CommandContext& c)
 {
-    const CopyBarsState& s = c.form.copy_bars;
+    const CopyBarsState& s = c.form.bar<CopyBarsState>();
     MultipleCopies copies;
     copies.mode = CopyArrangement::Guide;
     copies.places = whole(s.guide_count);
@@ -265,7 +266,7 @@ bool guide_copy_ok(CommandContext& c)
 
 void pick_copy_centre(CommandContext& c, IntPoint point)
 {
-    CopyBarsState& s = c.form.copy_bars;
+    CopyBarsState& s = c.form.bar<CopyBarsState>();
     const bool grid = c.editor.edit_mode == EditMode::GridCopyCentre;
     if (!grid && c.editor.edit_mode != EditMode::CircleCopyCentre)
         return;
@@ -303,5 +304,23 @@ void close_copy_bar(CommandContext& c, InputBar bar)
     c.editor.edit_mode = EditMode::Select;
     changed(c);
 }
+
+namespace {
+
+// Each bar with its centre pick or guide pick; "auf Kontur" lists the
+// drawing's objects as it opens.
+const CommandRows kCopyBarCommands {
+    {MenuItem::EditMultiCopyGrid,
+     [](CommandContext& c) { open_input_bar(c, InputBar::GridCopy, EditMode::GridCopyCentre); }},
+    {MenuItem::EditMultiCopyCircle,
+     [](CommandContext& c) { open_input_bar(c, InputBar::CircleCopy, EditMode::CircleCopyCentre); }},
+    {MenuItem::EditMultiCopyContour,
+     [](CommandContext& c) {
+         open_input_bar(c, InputBar::ContourCopy, EditMode::ContourCopyGuide,
+                        [](CommandContext& cc) { copy_bar_opened(cc, InputBar::ContourCopy); });
+     }},
+};
+
+} // namespace
 
 } // namespace korvida

@@ -1,7 +1,7 @@
 // The copy bars' actions: the grid bar's limit of its counts, the circle
 // bar's angle step, the guide choice and spacing of the contour bar, each
 // bar's OK (the multiple copy in one undo step) and X. They read and write
-// the texts of CopyBarsState (form.copy_bars) and tell Change::Commands.
+// the texts of CopyBarsState (form.bar<CopyBarsState>()) and tell Change::Commands.
 //
 // Every action that refuses a value returns false; the bar answers with
 // the beep. Counts above kMaxCopyPlaces are cut to it, angles beyond
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "editor/command_layer.h"
+#include "editor/copy_bars_state.h"
 
 namespace korvida {
 

@@ -4,6 +4,7 @@
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "editor/field_rules.h"
+#include "editor/menu_commands.h"
 
 namespace korvida {
 
@@ -49,7 +50,7 @@ void corner_bar_ok(CommandContext& c)
 {
     if (!c.form.frame_shown(InputBar::Corner) || c.model.current_object == -1 || c.editor.current_node == -1)
         return;
-    CornerBarValues& v = c.form.corner_bar;
+    CornerBarValues& v = c.form.bar<CornerBarValues>();
     const CornerResult r =
         c.edits().round_or_chamfer_corner(c.model.current_object, c.editor.current_node, corner_edit(v));
     if (r.refusal.isEmpty() && !v.rounding && v.symmetric)
@@ -74,5 +75,19 @@ void close_corner_bar(CommandContext& c, bool enable_commands)
     update_edit_commands(c);
     update_cam_commands(c);
 }
+
+namespace {
+
+// Opened from the edit menu and from the CAD toolbar's button, which stays pressed.
+const CommandRows kCornerBarCommands {
+    {MenuItem::EditRadiusOrChamfer, open_corner_bar},
+    {ButtonCommand::RadiusOrChamfer,
+     [](CommandContext& c) {
+         select_cad_tool(c, 6);
+         open_corner_bar(c);
+     }},
+};
+
+} // namespace
 
 } // namespace korvida

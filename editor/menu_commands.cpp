@@ -2,17 +2,15 @@
 #include "editor/menu_commands.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
-#include <optional>
+#include <vector>
 
 #include "canvas/tools/tool_stages.h"
 #include "construct/shape.h"
 #include "editor/command_modes.h"
-#include "editor/contour_offset_bar.h"
-#include "editor/copy_bars.h"
-#include "editor/corner_bar.h"
 #include "editor/enable_state.h"
-#include "editor/spiral_bar.h"
 #include "editor/toolbar_commands.h"
 #include "state/program_state.h"
 
@@ -69,6 +67,12 @@ void open_window(CommandContext& c, ProgramWindow window)
     c.windows().open_window(window);
 }
 
+std::vector<std::pair<CommandId, CommandHandler>>& added_rows()
+{
+    static std::vector<std::pair<CommandId, CommandHandler>> rows;
+    return rows;
+}
+
 const CommandTable& command_table()
 {
     static const CommandTable table = [] {
@@ -87,12 +91,6 @@ const CommandTable& command_table()
             {MenuItem::EditCut, [](CommandContext& c) { c.edits().cut_selection(); }},
             {MenuItem::EditCopy, [](CommandContext& c) { c.edits().copy_selection(); }},
             {MenuItem::EditPaste, [](CommandContext& c) { c.edits().paste_clipboard(); }},
-            {MenuItem::EditMultiCopyGrid, [](CommandContext& c) { open_input_bar(c, InputBar::GridCopy); }},
-            {MenuItem::EditMultiCopyCircle, [](CommandContext& c) { open_input_bar(c, InputBar::CircleCopy); }},
-            {MenuItem::EditMultiCopyContour, [](CommandContext& c) { open_input_bar(c, InputBar::ContourCopy); }},
-            {MenuItem::EditRadiusOrChamfer, open_corner_bar},
-            {MenuItem::EditContour, open_contour_offset_bar},
-            {MenuItem::EditSpiral, [](CommandContext& c) { open_input_bar(c, InputBar::Spiral); }},
             {MenuItem::EditDelete, delete_command},
             {MenuItem::EditTransform, [](CommandContext& c) { cad_then(c, 3, enter_transform_mode); }},
             {MenuItem::EditStartPoint, [](CommandContext& c) { cad_then(c, 4, enter_start_point_mode); }},
@@ -158,27 +156,24 @@ const CommandTable& command_table()
         for (int n = 1; n <= 10; ++n)
             t[static_cast<MenuItem>(static_cast<int>(MenuItem::EditTool1) + n - 1)] = TOOLS[n - 1];
         add_button_commands(t);
+        for (const auto& [id, command] : added_rows()) {
+            if (!t.emplace(id, command).second) {
+                std::fprintf(stderr, "command row registered twice\n");
+                std::abort();
+            }
+        }
         return t;
     }();
     return table;
 }
 
-struct BarRow {
-    InputBar bar;
-    std::optional<EditMode> edit_mode; // none: the bar leaves the mode as it is
-};
-
-// The bars the menu opens. What each bar shows and does, and which commands
-// it locks while open, is the bar's own (bar_opened).
-const BarRow BARS[] = {
-    {InputBar::GridCopy, EditMode::GridCopyCentre},
-    {InputBar::CircleCopy, EditMode::CircleCopyCentre},
-    {InputBar::ContourCopy, EditMode::ContourCopyGuide},
-    {InputBar::ContourOffset, EditMode::ContourOffset},
-    {InputBar::Spiral, std::nullopt},
-};
-
 } // namespace
+
+CommandRows::CommandRows(std::initializer_list<std::pair<CommandId, CommandHandler>> rows)
+{
+    for (const auto& row : rows)
+        added_rows().push_back(row);
+}
 
 bool table_has_command(const CommandId& id)
 {
@@ -270,23 +265,16 @@ void choose_view_plane(CommandContext& c, int plane)
     c.canvas().zoom_to_fit();
 }
 
-void open_input_bar(CommandContext& c, InputBar bar)
+void open_input_bar(CommandContext& c, InputBar bar, std::optional<EditMode> mode, CommandHandler opened)
 {
-    const BarRow* row = nullptr;
-    for (const BarRow& r : BARS)
-        if (r.bar == bar)
-            row = &r;
-    if (!row)
-        return;
     for (const InputBarEntry& e : kInputBars)
         if (e.bar != InputBar::ReferencePoints && e.bar != bar)
             hide_frames(c, {e.bar});
-    if (bar == InputBar::Spiral)
-        spiral_bar_opened(c.form.spiral_bar);
     c.form.show_frame(bar, true);
-    if (row->edit_mode)
-        c.editor.edit_mode = *row->edit_mode;
-    copy_bar_opened(c, bar);
+    if (mode)
+        c.editor.edit_mode = *mode;
+    if (opened)
+        opened(c);
     c.bars().bar_opened(bar);
 }
 

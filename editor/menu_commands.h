@@ -5,7 +5,10 @@
 // menu, the milling-window button and the reference-point buttons.
 #pragma once
 
+#include <initializer_list>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "editor/command_layer.h"
 #include "state/toolbar_state.h"
@@ -14,6 +17,15 @@ namespace korvida {
 
 using CommandHandler = void (*)(CommandContext&);
 using CommandTable = std::map<CommandId, CommandHandler>;
+
+// A feature's own rows of the command table (an input bar's opening from its
+// menu entry or toolbar button), in a file-scope CommandRows of the
+// feature's own file; the table takes them in when it is first asked. An id
+// the table holds already stops the program then.
+class CommandRows {
+public:
+    CommandRows(std::initializer_list<std::pair<CommandId, CommandHandler>> rows);
+};
 
 // Runs the command the table holds for `id`; false where it holds none (a
 // menu, a separator, a window still to come, a button without a command).
@@ -31,9 +43,10 @@ void set_radius_compensation(CommandContext& c, uint8_t side);
 // plane: 0 XY, 1 XZ, 2 YZ.
 void choose_view_plane(CommandContext& c, int plane);
 
-// The bars the menu opens ("Radius oder Fase", "Kontur" ...):
-// the other bars are hidden, this one shown, and its mode set.
-void open_input_bar(CommandContext& c, InputBar bar);
+// A bar opened from the menu: the other bars are hidden, this one shown, its
+// mode set (none: the mode stays as it is), then `opened` fills what the
+// bar shows from the drawing.
+void open_input_bar(CommandContext& c, InputBar bar, std::optional<EditMode> mode, CommandHandler opened = nullptr);
 
 // The milling button: the milling window.
 void open_milling_window(CommandContext& c);

@@ -3,6 +3,7 @@
 
 #include "construct/spiral.h"
 #include "editor/field_rules.h"
+#include "editor/menu_commands.h"
 #include "model/units.h"
 #include "platform/numeric.h"
 
@@ -46,5 +47,17 @@ void close_spiral_bar(CommandContext& c)
     c.form.show_frame(InputBar::Spiral, false);
     c.canvas().open_property_bar();
 }
+
+namespace {
+
+const CommandRows kSpiralBarCommands {
+    {MenuItem::EditSpiral,
+     [](CommandContext& c) {
+         spiral_bar_opened(c.form.bar<SpiralBarValues>());
+         open_input_bar(c, InputBar::Spiral, std::nullopt);
+     }},
+};
+
+} // namespace
 
 } // namespace korvida

@@ -5,8 +5,6 @@
 
 #include "editor/canvas_tools.h"
 #include "editor/command_modes.h"
-#include "editor/contour_offset_bar.h"
-#include "editor/corner_bar.h"
 #include "editor/enable_state.h"
 #include "editor/menu_commands.h"
 
@@ -104,10 +102,6 @@ void add_button_commands(CommandTable& t)
         enter_select_mode(c);
     };
     t[B::TransformObjects] = enter_transform_mode;
-    t[B::RadiusOrChamfer] = [](C& c) {
-        select_cad_tool(c, 6);
-        open_corner_bar(c);
-    };
     t[B::SplitObjects] = then_select<&EditOperations::split_at_intersections>;
     t[B::JoinObjects] = then_select<&EditOperations::join_objects>;
     t[B::SplitAtNodes] = then_select<&EditOperations::split_at_nodes>;
@@ -119,7 +113,6 @@ void add_button_commands(CommandTable& t)
         enter_select_mode(c);
         update_edit_commands(c);
     };
-    t[B::ContourOffset] = open_contour_offset_bar;
     t[B::DrawTool] = enter_draw_mode;
     t[B::Measure] = enter_measure_mode;
 

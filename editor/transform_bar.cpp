@@ -57,7 +57,7 @@ void settle_minus(QString& text)
 // while "rel." is clear; none when its fields hold no number.
 std::optional<std::array<double, 2>> relative_offset(const CommandState& form)
 {
-    if (!form.transform_bar.relative)
+    if (!form.bar<TransformBarState>().relative)
         return std::array<double, 2> {0.0, 0.0};
     const std::optional<double> rx = transform_field_value(form.relative_point_x);
     const std::optional<double> ry = transform_field_value(form.relative_point_y);
@@ -175,7 +175,7 @@ QString transform_field_text(double value)
 
 void show_transform_values(CommandState& form, const MachineInputs& machine, const SelectionFrame& f, double angle)
 {
-    TransformBarState& bar = form.transform_bar;
+    TransformBarState& bar = form.bar<TransformBarState>();
     const std::array<double, 2> rel = relative_offset(form).value_or(std::array<double, 2> {0.0, 0.0});
     SelectionFrame r = f;
     for (size_t i = 0; i < 4; ++i) {
@@ -195,7 +195,7 @@ void show_transform_values(CommandState& form, const MachineInputs& machine, con
 
 void transform_bar_opened(CommandContext& c)
 {
-    c.form.transform_bar.selection = selected_slots(c.model);
+    c.form.bar<TransformBarState>().selection = selected_slots(c.model);
 }
 
 bool transform_bar_live(const CommandContext& c)
@@ -203,7 +203,7 @@ bool transform_bar_live(const CommandContext& c)
     const EditMode m = c.editor.edit_mode;
     if (!c.view || !c.form.frame_shown(InputBar::Transform) || !(in_transform(m) || m == EditMode::RelativePoint))
         return false;
-    const std::vector<int32_t>& opened = c.form.transform_bar.selection;
+    const std::vector<int32_t>& opened = c.form.bar<TransformBarState>().selection;
     return !opened.empty() && selected_slots(c.model) == opened;
 }
 
@@ -219,7 +219,7 @@ bool apply_typed_position(CommandContext& c, TypedPositionFrom from)
 {
     if (!transform_bar_live(c))
         return false;
-    TransformBarState& bar = c.form.transform_bar;
+    TransformBarState& bar = c.form.bar<TransformBarState>();
     switch (from) {
     case TypedPositionFrom::X:
         settle_minus(bar.x);
@@ -299,7 +299,7 @@ bool apply_typed_size(CommandContext& c, bool width_field)
 {
     if (!transform_bar_live(c))
         return false;
-    TransformBarState& bar = c.form.transform_bar;
+    TransformBarState& bar = c.form.bar<TransformBarState>();
     settle_minus(width_field ? bar.width : bar.height);
     const std::optional<double> typed = transform_field_value(width_field ? bar.width : bar.height);
     if (!typed)
@@ -352,7 +352,7 @@ bool apply_typed_angle(CommandContext& c)
 {
     if (!transform_bar_live(c))
         return false;
-    TransformBarState& bar = c.form.transform_bar;
+    TransformBarState& bar = c.form.bar<TransformBarState>();
     settle_minus(bar.angle);
     const std::optional<double> typed = transform_field_value(bar.angle);
     if (!typed)
@@ -396,7 +396,7 @@ bool choose_transform_reference(CommandContext& c, int index)
 
 bool set_transform_relative(CommandContext& c, bool checked)
 {
-    c.form.transform_bar.relative = checked;
+    c.form.bar<TransformBarState>().relative = checked;
     if (!transform_bar_live(c))
         return false;
     return apply_typed_position(c, TypedPositionFrom::Relative);

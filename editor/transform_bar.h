@@ -37,7 +37,7 @@ QString transform_field_text(double value);
 
 // The fields' texts for the frame: reference point from the zero point (and
 // the relative point with "rel."), sides and angle. Written into
-// form.transform_bar; tells Change::Commands.
+// form.bar<TransformBarState>(); tells Change::Commands.
 void show_transform_values(CommandState& form, const MachineInputs& machine, const SelectionFrame& frame, double angle);
 
 // The frame was built for the selection as it stands: remembered, so that

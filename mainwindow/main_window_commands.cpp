@@ -14,11 +14,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "bars/contour_offset_bar_widget.h"
-#include "bars/copy_bars_widget.h"
-#include "bars/corner_bar_widget.h"
-#include "bars/spiral_bar_widget.h"
-#include "bars/transform_bar_widget.h"
 #include "canvas/render/canvas_view_port.h"
 #include "canvas/tools/canvas_events.h"
 #include "canvas/widget/canvas_widget.h"
@@ -28,8 +23,8 @@
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "editor/menu_commands.h"
-#include "mainwindow/saved_selections_window.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/saved_selections_window.h"
 #include "mainwindow/toolbar_icons.h"
 #include "mainwindow/toolbar_widgets.h"
 #include "platform/widgets/input_state.h"
@@ -272,14 +267,10 @@ void MainWindow::wire_commands()
     h.construct = &program_.construct;
 
     on_change(Change::Commands, [this] { show_command_state(); });
-    new TransformBar(*bar_host, *commands_, program_.changes, this);
-    new ContourOffsetBar(*bar_host, *commands_, program_.changes, this);
-    new CopyBars(*bar_host, *commands_, program_.changes, this);
-    new CornerBarWidget(*bar_host, *commands_, program_.changes, this);
+    make_bar_widgets({*bar_host, *commands_, program_.machine, program_.changes, this});
     shape_bars =
         std::make_unique<ShapeBars>(*bar_host, *commands_, program_.construct_bars, program_.machine, program_.changes);
     program_.ports.bars = shape_bars.get();
-    new SpiralBarWidget(*bar_host, *commands_, program_.machine, program_.changes, this);
     bind_menus();
     for (QScrollBar* bar : {horizontal_scroll, vertical_scroll})
         connect(bar, &QScrollBar::valueChanged, this, [this] { scroll_bar_changed({*commands_, canvas_view}); });

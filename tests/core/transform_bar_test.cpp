@@ -122,7 +122,7 @@ struct BarWorld : ::testing::Test {
         return read_object_chain(p.pool, p.drawing.object_table[static_cast<size_t>(s)]);
     }
     const DrawObject& obj(int32_t s) { return p.drawing.object_table[static_cast<size_t>(s)]; }
-    TransformBarState& bar() { return p.command_state.transform_bar; }
+    TransformBarState& bar() { return p.command_state.bar<TransformBarState>(); }
     void open() { enter_transform_mode(c); }
     QString last_step() const { return p.undo.undo_ring[static_cast<size_t>(p.undo.undo_index - 1)].info.description; }
 };
@@ -166,7 +166,7 @@ TEST_F(BarWorld, FieldsShowTheFrameFromTheZeroPointAndTheRelativePoint)
     show_transform_values(p.command_state, p.view.env.machine, p.view.selection_frame, 0.0);
     EXPECT_EQ(bar().x, "10");
     EXPECT_EQ(p.view.selection_frame.centre_x, 20.0 * kMm);
-    p.command_state.transform_bar.relative = true;
+    p.command_state.bar<TransformBarState>().relative = true;
     show_transform_values(p.command_state, p.view.env.machine, p.view.selection_frame, 0.0);
     EXPECT_EQ(bar().x, "6");
 }

@@ -20,6 +20,11 @@ broke it:
                       NESTED_LOOP_SITES; a new one fails.
   widget-in-core      no widget header in a core or render file (the rule of
                       layers_check.py, named here too).
+  bar-in-commands     the main window's command files (COMMAND_FILES) include
+                      no input bar's own header: a bar registers its
+                      commands (editor/menu_commands.h, CommandRows), its
+                      values (CommandState::bar) and its widget
+                      (bars/bar_host.h, BarWidget) from its own files.
   abort-flag-writer   the motion gate `fraes_abbruch` is written by the
                       machine session alone (controller/machine_session.cpp);
                       everything else asks the session for a transition.
@@ -59,6 +64,21 @@ NESTED_LOOP_SITES = {
     "program/program.cpp": {"Program::Program"},
 }
 
+# The files a new input bar used to edit; it now registers itself instead.
+COMMAND_FILES = {
+    "mainwindow/main_window_commands.cpp",
+    "editor/menu_commands.h",
+    "editor/menu_commands.cpp",
+    "editor/toolbar_commands.h",
+    "editor/toolbar_commands.cpp",
+    "editor/command_layer.h",
+    "editor/command_layer.cpp",
+}
+# A bar's own header: its widget in bars/ (not the host the bars share) or
+# its actions, state and values in editor/.
+BAR_HEADER = re.compile(
+    r'^\s*#\s*include\s*"((?:bars/(?!bar_host\.h|number_field\.h)\w+|editor/(?!input_bars\.h)\w*_bars?(?:_\w+)?)\.h)"'
+)
 ABORT_FLAG_WRITE = re.compile(r"\bfraes_abbruch\s*=(?!=)")
 ABORT_FLAG_WRITERS = {"controller/machine_session.cpp", "controller/fraes_state.h"}
 NESTED_LOOP = re.compile(r"\bprocessEvents\b|\bQEventLoop\b|\bexec\(\)|\bpump\(\)|\bpump_events\(\)")
@@ -211,6 +231,14 @@ def check(root, qt_include):
                     faults.append(
                         f"abort-flag-writer: {path}:{number}: the abort flag is written outside the machine "
                         "session; ask MachineSession for the transition"
+                    )
+        if path in COMMAND_FILES:
+            for number, line in enumerate(read(root, path).split("\n"), 1):
+                m = BAR_HEADER.match(line)
+                if m:
+                    faults.append(
+                        f"bar-in-commands: {path}:{number}: includes the bar header {m.group(1)}; "
+                        "register the bar's commands and widget from its own files"
                     )
         if folder in core:
             allowed = NESTED_LOOP_SITES.get(path)

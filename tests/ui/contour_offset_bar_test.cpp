@@ -136,9 +136,9 @@ TEST_F(ContourOffsetBarWindow, PocketPassesOneStepAndKeepsTheStepsText)
     steps->setFocus();
     steps->selectAll();
     QTest::keyClicks(steps, QStringLiteral("4"));
-    EXPECT_EQ(program.command_state.contour_offset_bar.mode, ContourOffsetMode::Pocket);
-    EXPECT_EQ(program.command_state.contour_offset_bar.steps, QStringLiteral("4"));
-    const ContourOffsetRequest r = contour_offset_request(program.command_state.contour_offset_bar);
+    EXPECT_EQ(program.command_state.bar<ContourOffsetBarState>().mode, ContourOffsetMode::Pocket);
+    EXPECT_EQ(program.command_state.bar<ContourOffsetBarState>().steps, QStringLiteral("4"));
+    const ContourOffsetRequest r = contour_offset_request(program.command_state.bar<ContourOffsetBarState>());
     EXPECT_EQ(r.steps, 1);
     EXPECT_EQ(r.distance, 5 * kMm);
     EXPECT_EQ(r.mode, ContourOffsetMode::Pocket);
