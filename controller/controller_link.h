@@ -16,6 +16,7 @@
 #include "controller/fraes_state.h"
 #include "controller/link_bytes.h"
 #include "controller/link_displays.h"
+#include "controller/machine_task.h"
 #include "params/machine_state.h"
 #include "platform/change_hub.h"
 #include "platform/flags.h"
@@ -108,12 +109,14 @@ public:
     MillingWindowHooks* hooks;                   // never null; defaults when no window
     UserPort* user_port = nullptr;               // told when the link goes silent
     std::function<double()> clock;               // steady seconds
-    std::function<void()> pump;                  // one turn of a wait: run pending events
+    std::function<void()> pump;                  // one turn of the world for a driver without an event loop
     const bool* exit_flag = nullptr;             // the program's exit flag; none: it never closes
     // Where the link tells what changed: Change::Machine for the machine's
     // motion, presence and limit switches, Change::Job for the alarm frame,
     // credit display and message list; none: nobody listens.
     const ChangeHub* changes = nullptr;
+    // The waits of the machine's sequences; their turns read `clock`.
+    MachineTasks tasks {[this] { return clock ? clock() : 0.0; }};
 
     // --- send side
     MessageRing data_queue;
