@@ -22,4 +22,12 @@ void drive_to_end(Task& task, ControllerLink& link, long max_turns = 10'000'000)
     EXPECT_TRUE(task.done()) << "the sequence did not end";
 }
 
+// A sequence whose waits all answer at once (the tests' ports, the time
+// estimate, the recorder) has ended when its call returns.
+template <class Task>
+void ended_at_once(const Task& task)
+{
+    EXPECT_TRUE(task.done()) << "the sequence waits";
+}
+
 } // namespace korvida
