@@ -165,10 +165,7 @@ public:
     // Data records and commands queued and not yet sent, the ring's and the
     // ones waiting behind it.
     int64_t data_pending() const { return data_queue.count + static_cast<int64_t>(data_spill_.size()); }
-    int64_t commands_pending() const
-    {
-        return command_queue.count + static_cast<int64_t>(command_spill_.size());
-    }
+    int64_t commands_pending() const { return command_queue.count + static_cast<int64_t>(command_spill_.size()); }
     void transmit_tick();
     // The stop at once: the data still queued here is dropped and the stop
     // takes the head of the command queue, so it leaves with the next command

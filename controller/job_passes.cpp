@@ -86,7 +86,8 @@ MachineTask<void> MillingJob::path(int32_t slot, int32_t contour, double feed)
 {
     // The queued data shrinks below its mark before the next plan adds to it.
     co_await sink_->make_room();
-    const ObjectPathResult r = co_await planner.plan_object_path_in_turns(source, slot, contour, std::nearbyint(feed), *sink_);
+    const ObjectPathResult r =
+        co_await planner.plan_object_path_in_turns(source, slot, contour, std::nearbyint(feed), *sink_);
     if (r.status == ObjectPathResult::Status::Refused) {
         refuse(r.message);
         co_return;
@@ -149,8 +150,8 @@ void MillingJob::lift()
     z_rapid(0, machine.safety_height);
 }
 
-MachineTask<void> MillingJob::open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t, const Axis3& start,
-                             double feed)
+MachineTask<void> MillingJob::open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
+                                          const Axis3& start, double feed)
 {
     (void)o;
     // Once aborted nothing of the later passes could go out any more.
@@ -169,7 +170,7 @@ MachineTask<void> MillingJob::open_passes(int32_t slot, int32_t contour, const D
 }
 
 MachineTask<void> MillingJob::closed_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
-                               const Axis3& start, double feed)
+                                            const Axis3& start, double feed)
 {
     const bool drill = o.kind == KIND_DRILL;
     if (drill && fraes.bohrloch_anfahren) {

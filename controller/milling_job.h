@@ -154,10 +154,10 @@ private:
     MachineTask<ToolChangeMode> change_tool(int tool, Axis3& at, bool lift_before_park);
     MachineTask<void> finish();
     MachineTask<void> mill_object(int32_t slot, int32_t contour, int tool);
-    MachineTask<void> open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t, const Axis3& start,
-                     double feed);
-    MachineTask<void> closed_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t, const Axis3& start,
-                       double feed);
+    MachineTask<void> open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
+                                  const Axis3& start, double feed);
+    MachineTask<void> closed_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
+                                    const Axis3& start, double feed);
     void z_move(double dz, double speed);
     MachineTask<void> approach(const Axis3& start, bool z_too);
     void lift();

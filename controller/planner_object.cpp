@@ -19,7 +19,7 @@ namespace korvida {
 
 namespace {
 
-constexpr int32_t kLookEvery = 100;          // passes of a loop between looks at the clock
+constexpr int32_t kLookEvery = 100;           // passes of a loop between looks at the clock
 constexpr double kProgressInterval = 0.1;     // seconds between two progress reports
 constexpr double kShortLegRadius = 160000000; // radius of a short leg that keeps its direction
 constexpr double kSplitJunctionRadius = 1e7;  // between the pieces of a split leg
@@ -102,8 +102,8 @@ MachineTask<ObjectPathResult> MotionPlanner::plan_object_path_in_turns(ObjectSou
     co_return co_await plan_object(src, object, contour, feed, sink, &sink);
 }
 
-MachineTask<ObjectPathResult> MotionPlanner::plan_object(ObjectSource src, int32_t object, int32_t contour,
-                                                         double feed, MoveSink& sink, MoveSink* turns)
+MachineTask<ObjectPathResult> MotionPlanner::plan_object(ObjectSource src, int32_t object, int32_t contour, double feed,
+                                                         MoveSink& sink, MoveSink* turns)
 {
     ObjectPathResult res;
     if (planning_) {

@@ -182,9 +182,8 @@ bool ControllerLink::asks_answered_up_to(int64_t order) const
         if (command_queue.order[k] <= order && answer_of(command_queue.entries[k].code) != 0)
             return false;
     }
-    return std::none_of(command_spill_.begin(), command_spill_.end(), [order](const Spilled& w) {
-        return w.order <= order && answer_of(w.message.code) != 0;
-    });
+    return std::none_of(command_spill_.begin(), command_spill_.end(),
+                        [order](const Spilled& w) { return w.order <= order && answer_of(w.message.code) != 0; });
 }
 
 bool ControllerLink::command_credit_asked() const

@@ -9,10 +9,10 @@
 #include "controller/job_link.h"
 #include "controller/milling_job.h"
 #include "link_fixture.h"
-#include "task_driver.h"
 #include "model/drawing.h"
 #include "params/macro_table.h"
 #include "params/ramp.h"
+#include "task_driver.h"
 
 using namespace korvida;
 
