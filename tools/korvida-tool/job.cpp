@@ -101,7 +101,7 @@ int job(const Args& in)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThread::usleep(500);
     };
-    const auto run_to_end = [&link](const auto& task) {
+    const auto run_job_to_end = [&link](const auto& task) {
         while (!task.done()) {
             link.pump();
             link.tasks.drive();
@@ -185,13 +185,13 @@ int job(const Args& in)
     port.begin();
     fraes.job_active = true;
     const MachineTask<void> run = job.run();
-    run_to_end(run);
+    run_job_to_end(run);
     // The end macro and the last records leave and run before the tool
     // exits. The job's end restarted the controller's executed-record count:
     // only what was sent after it counts now.
     port.begin();
     const MachineTask<bool> end_wait = port.wait_standstill();
-    run_to_end(end_wait);
+    run_job_to_end(end_wait);
     const bool ended = end_wait.result();
     fraes.job_active = false;
     if (const QString note = nothing_milled_note(job, false, false); !note.isEmpty())
