@@ -17,7 +17,7 @@ using namespace korvida;
 namespace {
 
 struct NoMachine final : JobPort {
-    bool wait_standstill() override { return true; }
+    MachineTask<bool> wait_standstill() override { co_return true; }
     Axis3 tool_position() const override { return {0, 0, 200000}; }
     Axis3 machine_position() const override { return {0, 0, 200000}; }
     void stop_now() override { }
@@ -74,7 +74,7 @@ void BM_EstimateOf100000Segments(benchmark::State& state)
     for (auto _ : state) {
         estimate += seconds_of([] {
             EstimateSink sink(b.planner);
-            b.job.run(sink);
+            const MachineTask<void> run = b.job.run(sink); // the estimate never waits
         });
         planning += seconds_of([] {
             EstimateSink sink(b.planner);

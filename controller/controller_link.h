@@ -16,6 +16,7 @@
 #include "controller/fraes_state.h"
 #include "controller/link_bytes.h"
 #include "controller/link_displays.h"
+#include "controller/machine_task.h"
 #include "params/machine_state.h"
 #include "platform/change_hub.h"
 #include "platform/flags.h"
@@ -108,12 +109,14 @@ public:
     MillingWindowHooks* hooks;                   // never null; defaults when no window
     UserPort* user_port = nullptr;               // told when the link goes silent
     std::function<double()> clock;               // steady seconds
-    std::function<void()> pump;                  // one turn of a wait: run pending events
+    std::function<void()> pump;                  // one turn of the world for a driver without an event loop
     const bool* exit_flag = nullptr;             // the program's exit flag; none: it never closes
     // Where the link tells what changed: Change::Machine for the machine's
     // motion, presence and limit switches, Change::Job for the alarm frame,
     // credit display and message list; none: nobody listens.
     const ChangeHub* changes = nullptr;
+    // The waits of the machine's sequences; their turns read `clock`.
+    MachineTasks tasks {[this] { return clock ? clock() : 0.0; }};
 
     // --- send side
     MessageRing data_queue;
@@ -154,7 +157,15 @@ public:
     std::vector<ShownMessage> shown_messages; // the window's message list
 
     // --- operations
+    // Queues a message and returns at once. What finds its ring full waits
+    // on the PC behind it, in order, and moves into the ring as room
+    // appears; a stop drops it with the queued data. Whoever queues much
+    // (the job) keeps it short by waiting for data_pending() to shrink.
     void queue_message(const LinkMessage& message);
+    // Data records and commands queued and not yet sent, the ring's and the
+    // ones waiting behind it.
+    int64_t data_pending() const { return data_queue.count + static_cast<int64_t>(data_spill_.size()); }
+    int64_t commands_pending() const { return command_queue.count + static_cast<int64_t>(command_spill_.size()); }
     void transmit_tick();
     // The stop at once: the data still queued here is dropped and the stop
     // takes the head of the command queue, so it leaves with the next command
@@ -180,7 +191,7 @@ public:
     // says nothing about them.
     bool records_pending() const
     {
-        return data_queue.count > 0 || (moving_asked_at_record_ >= 0 && moving_reported_ <= moving_asked_at_record_);
+        return data_pending() > 0 || (moving_asked_at_record_ >= 0 && moving_reported_ <= moving_asked_at_record_);
     }
     void receive_bytes(std::string_view chunk);
     void process_messages();
@@ -248,7 +259,16 @@ private:
     void append_request(uint8_t code);
     void append_data_credit_request() { append_request(100); }
     bool data_may_go() const;
-    void wait_while(const std::function<bool()>& full, bool data);
+    // The ring takes a message, or it waits behind the ring.
+    struct Spilled {
+        LinkMessage message;
+        int64_t order;
+    };
+    static void enqueue(MessageRing& ring, std::deque<Spilled>& spill, const LinkMessage& m, int64_t order);
+    static void refill(MessageRing& ring, std::deque<Spilled>& spill);
+    void drop_data();
+    std::deque<Spilled> data_spill_;
+    std::deque<Spilled> command_spill_;
     bool link_watch();
     void dispatch(const LinkMessage& m);
     bool cut_frame(LinkMessage* m);

@@ -9,7 +9,7 @@
 
 namespace korvida {
 
-void MillingJob::run_diniso()
+MachineTask<void> MillingJob::run_diniso()
 {
     const DrawingModel& model = *source.drawing;
     int last_tool = -1;
@@ -22,13 +22,13 @@ void MillingJob::run_diniso()
         const int t = std::clamp<int>(o.tool, 1, 10);
         const Axis3 first = drawing_point(o.first_vector.x, o.first_vector.y, o.first_vector.z);
         if (settings.tool_change != ToolChangeMode::None && !o.rapid.is_set() && t != last_tool) {
-            standstill();
+            co_await standstill();
             const double h = height_now();
             z_rapid(h, machine.safety_height);
-            standstill();
-            change_tool(t, change_at, true);
+            co_await standstill();
+            co_await change_tool(t, change_at, true);
             rapid(change_at, Axis3 {first[0], first[1], change_at[2]}, machine.rapid_speed[0]);
-            standstill();
+            co_await standstill();
             rapid(Axis3 {first[0], first[1], change_at[2]}, first, machine.rapid_speed[1]);
             last_tool = t;
         }
@@ -48,7 +48,9 @@ void MillingJob::run_diniso()
                     macro(MACRO_RAPID_BEFORE_X + a);
             }
         }
-        const ObjectPathResult r = planner.plan_object_path(source, slot, -1, std::nearbyint(feed), *sink_);
+        co_await sink_->make_room();
+        const ObjectPathResult r =
+            co_await planner.plan_object_path_in_turns(source, slot, -1, std::nearbyint(feed), *sink_);
         if (r.status == ObjectPathResult::Status::Refused)
             refuse(r.message);
         else if (r.status == ObjectPathResult::Status::Planned && on_move)

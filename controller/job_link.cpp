@@ -7,8 +7,19 @@ namespace korvida {
 
 void LinkJobPort::begin()
 {
-    records_base_ = link.records_sent() + link.data_queue.count;
+    records_base_ = link.records_sent() + link.data_pending();
     counts_valid_ = true;
+    last_turn_ = now();
+}
+
+double LinkJobPort::now() const
+{
+    return link.clock ? link.clock() : steady_clock_seconds();
+}
+
+bool LinkJobPort::wait_ends() const
+{
+    return link.fraes.fraes_abbruch || link.link_lost() || link.exit_requested() || !link.fraes.controller_aktive;
 }
 
 // Standstill is believed only when everything the job queued has left the
@@ -16,25 +27,25 @@ void LinkJobPort::begin()
 // known) and two motion reports asked after the wait began say it stands: a
 // controller that reports standstill between records must not end the wait
 // early, and one that falls silent must not keep it forever.
-bool LinkJobPort::wait_standstill()
+MachineTask<bool> LinkJobPort::wait_standstill()
 {
     const int64_t asked_at_start = link.moving_asked();
     int64_t seen = link.moving_reported();
     int standing = 0;
-    const auto now = [this] { return link.clock ? link.clock() : steady_clock_seconds(); };
     double last_report = now();
     double last_turn = last_report;
     for (;;) {
-        if (link.pump)
-            link.pump();
+        co_await link.tasks.next_turn();
+        last_turn_ = now();
         // A turn that took long is the program not running (a loaded
-        // machine, a long handler in the pump) while the answers waited
-        // unread on the port: that time is not the controller's silence.
+        // machine, a long handler between two turns) while the answers
+        // waited unread on the port: that time is not the controller's
+        // silence.
         if (const double t = now(); t - last_turn > link.stall_gap)
             last_report += t - last_turn;
         last_turn = now();
         if (link.link_lost() || link.exit_requested() || !link.fraes.controller_aktive)
-            return false;
+            co_return false;
         const int64_t reported = link.moving_reported();
         if (reported != seen) {
             seen = reported;
@@ -54,53 +65,56 @@ bool LinkJobPort::wait_standstill()
             else
                 standing = 0;
             if (standing >= 2)
-                return true;
+                co_return true;
         }
         if (now() - last_report > silence_timeout)
-            return false;
+            co_return false;
     }
 }
 
-void LinkJobPort::wait_spindle()
+MachineTask<void> LinkJobPort::wait_spindle()
 {
     const SignalConfig& s = link.machine.signal_config;
     if (!s.monitored[1])
-        return;
+        co_return;
     const bool triggered_high = s.active_high[1];
+    const auto stopped = [&] { return ((link.input_ports[0] & 0x80) != 0) == triggered_high; };
+    const auto ask = [this] { link.queue_message(command(cmd::input_port, std::string(1, '\0'))); };
     // The controller reports a port only when it changes: a spindle that ran
     // before the link came up was never reported. The wait asks for the
     // port itself, at its start and again while it waits.
-    const auto now = [this] { return link.clock ? link.clock() : steady_clock_seconds(); };
-    double asked = -1;
+    ask();
+    double asked = now();
     bool told = false;
-    while (asked < 0 || ((link.input_ports[0] & 0x80) != 0) == triggered_high) {
-        if (asked < 0 || now() - asked > 0.5) {
-            link.queue_message(command(cmd::input_port, std::string(1, '\0')));
-            if (asked >= 0 && !told) {
+    for (;;) {
+        co_await link.tasks.next_turn();
+        if (link.fraes.fraes_abbruch || link.link_lost() || link.exit_requested() || !stopped())
+            break;
+        if (now() - asked > 0.5) {
+            ask();
+            if (!told) {
                 note(QStringLiteral("warte auf Spindelsignal"));
                 told = true;
             }
             asked = now();
         }
-        if (link.pump)
-            link.pump();
-        if (link.fraes.fraes_abbruch || link.link_lost() || link.exit_requested() || !link.pump)
-            return;
     }
+    last_turn_ = now();
 }
 
-void LinkJobPort::wait_manual_infeed()
+MachineTask<void> LinkJobPort::wait_manual_infeed()
 {
     link.fraes.warte_OK = false;
     if (prompts)
         prompts->show_manual_infeed(true);
-    while (!link.fraes.warte_OK && !link.fraes.fraes_abbruch && !link.link_lost() && link.pump)
-        link.pump();
+    co_await link.tasks.until([this] { return link.fraes.warte_OK || link.fraes.fraes_abbruch || link.link_lost(); },
+                              -1);
+    last_turn_ = now();
     if (prompts)
         prompts->show_manual_infeed(false);
 }
 
-void LinkJobPort::ask_tool_change(const QString& tool_name)
+MachineTask<void> LinkJobPort::ask_tool_change(const QString& tool_name)
 {
     link.spindle_check_armed = false;
     link.fraes.werkzeugwechselflag = false;
@@ -108,10 +122,33 @@ void LinkJobPort::ask_tool_change(const QString& tool_name)
         prompts->tool_change(tool_name);
     link.fraes.werkzeugwechselflag = true;
     if (link.fraes.fraes_abbruch)
-        return;
-    wait_spindle();
+        co_return;
+    co_await wait_spindle();
     if (!link.fraes.bohrloch_anfahren)
         link.spindle_check_armed = true;
+}
+
+// Queueing never waits: what does not fit the link's ring waits on the PC.
+// The job keeps that short by planning the next object or pass only once
+// the controller has taken most of what is queued.
+MachineTask<void> LinkJobPort::make_room()
+{
+    if (link.data_pending() > low_mark)
+        co_await link.tasks.until([this] { return link.data_pending() <= low_mark || wait_ends(); }, -1);
+    else if (turn_due())
+        co_await link.tasks.next_turn();
+    last_turn_ = now();
+}
+
+bool LinkJobPort::turn_due()
+{
+    return now() - last_turn_ > turn_interval;
+}
+
+MachineTask<void> LinkJobPort::give_turn()
+{
+    co_await link.tasks.next_turn();
+    last_turn_ = now();
 }
 
 Axis3 LinkJobPort::tool_position() const

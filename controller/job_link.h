@@ -1,5 +1,6 @@
-// The milling job on the controller link: the waits read the link's reports
-// while pending events run, the stop goes out ahead of everything queued,
+// The milling job on the controller link: the waits suspend the job until
+// the link's turns find the reports they wait for, the stop goes out ahead
+// of everything queued,
 // and the link's alarms (emergency stop, limit switch, missing signals, a
 // lost line) end the job for good.
 #pragma once
@@ -17,7 +18,8 @@ namespace korvida {
 class JobPrompts {
 public:
     virtual ~JobPrompts() = default;
-    // Returns when the operator confirmed the new tool (or aborted the job).
+    // Returns when the operator confirmed the new tool (or aborted the job):
+    // the window's question box, the tool's answer.
     virtual void tool_change(const QString& tool_name) { (void)tool_name; }
     // The prompt of a manual infeed ("manuelle Zustellung" / "Bitte
     // bestätigen") shows while the job waits for the operator's OK.
@@ -43,10 +45,18 @@ public:
     // Before the job starts: the records sent so far are not the job's.
     void begin();
 
-    bool wait_standstill() override;
-    void wait_spindle() override;
-    void wait_manual_infeed() override;
-    void ask_tool_change(const QString& tool_name) override;
+    MachineTask<bool> wait_standstill() override;
+    MachineTask<void> wait_spindle() override;
+    MachineTask<void> wait_manual_infeed() override;
+    MachineTask<void> ask_tool_change(const QString& tool_name) override;
+    // Records the job may keep queued on the PC before it plans more: above
+    // this the job waits for the controller to take them.
+    int64_t low_mark = 800;
+    MachineTask<void> make_room() override;
+    // A plan gives the program a turn after this long.
+    double turn_interval = 0.005;
+    bool turn_due() override;
+    MachineTask<void> give_turn() override;
     Axis3 tool_position() const override;
     Axis3 machine_position() const override;
     void stop_now() override;
@@ -71,6 +81,11 @@ private:
     bool counts_valid_ = true;    // no stop since the count restarted
     int64_t asked_at_stop_ = 0;   // motion polls asked before the stop that dropped records
     int64_t records_at_stop_ = 0; // records sent before the last stop
+    double last_turn_ = -1;       // when the job last let the program run
+    double now() const;
+    // The job cannot go on waiting: the link is gone, the program closes or
+    // the job was aborted.
+    bool wait_ends() const;
 };
 
 } // namespace korvida

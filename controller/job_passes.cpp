@@ -82,12 +82,15 @@ void MillingJob::z_move(double dz, double speed)
         refuse(r.message);
 }
 
-void MillingJob::path(int32_t slot, int32_t contour, double feed)
+MachineTask<void> MillingJob::path(int32_t slot, int32_t contour, double feed)
 {
-    const ObjectPathResult r = planner.plan_object_path(source, slot, contour, std::nearbyint(feed), *sink_);
+    // The queued data shrinks below its mark before the next plan adds to it.
+    co_await sink_->make_room();
+    const ObjectPathResult r =
+        co_await planner.plan_object_path_in_turns(source, slot, contour, std::nearbyint(feed), *sink_);
     if (r.status == ObjectPathResult::Status::Refused) {
         refuse(r.message);
-        return;
+        co_return;
     }
     if (r.status == ObjectPathResult::Status::Planned) {
         if (on_move)
@@ -96,11 +99,11 @@ void MillingJob::path(int32_t slot, int32_t contour, double feed)
     }
 }
 
-void MillingJob::mill_object(int32_t slot, int32_t contour, int tool)
+MachineTask<void> MillingJob::mill_object(int32_t slot, int32_t contour, int tool)
 {
     const DrawObject& o = source.drawing->object_table[static_cast<size_t>(slot)];
     if (o.tool != tool || (fraes.sel_fraes_flag && !o.selected.is_set()) || !o.active.is_set() || aborted())
-        return;
+        co_return;
     port.note(QStringLiteral("Objekt %1").arg(o.number));
     ++objects_milled_;
     const ToolEntry& t = machine.tool_table[static_cast<size_t>(tool - 1)];
@@ -114,26 +117,26 @@ void MillingJob::mill_object(int32_t slot, int32_t contour, int tool)
     const bool open =
         !o.closed.is_set() || (arcs && fraes.fraes_anbogen && !closed_pair(o)) || (arcs && !fraes.fraes_anbogen);
     if (open)
-        open_passes(slot, contour, o, t, start, feed);
+        co_await open_passes(slot, contour, o, t, start, feed);
     else
-        closed_passes(slot, contour, o, t, start, feed);
+        co_await closed_passes(slot, contour, o, t, start, feed);
 }
 
 // XY rapid to the start point, then Z down to the drawing's Z zero: from the
 // real height when it is not known, else from the safe height.
-void MillingJob::approach(const Axis3& start, bool z_too)
+MachineTask<void> MillingJob::approach(const Axis3& start, bool z_too)
 {
     if (lift_from_measured_) {
         // The hand-fed tool may still be in the hole: up to the safe height
         // from where it really is before any XY move.
         lift_from_measured_ = false;
-        if (standstill())
+        if (co_await standstill())
             z_rapid(height_now(), machine.safety_height);
     }
     rapid(last_, Axis3 {start[0], start[1], last_[2]}, machine.rapid_speed[0]);
     last_ = Axis3 {start[0], start[1], last_[2]};
     if (!z_too)
-        return;
+        co_return;
     if (height_unknown_) {
         z_rapid(height_now(), 0);
         height_unknown_ = false;
@@ -147,18 +150,18 @@ void MillingJob::lift()
     z_rapid(0, machine.safety_height);
 }
 
-void MillingJob::open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t, const Axis3& start,
-                             double feed)
+MachineTask<void> MillingJob::open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
+                                          const Axis3& start, double feed)
 {
     (void)o;
     // Once aborted nothing of the later passes could go out any more.
     for (int32_t p = 0; p <= std::max(t.passes, 0) && (p == 0 || !aborted()); ++p) {
         const double depth = pass_depth(t, p);
-        approach(start, true);
+        co_await approach(start, true);
         macro(MACRO_PEN_DOWN_BEFORE);
         z_move(-depth, t.plunge_speed);
         macro(MACRO_PEN_DOWN_AFTER);
-        path(slot, contour, feed);
+        co_await path(slot, contour, feed);
         macro(MACRO_PEN_UP_BEFORE);
         z_move(depth, t.retract_speed);
         macro(MACRO_PEN_UP_AFTER);
@@ -166,22 +169,22 @@ void MillingJob::open_passes(int32_t slot, int32_t contour, const DrawObject& o,
     }
 }
 
-void MillingJob::closed_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
-                               const Axis3& start, double feed)
+MachineTask<void> MillingJob::closed_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
+                                            const Axis3& start, double feed)
 {
     const bool drill = o.kind == KIND_DRILL;
     if (drill && fraes.bohrloch_anfahren) {
-        approach(start, false);
+        co_await approach(start, false);
         // The operator feeds by hand; the next rapid starts from the
         // measured height, lifted to the safe height first.
         bool fed_by_hand = false;
-        if (standstill() && !aborted())
-            fed_by_hand = sink_->take_step(MoveRecord::waiting(WaitFor::ManualInfeed));
-        path(slot, contour, feed);
+        if (co_await standstill() && !aborted())
+            fed_by_hand = co_await sink_->wait(MoveRecord::waiting(WaitFor::ManualInfeed));
+        co_await path(slot, contour, feed);
         lift_from_measured_ = fed_by_hand;
-        return;
+        co_return;
     }
-    approach(start, true);
+    co_await approach(start, true);
     const int32_t n = std::max(t.passes, 0);
     const double r = machine.chipbreak_retract;
     const auto breaking = [&] { return drill && n > 0 && settings.chip_breaking; };
@@ -190,13 +193,13 @@ void MillingJob::closed_passes(int32_t slot, int32_t contour, const DrawObject& 
     macro(MACRO_PEN_DOWN_AFTER);
     if (breaking())
         z_move(r, t.retract_speed);
-    path(slot, contour, feed);
+    co_await path(slot, contour, feed);
     for (int32_t p = 0; p < n && !aborted(); ++p) {
         const bool b = breaking();
         z_move(-(t.step_down + (b ? r : 0)), t.plunge_speed);
         if (b && p < n - 1)
             z_move(r, t.retract_speed);
-        path(slot, contour, feed);
+        co_await path(slot, contour, feed);
     }
     macro(MACRO_PEN_UP_BEFORE);
     z_move(t.first_depth + n * t.step_down, t.retract_speed);

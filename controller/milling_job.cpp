@@ -30,6 +30,32 @@ QString job_time_of(double ms)
     return two_digits(h) + QStringLiteral(" : ") + two_digits(m) + QStringLiteral(" : ") + two_digits(r);
 }
 
+MachineTask<void> JobPort::wait_spindle()
+{
+    co_return;
+}
+
+MachineTask<void> JobPort::wait_manual_infeed()
+{
+    co_return;
+}
+
+MachineTask<void> JobPort::ask_tool_change(const QString& tool_name)
+{
+    (void)tool_name;
+    co_return;
+}
+
+MachineTask<void> JobPort::make_room()
+{
+    co_return;
+}
+
+MachineTask<void> JobPort::give_turn()
+{
+    co_return;
+}
+
 double MillingJob::scale(int axis) const
 {
     return machine.file_unit_factor * machine.axis_scale[static_cast<size_t>(axis)];
@@ -93,10 +119,10 @@ bool MillingJob::aborted()
     return fraes.fraes_abbruch;
 }
 
-bool MillingJob::standstill()
+MachineTask<bool> MillingJob::standstill()
 {
-    if (sink_->take_step(MoveRecord::waiting(WaitFor::Standstill)))
-        return true;
+    if (co_await sink_->wait(MoveRecord::waiting(WaitFor::Standstill)))
+        co_return true;
     // A wait that cannot end by the machine's reports: the machine may still
     // move with nobody watching, so the job stops it and ends.
     if (abort_ != JobAbort::Fault) {
@@ -107,7 +133,7 @@ bool MillingJob::standstill()
         port.message(end_message_);
         port.stop_now();
     }
-    return false;
+    co_return false;
 }
 
 void MillingJob::abort()
@@ -133,7 +159,7 @@ void MillingJob::fault_abort(const QString& why)
     port.stop_now();
 }
 
-void MillingJob::start()
+MachineTask<void> MillingJob::start()
 {
     active_ = true;
     abort_ = JobAbort::None;
@@ -151,16 +177,16 @@ void MillingJob::start()
     planner.queue_message(cmd::reset_executed_count, long_to_bytes(0));
 
     macro(MACRO_JOB_START);
-    standstill();
+    co_await standstill();
     if (!aborted())
         fraes.job_running = true;
     if (settings.tool_change == ToolChangeMode::None && !aborted())
-        sink_->take_step(MoveRecord::waiting(WaitFor::Spindle));
+        co_await sink_->wait(MoveRecord::waiting(WaitFor::Spindle));
     last_ = port.tool_position();
     macro(MACRO_JOB_START);
     if (!diniso_document && !aborted() && height_now() < machine.safety_height)
         z_rapid(height_now(), machine.safety_height);
-    standstill();
+    co_await standstill();
     height_unknown_ = true;
     lift_from_measured_ = false;
     fraes.fraeszeit = 0;
@@ -175,15 +201,15 @@ void MillingJob::start()
     }
 }
 
-void MillingJob::run()
+MachineTask<void> MillingJob::run()
 {
-    run(link_sink_);
+    return run(link_sink_);
 }
 
-void MillingJob::run(MoveSink& sink)
+MachineTask<void> MillingJob::run(MoveSink& sink)
 {
     if (active_)
-        return;
+        co_return;
     // Every move of the run goes into the one sink.
     struct Chosen {
         MillingJob& job;
@@ -192,16 +218,16 @@ void MillingJob::run(MoveSink& sink)
         Chosen(const Chosen&) = delete;
         Chosen& operator=(const Chosen&) = delete;
     } chosen(*this, sink);
-    start();
+    co_await start();
     fraes.werkzeug_gewechselt = false;
     if (diniso_document)
-        run_diniso();
+        co_await run_diniso();
     else
-        tool_loop();
-    finish();
+        co_await tool_loop();
+    co_await finish();
 }
 
-void MillingJob::tool_loop()
+MachineTask<void> MillingJob::tool_loop()
 {
     const DrawingModel& model = *source.drawing;
     for (int t = 1; t <= 10; ++t) {
@@ -215,26 +241,26 @@ void MillingJob::tool_loop()
             fraes.is_plotpoint = o.kind == KIND_DRILL;
             const bool mine = o.tool == t && (!fraes.sel_fraes_flag || o.selected.is_set());
             if (mine && !fraes.werkzeug_gewechselt)
-                tool_change(t);
+                co_await tool_change(t);
             if (mine && o.active.is_set() && aborted())
                 break;
             const bool compensated = o.radius_comp != 0 && o.offsets_valid.is_set() && o.offset_count > 0;
             const int32_t contours = compensated ? o.offset_count : 1;
             for (int32_t c = 0; c < contours; ++c)
-                mill_object(slot, compensated ? c : (o.radius_comp != 0 ? 0 : -1), t);
+                co_await mill_object(slot, compensated ? c : (o.radius_comp != 0 ? 0 : -1), t);
         }
         fraes.werkzeug_gewechselt = false;
     }
 }
 
-void MillingJob::tool_change(int tool)
+MachineTask<void> MillingJob::tool_change(int tool)
 {
     // The park position leaves the tool's height above the work unknown.
-    if (change_tool(tool, last_, false) == ToolChangeMode::AskAtPark)
+    if (co_await change_tool(tool, last_, false) == ToolChangeMode::AskAtPark)
         height_unknown_ = true;
 }
 
-ToolChangeMode MillingJob::change_tool(int tool, Axis3& at, bool lift_before_park)
+MachineTask<ToolChangeMode> MillingJob::change_tool(int tool, Axis3& at, bool lift_before_park)
 {
     const QString name = machine.tool_table[static_cast<size_t>(tool - 1)].name;
     port.note(QStringLiteral("Werkzeugwechsel %1 %2").arg(tool).arg(name));
@@ -242,34 +268,34 @@ ToolChangeMode MillingJob::change_tool(int tool, Axis3& at, bool lift_before_par
     macro(MACRO_TOOL_CHANGE_BEFORE);
     ToolChangeMode asked = ToolChangeMode::None;
     if (settings.tool_change == ToolChangeMode::Ask && !aborted()) {
-        if (standstill() && !aborted())
-            sink_->take_step(MoveRecord::waiting(WaitFor::ToolChange, name));
+        if (co_await standstill() && !aborted())
+            co_await sink_->wait(MoveRecord::waiting(WaitFor::ToolChange, name));
         at = port.tool_position();
         asked = ToolChangeMode::Ask;
     } else if (settings.tool_change == ToolChangeMode::AskAtPark && !aborted()) {
         if (lift_before_park)
             z_rapid(height_now(), machine.safety_height);
-        standstill();
+        co_await standstill();
         const Axis3 m = port.machine_position();
         const Axis3& park = machine.park_position;
         rapid(m, Axis3 {m[0], m[1], park[2]}, machine.rapid_speed[1]);
         rapid(Axis3 {m[0], m[1], park[2]}, park, machine.rapid_speed[0]);
-        if (standstill() && !aborted())
-            sink_->take_step(MoveRecord::waiting(WaitFor::ToolChange, name));
+        if (co_await standstill() && !aborted())
+            co_await sink_->wait(MoveRecord::waiting(WaitFor::ToolChange, name));
         at = port.tool_position();
         asked = ToolChangeMode::AskAtPark;
     }
     macro(MACRO_TOOL_CHANGE_AFTER);
     macro(MACRO_TOOL_CHANGE_AFTER + tool);
     fraes.werkzeug_gewechselt = true;
-    return asked;
+    co_return asked;
 }
 
-void MillingJob::finish()
+MachineTask<void> MillingJob::finish()
 {
     if (abort_ == JobAbort::None && !fraes.fraes_abbruch)
         job_time_text_ = job_time_of(fraes.fraeszeit);
-    standstill();
+    co_await standstill();
     fraes.mess_fraeszeit = -1;
     const bool fault = abort_ == JobAbort::Fault;
     // After an emergency stop or a limit switch nothing moves any more.
@@ -280,27 +306,27 @@ void MillingJob::finish()
             // link drops every queued record while it is set.
             MachineSession(fraes).open_gate_for_end_lift();
             z_rapid(height_now(), machine.safety_height);
-            standstill();
+            co_await standstill();
             MachineSession(fraes).close_gate_after_end_lift();
         } else {
             z_rapid(height_now(), machine.safety_height);
         }
     }
-    standstill();
+    co_await standstill();
     if (!fraes.fraes_abbruch && !fault) {
         const Axis3 m = port.machine_position();
         const Axis3& park = machine.park_position;
         if (settings.end_position == JobEndPosition::Park) {
             rapid(m, Axis3 {m[0], m[1], park[2]}, machine.rapid_speed[1]);
-            standstill();
+            co_await standstill();
             const Axis3 m2 = port.machine_position();
             rapid(m2, Axis3 {park[0], park[1], m2[2]}, machine.rapid_speed[0]);
-            standstill();
+            co_await standstill();
         } else if (settings.end_position == JobEndPosition::Zero) {
             const Axis3 p = port.tool_position();
             const Axis3 zero = drawing_point(machine.zero_point[0], machine.zero_point[1], 0);
             rapid(p, Axis3 {zero[0], zero[1], p[2]}, machine.rapid_speed[0]);
-            standstill();
+            co_await standstill();
         }
     }
     MachineSession(fraes).job_wound_down();

@@ -37,21 +37,28 @@ enum JobMacro : int {
 };
 
 // What the job needs from the machine side: the waits, the prompts and the
-// machine's reported positions. The window's implementation pumps events;
-// the tests' answers at once.
+// machine's reported positions. The link's waits suspend the job until the
+// link's turns find them answered; the tests' answer at once.
 class JobPort {
 public:
     virtual ~JobPort() = default;
     // Until the controller stands, nothing is left to send and every record
     // queued so far was executed. False when the wait could not end so (the
     // link fell silent, the program closes): the job then aborts.
-    virtual bool wait_standstill() = 0;
-    // The spindle signal, when it is watched; returns on an abort.
-    virtual void wait_spindle() { }
+    virtual MachineTask<bool> wait_standstill() = 0;
+    // The spindle signal, when it is watched; ends on an abort.
+    virtual MachineTask<void> wait_spindle();
     // The operator's confirmation of a manual infeed ("manuelle Zustellung").
-    virtual void wait_manual_infeed() { }
+    virtual MachineTask<void> wait_manual_infeed();
     // The tool-change prompt ("Bitte Werkzeug" NAME "einlegen").
-    virtual void ask_tool_change(const QString& tool_name) { (void)tool_name; }
+    virtual MachineTask<void> ask_tool_change(const QString& tool_name);
+    // Before the next object or pass: until the data waiting on the PC is
+    // short again (see LinkMoveSink::make_room).
+    virtual MachineTask<void> make_room();
+    // Between the pieces of a long plan: whether the program is due a turn,
+    // and the turn.
+    virtual bool turn_due() { return false; }
+    virtual MachineTask<void> give_turn();
     virtual Axis3 tool_position() const = 0;
     virtual Axis3 machine_position() const = 0;
     // The stop command (18) goes out now, ahead of anything queued, and the
@@ -111,12 +118,14 @@ public:
     // How many objects the last run's tool loop milled (or timed).
     int32_t objects_milled() const { return objects_milled_; }
 
-    // Runs the whole job into the controller link; returns when it has
-    // ended.
-    void run();
+    // Runs the whole job into the controller link: the task ends with the
+    // job (its owner learns of it through when_done). A start while a run
+    // is active is refused: the task ends at once and nothing is sent.
+    MachineTask<void> run();
     // The same into another sink (the time estimate, a recorder), chosen for
-    // the whole run: the planner hands it the moves too.
-    void run(MoveSink& sink);
+    // the whole run: the planner hands it the moves too. Those sinks never
+    // wait: the task has ended when the call returns.
+    MachineTask<void> run(MoveSink& sink);
     // The operator's abort (a second click, STOP key): returns at once.
     void abort();
     // An emergency stop or limit switch: the job ends for good and nothing
@@ -134,29 +143,29 @@ private:
     Axis3 drawing_point(double x, double y, double z) const;
     double height_now() const;
     void z_rapid(double from_height, double to_height);
-    void start();
-    void tool_loop();
-    void tool_change(int tool);
+    MachineTask<void> start();
+    MachineTask<void> tool_loop();
+    MachineTask<void> tool_change(int tool);
     // Announces the new tool, runs the change macros and asks for the tool
     // where the mode says (in place, or at the park position, lifted to the
     // safe height first with lift_before_park); `at` becomes where the tool
     // stands after the question. Gives the mode whose question ran, None
     // when the job was aborted before it.
-    ToolChangeMode change_tool(int tool, Axis3& at, bool lift_before_park);
-    void finish();
-    void mill_object(int32_t slot, int32_t contour, int tool);
-    void open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t, const Axis3& start,
-                     double feed);
-    void closed_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t, const Axis3& start,
-                       double feed);
+    MachineTask<ToolChangeMode> change_tool(int tool, Axis3& at, bool lift_before_park);
+    MachineTask<void> finish();
+    MachineTask<void> mill_object(int32_t slot, int32_t contour, int tool);
+    MachineTask<void> open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
+                                  const Axis3& start, double feed);
+    MachineTask<void> closed_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
+                                    const Axis3& start, double feed);
     void z_move(double dz, double speed);
-    void approach(const Axis3& start, bool z_too);
+    MachineTask<void> approach(const Axis3& start, bool z_too);
     void lift();
-    void path(int32_t slot, int32_t contour, double feed);
+    MachineTask<void> path(int32_t slot, int32_t contour, double feed);
     Axis3 pass_start(const DrawObject& o, int32_t contour) const;
     bool closed_pair(const DrawObject& o) const;
-    void run_diniso();
-    bool standstill();
+    MachineTask<void> run_diniso();
+    MachineTask<bool> standstill();
     bool aborted();
     void refuse(const QString& why);
 

@@ -49,7 +49,7 @@ struct ObjectPathResult {
         Planned,       // segments planned and handed to the sink
         NothingToPlan, // no path points, or a drill point
         Refused,       // bad input; fraes_abbruch is set
-        Busy           // another planning runs (this call came from inside its event pumping)
+        Busy           // another plan runs (this call came while it paused for a turn)
     };
     Status status = Status::Planned;
     std::array<double, 3> end {}; // the object's end point, machine units
@@ -91,11 +91,10 @@ public:
     // The last object's junction speed limits: [s] between segments s and s + 1.
     std::vector<int32_t> junction_limits;
 
-    // Long plans let pending events run now and then: every 101 passes of a
+    // Long plans show their progress now and then: every 101 passes of a
     // loop, when more than 0.1 s has gone by on `clock` since the last time.
     std::function<double()> clock = steady_clock_seconds;
-    std::function<void()> pump_events; // runs pending events; none in tests and the tool
-    double pump_time_mark = 0;
+    double progress_time_mark = 0;
 
     // Plans one drawing object as one continuous motion: its machine path
     // (contour -1: its own points with lead arcs; 0 or more: that
@@ -104,6 +103,12 @@ public:
     // `feed` in model units per second.
     ObjectPathResult plan_object_path(const ObjectSource& src, int32_t object, int32_t contour, double feed,
                                       MoveSink& sink);
+    // The same as a job's step: where the sink says the program is due a
+    // turn (the link's, after a few milliseconds of planning), the plan
+    // pauses between two pieces of its loops and goes on in the next turn,
+    // so that a click (the red Stop) is handled while a big object plans.
+    MachineTask<ObjectPathResult> plan_object_path_in_turns(ObjectSource src, int32_t object, int32_t contour,
+                                                            double feed, MoveSink& sink);
 
     // True while a planning call runs; a call from inside it is refused.
     bool busy() const { return planning_; }
@@ -150,13 +155,16 @@ private:
 
     // Object planning.
     struct LegState;
-    void pump_tick(int32_t& counter, int32_t done, int32_t total);
+    bool progress_tick(int32_t& counter, int32_t done, int32_t total);
     int32_t top_planned_speed() const;
-    bool make_legs(const ObjectSource& src, int32_t n, double feed, int32_t top, ObjectPathResult& res, int32_t& count,
-                   MoveSink& sink);
-    void backward_pass(int32_t last, int32_t start_stop);
-    void forward_pass(int32_t last);
-    double object_times(int32_t last);
+    // The object plan; with `turns` it pauses where that sink is due a turn.
+    MachineTask<ObjectPathResult> plan_object(ObjectSource src, int32_t object, int32_t contour, double feed,
+                                              MoveSink& sink, MoveSink* turns);
+    MachineTask<bool> make_legs(const ObjectSource& src, int32_t n, double feed, int32_t top, ObjectPathResult& res,
+                                int32_t& count, MoveSink& sink, MoveSink* turns);
+    MachineTask<void> backward_pass(int32_t last, int32_t start_stop, MoveSink* turns);
+    MachineTask<void> forward_pass(int32_t last, MoveSink* turns);
+    MachineTask<double> object_times(int32_t last, MoveSink* turns);
     void end_of_object_entry(int32_t n);
     ObjectPathResult refuse_object(const QString& why);
 

@@ -29,28 +29,63 @@ int32_t LinkMoveSink::take_move(const PlannedMove& planned)
     return encoder_.encode(planned);
 }
 
+MachineTask<bool> MoveSink::wait(const MoveRecord& step)
+{
+    co_return take_step(step);
+}
+
+MachineTask<void> MoveSink::make_room()
+{
+    co_return;
+}
+
+MachineTask<void> MoveSink::give_turn()
+{
+    co_return;
+}
+
 bool LinkMoveSink::take_step(const MoveRecord& step)
 {
-    if (step.kind == MoveKind::Macro) {
+    if (step.kind == MoveKind::Macro)
         planner_.queue_message(kDataRecordCode, step.step_record);
-        return true;
-    }
+    return true;
+}
+
+MachineTask<bool> LinkMoveSink::wait(const MoveRecord& step)
+{
     if (step.kind != MoveKind::Wait || !port_)
-        return true;
+        co_return true;
     switch (step.wait) {
     case WaitFor::Standstill:
-        return port_->wait_standstill();
+        co_return co_await port_->wait_standstill();
     case WaitFor::Spindle:
-        port_->wait_spindle();
-        return true;
+        co_await port_->wait_spindle();
+        co_return true;
     case WaitFor::ManualInfeed:
-        port_->wait_manual_infeed();
-        return true;
+        co_await port_->wait_manual_infeed();
+        co_return true;
     case WaitFor::ToolChange:
-        port_->ask_tool_change(step.tool_name);
-        return true;
+        co_await port_->ask_tool_change(step.tool_name);
+        co_return true;
     }
-    return true;
+    co_return true;
+}
+
+MachineTask<void> LinkMoveSink::make_room()
+{
+    if (port_)
+        co_await port_->make_room();
+}
+
+bool LinkMoveSink::turn_due()
+{
+    return port_ && port_->turn_due();
+}
+
+MachineTask<void> LinkMoveSink::give_turn()
+{
+    if (port_)
+        co_await port_->give_turn();
 }
 
 void LinkMoveSink::stop()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controller/backlash.h"
+#include "controller/machine_task.h"
 #include "controller/planned_segment.h"
 #include "controller/record_encoder.h"
 #include "params/machine_state.h"
@@ -102,8 +103,21 @@ public:
     // A rapid, plunge or cut the planner has just planned and timed; gives
     // the records queued for it.
     virtual int32_t take_move(const PlannedMove& planned) = 0;
-    // A macro step or a wait; the answer is the wait's (see WaitFor).
+    // A macro step; for a wait the answer at once (see WaitFor).
     virtual bool take_step(const MoveRecord& step) = 0;
+    // A wait of the job (see WaitFor for its answer). The link's suspends
+    // the job until the machine or the operator answered; every other sink
+    // answers at once, so that a run into it ends inside the call.
+    virtual MachineTask<bool> wait(const MoveRecord& step);
+    // Before the job plans its next object or pass: the link's lets the
+    // queued data shrink below its low mark and gives the program a turn
+    // when planning took a while; the others go on at once.
+    virtual MachineTask<void> make_room();
+    // Between two pieces of a long object plan: true when the planner should
+    // give the program a turn (only the link's sink, and only once a few
+    // milliseconds passed since the last turn).
+    virtual bool turn_due() { return false; }
+    virtual MachineTask<void> give_turn();
     // A move was refused: what was handed on must not run on.
     virtual void stop() = 0;
     // The job's moves begin: from here the window's job clock times them.
@@ -122,6 +136,10 @@ public:
     void keep_backlash(const BacklashState& state) override;
     int32_t take_move(const PlannedMove& planned) override;
     bool take_step(const MoveRecord& step) override;
+    MachineTask<bool> wait(const MoveRecord& step) override;
+    MachineTask<void> make_room() override;
+    bool turn_due() override;
+    MachineTask<void> give_turn() override;
     void stop() override;
     void start_clock(FraesState& fraes) override;
 

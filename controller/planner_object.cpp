@@ -19,8 +19,8 @@ namespace korvida {
 
 namespace {
 
-constexpr int32_t kPumpEvery = 100;           // passes of a loop between looks at the clock
-constexpr double kPumpInterval = 0.1;         // seconds between two event pumps
+constexpr int32_t kLookEvery = 100;           // passes of a loop between looks at the clock
+constexpr double kProgressInterval = 0.1;     // seconds between two progress reports
 constexpr double kShortLegRadius = 160000000; // radius of a short leg that keeps its direction
 constexpr double kSplitJunctionRadius = 1e7;  // between the pieces of a split leg
 
@@ -48,22 +48,22 @@ double steady_clock_seconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// One pump point of a loop: every 101st pass, when more than 0.1 s has gone
-// by since the last pump, the progress is shown and pending events run. The
-// clock is monotonic, so a plan that runs across midnight keeps pumping.
-void MotionPlanner::pump_tick(int32_t& counter, int32_t done, int32_t total)
+// One look of a loop at the clock: every 101st pass; when more than 0.1 s
+// has gone by since the last time, the progress is shown. The clock is
+// monotonic, so a plan that runs across midnight keeps showing it. True at
+// each look: there a plan in turns may pause.
+bool MotionPlanner::progress_tick(int32_t& counter, int32_t done, int32_t total)
 {
-    if (++counter <= kPumpEvery)
-        return;
+    if (++counter <= kLookEvery)
+        return false;
     counter = 0;
     const double now = clock ? clock() : 0.0;
-    if (now - pump_time_mark <= kPumpInterval)
-        return;
-    pump_time_mark = now;
-    if (user_port)
-        user_port->progress(done, total);
-    if (pump_events)
-        pump_events();
+    if (now - progress_time_mark > kProgressInterval) {
+        progress_time_mark = now;
+        if (user_port)
+            user_port->progress(done, total);
+    }
+    return true;
 }
 
 // The highest speed the ramp positions cover: every speed up to 39999 and,
@@ -91,19 +91,33 @@ ObjectPathResult MotionPlanner::refuse_object(const QString& why)
 ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_t object, int32_t contour, double feed,
                                                  MoveSink& sink)
 {
+    // Without turns the plan never pauses: its task has ended here.
+    const MachineTask<ObjectPathResult> plan = plan_object(src, object, contour, feed, sink, nullptr);
+    return plan.result();
+}
+
+MachineTask<ObjectPathResult> MotionPlanner::plan_object_path_in_turns(ObjectSource src, int32_t object,
+                                                                       int32_t contour, double feed, MoveSink& sink)
+{
+    co_return co_await plan_object(src, object, contour, feed, sink, &sink);
+}
+
+MachineTask<ObjectPathResult> MotionPlanner::plan_object(ObjectSource src, int32_t object, int32_t contour, double feed,
+                                                         MoveSink& sink, MoveSink* turns)
+{
     ObjectPathResult res;
     if (planning_) {
-        // A key or timer handler that runs while a plan pumps events must not
-        // re-create the tables the running plan works on.
+        // A key or timer handler that runs while a plan pauses for a turn
+        // must not re-create the tables the paused plan works on.
         res.status = ObjectPathResult::Status::Busy;
         res.message = QStringLiteral("Die Bahnplanung läuft noch: das Objekt wird nicht geplant.");
-        return res;
+        co_return res;
     }
     const BusyGuard guard(planning_);
     if (!tables.built())
-        return refuse_object(QStringLiteral("Die Rampentabellen fehlen: das Objekt wird nicht gefräst."));
+        co_return refuse_object(QStringLiteral("Die Rampentabellen fehlen: das Objekt wird nicht gefräst."));
     if (!std::isfinite(feed) || feed <= 0)
-        return refuse_object(QStringLiteral("Ungültiger Vorschub: das Objekt wird nicht gefräst."));
+        co_return refuse_object(QStringLiteral("Ungültiger Vorschub: das Objekt wird nicht gefräst."));
 
     const int32_t top = top_planned_speed();
     int32_t start_stop = machine.path_planning.start_stop_speed;
@@ -120,12 +134,12 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
     with_arcs.fraes_anbogen = fraes.fraes_anbogen;
     const int32_t n =
         build_machine_path(with_arcs, object, contour, machine.path_planning, object_vectors, machine_path,
-                           [&](int32_t done, int32_t total) { pump_tick(counter, done, total); });
+                           [&](int32_t done, int32_t total) { progress_tick(counter, done, total); });
     res.path_points = n;
     if (n <= 0) {
         // No path points: nothing to plan and no end point to report.
         res.status = ObjectPathResult::Status::NothingToPlan;
-        return res;
+        co_return res;
     }
     auto scaled = [&](int32_t k) {
         const PathPoint& p = machine_path[static_cast<size_t>(k)];
@@ -143,14 +157,14 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
     if (src.drawing->object_table[static_cast<size_t>(object)].kind == KIND_DRILL) {
         res.status = ObjectPathResult::Status::NothingToPlan;
         scaled_end(false);
-        return res;
+        co_return res;
     }
 
     arc_segment_length_ = src.arc_segment_length;
     planned_segments.assign(static_cast<size_t>(n) + 3, PlannedSegment {});
     int32_t count = 0;
-    if (!make_legs(src, n, feed, top, res, count, sink))
-        return res;
+    if (!co_await make_legs(src, n, feed, top, res, count, sink, turns))
+        co_return res;
     res.segments = count;
     scaled_end(true);
     MoveRecord cut = MoveRecord::cut(scaled(0), res.end, feed, object, contour);
@@ -161,9 +175,9 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
         planned_segments[static_cast<size_t>(last)].exit = {};
         planned_segments[0].entry = {};
         junction_limits.assign(static_cast<size_t>(count), kTopJunctionSpeed);
-        backward_pass(last, start_stop);
-        forward_pass(last);
-        cut.time_ms = object_times(last);
+        co_await backward_pass(last, start_stop, turns);
+        co_await forward_pass(last, turns);
+        cut.time_ms = co_await object_times(last, turns);
         const double first_ramp_step = tables.time_at(kTimeOffset + 1) - tables.time_at(kTimeOffset);
         fraes.fraeszeit += first_ramp_step;
         cut.time_ms += first_ramp_step;
@@ -174,12 +188,12 @@ ObjectPathResult MotionPlanner::plan_object_path(const ObjectSource& src, int32_
     res.records = sink.take_move(planned);
     if (count > 0)
         end_of_object_entry(n);
-    return res;
+    co_return res;
 }
 
 // The legs from point to point as segments; false when a leg was refused.
-bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, int32_t top, ObjectPathResult& res,
-                              int32_t& count, MoveSink& sink)
+MachineTask<bool> MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, int32_t top,
+                                           ObjectPathResult& res, int32_t& count, MoveSink& sink, MoveSink* turns)
 {
     auto seg = [this](int32_t i) -> PlannedSegment& { return planned_segments[static_cast<size_t>(i)]; };
     const std::array<double, 3>& spu = machine.steps_per_unit;
@@ -188,7 +202,8 @@ bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, i
     tail_ = {};
     bool noted_rate = false;
     for (int32_t k = 0; k < n; ++k) {
-        pump_tick(counter, k, n);
+        if (progress_tick(counter, k, n) && turns && turns->turn_due())
+            co_await turns->give_turn();
         const PathPoint& to = machine_path[static_cast<size_t>(k)];
         const PathPoint& from = machine_path[static_cast<size_t>(i > 0 ? k - skipped - 1 : 0)];
         const double delta[3] = {to.x - from.x, to.y - from.y, to.z - from.z};
@@ -201,7 +216,7 @@ bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, i
         for (double da : d)
             if (!std::isfinite(da) || std::fabs(da) > kMaxMoveSteps) {
                 res = refuse_object(QStringLiteral("Ungültige Koordinaten: das Objekt wird nicht gefräst."));
-                return false;
+                co_return false;
             }
         sink.keep_backlash(after);
         if (truncates_to_zero(d[0]) && truncates_to_zero(d[1]) && truncates_to_zero(d[2])) {
@@ -282,14 +297,14 @@ bool MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, i
             break;
     }
     count = i;
-    return true;
+    co_return true;
 }
 
 // Backward: each junction takes the lower of what the following segment can
 // still brake from and what the corner allows, never below "V Start/Stopp"
 // and never above what either segment may run at; a segment's peak follows
 // its exit ("Glättung" for long segments, no speeding up for short ones).
-void MotionPlanner::backward_pass(int32_t last, int32_t start_stop)
+MachineTask<void> MotionPlanner::backward_pass(int32_t last, int32_t start_stop, MoveSink* turns)
 {
     auto seg = [this](int32_t i) -> PlannedSegment& { return planned_segments[static_cast<size_t>(i)]; };
     const int32_t start_stop_index = tables.point_of_speed(start_stop).ramp_index;
@@ -298,7 +313,8 @@ void MotionPlanner::backward_pass(int32_t last, int32_t start_stop)
     const int64_t smoothing = std::clamp<int64_t>(machine.path_planning.smoothing, 0, 1000);
     int32_t counter = 0;
     for (int32_t s = last; s >= 1; --s) {
-        pump_tick(counter, last - s, last);
+        if (progress_tick(counter, last - s, last) && turns && turns->turn_due())
+            co_await turns->give_turn();
         PlannedSegment& cur = seg(s);
         PlannedSegment& prev = seg(s - 1);
         const RampPoint b {cur.lead_steps + cur.exit.ramp_index, 0};
@@ -349,11 +365,12 @@ void MotionPlanner::backward_pass(int32_t last, int32_t start_stop)
 // run's last step; a controller that holds at the first one arrives slower,
 // never faster. Below the speeds where ramp steps share a reload the run is
 // the peak's step alone and nothing changes.
-void MotionPlanner::forward_pass(int32_t last)
+MachineTask<void> MotionPlanner::forward_pass(int32_t last, MoveSink* turns)
 {
     int32_t counter = 0;
     for (int32_t j = 0; j <= last; ++j) {
-        pump_tick(counter, j, last + 1);
+        if (progress_tick(counter, j, last + 1) && turns && turns->turn_due())
+            co_await turns->give_turn();
         PlannedSegment& s = planned_segments[static_cast<size_t>(j)];
         PlannedSegment& next = planned_segments[static_cast<size_t>(j) + 1];
         const int32_t cruise_reload = object_record_reload(tables.speed_at(s.peak.ramp_index), s.lead_rate);
@@ -377,14 +394,15 @@ void MotionPlanner::forward_pass(int32_t last)
 // steps before braking go), the cruise at the peak's ramp speed, and the
 // braking steps down from the exit. Ramp steps beyond the table read its end.
 // Gives the object's duration.
-double MotionPlanner::object_times(int32_t last)
+MachineTask<double> MotionPlanner::object_times(int32_t last, MoveSink* turns)
 {
     double total = 0;
     auto T = [this](int64_t speed) { return tables.time_at(speed + kTimeOffset); };
     auto sp = [this](int64_t p) { return int64_t {tables.speed_at(p)}; };
     int32_t counter = 0;
     for (int32_t j = 0; j <= last; ++j) {
-        pump_tick(counter, j, last + 1);
+        if (progress_tick(counter, j, last + 1) && turns && turns->turn_due())
+            co_await turns->give_turn();
         PlannedSegment& s = planned_segments[static_cast<size_t>(j)];
         const int64_t e = s.entry.ramp_index, x = s.exit.ramp_index, p = s.peak.ramp_index;
         const int64_t a = int64_t {s.lead_steps} - s.braking_steps;
@@ -401,7 +419,7 @@ double MotionPlanner::object_times(int32_t last)
         if (fraes.fraes_abbruch)
             break;
     }
-    return total;
+    co_return total;
 }
 
 // The object's end point as an absolute trace entry: the canvas trace jumps

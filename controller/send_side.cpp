@@ -182,7 +182,8 @@ bool ControllerLink::asks_answered_up_to(int64_t order) const
         if (command_queue.order[k] <= order && answer_of(command_queue.entries[k].code) != 0)
             return false;
     }
-    return true;
+    return std::none_of(command_spill_.begin(), command_spill_.end(),
+                        [order](const Spilled& w) { return w.order <= order && answer_of(w.message.code) != 0; });
 }
 
 bool ControllerLink::command_credit_asked() const
@@ -207,20 +208,28 @@ bool ControllerLink::data_may_go() const
     return ordering_commands_.empty() || ordering_commands_.front() > data_queue.front_order();
 }
 
-// The waits of the queues: pump until there is room again. They also end
-// when the program closes, the link is lost or (for data) the job aborts.
-void ControllerLink::wait_while(const std::function<bool()>& full, bool data)
+void ControllerLink::enqueue(MessageRing& ring, std::deque<Spilled>& spill, const LinkMessage& m, int64_t order)
 {
-    while (full()) {
-        if (exit_requested())
-            return;
-        // A lost link drains nothing until the window connects again.
-        if (!fraes.controller_aktive || link_lost_)
-            return;
-        if (data && fraes.fraes_abbruch)
-            return;
-        pump();
+    // A full ring is never overwritten, and nothing passes what waits
+    // behind it.
+    if (spill.empty() && ring.count < MessageRing::kCapacity)
+        ring.push(m, order);
+    else
+        spill.push_back(Spilled {m, order});
+}
+
+void ControllerLink::refill(MessageRing& ring, std::deque<Spilled>& spill)
+{
+    while (!spill.empty() && ring.count < MessageRing::kCapacity) {
+        ring.push(spill.front().message, spill.front().order);
+        spill.pop_front();
     }
+}
+
+void ControllerLink::drop_data()
+{
+    data_queue.clear();
+    data_spill_.clear();
 }
 
 void ControllerLink::queue_message(const LinkMessage& message)
@@ -229,29 +238,19 @@ void ControllerLink::queue_message(const LinkMessage& message)
         return;
     if (message.code == cmd::limit_monitoring && message.payload.size() == 1)
         limit_monitoring_mode = static_cast<uint8_t>(message.payload[0]);
-    const auto ring_full = [](const MessageRing& r) { return r.count >= MessageRing::kCapacity; };
     if (message.code == 0) {
         if (fraes.fraes_abbruch) {
-            data_queue.clear();
+            drop_data();
             return;
         }
-        // A full ring is never overwritten: wait for room, or drop when the
-        // wait ends without it.
-        wait_while([&] { return ring_full(data_queue); }, true);
-        if (ring_full(data_queue) || fraes.fraes_abbruch || !fraes.controller_aktive)
-            return;
-        data_queue.push(message, ++messages_queued_);
-        wait_while([&] { return data_queue.count > 800; }, true);
+        enqueue(data_queue, data_spill_, message, ++messages_queued_);
         return;
     }
     if (message.code == cmd::stop) {
         send_stop_now();
         return;
     }
-    wait_while([&] { return ring_full(command_queue); }, false);
-    if (ring_full(command_queue) || !fraes.controller_aktive)
-        return;
-    command_queue.push(message, ++messages_queued_);
+    enqueue(command_queue, command_spill_, message, ++messages_queued_);
     if (message.code == cmd::end_limit_stop) {
         limit_lift_order_ = messages_queued_;
         limit_lift_number_ = 0;
@@ -260,7 +259,6 @@ void ControllerLink::queue_message(const LinkMessage& message)
         ordering_commands_.push_back(messages_queued_);
     if (const CommandSpec* spec = find_command(message.code); spec && spec->expects_ack)
         ++acks_expected_;
-    wait_while([&] { return command_queue.count > 60; }, false);
 }
 
 // Checks the controller is still answering keep-alives; false when the link
@@ -295,7 +293,7 @@ void ControllerLink::send_stop_now()
     // The controller drops what it holds when the stop arrives; motion still
     // queued here would start again behind it.
     ++stops_queued_;
-    data_queue.clear();
+    drop_data();
     if (!fraes.controller_aktive || link_lost_)
         return;
     // A stop waits for nothing but the credit: commands queued before it
@@ -313,8 +311,9 @@ void ControllerLink::send_stop_now()
 
 void ControllerLink::discard_queues()
 {
-    data_queue.clear();
+    drop_data();
     command_queue.clear();
+    command_spill_.clear();
     ordering_commands_.clear();
     limit_lift_order_ = limit_lift_number_ = 0;
     stop_order_ = stop_number_ = 0;
@@ -386,7 +385,7 @@ void ControllerLink::transmit_tick()
 
     if (data_queue.count > 0 && data_credit > 0) {
         if (fraes.fraes_abbruch) {
-            data_queue.clear();
+            drop_data();
         } else if (unconfirmed_bytes() < backlog_limit && data_may_go()) {
             append(data_queue.front().payload);
             data_queue.pop();
@@ -430,6 +429,8 @@ void ControllerLink::transmit_tick()
         --command_credit;
         ++commands_sent_;
     }
+    refill(data_queue, data_spill_);
+    refill(command_queue, command_spill_);
 
     // One request at a time: a second one before the first answer is in
     // would be answered from the same count and grant the room twice.

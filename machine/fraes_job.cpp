@@ -2,8 +2,9 @@
 // runs), the time estimate, the run of the selected objects, the tool-change
 // prompt, the time frame, and the window's look while a job runs, which
 // follows the job's notifications. The job itself is the widget-free
-// MillingJob on the window's link; it runs inside the click and lets the
-// window's events run while it waits, so a second click reaches the abort.
+// MillingJob on the window's link: the click starts its task and returns,
+// the job waits by suspending, so a second click reaches the abort, and the
+// task's end brings the window back to idle.
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -174,12 +175,20 @@ void Fraes::start_or_abort_job()
     job_->set_job_time_text(simulation ? QStringLiteral("berechne") : program_.document.job_time_text);
     job_port_->begin();
     if (simulation) {
-        // The estimate runs the same job into a sink that sends nothing.
+        // The estimate runs the same job into a sink that sends nothing and
+        // never waits: it has ended when run returns.
         EstimateSink estimate(program_.planner);
-        job_->run(estimate);
-    } else {
-        job_->run();
+        const MachineTask<void> run = job_->run(estimate);
+        job_ended(true, selected_only);
+        return;
     }
+    running_job_ = job_->run();
+    running_job_.when_done([this, selected_only] { job_ended(false, selected_only); });
+}
+
+void Fraes::job_ended(bool simulation, bool selected_only)
+{
+    FraesState& fraes = program_.fraes;
     program_.document.job_time_text = job_->job_time_text();
     show_job_state();
     if (!simulation && program_.document.document_open)
@@ -206,7 +215,18 @@ void Fraes::contour_click()
         return;
     program_.fraes.sel_fraes_flag = true;
     start_or_abort_job();
-    program_.fraes.sel_fraes_flag = false;
+    // A running job keeps it until its end clears it.
+    if (!job_->active())
+        program_.fraes.sel_fraes_flag = false;
+}
+
+void Fraes::end_job_on_close()
+{
+    // Bounded: every wait of the job ends on a closed link within a turn or
+    // two; a job that would not end is dropped with its waits.
+    for (int turn = 0; turn < 1000 && !running_job_.done(); ++turn)
+        program_.link.tasks.drive();
+    running_job_.reset();
 }
 
 void Fraes::hide_click()

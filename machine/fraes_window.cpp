@@ -422,6 +422,7 @@ void Fraes::closeEvent(QCloseEvent* event)
     }
     exit_watch_->stop();
     connection_->close();
+    end_job_on_close();
     event->accept();
 }
 

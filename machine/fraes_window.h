@@ -128,6 +128,12 @@ private:
     void show_manual_infeed(bool shown) override;
     void show_job_state();
     JobSettings job_settings() const;
+    // What follows the job's end: the total time, the window's look, the
+    // canvas, the note when nothing was milled.
+    void job_ended(bool simulation, bool selected_only);
+    // The closing window ends its job: the link is closed, so each of the
+    // job's waits ends at its next turn and the end steps run.
+    void end_job_on_close();
 
     // What the status poll asks of this window and the canvas.
     struct PollView final : StatusPollView {
@@ -158,6 +164,7 @@ private:
     QString options_file_; // where "Ausblenden" and the job options write
     std::unique_ptr<LinkJobPort> job_port_;
     std::unique_ptr<MillingJob> job_;
+    MachineTask<void> running_job_; // ends before the job and its port go
     bool shown_running_ = false;
 };
 

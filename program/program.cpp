@@ -11,12 +11,6 @@ Program::Program()
     planner.queue_message = [this](uint8_t code, const std::string& payload) {
         link.queue_message(LinkMessage {code, payload});
     };
-    // A long object plan lets the timers, the port and the windows run now
-    // and then, as the link's waits do.
-    planner.pump_events = [this] {
-        if (link.pump)
-            link.pump();
-    };
     link.set_document_flag(&document.document_open);
     link.changes = &changes;
     command_state.changes = &changes;

@@ -10,6 +10,7 @@
 #include "model/drawing.h"
 #include "params/macro_table.h"
 #include "params/ramp.h"
+#include "task_driver.h"
 
 using namespace korvida;
 
@@ -17,7 +18,7 @@ namespace {
 
 // A machine that stands still at once.
 struct StillPort : JobPort {
-    bool wait_standstill() override { return true; }
+    MachineTask<bool> wait_standstill() override { co_return true; }
     Axis3 tool_position() const override { return {0, 0, 200000}; }
     Axis3 machine_position() const override { return {0, 0, 200000}; }
     void stop_now() override { }
@@ -122,9 +123,9 @@ TEST(NothingMilledNote, SaysWhyTheRunMilledNothing)
         r.fraes.sel_fraes_flag = c.selected_only;
         if (c.estimate) {
             EstimateSink estimate(r.planner);
-            r.job.run(estimate);
+            ended_at_once(r.job.run(estimate));
         } else {
-            r.job.run();
+            ended_at_once(r.job.run());
         }
         EXPECT_EQ(r.job.abort_reason(), JobAbort::None) << c.name << ": " << r.job.end_message().toStdString();
         EXPECT_EQ(nothing_milled_note(r.job, c.selected_only, c.estimate).toStdString(), std::string(c.note)) << c.name;
@@ -140,14 +141,18 @@ TEST(NothingMilledNote, NoneAfterAnAbort)
     r.job.settings.tool_change = ToolChangeMode::Ask;
     struct AbortingPort : StillPort {
         MillingJob* job = nullptr;
-        void ask_tool_change(const QString&) override { job->abort(); }
+        MachineTask<void> ask_tool_change(const QString&) override
+        {
+            job->abort();
+            co_return;
+        }
     };
     // The tool-change prompt's "Abbrechen" ends the run before any object.
     AbortingPort port;
     MillingJob job(r.machine, r.fraes, r.planner, r.macros, ObjectSource {&r.drawing, &r.pool, false, 4000}, port);
     port.job = &job;
     job.settings = r.job.settings;
-    job.run();
+    ended_at_once(job.run());
     EXPECT_EQ(job.objects_milled(), 0);
     EXPECT_NE(job.abort_reason(), JobAbort::None);
     EXPECT_EQ(nothing_milled_note(job, false, false), QString());

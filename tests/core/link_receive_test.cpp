@@ -55,26 +55,17 @@ TEST(LinkReceive, FramerOnChunkedInput)
     }
 }
 
-TEST(LinkReceive, AnswersArrivingWhileAHandlerWaitsAreDelivered)
+TEST(LinkReceive, AHandlerQueuesBehindALongCommandQueueWithoutWaiting)
 {
     LinkFixture f;
-    // The re-arm after message 61 finds the command queue full and waits for
-    // command credit; the credit answer arrives behind it on the line, then
-    // a count report and a key. The answer must reach the waiting handler,
-    // the rest follows in order once it returns.
+    // The re-arm after message 61 finds the command queue long and no
+    // credit: it queues behind and returns, and the credit answer, the count
+    // report and the key that arrived behind it are read in order.
     for (int i = 0; i < 61; ++i)
         f.link.command_queue.push(command(cmd::moving));
-    int pumps = 0;
-    bool closing = false;
-    f.link.exit_flag = &closing;
-    f.link.pump = [&] {
-        closing = pumps >= 1000; // no endless test
-        if (++pumps == 1)
-            f.link.receive_bytes(held(0) + executed(5) + frame_bytes(143));
-        f.link.transmit_tick();
-    };
-    f.receive(61);
-    EXPECT_LT(pumps, 1000);
+    f.link.pump = [] { ADD_FAILURE() << "a handler waited"; };
+    f.link.receive_bytes(frame_bytes(61) + held(0) + executed(5) + frame_bytes(143));
+    EXPECT_EQ(f.link.commands_pending(), 62);
     EXPECT_EQ(f.link.executed_record_count, 5);
     EXPECT_TRUE(f.link.link_state.key_armed);
     EXPECT_TRUE(f.link.link_state.rx_buffer.empty());

@@ -131,35 +131,43 @@ TEST(LinkSend, AbortDiscardsRecordsAndStopPurgesThem)
     EXPECT_EQ(f.link.command_queue.count, 1);
 }
 
-TEST(LinkSend, FullQueuesMakeTheCallerWait)
+// Queueing never waits: what finds its ring full waits behind it on the PC,
+// leaves in the order it was queued as room appears, and a stop drops the
+// waiting data with the queued data.
+TEST(LinkSend, FullRingsQueueBehindThemWithoutWaiting)
 {
     LinkFixture f;
-    int pumps = 0;
-    f.link.pump = [&] {
-        ++pumps;
-        f.link.data_credit = 1;
-        f.link.command_credit = 1;
-        f.link.transmit_tick();
-    };
-    for (int i = 0; i < 800; ++i)
-        f.link.queue_message(record13());
-    EXPECT_EQ(pumps, 0);
-    f.link.queue_message(record13()); // the 801st waits until one is sent
-    EXPECT_EQ(pumps, 1);
-    EXPECT_EQ(f.link.data_queue.count, 800);
-
-    for (int i = 0; i < 60; ++i)
+    f.link.pump = [] { ADD_FAILURE() << "queueing waited"; };
+    const int32_t cap = MessageRing::kCapacity;
+    for (int i = 0; i < cap + 5; ++i)
+        f.link.queue_message(LinkMessage {0, std::string(12, static_cast<char>(i % 251))});
+    for (int i = 0; i < cap + 3; ++i)
         f.link.queue_message(command(cmd::moving));
-    EXPECT_EQ(pumps, 1);
-    f.link.queue_message(command(cmd::moving)); // the 61st likewise
-    EXPECT_EQ(f.link.command_queue.count, 60);
+    EXPECT_EQ(f.link.data_queue.count, cap);
+    EXPECT_EQ(f.link.data_pending(), cap + 5);
+    EXPECT_EQ(f.link.command_queue.count, cap);
+    EXPECT_EQ(f.link.commands_pending(), cap + 3);
 
-    // A wait ends when the program closes; the message stays queued.
-    f.link.pump = [] {};
-    const bool closing = true;
-    f.link.exit_flag = &closing;
-    f.link.queue_message(command(cmd::moving));
-    EXPECT_EQ(f.link.command_queue.count, 61);
+    // Room appears: the waiting ones follow in order, the commands too.
+    f.link.backlog_limit = SIZE_MAX; // no controller answers here
+    f.link.data_credit = cap + 5;
+    f.link.command_credit = 5;
+    for (int i = 0; i < cap + 5; ++i)
+        f.link.transmit_tick();
+    EXPECT_EQ(f.link.records_sent(), cap + 5);
+    EXPECT_EQ(f.link.data_pending(), 0);
+    EXPECT_EQ(f.link.commands_pending(), cap + 3 - 5);
+    const std::string out = f.sent();
+    size_t at = 0;
+    for (int i = cap - 2; i < cap + 5 && at != std::string::npos; ++i)
+        at = out.find(std::string(12, static_cast<char>(i % 251)), at);
+    EXPECT_NE(at, std::string::npos) << "the waiting records left in their order";
+
+    // A stop drops data waiting behind a full ring as well.
+    for (int i = 0; i < cap + 5; ++i)
+        f.link.queue_message(record13());
+    f.link.queue_message(command(cmd::stop));
+    EXPECT_EQ(f.link.data_pending(), 0);
 }
 
 // The answer to a credit request counts the records sent before the request;

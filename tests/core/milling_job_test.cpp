@@ -12,6 +12,7 @@
 #include "model/drawing.h"
 #include "params/macro_table.h"
 #include "params/ramp.h"
+#include "task_driver.h"
 
 using namespace korvida;
 
@@ -127,16 +128,24 @@ struct Rig : JobPort {
         return slot;
     }
 
-    bool wait_standstill() override
+    MachineTask<bool> wait_standstill() override
     {
         ++standstills;
         log.push_back("W");
         if (on_standstill)
             on_standstill();
-        return !silent;
+        co_return !silent;
     }
-    void ask_tool_change(const QString& name) override { log.push_back("ask " + name.toStdString()); }
-    void wait_manual_infeed() override { log.push_back("infeed"); }
+    MachineTask<void> ask_tool_change(const QString& name) override
+    {
+        log.push_back("ask " + name.toStdString());
+        co_return;
+    }
+    MachineTask<void> wait_manual_infeed() override
+    {
+        log.push_back("infeed");
+        co_return;
+    }
     Axis3 tool_position() const override { return tool_at; }
     Axis3 machine_position() const override { return tool_at; }
     void stop_now() override
@@ -169,7 +178,7 @@ TEST(MillingJob, OpenContourIsMilledPassByPassAndLiftedBetween)
 {
     Rig rig;
     rig.add({{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, 1, KIND_POLYLINE, false);
-    rig.job->run();
+    ended_at_once(rig.job->run());
     // Start: macro 2, standstill, macro 2 again (5 mm is above the safe
     // height), the tool change with its prompt, then three passes each with
     // its XY approach, Z approach, plunge, path, retract and lift.
@@ -187,7 +196,7 @@ TEST(MillingJob, ClosedContourIsPlungedDeeperWithoutLifting)
 {
     Rig rig;
     rig.add({{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}, {0, 0, 0}}, 1, KIND_POLYLINE, true);
-    rig.job->run();
+    ended_at_once(rig.job->run());
     const std::string s = rig.joined();
     EXPECT_NE(s.find("M24|R Z-5|M27|M6|Z Z-1|M7|P|Z Z-0.5|P|Z Z-0.5|P|M8|Z Z2|M9|M24|R Z2|M27|"), std::string::npos)
         << s;
@@ -212,7 +221,7 @@ TEST(MillingJob, DrillPointsWithChipBreakingAndManualInfeed)
         rig.job->settings.chip_breaking = c.chip_breaking;
         rig.job->settings.drill_approach = c.drill_approach;
         rig.add({{40000, 40000, 0}}, 1, KIND_DRILL, true);
-        rig.job->run();
+        ended_at_once(rig.job->run());
         EXPECT_NE(rig.joined().find(c.moves), std::string::npos) << rig.joined();
     }
 }
@@ -223,7 +232,7 @@ TEST(MillingJob, HandFedDrillHoleIsLiftedFromTheMeasuredHeightBeforeTheNextRapid
     rig.job->settings.drill_approach = true;
     rig.add({{40000, 40000, 0}}, 1, KIND_DRILL, true);
     rig.add({{400000, 40000, 0}}, 1, KIND_DRILL, true);
-    rig.job->run();
+    ended_at_once(rig.job->run());
     const std::string s = rig.joined();
     // No Z move is queued into the hole; before the second hole's XY rapid
     // the tool goes up from where it is (5 mm here, so 5 -> 2 mm).
@@ -241,14 +250,14 @@ TEST(MillingJob, RapidMacrosOnlyForTheAxesThatTravel)
     rig.add({{0, 0, 0}, {40000, 0, 0}}, 1, KIND_LINE, false);
     rig.add({{0, 400000, 0}, {40000, 400000, 0}}, 1, KIND_LINE, false);
     rig.machine.tool_table[0].passes = 0;
-    rig.job->run();
+    ended_at_once(rig.job->run());
     // From the first line's end (1, 0) to the second's start (0, 10): X and Y.
     EXPECT_NE(rig.joined().find("M22|M23|R X-1 Y10|M25|M26"), std::string::npos) << rig.joined();
     Rig only_y;
     only_y.machine.tool_table[0].passes = 0;
     only_y.tool_at = {0, 0, 5 * kMm};
     only_y.add({{0, 400000, 0}, {40000, 400000, 0}}, 1, KIND_LINE, false);
-    only_y.job->run();
+    ended_at_once(only_y.job->run());
     EXPECT_NE(only_y.joined().find("M23|R Y10|M26"), std::string::npos) << only_y.joined();
 }
 
@@ -261,7 +270,7 @@ TEST(MillingJob, ToolsChangeInTheirOrderWithTheirMacros)
     rig.add({{0, 0, 0}, {0, 40000, 0}}, 1, KIND_LINE, false);
     rig.add({{0, 0, 0}, {40000, 40000, 0}}, 3, KIND_LINE, false);
     rig.job->settings.tool_enabled[3] = false;
-    rig.job->run();
+    ended_at_once(rig.job->run());
     const size_t one = find(rig.log, "ask Fräser 1");
     const size_t two = find(rig.log, "ask Fräser 2");
     ASSERT_LT(one, two);
@@ -278,7 +287,7 @@ TEST(MillingJob, ToolsChangeInTheirOrderWithTheirMacros)
     none.job->settings.tool_change = ToolChangeMode::None;
     none.machine.tool_table[0].passes = 0;
     none.add({{0, 0, 0}, {40000, 0, 0}}, 1, KIND_LINE, false);
-    none.job->run();
+    ended_at_once(none.job->run());
     EXPECT_EQ(find(none.log, "ask Fräser 1"), none.log.size());
     EXPECT_NE(none.joined().find("M10|M11|M12"), std::string::npos);
 }
@@ -287,7 +296,7 @@ TEST(MillingJob, TimeEstimateQueuesNoDataRecordAndGivesTheTotal)
 {
     Rig real;
     real.add({{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, 1, KIND_POLYLINE, false);
-    real.job->run();
+    ended_at_once(real.job->run());
     const double real_time = real.fraes.fraeszeit;
 
     Rig sim;
@@ -295,7 +304,7 @@ TEST(MillingJob, TimeEstimateQueuesNoDataRecordAndGivesTheTotal)
     sim.fraes.simulationsflag = true; // as the window sets it
     sim.job->set_job_time_text(QStringLiteral("berechne"));
     EstimateSink estimate(*sim.planner);
-    sim.job->run(estimate);
+    ended_at_once(sim.job->run(estimate));
     EXPECT_GT(real_time, 0);
     // The estimate keeps its own step remainders, so it may differ by
     // fractions of a step's time.
@@ -316,7 +325,7 @@ TEST(MillingJob, RecorderKeepsTheRunInTheLinksOrder)
 {
     Rig link;
     link.add({{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, 1, KIND_POLYLINE, false);
-    link.job->run();
+    ended_at_once(link.job->run());
     std::string expected;
     for (const std::string& e : link.log)
         expected += (expected.empty() ? "" : "|") + (e[0] == 'R' || e[0] == 'Z' ? e.substr(0, 1) : e);
@@ -324,7 +333,7 @@ TEST(MillingJob, RecorderKeepsTheRunInTheLinksOrder)
     Rig rec;
     rec.add({{0, 0, 0}, {400000, 0, 0}, {400000, 400000, 0}}, 1, KIND_POLYLINE, false);
     MoveRecorder recorder(*rec.planner);
-    rec.job->run(recorder);
+    ended_at_once(rec.job->run(recorder));
     std::string seen;
     double time_ms = 0;
     for (const MoveRecord& r : recorder.records) {
@@ -372,7 +381,7 @@ TEST(MillingJob, TwoEstimatesInARowGiveTheSameTime)
         rig.tool_at = tool_at;
         rig.fraes.simulationsflag = true;
         EstimateSink estimate(*rig.planner);
-        rig.job->run(estimate);
+        ended_at_once(rig.job->run(estimate));
         t = rig.fraes.fraeszeit;
     }
     EXPECT_GT(times[0], 0);
@@ -381,9 +390,9 @@ TEST(MillingJob, TwoEstimatesInARowGiveTheSameTime)
     // The fixture shows the fault: the second run on the first's copy differs.
     EstimateSink carried(*rig.planner);
     rig.tool_at = tool_at;
-    rig.job->run(carried);
+    ended_at_once(rig.job->run(carried));
     rig.tool_at = tool_at;
-    rig.job->run(carried);
+    ended_at_once(rig.job->run(carried));
     EXPECT_NE(rig.fraes.fraeszeit, times[0]);
 }
 
@@ -415,7 +424,7 @@ TEST(MillingJob, OperatorAbortStopsLiftsAndRunsTheEndMacroOnly)
                 rig.job->abort();
         }
     };
-    rig.job->run();
+    ended_at_once(rig.job->run());
     const size_t stop = find(rig.log, "STOP");
     ASSERT_LT(stop, rig.log.size());
     // While aborted, the data records of the pass are still planned (the
@@ -452,7 +461,7 @@ TEST(MillingJob, FaultEndsTheJobAndNothingMovesAfterIt)
             rig.job->fault_abort(QStringLiteral("NOT- AUS"));
         }
     };
-    rig.job->run();
+    ended_at_once(rig.job->run());
     ASSERT_TRUE(faulted);
     const size_t stop = find(rig.log, "STOP");
     ASSERT_LT(stop, rig.log.size());
@@ -477,7 +486,7 @@ TEST(MillingJob, SilentControllerDuringAWaitAbortsTheJob)
     rig.add({{0, 0, 0}, {400000, 0, 0}}, 1, KIND_LINE, false);
     rig.add({{0, 0, 0}, {400000, 0, 0}}, 2, KIND_LINE, false);
     rig.on_standstill = [&] { rig.silent = find(rig.log, "ask Fräser 1") < rig.log.size(); };
-    rig.job->run();
+    ended_at_once(rig.job->run());
     EXPECT_EQ(find(rig.log, "ask Fräser 2"), rig.log.size()) << rig.joined();
     EXPECT_LT(find(rig.log, "STOP"), rig.log.size());
     EXPECT_FALSE(rig.job->end_message().isEmpty());
@@ -514,10 +523,51 @@ TEST(LinkJobPort, StandstillWaitTellsTheControllersSilenceFromTheProgramsOwnStal
             if (turns > 1000)
                 f.fraes.controller_aktive = false; // a wait that would never end
         };
-        EXPECT_EQ(port.wait_standstill(), c.standing);
+        MachineTask<bool> wait = port.wait_standstill();
+        drive_to_end(wait, f.link);
+        EXPECT_EQ(wait.result(), c.standing);
         if (!c.answers)
             EXPECT_LT(turns, 200); // ended by the time-out, not by a bound of the test
     }
+}
+
+// On the link the job waits by suspending: its start returns while the
+// job waits for standstill. A second start meanwhile is refused, and a link
+// closed under the waiting job (the milling window closes after its stop)
+// ends it within a few turns, end steps run and no wait left behind.
+TEST(MillingJob, OnTheLinkTheJobSuspendsAndAClosedLinkEndsItWithNoWaitBehind)
+{
+    Rig rig;
+    rig.add({{0, 0, 0}, {400000, 0, 0}}, 1, KIND_POLYLINE, false);
+    test::LinkFixture f;
+    f.machine = rig.machine;
+    MotionPlanner planner(f.machine, f.fraes);
+    planner.tables = design_tables();
+    planner.queue_message = [&](uint8_t code, const std::string& bytes) {
+        f.link.queue_message(LinkMessage {code, bytes});
+    };
+    LinkJobPort port {f.link};
+    MillingJob job(f.machine, f.fraes, planner, rig.macros, ObjectSource {&rig.drawing, &rig.pool, false, 4000}, port);
+    port.job = &job;
+    job.settings = rig.job->settings;
+    port.begin();
+    MachineTask<void> run = job.run();
+    EXPECT_FALSE(run.done());
+    EXPECT_TRUE(job.active());
+    EXPECT_GT(f.link.tasks.waiting(), 0u);
+    EXPECT_TRUE(job.run().done()) << "a second start is refused at once";
+    EXPECT_TRUE(job.active());
+
+    const int64_t stops = f.link.stops_queued();
+    job.abort();
+    f.link.reset_session();
+    for (int turn = 0; turn < 10 && !run.done(); ++turn)
+        f.link.tasks.drive();
+    EXPECT_TRUE(run.done());
+    EXPECT_FALSE(job.active());
+    EXPECT_EQ(f.link.tasks.waiting(), 0u);
+    EXPECT_GT(f.link.stops_queued(), stops);
+    EXPECT_EQ(job.abort_reason(), JobAbort::Operator);
 }
 
 TEST(MillingJob, GcodeDrawingChangesToolsAndRunsRapidMacros)
@@ -533,7 +583,7 @@ TEST(MillingJob, GcodeDrawingChangesToolsAndRunsRapidMacros)
     add({400000, 0, 0}, {400000, 40000, 0}, 1, false, 50);
     add({400000, 40000, 0}, {0, 40000, 0}, 2, false, 0);
     add({0, 40000, 0}, {0, 0, 0}, 1, false, 0);
-    rig.job->run();
+    ended_at_once(rig.job->run());
     int asks = 0;
     for (const std::string& l : rig.log)
         asks += l.rfind("ask", 0) == 0;
@@ -551,7 +601,7 @@ TEST(MillingJob, GcodeFeedsFollowTheFileUnlessIgnored)
         rig.job->settings.tool_change = ToolChangeMode::None;
         const int32_t s = rig.add({{0, 0, 0}, {4000000, 0, 0}}, 1, KIND_DINISO, false);
         rig.drawing.object_table[static_cast<size_t>(s)].feed = 20; // 20000 units/s
-        rig.job->run();
+        ended_at_once(rig.job->run());
         // The move's time tells its feed: 100 mm at the tool's 2.5 mm/s, or
         // far slower at the file's 0.5 mm/s.
         if (ignore)
@@ -598,7 +648,7 @@ TEST(MillingJob, MacroWithAnUnencodableStepSendsNothingAndStopsTheJob)
     rig.macros.at(1, MACRO_JOB_START) = MacroCell {5, 70000, {}};
     rig.macros.at(2, MACRO_JOB_START) = MacroCell {-1, 0, {}};
     rig.add({{0, 0, 0}, {400000, 0, 0}}, 1, KIND_LINE, false);
-    rig.job->run();
+    ended_at_once(rig.job->run());
     const std::string s = rig.joined();
     EXPECT_EQ(s.find("M100"), std::string::npos) << s;
     EXPECT_NE(s.find("Zeile 2"), std::string::npos) << s;

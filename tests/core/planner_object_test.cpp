@@ -1,6 +1,6 @@
 // The object planner: machine paths of characteristic drawings, junction
 // speed limits, the records of characteristic segments, refused and clamped
-// input, planning that pumps events, and a property run over thousands of
+// input, planning that pauses for turns, and a property run over thousands of
 // random contours.
 #include <gtest/gtest.h>
 
@@ -486,7 +486,10 @@ TEST(ObjectPlanner, TraceEntriesAndTheEndOfObject)
     EXPECT_TRUE(list.lines.empty());
 }
 
-TEST(ObjectPlanner, APlanThatPumpsEventsRefusesPlanningInsideIt)
+// A plan to the machine pauses for the program's turns (the red Stop must be
+// handled while a big object plans); while it pauses, another plan or move
+// is refused, and the records are those of a plan that never paused.
+TEST(ObjectPlanner, APlanInTurnsPausesAndRefusesPlanningWhileItPauses)
 {
     Rig rig(1.0);
     std::vector<std::array<int32_t, 3>> pts;
@@ -499,17 +502,35 @@ TEST(ObjectPlanner, APlanThatPumpsEventsRefusesPlanningInsideIt)
     // planner's clock only goes on.
     double now = 86399.5;
     rig.planner->clock = [&] { return now += 0.05; };
-    int pumps = 0;
+    MachineTasks tasks([&] { return now; });
+    // The link's sink, due a turn at every look of the plan.
+    struct TurnSink final : MoveSink {
+        MoveSink& to;
+        MachineTasks& tasks;
+        TurnSink(MoveSink& t, MachineTasks& k) : to(t), tasks(k) { }
+        BacklashState backlash() override { return to.backlash(); }
+        void keep_backlash(const BacklashState& s) override { to.keep_backlash(s); }
+        int32_t take_move(const PlannedMove& p) override { return to.take_move(p); }
+        bool take_step(const MoveRecord& s) override { return to.take_step(s); }
+        void stop() override { to.stop(); }
+        bool turn_due() override { return true; }
+        MachineTask<void> give_turn() override { co_await tasks.next_turn(); }
+    } turns(rig.planner->link_sink, tasks);
+
+    MachineTask<ObjectPathResult> plan = rig.planner->plan_object_path_in_turns(rig.source(), slot, -1, 200000, turns);
+    int paused = 0;
     std::vector<ObjectPathResult::Status> nested;
     std::vector<MoveResult::Status> nested_moves;
-    rig.planner->pump_events = [&] {
-        ++pumps;
+    while (!plan.done() && paused < 100000) {
+        ++paused;
         nested.push_back(rig.plan(other).status);
         nested_moves.push_back(rig.planner->vector_fahren(0, 0, 0, 100, 0, 0, 4000).status);
-    };
-    const ObjectPathResult r = rig.plan(slot);
+        tasks.drive();
+    }
+    ASSERT_TRUE(plan.done());
+    const ObjectPathResult r = plan.result();
     EXPECT_EQ(r.status, ObjectPathResult::Status::Planned);
-    EXPECT_GT(pumps, 10);
+    EXPECT_GT(paused, 10);
     EXPECT_GT(rig.user.last_progress_maximum, 0);
     for (auto s : nested)
         EXPECT_EQ(s, ObjectPathResult::Status::Busy);
@@ -517,6 +538,13 @@ TEST(ObjectPlanner, APlanThatPumpsEventsRefusesPlanningInsideIt)
         EXPECT_EQ(s, MoveResult::Status::Refused);
     EXPECT_FALSE(rig.fraes.fraes_abbruch);
     EXPECT_EQ(static_cast<int32_t>(rig.queued.size()), r.records);
+
+    // The same plan without pauses queues the same records.
+    Rig once(1.0);
+    once.add(pts);
+    once.planner->clock = [&] { return now += 0.05; };
+    once.plan(slot);
+    EXPECT_EQ(once.queued, rig.queued);
     // Afterwards planning works again.
     EXPECT_EQ(rig.plan(other).status, ObjectPathResult::Status::Planned);
 }

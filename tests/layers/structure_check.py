@@ -42,26 +42,19 @@ import layers_check  # noqa: E402
 # function they are in; they go as the waits become steps driven by events.
 # A site not named here fails the check.
 NESTED_LOOP_SITES = {
-    "controller/job_link.cpp": {
-        "LinkJobPort::wait_standstill",
-        "LinkJobPort::wait_spindle",
-        "LinkJobPort::wait_manual_infeed",
-    },
     "controller/milling_connection.cpp": {
         "MillingConnection::pause",
         "MillingConnection::connect_controller",
         "MillingConnection::stop_machine",
     },
-    "controller/planner_object.cpp": {"MotionPlanner::pump_tick"},
     "controller/reference_run.cpp": {
         "ReferenceRun::acknowledged",
         "ReferenceRun::pause",
         "ReferenceRun::wait_standstill",
         "ReferenceRun::free_run",
     },
-    # The link's pump itself (set up in the constructor) and its waits.
-    "controller/send_side.cpp": {"ControllerLink::ControllerLink", "ControllerLink::wait_while"},
-    "program/program.cpp": {"Program::Program"},
+    # The link's default pump itself (set up in the constructor).
+    "controller/send_side.cpp": {"ControllerLink::ControllerLink"},
 }
 
 # The files a new input bar used to edit; it now registers itself instead.

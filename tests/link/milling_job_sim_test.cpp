@@ -36,6 +36,7 @@ struct JobRig final : JobPrompts {
     MacroTable macros;
     LinkJobPort port {rig.link};
     std::unique_ptr<MillingJob> job;
+    MachineTask<void> running; // the job's task; ends before the job
     std::vector<std::string> notes;
     std::vector<std::string> prompts; // tool name and whether everything before had run
     std::vector<std::string> messages;
@@ -109,12 +110,13 @@ struct JobRig final : JobPrompts {
     {
         start_ = rig.sim.executed().size();
         port.begin();
-        job->run();
+        running = job->run();
+        EXPECT_TRUE(LinkRig::wait_until([&] { return running.done(); }, 60000)) << "the job did not end";
         // Until everything queued has reached the controller and ran, the
         // end macro's last wait too.
         LinkRig::wait_until(
             [&] {
-                return rig.link.data_queue.count == 0 && rig.fraes.bytes_to_send.empty() &&
+                return rig.link.data_pending() == 0 && rig.fraes.bytes_to_send.empty() &&
                     rig.sim.records_received() == rig.link.records_sent() && rig.sim.idle();
             },
             20000);

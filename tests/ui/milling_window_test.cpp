@@ -480,7 +480,8 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
                  !w->time_ok_button->isVisible());
     });
     watch.start();
-    w->start_button->click(); // returns when the job has ended
+    w->start_button->click(); // starts the job's task
+    ASSERT_TRUE(wait_until([&] { return !w->job().active() && !program.fraes.job_active; }, 120000));
     watch.stop();
     EXPECT_TRUE(running_look);
     ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
@@ -525,6 +526,7 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
     });
     aborter.start();
     w->start_button->click();
+    ASSERT_TRUE(wait_until([&] { return !w->job().active() && !program.fraes.job_active; }, 120000));
     aborter.stop();
     EXPECT_TRUE(disabled_after_abort);
     EXPECT_EQ(w->job().abort_reason(), JobAbort::Operator);
@@ -563,7 +565,8 @@ TEST_F(MillingWindowInTheProgram, ManualInfeedPromptWaitsForItsOk)
         }
     });
     confirm.start();
-    w->start_button->click(); // returns when the job has ended
+    w->start_button->click(); // starts the job's task
+    ASSERT_TRUE(wait_until([&] { return !w->job().active() && !program.fraes.job_active; }, 120000));
     confirm.stop();
     EXPECT_TRUE(prompted);
     EXPECT_FALSE(w->infeed_frame->isVisible());

@@ -6,6 +6,7 @@
 // the time estimate and sends no record.
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 
 #include "controller/job_link.h"
@@ -94,11 +95,22 @@ int job(const Args& in)
     ScriptedUserPort user;
     ControllerLink link(fraes, machine);
     link.user_port = &user;
+    // The tool's own turn: the port's and the link's timers run, then the
+    // job's waits look again.
+    link.pump = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(500);
+    };
+    const auto run_job_to_end = [&link](const auto& task) {
+        while (!task.done()) {
+            link.pump();
+            link.tasks.drive();
+        }
+    };
     MotionPlanner planner(machine, fraes);
     planner.queue_message = [&](uint8_t code, const std::string& payload) {
         link.queue_message(LinkMessage {code, payload});
     };
-    planner.pump_events = [] { QCoreApplication::processEvents(); };
     LinkJobPort port(link);
     MillingJob job(machine, fraes, planner, params.macro_table,
                    ObjectSource {&content.model, &content.pool, false, 4000}, port);
@@ -133,7 +145,7 @@ int job(const Args& in)
         }
         fraes.job_active = true;
         EstimateSink estimate(planner);
-        job.run(estimate);
+        const MachineTask<void> run = job.run(estimate); // never waits: ended here
         fraes.job_active = false;
         say(QStringLiteral("Gesamtzeit:   ") + job.job_time_text());
         if (const QString note = nothing_milled_note(job, false, true); !note.isEmpty())
@@ -172,12 +184,15 @@ int job(const Args& in)
     }
     port.begin();
     fraes.job_active = true;
-    job.run();
+    const MachineTask<void> run = job.run();
+    run_job_to_end(run);
     // The end macro and the last records leave and run before the tool
     // exits. The job's end restarted the controller's executed-record count:
     // only what was sent after it counts now.
     port.begin();
-    const bool ended = port.wait_standstill();
+    const MachineTask<bool> end_wait = port.wait_standstill();
+    run_job_to_end(end_wait);
+    const bool ended = end_wait.result();
     fraes.job_active = false;
     if (const QString note = nothing_milled_note(job, false, false); !note.isEmpty())
         say(note);
