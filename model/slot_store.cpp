@@ -138,6 +138,18 @@ void SlotStore::WordArena::clear()
     free_.clear();
 }
 
+void SlotStore::WordArena::adopt(WordArena& other)
+{
+    (void)other.take_spare();
+    for (Piece& piece : other.pieces_)
+        pieces_.push_back(std::move(piece));
+    if (free_.size() < other.free_.size())
+        free_.resize(other.free_.size());
+    for (size_t words = 0; words < other.free_.size(); ++words)
+        free_[words].insert(free_[words].end(), other.free_[words].begin(), other.free_[words].end());
+    other.clear();
+}
+
 void SlotStore::Block::release(WordArena& arena)
 {
     arena.give_back(data, words);
@@ -452,6 +464,42 @@ void SlotStore::write_run(size_t from, size_t n, const PathVector* records, cons
         }
         pack((from + done) >> kShift, rs, ls);
     }
+}
+
+void SlotStore::PackedBlocks::pack(size_t from, size_t n, const PathVector* records, const int32_t* links)
+{
+    first_block_ = from >> kShift;
+    blocks_.assign((n + kMask) >> kShift, Block {});
+    std::array<PathVector, kBlockSlots> r;
+    std::array<int32_t, kBlockSlots> l;
+    for (size_t b = 0, done = 0; done < n; ++b, done += kBlockSlots) {
+        const size_t take = std::min(kBlockSlots, n - done);
+        const PathVector* rs = records + done;
+        const int32_t* ls = links + done;
+        if (take < kBlockSlots) {
+            r.fill(PathVector {});
+            l.fill(0);
+            std::copy_n(rs, take, r.data());
+            std::copy_n(ls, take, l.data());
+            rs = r.data();
+            ls = l.data();
+        }
+        blocks_[b].pack(from + done, rs, ls, arena_);
+    }
+}
+
+void SlotStore::put_blocks(PackedBlocks& packed)
+{
+    for (size_t b = 0; b < packed.blocks_.size(); ++b) {
+        const size_t block = packed.first_block_ + b;
+        if (open_tag_[block & kOpenMask] == block)
+            open_tag_[block & kOpenMask] = kNone; // free slots only, as the packed ones say again
+        Block& to = blocks_[block];
+        to.release(arena_);
+        to = packed.blocks_[b];
+    }
+    arena_.adopt(packed.arena_);
+    packed.blocks_.clear();
 }
 
 } // namespace korvida

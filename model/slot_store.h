@@ -93,6 +93,15 @@ public:
     // Slots from..from+n-1 from plain arrays; `from` starts a block.
     void write_run(size_t from, size_t n, const PathVector* records, const int32_t* links);
 
+    // Whole blocks packed away from any store, on any thread, and put into
+    // one later: a pool filled front to back by a reader has its blocks
+    // packed on several threads at once.
+    class PackedBlocks;
+    // The blocks in place, their words joining the store's: they lie inside
+    // the store, hold free slots only and none is held open. `packed` is
+    // empty afterwards.
+    void put_blocks(PackedBlocks& packed);
+
 private:
     static constexpr size_t kShift = 6;
     static constexpr size_t kMask = kBlockSlots - 1;
@@ -124,6 +133,9 @@ private:
         uint64_t* take(size_t words);
         void give_back(uint64_t* data, size_t words);
         void clear();
+        // The other arena's pieces and free words become this one's (what is
+        // left of its newest piece is not handed out again).
+        void adopt(WordArena& other);
 
     private:
         struct FreePiece {
@@ -226,6 +238,21 @@ private:
     }
     OpenBlock& switch_open(size_t block);
     void close_open();
+};
+
+class SlotStore::PackedBlocks {
+public:
+    // The slots from..from+n-1 from plain arrays, `from` starting a block;
+    // the slots after them in their last block are free ones. What was
+    // packed before and not put into a store is dropped.
+    void pack(size_t from, size_t n, const PathVector* records, const int32_t* links);
+    bool empty() const { return blocks_.empty(); }
+
+private:
+    friend class SlotStore;
+    size_t first_block_ = 0;
+    std::vector<Block> blocks_;
+    WordArena arena_;
 };
 
 // Read-only views of the pool's two tables, indexed and iterated like
