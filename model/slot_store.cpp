@@ -138,26 +138,16 @@ void SlotStore::WordArena::clear()
     free_.clear();
 }
 
-void SlotStore::WordArena::adopt(WordArena& other)
-{
-    (void)other.take_spare();
-    for (Piece& piece : other.pieces_)
-        pieces_.push_back(std::move(piece));
-    if (free_.size() < other.free_.size())
-        free_.resize(other.free_.size());
-    for (size_t words = 0; words < other.free_.size(); ++words)
-        free_[words].insert(free_[words].end(), other.free_[words].begin(), other.free_[words].end());
-    other.clear();
-}
-
-void SlotStore::Block::release(WordArena& arena)
+template <typename Arena>
+void SlotStore::Block::release(Arena& arena)
 {
     arena.give_back(data, words);
     data = nullptr;
     words = 0;
 }
 
-void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const int32_t* links, WordArena& arena)
+template <typename Arena>
+void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const int32_t* links, Arena& arena)
 {
     // Every link of the block ahead of its slot (or free, or an end): stored
     // as its distance, which is small along a chain.
@@ -470,6 +460,13 @@ void SlotStore::PackedBlocks::pack(size_t from, size_t n, const PathVector* reco
 {
     first_block_ = from >> kShift;
     blocks_.assign((n + kMask) >> kShift, Block {});
+    // The most a block takes: every field 32 bits wide, and the padding.
+    const size_t most = blocks_.size() * (kFields * 32 + 2);
+    if (most > words_size_) {
+        words_ = std::make_unique_for_overwrite<uint64_t[]>(most);
+        words_size_ = most;
+    }
+    Words words {words_.get()};
     std::array<PathVector, kBlockSlots> r;
     std::array<int32_t, kBlockSlots> l;
     for (size_t b = 0, done = 0; done < n; ++b, done += kBlockSlots) {
@@ -484,7 +481,7 @@ void SlotStore::PackedBlocks::pack(size_t from, size_t n, const PathVector* reco
             rs = r.data();
             ls = l.data();
         }
-        blocks_[b].pack(from + done, rs, ls, arena_);
+        blocks_[b].pack(from + done, rs, ls, words);
     }
 }
 
@@ -497,8 +494,12 @@ void SlotStore::put_blocks(PackedBlocks& packed)
         Block& to = blocks_[block];
         to.release(arena_);
         to = packed.blocks_[b];
+        if (to.data) {
+            const uint64_t* from = to.data;
+            to.data = arena_.take(to.words);
+            std::memcpy(to.data, from, to.words * sizeof(uint64_t));
+        }
     }
-    arena_.adopt(packed.arena_);
     packed.blocks_.clear();
 }
 

@@ -97,7 +97,7 @@ public:
     // one later: a pool filled front to back by a reader has its blocks
     // packed on several threads at once.
     class PackedBlocks;
-    // The blocks in place, their words joining the store's: they lie inside
+    // The blocks in place, their words copied into the store's: they lie inside
     // the store, hold free slots only and none is held open. `packed` is
     // empty afterwards.
     void put_blocks(PackedBlocks& packed);
@@ -133,9 +133,6 @@ private:
         uint64_t* take(size_t words);
         void give_back(uint64_t* data, size_t words);
         void clear();
-        // The other arena's pieces and free words become this one's (what is
-        // left of its newest piece is not handed out again).
-        void adopt(WordArena& other);
 
     private:
         struct FreePiece {
@@ -200,9 +197,12 @@ private:
                 return static_cast<int32_t>(v);
             return v == 1 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(slot) + v - 1);
         }
-        void pack(size_t first_slot, const PathVector* records, const int32_t* links, WordArena& arena);
+        // Arena: a WordArena, or the words of PackedBlocks.
+        template <typename Arena>
+        void pack(size_t first_slot, const PathVector* records, const int32_t* links, Arena& arena);
         void unpack(size_t first_slot, PathVector* records, int32_t* links) const;
-        void release(WordArena& arena);
+        template <typename Arena>
+        void release(Arena& arena);
     };
     void pack(size_t block, const PathVector* records, const int32_t* links)
     {
@@ -250,9 +250,23 @@ public:
 
 private:
     friend class SlotStore;
+    // The blocks' words go one after the other into a buffer kept from
+    // pack to pack (its pages are faulted in once); a store copies them
+    // into its own arena.
+    struct Words {
+        uint64_t* next = nullptr;
+        uint64_t* take(size_t words)
+        {
+            uint64_t* p = next;
+            next += words;
+            return p;
+        }
+        void give_back(uint64_t*, size_t) { }
+    };
     size_t first_block_ = 0;
     std::vector<Block> blocks_;
-    WordArena arena_;
+    std::unique_ptr<uint64_t[]> words_;
+    size_t words_size_ = 0;
 };
 
 // Read-only views of the pool's two tables, indexed and iterated like
