@@ -21,6 +21,21 @@ namespace {
 constexpr size_t kFirstPieceWords = size_t {16} << 10;  // 128 KB
 constexpr size_t kLargestPieceWords = size_t {1} << 19; // 4 MB
 
+// A run's last, partial block (take slots) as a whole one, zero beyond its
+// end, in r and l; rs and ls then point there.
+void pad_last_block(size_t take, const PathVector*& rs, const int32_t*& ls,
+                    std::array<PathVector, SlotStore::kBlockSlots>& r, std::array<int32_t, SlotStore::kBlockSlots>& l)
+{
+    if (take == SlotStore::kBlockSlots)
+        return;
+    r.fill(PathVector {});
+    l.fill(0);
+    std::copy_n(rs, take, r.data());
+    std::copy_n(ls, take, l.data());
+    rs = r.data();
+    ls = l.data();
+}
+
 } // namespace
 
 void SlotStore::WordArena::FreePiece::operator()(uint64_t* p) const
@@ -443,15 +458,7 @@ void SlotStore::write_run(size_t from, size_t n, const PathVector* records, cons
         const size_t take = std::min(kBlockSlots, n - done);
         const PathVector* rs = records + done;
         const int32_t* ls = links + done;
-        if (take < kBlockSlots) {
-            // The pool's last, partial block: zero beyond its end.
-            r.fill(PathVector {});
-            l.fill(0);
-            std::copy_n(rs, take, r.data());
-            std::copy_n(ls, take, l.data());
-            rs = r.data();
-            ls = l.data();
-        }
+        pad_last_block(take, rs, ls, r, l);
         pack((from + done) >> kShift, rs, ls);
     }
 }
@@ -473,14 +480,7 @@ void SlotStore::PackedBlocks::pack(size_t from, size_t n, const PathVector* reco
         const size_t take = std::min(kBlockSlots, n - done);
         const PathVector* rs = records + done;
         const int32_t* ls = links + done;
-        if (take < kBlockSlots) {
-            r.fill(PathVector {});
-            l.fill(0);
-            std::copy_n(rs, take, r.data());
-            std::copy_n(ls, take, l.data());
-            rs = r.data();
-            ls = l.data();
-        }
+        pad_last_block(take, rs, ls, r, l);
         blocks_[b].pack(from + done, rs, ls, words);
     }
 }
