@@ -3,6 +3,7 @@
 #include "formats/diniso_pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 namespace korvida::diniso {
@@ -34,11 +35,31 @@ void compute_chords(PathBatch& batch)
     }
 }
 
-// Chain entries and objects per batch of finished objects.
-constexpr size_t kStoreBatchEntries = size_t {1} << 15;
-constexpr size_t kStoreBatchObjects = 4096;
-// Batches of finished objects on their way at once.
-constexpr size_t kStoreBatchesAhead = 4;
+// Slots per batch of finished objects (whole blocks): enough that a
+// worker's packing of it costs far more than handing it over.
+constexpr size_t kStoreBatchSlots = size_t {1} << 16;
+
+// A batch's blocks packed and its objects' records made, on a worker.
+void make_batch(ObjectStorer::Batch& batch)
+{
+    try {
+        batch.packed.pack(batch.first, batch.pack_slots, batch.records.data(), batch.links.data());
+        batch.made.clear();
+        for (const ObjectStorer::Batch::Object& o : batch.objects) {
+            const size_t at = static_cast<size_t>(o.head) - batch.first;
+            const std::span<const PathVector> points(batch.records.data() + at + 1,
+                                                     static_cast<size_t>(o.count) - 1);
+            DrawObject made = object_of_chains(points, static_cast<uint8_t>(o.tool), KIND_DINISO, o.head,
+                                               o.head + o.count, o.head + o.count + 1, o.head + o.count + 2);
+            made.feed = o.feed;
+            made.rapid = ByteFlag::from(o.feed == -1.0);
+            batch.made.push_back(made);
+        }
+        batch.failure = nullptr;
+    } catch (...) {
+        batch.failure = std::current_exception();
+    }
+}
 
 // Chords are computed, and finished objects stored, on threads of their
 // own where there are cores to spare; on one or two cores such threads
@@ -53,11 +74,33 @@ unsigned chord_workers()
     return std::max(1u, usable_cores() / 2);
 }
 
+unsigned store_workers()
+{
+    return std::max(1u, usable_cores() / 2);
+}
+
 } // namespace
 
-ObjectStorer::ObjectStorer(ImportedDrawing& imported)
-    : imported_(imported), stream_({}, kStoreBatchesAhead), thread_([this] { store(); })
-{ }
+std::unique_ptr<ObjectStorer> ObjectStorer::for_drawing(ImportedDrawing& imported)
+{
+    VectorPool::FreeEnd free_end;
+    if (!imported.pool.free_end(free_end))
+        return nullptr;
+    return std::make_unique<ObjectStorer>(imported, free_end);
+}
+
+ObjectStorer::ObjectStorer(ImportedDrawing& imported, const VectorPool::FreeEnd& free_end)
+    : imported_(imported), placed_(free_end),
+      stream_(make_batch, store_workers() + 2, store_workers()), thread_([this] { store(); })
+{
+    // The batch starts at the hint's block: its slots below the hint are
+    // packed again as they are.
+    batch_.first = static_cast<size_t>(free_end.next) & ~(SlotStore::kBlockSlots - 1);
+    for (auto slot = static_cast<int32_t>(batch_.first); slot < free_end.next; ++slot) {
+        batch_.records.push_back(imported.pool.record(slot));
+        batch_.links.push_back(imported.pool.link(slot));
+    }
+}
 
 ObjectStorer::~ObjectStorer()
 {
@@ -67,31 +110,67 @@ ObjectStorer::~ObjectStorer()
     }
 }
 
+// The object's chains where the pool's allocations would put them: its
+// chain (header and points) and one-slot lead-in, lead-out and offset
+// chains, the slots linked along each chain. The header names the tool
+// selected last where that is not the object's own (a rapid-travel object
+// keeps the tool of the one before it).
 void ObjectStorer::take(std::span<const PathVector> chain, int32_t object_tool, double feed)
 {
-    batch_.chains.insert(batch_.chains.end(), chain.begin(), chain.end());
-    batch_.objects.push_back(Object {batch_.chains.size(), object_tool, feed});
-    if (batch_.chains.size() >= kStoreBatchEntries || batch_.objects.size() >= kStoreBatchObjects)
-        flush();
+    const auto count = static_cast<int32_t>(chain.size());
+    const int32_t head = placed_.place(count);
+    for (int k = 0; k < 3; ++k)
+        placed_.place(1);
+    PathVector header {CODE_HEADER, static_cast<uint8_t>(object_tool), 0, 0};
+    if (chain[0].x != object_tool)
+        header = chain[0];
+    batch_.records.push_back(header);
+    batch_.records.insert(batch_.records.end(), chain.begin() + 1, chain.end());
+    batch_.records.insert(batch_.records.end(), 3, PathVector {});
+    const size_t from = batch_.links.size();
+    batch_.links.resize(from + static_cast<size_t>(count) + 3);
+    int32_t* links = batch_.links.data() + from;
+    for (int32_t k = 0; k + 1 < count; ++k)
+        links[k] = head + k + 1;
+    links[count - 1] = -1;
+    links[count] = links[count + 1] = links[count + 2] = -1;
+    batch_.objects.push_back(Batch::Object {head, count, object_tool, feed});
+    if (batch_.records.size() >= kStoreBatchSlots)
+        flush(false);
 }
 
-void ObjectStorer::flush()
+// The batch handed over with its whole blocks to pack, or every slot in
+// the last one; its partly filled last block starts the next batch.
+void ObjectStorer::flush(bool last)
 {
-    if (batch_.objects.empty())
-        return;
+    const size_t end = batch_.first + batch_.records.size();
+    const size_t next_first = last ? end : end & ~(SlotStore::kBlockSlots - 1);
+    const size_t carried = end - next_first;
+    std::array<PathVector, SlotStore::kBlockSlots> records;
+    std::array<int32_t, SlotStore::kBlockSlots> links;
+    std::copy_n(batch_.records.end() - static_cast<std::ptrdiff_t>(carried), carried, records.begin());
+    std::copy_n(batch_.links.end() - static_cast<std::ptrdiff_t>(carried), carried, links.begin());
+    batch_.pack_slots = next_first - batch_.first;
+    batch_.placed = placed_;
     // Comes back as a batch the storing thread is done with, its buffers
     // kept.
     stream_.push(batch_);
-    batch_.chains.clear();
+    batch_.first = next_first;
+    batch_.records.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(carried));
+    batch_.links.assign(links.begin(), links.begin() + static_cast<std::ptrdiff_t>(carried));
     batch_.objects.clear();
-    if (batch_.chains.capacity() > 4 * kStoreBatchEntries)
-        batch_.chains = {}; // after an object of a million points
+    if (batch_.records.capacity() > 4 * kStoreBatchSlots) {
+        // After an object of a million points.
+        batch_.records.shrink_to_fit();
+        batch_.links.shrink_to_fit();
+    }
 }
 
 std::exception_ptr ObjectStorer::finish()
 {
     if (!finished_) {
-        flush();
+        if (!batch_.records.empty())
+            flush(true);
         stream_.close();
         thread_.join();
         finished_ = true;
@@ -106,12 +185,16 @@ void ObjectStorer::store()
         // waits for room.
         if (failure_)
             continue;
+        if (batch.failure) {
+            failure_ = batch.failure;
+            continue;
+        }
         try {
-            size_t from = 0;
-            for (const Object& o : batch.objects) {
-                store_path_object(imported_, std::span<const PathVector>(batch.chains).subspan(from, o.end - from),
-                                  o.tool, o.feed);
-                from = o.end;
+            imported_.pool.take_placed(batch.placed, batch.packed);
+            for (const DrawObject& o : batch.made) {
+                place_read_object(imported_.drawing, o);
+                if (o.tool >= 1 && o.tool <= 10)
+                    imported_.tool_used[o.tool] = true;
             }
         } catch (...) {
             failure_ = std::current_exception();
@@ -121,7 +204,7 @@ void ObjectStorer::store()
 
 PipelinedPath::PipelinedPath(PathBuilder& builder)
     : builder_(builder), limits_(builder.limits()), segment_length_(builder.segment_length()),
-      storer_(threads_to_spare() ? std::make_unique<ObjectStorer>(builder.imported) : nullptr),
+      storer_(threads_to_spare() ? ObjectStorer::for_drawing(builder.imported) : nullptr),
       position_(builder.position()), point_bound_(builder.total_points()),
       stream_(threads_to_spare() ? OrderedStream<PathBatch>::Work(compute_chords) : nullptr, kBatchesAhead,
               chord_workers()),

@@ -34,33 +34,51 @@ struct PathBatch {
     bool chords_ready = false;      // false: the builder computes them
 };
 
-// Finished objects on their way into the drawing on a thread of their own,
-// in the order they were finished: the builder only makes the path while
-// the pool's slots are taken and written behind it.
+// Finished objects on their way into the drawing, for a drawing whose pool
+// is free from its hint on (a new one). Where each object's chains go in
+// the pool is counted as the builder finishes it, so the slots are laid
+// out here in their final order; workers pack whole blocks of them and
+// make the objects' records, and a thread of its own puts them into the
+// drawing in order. The builder only makes the path meanwhile.
 class ObjectStorer : public ObjectSink {
 public:
-    explicit ObjectStorer(ImportedDrawing& imported);
+    // Null where the drawing's pool is not free from its hint on.
+    static std::unique_ptr<ObjectStorer> for_drawing(ImportedDrawing& imported);
+    ObjectStorer(ImportedDrawing& imported, const VectorPool::FreeEnd& free_end);
     ~ObjectStorer() override;
 
     void take(std::span<const PathVector> chain, int32_t object_tool, double feed) override;
     // Every object taken is in the drawing; a failure of the storing thread
-    // is returned.
+    // or of a worker is returned.
     std::exception_ptr finish();
 
-private:
-    struct Object {
-        size_t end = 0; // of its chain in `chains`
-        int32_t tool = 0;
-        double feed = 0.0;
-    };
+    // A stretch of the pool's slots from a block's start, as the chains of
+    // its objects fill them, and what the workers make of it.
     struct Batch {
-        std::vector<PathVector> chains; // every object's chain, one after the other
+        struct Object {
+            int32_t head = 0;  // of its chain; lead-in, lead-out and offset chains follow
+            int32_t count = 0; // header and points
+            int32_t tool = 0;
+            double feed = 0.0;
+        };
+        size_t first = 0; // slot of records[0]
+        std::vector<PathVector> records;
+        std::vector<int32_t> links;
+        size_t pack_slots = 0; // whole blocks, or every slot in the last batch
         std::vector<Object> objects;
+        VectorPool::FreeEnd placed; // after the batch's chains
+        // By a worker:
+        SlotStore::PackedBlocks packed;
+        std::vector<DrawObject> made;
+        std::exception_ptr failure;
     };
-    void flush();
+
+private:
+    void flush(bool last);
     void store(); // the storing thread
 
     ImportedDrawing& imported_;
+    VectorPool::FreeEnd placed_;
     Batch batch_;
     OrderedStream<Batch> stream_;
     std::exception_ptr failure_;

@@ -83,6 +83,49 @@ std::vector<PathVector> read_object_chain(const VectorPool& pool, const DrawObje
     return chain;
 }
 
+DrawObject object_of_chains(std::span<const PathVector> points, uint8_t tool, uint8_t kind, int32_t vector_chain,
+                            int32_t lead_in_chain, int32_t lead_out_chain, int32_t offset_chain)
+{
+    DrawObject o;
+    o.vector_count = static_cast<int32_t>(points.size()) + 1;
+    o.vector_chain = vector_chain;
+    o.lead_in_chain = lead_in_chain;
+    o.lead_out_chain = lead_out_chain;
+    o.offset_chain = offset_chain;
+    o.tool = tool;
+    o.kind = kind;
+    o.active = ByteFlag::yes();
+    refresh_from_points(o, points);
+    return o;
+}
+
+namespace {
+
+// The object at the end of the drawing order, the order doubled (to `grown`
+// entries at least) when it runs out.
+void append_to_order(DrawingModel& model, int32_t slot, size_t grown)
+{
+    const int32_t position = model.last_object_index + 1;
+    if (static_cast<size_t>(position) >= model.draw_order.size())
+        resize_large_table(model.draw_order, std::max(grown, static_cast<size_t>(position) + 1));
+    model.draw_order[static_cast<size_t>(position)] = slot;
+    model.last_object_index = position;
+}
+
+} // namespace
+
+int32_t place_read_object(DrawingModel& model, const DrawObject& object)
+{
+    const int32_t slot = model.last_object_index + 1;
+    if (static_cast<size_t>(slot) >= model.object_table.size())
+        resize_large_table(model.object_table, static_cast<size_t>(std::max(2 * slot, slot)) + 1);
+    DrawObject& o = model.object_table[static_cast<size_t>(slot)];
+    o = object;
+    o.number = slot;
+    append_to_order(model, slot, static_cast<size_t>(2 * slot) + 1);
+    return slot;
+}
+
 int32_t append_object(DrawingModel& model, VectorPool& pool, std::span<const PathVector> points, uint8_t tool,
                       uint8_t kind, SlotPolicy policy)
 {
@@ -100,41 +143,26 @@ int32_t append_object(DrawingModel& model, VectorPool& pool, std::span<const Pat
         // Exactly one slot above the new one.
         if (static_cast<size_t>(slot) >= model.object_table.size())
             resize_large_table(model.object_table, static_cast<size_t>(slot) + 2);
-    } else {
-        slot = model.last_object_index + 1;
-        number = slot;
-        if (static_cast<size_t>(slot) >= model.object_table.size())
-            resize_large_table(model.object_table, static_cast<size_t>(std::max(2 * slot, slot)) + 1);
     }
 
-    DrawObject o;
-    o.number = number;
-    o.vector_count = static_cast<int32_t>(points.size()) + 1;
-    o.vector_chain = pool.alloc_vector_chain(o.vector_count);
+    const auto count = static_cast<int32_t>(points.size()) + 1;
+    const int32_t chain = pool.alloc_vector_chain(count);
     // The header, then the points straight into the slots after it.
     const PathVector header {CODE_HEADER, tool, 0, 0};
-    pool.write_vector_chain(1, o.vector_chain, std::span<const PathVector>(&header, 1));
+    pool.write_vector_chain(1, chain, std::span<const PathVector>(&header, 1));
     if (!points.empty())
-        pool.write_vector_chain(static_cast<int32_t>(points.size()),
-                                pool.vector_links()[static_cast<size_t>(o.vector_chain)], points);
-    o.lead_in_chain = pool.alloc_vector_chain(1);
-    o.lead_out_chain = pool.alloc_vector_chain(1);
-    o.offset_chain = pool.alloc_vector_chain(1);
-    o.tool = tool;
-    o.kind = kind;
-    o.active = ByteFlag::yes();
-    refresh_from_points(o, points);
-    model.object_table[static_cast<size_t>(slot)] = o;
+        pool.write_vector_chain(static_cast<int32_t>(points.size()), pool.vector_links()[static_cast<size_t>(chain)],
+                                points);
+    const int32_t lead_in = pool.alloc_vector_chain(1);
+    const int32_t lead_out = pool.alloc_vector_chain(1);
+    const int32_t offset = pool.alloc_vector_chain(1);
+    DrawObject o = object_of_chains(points, tool, kind, chain, lead_in, lead_out, offset);
+    if (policy == SlotPolicy::Reader)
+        return place_read_object(model, o);
 
-    const int32_t position = model.last_object_index + 1;
-    if (static_cast<size_t>(position) >= model.draw_order.size()) {
-        const size_t grown = policy == SlotPolicy::DrawingTool
-            ? static_cast<size_t>(2 * model.last_object_index + 2) + 1
-            : static_cast<size_t>(2 * position) + 1;
-        resize_large_table(model.draw_order, std::max(grown, static_cast<size_t>(position) + 1));
-    }
-    model.draw_order[static_cast<size_t>(position)] = slot;
-    model.last_object_index = position;
+    o.number = number;
+    model.object_table[static_cast<size_t>(slot)] = o;
+    append_to_order(model, slot, static_cast<size_t>(2 * model.last_object_index + 2) + 1);
     return slot;
 }
 

@@ -69,6 +69,15 @@ inline int32_t append_object(DrawingModel& model, VectorPool& pool, const std::v
     return append_object(model, pool, std::span<const PathVector>(points), tool, kind, policy);
 }
 
+// The record append_object makes for an object whose chains lie in the pool
+// already (placed and written apart from the drawing, as a reader that
+// writes its chains on other threads does); number and slot come later.
+DrawObject object_of_chains(std::span<const PathVector> points, uint8_t tool, uint8_t kind, int32_t vector_chain,
+                            int32_t lead_in_chain, int32_t lead_out_chain, int32_t offset_chain);
+// Such a record in the next slot, numbered and ordered as append_object
+// places it with SlotPolicy::Reader. Returns the slot.
+int32_t place_read_object(DrawingModel& model, const DrawObject& object);
+
 // Recomputes first_vector, last_vector, closed and the bounding box of an
 // object from its chain.
 void refresh_object_geometry(DrawObject& object, const std::vector<PathVector>& chain);

@@ -21,6 +21,21 @@ namespace {
 constexpr size_t kFirstPieceWords = size_t {16} << 10;  // 128 KB
 constexpr size_t kLargestPieceWords = size_t {1} << 19; // 4 MB
 
+// A run's last, partial block (take slots) as a whole one, zero beyond its
+// end, in r and l; rs and ls then point there.
+void pad_last_block(size_t take, const PathVector*& rs, const int32_t*& ls,
+                    std::array<PathVector, SlotStore::kBlockSlots>& r, std::array<int32_t, SlotStore::kBlockSlots>& l)
+{
+    if (take == SlotStore::kBlockSlots)
+        return;
+    r.fill(PathVector {});
+    l.fill(0);
+    std::copy_n(rs, take, r.data());
+    std::copy_n(ls, take, l.data());
+    rs = r.data();
+    ls = l.data();
+}
+
 } // namespace
 
 void SlotStore::WordArena::FreePiece::operator()(uint64_t* p) const
@@ -138,14 +153,16 @@ void SlotStore::WordArena::clear()
     free_.clear();
 }
 
-void SlotStore::Block::release(WordArena& arena)
+template <typename Arena>
+void SlotStore::Block::release(Arena& arena)
 {
     arena.give_back(data, words);
     data = nullptr;
     words = 0;
 }
 
-void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const int32_t* links, WordArena& arena)
+template <typename Arena>
+void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const int32_t* links, Arena& arena)
 {
     // Every link of the block ahead of its slot (or free, or an end): stored
     // as its distance, which is small along a chain.
@@ -441,17 +458,49 @@ void SlotStore::write_run(size_t from, size_t n, const PathVector* records, cons
         const size_t take = std::min(kBlockSlots, n - done);
         const PathVector* rs = records + done;
         const int32_t* ls = links + done;
-        if (take < kBlockSlots) {
-            // The pool's last, partial block: zero beyond its end.
-            r.fill(PathVector {});
-            l.fill(0);
-            std::copy_n(rs, take, r.data());
-            std::copy_n(ls, take, l.data());
-            rs = r.data();
-            ls = l.data();
-        }
+        pad_last_block(take, rs, ls, r, l);
         pack((from + done) >> kShift, rs, ls);
     }
+}
+
+void SlotStore::PackedBlocks::pack(size_t from, size_t n, const PathVector* records, const int32_t* links)
+{
+    first_block_ = from >> kShift;
+    blocks_.assign((n + kMask) >> kShift, Block {});
+    // The most a block takes: every field 32 bits wide, and the padding.
+    const size_t most = blocks_.size() * (kFields * 32 + 2);
+    if (most > words_size_) {
+        words_ = std::make_unique_for_overwrite<uint64_t[]>(most);
+        words_size_ = most;
+    }
+    Words words {words_.get()};
+    std::array<PathVector, kBlockSlots> r;
+    std::array<int32_t, kBlockSlots> l;
+    for (size_t b = 0, done = 0; done < n; ++b, done += kBlockSlots) {
+        const size_t take = std::min(kBlockSlots, n - done);
+        const PathVector* rs = records + done;
+        const int32_t* ls = links + done;
+        pad_last_block(take, rs, ls, r, l);
+        blocks_[b].pack(from + done, rs, ls, words);
+    }
+}
+
+void SlotStore::put_blocks(PackedBlocks& packed)
+{
+    for (size_t b = 0; b < packed.blocks_.size(); ++b) {
+        const size_t block = packed.first_block_ + b;
+        if (open_tag_[block & kOpenMask] == block)
+            open_tag_[block & kOpenMask] = kNone; // free slots only, as the packed ones say again
+        Block& to = blocks_[block];
+        to.release(arena_);
+        to = packed.blocks_[b];
+        if (to.data) {
+            const uint64_t* from = to.data;
+            to.data = arena_.take(to.words);
+            std::memcpy(to.data, from, to.words * sizeof(uint64_t));
+        }
+    }
+    packed.blocks_.clear();
 }
 
 } // namespace korvida

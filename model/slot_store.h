@@ -93,6 +93,15 @@ public:
     // Slots from..from+n-1 from plain arrays; `from` starts a block.
     void write_run(size_t from, size_t n, const PathVector* records, const int32_t* links);
 
+    // Whole blocks packed away from any store, on any thread, and put into
+    // one later: a pool filled front to back by a reader has its blocks
+    // packed on several threads at once.
+    class PackedBlocks;
+    // The blocks in place, their words copied into the store's: they lie inside
+    // the store, hold free slots only and none is held open. `packed` is
+    // empty afterwards.
+    void put_blocks(PackedBlocks& packed);
+
 private:
     static constexpr size_t kShift = 6;
     static constexpr size_t kMask = kBlockSlots - 1;
@@ -188,9 +197,12 @@ private:
                 return static_cast<int32_t>(v);
             return v == 1 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(slot) + v - 1);
         }
-        void pack(size_t first_slot, const PathVector* records, const int32_t* links, WordArena& arena);
+        // Arena: a WordArena, or the words of PackedBlocks.
+        template <typename Arena>
+        void pack(size_t first_slot, const PathVector* records, const int32_t* links, Arena& arena);
         void unpack(size_t first_slot, PathVector* records, int32_t* links) const;
-        void release(WordArena& arena);
+        template <typename Arena>
+        void release(Arena& arena);
     };
     void pack(size_t block, const PathVector* records, const int32_t* links)
     {
@@ -226,6 +238,35 @@ private:
     }
     OpenBlock& switch_open(size_t block);
     void close_open();
+};
+
+class SlotStore::PackedBlocks {
+public:
+    // The slots from..from+n-1 from plain arrays, `from` starting a block;
+    // the slots after them in their last block are free ones. What was
+    // packed before and not put into a store is dropped.
+    void pack(size_t from, size_t n, const PathVector* records, const int32_t* links);
+    bool empty() const { return blocks_.empty(); }
+
+private:
+    friend class SlotStore;
+    // The blocks' words go one after the other into a buffer kept from
+    // pack to pack (its pages are faulted in once); a store copies them
+    // into its own arena.
+    struct Words {
+        uint64_t* next = nullptr;
+        uint64_t* take(size_t words)
+        {
+            uint64_t* p = next;
+            next += words;
+            return p;
+        }
+        void give_back(uint64_t*, size_t) { }
+    };
+    size_t first_block_ = 0;
+    std::vector<Block> blocks_;
+    std::unique_ptr<uint64_t[]> words_;
+    size_t words_size_ = 0;
 };
 
 // Read-only views of the pool's two tables, indexed and iterated like

@@ -68,6 +68,24 @@ void VectorPool::reserve_slots(size_t n)
     reserve_large_table(summary_, (n + 63) / 64 / 64 + 1);
 }
 
+bool VectorPool::free_end(FreeEnd& end) const
+{
+    const int32_t top = upper_bound();
+    if (!run_is_free(vector_free_hint_, top - vector_free_hint_ + 1))
+        return false;
+    end = FreeEnd {vector_free_hint_, top};
+    return true;
+}
+
+void VectorPool::take_placed(const FreeEnd& placed, SlotStore::PackedBlocks& packed)
+{
+    if (placed.top > upper_bound())
+        grow_to(placed.top);
+    mark_used_run(vector_free_hint_, placed.next - vector_free_hint_);
+    vector_free_hint_ = next_free(placed.next);
+    slots_.put_blocks(packed);
+}
+
 bool VectorPool::free_vector_chain(int32_t head)
 {
     const int32_t ub = upper_bound();

@@ -44,6 +44,33 @@ public:
     // it from copying its tables at every doubling on the way.
     void reserve_slots(size_t n);
 
+    // Where alloc_vector_chain puts chains in a pool that is free from its
+    // hint on, as one reader filling a pool front to back leaves it: each
+    // in the next n slots, the pool grown by 2n where the chain reaches its
+    // top. Only counted: such a reader places its chains on one thread,
+    // has their slots packed on others (SlotStore::PackedBlocks) and then
+    // takes them with take_placed, the pool as the allocations and writes
+    // one after the other would leave it.
+    struct FreeEnd {
+        int32_t next = 0; // the hint after the chains placed
+        int32_t top = 0;  // the upper bound
+        int32_t place(int32_t n)
+        {
+            const int32_t head = next;
+            if (n > top - head)
+                top += 2 * n;
+            next += n;
+            return head;
+        }
+    };
+    // The pool's free end; false when a slot from the hint on is taken.
+    bool free_end(FreeEnd& end) const;
+    // The chains placed up to `placed` taken: the pool grown to its top,
+    // the slots from the hint to placed.next - 1 marked used and the hint
+    // past them; `packed` holds blocks of those slots (or blocks wholly of
+    // free slots above them), their records and links written.
+    void take_placed(const FreeEnd& placed, SlotStore::PackedBlocks& packed);
+
     // Frees a chain: true, or false for a head beyond the pool or a broken chain
     // (after freeing the slots walked so far).
     bool free_vector_chain(int32_t head);

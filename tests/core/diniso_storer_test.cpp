@@ -1,0 +1,108 @@
+// Finished DIN/ISO objects laid out in the pool ahead of being written, their
+// blocks packed on workers a stretch of slots at a time, give the drawing
+// that storing them one after the other gives: objects cut between two
+// stretches, an object longer than a stretch, a pool whose free end starts
+// inside a block, headers that name another tool, rapid objects.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "formats/diniso_pipeline.h"
+
+using namespace korvida;
+using korvida::diniso::ObjectStorer;
+
+namespace {
+
+struct Object {
+    int32_t points = 0;
+    int32_t tool = 1;
+    int32_t header_tool = 1; // the tool the chain's header names
+    double feed = -1.0;
+};
+
+std::vector<PathVector> chain_of(const Object& o, int32_t seed)
+{
+    std::vector<PathVector> chain {PathVector {CODE_HEADER, o.header_tool, 0, 0}};
+    for (int32_t k = 0; k < o.points; ++k)
+        chain.push_back(PathVector {k == 0 ? CODE_FIRST : CODE_FOLLOWING, seed * 7 + k * 3, seed - k * 5, k % 11});
+    return chain;
+}
+
+// A drawing whose pool holds `before` slots' worth of chains already (by
+// the pool's own allocations), so that its free end lies where that puts it.
+ImportedDrawing drawing_with(int32_t before)
+{
+    ImportedDrawing d;
+    if (before > 0) {
+        const std::vector<PathVector> points(static_cast<size_t>(before - 1),
+                                             PathVector {CODE_FOLLOWING, 1, 2, 3});
+        append_object(d.drawing, d.pool, points, 2, KIND_DINISO, SlotPolicy::Reader);
+    }
+    return d;
+}
+
+void expect_same(const ImportedDrawing& got, const ImportedDrawing& want)
+{
+    EXPECT_EQ(got.pool.upper_bound(), want.pool.upper_bound());
+    EXPECT_EQ(got.pool.vector_free_hint(), want.pool.vector_free_hint());
+    EXPECT_TRUE(got.pool.vector_pool() == want.pool.vector_pool());
+    EXPECT_TRUE(got.pool.vector_links() == want.pool.vector_links());
+    EXPECT_EQ(got.drawing.last_object_index, want.drawing.last_object_index);
+    EXPECT_EQ(got.drawing.object_table.size(), want.drawing.object_table.size());
+    EXPECT_EQ(got.drawing.draw_order, want.drawing.draw_order);
+    EXPECT_EQ(got.tool_used, want.tool_used);
+    const auto bytes = [](const DrawObject& o) {
+        // Every field, not the padding between them.
+        return std::tuple(o.number, o.vector_chain, o.vector_count, o.tool, o.feed, o.closed.raw, o.active.raw,
+                          o.rapid.raw, o.min_x, o.max_x, o.min_y, o.max_y, o.min_z, o.max_z, o.first_vector.x,
+                          o.first_vector.code, o.last_vector.x, o.last_vector.y, o.lead_in_chain, o.lead_out_chain,
+                          o.offset_chain, o.kind, o.offset_count);
+    };
+    for (size_t s = 0; s < std::min(got.drawing.object_table.size(), want.drawing.object_table.size()); ++s)
+        EXPECT_EQ(bytes(got.drawing.object_table[s]), bytes(want.drawing.object_table[s])) << "slot " << s;
+}
+
+} // namespace
+
+TEST(DinIsoStorer, SameDrawingAsStoringOneAfterTheOther)
+{
+    struct Case {
+        const char* what;
+        int32_t before; // slots taken before the reading
+        std::vector<Object> objects;
+    };
+    std::vector<Object> many;
+    for (int32_t k = 0; k < 9000; ++k)
+        many.push_back(Object {1 + k % 37, 1 + k % 4, 1 + (k + 1) % 4, k % 3 == 0 ? -1.0 : 20.0 + k % 5});
+    const Case cases[] = {
+        {"one short object", 0, {{1}}},
+        {"many, cut between stretches", 0, many},
+        {"longer than a stretch", 0, {{3}, {300'000, 2, 2, 15.0}, {5, 3, 2}}},
+        {"free end inside a block", 45, many},
+        {"tool beyond a byte", 0, {{4, 300, 1, 10.0}, {2, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportedDrawing one = drawing_with(c.before);
+        ImportedDrawing split = drawing_with(c.before);
+        std::unique_ptr<ObjectStorer> storer = ObjectStorer::for_drawing(split);
+        ASSERT_TRUE(storer);
+        int32_t seed = 0;
+        for (const Object& o : c.objects) {
+            const std::vector<PathVector> chain = chain_of(o, ++seed);
+            diniso::store_path_object(one, chain, o.tool, o.feed);
+            storer->take(chain, o.tool, o.feed);
+        }
+        EXPECT_EQ(storer->finish(), nullptr);
+        expect_same(split, one);
+    }
+}
+
+TEST(DinIsoStorer, NoneForAPoolWithATakenSlotAboveItsHint)
+{
+    ImportedDrawing d = drawing_with(10);
+    d.pool.free_vector_chain(d.drawing.object_table[0].vector_chain);
+    // Slots 0..9 free again, the lead chains above them still taken.
+    EXPECT_EQ(ObjectStorer::for_drawing(d), nullptr);
+}
