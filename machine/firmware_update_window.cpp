@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "controller/update_serial_port.h"
+#include "machine/fraes_window.h"
 #include "platform/widgets/msgbox2.h"
 #include "program/program.h"
 
@@ -164,6 +165,9 @@ QPushButton* add_update_entry(QWidget* test_page, QWidget* milling_window, Progr
         w->close_milling_window = [fraes] {
             if (!fraes)
                 return true;
+            // The update needs the port: the milling window's stop is awaited.
+            if (auto* milling = dynamic_cast<Fraes*>(fraes.data()))
+                return milling->close_awaiting_stop();
             fraes->close();
             return fraes.isNull() || !fraes->isVisible();
         };

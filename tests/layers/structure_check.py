@@ -42,18 +42,7 @@ NESTED_LOOP_SITES = {
         "LinkJobPort::wait_spindle",
         "LinkJobPort::wait_manual_infeed",
     },
-    "controller/milling_connection.cpp": {
-        "MillingConnection::pause",
-        "MillingConnection::connect_controller",
-        "MillingConnection::stop_machine",
-    },
     "controller/planner_object.cpp": {"MotionPlanner::pump_tick"},
-    "controller/reference_run.cpp": {
-        "ReferenceRun::acknowledged",
-        "ReferenceRun::pause",
-        "ReferenceRun::wait_standstill",
-        "ReferenceRun::free_run",
-    },
     # The link's pump itself (set up in the constructor) and its waits.
     "controller/send_side.cpp": {"ControllerLink::ControllerLink", "ControllerLink::wait_while"},
     "program/program.cpp": {"Program::Program"},

@@ -6,6 +6,7 @@
 // the time estimate and sends no record.
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 
 #include "controller/job_link.h"
@@ -26,6 +27,23 @@
 
 namespace korvida::tool {
 namespace {
+
+// One turn of the tool's own loop: the port and the timers, then the
+// connection's waits.
+void turn(ControllerLink& link)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::usleep(500);
+    link.tasks.drive();
+}
+
+// A connection step run to its end on the tool's turns.
+bool run_to_end(MachineTask<bool> task, ControllerLink& link)
+{
+    while (!task.done())
+        turn(link);
+    return task.result();
+}
 
 void say(const QString& text)
 {
@@ -158,7 +176,7 @@ int job(const Args& in)
     MillingConnection conn(link, planner, machine, env);
     // From here on SIGINT, SIGTERM and SIGHUP stop the machine before the tool ends.
     const MachineSignals end_signals([&conn] { return &conn; }, [&job] { job.abort(); });
-    if (!conn.load()) {
+    if (!run_to_end(conn.load(), link)) {
         for (const auto& m : user.messages)
             std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
         return 1;
@@ -168,7 +186,7 @@ int job(const Args& in)
             std::fprintf(stderr, "Die Steuerung antwortet nicht.\n");
             return 1;
         }
-        link.pump();
+        turn(link);
     }
     port.begin();
     fraes.job_active = true;
@@ -193,7 +211,7 @@ int job(const Args& in)
     const bool failed = !why.isEmpty();
     if (failed)
         std::fprintf(stderr, "%s\n", why.toUtf8().constData());
-    conn.stop_machine();
+    run_to_end(conn.stop_machine(), link);
     conn.close();
     return failed ? 1 : 0;
 }
