@@ -436,7 +436,16 @@ void Fraes::closeEvent(QCloseEvent* event)
             event->ignore();
             stop_task_.when_done([this] {
                 stopping_ = false;
-                QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        close();
+                        // The program's end waited for this window, which
+                        // turned its quit down while the machine stopped.
+                        if (program_.program.exit_flag)
+                            QCoreApplication::quit();
+                    },
+                    Qt::QueuedConnection);
             });
             return;
         }
