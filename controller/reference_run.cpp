@@ -285,6 +285,22 @@ MachineTask<bool> ReferenceRun::run_reference()
     co_return ok;
 }
 
+// The trigger rearmed and switched to stop the steps, then the move on one
+// axis to its standstill; each step only when the ones before it went through.
+MachineTask<bool> ReferenceRun::move_to_trigger(int axis, double distance, double speed)
+{
+    bool ok = co_await acknowledged(cmd::rearm_trigger, 0);
+    if (ok)
+        ok = co_await acknowledged(cmd::rearm_trigger, 1);
+    if (ok)
+        ok = co_await acknowledged(cmd::switch_step, 1);
+    if (ok)
+        ok = move_axis(axis, distance, speed);
+    if (ok)
+        ok = co_await wait_standstill(distance, speed);
+    co_return ok;
+}
+
 void ReferenceRun::set_position(int axis, bool plus_end)
 {
     const double v = machine.machine_area[static_cast<size_t>(axis)][plus_end ? 1 : 0];
@@ -346,17 +362,7 @@ MachineTask<bool> ReferenceRun::referenzfahrt(int axis)
     link.queue_message(trigger_mask_command(slot, mask));
 
     const double before = link.machine_position[axis];
-    // Each step only when the ones before it went through.
-    bool found = co_await acknowledged(cmd::rearm_trigger, 0);
-    if (found)
-        found = co_await acknowledged(cmd::rearm_trigger, 1);
-    if (found)
-        found = co_await acknowledged(cmd::switch_step, 1);
-    if (found)
-        found = move_axis(axis, search, speed1);
-    if (found)
-        found = co_await wait_standstill(search, speed1);
-    if (!found) {
+    if (!co_await move_to_trigger(axis, search, speed1)) {
         clean_up_after_fault(limit_is_reference);
         co_return false;
     }
@@ -370,15 +376,7 @@ MachineTask<bool> ReferenceRun::referenzfahrt(int axis)
                            .arg(axis_name(axis))
                            .arg(std::round(std::abs(search) / kModelUnitsPerMm)));
     }
-    bool ok = co_await acknowledged(cmd::rearm_trigger, 0);
-    if (ok)
-        ok = co_await acknowledged(cmd::rearm_trigger, 1);
-    if (ok)
-        ok = co_await acknowledged(cmd::switch_step, 1);
-    if (ok)
-        ok = move_axis(axis, -sign * kBackOff, speed2);
-    if (ok)
-        ok = co_await wait_standstill(kBackOff, speed2);
+    bool ok = co_await move_to_trigger(axis, -sign * kBackOff, speed2);
     if (ok)
         ok = co_await acknowledged(cmd::rearm_trigger, 1);
     if (!ok) {

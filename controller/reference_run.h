@@ -103,6 +103,7 @@ private:
     // Up to the safe height, over the sensor, down to its approach height.
     MachineTask<bool> approach_sensor();
     MachineTask<bool> wait_standstill(double distance, double speed);
+    MachineTask<bool> move_to_trigger(int axis, double distance, double speed);
     MachineTask<bool> pause(double seconds);
     // What ends a sequence from outside, without telling it: a wait's
     // condition. interrupted() tells it.
