@@ -109,7 +109,7 @@ public:
     MillingWindowHooks* hooks;                   // never null; defaults when no window
     UserPort* user_port = nullptr;               // told when the link goes silent
     std::function<double()> clock;               // steady seconds
-    std::function<void()> pump;                  // one turn of the world for a driver without an event loop
+    std::function<void()> pump;                  // a driver's own turn without an event loop (tests); none in the program
     const bool* exit_flag = nullptr;             // the program's exit flag; none: it never closes
     // Where the link tells what changed: Change::Machine for the machine's
     // motion, presence and limit switches, Change::Job for the alarm frame,

@@ -1,10 +1,7 @@
 // The milling window's load and connect sequence, ramp upload and stop.
 #include "controller/milling_connection.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 #include <algorithm>
 
 #include "controller/command_catalogue.h"
@@ -71,15 +68,12 @@ bool MillingConnection::exit_requested() const
     return link.exit_requested();
 }
 
-void MillingConnection::pause(double seconds)
+MachineTask<void> MillingConnection::pause(double seconds)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < seconds * 1000 && !exit_requested())
-        link.pump();
+    co_await link.tasks.until([this] { return exit_requested(); }, seconds);
 }
 
-bool MillingConnection::load()
+MachineTask<bool> MillingConnection::load()
 {
     link.fraes.reset();
     link.reset_session();
@@ -89,22 +83,22 @@ bool MillingConnection::load()
     if (!load_ramp_file(env.ramp_path, active_ramp, error)) {
         // A ramp file that is there but broken says what is wrong with it.
         fail(QFileInfo::exists(env.ramp_path) ? error : QStringLiteral("Kann Rampendatei nicht finden!"));
-        return false;
+        co_return false;
     }
     const QString port_failure = QStringLiteral("COM Port nicht verfügbar!");
     if (!port.is_open() && !port.open(env.port_name, &error)) {
         fail(port_failure + error);
-        return false;
+        co_return false;
     }
     link.last_keepalive_sent = link.clock();
     if (!build_ramp_tables(active_ramp.step_frequencies, planner.tables, error)) {
         fail(port_failure + error);
         close();
-        return false;
+        co_return false;
     }
-    if (!connect_controller()) {
+    if (!co_await connect_controller()) {
         close();
-        return false;
+        co_return false;
     }
     link.queue_message(command(cmd::stop));
     planner.trace.reset_indexes();
@@ -119,14 +113,14 @@ bool MillingConnection::load()
         queue_switch_setup(setup, link.machine);
     }
     read_job_options();
-    return true;
+    co_return true;
 }
 
-bool MillingConnection::connect_controller()
+MachineTask<bool> MillingConnection::connect_controller()
 {
     upload.ramp_upload_table = build_ramp_upload_table(planner.tables.ramp_speeds);
     upload.upload_row = 0;
-    pause(connect_pause_s);
+    co_await pause(connect_pause_s);
     port.start_writer();
     if (link.fraes.controller_aktive) {
         link.fraes.controller_aktive = false;
@@ -134,20 +128,17 @@ bool MillingConnection::connect_controller()
     }
     connect_ticks = 0;
     connect_timer_.start();
-    while (!link.fraes.controller_aktive) {
-        if (exit_requested()) {
-            connect_timer_.stop();
-            return false;
-        }
-        if (connect_ticks > kConnectTickLimit) {
-            connect_timer_.stop();
+    // The presence message, bounded by the connect timer's ticks.
+    co_await link.tasks.until(
+        [this] { return link.fraes.controller_aktive || exit_requested() || connect_ticks > kConnectTickLimit; }, -1);
+    connect_timer_.stop();
+    if (!link.fraes.controller_aktive) {
+        if (!exit_requested()) {
             connect_ticks = 0;
             fail(QStringLiteral("Kann Controller nicht finden!"));
-            return false;
         }
-        link.pump();
+        co_return false;
     }
-    connect_timer_.stop();
 
     std::string& out = link.fraes.bytes_to_send;
     out += frame_bytes(cmd::directions, direction_message(link.machine).payload);
@@ -160,7 +151,7 @@ bool MillingConnection::connect_controller()
     line_budget_ = 0;
     peak_backlog_ = 0;
     rampe_timer_.start();
-    return true;
+    co_return true;
 }
 
 size_t MillingConnection::unsent_bytes()
@@ -235,11 +226,11 @@ void MillingConnection::read_job_options()
                                       256) == QStringLiteral("ja");
 }
 
-bool MillingConnection::stop_machine(double timeout_s)
+MachineTask<bool> MillingConnection::stop_machine(double timeout_s)
 {
     FraesState& fraes = link.fraes;
     if (!fraes.controller_aktive || !port.is_open())
-        return true;
+        co_return true;
     // Nothing queued matters beside the stop: the queues may hold seconds of
     // records. The stop leaves with the next command credit, never beyond
     // it (a controller with full slots may drop it). An upload still running
@@ -255,24 +246,25 @@ bool MillingConnection::stop_machine(double timeout_s)
         comout_running_ = true;
     }
     const int64_t asked_before = link.moving_asked();
-    QElapsedTimer t;
-    t.start();
-    qint64 last_ask = -1000;
-    while (t.elapsed() < timeout_s * 1000) {
+    const double start = link.clock();
+    double last_ask = -1;
+    for (;;) {
+        const double elapsed = link.clock() - start;
+        if (elapsed >= timeout_s)
+            co_return false;
         // Only an answer to a request made after the stop tells standstill;
         // the motion polls queue behind it.
         if (!link.stop_waiting() && link.moving_reported() > asked_before && !fraes.fahrflag && !link.records_pending())
-            return true;
+            co_return true;
         // One poll at a time, asked again when its answer is overdue.
-        if (link.command_queue.count == 0 && t.elapsed() - last_ask >= 100) {
+        if (link.command_queue.count == 0 && (last_ask < 0 || elapsed - last_ask >= 0.1)) {
             link.queue_message(command(cmd::moving));
-            last_ask = t.elapsed();
+            last_ask = elapsed;
         }
-        link.pump();
+        co_await link.tasks.next_turn();
         if (!port.is_open() || !fraes.controller_aktive)
-            return false;
+            co_return false;
     }
-    return false;
 }
 
 } // namespace korvida

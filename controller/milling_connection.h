@@ -12,6 +12,7 @@
 
 #include "controller/controller_link.h"
 #include "controller/link_port.h"
+#include "controller/machine_task.h"
 #include "controller/motion_planner.h"
 #include "controller/ramp_upload.h"
 #include "controller/status_poll.h"
@@ -67,8 +68,10 @@ public:
     double connect_pause_s = 1.0; // the pause before the presence wait
 
     // The window's load: true when the controller answered and the upload
-    // runs. Every failure has been shown to the user when it returns false.
-    bool load();
+    // runs. Every failure has been shown to the user when it ends false. A
+    // file or port that fails ends it at once; else it waits for the
+    // controller's presence on the link's turns.
+    MachineTask<bool> load();
 
     bool upload_complete() const { return upload_done_; }
     bool link_running() const { return comout_running_; }
@@ -80,17 +83,17 @@ public:
     // The most unsent bytes seen while the ramp upload ran.
     size_t peak_upload_backlog() const { return peak_backlog_; }
 
-    // Before the window closes: a connected machine is stopped and the
-    // machine's standstill awaited, at most `timeout_s`. True when the
+    // Before the window closes: a connected machine is stopped at once and
+    // the machine's standstill awaited, at most `timeout_s`. True when the
     // controller reported standstill (or nothing was connected).
-    bool stop_machine(double timeout_s = 3.0);
+    MachineTask<bool> stop_machine(double timeout_s = 3.0);
 
     // Ends the link: timers stop, the port closes.
     void close();
 
 private:
-    bool connect_controller();
-    void pause(double seconds);
+    MachineTask<bool> connect_controller();
+    MachineTask<void> pause(double seconds);
     bool exit_requested() const;
     void upload_tick();
     void read_job_options();

@@ -42,6 +42,23 @@ ReferenceRun::ReferenceRun(ControllerLink& l, MotionPlanner& p, MachineState& m,
     : link(l), planner(p), machine(m), fraes(l.fraes), sensor(s)
 { }
 
+ReferenceRun::~ReferenceRun()
+{
+    on_busy = nullptr; // the window that showed it goes first
+    abandon();
+}
+
+void ReferenceRun::abandon()
+{
+    if (busy_ == Busy::None)
+        return;
+    // Nobody is left to tell: the machine stands and the session is idle.
+    clean_up_after_fault(monitoring_off_);
+    monitoring_off_ = false;
+    fraes.referenzfahrt_flag = false;
+    end();
+}
+
 double ReferenceRun::now() const
 {
     return link.clock ? link.clock() : steady_clock_seconds();
@@ -61,6 +78,12 @@ bool ReferenceRun::fail(const QString& text)
     if (user)
         user->message_box(text, title_, QStringLiteral("OK"), QString());
     return false;
+}
+
+bool ReferenceRun::interruption_pending() const
+{
+    return failed_ || link.emergency_latched || link.link_lost() || !fraes.controller_aktive || link.exit_requested() ||
+        stopped_ || link.stops_queued() != stops_at_start_;
 }
 
 // Ended from outside: the emergency stop, the window's stop, the line, the
@@ -90,36 +113,27 @@ bool ReferenceRun::interrupted()
     return false;
 }
 
-bool ReferenceRun::acknowledged(uint8_t code, uint8_t value)
+MachineTask<bool> ReferenceRun::acknowledged(uint8_t code, uint8_t value)
 {
     if (interrupted())
-        return false;
+        co_return false;
     link.controller_ack = false;
     queue(code, one_byte(value));
-    const double start = now();
-    while (!link.controller_ack) {
-        if (link.pump)
-            link.pump();
-        if (interrupted())
-            return false;
-        if (!link.pump || now() - start > ack_timeout_s)
-            return fail(
-                QStringLiteral("Die Steuerung quittiert den Befehl %1 nicht. %2 abgebrochen.").arg(code).arg(title_));
-    }
-    return true;
+    co_await link.tasks.until([this] { return link.controller_ack || interruption_pending(); }, ack_timeout_s);
+    if (interrupted())
+        co_return false;
+    if (!link.controller_ack)
+        co_return fail(
+            QStringLiteral("Die Steuerung quittiert den Befehl %1 nicht. %2 abgebrochen.").arg(code).arg(title_));
+    co_return true;
 }
 
-bool ReferenceRun::pause(double seconds)
+MachineTask<bool> ReferenceRun::pause(double seconds)
 {
-    const double start = now();
-    while (now() - start < seconds) {
-        if (interrupted())
-            return false;
-        if (!link.pump)
-            break;
-        link.pump();
-    }
-    return !interrupted();
+    if (seconds > 0 && interrupted())
+        co_return false;
+    co_await link.tasks.until([this] { return interruption_pending(); }, seconds);
+    co_return !interrupted();
 }
 
 bool ReferenceRun::move(const Axis3& from, const Axis3& to, double speed)
@@ -147,7 +161,7 @@ bool ReferenceRun::move_axis(int axis, double distance, double speed)
 // Standstill: nothing of ours left on the PC and two motion reports asked
 // after the wait began say the machine stands, with the positions asked
 // after that. Bounded by the move's own time and by the controller's silence.
-bool ReferenceRun::wait_standstill(double distance, double speed)
+MachineTask<bool> ReferenceRun::wait_standstill(double distance, double speed)
 {
     const double bound = move_slack_s + (speed > 0 ? 2 * std::abs(distance) / speed : 0);
     const int64_t asked_at_start = link.moving_asked();
@@ -157,10 +171,8 @@ bool ReferenceRun::wait_standstill(double distance, double speed)
     double last_report = start, last_turn = start, stalled = 0;
     for (;;) {
         if (interrupted())
-            return false;
-        if (!link.pump)
-            return fail(title_ + QStringLiteral(" abgebrochen: keine Meldungen der Steuerung."));
-        link.pump();
+            co_return false;
+        co_await link.tasks.next_turn();
         // A long turn is the program not running, not the controller's silence.
         if (const double t = now(); t - last_turn > link.stall_gap) {
             last_report += t - last_turn;
@@ -168,7 +180,7 @@ bool ReferenceRun::wait_standstill(double distance, double speed)
         }
         last_turn = now();
         if (interrupted())
-            return false;
+            co_return false;
         const int64_t reported = link.moving_reported();
         if (reported != seen) {
             seen = reported;
@@ -179,14 +191,14 @@ bool ReferenceRun::wait_standstill(double distance, double speed)
                 standing = 0;
         }
         if (standing >= 2 && link.position_at_rest())
-            return true;
+            co_return true;
         if (now() - last_report > silence_timeout_s) {
             link.send_stop_now();
-            return fail(title_ + QStringLiteral(" abgebrochen: Die Steuerung meldet keinen Stillstand."));
+            co_return fail(title_ + QStringLiteral(" abgebrochen: Die Steuerung meldet keinen Stillstand."));
         }
         if (now() - start - stalled > bound) {
             link.send_stop_now();
-            return fail(title_ + QStringLiteral(" abgebrochen: Die Maschine kommt nicht zum Stillstand."));
+            co_return fail(title_ + QStringLiteral(" abgebrochen: Die Maschine kommt nicht zum Stillstand."));
         }
     }
 }
@@ -196,8 +208,10 @@ void ReferenceRun::clean_up_after_fault(bool monitoring_off)
     if (!fraes.controller_aktive || link.link_lost() || link.exit_requested())
         return;
     link.send_stop_now();
-    if (monitoring_off)
+    if (monitoring_off) {
         queue(cmd::limit_monitoring, one_byte(1));
+        monitoring_off_ = false;
+    }
 }
 
 bool ReferenceRun::begin(Busy what, const QString& title)
@@ -251,11 +265,11 @@ bool ReferenceRun::refused_for_moves(const QString& title)
     return false;
 }
 
-bool ReferenceRun::run_reference()
+MachineTask<bool> ReferenceRun::run_reference()
 {
     const QString title = QStringLiteral("Referenzfahrt");
     if (busy_ != Busy::None || refused_for_moves(title))
-        return false;
+        co_return false;
     begin(Busy::Reference, title);
     fraes.referenzfahrt_flag = true;
     bool ok = true;
@@ -263,12 +277,28 @@ bool ReferenceRun::run_reference()
     if (order < 6)
         for (int axis : kAxisOrders[order])
             if (ok)
-                ok = referenzfahrt(axis);
+                ok = co_await referenzfahrt(axis);
     fraes.referenzfahrt_flag = false;
     end();
     if (after_reference)
         after_reference();
-    return ok;
+    co_return ok;
+}
+
+// The trigger rearmed and switched to stop the steps, then the move on one
+// axis to its standstill; each step only when the ones before it went through.
+MachineTask<bool> ReferenceRun::move_to_trigger(int axis, double distance, double speed)
+{
+    bool ok = co_await acknowledged(cmd::rearm_trigger, 0);
+    if (ok)
+        ok = co_await acknowledged(cmd::rearm_trigger, 1);
+    if (ok)
+        ok = co_await acknowledged(cmd::switch_step, 1);
+    if (ok)
+        ok = move_axis(axis, distance, speed);
+    if (ok)
+        ok = co_await wait_standstill(distance, speed);
+    co_return ok;
 }
 
 void ReferenceRun::set_position(int axis, bool plus_end)
@@ -278,14 +308,14 @@ void ReferenceRun::set_position(int axis, bool plus_end)
     queue(static_cast<uint8_t>(cmd::set_position_x + axis), long_to_bytes(steps));
 }
 
-bool ReferenceRun::referenzfahrt(int axis)
+MachineTask<bool> ReferenceRun::referenzfahrt(int axis)
 {
     if (axis < 0 || axis > 2)
-        return false;
+        co_return false;
     const auto a = static_cast<size_t>(axis);
     const RefSwitchConfig& c = machine.ref_switch_config;
     if (!c.use_switch[a] || (c.separate_switch[a] && fraes.endschalter_aktiv))
-        return true;
+        co_return true;
     if (title_.isEmpty())
         title_ = QStringLiteral("Referenzfahrt");
     start_sequence();
@@ -294,31 +324,36 @@ bool ReferenceRun::referenzfahrt(int axis)
     const double spu = machine.steps_per_unit[a];
     const double area = spu > 0 ? std::abs(machine.machine_area[a][1] - machine.machine_area[a][0]) / spu : 0;
     if (!(area > 0))
-        return fail(QStringLiteral("Der Maschinenbereich der %1-Achse ist nicht gesetzt: keine Referenzfahrt.")
-                        .arg(axis_name(axis)));
+        co_return fail(QStringLiteral("Der Maschinenbereich der %1-Achse ist nicht gesetzt: keine Referenzfahrt.")
+                           .arg(axis_name(axis)));
     const bool limit_is_reference = !c.separate_switch[a];
     const bool plus = c.at_plus_end[a];
     const double sign = plus ? 1 : -1;
     const double search = sign * 1.5 * area;
     const double speed1 = machine.ref_speed[0][a], speed2 = machine.ref_speed[1][a];
 
-    if (limit_is_reference)
+    if (limit_is_reference) {
         queue(cmd::limit_monitoring, one_byte(0));
+        monitoring_off_ = true;
+    }
     // The trigger fires only when its switch closes: an axis already standing
     // on its switch would search its whole bound into the end. So the search
     // starts off the switch: a limit switch the program reads from the port
     // is left only when it is closed; a reference switch of its own, which
     // no port shows, always, by the back-off at the search speed.
     if (!limit_is_reference || limit_switch_closed(2 * axis + (plus ? 1 : 0))) {
-        if (!move_axis(axis, -sign * kBackOff, speed1) || !wait_standstill(kBackOff, speed1)) {
+        bool off = move_axis(axis, -sign * kBackOff, speed1);
+        if (off)
+            off = co_await wait_standstill(kBackOff, speed1);
+        if (!off) {
             clean_up_after_fault(limit_is_reference);
-            return false;
+            co_return false;
         }
         if (limit_is_reference && limit_switch_closed(2 * axis + (plus ? 1 : 0))) {
             clean_up_after_fault(true);
-            return fail(QStringLiteral("Der Referenzschalter der %1-Achse ist auch 15 mm neben ihm noch betätigt. "
-                                       "Die Position wurde nicht gesetzt.")
-                            .arg(axis_name(axis)));
+            co_return fail(QStringLiteral("Der Referenzschalter der %1-Achse ist auch 15 mm neben ihm noch betätigt. "
+                                          "Die Position wurde nicht gesetzt.")
+                               .arg(axis_name(axis)));
         }
     }
     const uint8_t slot = limit_is_reference ? 1 : 17;
@@ -327,38 +362,42 @@ bool ReferenceRun::referenzfahrt(int axis)
     link.queue_message(trigger_mask_command(slot, mask));
 
     const double before = link.machine_position[axis];
-    const bool found = acknowledged(cmd::rearm_trigger, 0) && acknowledged(cmd::rearm_trigger, 1) &&
-        acknowledged(cmd::switch_step, 1) && move_axis(axis, search, speed1) && wait_standstill(search, speed1);
-    if (!found) {
+    if (!co_await move_to_trigger(axis, search, speed1)) {
         clean_up_after_fault(limit_is_reference);
-        return false;
+        co_return false;
     }
     const double travelled = std::abs(link.machine_position[axis] - before);
     if (travelled > std::abs(search) - kSearchTolerance) {
         // The whole search without the switch: no position is set.
         clean_up_after_fault(limit_is_reference);
         queue(cmd::switch_step, one_byte(0));
-        return fail(QStringLiteral("Der Referenzschalter der %1-Achse wurde nicht gefunden (Suche über %2 mm). "
-                                   "Die Position wurde nicht gesetzt.")
-                        .arg(axis_name(axis))
-                        .arg(std::round(std::abs(search) / kModelUnitsPerMm)));
+        co_return fail(QStringLiteral("Der Referenzschalter der %1-Achse wurde nicht gefunden (Suche über %2 mm). "
+                                      "Die Position wurde nicht gesetzt.")
+                           .arg(axis_name(axis))
+                           .arg(std::round(std::abs(search) / kModelUnitsPerMm)));
     }
-    const bool ok = acknowledged(cmd::rearm_trigger, 0) && acknowledged(cmd::rearm_trigger, 1) &&
-        acknowledged(cmd::switch_step, 1) && move_axis(axis, -sign * kBackOff, speed2) &&
-        wait_standstill(kBackOff, speed2) && acknowledged(cmd::rearm_trigger, 1);
+    bool ok = co_await move_to_trigger(axis, -sign * kBackOff, speed2);
+    if (ok)
+        ok = co_await acknowledged(cmd::rearm_trigger, 1);
     if (!ok) {
         clean_up_after_fault(limit_is_reference);
-        return false;
+        co_return false;
     }
     set_position(axis, plus);
-    if (!acknowledged(cmd::switch_step, 0) || !move_axis(axis, -sign * kClearance, speed1) ||
-        !wait_standstill(kClearance, speed1)) {
+    bool clear = co_await acknowledged(cmd::switch_step, 0);
+    if (clear)
+        clear = move_axis(axis, -sign * kClearance, speed1);
+    if (clear)
+        clear = co_await wait_standstill(kClearance, speed1);
+    if (!clear) {
         clean_up_after_fault(limit_is_reference);
-        return false;
+        co_return false;
     }
-    if (limit_is_reference)
+    if (limit_is_reference) {
         queue(cmd::limit_monitoring, one_byte(1));
-    return true;
+        monitoring_off_ = false;
+    }
+    co_return true;
 }
 
 // The limit switch's pin (X- X+ Y- Y+ Z- Z+) as the port last reported it:
@@ -384,28 +423,32 @@ bool ReferenceRun::manual_reference()
     return true;
 }
 
-bool ReferenceRun::free_run()
+MachineTask<bool> ReferenceRun::free_run()
 {
     const QString title = QStringLiteral("Freifahren");
     if (busy_ != Busy::None)
-        return false;
+        co_return false;
     begin(Busy::FreeRun, title);
     const auto done = [this](bool ok) {
         end();
         return ok;
     };
-    // A job still winding down hands the machine back first.
-    const double start = now();
-    // An aborted job no longer runs but is still active until its end steps
-    // are through: the abort lifted under it would let it carry on.
-    while (link.hooks->job_button_aborts() || fraes.job_running || fraes.job_active) {
-        if (!link.pump || interrupted() || now() - start > ack_timeout_s)
-            return done(fail(QStringLiteral("Freifahren nicht möglich: Der Fräsjob endet nicht.")));
-        link.pump();
+    // A job still winding down hands the machine back first. An aborted job
+    // no longer runs but is still active until its end steps are through:
+    // the abort lifted under it would let it carry on.
+    const auto job_winding_down = [this] {
+        return link.hooks->job_button_aborts() || fraes.job_running || fraes.job_active;
+    };
+    if (job_winding_down()) {
+        co_await link.tasks.until([&] { return !job_winding_down() || interruption_pending(); }, ack_timeout_s);
+        if (job_winding_down()) {
+            interrupted(); // an interruption tells its own reason
+            co_return done(fail(QStringLiteral("Freifahren nicht möglich: Der Fräsjob endet nicht.")));
+        }
     }
     queue(cmd::end_limit_stop);
-    if (!pause(0.3))
-        return done(false);
+    if (!co_await pause(0.3))
+        co_return done(false);
     MachineSession(fraes).free_run_begins();
     const LimitSwitchConfig& c = machine.limit_switch_config;
     const uint8_t p0 = link.input_ports[0];
@@ -419,18 +462,18 @@ bool ReferenceRun::free_run()
         const double d = (i % 2 == 0) ? kFreeRun : -kFreeRun;
         const double speed = machine.ref_speed[1][static_cast<size_t>(axis)];
         if (!move_axis(axis, d, speed))
-            return done(false);
+            co_return done(false);
         longest += kFreeRun;
         slowest = slowest == 0 ? speed : std::min(slowest, speed);
     }
-    if (!wait_standstill(longest, slowest)) {
+    if (!co_await wait_standstill(longest, slowest)) {
         clean_up_after_fault(false);
-        return done(false);
+        co_return done(false);
     }
     queue(cmd::end_limit_stop);
     MachineSession(fraes).free_run_done();
     link.free_limit_stop();
-    return done(true);
+    co_return done(true);
 }
 
 bool ReferenceRun::store_sensor_position()
@@ -444,93 +487,114 @@ bool ReferenceRun::store_sensor_position()
     return true;
 }
 
-bool ReferenceRun::move_to_sensor()
+MachineTask<bool> ReferenceRun::move_to_sensor()
 {
     const QString title = QStringLiteral("Werkzeuglängensensor anfahren");
     if (busy_ != Busy::None || refused_for_moves(title))
-        return false;
+        co_return false;
     begin(Busy::Sensor, title);
-    const bool ok = [this] {
-        const double zrap = machine.rapid_speed[1], xyrap = machine.rapid_speed[0];
-        const double h =
-            machine.file_unit_factor * machine.zero_point[2] * machine.axis_scale[2] + machine.safety_height;
-        if (h > link.tool_position[2]) {
-            const double up = h - link.tool_position[2];
-            if (!move_axis(2, up, zrap) || !wait_standstill(up, zrap))
-                return false;
-        }
-        const Axis3 m {link.machine_position[0], link.machine_position[1], link.machine_position[2]};
-        const double above = sensor.wls_position[2] + sensor.wls_approach_offset;
-        double z = m[2];
-        if (above > z) {
-            if (!move(Axis3 {0, 0, z}, Axis3 {0, 0, above}, zrap))
-                return false;
-            z = above;
-        }
-        const double dx = sensor.wls_position[0] - m[0], dy = sensor.wls_position[1] - m[1];
-        // X and Y over the sensor before the tool goes down.
-        if (!move(Axis3 {m[0], m[1], 0}, Axis3 {sensor.wls_position[0], sensor.wls_position[1], 0}, xyrap) ||
-            !wait_standstill(std::hypot(dx, dy) + std::abs(above - m[2]), std::min(xyrap, zrap)))
-            return false;
-        const double zm = link.machine_position[2];
-        return move(Axis3 {0, 0, zm}, Axis3 {0, 0, above}, zrap) && wait_standstill(above - zm, zrap);
-    }();
+    const bool ok = co_await approach_sensor();
     if (!ok)
         clean_up_after_fault(false);
     end();
-    return ok;
+    co_return ok;
 }
 
-bool ReferenceRun::measure_tool_length()
+MachineTask<bool> ReferenceRun::approach_sensor()
+{
+    const double zrap = machine.rapid_speed[1], xyrap = machine.rapid_speed[0];
+    const double h = machine.file_unit_factor * machine.zero_point[2] * machine.axis_scale[2] + machine.safety_height;
+    if (h > link.tool_position[2]) {
+        const double up = h - link.tool_position[2];
+        if (!move_axis(2, up, zrap))
+            co_return false;
+        if (!co_await wait_standstill(up, zrap))
+            co_return false;
+    }
+    const Axis3 m {link.machine_position[0], link.machine_position[1], link.machine_position[2]};
+    const double above = sensor.wls_position[2] + sensor.wls_approach_offset;
+    double z = m[2];
+    if (above > z) {
+        if (!move(Axis3 {0, 0, z}, Axis3 {0, 0, above}, zrap))
+            co_return false;
+        z = above;
+    }
+    const double dx = sensor.wls_position[0] - m[0], dy = sensor.wls_position[1] - m[1];
+    // X and Y over the sensor before the tool goes down.
+    if (!move(Axis3 {m[0], m[1], 0}, Axis3 {sensor.wls_position[0], sensor.wls_position[1], 0}, xyrap))
+        co_return false;
+    if (!co_await wait_standstill(std::hypot(dx, dy) + std::abs(above - m[2]), std::min(xyrap, zrap)))
+        co_return false;
+    const double zm = link.machine_position[2];
+    if (!move(Axis3 {0, 0, zm}, Axis3 {0, 0, above}, zrap))
+        co_return false;
+    co_return co_await wait_standstill(above - zm, zrap);
+}
+
+MachineTask<bool> ReferenceRun::measure_tool_length()
 {
     const QString title = QStringLiteral("Werkzeuglänge messen");
     if (busy_ != Busy::None || refused_for_moves(title))
-        return false;
+        co_return false;
     // The monitoring as it was: the measurement gives it back as it found it.
     const bool monitoring_was_on = link.limit_monitoring_mode != 0;
-    if (!move_to_sensor())
-        return false;
+    if (!co_await move_to_sensor())
+        co_return false;
     begin(Busy::Sensor, title);
     const double speed1 = machine.ref_speed[0][2], speed2 = machine.ref_speed[1][2];
     const double search = 2 * sensor.wls_approach_offset;
-    bool ok = true, reached = false;
-    const auto step = [&ok](bool result) { ok = ok && result; };
+    bool reached = false;
+    const auto rearm = [this] {
+        queue(cmd::rearm_trigger, one_byte(0));
+        queue(cmd::rearm_trigger, one_byte(1));
+    };
+    // Each step only when the ones before it went through.
     link.queue_message(trigger_mask_command(17, 32));
-    queue(cmd::rearm_trigger, one_byte(0));
-    queue(cmd::rearm_trigger, one_byte(1));
-    step(acknowledged(cmd::switch_step, 1));
-    step(ok && pause(0.5));
+    rearm();
+    bool ok = co_await acknowledged(cmd::switch_step, 1);
+    if (ok)
+        ok = co_await pause(0.5);
     const double before = link.machine_position[2];
-    step(ok && move_axis(2, -search, speed1) && wait_standstill(search, speed1));
+    if (ok)
+        ok = move_axis(2, -search, speed1);
+    if (ok)
+        ok = co_await wait_standstill(search, speed1);
     if (ok)
         reached = std::abs(link.machine_position[2] - before) < search - kSearchTolerance;
-    step(ok && pause(0.5));
-    if (ok) {
-        queue(cmd::rearm_trigger, one_byte(0));
-        queue(cmd::rearm_trigger, one_byte(1));
-    }
-    step(ok && acknowledged(cmd::switch_step, 1));
-    step(ok && move_axis(2, kSensorBackOff, speed2) && wait_standstill(kSensorBackOff, speed2));
-    step(ok && pause(0.3));
-    if (ok) {
-        queue(cmd::rearm_trigger, one_byte(0));
-        queue(cmd::rearm_trigger, one_byte(1));
-    }
-    step(ok && wait_standstill(0, speed2));
+    if (ok)
+        ok = co_await pause(0.5);
+    if (ok)
+        rearm();
+    if (ok)
+        ok = co_await acknowledged(cmd::switch_step, 1);
+    if (ok)
+        ok = move_axis(2, kSensorBackOff, speed2);
+    if (ok)
+        ok = co_await wait_standstill(kSensorBackOff, speed2);
+    if (ok)
+        ok = co_await pause(0.3);
+    if (ok)
+        rearm();
+    if (ok)
+        ok = co_await wait_standstill(0, speed2);
     // Only a search that ended at the sensor measured the tool.
     if (ok && reached)
         machine.tool_length_z = link.machine_position[2];
-    step(ok && acknowledged(cmd::switch_step, 0));
-    step(ok && move_axis(2, kSensorClearance, speed2) && wait_standstill(kSensorClearance, speed2));
+    if (ok)
+        ok = co_await acknowledged(cmd::switch_step, 0);
+    if (ok)
+        ok = move_axis(2, kSensorClearance, speed2);
+    if (ok)
+        ok = co_await wait_standstill(kSensorClearance, speed2);
     if (!ok)
         clean_up_after_fault(false);
     if (monitoring_was_on && fraes.controller_aktive && !link.link_lost())
         queue(cmd::limit_monitoring, one_byte(1));
     end();
     if (ok && !reached)
-        return fail(QStringLiteral("Der Werkzeuglängensensor wurde nicht erreicht. Die Werkzeuglänge bleibt "
-                                   "unverändert."));
-    return ok && reached;
+        co_return fail(QStringLiteral("Der Werkzeuglängensensor wurde nicht erreicht. Die Werkzeuglänge bleibt "
+                                      "unverändert."));
+    co_return ok && reached;
 }
 
 void ReferenceRun::stop()

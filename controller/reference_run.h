@@ -1,8 +1,8 @@
 // The machine's switch sequences from the milling window: the reference run
 // of each axis, "manuell Referenz", the free run off triggered limit
 // switches, and the tool-length sensor (store its place, move over it,
-// measure the tool). They run on the user-interface thread and let pending
-// events run in every wait, as the job's waits do.
+// measure the tool). A sequence that moves the machine is a MachineTask: it
+// starts at once and suspends in every wait, and the link's turns resume it.
 //
 // Every wait is bounded: an acknowledgement by `ack_timeout_s`, a move by
 // its distance at its speed (twice that, plus `move_slack_s`) and by the
@@ -20,6 +20,7 @@
 #include <string>
 
 #include "controller/controller_link.h"
+#include "controller/machine_task.h"
 #include "controller/motion_planner.h"
 #include "params/machine_state.h"
 
@@ -36,6 +37,11 @@ struct ToolSensorState {
 class ReferenceRun {
 public:
     ReferenceRun(ControllerLink& link, MotionPlanner& planner, MachineState& machine, ToolSensorState& sensor);
+    // A sequence whose owner went while it waited (its task was reset) is
+    // given up here: the machine stopped, the session told.
+    ~ReferenceRun();
+    ReferenceRun(const ReferenceRun&) = delete;
+    ReferenceRun& operator=(const ReferenceRun&) = delete;
 
     ControllerLink& link;
     MotionPlanner& planner;
@@ -54,26 +60,31 @@ public:
     double move_slack_s = 10;
 
     // "Referenzfahrt": the axes in the configured order. False when refused
-    // or ended by a fault (the message says which).
-    bool run_reference();
+    // (ended at once) or ended by a fault (the message says which).
+    MachineTask<bool> run_reference();
     // One axis (0 X, 1 Y, 2 Z): true when referenced or when the axis takes
     // no part.
-    bool referenzfahrt(int axis);
+    MachineTask<bool> referenzfahrt(int axis);
     // "manuell Referenz": the controller is told the machine stands at the
     // reference ends. Refused while a job runs.
     bool manual_reference();
     // The alarm frame's "Freifahren": moves 20 mm off every triggered limit
     // switch and lifts the limit stop.
-    bool free_run();
+    MachineTask<bool> free_run();
 
     // The tool-length sensor: store its place (the machine position), move
     // over it, measure the tool (tool_length_z, when the sensor was reached).
     bool store_sensor_position();
-    bool move_to_sensor();
-    bool measure_tool_length();
+    MachineTask<bool> move_to_sensor();
+    MachineTask<bool> measure_tool_length();
 
     // The window's "Stop" during a sequence: it ends at its next wait.
     void stop();
+    // The owner of a waiting sequence's task goes (its window closes): the
+    // task is reset by the owner, then this stops the machine, turns the
+    // limit monitoring on again if the sequence turned it off, and ends the
+    // sequence in the session. Nothing when no sequence runs.
+    void abandon();
     bool busy() const { return busy_ != Busy::None; }
     const QString& last_message() const { return message_; }
 
@@ -85,12 +96,18 @@ private:
     bool refused_for_moves(const QString& title);
 
     void queue(uint8_t code, std::string payload = {});
-    bool acknowledged(uint8_t code, uint8_t value);
+    MachineTask<bool> acknowledged(uint8_t code, uint8_t value);
     // A relative move on one axis from where the machine stands.
     bool move_axis(int axis, double distance, double speed);
     bool move(const Axis3& from, const Axis3& to, double speed);
-    bool wait_standstill(double distance, double speed);
-    bool pause(double seconds);
+    // Up to the safe height, over the sensor, down to its approach height.
+    MachineTask<bool> approach_sensor();
+    MachineTask<bool> wait_standstill(double distance, double speed);
+    MachineTask<bool> move_to_trigger(int axis, double distance, double speed);
+    MachineTask<bool> pause(double seconds);
+    // What ends a sequence from outside, without telling it: a wait's
+    // condition. interrupted() tells it.
+    bool interruption_pending() const;
     bool interrupted();
     bool fail(const QString& text);
     void clean_up_after_fault(bool monitoring_off);
@@ -100,6 +117,7 @@ private:
 
     Busy busy_ = Busy::None;
     bool stopped_ = false;
+    bool monitoring_off_ = false; // a reference search turned limit monitoring off
     int64_t stops_at_start_ = 0;
     bool failed_ = false;
     QString title_;

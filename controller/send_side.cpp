@@ -1,7 +1,5 @@
 // Send side of the controller link: the two send queues, credits, keep-alive,
 // the transmit step and the watch for a controller that went silent.
-#include <QCoreApplication>
-#include <QThread>
 #include <algorithm>
 #include <chrono>
 
@@ -122,10 +120,6 @@ ControllerLink::ControllerLink(FraesState& fraes_state, MachineState& machine_st
       controller_message_texts(message_texts ? message_texts : &builtin_message_texts()), hooks(&default_hooks_),
       clock(steady_seconds)
 {
-    pump = [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(500); // the timers and the port run meanwhile
-    };
 }
 
 void ControllerLink::append(std::string_view bytes)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -161,6 +162,9 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
 
 Fraes::~Fraes()
 {
+    // Their waits go before the connection they wait on.
+    load_task_.reset();
+    stop_task_.reset();
     unregister_blocked_window(this);
     ControllerLink& link = program_.link;
     link.user_port = nullptr;
@@ -290,12 +294,20 @@ bool Fraes::load_window()
     program_.program.exit_flag = false;
     exit_watch_->start();
     loading_ = true;
-    const bool connected = connection_->load();
+    // Until the upload is through the window takes no input.
+    setEnabled(false);
+    load_task_ = connection_->load();
+    load_task_.when_done([this] { load_finished(load_task_.result()); });
+    return !closing_;
+}
+
+void Fraes::load_finished(bool connected)
+{
     loading_ = false;
     if (!connected) {
         closing_ = true; // nothing connected: nothing to stop
         close();
-        return false;
+        return;
     }
     loaded_ = true;
     show_link_display();
@@ -304,9 +316,6 @@ bool Fraes::load_window()
     contour_button->setEnabled(document);
     for (size_t i = 0; i < 3; ++i)
         job_option_checks[i]->setChecked(connection_->job_options[i]);
-    // Until the upload is through the window takes no input.
-    setEnabled(false);
-    return true;
 }
 
 void Fraes::upload_finished()
@@ -402,9 +411,10 @@ bool Fraes::eventFilter(QObject* watched, QEvent* event)
 
 void Fraes::closeEvent(QCloseEvent* event)
 {
-    // The load runs its own waits; it ends by itself (at the latest after the
-    // presence wait) and also when the program closes.
-    if (loading_) {
+    // The load ends by itself (at the latest after the presence wait) and
+    // also when the program closes; the stop's wait ends within its bound.
+    // The window closes then.
+    if (loading_ || stopping_) {
         event->ignore();
         return;
     }
@@ -417,13 +427,48 @@ void Fraes::closeEvent(QCloseEvent* event)
         closing_ = true;
         if (job_ && job_->active())
             job_->abort();
-        // Nothing may keep moving once the window that watches it is gone.
-        connection_->stop_machine();
+        // Nothing may keep moving once the window that watches it is gone:
+        // the stop goes out now, and the window closes once the machine
+        // stands or the wait's bound passed.
+        stop_task_ = connection_->stop_machine();
+        if (!stop_task_.done()) {
+            stopping_ = true;
+            event->ignore();
+            stop_task_.when_done([this] {
+                stopping_ = false;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        close();
+                        // The program's end waited for this window, which
+                        // turned its quit down while the machine stopped.
+                        if (program_.program.exit_flag)
+                            QCoreApplication::quit();
+                    },
+                    Qt::QueuedConnection);
+            });
+            return;
+        }
     }
     exit_watch_->stop();
     connection_->close();
     end_job_on_close();
     event->accept();
+}
+
+bool Fraes::close_awaiting_stop()
+{
+    close();
+    if (stopping_) {
+        QEventLoop wait;
+        stop_task_.when_done([this, &wait] {
+            stopping_ = false;
+            wait.quit();
+        });
+        wait.exec();
+        close();
+    }
+    return !isVisible();
 }
 
 Fraes* open_fraes_window(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings)

@@ -47,10 +47,16 @@ public:
     Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings);
     ~Fraes() override;
 
-    // The load: connects. False when the window closed again.
+    // The load: starts the connection. False when it failed at once and the
+    // window closed again; a connection that fails later closes it then.
     bool load_window();
 
     MillingConnection& connection() { return *connection_; }
+    // Closes the window as its close button does and, when the close waits
+    // for the machine's stop, awaits that here (bounded by the stop's wait):
+    // for a caller that needs the port free before it goes on. True when the
+    // window closed.
+    bool close_awaiting_stop();
 
     // The window's controls: member, old control id, caption.
     std::array<QLabel*, 4> label_np {};             // label_np_x, _y, _z, _u: tool coordinates
@@ -115,6 +121,7 @@ private:
     void create_link_display();
     void show_display();
     void show_link_display();
+    void load_finished(bool connected);
     void upload_finished();
     void Form_Activate();
     void draw_tool_marker(int16_t mode);
@@ -159,6 +166,7 @@ private:
     bool loaded_ = false;
     bool loading_ = false;
     bool closing_ = false;
+    bool stopping_ = false; // closing: the machine's stop is awaited first
     bool open_for_work_ = false; // the upload was through and the window took input
     std::vector<ChangeHub::Subscription> subscriptions_;
     QString options_file_; // where "Ausblenden" and the job options write
@@ -166,6 +174,9 @@ private:
     std::unique_ptr<MillingJob> job_;
     MachineTask<void> running_job_; // ends before the job and its port go
     bool shown_running_ = false;
+    // The connection's load, and the stop before the window closes.
+    MachineTask<bool> load_task_;
+    MachineTask<bool> stop_task_;
 };
 
 // The main window's milling button: shows the milling window,

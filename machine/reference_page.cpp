@@ -43,17 +43,33 @@ ReferencePage::ReferencePage(QFrame* page, QPushButton* alarm_button, QPushButto
     for (QPushButton* b : {reference_button, manual_reference_button, tool_length_button, sensor_position_button})
         b->setGeometry(b->x() == 8 ? margin : margin + width + gap, b->y(), width, b->height());
 
-    // Each click returns only when its sequence is done: it lets events run
-    // meanwhile, so "Stop" and the alarm button still act.
-    connect(reference_button, &QPushButton::clicked, this, [this] { run_->run_reference(); });
+    // A click starts its sequence and returns; the sequence runs on the
+    // link's turns, so "Stop" and the alarm button still act.
+    connect(reference_button, &QPushButton::clicked, this, [this] { start(run_->run_reference()); });
     connect(manual_reference_button, &QPushButton::clicked, this, [this] { run_->manual_reference(); });
-    connect(tool_length_button, &QPushButton::clicked, this, [this] { run_->measure_tool_length(); });
+    connect(tool_length_button, &QPushButton::clicked, this, [this] { start(run_->measure_tool_length()); });
     connect(sensor_position_button, &QPushButton::clicked, this, [this] { run_->store_sensor_position(); });
     connect(stop_button, &QPushButton::clicked, this, [this] { run_->stop(); });
     connect(alarm_button, &QPushButton::clicked, this, [this] { alarm_clicked(); });
 }
 
-ReferencePage::~ReferencePage() = default;
+ReferencePage::~ReferencePage()
+{
+    // A sequence still waiting goes with the window: its waits first, then
+    // the run stops the machine and ends it in the session.
+    running_.reset();
+    run_.reset();
+}
+
+void ReferencePage::start(MachineTask<bool> task)
+{
+    // Refused (one runs already, or the machine can't): ended at once, and
+    // the running one is kept.
+    if (task.done())
+        return;
+    running_ = std::move(task);
+    running_.when_done([this] { show_busy(); });
+}
 
 // "Freifahren" while a limit switch holds the stop; otherwise "OK" confirms
 // an emergency stop or a monitor's alarm.
@@ -61,7 +77,7 @@ void ReferencePage::alarm_clicked()
 {
     ControllerLink& link = program_.link;
     if (program_.fraes.endschalter_aktiv && link.alarm.button_caption == QStringLiteral("Freifahren"))
-        run_->free_run();
+        start(run_->free_run());
     else
         link.confirm_alarm();
 }

@@ -2,7 +2,8 @@
 // Referenz" and the tool-length sensor (measure the tool, store the sensor's
 // place), and the alarm frame's button that moves off the limit switches
 // ("Freifahren") or confirms ("OK"). The sequences are ReferenceRun's; this
-// class only shows them and keeps a click from starting one twice.
+// class starts them, holds the running one and shows its end, and keeps a
+// click from starting one twice.
 #pragma once
 
 #include <QObject>
@@ -27,6 +28,8 @@ public:
     ~ReferencePage() override;
 
     ReferenceRun& run() { return *run_; }
+    // The sequence a click started, until it ends (done when none runs).
+    const MachineTask<bool>& running() const { return running_; }
     // After a reference: the window redraws by its view buttons.
     std::function<void()> redraw;
 
@@ -39,10 +42,14 @@ public:
 private:
     void alarm_clicked();
     void show_busy();
+    // Holds a started sequence until its end; a click while one runs is
+    // refused by the run itself and leaves the running one alone.
+    void start(MachineTask<bool> task);
 
     Program& program_;
     QPushButton* alarm_button_;
     std::unique_ptr<ReferenceRun> run_;
+    MachineTask<bool> running_;
 };
 
 } // namespace korvida

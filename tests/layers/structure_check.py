@@ -15,9 +15,8 @@ broke it:
                       the stage table's test sees each one.
   nested-event-loop   computing code (the core library's folders) runs no
                       nested event loop: no processEvents, no QEventLoop, no
-                      exec() of a loop, no turn of the link's pump. The sites
-                      of today are listed by file and function in
-                      NESTED_LOOP_SITES; a new one fails.
+                      exec() of a loop, no turn of the link's pump: its waits
+                      are machine tasks that suspend.
   widget-in-core      no widget header in a core or render file (the rule of
                       layers_check.py, named here too).
   bar-in-commands     the main window's command files (COMMAND_FILES) include
@@ -37,25 +36,6 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layers_check  # noqa: E402
-
-# The nested event loops that computing code runs today, by file and the
-# function they are in; they go as the waits become steps driven by events.
-# A site not named here fails the check.
-NESTED_LOOP_SITES = {
-    "controller/milling_connection.cpp": {
-        "MillingConnection::pause",
-        "MillingConnection::connect_controller",
-        "MillingConnection::stop_machine",
-    },
-    "controller/reference_run.cpp": {
-        "ReferenceRun::acknowledged",
-        "ReferenceRun::pause",
-        "ReferenceRun::wait_standstill",
-        "ReferenceRun::free_run",
-    },
-    # The link's default pump itself (set up in the constructor).
-    "controller/send_side.cpp": {"ControllerLink::ControllerLink"},
-}
 
 # The files a new input bar used to edit; it now registers itself instead.
 COMMAND_FILES = {
@@ -234,16 +214,13 @@ def check(root, qt_include):
                         "register the bar's commands and widget from its own files"
                     )
         if folder in core:
-            allowed = NESTED_LOOP_SITES.get(path)
             for index, line in enumerate(lines):
                 if not NESTED_LOOP.search(line):
                     continue
-                where = function_at(lines, index)
-                if allowed is None or where not in allowed:
-                    faults.append(
-                        f"nested-event-loop: {path}:{index + 1}: in {where}: computing code runs a nested "
-                        f"event loop: {line.strip()}"
-                    )
+                faults.append(
+                    f"nested-event-loop: {path}:{index + 1}: in {function_at(lines, index)}: computing code runs "
+                    f"a nested event loop: {line.strip()}"
+                )
 
     for fault in layers_check.check(root, qt_include):
         if "widget header" in fault:

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "connect_rig.h"
+#include "task_wait.h"
 #include "controller/manual_moves.h"
 #include "manual_machine.h"
 
@@ -36,7 +37,7 @@ struct BusyRig {
     // Connected, and the connect's two stops carried out by the controller.
     bool connect()
     {
-        if (!rig.conn->load())
+        if (!test::run_on_events(rig.conn->load()))
             return false;
         return LinkRig::wait_until(
             [&] { return rig.conn->link_running() && rig.sim.stop_times().size() >= 2; }, 30000);
@@ -80,7 +81,7 @@ TEST(BusyController, StopDuringALongJogActsWithinAThirdOfASecond)
         const size_t stops = r.rig.sim.stop_times().size();
         const double click = r.rig.sim.now();
         if (close_window)
-            EXPECT_TRUE(r.rig.conn->stop_machine());
+            EXPECT_TRUE(test::run_on_events(r.rig.conn->stop_machine()));
         else
             r.moves.stop_now();
         const double latency = r.stop_after(click, stops);
@@ -108,7 +109,7 @@ TEST(BusyController, MovePlannedAsTheConnectionCompletesRunsWhole)
     const std::array<double, 3> to {400000.0, 200000.0, -40000.0}; // 10 mm, 5 mm, -1 mm
     int64_t records = 0;
     rig.on_upload_finished = [&] { records = rig.planner.vector_fahren(0, 0, 0, to[0], to[1], to[2], 400000).records; };
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
     ASSERT_GT(records, 0);
     // Settled: both stops carried out, nothing left here or on the controller.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "connect_rig.h"
+#include "task_wait.h"
 #include "controller/manual_moves.h"
 #include "link_records.h"
 
@@ -81,7 +82,7 @@ TEST(LinkOrder, MovePlannedAsTheUploadEndsArrivesWhole)
         EXPECT_GT(rig.link.command_queue.count, 0); // the stops are still waiting
         records = rig.planner.vector_fahren(0, 0, 0, to[0], to[1], to[2], 400000).records;
     };
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
     ASSERT_EQ(records, 3); // 65000 + 65000 + 65000
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.records_executed() == records; }, 30000))
@@ -100,7 +101,7 @@ TEST(LinkOrder, MovePlannedAsTheUploadEndsArrivesWhole)
 TEST(LinkOrder, MovePlannedWhileAStopWaitsForCreditArrivesWhole)
 {
     ConnectRig rig(line_rate(10)); // far slower than the poll asks, also on a loaded machine
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
     ASSERT_TRUE(poll_fills_the_command_slots(rig)) << "the questions never used up the command credit";
     ASSERT_EQ(rig.sim.count_of(cmd::stop), 2); // the stops of the connect are through
@@ -125,7 +126,7 @@ TEST(LinkOrder, MovePlannedWhileAStopWaitsForCreditArrivesWhole)
 TEST(LinkCredit, StreamAndPollAgainstASlowController)
 {
     ConnectRig rig(line_rate(30));
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
     constexpr int kRecords = 2000;
     for (int i = 0; i < kRecords; ++i)
@@ -146,7 +147,7 @@ TEST(LinkCredit, StreamAndPollAgainstASlowController)
 TEST(LinkCredit, CloseDuringStreamingPutsTheStopFirst)
 {
     ConnectRig rig(line_rate(30, 1));
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
     for (int i = 0; i < 2000; ++i)
         rig.link.queue_message(motion_record(2000, 0, 1000)); // about 0.9 s each
@@ -156,7 +157,7 @@ TEST(LinkCredit, CloseDuringStreamingPutsTheStopFirst)
     const size_t at_close = rig.sim.arrivals().size();
     // Motion-state polls of the status poll already handed to the line.
     const auto polls_on_the_way = static_cast<std::ptrdiff_t>(rig.link.moving_asked() - rig.sim.count_of(cmd::moving));
-    EXPECT_TRUE(rig.conn->stop_machine(10.0));
+    EXPECT_TRUE(test::run_on_events(rig.conn->stop_machine(10.0)));
     EXPECT_FALSE(rig.sim.moving());
     LinkRig::wait_until([] { return false; }, 300);
 
@@ -184,7 +185,7 @@ TEST(LinkCredit, AStopGoesFirstWithTheNextCreditNeverBeyondIt)
         ConnectRig rig(line_rate(30));
         ParamStore params;
         ManualMoves moves {rig.link, rig.planner, rig.machine, params};
-        ASSERT_TRUE(rig.conn->load());
+        ASSERT_TRUE(test::run_on_events(rig.conn->load()));
         ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 60000));
         ASSERT_TRUE(poll_fills_the_command_slots(rig)) << "the questions never used up the command credit";
         const int stops_before = rig.sim.count_of(cmd::stop);

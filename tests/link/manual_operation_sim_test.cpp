@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "connect_rig.h"
+#include "task_wait.h"
 #include "controller/io_panel_state.h"
 #include "controller/manual_moves.h"
 #include "manual_machine.h"
@@ -41,7 +42,7 @@ struct ManualRig {
     // (they end whatever runs when they arrive) and were carried out.
     bool connect()
     {
-        if (!rig.conn->load())
+        if (!test::run_on_events(rig.conn->load()))
             return false;
         return LinkRig::wait_until(
             [&] {

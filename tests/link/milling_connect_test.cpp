@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "connect_rig.h"
+#include "task_wait.h"
 #include "controller/command_catalogue.h"
 #include "controller/link_port.h"
 
@@ -32,7 +33,7 @@ TEST(MillingConnect, HandshakeSetupRampUploadThenSetupCommandsAndPolls)
     ini.close();
     rig.sim.expect_ramp(reloads_of(design_ramp()));
 
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 30000));
     // Two rounds of the poll after the set-up.
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) >= 2; }, 10000));
@@ -75,7 +76,7 @@ TEST(MillingConnect, NoControllerOrAWrongPresenceIsNotFound)
         rig.sim.set_silent(!wrong);
         QElapsedTimer t;
         t.start();
-        EXPECT_FALSE(rig.conn->load());
+        EXPECT_FALSE(test::run_on_events(rig.conn->load()));
         EXPECT_GE(t.elapsed(), 5000); // the pause, then 41 ticks of 100 ms
         ASSERT_EQ(rig.user.messages.size(), 1u);
         EXPECT_EQ(rig.user.messages[0].text, QStringLiteral("Kann Controller nicht finden!"));
@@ -90,7 +91,7 @@ TEST(MillingConnect, MissingOrBrokenRampFileIsReportedAsSuch)
 {
     {
         ConnectRig rig({}, false);
-        EXPECT_FALSE(rig.conn->load());
+        EXPECT_FALSE(test::run_on_events(rig.conn->load()));
         ASSERT_EQ(rig.user.messages.size(), 1u);
         EXPECT_EQ(rig.user.messages[0].text, QStringLiteral("Kann Rampendatei nicht finden!"));
         EXPECT_FALSE(QFile::exists(rig.ramp_path()));
@@ -102,7 +103,7 @@ TEST(MillingConnect, MissingOrBrokenRampFileIsReportedAsSuch)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(100, '\0'));
         f.close();
-        EXPECT_FALSE(rig.conn->load());
+        EXPECT_FALSE(test::run_on_events(rig.conn->load()));
         ASSERT_EQ(rig.user.messages.size(), 1u);
         EXPECT_TRUE(rig.user.messages[0].text.contains(QStringLiteral("Rampendatei")))
             << rig.user.messages[0].text.toStdString();
@@ -120,7 +121,7 @@ TEST(MillingConnect, AnUnavailablePortSaysWhyInGerman)
     {
         ConnectRig rig;
         rig.conn->env.port_name = rig.dir.filePath(QStringLiteral("ttyKeiner"));
-        EXPECT_FALSE(rig.conn->load());
+        EXPECT_FALSE(test::run_on_events(rig.conn->load()));
         ASSERT_EQ(rig.user.messages.size(), 1u);
         EXPECT_EQ(rig.user.messages[0].text.toStdString(),
                   (prefix + QStringLiteral("Schnittstelle nicht vorhanden")).toStdString());
@@ -132,7 +133,7 @@ TEST(MillingConnect, AnUnavailablePortSaysWhyInGerman)
         LinkPort holder(other);
         QString error;
         ASSERT_TRUE(holder.open(rig.sim.slave_path(), &error)) << error.toStdString();
-        EXPECT_FALSE(rig.conn->load());
+        EXPECT_FALSE(test::run_on_events(rig.conn->load()));
         ASSERT_EQ(rig.user.messages.size(), 1u);
         EXPECT_EQ(rig.user.messages[0].text.toStdString(),
                   (prefix + QStringLiteral("Schnittstelle wird von einem anderen Programm benutzt")).toStdString());
@@ -163,7 +164,7 @@ TEST(MillingConnect, RampUploadKeepsPaceWithTheLine)
     ConnectRig rig(o);
     rig.conn->upload_line_rate = 11520;
     rig.sim.expect_ramp(reloads_of(design_ramp()));
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->upload_complete(); }, 60000));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.ramp_complete(); }, 5000));
     EXPECT_EQ(rig.sim.ramp_expansion(), reloads_of(design_ramp()));
@@ -207,7 +208,7 @@ TEST(MillingConnect, RampUploadDoesNotCatchUpAfterAStall)
         }
     });
     stall.start(150);
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     int64_t most_on_the_line = 0;
     ASSERT_TRUE(LinkRig::wait_until(
         [&] {
@@ -235,7 +236,7 @@ TEST(MillingConnect, PositionDisplayFollowsAMovingAxis)
         if (shown.empty() || shown.back() != rig.conn->poll.display.label_mr_x)
             shown.push_back(rig.conn->poll.display.label_mr_x);
     };
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     // The stops of the connect are through once the poll runs.
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) > 0; }, 30000));
     rig.sim.move_axis(0, 4000, 2000); // 4000 steps = 10 mm in two seconds
@@ -256,7 +257,7 @@ TEST(MillingConnect, PositionDisplayFollowsAMovingAxis)
 TEST(MillingConnect, TheStatusPollAsksLessOftenDuringAJob)
 {
     ConnectRig rig;
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) > 0; }, 30000));
     const auto polls_over_keepalives = [&](size_t intervals) {
         const size_t from = rig.sim.keepalive_times().size();
@@ -276,14 +277,14 @@ TEST(MillingConnect, TheStatusPollAsksLessOftenDuringAJob)
 TEST(MillingConnect, StopOnCloseWaitsForStandstill)
 {
     ConnectRig rig;
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) > 0; }, 30000));
     rig.sim.move_axis(1, 1000000, 1000);
     rig.fraes.job_running = true;
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.moving(); }, 1000));
     // Standstill reported within the bound (the window's 3 s; a loaded test
     // machine gets more).
-    EXPECT_TRUE(rig.conn->stop_machine(10.0));
+    EXPECT_TRUE(test::run_on_events(rig.conn->stop_machine(10.0)));
     EXPECT_FALSE(rig.sim.moving());
     EXPECT_TRUE(rig.fraes.fraes_abbruch);
     rig.conn->close();

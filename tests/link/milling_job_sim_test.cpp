@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "connect_rig.h"
+#include "task_wait.h"
 #include "controller/job_link.h"
 #include "model/drawing.h"
 
@@ -84,7 +85,7 @@ struct JobRig final : JobPrompts {
 
     bool connect()
     {
-        if (!rig.conn->load())
+        if (!test::run_on_events(rig.conn->load()))
             return false;
         return LinkRig::wait_until([&] { return rig.conn->link_running(); }, 30000);
     }

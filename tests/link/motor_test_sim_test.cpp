@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "connect_rig.h"
+#include "task_wait.h"
 #include "controller/motor_test.h"
 
 using namespace korvida;
@@ -44,7 +45,7 @@ struct MotorRig {
     }
     bool connect()
     {
-        if (!rig.conn->load())
+        if (!test::run_on_events(rig.conn->load()))
             return false;
         return LinkRig::wait_until(
             [&] {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "connect_rig.h"
+#include "task_wait.h"
 #include "controller/corner_speed.h"
 #include "model/drawing.h"
 #include "platform/numeric.h"
@@ -63,7 +64,7 @@ TEST(ObjectPlannerOnTheSimulatedController, ContoursRunAsPlanned)
     SimOptions o;
     o.time_scale = 0; // records execute as they arrive
     ConnectRig rig(o);
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 30000));
 
     const double spu = 1600.0 / (3 * 40000);
@@ -188,7 +189,7 @@ TEST(ObjectPlannerOnTheSimulatedController, SharpCornersAtHighFeedsKeepTheirLimi
         o.time_scale = 0;
         o.climb_through_cruise_reload = climb_through;
         ConnectRig rig(o);
-        ASSERT_TRUE(rig.conn->load());
+        ASSERT_TRUE(test::run_on_events(rig.conn->load()));
         ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 30000));
         const double spu = 1600.0 / (3 * 40000);
         rig.machine.steps_per_unit = {spu, spu, spu};
@@ -246,7 +247,7 @@ TEST(ObjectPlannerOnTheSimulatedController, AFlatContourAfterAPlungeMovesNoZ)
     SimOptions o;
     o.time_scale = 0;
     ConnectRig rig(o);
-    ASSERT_TRUE(rig.conn->load());
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 30000));
 
     const double spu = 1600.0 / (3 * 40000);

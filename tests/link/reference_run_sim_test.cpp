@@ -12,6 +12,7 @@
 #include <map>
 
 #include "connect_rig.h"
+#include "task_wait.h"
 #include "controller/manual_moves.h"
 #include "controller/move_to_coordinate.h"
 #include "controller/reference_run.h"
@@ -52,7 +53,7 @@ struct ReferenceRig {
 
     bool connect()
     {
-        if (!rig.conn->load())
+        if (!test::run_on_events(rig.conn->load()))
             return false;
         return LinkRig::wait_until(
             [&] {
@@ -161,7 +162,7 @@ TEST(ReferenceRun, SearchesBacksOffAndSetsTheStartOfTheArea)
     ASSERT_TRUE(r.connect());
     const size_t arrivals = r.rig.sim.arrivals().size();
     const size_t executed = r.rig.sim.executed().size();
-    ASSERT_TRUE(r.run.run_reference()) << r.run.last_message().toStdString();
+    ASSERT_TRUE(test::run_on_events(r.run.run_reference())) << r.run.last_message().toStdString();
     ASSERT_TRUE(r.sequence_ends(arrivals, "40 01"));
 
     const std::vector<std::string> expected = {"40 00", "35 01 01",       "36 00", "36 01", "50 01",
@@ -209,7 +210,7 @@ TEST(ReferenceRun, StartedOnItsSwitchMovesOffFirst)
                 lowest = std::min(lowest, position[0]);
         };
         const size_t executed = r.rig.sim.executed().size();
-        ASSERT_TRUE(r.run.run_reference()) << r.run.last_message().toStdString();
+        ASSERT_TRUE(test::run_on_events(r.run.run_reference())) << r.run.last_message().toStdString();
         EXPECT_GE(lowest, 0) << "ran into the end";
         const std::vector<std::string> moves = r.moves(executed);
         ASSERT_EQ(moves.size(), 4u) << ::testing::PrintToString(moves);
@@ -231,7 +232,7 @@ TEST(ReferenceRun, MissingSwitchEndsAtTheBoundAndSetsNothing)
     ASSERT_TRUE(r.connect());
     const size_t executed = r.rig.sim.executed().size();
     const size_t arrivals = r.rig.sim.arrivals().size();
-    EXPECT_FALSE(r.run.run_reference());
+    EXPECT_FALSE(test::run_on_events(r.run.run_reference()));
     EXPECT_EQ(r.rig.sim.count_of(cmd::set_position_x), 0);
     const std::vector<std::string> moves = r.moves(executed);
     ASSERT_FALSE(moves.empty());
@@ -267,7 +268,7 @@ TEST(ReferenceRun, EmergencyStopDuringTheSearchEndsIt)
             r.rig.sim.set_input_pin(0, 6, true);
         }
     };
-    EXPECT_FALSE(r.run.run_reference());
+    EXPECT_FALSE(test::run_on_events(r.run.run_reference()));
     EXPECT_TRUE(pressed);
     EXPECT_EQ(r.rig.sim.count_of(cmd::set_position_x), 0);
     EXPECT_GT(r.rig.sim.position(0), -8000);
@@ -276,16 +277,51 @@ TEST(ReferenceRun, EmergencyStopDuringTheSearchEndsIt)
     EXPECT_FALSE(r.rig.fraes.referenzfahrt_flag);
     // Refused while the emergency stop is latched, and while a job runs.
     r.rig.user.messages.clear();
-    EXPECT_FALSE(r.run.run_reference());
+    EXPECT_FALSE(test::run_on_events(r.run.run_reference()));
     r.rig.sim.set_input_pin(0, 6, false);
     ASSERT_TRUE(LinkRig::wait_until([&] { return (r.rig.link.input_ports[0] & 0x40) == 0; }, 5000));
     r.rig.link.confirm_alarm();
     r.rig.fraes.job_running = true;
-    EXPECT_FALSE(r.run.run_reference());
+    EXPECT_FALSE(test::run_on_events(r.run.run_reference()));
     r.rig.fraes.job_running = false;
     EXPECT_EQ(messages(r.rig.user),
               (std::vector<std::string> {"Referenzfahrt nicht möglich: NOT-AUS ausgelöst!",
                                          "Referenzfahrt nicht möglich: Ein Fräsjob läuft."}));
+}
+
+// The window goes while the search runs: its sequence is given up where it
+// waits. The machine is stopped, limit monitoring is on again, the session
+// is idle, and no wait of the sequence is left on the link's turns.
+TEST(ReferenceRun, GivenUpWhileItWaitsLeavesTheMachineStoppedAndNoWait)
+{
+    ReferenceRig r;
+    r.rig.sim.place_limit_switch(0, -8000);
+    ASSERT_TRUE(r.connect());
+    const size_t arrivals = r.rig.sim.arrivals().size();
+    const int stops = r.rig.sim.count_of(cmd::stop);
+    MachineTask<bool> task = r.run.run_reference();
+    ASSERT_FALSE(task.done());
+    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.moving() && r.rig.sim.position(0) < -400; }, 20000));
+    ASSERT_GT(r.rig.link.tasks.waiting(), 0u);
+    task.reset();
+    r.run.abandon();
+    EXPECT_EQ(r.rig.link.tasks.waiting(), 0u);
+    EXPECT_FALSE(r.run.busy());
+    EXPECT_EQ(r.rig.fraes.session.sequence, MachineSequence::None);
+    EXPECT_FALSE(r.rig.fraes.referenzfahrt_flag);
+    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.count_of(cmd::stop) > stops && !r.rig.sim.moving(); },
+                                    5000));
+    EXPECT_GT(r.rig.sim.position(0), -8000);
+    EXPECT_TRUE(r.sequence_ends(arrivals, "40 01")) << ::testing::PrintToString(r.sequence(arrivals));
+    EXPECT_EQ(r.rig.sim.count_of(cmd::set_position_x), 0);
+    // The next one starts as from idle, once the link too has seen the
+    // machine stand.
+    ASSERT_TRUE(LinkRig::wait_until(
+        [&] { return !r.rig.fraes.fahrflag && !r.rig.link.records_pending() && r.rig.link.position_at_rest(); },
+        5000));
+    r.rig.sim.remove_switches();
+    r.rig.sim.place_limit_switch(0, r.rig.sim.position(0) - 800);
+    EXPECT_TRUE(test::run_on_events(r.run.run_reference())) << r.run.last_message().toStdString();
 }
 
 // X+ and Z- run into their switches: the stop stays when the switches open
@@ -321,7 +357,7 @@ TEST(FreeRun, MovesOffEachSwitchAndAloneLiftsTheStop)
     ASSERT_TRUE(go(2, -400, 0x10, true));
 
     const size_t executed = r.rig.sim.executed().size();
-    ASSERT_TRUE(r.run.free_run()) << r.run.last_message().toStdString();
+    ASSERT_TRUE(test::run_on_events(r.run.free_run())) << r.run.last_message().toStdString();
     EXPECT_EQ(r.moves(executed), (std::vector<std::string> {"X-8000", "Z8000"}));
     ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.link.alarm.visible; }, 5000));
     EXPECT_FALSE(r.rig.fraes.endschalter_aktiv);
@@ -340,7 +376,7 @@ TEST(ToolLength, RecordedOnlyAtTheSensor)
     ASSERT_TRUE(r.connect());
     r.sensor.wls_position = {0, 0, -200000};
     const size_t arrivals = r.rig.sim.arrivals().size();
-    ASSERT_TRUE(r.run.measure_tool_length()) << r.run.last_message().toStdString();
+    ASSERT_TRUE(test::run_on_events(r.run.measure_tool_length())) << r.run.last_message().toStdString();
     // Down onto the sensor, 15 mm back up: the length is the machine Z there.
     EXPECT_GT(r.rig.machine.tool_length_z, -200000 + 600000 - kMm);
     EXPECT_LE(r.rig.machine.tool_length_z, -200000 + 600000);
@@ -357,7 +393,7 @@ TEST(ToolLength, RecordedOnlyAtTheSensor)
     r.rig.link.queue_message(command(cmd::limit_monitoring, std::string(1, '\0')));
     r.rig.machine.tool_length_z = 12345;
     const size_t arrivals2 = r.rig.sim.arrivals().size();
-    EXPECT_FALSE(r.run.measure_tool_length());
+    EXPECT_FALSE(test::run_on_events(r.run.measure_tool_length()));
     ASSERT_TRUE(r.sequence_ends(arrivals2, "move"));
     EXPECT_EQ(r.rig.machine.tool_length_z, 12345);
     ASSERT_FALSE(r.rig.user.messages.empty());

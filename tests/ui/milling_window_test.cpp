@@ -389,7 +389,9 @@ TEST_F(MillingWindowInTheProgram, NoControllerFoundClosesTheWindow)
         start(o);
         sim->set_silent(!wrong);
         boxes.texts.clear();
-        EXPECT_EQ(press_milling_button(), nullptr);
+        // The window connects on the event loop and closes once the presence
+        // wait gave up.
+        press_milling_button();
         EXPECT_TRUE(window_gone());
         EXPECT_EQ(boxes.texts, QStringList {QStringLiteral("Kann Controller nicht finden!")});
         EXPECT_FALSE(program.fraes.controller_aktive);

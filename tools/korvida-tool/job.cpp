@@ -28,6 +28,29 @@
 namespace korvida::tool {
 namespace {
 
+// One turn of the tool's own loop: the port and the timers, then the
+// waits of the connection and the job.
+void turn(ControllerLink& link)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::usleep(500);
+    link.tasks.drive();
+}
+
+// A step of the connection or the job run to its end on the tool's turns.
+template <class Task>
+void finish(const Task& task, ControllerLink& link)
+{
+    while (!task.done())
+        turn(link);
+}
+
+bool run_to_end(MachineTask<bool> task, ControllerLink& link)
+{
+    finish(task, link);
+    return task.result();
+}
+
 void say(const QString& text)
 {
     std::printf("%s\n", text.toUtf8().constData());
@@ -95,18 +118,6 @@ int job(const Args& in)
     ScriptedUserPort user;
     ControllerLink link(fraes, machine);
     link.user_port = &user;
-    // The tool's own turn: the port's and the link's timers run, then the
-    // job's waits look again.
-    link.pump = [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(500);
-    };
-    const auto run_job_to_end = [&link](const auto& task) {
-        while (!task.done()) {
-            link.pump();
-            link.tasks.drive();
-        }
-    };
     MotionPlanner planner(machine, fraes);
     planner.queue_message = [&](uint8_t code, const std::string& payload) {
         link.queue_message(LinkMessage {code, payload});
@@ -170,7 +181,7 @@ int job(const Args& in)
     MillingConnection conn(link, planner, machine, env);
     // From here on SIGINT, SIGTERM and SIGHUP stop the machine before the tool ends.
     const MachineSignals end_signals([&conn] { return &conn; }, [&job] { job.abort(); });
-    if (!conn.load()) {
+    if (!run_to_end(conn.load(), link)) {
         for (const auto& m : user.messages)
             std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
         return 1;
@@ -180,18 +191,18 @@ int job(const Args& in)
             std::fprintf(stderr, "Die Steuerung antwortet nicht.\n");
             return 1;
         }
-        link.pump();
+        turn(link);
     }
     port.begin();
     fraes.job_active = true;
     const MachineTask<void> run = job.run();
-    run_job_to_end(run);
+    finish(run, link);
     // The end macro and the last records leave and run before the tool
     // exits. The job's end restarted the controller's executed-record count:
     // only what was sent after it counts now.
     port.begin();
     const MachineTask<bool> end_wait = port.wait_standstill();
-    run_job_to_end(end_wait);
+    finish(end_wait, link);
     const bool ended = end_wait.result();
     fraes.job_active = false;
     if (const QString note = nothing_milled_note(job, false, false); !note.isEmpty())
@@ -208,7 +219,7 @@ int job(const Args& in)
     const bool failed = !why.isEmpty();
     if (failed)
         std::fprintf(stderr, "%s\n", why.toUtf8().constData());
-    conn.stop_machine();
+    run_to_end(conn.stop_machine(), link);
     conn.close();
     return failed ? 1 : 0;
 }
