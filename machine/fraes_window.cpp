@@ -33,8 +33,6 @@ namespace korvida {
 
 namespace {
 
-QPointer<Fraes> g_window;
-
 const QString kTitle = QStringLiteral("Fräsen");
 
 // The caption's runs of blanks broke it into lines on the old window's
@@ -471,26 +469,22 @@ bool Fraes::close_awaiting_stop()
     return !isVisible();
 }
 
-Fraes* open_fraes_window(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings)
+Fraes* open_fraes_window(QPointer<Fraes>& window, QWidget* owner, Program& program, CanvasRenderer& canvas,
+                         const FraesSettings& settings)
 {
-    if (g_window) {
-        g_window->show_at_stored_place();
-        g_window->raise();
-        g_window->activateWindow();
-        return g_window;
+    if (window) {
+        window->show_at_stored_place();
+        window->raise();
+        window->activateWindow();
+        return window;
     }
     auto* w = new Fraes(owner, program, canvas, settings);
-    g_window = w;
+    window = w;
     w->show_at_stored_place();
     if (w->load_window())
         return w;
-    g_window = nullptr; // closed again; deleted by the event loop
+    window = nullptr; // closed again; deleted by the event loop
     return nullptr;
-}
-
-Fraes* milling_window()
-{
-    return g_window;
 }
 
 bool Fraes::PollView::window_visible()

@@ -179,10 +179,10 @@ private:
     MachineTask<bool> stop_task_;
 };
 
-// The main window's milling button: shows the milling window,
-// or brings the one already open to the front.
-Fraes* open_fraes_window(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings = {});
-// The milling window now open, or null.
-Fraes* milling_window();
+// The main window's milling button: shows the milling window and keeps it in
+// `window`, the owner's one, or brings the one already open to the front.
+// `window` is null again once the window has closed.
+Fraes* open_fraes_window(QPointer<Fraes>& window, QWidget* owner, Program& program, CanvasRenderer& canvas,
+                         const FraesSettings& settings = {});
 
 } // namespace korvida

@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     korvida::install_simulation_entries(window);
     korvida::install_machine_windows(window);
     korvida::install_milling_order_window(window);
-    const auto end_signals = korvida::stop_machine_on_signals();
+    const auto end_signals = korvida::stop_machine_on_signals(window);
     window.show();
     if (open >= 0 && !drawing.isEmpty())
         QTimer::singleShot(0, &window, [&window] { window.open_drawing(); });

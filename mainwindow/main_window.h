@@ -53,6 +53,7 @@ class ParamDialog;
 class CanvasWidget;
 class DXFScale;
 class EditorTools;
+class Fraes;
 class RepeatTimer;
 class TransformDrag;
 class TransformPort;
@@ -173,6 +174,9 @@ public:
     QPointer<MoveToCoordinateWindow> move_to_coordinate_window;
     QPointer<ProbingWindow> probing_window;
     QPointer<AlignmentWindow> alignment_window;
+    // The milling window (milling_button.cpp): one at a time, made by the
+    // milling button; null again once closed.
+    QPointer<Fraes> milling_window;
 
     bool resize_flag = false;
     bool tabstrip_verschieben = false; // while the splitter is dragged

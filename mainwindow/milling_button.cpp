@@ -36,7 +36,7 @@ namespace {
 // "plan X0 Y0 Z0 X1 Y1 Z1 FEED": one straight move through the program's
 // planner onto the link (machine coordinates in units, feed in units per
 // second), as the machine operations will send theirs.
-void run_plan_line(MotionPlanner& planner, const std::string& line)
+void run_plan_line(MainWindow& main, const std::string& line)
 {
     std::istringstream in(line.substr(4));
     double v[7];
@@ -50,12 +50,12 @@ void run_plan_line(MotionPlanner& planner, const std::string& line)
         }
         v[count++] = *n;
     }
-    Fraes* w = milling_window();
+    Fraes* w = main.milling_window;
     if (count != 7 || !w || !w->isEnabled()) {
         std::printf("plan refused\n");
         return;
     }
-    const MoveResult r = planner.vector_fahren(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    const MoveResult r = main.program().planner.vector_fahren(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
     if (r.status == MoveResult::Status::Refused)
         std::printf("plan refused\n");
     else
@@ -78,12 +78,12 @@ void run_where_line(MainWindow& main, const std::string& name)
                 at = menu->mapToGlobal(menu->actionGeometry(a).center());
                 found = true;
             }
-    if (Fraes* w = milling_window(); w && !found)
+    if (Fraes* w = main.milling_window; w && !found)
         if (auto* c = w->findChild<QWidget*>(wanted); c && c->isVisible()) {
             at = c->mapToGlobal(c->rect().center());
             found = true;
         }
-    if (Fraes* w = milling_window(); w && !found)
+    if (Fraes* w = main.milling_window; w && !found)
         for (QTabBar* bar : w->findChildren<QTabBar*>())
             for (int i = 0; i < bar->count() && bar->isVisible() && !found; ++i)
                 if (bar->tabText(i) == wanted) {
@@ -120,7 +120,7 @@ void run_where_line(MainWindow& main, const std::string& name)
 const DeveloperLines kMillingLines {
     {"plan", LineWords::follow,
      [](MainWindow& main, const std::string& line) {
-         run_plan_line(main.program().planner, line);
+         run_plan_line(main, line);
          return true;
      }},
     {"where", LineWords::follow,
@@ -133,13 +133,13 @@ const DeveloperLines kMillingLines {
          // As the user opens it: the milling button of the main window.
          if (auto* button = qobject_cast<QAbstractButton*>(main.milling_button))
              button->click();
-         const bool open = milling_window() != nullptr;
+         const bool open = main.milling_window != nullptr;
          std::printf("open %s\n", open ? "ok" : "failed");
          return true;
      }},
     {"positions", LineWords::alone,
-     [](MainWindow&, const std::string&) {
-         Fraes* w = milling_window();
+     [](MainWindow& main, const std::string&) {
+         Fraes* w = main.milling_window;
          if (!w || !w->isEnabled()) {
              std::printf("positions none\n");
          } else {
@@ -153,9 +153,9 @@ const DeveloperLines kMillingLines {
          return true;
      }},
     {"job", LineWords::alone,
-     [](MainWindow&, const std::string&) {
+     [](MainWindow& main, const std::string&) {
          // "job running|idle|none" and the time frame's total.
-         Fraes* w = milling_window();
+         Fraes* w = main.milling_window;
          if (!w)
              std::printf("job none\n");
          else
@@ -167,7 +167,7 @@ const DeveloperLines kMillingLines {
      [](MainWindow& main, const std::string&) {
          // The jog test display, which no control opens; it follows the
          // milling window's jog width and goes with the window.
-         if (Fraes* w = milling_window(); w && w->manual) {
+         if (Fraes* w = main.milling_window; w && w->manual) {
              auto* t = new JogTestWindow(w, main.program(), w->manual->moves());
              t->show();
              std::printf("jogtest ok\n");
@@ -177,8 +177,8 @@ const DeveloperLines kMillingLines {
          return true;
      }},
     {"close", LineWords::alone,
-     [](MainWindow&, const std::string&) {
-         if (Fraes* w = milling_window())
+     [](MainWindow& main, const std::string&) {
+         if (Fraes* w = main.milling_window)
              w->close();
          std::printf("closed\n");
          return true;
@@ -241,16 +241,16 @@ void install_milling_button(MainWindow& main)
             s.settings_file = main.options_window->read_path();
             s.options_write_file = main.options_window->write_path();
         }
-        open_fraes_window(&main, main.program(), main.canvas_renderer(), s);
+        open_fraes_window(main.milling_window, &main, main.program(), main.canvas_renderer(), s);
     };
     // The motor test runs on the milling window's link and goes with it.
     main.window_openers[ProgramWindow::MotorTest] = [&main] {
-        if (Fraes* w = milling_window())
+        if (Fraes* w = main.milling_window)
             open_motor_test(w, main.program());
     };
     // The motor test needs the link the milling window has set up.
     main.on_change(Change::Job, [&main] {
-        if (Fraes* w = milling_window(); w && w->connection().upload_complete())
+        if (Fraes* w = main.milling_window; w && w->connection().upload_complete())
             main.commands().form.menus.set_enabled(MenuItem::ExtrasMotorTest, true);
     });
 
@@ -290,17 +290,17 @@ void install_milling_button(MainWindow& main)
     });
 }
 
-std::unique_ptr<MachineSignals> stop_machine_on_signals()
+std::unique_ptr<MachineSignals> stop_machine_on_signals(MainWindow& main)
 {
     return std::make_unique<MachineSignals>(
-        [] {
-            Fraes* w = milling_window();
+        [&main] {
+            Fraes* w = main.milling_window;
             return w ? &w->connection() : nullptr;
         },
-        [] {
+        [&main] {
             // The red Stop's own click: a job's abort, a jog's or a running
             // sequence's stop, also while the window is hidden or disabled.
-            if (Fraes* w = milling_window(); w && w->manual)
+            if (Fraes* w = main.milling_window; w && w->manual)
                 emit w->manual->stop_button->clicked();
         });
 }

@@ -16,7 +16,8 @@ void install_milling_button(MainWindow& main);
 
 // SIGINT, SIGTERM and SIGHUP stop the machine of a connected milling window
 // first, as its red Stop and its closing do, and end the program; without one
-// they end it as before (controller/signal_stop.h).
-std::unique_ptr<MachineSignals> stop_machine_on_signals();
+// they end it as before (controller/signal_stop.h). The milling window is
+// `main`'s, which outlives the returned handlers.
+std::unique_ptr<MachineSignals> stop_machine_on_signals(MainWindow& main);
 
 } // namespace korvida

@@ -47,7 +47,7 @@ struct MillingWindowRig {
         main->show();
         program.program.app_path = dir.path();
         qobject_cast<QAbstractButton*>(main->milling_button)->click();
-        w = milling_window();
+        w = main->milling_window;
         ASSERT_TRUE(w);
         ASSERT_TRUE(wait_until([&] { return w->isEnabled(); }, 120000)) << "ramp upload did not finish";
         ASSERT_TRUE(wait_until([&] { return sim.count_of(cmd::stop) >= 2; }, 20000));
@@ -55,12 +55,12 @@ struct MillingWindowRig {
 
     void close_milling_window()
     {
-        if (Fraes* open = milling_window()) {
+        if (Fraes* open = main ? main->milling_window.data() : nullptr) {
             open->close();
             wait_until(
-                [] {
+                [&] {
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return milling_window() == nullptr;
+                    return main->milling_window == nullptr;
                 },
                 20000);
         }

@@ -111,7 +111,7 @@ struct MillingWindowInTheProgram : ::testing::Test {
     Fraes* press_milling_button()
     {
         qobject_cast<QAbstractButton*>(main->milling_button)->click();
-        return milling_window();
+        return main->milling_window;
     }
     // The window is connected and its upload through; the connect's stops
     // have reached the controller.
@@ -128,9 +128,9 @@ struct MillingWindowInTheProgram : ::testing::Test {
     bool window_gone()
     {
         return wait_until(
-            [] {
+            [&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return milling_window() == nullptr;
+                return main->milling_window == nullptr;
             },
             20000);
     }
@@ -138,7 +138,7 @@ struct MillingWindowInTheProgram : ::testing::Test {
 
     void TearDown() override
     {
-        if (Fraes* w = milling_window()) {
+        if (Fraes* w = main ? main->milling_window.data() : nullptr) {
             program.fraes.job_running = false;
             w->close();
             window_gone();
@@ -364,7 +364,7 @@ TEST_F(MillingWindowInTheProgram, ClosingWhileAJobRunsAsksFirst)
     w->close();
     ASSERT_TRUE(wait_until([&] { return boxes.texts.size() == 1; }, 5000));
     EXPECT_EQ(boxes.texts[0], QStringLiteral("Ein Fräsjob läuft. Job abbrechen und Fenster schließen?"));
-    EXPECT_EQ(milling_window(), w);
+    EXPECT_EQ(main->milling_window.data(), w);
     EXPECT_TRUE(sim->moving());
 
     // The program closes: asked again; "Ja" aborts the job, stops the
