@@ -27,6 +27,9 @@ broke it:
   abort-flag-writer   the motion gate `fraes_abbruch` is written by the
                       machine session alone (controller/machine_session.cpp);
                       everything else asks the session for a transition.
+  window-registry     no window is kept in a file-scope pointer: the main
+                      window owns the windows it opens (a member beside
+                      `milling_window`) and hands them to whoever needs them.
 
 Usage: structure_check.py SOURCE_DIR QT_INCLUDE_DIR
 """
@@ -52,6 +55,7 @@ COMMAND_FILES = {
 BAR_HEADER = re.compile(
     r'^\s*#\s*include\s*"((?:bars/(?!bar_host\.h|number_field\.h)\w+|editor/(?!input_bars\.h)\w*_bars?(?:_\w+)?)\.h)"'
 )
+WINDOW_REGISTRY = re.compile(r"^(?:static\s+)?QPointer<[\w:]+>\s+\w+\s*(?:;|=|\{)")
 ABORT_FLAG_WRITE = re.compile(r"\bfraes_abbruch\s*=(?!=)")
 ABORT_FLAG_WRITERS = {"controller/machine_session.cpp", "controller/fraes_state.h"}
 NESTED_LOOP = re.compile(r"\bprocessEvents\b|\bQEventLoop\b|\bexec\(\)|\bpump\(\)|\bpump_events\(\)")
@@ -198,6 +202,13 @@ def check(root, qt_include):
         if folder != "canvas/tools" and not path.startswith("tests/"):
             # The enumeration's own catalogue (kEditModes) is a list by design.
             check_stage_facts(path, code, modes, faults, lists=path != "state/edit_mode.h")
+        if not path.startswith("tests/") and path.endswith(".cpp"):
+            for number, line in enumerate(lines, 1):
+                if WINDOW_REGISTRY.match(line):
+                    faults.append(
+                        f"window-registry: {path}:{number}: a window kept in a file-scope pointer; "
+                        "make it a member of the window that opens it"
+                    )
         if not path.startswith("tests/") and path not in ABORT_FLAG_WRITERS:
             for number, line in enumerate(lines, 1):
                 if ABORT_FLAG_WRITE.search(line):
