@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,17 +57,31 @@ struct PromiseBase {
 
 } // namespace task_detail
 
+namespace task_detail {
+
+// What a sequence ends with: a value, or nothing.
+template <class T>
+struct Outcome {
+    std::optional<T> value;
+    template <class U>
+    void return_value(U&& v)
+    {
+        value.emplace(std::forward<U>(v));
+    }
+};
+
+template <>
+struct Outcome<void> {
+    void return_void() {}
+};
+
+} // namespace task_detail
+
 template <class T = void>
 class [[nodiscard]] MachineTask {
 public:
-    struct promise_type : task_detail::PromiseBase {
-        std::optional<T> value;
+    struct promise_type : task_detail::PromiseBase, task_detail::Outcome<T> {
         MachineTask get_return_object() { return MachineTask(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        template <class U>
-        void return_value(U&& v)
-        {
-            value.emplace(std::forward<U>(v));
-        }
     };
 
     MachineTask() = default;
@@ -86,7 +101,12 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
     bool done() const { return !handle_ || handle_.done(); }
     // The result of a finished sequence.
-    const T& result() const { return *handle_.promise().value; }
+    template <class U = T>
+        requires(!std::is_void_v<U>)
+    const U& result() const
+    {
+        return *handle_.promise().value;
+    }
     // Called once when the sequence ends (at once if it has ended already).
     void when_done(std::function<void()> f)
     {
@@ -106,54 +126,11 @@ public:
 
     bool await_ready() const noexcept { return done(); }
     void await_suspend(std::coroutine_handle<> awaiting) noexcept { handle_.promise().continuation = awaiting; }
-    T await_resume() { return std::move(*handle_.promise().value); }
-
-private:
-    explicit MachineTask(std::coroutine_handle<promise_type> h) : handle_(h) {}
-    std::coroutine_handle<promise_type> handle_;
-};
-
-template <>
-class [[nodiscard]] MachineTask<void> {
-public:
-    struct promise_type : task_detail::PromiseBase {
-        MachineTask get_return_object() { return MachineTask(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        void return_void() {}
-    };
-
-    MachineTask() = default;
-    MachineTask(MachineTask&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-    MachineTask& operator=(MachineTask&& other) noexcept
+    T await_resume()
     {
-        if (this != &other) {
-            reset();
-            handle_ = std::exchange(other.handle_, {});
-        }
-        return *this;
+        if constexpr (!std::is_void_v<T>)
+            return std::move(*handle_.promise().value);
     }
-    MachineTask(const MachineTask&) = delete;
-    MachineTask& operator=(const MachineTask&) = delete;
-    ~MachineTask() { reset(); }
-
-    bool valid() const { return static_cast<bool>(handle_); }
-    bool done() const { return !handle_ || handle_.done(); }
-    void when_done(std::function<void()> f)
-    {
-        if (done())
-            f();
-        else
-            handle_.promise().on_done = std::move(f);
-    }
-    void reset()
-    {
-        if (handle_)
-            handle_.destroy();
-        handle_ = {};
-    }
-
-    bool await_ready() const noexcept { return done(); }
-    void await_suspend(std::coroutine_handle<> awaiting) noexcept { handle_.promise().continuation = awaiting; }
-    void await_resume() const noexcept {}
 
 private:
     explicit MachineTask(std::coroutine_handle<promise_type> h) : handle_(h) {}
