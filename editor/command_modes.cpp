@@ -2,7 +2,6 @@
 #include "editor/command_modes.h"
 
 #include <optional>
-#include <utility>
 
 #include "canvas/tools/tool_stages.h"
 #include "canvas/tools/tool_table.h"
@@ -17,14 +16,6 @@ namespace {
 
 const QString LUPE = QStringLiteral("lupe");
 const QString VERSCHIEBEN = QStringLiteral("verschieben");
-
-// The input bar of each shape that has one.
-constexpr std::pair<ShapeKind, InputBar> kShapeBars[] = {
-    {ShapeKind::Line, InputBar::Line},
-    {ShapeKind::Circle, InputBar::Circle},
-    {ShapeKind::Rect, InputBar::Rectangle},
-    {ShapeKind::Drill, InputBar::Drill},
-};
 
 // The shapes whose bar entering the select mode opens on the one selected
 // object; the drill point's bar opens from the canvas only.
@@ -89,17 +80,23 @@ void leave_corner_pick(CommandContext& c)
 
 std::optional<InputBar> bar_of_shape(ShapeKind kind)
 {
-    for (const auto& [k, bar] : kShapeBars)
-        if (k == kind)
-            return bar;
+    for (const InputBarEntry& e : kInputBars)
+        if (e.shape == kind)
+            return e.bar;
     return std::nullopt;
 }
 
-void hide_frames(CommandContext& c, std::initializer_list<InputBar> bars)
+void hide_frame(CommandContext& c, InputBar bar)
 {
-    for (InputBar bar : bars)
-        if (c.form.frame_shown(bar))
-            c.form.show_frame(bar, false);
+    if (c.form.frame_shown(bar))
+        c.form.show_frame(bar, false);
+}
+
+void close_bars(CommandContext& c, BarClosing occasion, std::optional<InputBar> except)
+{
+    for (const InputBarEntry& e : kInputBars)
+        if (e.closes_when(occasion) && e.bar != except)
+            hide_frame(c, e.bar);
 }
 
 bool load_edit_points(CommandContext& c, const DrawObject& o)
@@ -148,13 +145,13 @@ void end_transform(CommandContext& c)
         return;
     c.form.set_cursor(CanvasCursor::Default);
     c.canvas().draw_marker(31, IntPoint {});
-    hide_frames(c, {InputBar::Transform});
+    hide_frame(c, InputBar::Transform);
     c.editor.edit_mode = EditMode::Idle;
 }
 
 void select_cad_tool(CommandContext& c, int n)
 {
-    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
+    close_bars(c, BarClosing::ToolChosen);
     end_transform(c);
     c.toolbars.view.set_pressed(LUPE, false);
     c.toolbars.view.set_pressed(VERSCHIEBEN, false);
@@ -173,7 +170,7 @@ void select_cam_tool(CommandContext& c, int n)
         release_cad_buttons(c);
         return;
     }
-    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
+    close_bars(c, BarClosing::ToolChosen);
     end_transform(c);
     c.toolbars.view.set_pressed(LUPE, false);
     c.toolbars.cam.release_range(1, c.toolbars.cam.count() - 1);
@@ -190,7 +187,7 @@ void enter_select_mode(CommandContext& c)
     c.toolbars.cad.release_range(1, c.toolbars.cad.count());
     c.toolbars.cam.release_range(1, c.toolbars.cam.count());
     c.toolbars.cad.set_pressed(1, true);
-    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner});
+    close_bars(c, BarClosing::SelectModeStarts);
     end_node_edit(c, true);
     leave_corner_pick(c);
     if (DrawObject* o = c.current(); o && c.selected_count() == 1)
@@ -198,16 +195,14 @@ void enter_select_mode(CommandContext& c)
     c.form.set_cursor(CanvasCursor::Arrow);
     EditorTools tools(c);
     tools.stack().activate(tools.select());
-    hide_frames(c, {InputBar::ReferencePoints, InputBar::Line});
+    close_bars(c, BarClosing::SelectModeSet);
 }
 
 void enter_node_edit_mode(CommandContext& c)
 {
     if (!c.document.document_open || c.document.diniso_document)
         return;
-    hide_frames(c,
-                {InputBar::ReferencePoints, InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill,
-                 InputBar::Corner});
+    close_bars(c, BarClosing::NodeEditStarts);
     close_property_bar(c, false, false);
     leave_corner_pick(c);
     c.form.set_cursor(CanvasCursor::Arrow);
@@ -401,34 +396,21 @@ void end_modes_for_new_drawing(CommandContext& c)
 {
     leave_reference_point_mode(c);
     if (c.form.frame_shown(InputBar::Transform)) {
-        hide_frames(c, {InputBar::Transform});
+        hide_frame(c, InputBar::Transform);
         c.form.set_cursor(CanvasCursor::Default);
     }
     c.form.maus_label_shown = false; // the relative point's label
     // The command bars work on the drawing before: the next drawing starts
     // without them, as if each had been closed.
-    hide_frames(c,
-                {InputBar::GridCopy, InputBar::CircleCopy, InputBar::ContourCopy, InputBar::Corner,
-                 InputBar::ContourOffset, InputBar::Spiral});
+    close_bars(c, BarClosing::DrawingEnds);
     c.editor.noselect = false;
     // A tool that a zoom window or pan interrupted drew in the drawing before.
     c.editor.suspended_modes.clear();
 }
 
-namespace {
-
-// The bar whose tool box the flyout's tool k fills, at index k - 1; the
-// stage it starts is the tool table's (canvas/tools/tool_table.h).
-const std::optional<InputBar> DRAW_TOOL_BARS[9] = {
-    InputBar::Circle, InputBar::Circle,    InputBar::Circle, InputBar::Circle, InputBar::Line,
-    std::nullopt,     InputBar::Rectangle, InputBar::Drill,  std::nullopt,
-};
-
-} // namespace
-
 void enter_draw_mode(CommandContext& c)
 {
-    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
+    close_bars(c, BarClosing::ToolChosen);
     close_property_bar(c, true, false);
     if (c.editor.node_edit_active) {
         if (c.model.current_object >= 0)
@@ -454,7 +436,9 @@ void enter_draw_mode(CommandContext& c)
         const bool chosen = c.toolbars.draw_tools.pressed(k) || c.toolbars.cad.image(13) == kDrawToolImageBase + k;
         if (!chosen)
             continue;
-        const std::optional<InputBar>& tool_choice = DRAW_TOOL_BARS[k - 1];
+        // The bar of the shape the tool draws holds its tool choice.
+        const std::optional<ShapeKind> drawn = draw_flyout_shape(k);
+        const std::optional<InputBar> tool_choice = drawn ? bar_of_shape(*drawn) : std::nullopt;
         if (k == 6)
             c.editor.edit_points_last = 0;
         if (k == 7 && c.form.rect_reference_corner < 0)
@@ -462,7 +446,7 @@ void enter_draw_mode(CommandContext& c)
         if (tool_choice)
             c.bars().fill_tool_choice(*tool_choice, static_cast<int>(c.layers.draw_tool));
         if (k == 8)
-            hide_frames(c, {InputBar::Drill});
+            hide_frame(c, InputBar::Drill);
         if (const std::optional<EditMode> start = draw_flyout_start(k))
             c.editor.edit_mode = *start;
     }

@@ -49,10 +49,14 @@ void close_property_bar(CommandContext& c, bool redraw, bool start_marker);
 void end_node_edit(CommandContext& c, bool redraw);
 void end_transform(CommandContext& c);
 
-// Hides the named frames.
-void hide_frames(CommandContext& c, std::initializer_list<InputBar> bars);
+// Hides a command's own bar when it is shown.
+void hide_frame(CommandContext& c, InputBar bar);
+// Hides the shown bars that close on `occasion` (their rows in kInputBars),
+// in the table's order; `except` is the bar of the command that closes them.
+void close_bars(CommandContext& c, BarClosing occasion, std::optional<InputBar> except = std::nullopt);
 
-// The input bar of a shape; none for a shape without a bar of its own.
+// The input bar of a shape (its row in kInputBars); none for a shape without
+// a bar of its own.
 std::optional<InputBar> bar_of_shape(ShapeKind kind);
 
 // Loads edit_points with the points of an object's chain (entries 1..); false

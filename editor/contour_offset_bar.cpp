@@ -43,7 +43,7 @@ void open_contour_offset_bar(CommandContext& c)
     c.canvas().repaint_canvas();
     c.form.set_cursor(CanvasCursor::Arrow);
     // The copy, spiral and transform bars stay as they are.
-    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner});
+    close_bars(c, BarClosing::EditBarOpens, InputBar::ContourOffset);
     c.form.show_frame(InputBar::ContourOffset, true);
     c.editor.edit_mode = EditMode::ContourOffset;
     c.editor.noselect = true;

@@ -106,9 +106,7 @@ void changed(CommandContext& c)
 // After an OK that ran: every copy bar closed, object selection.
 void copies_done(CommandContext& c)
 {
-    hide_frames(
-        c,
-        {InputBar::GridCopy, InputBar::CircleCopy, InputBar::ContourCopy, InputBar::ContourOffset, InputBar::Spiral});
+    close_bars(c, BarClosing::CopiesMade);
     c.editor.edit_mode = EditMode::Select;
     c.canvas().redraw_canvas(false);
     changed(c);
@@ -291,7 +289,7 @@ void pick_guide_object(CommandContext& c, int32_t slot)
 
 void end_centre_pick(CommandContext& c)
 {
-    hide_frames(c, {c.editor.edit_mode == EditMode::GridCopyCentre ? InputBar::GridCopy : InputBar::CircleCopy});
+    hide_frame(c, c.editor.edit_mode == EditMode::GridCopyCentre ? InputBar::GridCopy : InputBar::CircleCopy);
     c.editor.edit_mode = EditMode::Select;
     c.canvas().open_property_bar();
     c.canvas().redraw_canvas(false);
@@ -300,7 +298,7 @@ void end_centre_pick(CommandContext& c)
 
 void close_copy_bar(CommandContext& c, InputBar bar)
 {
-    hide_frames(c, {bar});
+    hide_frame(c, bar);
     c.editor.edit_mode = EditMode::Select;
     changed(c);
 }

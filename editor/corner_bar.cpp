@@ -36,7 +36,7 @@ void open_corner_bar(CommandContext& c)
     notify(c.form.changes, Change::Selection);
     notify(c.form.changes, Change::ObjectList);
     c.form.set_cursor(CanvasCursor::Arrow);
-    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::ContourOffset});
+    close_bars(c, BarClosing::EditBarOpens, InputBar::Corner);
     c.form.show_frame(InputBar::Corner, true);
     c.editor.edit_mode = EditMode::CornerPick;
     c.editor.noselect = true;
@@ -60,7 +60,7 @@ void corner_bar_ok(CommandContext& c)
 
 void close_corner_bar(CommandContext& c, bool enable_commands)
 {
-    hide_frames(c, {InputBar::Corner});
+    hide_frame(c, InputBar::Corner);
     if (c.model.current_object != -1) {
         c.canvas().draw_object_normal(c.model.current_object);
         c.canvas().repaint_canvas();

@@ -284,8 +284,10 @@ std::vector<ChangeHub::Subscription> follow_restores(ChangeHub& hub, CommandCont
         update_cam_commands(c);
     }));
     kept.push_back(hub.subscribe(Change::View, [&c] {
-        for (InputBar bar : {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner})
-            c.form.show_frame(bar, false);
+        // Hidden whether shown or not: each hide tells the window.
+        for (const InputBarEntry& e : kInputBars)
+            if (e.closes_when(BarClosing::ViewChanged))
+                c.form.show_frame(e.bar, false);
         c.editor.property_bar_open = false;
     }));
     return kept;

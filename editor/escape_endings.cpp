@@ -147,7 +147,7 @@ const EscapeBlock OWN_ENDING[] = {
          select_cad_tool(c, 1);
          c.editor.edit_mode = EditMode::Select;
          enable_commands(c);
-         hide_frames(c, {InputBar::Transform});
+         hide_frame(c, InputBar::Transform);
          cam_ending(c);
      }},
 };

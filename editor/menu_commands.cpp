@@ -267,9 +267,7 @@ void choose_view_plane(CommandContext& c, int plane)
 
 void open_input_bar(CommandContext& c, InputBar bar, std::optional<EditMode> mode, CommandHandler opened)
 {
-    for (const InputBarEntry& e : kInputBars)
-        if (e.bar != InputBar::ReferencePoints && e.bar != bar)
-            hide_frames(c, {e.bar});
+    close_bars(c, BarClosing::BarOpensFromMenu, bar);
     c.form.show_frame(bar, true);
     if (mode)
         c.editor.edit_mode = *mode;

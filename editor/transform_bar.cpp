@@ -477,7 +477,7 @@ bool transform_ok(CommandContext& c)
     t.mirror_y = c.form.transform_mirror_y;
     t.mirror_x = c.form.transform_mirror_x;
     c.edits().transform_selection(t);
-    hide_frames(c, {InputBar::Transform});
+    hide_frame(c, InputBar::Transform);
     select_cad_tool(c, 1);
     c.editor.edit_mode = EditMode::Select;
     enable_object_commands(c, true);
@@ -491,7 +491,7 @@ void transform_cancel(CommandContext& c)
 {
     if (!c.form.frame_shown(InputBar::Transform))
         return;
-    hide_frames(c, {InputBar::Transform});
+    hide_frame(c, InputBar::Transform);
     select_cad_tool(c, c.editor.node_edit_active ? 2 : 1);
     enable_object_commands(c, true);
     enable_cam_commands(c, true);

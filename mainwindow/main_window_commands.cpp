@@ -597,7 +597,7 @@ void MainWindow::after_document_start()
     end_modes_for_new_drawing(c);
     // A shape's bar shows an object of the drawing before, which the next
     // drawing does not hold.
-    hide_frames(c, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill});
+    close_bars(c, BarClosing::DrawingStarts);
     c.editor.property_bar_open = false;
     program_.view.view.view_plane = 0;
     c.canvas().fit_loaded_drawing(false);

@@ -165,7 +165,7 @@ void CanvasCommandPort::press_cad_button(int n)
 
 void CanvasCommandPort::hide_property_bars()
 {
-    hide_frames(c_, {InputBar::Circle, InputBar::Line, InputBar::Rectangle, InputBar::Drill, InputBar::Corner});
+    close_bars(c_, BarClosing::SelectionStep);
 }
 
 void CanvasCommandPort::show_bar(ShapeKind kind)

@@ -31,14 +31,16 @@ using enum EditMode;
 // start. The canvas asks the first tool that owns `edit_mode`; no two share
 // a stage.
 const ToolRow kTools[] = {
-    {ToolId::Circle, "circle", 1, "drawing tools 1", CircleCentre, make<CircleTool>},
-    {ToolId::Arc, "arc", 2, "drawing tools 2", ArcCentre, make<ArcTool>},
-    {ToolId::TwoPointArc, "two-point arc", 3, "drawing tools 3", TwoPointFirst, make<TwoPointArcTool>},
-    {ToolId::TangentArc, "tangent arc", 4, "drawing tools 4", TangentArcSegment, make<TangentArcTool>},
-    {ToolId::Line, "line", 5, "drawing tools 5", LineFirst, make<LineTool>},
-    {ToolId::Polyline, "polyline", 6, "drawing tools 6", PolylineFirst, make<PolylineTool>},
-    {ToolId::Rectangle, "rectangle", 7, "drawing tools 7", RectFirst, make<RectTool>},
-    {ToolId::Drill, "drill hole", 8, "drawing tools 8", DrillPoint, make<DrillTool>},
+    {ToolId::Circle, "circle", 1, "drawing tools 1", CircleCentre, make<CircleTool>, ShapeKind::Circle},
+    {ToolId::Arc, "arc", 2, "drawing tools 2", ArcCentre, make<ArcTool>, ShapeKind::Circle},
+    {ToolId::TwoPointArc, "two-point arc", 3, "drawing tools 3", TwoPointFirst, make<TwoPointArcTool>,
+     ShapeKind::Circle},
+    {ToolId::TangentArc, "tangent arc", 4, "drawing tools 4", TangentArcSegment, make<TangentArcTool>,
+     ShapeKind::Circle},
+    {ToolId::Line, "line", 5, "drawing tools 5", LineFirst, make<LineTool>, ShapeKind::Line},
+    {ToolId::Polyline, "polyline", 6, "drawing tools 6", PolylineFirst, make<PolylineTool>, ShapeKind::Polyline},
+    {ToolId::Rectangle, "rectangle", 7, "drawing tools 7", RectFirst, make<RectTool>, ShapeKind::Rect},
+    {ToolId::Drill, "drill hole", 8, "drawing tools 8", DrillPoint, make<DrillTool>, ShapeKind::Drill},
     {ToolId::Text, "text", 9, "drawing tools 9", TextBox, make<TextTool>},
     {ToolId::Spiral, "spiral", 0, "the spiral bar", std::nullopt, nullptr},
     {ToolId::Measure, "measuring", 0, "measuring", MeasureFirst, make<MeasureTool>},
@@ -77,6 +79,14 @@ std::optional<EditMode> draw_flyout_start(int k)
     if (k == 0 || it == std::end(kTools))
         return std::nullopt;
     return it->start;
+}
+
+std::optional<ShapeKind> draw_flyout_shape(int k)
+{
+    const auto it = std::ranges::find(kTools, k, &ToolRow::draw_flyout_button);
+    if (k == 0 || it == std::end(kTools))
+        return std::nullopt;
+    return it->shape;
 }
 
 } // namespace korvida

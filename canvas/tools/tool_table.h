@@ -12,6 +12,7 @@
 #include <span>
 
 #include "canvas/tools/canvas_tool_env.h"
+#include "state/shape_kind.h"
 
 namespace korvida {
 
@@ -54,6 +55,9 @@ struct ToolRow {
     // Builds the tool; nullptr for one that works without the canvas (the
     // spiral, made from its bar), whose row holds its place.
     std::unique_ptr<CanvasTool> (*make)(const CanvasToolEnv& env);
+    // The shape a drawing tool draws; the bar that shows that shape
+    // (editor/input_bars.h) holds the tool's tool choice. None for the others.
+    std::optional<ShapeKind> shape = std::nullopt;
 };
 
 std::span<const ToolRow> tool_table();
@@ -61,5 +65,8 @@ const ToolRow* tool_row(ToolId id);
 // The stage the drawing tools' flyout button k starts; none for a button
 // without a tool.
 std::optional<EditMode> draw_flyout_start(int k);
+// The shape the drawing tools' flyout button k draws; none for a button
+// without a tool or a tool without a shape of its own.
+std::optional<ShapeKind> draw_flyout_shape(int k);
 
 } // namespace korvida

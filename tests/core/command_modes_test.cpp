@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "canvas/tools/tool_stages.h"
+#include "canvas/tools/tool_table.h"
 #include "editor/canvas_keys.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
@@ -305,6 +306,63 @@ TEST_F(CommandModes, DrawToolComesFromTheFlyoutOrButton13sImage)
     toolbars.draw_tools.set_pressed(9, true);
     enter_draw_mode(c);
     EXPECT_EQ(editor.edit_mode, EditMode::TextBox);
+}
+
+// Each occasion closes the bars the commands closed by name before their
+// rows said it, in that order; a bar that opens keeps itself.
+TEST_F(CommandModes, EachOccasionClosesItsBarsInTheirOrder)
+{
+    using enum InputBar;
+    const std::vector<InputBar> shape_bars = {Circle, Line, Rectangle, Drill};
+    const std::vector<InputBar> object_bars = {Circle, Line, Rectangle, Drill, Corner};
+    struct Case {
+        BarClosing occasion;
+        std::optional<InputBar> opening;
+        std::vector<InputBar> closed;
+    } cases[] = {
+        {BarClosing::ToolChosen, std::nullopt, shape_bars},
+        {BarClosing::SelectModeStarts, std::nullopt, object_bars},
+        {BarClosing::SelectModeSet, std::nullopt, {ReferencePoints, Line}},
+        {BarClosing::NodeEditStarts, std::nullopt, {ReferencePoints, Circle, Line, Rectangle, Drill, Corner}},
+        {BarClosing::SelectionStep, std::nullopt, object_bars},
+        {BarClosing::ViewChanged, std::nullopt, object_bars},
+        {BarClosing::EditBarOpens, Corner, {Circle, Line, Rectangle, Drill, ContourOffset}},
+        {BarClosing::EditBarOpens, ContourOffset, object_bars},
+        {BarClosing::CopiesMade, std::nullopt, {GridCopy, CircleCopy, ContourCopy, ContourOffset, Spiral}},
+        {BarClosing::DrawingEnds, std::nullopt, {GridCopy, CircleCopy, ContourCopy, Corner, ContourOffset, Spiral}},
+        {BarClosing::DrawingStarts, std::nullopt, shape_bars},
+        {BarClosing::BarOpensFromMenu, Spiral,
+         {Transform, GridCopy, Circle, Line, Rectangle, CircleCopy, Drill, ContourCopy, Corner, ContourOffset}},
+    };
+    ChangeHub hub;
+    form.changes = &hub;
+    std::vector<InputBar> closed;
+    const ChangeHub::Subscription watch = hub.subscribe(Change::Commands, [&] {
+        for (const InputBarEntry& e : kInputBars)
+            if (!form.frame_shown(e.bar) && std::ranges::find(closed, e.bar) == closed.end())
+                closed.push_back(e.bar);
+    });
+    for (const Case& k : cases) {
+        for (const InputBarEntry& e : kInputBars)
+            form.frames[static_cast<size_t>(e.bar)] = true;
+        closed.clear();
+        close_bars(c, k.occasion, k.opening);
+        EXPECT_EQ(closed, k.closed) << static_cast<int>(k.occasion);
+    }
+    form.changes = nullptr;
+}
+
+// A drawing tool's tool choice is in the bar of the shape it draws.
+TEST_F(CommandModes, EachDrawingToolFillsTheBarOfItsShape)
+{
+    const std::optional<InputBar> bar_of_tool[] = {
+        std::nullopt,     InputBar::Circle, InputBar::Circle,    InputBar::Circle, InputBar::Circle,
+        InputBar::Line,   std::nullopt,     InputBar::Rectangle, InputBar::Drill,  std::nullopt,
+    };
+    for (int k = 0; k <= 9; ++k) {
+        const std::optional<ShapeKind> drawn = draw_flyout_shape(k);
+        EXPECT_EQ(drawn ? bar_of_shape(*drawn) : std::nullopt, bar_of_tool[k]) << k;
+    }
 }
 
 } // namespace

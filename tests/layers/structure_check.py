@@ -27,6 +27,11 @@ broke it:
   abort-flag-writer   the motion gate `fraes_abbruch` is written by the
                       machine session alone (controller/machine_session.cpp);
                       everything else asks the session for a transition.
+  bar-list            no code but the table of bars (editor/input_bars.h)
+                      lists input bars (a braced list of two or more) or
+                      pairs a shape kind with a bar: a bar's row says the
+                      shape it shows and on which occasions it closes, and
+                      the commands ask it (close_bars, bar_of_shape).
   window-registry     no window is kept in a file-scope pointer: the main
                       window owns the windows it opens (a member beside
                       `milling_window`) and hands them to whoever needs them.
@@ -56,6 +61,8 @@ BAR_HEADER = re.compile(
     r'^\s*#\s*include\s*"((?:bars/(?!bar_host\.h|number_field\.h)\w+|editor/(?!input_bars\.h)\w*_bars?(?:_\w+)?)\.h)"'
 )
 WINDOW_REGISTRY = re.compile(r"^(?:static\s+)?QPointer<[\w:]+>\s+\w+\s*(?:;|=|\{)")
+BAR_LIST = re.compile(r"\{\s*(?:InputBar|ShapeKind)::\w+\s*,\s*InputBar::\w+")
+BAR_TABLE = "editor/input_bars.h"
 ABORT_FLAG_WRITE = re.compile(r"\bfraes_abbruch\s*=(?!=)")
 ABORT_FLAG_WRITERS = {"controller/machine_session.cpp", "controller/fraes_state.h"}
 NESTED_LOOP = re.compile(r"\bprocessEvents\b|\bQEventLoop\b|\bexec\(\)|\bpump\(\)|\bpump_events\(\)")
@@ -209,6 +216,13 @@ def check(root, qt_include):
                         f"window-registry: {path}:{number}: a window kept in a file-scope pointer; "
                         "make it a member of the window that opens it"
                     )
+        if not path.startswith("tests/") and path != BAR_TABLE:
+            for m in BAR_LIST.finditer(code):
+                number = code.count("\n", 0, m.start()) + 1
+                faults.append(
+                    f"bar-list: {path}:{number}: input bars listed outside their table: "
+                    f"{' '.join(m.group(0).split())} …; give the bars' rows the occasion ({BAR_TABLE})"
+                )
         if not path.startswith("tests/") and path not in ABORT_FLAG_WRITERS:
             for number, line in enumerate(lines, 1):
                 if ABORT_FLAG_WRITE.search(line):
