@@ -263,7 +263,7 @@ double chain_travel_length(const DrawingModel& model, std::span<const int32_t> o
 // for the few that pass, and decides as before: two different squares can
 // round to one root, and such a candidate is not nearer.
 std::vector<int32_t> nearest_neighbour_order(const DrawingModel& model, int tool,
-                                             const std::function<void(int)>& progress)
+                                             UserPort* progress)
 {
     const int64_t n = model.object_count();
     std::vector<int32_t> chain;
@@ -306,7 +306,7 @@ std::vector<int32_t> nearest_neighbour_order(const DrawingModel& model, int tool
         if (grown > bar) {
             bar = static_cast<int>(grown);
             if (progress)
-                progress(bar);
+                progress->progress(bar, 100);
         }
         if (first == count)
             break;
@@ -527,7 +527,7 @@ void run_automatic_sort(MillingOrderEnv& env)
     const DrawingModel& m = env.undo.model;
     env.user.progress(0, 100);
     const std::vector<int32_t> order =
-        nearest_neighbour_order(m, s.accepted_tool, [&env](int value) { env.user.progress(value, 100); });
+        nearest_neighbour_order(m, s.accepted_tool, &env.user);
     env.user.progress(0, 0);
     s.current_rows.clear();
     s.new_rows.clear();

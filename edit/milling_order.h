@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -86,9 +85,8 @@ double chain_travel_length(const DrawingModel& model, std::span<const int32_t> o
 // drawing order, then always the nearest remaining one (end to start); among
 // equally near ones the one met first in the working order of the sort, which
 // swaps the nearer candidate to the place behind the chain's end. progress
-// hears the bar's value 0..99 when it grows.
-std::vector<int32_t> nearest_neighbour_order(const DrawingModel& model, int tool,
-                                             const std::function<void(int)>& progress = {});
+// (none: nobody) hears the bar's value 0..99 of 100 when it grows.
+std::vector<int32_t> nearest_neighbour_order(const DrawingModel& model, int tool, UserPort* progress = nullptr);
 
 // Writes `order` into the positions of the drawing order that hold tool t's
 // objects, as the undo step "Fräsreihenfolge ändern", and clears every

@@ -10,16 +10,6 @@
 
 namespace korvida {
 
-int32_t read_for_open(ImportTarget& target, const std::function<int32_t()>& read)
-{
-    ImportState& state = target.state;
-    state.keep_drawing_when_empty = true;
-    state.found_nothing = false;
-    const int32_t result = read();
-    state.keep_drawing_when_empty = false;
-    return state.found_nothing ? kReaderFoundNothing : result;
-}
-
 void wire_dxf_export(MainWindow& window, FilePort& files, UserPort& user)
 {
     Program& program = window.program();

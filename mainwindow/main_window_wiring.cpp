@@ -98,10 +98,10 @@ void MainWindow::wire_parameters(const MainWindowSettings& settings)
         settings.default_params_path.isEmpty() ? program_file(name, FileUse::Write) : settings.default_params_path;
     param_window = new ParamWindow(dialog, write_to, this);
     param_window->hide();
-    param_window->on_left = [this] {
+    connect(param_window, &ParamWindow::left, this, [this] {
         activateWindow();
         canvas_area->setFocus();
-    };
+    });
     ParamStore& store = program_.params;
     macro_window =
         new MacroWindow(*user_, store.macro_table, store.message_list, program_.program.app_path, param_window->macro_page);

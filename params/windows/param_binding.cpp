@@ -62,8 +62,6 @@ QComboBox* ModelBinder::bind(QComboBox* w, ListControl& c)
     w->setEditable(c.editable);
     connect(w, &QComboBox::activated, this, [this, &c](int index) {
         model_.choose(c, index);
-        if (on_list_choice)
-            on_list_choice();
         refresh();
     });
     if (c.editable)
@@ -131,8 +129,6 @@ void ModelBinder::refresh()
         beeps_seen_ = model_.beep_count;
         QApplication::beep();
     }
-    if (after_refresh)
-        after_refresh();
 }
 
 bool ModelBinder::eventFilter(QObject* watched, QEvent* event)

@@ -32,10 +32,8 @@ public:
     // A widget that only follows a label's enabled and visible state.
     void bind_state(QWidget* w, LabelControl& c);
 
-    // Every bound widget from its control; `after_refresh` runs last.
+    // Every bound widget from its control.
     void refresh();
-    std::function<void()> after_refresh;
-    std::function<void()> on_list_choice; // after a list box choice
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -58,10 +58,6 @@ ParamWindow::ParamWindow(ParamDialog& dialog, QString default_file, QWidget* par
     setModal(false);
     move(px(1875), px(2505));
     binder_ = new ModelBinder(dialog_.model, this);
-    choose_colour = [this](int32_t old) {
-        const QColor c = QColorDialog::getColor(QColor::fromRgb(win_rgb_to_argb(static_cast<WinRgb>(old))), this);
-        return c.isValid() ? static_cast<int32_t>(argb_to_win_rgb(c.rgb())) : old;
-    };
 
     for (const WindowButton& b : BUTTONS) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption));
@@ -194,8 +190,13 @@ void ParamWindow::select_page(int page)
 void ParamWindow::leave_dialog()
 {
     hide();
-    if (on_left)
-        on_left();
+    emit left();
+}
+
+int32_t ParamWindow::choose_colour(int32_t old)
+{
+    const QColor c = QColorDialog::getColor(QColor::fromRgb(win_rgb_to_argb(static_cast<WinRgb>(old))), this);
+    return c.isValid() ? static_cast<int32_t>(argb_to_win_rgb(c.rgb())) : old;
 }
 
 void ParamWindow::ok()

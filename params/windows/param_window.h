@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <array>
-#include <functional>
 #include <span>
 
 #include "params/param_dialog.h"
@@ -41,11 +40,6 @@ public:
     // Every widget from the model again (after the program changed it).
     void refresh();
 
-    // The colour dialog of the colour boxes: the chosen colour, or the old
-    // one when cancelled. Tests replace it.
-    std::function<int32_t(int32_t)> choose_colour;
-    // What the main window does when the dialog is left (enable and focus).
-    std::function<void()> on_left;
 
     // Controls the tests reach by the names the program gives them.
     QLineEdit* line_edit(const TextControl& c) const;
@@ -61,12 +55,19 @@ public:
     QWidget* macro_page = nullptr;
     MacroWindow* macro_window = nullptr;
 
+signals:
+    // The dialog was left: the main window takes the focus back.
+    void left();
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The colour dialog of the colour boxes: the chosen colour, or the old
+    // one when cancelled.
+    int32_t choose_colour(int32_t old);
     QWidget* page_tools();
     QWidget* page_machine();
     QWidget* page_speeds();

@@ -82,7 +82,7 @@ QPushButton* ParamWindow::colour_box(int i)
     colour_boxes_[static_cast<size_t>(i)] = box;
     connect(box, &QPushButton::clicked, this, [this, i] {
         const int32_t old = dialog_.model.tool_colours[static_cast<size_t>(i)];
-        dialog_.set_tool_colour(i, choose_colour ? choose_colour(old) : old);
+        dialog_.set_tool_colour(i, choose_colour(old));
         refresh();
     });
     return box;

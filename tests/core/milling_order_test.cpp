@@ -144,11 +144,12 @@ TEST(MillingOrder, SortMatchesTheSwapBySwapSortOverTheWholeOrder)
             lines.push_back({coord(rng), coord(rng), coord(rng), coord(rng), static_cast<uint8_t>(tool(rng))});
         OrderWorld w(lines);
         for (int t = 1; t <= 4; ++t) {
-            std::vector<int> expected_bar, bar;
+            std::vector<int> expected_bar;
+            ScriptedUserPort bar;
             const auto expected = swap_by_swap_sort(w.d.model, t, &expected_bar);
-            const auto sorted = nearest_neighbour_order(w.d.model, t, [&](int v) { bar.push_back(v); });
+            const auto sorted = nearest_neighbour_order(w.d.model, t, &bar);
             EXPECT_EQ(sorted, expected) << "seed " << seed << " tool " << t;
-            EXPECT_EQ(bar.empty() ? 0 : bar.back(), expected_bar.empty() ? 0 : expected_bar.back())
+            EXPECT_EQ(bar.last_progress, expected_bar.empty() ? 0 : expected_bar.back())
                 << "seed " << seed << " tool " << t;
         }
     }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -33,7 +32,8 @@ struct BarWindowTest : ProgramTest {
 
     // The drawing `draw` makes, saved as `name` and opened in the main
     // window at 1100 x 800 pixels; false where the files could not be written.
-    bool open_drawing_of(const char* name, const std::function<void(samples::OwnedDrawing&)>& draw)
+    template <typename Draw>
+    bool open_drawing_of(const char* name, const Draw& draw)
     {
         if (!write_builtin_default_params(settings().default_params_path))
             return false;

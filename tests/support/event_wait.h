@@ -6,11 +6,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-#include <functional>
 
 namespace korvida {
 
-inline bool wait_until(const std::function<bool()>& done, int timeout_ms, unsigned long pause_us = 500)
+template <typename Done>
+bool wait_until(const Done& done, int timeout_ms, unsigned long pause_us = 500)
 {
     QElapsedTimer t;
     t.start();

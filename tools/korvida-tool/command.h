@@ -2,7 +2,6 @@
 // KORVIDA_TOOL_COMMAND; main() looks them up by name.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,7 +10,7 @@ namespace korvida::tool {
 
 using Args = std::vector<std::string>;
 // A command returns the process exit code: 0 success, 1 failure, 2 usage.
-using Handler = std::function<int(const Args&)>;
+using Handler = int (*)(const Args&);
 
 struct Command {
     std::string usage;   // e.g. "dump FILE.fdt"
