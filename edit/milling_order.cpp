@@ -262,8 +262,7 @@ double chain_travel_length(const DrawingModel& model, std::span<const int32_t> o
 // the best one's, which is all the scan compares. The root is taken only
 // for the few that pass, and decides as before: two different squares can
 // round to one root, and such a candidate is not nearer.
-std::vector<int32_t> nearest_neighbour_order(const DrawingModel& model, int tool,
-                                             UserPort* progress)
+std::vector<int32_t> nearest_neighbour_order(const DrawingModel& model, int tool, UserPort* progress)
 {
     const int64_t n = model.object_count();
     std::vector<int32_t> chain;
@@ -526,8 +525,7 @@ void run_automatic_sort(MillingOrderEnv& env)
     MillingOrderState& s = env.state;
     const DrawingModel& m = env.undo.model;
     env.user.progress(0, 100);
-    const std::vector<int32_t> order =
-        nearest_neighbour_order(m, s.accepted_tool, &env.user);
+    const std::vector<int32_t> order = nearest_neighbour_order(m, s.accepted_tool, &env.user);
     env.user.progress(0, 0);
     s.current_rows.clear();
     s.new_rows.clear();

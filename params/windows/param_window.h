@@ -40,7 +40,6 @@ public:
     // Every widget from the model again (after the program changed it).
     void refresh();
 
-
     // Controls the tests reach by the names the program gives them.
     QLineEdit* line_edit(const TextControl& c) const;
     QPushButton* ok_button = nullptr;           // "OK"

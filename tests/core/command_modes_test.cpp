@@ -331,7 +331,8 @@ TEST_F(CommandModes, EachOccasionClosesItsBarsInTheirOrder)
         {BarClosing::CopiesMade, std::nullopt, {GridCopy, CircleCopy, ContourCopy, ContourOffset, Spiral}},
         {BarClosing::DrawingEnds, std::nullopt, {GridCopy, CircleCopy, ContourCopy, Corner, ContourOffset, Spiral}},
         {BarClosing::DrawingStarts, std::nullopt, shape_bars},
-        {BarClosing::BarOpensFromMenu, Spiral,
+        {BarClosing::BarOpensFromMenu,
+         Spiral,
          {Transform, GridCopy, Circle, Line, Rectangle, CircleCopy, Drill, ContourCopy, Corner, ContourOffset}},
     };
     ChangeHub hub;
@@ -356,8 +357,8 @@ TEST_F(CommandModes, EachOccasionClosesItsBarsInTheirOrder)
 TEST_F(CommandModes, EachDrawingToolFillsTheBarOfItsShape)
 {
     const std::optional<InputBar> bar_of_tool[] = {
-        std::nullopt,     InputBar::Circle, InputBar::Circle,    InputBar::Circle, InputBar::Circle,
-        InputBar::Line,   std::nullopt,     InputBar::Rectangle, InputBar::Drill,  std::nullopt,
+        std::nullopt,   InputBar::Circle, InputBar::Circle,    InputBar::Circle, InputBar::Circle,
+        InputBar::Line, std::nullopt,     InputBar::Rectangle, InputBar::Drill,  std::nullopt,
     };
     for (int k = 0; k <= 9; ++k) {
         const std::optional<ShapeKind> drawn = draw_flyout_shape(k);
