@@ -73,20 +73,27 @@ const ToolRow* tool_row(ToolId id)
     return it == std::end(kTools) ? nullptr : &*it;
 }
 
-std::optional<EditMode> draw_flyout_start(int k)
+namespace {
+
+// The row of the drawing tools' flyout button k; none for a button without a tool.
+const ToolRow* flyout_row(int k)
 {
     const auto it = std::ranges::find(kTools, k, &ToolRow::draw_flyout_button);
-    if (k == 0 || it == std::end(kTools))
-        return std::nullopt;
-    return it->start;
+    return k == 0 || it == std::end(kTools) ? nullptr : &*it;
+}
+
+} // namespace
+
+std::optional<EditMode> draw_flyout_start(int k)
+{
+    const ToolRow* row = flyout_row(k);
+    return row ? row->start : std::nullopt;
 }
 
 std::optional<ShapeKind> draw_flyout_shape(int k)
 {
-    const auto it = std::ranges::find(kTools, k, &ToolRow::draw_flyout_button);
-    if (k == 0 || it == std::end(kTools))
-        return std::nullopt;
-    return it->shape;
+    const ToolRow* row = flyout_row(k);
+    return row ? row->shape : std::nullopt;
 }
 
 } // namespace korvida
