@@ -51,7 +51,7 @@ public:
     ControllerLink& link;
     MotionPlanner& planner;
     MachineState& machine;
-    FraesState& fraes;
+    MillingState& fraes;
     ParamStore& params;
     // berechne_param_np and the dialog's park fields; none: only the machine
     // state and the stored texts follow a set operation.

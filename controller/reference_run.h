@@ -46,7 +46,7 @@ public:
     ControllerLink& link;
     MotionPlanner& planner;
     MachineState& machine;
-    FraesState& fraes;
+    MillingState& fraes;
     ToolSensorState& sensor;
     UserPort* user = nullptr; // the messages; none: they are only kept in last_message()
     // After a reference ("Referenzfahrt" or "manuell Referenz"): the window

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "controller/update_serial_port.h"
-#include "machine/fraes_window.h"
+#include "machine/milling_window.h"
 #include "platform/widgets/msgbox2.h"
 #include "program/program.h"
 
@@ -135,7 +135,7 @@ bool FirmwareUpdateWindow::close_milling_window()
     if (!milling_window_)
         return true;
     // The update needs the port: the milling window's stop is awaited.
-    if (auto* milling = dynamic_cast<Fraes*>(milling_window_.data()))
+    if (auto* milling = dynamic_cast<MillingWindow*>(milling_window_.data()))
         return milling->close_awaiting_stop();
     milling_window_->close();
     return milling_window_.isNull() || !milling_window_->isVisible();

@@ -498,7 +498,7 @@ TEST(ManualOperation, OnlyZJogsAtAnApproachedDrillPointDuringAJob)
     ASSERT_TRUE(r.connect());
     r.moves.select_distance(2); // 1 mm
     ASSERT_TRUE(r.settle());
-    FraesState& f = r.rig.fraes;
+    MillingState& f = r.rig.fraes;
     f.job_active = f.job_running = f.bohrloch_anfahren = f.is_plotpoint = true;
     const int64_t before = r.wire_actions();
     for (int b = 0; b < 4; ++b)
@@ -596,7 +596,7 @@ TEST(ManualOperation, ReleasedSwitchLeavesAnAbortedJobAborted)
         r.rig.machine.limit_switch_config.set(0, true, true);
         ASSERT_TRUE(r.connect());
         ASSERT_TRUE(r.settle());
-        FraesState& f = r.rig.fraes;
+        MillingState& f = r.rig.fraes;
         f.job_active = true; // the operator's abort: the job is no longer running
         f.job_running = false;
         f.fraes_abbruch = true;

@@ -114,7 +114,7 @@ int job(const Args& in)
         return 1;
     }
 
-    FraesState fraes;
+    MillingState fraes;
     ScriptedUserPort user;
     ControllerLink link(fraes, machine);
     link.user_port = &user;

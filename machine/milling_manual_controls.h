@@ -24,11 +24,12 @@ namespace korvida {
 
 struct Program;
 
-class FraesManual : public QObject {
+class MillingManualControls : public QObject {
 public:
     // Builds the controls into the window's three frames.
-    FraesManual(QWidget* window, Program& program, QFrame* jog_frame, QFrame* reference_frame, QFrame* point_frame);
-    ~FraesManual() override;
+    MillingManualControls(QWidget* window, Program& program, QFrame* jog_frame, QFrame* reference_frame,
+                          QFrame* point_frame);
+    ~MillingManualControls() override;
 
     ManualMoves& moves() { return *moves_; }
     ManualKeyHooks& key_hooks() { return *keys_; }

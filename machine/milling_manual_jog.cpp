@@ -13,17 +13,17 @@
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/widget/canvas_widget.h"
 #include "controller/machine_session.h"
-#include "machine/fraes_manual.h"
-#include "machine/fraes_window.h"
 #include "machine/io_panel.h"
 #include "machine/job_options_page.h"
+#include "machine/milling_manual_controls.h"
+#include "machine/milling_window.h"
 #include "machine/reference_page.h"
 #include "program/program.h"
 
 namespace korvida {
 
-FraesManual::FraesManual(QWidget* window, Program& program, QFrame* jog_frame, QFrame* reference_frame,
-                         QFrame* point_frame)
+MillingManualControls::MillingManualControls(QWidget* window, Program& program, QFrame* jog_frame,
+                                             QFrame* reference_frame, QFrame* point_frame)
     : QObject(window), program_(program), window_(window)
 {
     moves_ = std::make_unique<ManualMoves>(program.link, program.planner, program.machine, program.params);
@@ -41,9 +41,9 @@ FraesManual::FraesManual(QWidget* window, Program& program, QFrame* jog_frame, Q
     show_jog_choice();
 }
 
-FraesManual::~FraesManual() = default;
+MillingManualControls::~MillingManualControls() = default;
 
-void FraesManual::create_jog_controls(QFrame* frame)
+void MillingManualControls::create_jog_controls(QFrame* frame)
 {
     struct Place {
         const char* caption;
@@ -97,7 +97,7 @@ void FraesManual::create_jog_controls(QFrame* frame)
     user_unit->setGeometry(202, 72, 24, 20);
 }
 
-void FraesManual::user_distance_edited(const QString& text)
+void MillingManualControls::user_distance_edited(const QString& text)
 {
     const FieldEdit e = user_distance_changed(text, user_distance->cursorPosition(), last_user_distance_);
     if (e.text != text) {
@@ -109,7 +109,7 @@ void FraesManual::user_distance_edited(const QString& text)
 }
 
 // The list, the speed caption and the user field as the choice stands.
-void FraesManual::show_jog_choice()
+void MillingManualControls::show_jog_choice()
 {
     const ManualMoves& m = *moves_;
     const QStringList& entries = jog_distance_entries();
@@ -128,13 +128,13 @@ void FraesManual::show_jog_choice()
     }
 }
 
-void FraesManual::window_activated()
+void MillingManualControls::window_activated()
 {
     show_jog_choice();
     moves_->send_jog_mode();
 }
 
-void FraesManual::window_deactivated()
+void MillingManualControls::window_deactivated()
 {
     moves_->window_deactivated();
 }
@@ -145,9 +145,9 @@ void FraesManual::window_deactivated()
 
 namespace korvida {
 
-void Fraes::create_manual_controls()
+void MillingWindow::create_manual_controls()
 {
-    manual = new FraesManual(this, program_, jog_frame, reference_frame, point_frame);
+    manual = new MillingManualControls(this, program_, jog_frame, reference_frame, point_frame);
     // The zero point redraws with the grid or, over a drawing, with the
     // machine area shown; a reference point only with the machine area.
     manual->redraw = [this](ManualMoves::PointSet what) {
@@ -173,7 +173,7 @@ void Fraes::create_manual_controls()
     auto* key_timer = new QTimer(this);
     key_timer->setInterval(100);
     connect(key_timer, &QTimer::timeout, this, [this] {
-        FraesState& f = program_.fraes;
+        MillingState& f = program_.fraes;
         if (f.tastatur_press_start_flag) {
             start_button->click();
             f.tastatur_press_start_flag = false;
