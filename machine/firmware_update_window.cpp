@@ -162,8 +162,7 @@ void FirmwareUpdateWindow::show_transfer()
     }
 }
 
-QPushButton* add_update_entry(QWidget* test_page, QWidget* milling_window, Program& program,
-                              std::function<QString()> port_name)
+QPushButton* add_update_entry(QWidget* test_page, MillingWindow* milling_window, Program& program)
 {
     auto* b = new QPushButton(QStringLiteral("Controller"), test_page);
     b->setObjectName(QStringLiteral("controller_menu_button"));
@@ -171,9 +170,11 @@ QPushButton* add_update_entry(QWidget* test_page, QWidget* milling_window, Progr
     auto* menu = new QMenu(b);
     QAction* entry = menu->addAction(kTitle);
     b->setMenu(menu);
-    QObject::connect(entry, &QAction::triggered, milling_window, [milling_window, &program, port_name] {
-        // The window outlives the milling window it closes.
-        auto* w = new FirmwareUpdateWindow(milling_window->parentWidget(), program, port_name(), milling_window);
+    QObject::connect(entry, &QAction::triggered, milling_window, [milling_window, &program] {
+        // The window outlives the milling window it closes: it takes the
+        // port's name with it.
+        auto* w = new FirmwareUpdateWindow(milling_window->parentWidget(), program,
+                                           milling_window->connection().env.port_name, milling_window);
         w->show();
     });
     return b;

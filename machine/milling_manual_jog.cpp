@@ -28,14 +28,7 @@ MillingManualControls::MillingManualControls(QWidget* window, Program& program, 
 {
     moves_ = std::make_unique<ManualMoves>(program.link, program.planner, program.machine, program.params);
     moves_->follow_up = program.param_follow_up;
-    moves_->after_set = [this](ManualMoves::PointSet what) {
-        if (redraw)
-            redraw(what);
-    };
-    moves_->on_jog_choice = [this] { show_jog_choice(); };
     keys_ = std::make_unique<ManualKeyHooks>(*moves_);
-    // A key arrives inside the dispatcher; its action runs after it.
-    keys_->on_pending = [this] { QTimer::singleShot(0, this, [this] { keys_->run_pending(); }); };
     create_jog_controls(jog_frame);
     create_point_controls(reference_frame, point_frame);
     show_jog_choice();
@@ -148,23 +141,11 @@ namespace korvida {
 void MillingWindow::create_manual_controls()
 {
     manual = new MillingManualControls(this, program_, jog_frame, reference_frame, point_frame);
-    // The zero point redraws with the grid or, over a drawing, with the
-    // machine area shown; a reference point only with the machine area.
-    manual->redraw = [this](ManualMoves::PointSet what) {
-        const CanvasView& cv = canvas_.cv;
-        const bool area = program_.document.document_open && cv.view_button("maschinenbereich");
-        const bool grid = what == ManualMoves::PointSet::Zero && cv.view_button("raster");
-        if (what == ManualMoves::PointSet::Park || !(area || grid))
-            return;
-        canvas_.redraw_canvas(false);
-        if (QWidget* main = parentWidget())
-            if (auto* canvas = main->findChild<CanvasWidget*>())
-                canvas->refresh();
-    };
+    manual->moves().view = this;
+    manual->key_hooks().window = this;
     // The alarm frame's button ("Freifahren" or "OK") and the page
     // "Referenz" (reference_page.cpp).
-    reference_page = new ReferencePage(job_pages->pages[2], alarm_button, manual->stop_button, program_, user_);
-    reference_page->redraw = [this] { manual->redraw(ManualMoves::PointSet::Zero); };
+    reference_page = new ReferencePage(job_pages->pages[2], alarm_button, manual->stop_button, program_, user_, *this);
     io_panel = new IoPanel(this, program_, 680, 8);
     resize(956, height()); // room for the I/O panel's values with their units
     // The hand terminal's START key presses the job button from here, never
@@ -180,6 +161,42 @@ void MillingWindow::create_manual_controls()
         }
     });
     key_timer->start();
+}
+
+// The zero point redraws with the grid or, over a drawing, with the machine
+// area shown; a reference point only with the machine area.
+void MillingWindow::point_set(ManualMoves::PointSet what)
+{
+    const CanvasView& cv = canvas_.cv;
+    const bool area = program_.document.document_open && cv.view_button("maschinenbereich");
+    const bool grid = what == ManualMoves::PointSet::Zero && cv.view_button("raster");
+    if (what == ManualMoves::PointSet::Park || !(area || grid))
+        return;
+    canvas_.redraw_canvas(false);
+    if (QWidget* main = parentWidget())
+        if (auto* canvas = main->findChild<CanvasWidget*>())
+            canvas->refresh();
+}
+
+void MillingWindow::jog_choice_changed()
+{
+    manual->show_jog_choice();
+}
+
+bool MillingWindow::job_button_aborts() const
+{
+    return start_button->text() == QStringLiteral("Abbrechen");
+}
+
+bool MillingWindow::job_button_enabled() const
+{
+    return start_button->isEnabled();
+}
+
+// A key arrives inside the dispatcher; its action runs after it.
+void MillingWindow::action_waiting()
+{
+    QTimer::singleShot(0, manual, [this] { manual->key_hooks().run_pending(); });
 }
 
 } // namespace korvida

@@ -126,8 +126,6 @@ MillingWindow::MillingWindow(QWidget* owner, Program& program, CanvasRenderer& c
     // job button's state.
     create_manual_controls();
     ManualKeyHooks& link_hooks = manual->key_hooks();
-    link_hooks.aborts = [this] { return start_button->text() == QStringLiteral("Abbrechen"); };
-    link_hooks.enabled = [this] { return start_button->isEnabled(); };
     link_hooks.document_open_flag = &program_.document.document_open;
     hooks_before_ = link.hooks;
     link.hooks = &link_hooks;

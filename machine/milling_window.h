@@ -8,11 +8,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "controller/job_link.h"
+#include "controller/manual_moves.h"
 #include "controller/milling_connection.h"
 
 class QCheckBox;
@@ -41,7 +41,7 @@ struct MillingWindowSettings {
     UserPort* user = nullptr;   // empty: the program's message box
 };
 
-class MillingWindow : public QWidget, private JobPrompts {
+class MillingWindow : public QWidget, private JobPrompts, private ManualMoves::View, private ManualKeyHooks::Window {
 public:
     // The window runs the link and the job of `program`; the canvas shows
     // the tool and the trace through `canvas`.
@@ -134,6 +134,13 @@ private:
     void tool_change(const QString& tool_name) override;
     void message(const QString& text) override;
     void show_manual_infeed(bool shown) override;
+    // The manual operation's redraw after a set operation and its jog choice
+    // from the hand terminal; the hand terminal's view of the job button.
+    void point_set(ManualMoves::PointSet what) override;
+    void jog_choice_changed() override;
+    bool job_button_aborts() const override;
+    bool job_button_enabled() const override;
+    void action_waiting() override;
     void show_job_state();
     JobSettings job_settings() const;
     // What follows the job's end: the total time, the window's look, the

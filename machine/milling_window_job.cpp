@@ -41,7 +41,7 @@ void MillingWindow::create_job_controls()
     job_pages =
         std::make_unique<JobOptionsPages>(this, QRect(8, 226, 320, 100), page, job_option_checks, options_file_);
     add_motor_test_button(job_pages->pages[3], this, program_);
-    add_update_entry(job_pages->pages[3], this, program_, [this] { return connection_->env.port_name; });
+    add_update_entry(job_pages->pages[3], this, program_);
 
     time_frame = new QFrame(this);
     time_frame->setObjectName(QStringLiteral("time_frame"));

@@ -290,19 +290,35 @@ void install_milling_button(MainWindow& main)
     });
 }
 
+namespace {
+
+// The main window's end signals: its milling window's connection and red Stop.
+class MainWindowSignals final : public MachineSignals {
+public:
+    explicit MainWindowSignals(MainWindow& main) : main_(main) { }
+
+    MillingConnection* open_connection() override
+    {
+        MillingWindow* w = main_.milling_window;
+        return w ? &w->connection() : nullptr;
+    }
+    void operator_stop() override
+    {
+        // The red Stop's own click: a job's abort, a jog's or a running
+        // sequence's stop, also while the window is hidden or disabled.
+        if (MillingWindow* w = main_.milling_window; w && w->manual)
+            emit w->manual->stop_button->clicked();
+    }
+
+private:
+    MainWindow& main_;
+};
+
+} // namespace
+
 std::unique_ptr<MachineSignals> stop_machine_on_signals(MainWindow& main)
 {
-    return std::make_unique<MachineSignals>(
-        [&main] {
-            MillingWindow* w = main.milling_window;
-            return w ? &w->connection() : nullptr;
-        },
-        [&main] {
-            // The red Stop's own click: a job's abort, a jog's or a running
-            // sequence's stop, also while the window is hidden or disabled.
-            if (MillingWindow* w = main.milling_window; w && w->manual)
-                emit w->manual->stop_button->clicked();
-        });
+    return std::make_unique<MainWindowSignals>(main);
 }
 
 } // namespace korvida

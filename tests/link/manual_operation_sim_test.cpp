@@ -24,7 +24,7 @@ namespace {
 
 using korvida::test::kMm;
 
-struct ManualRig {
+struct ManualRig : ManualKeyHooks::Window {
     ConnectRig rig;
     ParamStore params;
     ManualMoves moves {rig.link, rig.planner, rig.machine, params};
@@ -34,8 +34,15 @@ struct ManualRig {
     explicit ManualRig(SimOptions options = {}) : rig(options)
     {
         test::set_manual_machine(rig.machine, 300);
-        keys.on_pending = [this] { QTimer::singleShot(0, [this] { keys.run_pending(); }); };
+        keys.window = this;
         rig.link.hooks = &keys;
+    }
+
+    bool job_button_aborts() const override { return false; }
+    bool job_button_enabled() const override { return false; }
+    void action_waiting() override
+    {
+        QTimer::singleShot(0, [this] { keys.run_pending(); });
     }
 
     // Connected once the connect's two stops have reached the controller
