@@ -27,7 +27,7 @@ struct EstimateBench {
     DrawingModel drawing;
     VectorPool pool;
     MachineState machine;
-    FraesState fraes;
+    MillingState fraes;
     MacroTable macros;
     MotionPlanner planner {machine, fraes};
     NoMachine port;

@@ -23,7 +23,7 @@ struct ObjectBench {
     DrawingModel drawing;
     VectorPool pool;
     MachineState machine;
-    FraesState fraes;
+    MillingState fraes;
     MotionPlanner planner {machine, fraes};
     int32_t slot = 0;
     int64_t records = 0;

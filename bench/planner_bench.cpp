@@ -20,7 +20,7 @@ constexpr double kLineRecordsPerSecond = 11520.0 / 13.0;
 MotionPlanner& bench_planner(int64_t& records)
 {
     static MachineState machine;
-    static FraesState fraes;
+    static MillingState fraes;
     static MotionPlanner planner(machine, fraes);
     static const bool ready = [] {
         init_maschine_param(machine);

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "controller/fraes_state.h"
 #include "controller/link_bytes.h"
 #include "controller/link_displays.h"
 #include "controller/machine_task.h"
+#include "controller/milling_state.h"
 #include "params/machine_state.h"
 #include "platform/change_hub.h"
 #include "platform/flags.h"
@@ -96,14 +96,14 @@ public:
     // the switch and signal set-up of `machine`; the controller's message
     // texts are the parameter dialog's message list the program gives, the
     // list's built-in texts without one.
-    ControllerLink(FraesState& fraes, MachineState& machine, const QStringList* message_texts = nullptr);
+    ControllerLink(MillingState& fraes, MachineState& machine, const QStringList* message_texts = nullptr);
     // The default hooks (no milling window) read the document's open flag here.
     void set_document_flag(const bool* open) { default_hooks_.document_open_flag = open; }
     // The main window closes.
     bool exit_requested() const { return exit_flag && *exit_flag; }
 
     // --- wiring
-    FraesState& fraes;
+    MillingState& fraes;
     MachineState& machine;
     const QStringList* controller_message_texts; // entry n - 1 for message n
     MillingWindowHooks* hooks;                   // never null; defaults when no window

@@ -129,7 +129,7 @@ std::optional<SetOutputDialog> IoPanelState::output_click(int n)
             row = &rows[static_cast<size_t>(i)];
     if (!row)
         return std::nullopt;
-    FraesState& f = link.fraes;
+    MillingState& f = link.fraes;
     f.curPort = row->port;
     f.curPin = row->pin;
     const PortConfig& c = machine.port_config[static_cast<size_t>(row->port)];
@@ -156,7 +156,7 @@ std::optional<SetOutputDialog> IoPanelState::output_click(int n)
 
 bool IoPanelState::SetIO(const QString& value_text)
 {
-    const FraesState& f = link.fraes;
+    const MillingState& f = link.fraes;
     if (f.curPort < 0 || f.curPort > 3 || f.curPin < 0 || f.curPin > 7)
         return false;
     const auto port = static_cast<size_t>(f.curPort);

@@ -52,7 +52,7 @@ std::optional<QString> JogTestDisplay::tick(const QString& jog_width, double tim
         strecke = -strecke;
 
     std::optional<QString> line;
-    const FraesState& f = link_.fraes;
+    const MillingState& f = link_.fraes;
     // A move outside the manual rules would run beside a job or through an
     // emergency stop.
     const bool refused = f.job_active || f.job_running || link_.emergency_latched;

@@ -155,7 +155,7 @@ void MachineSession::motor_test_ends()
 
 void stop_machine_now(ControllerLink& link, StopCause cause)
 {
-    FraesState& fraes = link.fraes;
+    MillingState& fraes = link.fraes;
     const int64_t stops_before = link.stops_queued();
     // A job ends first, by the job's own stop (an emergency stop still
     // pressed makes it a fault; a lost line is one): it then winds down by
@@ -182,7 +182,7 @@ bool machine_stopped(const ControllerLink& link)
 
 MachineMode machine_mode(const ControllerLink& link, bool connection_complete)
 {
-    const FraesState& fraes = link.fraes;
+    const MillingState& fraes = link.fraes;
     const MachineHold hold = fraes.session.hold;
     if (link.link_lost())
         return MachineMode::LineLost;

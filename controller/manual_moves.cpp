@@ -123,16 +123,16 @@ void ManualMoves::select_distance(int index)
     if (index < 0 || index >= e.size())
         return;
     distance = e[index].trimmed();
-    if (on_jog_choice)
-        on_jog_choice();
+    if (view)
+        view->jog_choice_changed();
     send_jog_mode();
 }
 
 void ManualMoves::toggle_speed()
 {
     fast = !fast;
-    if (on_jog_choice)
-        on_jog_choice();
+    if (view)
+        view->jog_choice_changed();
     send_jog_mode();
 }
 
@@ -332,8 +332,8 @@ bool ManualMoves::set_zero(int index)
     workpiece_zero_from_offset(machine, params.param_texts);
     if (follow_up)
         follow_up->berechne_param_np();
-    if (after_set)
-        after_set(PointSet::Zero);
+    if (view)
+        view->point_set(PointSet::Zero);
     return true;
 }
 
@@ -349,8 +349,8 @@ bool ManualMoves::set_reference(int k)
     workpiece_zero_from_offset(machine, params.param_texts);
     if (follow_up)
         follow_up->berechne_param_np();
-    if (after_set)
-        after_set(PointSet::Reference);
+    if (view)
+        view->point_set(PointSet::Reference);
     return true;
 }
 
@@ -365,73 +365,86 @@ bool ManualMoves::set_park()
     }
     if (follow_up)
         follow_up->show_park_position();
-    if (after_set)
-        after_set(PointSet::Park);
+    if (view)
+        view->point_set(PointSet::Park);
     return true;
 }
 
-void ManualKeyHooks::later(std::function<void()> action)
+void ManualKeyHooks::later(const KeyAction& action)
 {
-    pending_.push_back(std::move(action));
-    if (on_pending)
-        on_pending();
+    pending_.push_back(action);
+    if (window)
+        window->action_waiting();
 }
 
 void ManualKeyHooks::run_pending()
 {
     while (!pending_.empty()) {
-        const std::function<void()> action = std::move(pending_.front());
+        const KeyAction action = pending_.front();
         pending_.pop_front();
-        action();
+        run(action);
+    }
+}
+
+void ManualKeyHooks::run(const KeyAction& a)
+{
+    switch (a.kind) {
+    case KeyAction::Kind::Approach:
+        if (a.point == Point::Zero)
+            moves_.approach_zero(a.index);
+        else if (a.point == Point::Park)
+            moves_.approach_park();
+        else
+            moves_.approach_reference(a.index);
+        break;
+    case KeyAction::Kind::Set:
+        if (a.point == Point::Zero)
+            moves_.set_zero(a.index);
+        else if (a.point == Point::Park)
+            moves_.set_park();
+        else
+            moves_.set_reference(a.index);
+        break;
+    case KeyAction::Kind::Distance:
+        moves_.select_distance(a.index);
+        break;
+    case KeyAction::Kind::Speed:
+        moves_.fast = a.on;
+        if (moves_.view)
+            moves_.view->jog_choice_changed();
+        break;
+    case KeyAction::Kind::Jog:
+        if (a.on)
+            moves_.jog_press(a.index);
+        else
+            moves_.jog_release(a.index);
+        break;
     }
 }
 
 void ManualKeyHooks::approach_point(Point point, int index)
 {
-    later([this, point, index] {
-        if (point == Point::Zero)
-            moves_.approach_zero(index);
-        else if (point == Point::Park)
-            moves_.approach_park();
-        else
-            moves_.approach_reference(index);
-    });
+    later({KeyAction::Kind::Approach, point, index});
 }
 
 void ManualKeyHooks::set_point(Point point, int index)
 {
-    later([this, point, index] {
-        if (point == Point::Zero)
-            moves_.set_zero(index);
-        else if (point == Point::Park)
-            moves_.set_park();
-        else
-            moves_.set_reference(index);
-    });
+    later({KeyAction::Kind::Set, point, index});
 }
 
 void ManualKeyHooks::select_jog_distance(int index)
 {
-    later([this, index] { moves_.select_distance(index); });
+    later({KeyAction::Kind::Distance, Point::Zero, index});
 }
 
 void ManualKeyHooks::set_speed_caption(bool fast)
 {
-    later([this, fast] {
-        moves_.fast = fast;
-        if (moves_.on_jog_choice)
-            moves_.on_jog_choice();
-    });
+    later({KeyAction::Kind::Speed, Point::Zero, 0, fast});
 }
 
 void ManualKeyHooks::jog_button(int index, bool pressed)
 {
-    later([this, index, pressed] {
-        if (pressed)
-            moves_.jog_press(index);
-        else
-            moves_.jog_release(index);
-    });
+    later({KeyAction::Kind::Jog, Point::Zero, index, pressed});
 }
 
 } // namespace korvida

@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 
 #include "controller/controller_link.h"
@@ -46,20 +45,30 @@ class ManualMoves {
 public:
     enum class PointSet { Zero, Reference, Park };
 
+    // What the manual operation tells the window that shows it.
+    class View {
+    public:
+        // After a set operation (the window redraws by its view buttons).
+        virtual void point_set(PointSet what) = 0;
+        // The distance or speed choice changed from the hand terminal.
+        virtual void jog_choice_changed() = 0;
+
+    protected:
+        ~View() = default;
+    };
+
     ManualMoves(ControllerLink& link, MotionPlanner& planner, MachineState& machine, ParamStore& params);
 
     ControllerLink& link;
     MotionPlanner& planner;
     MachineState& machine;
-    FraesState& fraes;
+    MillingState& fraes;
     ParamStore& params;
     // berechne_param_np and the dialog's park fields; none: only the machine
     // state and the stored texts follow a set operation.
     ParamFollowUp* follow_up = nullptr;
-    // After a set operation (the window redraws by its view buttons).
-    std::function<void(PointSet)> after_set;
-    // The distance or speed choice changed from the hand terminal.
-    std::function<void()> on_jog_choice;
+    // The window that shows the operation; none: nobody is told.
+    View* view = nullptr;
 
     // --- jog choice (the list text trimmed, the speed button's caption, the
     // user distance text)
@@ -123,19 +132,39 @@ public:
     void select_jog_distance(int index) override;
     void set_speed_caption(bool fast) override;
     void jog_button(int index, bool pressed) override;
-    bool job_button_aborts() const override { return aborts && aborts(); }
-    bool job_button_enabled() const override { return enabled && enabled(); }
+    bool job_button_aborts() const override { return window && window->job_button_aborts(); }
+    bool job_button_enabled() const override { return window && window->job_button_enabled(); }
 
-    std::function<bool()> aborts, enabled;
-    // Called when an action waits; the window schedules run_pending().
-    std::function<void()> on_pending;
+    // What the keys ask of the window: the job button's state, and a turn
+    // for an action that waits.
+    class Window {
+    public:
+        virtual bool job_button_aborts() const = 0;
+        virtual bool job_button_enabled() const = 0;
+        // An action waits: the window runs run_pending() as its next event.
+        virtual void action_waiting() = 0;
+
+    protected:
+        ~Window() = default;
+    };
+    // None: the job button reads as neither aborting nor enabled, and the
+    // actions wait for a run_pending() of their own.
+    Window* window = nullptr;
     void run_pending();
     bool pending() const { return !pending_.empty(); }
 
 private:
-    void later(std::function<void()> action);
+    // A key's action as it waits for its turn.
+    struct KeyAction {
+        enum class Kind { Approach, Set, Distance, Speed, Jog } kind;
+        Point point = Point::Zero;
+        int index = 0;
+        bool on = false; // Speed: fast; Jog: pressed
+    };
+    void later(const KeyAction& action);
+    void run(const KeyAction& action);
     ManualMoves& moves_;
-    std::deque<std::function<void()>> pending_;
+    std::deque<KeyAction> pending_;
 };
 
 } // namespace korvida

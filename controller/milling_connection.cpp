@@ -228,7 +228,7 @@ void MillingConnection::read_job_options()
 
 MachineTask<bool> MillingConnection::stop_machine(double timeout_s)
 {
-    FraesState& fraes = link.fraes;
+    MillingState& fraes = link.fraes;
     if (!fraes.controller_aktive || !port.is_open())
         co_return true;
     // Nothing queued matters beside the stop: the queues may hold seconds of

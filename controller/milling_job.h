@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "controller/fraes_state.h"
 #include "controller/machine_path.h"
+#include "controller/milling_state.h"
 #include "controller/motion_planner.h"
 #include "params/job_choices.h"
 #include "params/machine_state.h"
@@ -86,13 +86,13 @@ enum class JobAbort { None, Operator, Fault };
 
 class MillingJob {
 public:
-    MillingJob(MachineState& machine, FraesState& fraes, MotionPlanner& planner, const MacroTable& macros,
+    MillingJob(MachineState& machine, MillingState& fraes, MotionPlanner& planner, const MacroTable& macros,
                ObjectSource source, JobPort& port)
         : machine(machine), fraes(fraes), planner(planner), macros(macros), source(source), port(port)
     { }
 
     MachineState& machine;
-    FraesState& fraes;
+    MillingState& fraes;
     MotionPlanner& planner;
     const MacroTable& macros;
     ObjectSource source;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "controller/backlash.h"
-#include "controller/fraes_state.h"
 #include "controller/machine_path.h"
+#include "controller/milling_state.h"
 #include "controller/motion_record.h"
 #include "controller/move_sink.h"
 #include "controller/planned_segment.h"
@@ -67,13 +67,13 @@ public:
     // Reads steps_per_unit and backlash_steps of `machine` and, through the
     // link, keeps its backlash_state; adds to fraeszeit of `fraes` and sets
     // its fraes_abbruch when a move is refused.
-    MotionPlanner(MachineState& machine, FraesState& fraes) : machine(machine), fraes(fraes) { }
+    MotionPlanner(MachineState& machine, MillingState& fraes) : machine(machine), fraes(fraes) { }
     // The link's sink holds on to this planner's state.
     MotionPlanner(const MotionPlanner&) = delete;
     MotionPlanner& operator=(const MotionPlanner&) = delete;
 
     MachineState& machine;
-    FraesState& fraes;
+    MillingState& fraes;
     RampTables tables;
     PlannedSegments planned_segments;
     std::array<double, 3> step_remainder {};

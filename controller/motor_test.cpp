@@ -88,7 +88,7 @@ MotorTest::Start MotorTest::start(Mode mode, QString* why)
     test_mode = mode;
     if (!link_.fraes.controller_aktive || link_.link_lost())
         return Start::NoLink;
-    const FraesState& f = link_.fraes;
+    const MillingState& f = link_.fraes;
     if (f.job_active || f.job_running)
         return refuse(QStringLiteral("Während ein Job läuft, kann kein Motortest starten."));
     if (link_.emergency_latched || f.endschalter_aktiv)

@@ -2,8 +2,8 @@
 // recorder. Each gets the same planned moves.
 #include "controller/move_sink.h"
 
-#include "controller/fraes_state.h"
 #include "controller/milling_job.h"
+#include "controller/milling_state.h"
 #include "controller/motion_planner.h"
 
 namespace korvida {
@@ -94,7 +94,7 @@ void LinkMoveSink::stop()
         port_->stop_now();
 }
 
-void LinkMoveSink::start_clock(FraesState& fraes)
+void LinkMoveSink::start_clock(MillingState& fraes)
 {
     fraes.mess_fraeszeit = 0; // the window's job clock sets the time of day
 }

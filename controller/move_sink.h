@@ -21,7 +21,7 @@ namespace korvida {
 
 class JobPort;
 class MotionPlanner;
-struct FraesState;
+struct MillingState;
 
 enum class MoveKind {
     Rapid,  // a straight move at rapid speed (every move outside a job too)
@@ -121,7 +121,7 @@ public:
     // A move was refused: what was handed on must not run on.
     virtual void stop() = 0;
     // The job's moves begin: from here the window's job clock times them.
-    virtual void start_clock(FraesState& fraes) { (void)fraes; }
+    virtual void start_clock(MillingState& fraes) { (void)fraes; }
 };
 
 // The controller link: the link's encoder turns each planned move into its
@@ -141,7 +141,7 @@ public:
     bool turn_due() override;
     MachineTask<void> give_turn() override;
     void stop() override;
-    void start_clock(FraesState& fraes) override;
+    void start_clock(MillingState& fraes) override;
 
 private:
     MotionPlanner& planner_;

@@ -48,8 +48,6 @@ void Probing::finish()
     workpiece_zero_from_offset(machine, texts);
     if (follow_up)
         follow_up->berechne_param_np();
-    if (redraw)
-        redraw();
 }
 
 bool Probing::set_zero_by_offset(const QString& dx_mm, const QString& dy_mm)

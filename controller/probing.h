@@ -31,8 +31,9 @@ public:
     MachineState& machine;
     ParamTexts& texts;
     ParamFollowUp* follow_up = nullptr; // berechne_param_np; none: only the state follows
-    std::function<void()> redraw;       // the window redraws by its view buttons
 
+    // Each is true when the zero was set (the window then redraws by its view
+    // buttons), false when a field holds no number.
     // "Nullpunkt setzen": the zero lies dx right of and dy above the tool.
     bool set_zero_by_offset(const QString& dx_mm, const QString& dy_mm);
     // An edge button: the zero on the edge, half the diameter beside the tool's centre.

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controller/fraes_state.h"
+#include "controller/milling_state.h"
 #include "controller/move_sink.h"
 #include "platform/numeric.h"
 

@@ -15,7 +15,7 @@
 
 namespace korvida {
 
-struct FraesState;
+struct MillingState;
 struct PlannedMove;
 
 // Where the encoder hands its records: message code 0 and the record bytes.
@@ -35,7 +35,7 @@ struct RecordEncoderState {
     RecordMirror& record;
     TraceRing& trace;
     const RampTables& tables;
-    const FraesState& fraes; // an abort ends an object's records
+    const MillingState& fraes; // an abort ends an object's records
     const QueueMessageFn& queue_message;
 };
 

@@ -44,7 +44,7 @@ ReferenceRun::ReferenceRun(ControllerLink& l, MotionPlanner& p, MachineState& m,
 
 ReferenceRun::~ReferenceRun()
 {
-    on_busy = nullptr; // the window that showed it goes first
+    view = nullptr; // the window that showed it goes first
     abandon();
 }
 
@@ -225,8 +225,8 @@ bool ReferenceRun::begin(Busy what, const QString& title)
     MachineSession(fraes).sequence_begins(what == Busy::Reference ? MachineSequence::ReferenceRun
                                           : what == Busy::FreeRun ? MachineSequence::FreeRun
                                                                   : MachineSequence::ToolLength);
-    if (on_busy)
-        on_busy();
+    if (view)
+        view->busy_changed();
     return true;
 }
 
@@ -242,8 +242,8 @@ void ReferenceRun::end()
     busy_ = Busy::None;
     stopped_ = false;
     MachineSession(fraes).sequence_ends();
-    if (on_busy)
-        on_busy();
+    if (view)
+        view->busy_changed();
 }
 
 // Refusals of a sequence that moves the machine; told, since a click that
@@ -280,8 +280,8 @@ MachineTask<bool> ReferenceRun::run_reference()
                 ok = co_await referenzfahrt(axis);
     fraes.referenzfahrt_flag = false;
     end();
-    if (after_reference)
-        after_reference();
+    if (view)
+        view->reference_done();
     co_return ok;
 }
 
@@ -418,8 +418,8 @@ bool ReferenceRun::manual_reference()
         return !fail(QStringLiteral("manuell Referenz nicht möglich: Ein Fräsjob läuft."));
     for (int axis = 0; axis < 3; ++axis)
         set_position(axis, machine.ref_switch_config.at_plus_end[static_cast<size_t>(axis)]);
-    if (after_reference)
-        after_reference();
+    if (view)
+        view->reference_done();
     return true;
 }
 

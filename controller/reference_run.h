@@ -16,7 +16,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "controller/controller_link.h"
@@ -46,14 +45,22 @@ public:
     ControllerLink& link;
     MotionPlanner& planner;
     MachineState& machine;
-    FraesState& fraes;
+    MillingState& fraes;
     ToolSensorState& sensor;
     UserPort* user = nullptr; // the messages; none: they are only kept in last_message()
-    // After a reference ("Referenzfahrt" or "manuell Referenz"): the window
-    // redraws by its view buttons.
-    std::function<void()> after_reference;
-    // The busy state changed (the window enables its buttons by it).
-    std::function<void()> on_busy;
+    // What the run tells the window that shows it.
+    class View {
+    public:
+        // After a reference ("Referenzfahrt" or "manuell Referenz"): the
+        // window redraws by its view buttons.
+        virtual void reference_done() = 0;
+        // The busy state changed (the window enables its buttons by it).
+        virtual void busy_changed() = 0;
+
+    protected:
+        ~View() = default;
+    };
+    View* view = nullptr; // none: nobody is told
 
     double ack_timeout_s = 5;
     double silence_timeout_s = 3; // no motion report this long: the controller is silent

@@ -115,8 +115,9 @@ static double steady_seconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-ControllerLink::ControllerLink(FraesState& fraes_state, MachineState& machine_state, const QStringList* message_texts)
-    : fraes(fraes_state), machine(machine_state),
+ControllerLink::ControllerLink(MillingState& milling_state, MachineState& machine_state,
+                               const QStringList* message_texts)
+    : fraes(milling_state), machine(machine_state),
       controller_message_texts(message_texts ? message_texts : &builtin_message_texts()), hooks(&default_hooks_),
       clock(steady_seconds)
 {

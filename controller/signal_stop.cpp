@@ -10,17 +10,15 @@
 
 namespace korvida {
 
-SignalStop::SignalStop(std::function<MillingConnection*()> connection, std::function<void()> operator_stop)
-    : connection_of_(std::move(connection)), operator_stop_(std::move(operator_stop))
+SignalStop::SignalStop(SignalStopTarget& target, int signal) : target_(target), signal_(signal)
 {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
 }
 
-void SignalStop::start(std::function<void(bool standing)> done)
+void SignalStop::start()
 {
-    done_ = std::move(done);
-    connection_ = connection_of_();
+    connection_ = target_.open_connection();
     ControllerLink& link = connection_->link;
     started_s_ = link.clock();
     stop_first();
@@ -31,8 +29,7 @@ void SignalStop::start(std::function<void(bool standing)> done)
 
 void SignalStop::stop_first()
 {
-    if (operator_stop_)
-        operator_stop_();
+    target_.operator_stop();
     ControllerLink& link = connection_->link;
     // Nothing queued matters beside the stop: the queues may hold seconds of
     // records and polls.
@@ -45,7 +42,7 @@ void SignalStop::stop_first()
 
 void SignalStop::tick()
 {
-    if (connection_of_() != connection_) {
+    if (target_.open_connection() != connection_) {
         // Its window closed meanwhile, and its own close stopped the machine
         // and closed the port.
         connection_ = nullptr;
@@ -55,8 +52,7 @@ void SignalStop::tick()
     ControllerLink& link = connection_->link;
     if (!written_ && !link.stop_waiting() && connection_->unsent_bytes() == 0) {
         written_ = true;
-        if (on_stop_written)
-            on_stop_written();
+        SignalEvents::stop_written();
     }
     if (!connection_->port.is_open() || link.link_lost() || !link.fraes.controller_aktive) {
         finish(false);
@@ -82,31 +78,26 @@ void SignalStop::finish(bool standing)
     // The port hands its last bytes to the line before it closes.
     if (connection_)
         connection_->close();
-    if (done_)
-        done_(standing);
+    std::fprintf(stderr, "Abgebrochen durch Signal %s: %s\n", SignalEvents::name(signal_),
+                 standing ? "Maschine angehalten" : "Stopp gesendet, Stillstand nicht bestätigt");
+    std::fflush(nullptr);
+    // The machine stands (or was told to) and the port is closed: the run
+    // ends here, whatever waits of the program are still on the stack,
+    // without their questions and without saving anything.
+    ::_exit(SignalEvents::exit_code(signal_));
 }
 
-MachineSignals::MachineSignals(std::function<MillingConnection*()> connection, std::function<void()> operator_stop)
-    : connection_(std::move(connection)), operator_stop_(std::move(operator_stop)),
-      events_([this](int signal) { on_signal(signal); })
-{ }
+MachineSignals::MachineSignals() : events_([this](int signal) { on_signal(signal); }) { }
+
+MachineSignals::~MachineSignals() = default;
 
 void MachineSignals::on_signal(int signal)
 {
-    MillingConnection* connection = connection_();
+    MillingConnection* connection = open_connection();
     if (!connection || !connection->port.is_open() || !connection->link.fraes.controller_aktive)
         SignalEvents::end_as_before(signal);
-    stop_ = std::make_unique<SignalStop>(connection_, operator_stop_);
-    stop_->on_stop_written = [] { SignalEvents::stop_written(); };
-    stop_->start([signal](bool standing) {
-        std::fprintf(stderr, "Abgebrochen durch Signal %s: %s\n", SignalEvents::name(signal),
-                     standing ? "Maschine angehalten" : "Stopp gesendet, Stillstand nicht bestätigt");
-        std::fflush(nullptr);
-        // The machine stands (or was told to) and the port is closed: the run
-        // ends here, whatever waits of the program are still on the stack,
-        // without their questions and without saving anything.
-        ::_exit(SignalEvents::exit_code(signal));
-    });
+    stop_ = std::make_unique<SignalStop>(*this, signal);
+    stop_->start();
 }
 
 } // namespace korvida

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QTimer>
-#include <functional>
 #include <memory>
 
 #include "platform/signal_events.h"
@@ -19,20 +18,29 @@ namespace korvida {
 
 class MillingConnection;
 
+// What a signal's stop asks of the program that may drive a machine.
+class SignalStopTarget {
+public:
+    // The connection open at this moment (null: none); asked again on every
+    // tick of a stop: one that went (its window closed) is not touched any
+    // more.
+    virtual MillingConnection* open_connection() = 0;
+    // What the red Stop does at this moment (a job's abort, a jog's stop).
+    virtual void operator_stop() = 0;
+
+protected:
+    ~SignalStopTarget() = default;
+};
+
 class SignalStop {
 public:
-    // `connection` gives the connection to stop, asked again on every tick:
-    // one that went (its window closed) is not touched any more.
-    // `operator_stop`: what the red Stop does at this moment (a job's abort,
-    // a jog's stop); none: only the link's stop.
-    SignalStop(std::function<MillingConnection*()> connection, std::function<void()> operator_stop);
+    // The stop of `target`'s connection for `signal`.
+    SignalStop(SignalStopTarget& target, int signal);
 
-    // The stop now (the connection is open); then `done(standing)` once the machine was seen standing
-    // (true), or the wait ran out or the line went (false). The port is
-    // closed by then.
-    void start(std::function<void(bool standing)> done);
-    // The stop has been handed to the line.
-    std::function<void()> on_stop_written;
+    // The stop now (the connection is open); once the machine was seen
+    // standing, or the wait ran out or the line went, the port is closed and
+    // the program ends with the signal's message and exit code.
+    void start();
     double bound_s = 2.0;
 
 private:
@@ -42,10 +50,9 @@ private:
     void tick();
     void finish(bool standing);
 
-    std::function<MillingConnection*()> connection_of_;
+    SignalStopTarget& target_;
+    int signal_;
     MillingConnection* connection_ = nullptr;
-    std::function<void()> operator_stop_;
-    std::function<void(bool)> done_;
     QTimer timer_;
     double started_s_ = 0;
     double last_ask_s_ = -1;
@@ -53,18 +60,17 @@ private:
     bool written_ = false;
 };
 
-// The end signals of a program that may drive a machine. `connection` gives
-// the connection open at that moment (null: none), `operator_stop` what its
-// red Stop does.
-class MachineSignals {
+// The end signals of a program that may drive a machine, while this object
+// lives: the program derives from it and answers for its connection and its
+// red Stop.
+class MachineSignals : public SignalStopTarget {
 public:
-    MachineSignals(std::function<MillingConnection*()> connection, std::function<void()> operator_stop);
+    MachineSignals();
+    virtual ~MachineSignals();
 
 private:
     void on_signal(int signal);
 
-    std::function<MillingConnection*()> connection_;
-    std::function<void()> operator_stop_;
     std::unique_ptr<SignalStop> stop_;
     SignalEvents events_;
 };

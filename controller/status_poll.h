@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "controller/controller_link.h"
-#include "controller/fraes_state.h"
+#include "controller/milling_state.h"
 #include "params/machine_state.h"
 
 namespace korvida {
@@ -51,13 +51,13 @@ QString job_clock_text(int32_t seconds);
 
 class StatusPoll {
 public:
-    StatusPoll(ControllerLink& link, const MachineState& machine, FraesState& fraes)
+    StatusPoll(ControllerLink& link, const MachineState& machine, MillingState& fraes)
         : link(link), machine(machine), fraes(fraes)
     { }
 
     ControllerLink& link;
     const MachineState& machine;
-    FraesState& fraes;
+    MillingState& fraes;
     StatusPollView* view = nullptr;
     PositionDisplay display;
     int32_t job_elapsed_s = 0;

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "controller/update_serial_port.h"
-#include "machine/fraes_window.h"
+#include "machine/milling_window.h"
 #include "platform/widgets/msgbox2.h"
 #include "program/program.h"
 
@@ -135,7 +135,7 @@ bool FirmwareUpdateWindow::close_milling_window()
     if (!milling_window_)
         return true;
     // The update needs the port: the milling window's stop is awaited.
-    if (auto* milling = dynamic_cast<Fraes*>(milling_window_.data()))
+    if (auto* milling = dynamic_cast<MillingWindow*>(milling_window_.data()))
         return milling->close_awaiting_stop();
     milling_window_->close();
     return milling_window_.isNull() || !milling_window_->isVisible();
@@ -162,8 +162,7 @@ void FirmwareUpdateWindow::show_transfer()
     }
 }
 
-QPushButton* add_update_entry(QWidget* test_page, QWidget* milling_window, Program& program,
-                              std::function<QString()> port_name)
+QPushButton* add_update_entry(QWidget* test_page, MillingWindow* milling_window, Program& program)
 {
     auto* b = new QPushButton(QStringLiteral("Controller"), test_page);
     b->setObjectName(QStringLiteral("controller_menu_button"));
@@ -171,9 +170,11 @@ QPushButton* add_update_entry(QWidget* test_page, QWidget* milling_window, Progr
     auto* menu = new QMenu(b);
     QAction* entry = menu->addAction(kTitle);
     b->setMenu(menu);
-    QObject::connect(entry, &QAction::triggered, milling_window, [milling_window, &program, port_name] {
-        // The window outlives the milling window it closes.
-        auto* w = new FirmwareUpdateWindow(milling_window->parentWidget(), program, port_name(), milling_window);
+    QObject::connect(entry, &QAction::triggered, milling_window, [milling_window, &program] {
+        // The window outlives the milling window it closes: it takes the
+        // port's name with it.
+        auto* w = new FirmwareUpdateWindow(milling_window->parentWidget(), program,
+                                           milling_window->connection().env.port_name, milling_window);
         w->show();
     });
     return b;

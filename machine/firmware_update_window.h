@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 #include "controller/firmware_update.h"
@@ -19,6 +18,7 @@ class QTimer;
 
 namespace korvida {
 
+class MillingWindow;
 struct Program;
 class UpdateSerialPort;
 
@@ -56,7 +56,6 @@ private:
 
 // The milling window's way to the update: a popup entry "Update controller"
 // under a button on its page "Test".
-QPushButton* add_update_entry(QWidget* test_page, QWidget* milling_window, Program& program,
-                              std::function<QString()> port_name);
+QPushButton* add_update_entry(QWidget* test_page, MillingWindow* milling_window, Program& program);
 
 } // namespace korvida

@@ -168,12 +168,10 @@ ProbingWindow::ProbingWindow(QWidget* owner, Program& program)
     });
     on_leave(diameter, [this] { diameter->setText(millimetre_field_left(diameter->text())); });
 
-    probing_.redraw = [this] {
-        if (redraw)
+    connect(set_zero_button, &QPushButton::clicked, this, [this] {
+        if (probing_.set_zero_by_offset(offset_x->text(), offset_y->text()) && redraw)
             redraw();
-    };
-    connect(set_zero_button, &QPushButton::clicked, this,
-            [this] { probing_.set_zero_by_offset(offset_x->text(), offset_y->text()); });
+    });
     connect(save_button, &QPushButton::clicked, this, [this] {
         program_.options.versatz_x = offset_x->text();
         program_.options.versatz_y = offset_y->text();
@@ -183,8 +181,10 @@ ProbingWindow::ProbingWindow(QWidget* owner, Program& program)
     const Probing::Edge edges[4] = {Probing::Edge::FromLeft, Probing::Edge::FromRight, Probing::Edge::FromTop,
                                     Probing::Edge::FromBottom};
     for (size_t i = 0; i < 4; ++i)
-        connect(edge_buttons[i], &QPushButton::clicked, this,
-                [this, e = edges[i]] { probing_.set_zero_at_edge(e, diameter->text()); });
+        connect(edge_buttons[i], &QPushButton::clicked, this, [this, e = edges[i]] {
+            if (probing_.set_zero_at_edge(e, diameter->text()) && redraw)
+                redraw();
+        });
 }
 
 void ProbingWindow::offset_edited(QLineEdit* f, QString& last)

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
+#include "controller/manual_moves.h"
 #include "controller/reference_run.h"
 
 class QFrame;
@@ -20,19 +20,18 @@ namespace korvida {
 struct Program;
 class UserPort;
 
-class ReferencePage : public QObject {
+class ReferencePage : public QObject, private ReferenceRun::View {
 public:
     // Builds the controls into `page`; the alarm frame's button and the
-    // window's red "Stop" are the window's.
-    ReferencePage(QFrame* page, QPushButton* alarm_button, QPushButton* stop_button, Program& program, UserPort* user);
+    // window's red "Stop" are the window's. After a reference the window
+    // redraws as after a new zero point (`points`).
+    ReferencePage(QFrame* page, QPushButton* alarm_button, QPushButton* stop_button, Program& program, UserPort* user,
+                  ManualMoves::View& points);
     ~ReferencePage() override;
 
     ReferenceRun& run() { return *run_; }
     // The sequence a click started, until it ends (done when none runs).
     const MachineTask<bool>& running() const { return running_; }
-    // After a reference: the window redraws by its view buttons.
-    std::function<void()> redraw;
-
     // The page's controls: member, old control id, caption.
     QPushButton* reference_button = nullptr;        // Command6 "Referenzfahrt"
     QPushButton* manual_reference_button = nullptr; // Command10 "manuell Referenz"
@@ -42,12 +41,15 @@ public:
 private:
     void alarm_clicked();
     void show_busy();
+    void reference_done() override { points_.point_set(ManualMoves::PointSet::Zero); }
+    void busy_changed() override { show_busy(); }
     // Holds a started sequence until its end; a click while one runs is
     // refused by the run itself and leaves the running one alone.
     void start(MachineTask<bool> task);
 
     Program& program_;
     QPushButton* alarm_button_;
+    ManualMoves::View& points_;
     std::unique_ptr<ReferenceRun> run_;
     MachineTask<bool> running_;
 };

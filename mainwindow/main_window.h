@@ -53,7 +53,7 @@ class ParamDialog;
 class CanvasWidget;
 class DXFScale;
 class EditorTools;
-class Fraes;
+class MillingWindow;
 class RepeatTimer;
 class TransformDrag;
 class TransformPort;
@@ -176,7 +176,7 @@ public:
     QPointer<AlignmentWindow> alignment_window;
     // The milling window (milling_button.cpp): one at a time, made by the
     // milling button; null again once closed.
-    QPointer<Fraes> milling_window;
+    QPointer<MillingWindow> milling_window;
 
     bool resize_flag = false;
     bool tabstrip_verschieben = false; // while the splitter is dragged

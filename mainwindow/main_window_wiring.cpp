@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "canvas/widget/canvas_widget.h"
-#include "controller/fraes_state.h"
 #include "controller/link_setup_queue.h"
+#include "controller/milling_state.h"
 #include "document/model_hooks.h"
 #include "editor/program_links.h"
 #include "formats/import_frame.h"

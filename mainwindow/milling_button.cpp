@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "controller/signal_stop.h"
-#include "machine/fraes_manual.h"
-#include "machine/fraes_window.h"
 #include "machine/jog_test_window.h"
+#include "machine/milling_manual_controls.h"
+#include "machine/milling_window.h"
 #include "machine/motor_test_window.h"
 #include "mainwindow/developer_lines.h"
 #include "mainwindow/main_window.h"
@@ -50,7 +50,7 @@ void run_plan_line(MainWindow& main, const std::string& line)
         }
         v[count++] = *n;
     }
-    Fraes* w = main.milling_window;
+    MillingWindow* w = main.milling_window;
     if (count != 7 || !w || !w->isEnabled()) {
         std::printf("plan refused\n");
         return;
@@ -78,12 +78,12 @@ void run_where_line(MainWindow& main, const std::string& name)
                 at = menu->mapToGlobal(menu->actionGeometry(a).center());
                 found = true;
             }
-    if (Fraes* w = main.milling_window; w && !found)
+    if (MillingWindow* w = main.milling_window; w && !found)
         if (auto* c = w->findChild<QWidget*>(wanted); c && c->isVisible()) {
             at = c->mapToGlobal(c->rect().center());
             found = true;
         }
-    if (Fraes* w = main.milling_window; w && !found)
+    if (MillingWindow* w = main.milling_window; w && !found)
         for (QTabBar* bar : w->findChildren<QTabBar*>())
             for (int i = 0; i < bar->count() && bar->isVisible() && !found; ++i)
                 if (bar->tabText(i) == wanted) {
@@ -139,7 +139,7 @@ const DeveloperLines kMillingLines {
      }},
     {"positions", LineWords::alone,
      [](MainWindow& main, const std::string&) {
-         Fraes* w = main.milling_window;
+         MillingWindow* w = main.milling_window;
          if (!w || !w->isEnabled()) {
              std::printf("positions none\n");
          } else {
@@ -155,7 +155,7 @@ const DeveloperLines kMillingLines {
     {"job", LineWords::alone,
      [](MainWindow& main, const std::string&) {
          // "job running|idle|none" and the time frame's total.
-         Fraes* w = main.milling_window;
+         MillingWindow* w = main.milling_window;
          if (!w)
              std::printf("job none\n");
          else
@@ -167,7 +167,7 @@ const DeveloperLines kMillingLines {
      [](MainWindow& main, const std::string&) {
          // The jog test display, which no control opens; it follows the
          // milling window's jog width and goes with the window.
-         if (Fraes* w = main.milling_window; w && w->manual) {
+         if (MillingWindow* w = main.milling_window; w && w->manual) {
              auto* t = new JogTestWindow(w, main.program(), w->manual->moves());
              t->show();
              std::printf("jogtest ok\n");
@@ -178,7 +178,7 @@ const DeveloperLines kMillingLines {
      }},
     {"close", LineWords::alone,
      [](MainWindow& main, const std::string&) {
-         if (Fraes* w = main.milling_window)
+         if (MillingWindow* w = main.milling_window)
              w->close();
          std::printf("closed\n");
          return true;
@@ -236,21 +236,21 @@ void install_milling_button(MainWindow& main)
     main.window_openers[ProgramWindow::Milling] = [&main] {
         // The job options and the window's place live in the options file
         // the options window reads and writes.
-        FraesSettings s;
+        MillingWindowSettings s;
         if (main.options_window) {
             s.settings_file = main.options_window->read_path();
             s.options_write_file = main.options_window->write_path();
         }
-        open_fraes_window(main.milling_window, &main, main.program(), main.canvas_renderer(), s);
+        open_milling_window(main.milling_window, &main, main.program(), main.canvas_renderer(), s);
     };
     // The motor test runs on the milling window's link and goes with it.
     main.window_openers[ProgramWindow::MotorTest] = [&main] {
-        if (Fraes* w = main.milling_window)
+        if (MillingWindow* w = main.milling_window)
             open_motor_test(w, main.program());
     };
     // The motor test needs the link the milling window has set up.
     main.on_change(Change::Job, [&main] {
-        if (Fraes* w = main.milling_window; w && w->connection().upload_complete())
+        if (MillingWindow* w = main.milling_window; w && w->connection().upload_complete())
             main.commands().form.menus.set_enabled(MenuItem::ExtrasMotorTest, true);
     });
 
@@ -290,19 +290,35 @@ void install_milling_button(MainWindow& main)
     });
 }
 
+namespace {
+
+// The main window's end signals: its milling window's connection and red Stop.
+class MainWindowSignals final : public MachineSignals {
+public:
+    explicit MainWindowSignals(MainWindow& main) : main_(main) { }
+
+    MillingConnection* open_connection() override
+    {
+        MillingWindow* w = main_.milling_window;
+        return w ? &w->connection() : nullptr;
+    }
+    void operator_stop() override
+    {
+        // The red Stop's own click: a job's abort, a jog's or a running
+        // sequence's stop, also while the window is hidden or disabled.
+        if (MillingWindow* w = main_.milling_window; w && w->manual)
+            emit w->manual->stop_button->clicked();
+    }
+
+private:
+    MainWindow& main_;
+};
+
+} // namespace
+
 std::unique_ptr<MachineSignals> stop_machine_on_signals(MainWindow& main)
 {
-    return std::make_unique<MachineSignals>(
-        [&main] {
-            Fraes* w = main.milling_window;
-            return w ? &w->connection() : nullptr;
-        },
-        [&main] {
-            // The red Stop's own click: a job's abort, a jog's or a running
-            // sequence's stop, also while the window is hidden or disabled.
-            if (Fraes* w = main.milling_window; w && w->manual)
-                emit w->manual->stop_button->clicked();
-        });
+    return std::make_unique<MainWindowSignals>(main);
 }
 
 } // namespace korvida

@@ -8,8 +8,8 @@
 #include "construct/construct_commit.h"
 #include "construct/text_placement.h"
 #include "controller/controller_link.h"
-#include "controller/fraes_state.h"
 #include "controller/link_setup_queue.h"
+#include "controller/milling_state.h"
 #include "controller/motion_planner.h"
 #include "controller/reference_run.h"
 #include "document/document_commands.h"
@@ -71,7 +71,7 @@ struct Program {
     MachineState machine;
 
     // Link and job.
-    FraesState fraes;
+    MillingState fraes;
     ControllerLink link;
     LinkSetupQueue link_setup;
     MotionPlanner planner;

@@ -28,7 +28,7 @@ struct JobRun {
     DrawingModel drawing;
     VectorPool pool;
     MachineState machine;
-    FraesState fraes;
+    MillingState fraes;
     MacroTable macros;
     StillPort port;
     MotionPlanner planner {machine, fraes};

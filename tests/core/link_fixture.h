@@ -41,7 +41,7 @@ struct RecordingHooks : MillingWindowHooks {
 };
 
 struct LinkFixture {
-    FraesState fraes;
+    MillingState fraes;
     MachineState machine;
     ScriptedUserPort user;
     RecordingHooks hooks;

@@ -178,7 +178,7 @@ TEST(ManualPanel, UserDistanceField)
 }
 
 struct PanelWorld {
-    FraesState fraes;
+    MillingState fraes;
     MachineState machine;
     ControllerLink link {fraes, machine};
     IoPanelState io {link, machine};
@@ -224,7 +224,7 @@ TEST(ManualPanel, OutputsAreJudgedByTheirOwnPortAndLogic)
 // The set operations write the machine state and the stored texts at once,
 // without the controller.
 struct PointWorld {
-    FraesState fraes;
+    MillingState fraes;
     MachineState machine;
     ParamStore params;
     ControllerLink link {fraes, machine};

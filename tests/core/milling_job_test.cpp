@@ -51,7 +51,7 @@ struct Rig : JobPort {
     DrawingModel drawing;
     VectorPool pool;
     MachineState machine;
-    FraesState fraes;
+    MillingState fraes;
     MacroTable macros;
     std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>(machine, fraes);
     std::unique_ptr<MillingJob> job;

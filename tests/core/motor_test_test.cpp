@@ -13,7 +13,7 @@ using namespace korvida;
 namespace {
 
 struct Rig {
-    FraesState fraes;
+    MillingState fraes;
     MachineState machine;
     ControllerLink link {fraes, machine};
     MotionPlanner planner {machine, fraes};

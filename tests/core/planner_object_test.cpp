@@ -72,7 +72,7 @@ struct Rig {
     DrawingModel drawing;
     VectorPool pool;
     MachineState machine;
-    FraesState fraes;
+    MillingState fraes;
     std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>(machine, fraes);
     std::unique_ptr<EstimateSink> estimate; // while set, the planner only times its moves
     std::vector<std::string> queued;

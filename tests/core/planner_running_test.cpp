@@ -29,7 +29,7 @@ const RampTables& design_tables()
 // scale), with the records it queues.
 struct Rig {
     MachineState machine;
-    FraesState fraes;
+    MillingState fraes;
     MotionPlanner planner {machine, fraes};
     std::vector<MotionRecord> records;
     ScriptedUserPort user;

@@ -31,7 +31,7 @@ const RampTables& design_tables()
 // A planner whose coordinates are motor steps, with the records it queues.
 struct Rig {
     MachineState machine;
-    FraesState fraes;
+    MillingState fraes;
     std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>(machine, fraes);
     std::unique_ptr<EstimateSink> estimate; // while set, the planner only times its moves
     std::vector<MotionRecord> records;

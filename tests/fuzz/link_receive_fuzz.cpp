@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return 0;
-    FraesState fraes;
+    MillingState fraes;
     MachineState machine;
     ScriptedUserPort user;
     ControllerLink link(fraes, machine);

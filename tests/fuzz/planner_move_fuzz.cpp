@@ -20,7 +20,7 @@
 namespace {
 
 korvida::MachineState machine;
-korvida::FraesState fraes;
+korvida::MillingState fraes;
 
 korvida::MotionPlanner& planner()
 {

@@ -24,7 +24,7 @@
 namespace {
 
 korvida::MachineState machine;
-korvida::FraesState fraes;
+korvida::MillingState fraes;
 
 korvida::MotionPlanner& planner()
 {

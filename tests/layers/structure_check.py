@@ -64,7 +64,7 @@ WINDOW_REGISTRY = re.compile(r"^(?:static\s+)?QPointer<[\w:]+>\s+\w+\s*(?:;|=|\{
 BAR_LIST = re.compile(r"\{\s*(?:InputBar|ShapeKind)::\w+\s*,\s*InputBar::\w+")
 BAR_TABLE = "editor/input_bars.h"
 ABORT_FLAG_WRITE = re.compile(r"\bfraes_abbruch\s*=(?!=)")
-ABORT_FLAG_WRITERS = {"controller/machine_session.cpp", "controller/fraes_state.h"}
+ABORT_FLAG_WRITERS = {"controller/machine_session.cpp", "controller/milling_state.h"}
 NESTED_LOOP = re.compile(r"\bprocessEvents\b|\bQEventLoop\b|\bexec\(\)|\bpump\(\)|\bpump_events\(\)")
 UNIT_CONSTANT = re.compile(r"\b(?:constexpr|const)\b[^=;()]*\b(k?\w*[Uu]nits_?[Pp]er_?[Mm]m\w*)\s*[={]")
 SHAPE_CASE = re.compile(r"\bcase\s+ShapeKind::")

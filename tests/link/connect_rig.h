@@ -67,7 +67,7 @@ struct RigPollView final : StatusPollView {
 struct ConnectRig {
     QTemporaryDir dir;
     SimController sim;
-    FraesState fraes;
+    MillingState fraes;
     MachineState machine;
     ScriptedUserPort user;
     ChangeHub changes;

@@ -16,7 +16,7 @@ namespace korvida::sim {
 struct LinkRig {
     explicit LinkRig(SimOptions options = {});
 
-    FraesState fraes;
+    MillingState fraes;
     MachineState machine;
     ScriptedUserPort user;
     ControllerLink link {fraes, machine};

@@ -24,7 +24,7 @@ namespace {
 
 using korvida::test::kMm;
 
-struct ManualRig {
+struct ManualRig : ManualKeyHooks::Window {
     ConnectRig rig;
     ParamStore params;
     ManualMoves moves {rig.link, rig.planner, rig.machine, params};
@@ -34,8 +34,15 @@ struct ManualRig {
     explicit ManualRig(SimOptions options = {}) : rig(options)
     {
         test::set_manual_machine(rig.machine, 300);
-        keys.on_pending = [this] { QTimer::singleShot(0, [this] { keys.run_pending(); }); };
+        keys.window = this;
         rig.link.hooks = &keys;
+    }
+
+    bool job_button_aborts() const override { return false; }
+    bool job_button_enabled() const override { return false; }
+    void action_waiting() override
+    {
+        QTimer::singleShot(0, [this] { keys.run_pending(); });
     }
 
     // Connected once the connect's two stops have reached the controller
@@ -498,7 +505,7 @@ TEST(ManualOperation, OnlyZJogsAtAnApproachedDrillPointDuringAJob)
     ASSERT_TRUE(r.connect());
     r.moves.select_distance(2); // 1 mm
     ASSERT_TRUE(r.settle());
-    FraesState& f = r.rig.fraes;
+    MillingState& f = r.rig.fraes;
     f.job_active = f.job_running = f.bohrloch_anfahren = f.is_plotpoint = true;
     const int64_t before = r.wire_actions();
     for (int b = 0; b < 4; ++b)
@@ -596,7 +603,7 @@ TEST(ManualOperation, ReleasedSwitchLeavesAnAbortedJobAborted)
         r.rig.machine.limit_switch_config.set(0, true, true);
         ASSERT_TRUE(r.connect());
         ASSERT_TRUE(r.settle());
-        FraesState& f = r.rig.fraes;
+        MillingState& f = r.rig.fraes;
         f.job_active = true; // the operator's abort: the job is no longer running
         f.job_running = false;
         f.fraes_abbruch = true;

@@ -128,7 +128,7 @@ TEST(MillingConnect, AnUnavailablePortSaysWhyInGerman)
     }
     {
         ConnectRig rig;
-        FraesState other_fraes;
+        MillingState other_fraes;
         ControllerLink other {other_fraes, rig.machine};
         LinkPort holder(other);
         QString error;

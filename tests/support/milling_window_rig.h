@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "controller/command_catalogue.h"
-#include "machine/fraes_window.h"
+#include "machine/milling_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/milling_button.h"
 #include "params/ramp.h"
@@ -29,7 +29,7 @@ struct MillingWindowRig {
     ScriptedUserPort user;
     sim::SimController sim;
     std::unique_ptr<MainWindow> main;
-    Fraes* w = nullptr;
+    MillingWindow* w = nullptr;
 
     void open_milling_window()
     {
@@ -55,7 +55,7 @@ struct MillingWindowRig {
 
     void close_milling_window()
     {
-        if (Fraes* open = main ? main->milling_window.data() : nullptr) {
+        if (MillingWindow* open = main ? main->milling_window.data() : nullptr) {
             open->close();
             wait_until(
                 [&] {

@@ -18,9 +18,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "machine/fraes_manual.h"
-#include "machine/fraes_window.h"
 #include "machine/io_panel.h"
+#include "machine/milling_manual_controls.h"
+#include "machine/milling_window.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/milling_window_rig.h"
 #include "tests/ui/text_clipping.h"
@@ -195,7 +195,7 @@ TEST_F(ManualControlsInTheProgram, ManualControlsShowTheirTextsWhole)
     p1.output_scale_factor = 100;
     IoPanel& io = *w->io_panel;
     io.layout_io_panel();
-    FraesManual& m = *w->manual;
+    MillingManualControls& m = *w->manual;
 
     std::vector<std::string> cut;
     const auto look = [&cut](QWidget* parent, const std::string& when) {

@@ -24,8 +24,8 @@
 #include "controller/command_catalogue.h"
 #include "controller/controller_link.h"
 #include "controller/motion_planner.h"
-#include "machine/fraes_window.h"
 #include "machine/job_options_page.h"
+#include "machine/milling_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/milling_button.h"
 #include "model/drawing.h"
@@ -108,16 +108,16 @@ struct MillingWindowInTheProgram : ::testing::Test {
     }
 
     // The user presses the milling button.
-    Fraes* press_milling_button()
+    MillingWindow* press_milling_button()
     {
         qobject_cast<QAbstractButton*>(main->milling_button)->click();
         return main->milling_window;
     }
     // The window is connected and its upload through; the connect's stops
     // have reached the controller.
-    Fraes* open_connected()
+    MillingWindow* open_connected()
     {
-        Fraes* w = press_milling_button();
+        MillingWindow* w = press_milling_button();
         EXPECT_TRUE(w) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
         if (!w)
             return nullptr;
@@ -138,7 +138,7 @@ struct MillingWindowInTheProgram : ::testing::Test {
 
     void TearDown() override
     {
-        if (Fraes* w = main ? main->milling_window.data() : nullptr) {
+        if (MillingWindow* w = main ? main->milling_window.data() : nullptr) {
             program.fraes.job_running = false;
             w->close();
             window_gone();
@@ -183,7 +183,7 @@ int differing_pixels(const QImage& a, const QImage& b, QRect* where = nullptr)
 TEST_F(MillingWindowInTheProgram, ShowsTheMovingAxisAndItsToolMarkerThenStopsTheMachineOnClose)
 {
     start();
-    Fraes* w = open_connected();
+    MillingWindow* w = open_connected();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Fräsen"));
     EXPECT_TRUE(w->jog_frame->isVisible());
@@ -253,9 +253,9 @@ TEST_F(MillingWindowInTheProgram, ShowsTheMovingAxisAndItsToolMarkerThenStopsThe
 TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
 {
     start();
-    Fraes* w = open_connected();
+    MillingWindow* w = open_connected();
     ASSERT_TRUE(w);
-    FraesState& fraes = program.fraes;
+    MillingState& fraes = program.fraes;
     ControllerLink& link = program.link;
     // What the job's start does: the executed count and the clock from zero.
     link.queue_message(command(cmd::reset_executed_count, long_to_bytes(0)));
@@ -304,7 +304,7 @@ TEST_F(MillingWindowInTheProgram, LiveTraceFollowsTheExecutedRecords)
 TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
 {
     start();
-    Fraes* w = open_connected();
+    MillingWindow* w = open_connected();
     ASSERT_TRUE(w);
     MachineState& machine = program.machine;
     const LimitSwitchConfig limits = machine.limit_switch_config;
@@ -354,7 +354,7 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
 TEST_F(MillingWindowInTheProgram, ClosingWhileAJobRunsAsksFirst)
 {
     start();
-    Fraes* w = open_connected();
+    MillingWindow* w = open_connected();
     ASSERT_TRUE(w);
     sim->move_axis(0, 100000000, 2000);
     program.fraes.job_running = true;
@@ -439,7 +439,7 @@ TEST_F(MillingWindowInTheProgram, MissingOrBrokenRampFileIsReportedAsSuch)
 TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
 {
     start();
-    Fraes* w = open_connected();
+    MillingWindow* w = open_connected();
     ASSERT_TRUE(w);
     const int32_t mm = 40000;
     const auto chain = [](const std::vector<std::array<int32_t, 3>>& pts) {
@@ -546,7 +546,7 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
 TEST_F(MillingWindowInTheProgram, ManualInfeedPromptWaitsForItsOk)
 {
     start();
-    Fraes* w = open_connected();
+    MillingWindow* w = open_connected();
     ASSERT_TRUE(w);
     const int32_t mm = 40000;
     append_object(program.drawing, program.pool, {PathVector {CODE_FIRST, 2 * mm, 6 * mm, 0}}, 1, KIND_DRILL,

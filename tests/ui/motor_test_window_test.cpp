@@ -11,7 +11,7 @@
 #include <QTest>
 #include <algorithm>
 
-#include "machine/fraes_window.h"
+#include "machine/milling_window.h"
 #include "machine/motor_test_window.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/milling_window_rig.h"

@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 
 #include "controller/controller_link.h"
-#include "controller/fraes_state.h"
+#include "controller/milling_state.h"
 #include "mainwindow/main_window.h"
 #include "params/default_params.h"
 #include "params/machine_state.h"

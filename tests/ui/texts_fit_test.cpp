@@ -20,9 +20,9 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "machine/alignment_window.h"
-#include "machine/fraes_window.h"
 #include "machine/job_options_page.h"
 #include "machine/machine_dialogs.h"
+#include "machine/milling_window.h"
 #include "mainwindow/dxf_scale_dialog.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/milling_order_window.h"
@@ -215,9 +215,9 @@ TEST_F(TextsFit, BarsDialogsAndMachineWindowsShowTheirTextsAndTitlesWhole)
 
     const QString ini = dir.filePath(QStringLiteral("korvida.ini"));
     const SimulationEnv sim {program, user, ini, ini};
-    FraesSettings fraes_settings;
-    fraes_settings.user = &user;
-    fraes_settings.settings_file = fraes_settings.options_write_file = ini;
+    MillingWindowSettings milling_settings;
+    milling_settings.user = &user;
+    milling_settings.settings_file = milling_settings.options_write_file = ini;
     struct Window {
         std::string name;
         std::function<QWidget*()> make; // owned by the main window
@@ -240,11 +240,11 @@ TEST_F(TextsFit, BarsDialogsAndMachineWindowsShowTheirTextsAndTitlesWhole)
         {"milling order", [&] { return static_cast<QWidget*>(new MillingOrderWindow(program, &main)); }},
         {"milling window",
          [&] {
-             auto* f = new Fraes(&main, program, main.canvas_renderer(), fraes_settings);
+             auto* f = new MillingWindow(&main, program, main.canvas_renderer(), milling_settings);
              f->setAttribute(Qt::WA_DeleteOnClose, false);
              return static_cast<QWidget*>(f);
          },
-         [](QWidget* w, int tab) { static_cast<Fraes*>(w)->job_pages->show_page(tab); }, 4},
+         [](QWidget* w, int tab) { static_cast<MillingWindow*>(w)->job_pages->show_page(tab); }, 4},
         {"simulation setup", [&] { return static_cast<QWidget*>(new SimulationSetupWindow(sim, &main)); }},
         {"simulation", [&] { return static_cast<QWidget*>(new SimulationWindow(sim, &main)); }},
         {"3D simulation", [&] { return static_cast<QWidget*>(new HeightGridWindow(program, user, &main)); }},

@@ -114,7 +114,7 @@ int job(const Args& in)
         return 1;
     }
 
-    FraesState fraes;
+    MillingState fraes;
     ScriptedUserPort user;
     ControllerLink link(fraes, machine);
     link.user_port = &user;
@@ -180,7 +180,14 @@ int job(const Args& in)
     }
     MillingConnection conn(link, planner, machine, env);
     // From here on SIGINT, SIGTERM and SIGHUP stop the machine before the tool ends.
-    const MachineSignals end_signals([&conn] { return &conn; }, [&job] { job.abort(); });
+    struct JobSignals final : MachineSignals {
+        JobSignals(MillingConnection& c, MillingJob& j) : conn(c), job(j) { }
+        MillingConnection* open_connection() override { return &conn; }
+        void operator_stop() override { job.abort(); }
+        MillingConnection& conn;
+        MillingJob& job;
+    };
+    const JobSignals end_signals(conn, job);
     if (!run_to_end(conn.load(), link)) {
         for (const auto& m : user.messages)
             std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());

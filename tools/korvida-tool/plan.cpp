@@ -110,7 +110,7 @@ int plan_move(const Args& in)
     }
     MachineState machine;
     init_maschine_param(machine);
-    FraesState fraes;
+    MillingState fraes;
     MotionPlanner planner(machine, fraes);
     if (!load_tables(ramp_path, planner.tables))
         return 1;
@@ -164,7 +164,7 @@ int plan_object(const Args& in)
         return 1;
 
     MachineState machine = builtin_machine();
-    FraesState fraes;
+    MillingState fraes;
     MotionPlanner planner(machine, fraes);
     if (!load_tables(ramp_path, planner.tables))
         return 1;

@@ -14,9 +14,9 @@
 #include "canvas/render/canvas_renderer.h"
 #include "controller/job_report.h"
 #include "machine/firmware_update_window.h"
-#include "machine/fraes_manual.h"
-#include "machine/fraes_window.h"
 #include "machine/job_options_page.h"
+#include "machine/milling_manual_controls.h"
+#include "machine/milling_window.h"
 #include "machine/motor_test_window.h"
 #include "params/job_choices.h"
 #include "platform/private_profile.h"
@@ -35,13 +35,13 @@ const QString kIdleColour = QStringLiteral("background-color: rgb(0, 192, 0)");
 
 } // namespace
 
-void Fraes::create_job_controls()
+void MillingWindow::create_job_controls()
 {
     auto* page = findChild<QFrame*>(QStringLiteral("job_options_page"));
     job_pages =
         std::make_unique<JobOptionsPages>(this, QRect(8, 226, 320, 100), page, job_option_checks, options_file_);
     add_motor_test_button(job_pages->pages[3], this, program_);
-    add_update_entry(job_pages->pages[3], this, program_, [this] { return connection_->env.port_name; });
+    add_update_entry(job_pages->pages[3], this, program_);
 
     time_frame = new QFrame(this);
     time_frame->setObjectName(QStringLiteral("time_frame"));
@@ -97,7 +97,7 @@ void Fraes::create_job_controls()
 
 // The job and its port on the window's link. The port takes the link's
 // alarms while a job runs and hands the rest to the window's hooks.
-void Fraes::connect_job()
+void MillingWindow::connect_job()
 {
     ControllerLink& link = program_.link;
     job_port_ = std::make_unique<LinkJobPort>(link);
@@ -117,7 +117,7 @@ void Fraes::connect_job()
     }));
 }
 
-void Fraes::tool_change(const QString& tool_name)
+void MillingWindow::tool_change(const QString& tool_name)
 {
     const QString text = QStringLiteral("Werkzeugwechsel\n\nBitte Werkzeug\n%1\neinlegen").arg(tool_name);
     // The second button is the job button's abort, which the prompt would
@@ -126,7 +126,7 @@ void Fraes::tool_change(const QString& tool_name)
         start_or_abort_job();
 }
 
-void Fraes::show_manual_infeed(bool shown)
+void MillingWindow::show_manual_infeed(bool shown)
 {
     infeed_frame->setVisible(shown);
     if (shown) {
@@ -135,12 +135,12 @@ void Fraes::show_manual_infeed(bool shown)
     }
 }
 
-void Fraes::message(const QString& text)
+void MillingWindow::message(const QString& text)
 {
     user_->message_box(text, windowTitle(), QStringLiteral("OK"), QString());
 }
 
-JobSettings Fraes::job_settings() const
+JobSettings MillingWindow::job_settings() const
 {
     JobSettings s;
     s.tool_change = stored_tool_change(program_.params.param_texts);
@@ -153,7 +153,7 @@ JobSettings Fraes::job_settings() const
     return s;
 }
 
-void Fraes::start_or_abort_job()
+void MillingWindow::start_or_abort_job()
 {
     if (start_button->text() == kAbortCaption) {
         // The abort returns at once; the running job finds the flag, runs
@@ -164,7 +164,7 @@ void Fraes::start_or_abort_job()
     }
     if (job_->active() || !start_button->isEnabled())
         return;
-    FraesState& fraes = program_.fraes;
+    MillingState& fraes = program_.fraes;
     fraes.job_active = true;
     const bool simulation = fraes.simulationsflag;
     const bool selected_only = fraes.sel_fraes_flag;
@@ -186,9 +186,9 @@ void Fraes::start_or_abort_job()
     running_job_.when_done([this, selected_only] { job_ended(false, selected_only); });
 }
 
-void Fraes::job_ended(bool simulation, bool selected_only)
+void MillingWindow::job_ended(bool simulation, bool selected_only)
 {
-    FraesState& fraes = program_.fraes;
+    MillingState& fraes = program_.fraes;
     program_.document.job_time_text = job_->job_time_text();
     show_job_state();
     if (!simulation && program_.document.document_open)
@@ -200,7 +200,7 @@ void Fraes::job_ended(bool simulation, bool selected_only)
         message(note);
 }
 
-void Fraes::estimate_click()
+void MillingWindow::estimate_click()
 {
     if (start_button->text() != kStartCaption || !start_button->isEnabled())
         return;
@@ -209,7 +209,7 @@ void Fraes::estimate_click()
     program_.fraes.simulationsflag = false; // also when the job did not start
 }
 
-void Fraes::contour_click()
+void MillingWindow::contour_click()
 {
     if (job_->active())
         return;
@@ -220,7 +220,7 @@ void Fraes::contour_click()
         program_.fraes.sel_fraes_flag = false;
 }
 
-void Fraes::end_job_on_close()
+void MillingWindow::end_job_on_close()
 {
     // Bounded: every wait of the job ends on a closed link within a turn or
     // two; a job that would not end is dropped with its waits.
@@ -229,7 +229,7 @@ void Fraes::end_job_on_close()
     running_job_.reset();
 }
 
-void Fraes::hide_click()
+void MillingWindow::hide_click()
 {
     OptionValues& o = program_.options;
     o.fraes_form_posx = static_cast<int32_t>(std::lround(x() * 15.0));
@@ -243,7 +243,7 @@ void Fraes::hide_click()
     setEnabled(false);
 }
 
-void Fraes::show_at_stored_place()
+void MillingWindow::show_at_stored_place()
 {
     const OptionValues& o = program_.options;
     move(static_cast<int>(std::lround(o.fraes_form_posx / 15.0)),
@@ -255,7 +255,7 @@ void Fraes::show_at_stored_place()
 
 // The window's look follows the job: running (the abort button in red, the
 // time frame up, jogging, points and pages hidden) or idle.
-void Fraes::show_job_state()
+void MillingWindow::show_job_state()
 {
     if (!job_ || !job_pages)
         return;

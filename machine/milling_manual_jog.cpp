@@ -13,37 +13,30 @@
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/widget/canvas_widget.h"
 #include "controller/machine_session.h"
-#include "machine/fraes_manual.h"
-#include "machine/fraes_window.h"
 #include "machine/io_panel.h"
 #include "machine/job_options_page.h"
+#include "machine/milling_manual_controls.h"
+#include "machine/milling_window.h"
 #include "machine/reference_page.h"
 #include "program/program.h"
 
 namespace korvida {
 
-FraesManual::FraesManual(QWidget* window, Program& program, QFrame* jog_frame, QFrame* reference_frame,
-                         QFrame* point_frame)
+MillingManualControls::MillingManualControls(QWidget* window, Program& program, QFrame* jog_frame,
+                                             QFrame* reference_frame, QFrame* point_frame)
     : QObject(window), program_(program), window_(window)
 {
     moves_ = std::make_unique<ManualMoves>(program.link, program.planner, program.machine, program.params);
     moves_->follow_up = program.param_follow_up;
-    moves_->after_set = [this](ManualMoves::PointSet what) {
-        if (redraw)
-            redraw(what);
-    };
-    moves_->on_jog_choice = [this] { show_jog_choice(); };
     keys_ = std::make_unique<ManualKeyHooks>(*moves_);
-    // A key arrives inside the dispatcher; its action runs after it.
-    keys_->on_pending = [this] { QTimer::singleShot(0, this, [this] { keys_->run_pending(); }); };
     create_jog_controls(jog_frame);
     create_point_controls(reference_frame, point_frame);
     show_jog_choice();
 }
 
-FraesManual::~FraesManual() = default;
+MillingManualControls::~MillingManualControls() = default;
 
-void FraesManual::create_jog_controls(QFrame* frame)
+void MillingManualControls::create_jog_controls(QFrame* frame)
 {
     struct Place {
         const char* caption;
@@ -97,7 +90,7 @@ void FraesManual::create_jog_controls(QFrame* frame)
     user_unit->setGeometry(202, 72, 24, 20);
 }
 
-void FraesManual::user_distance_edited(const QString& text)
+void MillingManualControls::user_distance_edited(const QString& text)
 {
     const FieldEdit e = user_distance_changed(text, user_distance->cursorPosition(), last_user_distance_);
     if (e.text != text) {
@@ -109,7 +102,7 @@ void FraesManual::user_distance_edited(const QString& text)
 }
 
 // The list, the speed caption and the user field as the choice stands.
-void FraesManual::show_jog_choice()
+void MillingManualControls::show_jog_choice()
 {
     const ManualMoves& m = *moves_;
     const QStringList& entries = jog_distance_entries();
@@ -128,13 +121,13 @@ void FraesManual::show_jog_choice()
     }
 }
 
-void FraesManual::window_activated()
+void MillingManualControls::window_activated()
 {
     show_jog_choice();
     moves_->send_jog_mode();
 }
 
-void FraesManual::window_deactivated()
+void MillingManualControls::window_deactivated()
 {
     moves_->window_deactivated();
 }
@@ -145,26 +138,14 @@ void FraesManual::window_deactivated()
 
 namespace korvida {
 
-void Fraes::create_manual_controls()
+void MillingWindow::create_manual_controls()
 {
-    manual = new FraesManual(this, program_, jog_frame, reference_frame, point_frame);
-    // The zero point redraws with the grid or, over a drawing, with the
-    // machine area shown; a reference point only with the machine area.
-    manual->redraw = [this](ManualMoves::PointSet what) {
-        const CanvasView& cv = canvas_.cv;
-        const bool area = program_.document.document_open && cv.view_button("maschinenbereich");
-        const bool grid = what == ManualMoves::PointSet::Zero && cv.view_button("raster");
-        if (what == ManualMoves::PointSet::Park || !(area || grid))
-            return;
-        canvas_.redraw_canvas(false);
-        if (QWidget* main = parentWidget())
-            if (auto* canvas = main->findChild<CanvasWidget*>())
-                canvas->refresh();
-    };
+    manual = new MillingManualControls(this, program_, jog_frame, reference_frame, point_frame);
+    manual->moves().view = this;
+    manual->key_hooks().window = this;
     // The alarm frame's button ("Freifahren" or "OK") and the page
     // "Referenz" (reference_page.cpp).
-    reference_page = new ReferencePage(job_pages->pages[2], alarm_button, manual->stop_button, program_, user_);
-    reference_page->redraw = [this] { manual->redraw(ManualMoves::PointSet::Zero); };
+    reference_page = new ReferencePage(job_pages->pages[2], alarm_button, manual->stop_button, program_, user_, *this);
     io_panel = new IoPanel(this, program_, 680, 8);
     resize(956, height()); // room for the I/O panel's values with their units
     // The hand terminal's START key presses the job button from here, never
@@ -173,13 +154,49 @@ void Fraes::create_manual_controls()
     auto* key_timer = new QTimer(this);
     key_timer->setInterval(100);
     connect(key_timer, &QTimer::timeout, this, [this] {
-        FraesState& f = program_.fraes;
+        MillingState& f = program_.fraes;
         if (f.tastatur_press_start_flag) {
             start_button->click();
             f.tastatur_press_start_flag = false;
         }
     });
     key_timer->start();
+}
+
+// The zero point redraws with the grid or, over a drawing, with the machine
+// area shown; a reference point only with the machine area.
+void MillingWindow::point_set(ManualMoves::PointSet what)
+{
+    const CanvasView& cv = canvas_.cv;
+    const bool area = program_.document.document_open && cv.view_button("maschinenbereich");
+    const bool grid = what == ManualMoves::PointSet::Zero && cv.view_button("raster");
+    if (what == ManualMoves::PointSet::Park || !(area || grid))
+        return;
+    canvas_.redraw_canvas(false);
+    if (QWidget* main = parentWidget())
+        if (auto* canvas = main->findChild<CanvasWidget*>())
+            canvas->refresh();
+}
+
+void MillingWindow::jog_choice_changed()
+{
+    manual->show_jog_choice();
+}
+
+bool MillingWindow::job_button_aborts() const
+{
+    return start_button->text() == QStringLiteral("Abbrechen");
+}
+
+bool MillingWindow::job_button_enabled() const
+{
+    return start_button->isEnabled();
+}
+
+// A key arrives inside the dispatcher; its action runs after it.
+void MillingWindow::action_waiting()
+{
+    QTimer::singleShot(0, manual, [this] { manual->key_hooks().run_pending(); });
 }
 
 } // namespace korvida

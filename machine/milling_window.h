@@ -1,17 +1,18 @@
-// The milling window `Fraes` ("Fräsen"): its load connects to the controller,
-// its position frames show the status poll's values, and closing it stops a
-// moving machine first. The job, jogging and point pages come with the
-// milling run; their frames are here as the connection shows and hides them.
+// The milling window ("Fräsen"; its object name is the old id "Fraes"): its
+// load connects to the controller, its position frames show the status poll's
+// values, and closing it stops a moving machine first. The job, jogging and
+// point pages come with the milling run; their frames are here as the
+// connection shows and hides them.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "controller/job_link.h"
+#include "controller/manual_moves.h"
 #include "controller/milling_connection.h"
 
 class QCheckBox;
@@ -26,13 +27,13 @@ namespace korvida {
 class WindowUserPort;
 class CanvasRenderer;
 class JobOptionsPages;
-class FraesManual;
+class MillingManualControls;
 class IoPanel;
 class ReferencePage;
 struct Program;
 
 // Where the window connects; empty texts take the program's own settings.
-struct FraesSettings {
+struct MillingWindowSettings {
     QString port_name;          // empty: KORVIDA_COM_PORT, else the parameter setting
     QString ramp_path;          // empty: "default.rmp" in the program folder
     QString settings_file;      // empty: the program's options file
@@ -40,12 +41,12 @@ struct FraesSettings {
     UserPort* user = nullptr;   // empty: the program's message box
 };
 
-class Fraes : public QWidget, private JobPrompts {
+class MillingWindow : public QWidget, private JobPrompts, private ManualMoves::View, private ManualKeyHooks::Window {
 public:
     // The window runs the link and the job of `program`; the canvas shows
     // the tool and the trace through `canvas`.
-    Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings);
-    ~Fraes() override;
+    MillingWindow(QWidget* owner, Program& program, CanvasRenderer& canvas, const MillingWindowSettings& settings);
+    ~MillingWindow() override;
 
     // The load: starts the connection. False when it failed at once and the
     // window closed again; a connection that fails later closes it then.
@@ -83,7 +84,7 @@ public:
     QFrame* rate_centre_mark = nullptr;    // Line1
     QFrame* fill_bar_back = nullptr;       // Shape5
     QFrame* fill_bar = nullptr;            // Shape4: the controller's buffer fill
-    // The job's controls (fraes_job.cpp): the pages under the tab strip, the
+    // The job's controls (milling_window_job.cpp): the pages under the tab strip, the
     // time frame and the button that hides the window.
     std::unique_ptr<JobOptionsPages> job_pages;
     QFrame* time_frame = nullptr;            // Frame12
@@ -93,7 +94,7 @@ public:
     QFrame* infeed_frame = nullptr;          // Frame15 "manuelle Zustellung" / "Bitte bestätigen"
     QPushButton* infeed_ok_button = nullptr; // Command12 "OK"
 
-    // The milling job the window runs (fraes_job.cpp).
+    // The milling job the window runs (milling_window_job.cpp).
     MillingJob& job() { return *job_; }
     // The job button: starts a job, or aborts the running one ("Abbrechen").
     void start_or_abort_job();
@@ -106,7 +107,7 @@ public:
     // Shows the hidden window again at its stored place.
     void show_at_stored_place();
     // Jogging, the points and the I/O panel (children of the window).
-    FraesManual* manual = nullptr;
+    MillingManualControls* manual = nullptr;
     IoPanel* io_panel = nullptr;
     ReferencePage* reference_page = nullptr;
 
@@ -133,6 +134,13 @@ private:
     void tool_change(const QString& tool_name) override;
     void message(const QString& text) override;
     void show_manual_infeed(bool shown) override;
+    // The manual operation's redraw after a set operation and its jog choice
+    // from the hand terminal; the hand terminal's view of the job button.
+    void point_set(ManualMoves::PointSet what) override;
+    void jog_choice_changed() override;
+    bool job_button_aborts() const override;
+    bool job_button_enabled() const override;
+    void action_waiting() override;
     void show_job_state();
     JobSettings job_settings() const;
     // What follows the job's end: the total time, the window's look, the
@@ -144,7 +152,7 @@ private:
 
     // What the status poll asks of this window and the canvas.
     struct PollView final : StatusPollView {
-        explicit PollView(Fraes& w) : window(w) { }
+        explicit PollView(MillingWindow& w) : window(w) { }
         bool window_visible() override;
         bool document_open() override;
         bool redraw_busy() override;
@@ -152,7 +160,7 @@ private:
         void draw_machine_trace() override;
         void refresh_io_panel() override;
         double seconds_of_day() override;
-        Fraes& window;
+        MillingWindow& window;
     };
 
     Program& program_;
@@ -182,7 +190,7 @@ private:
 // The main window's milling button: shows the milling window and keeps it in
 // `window`, the owner's one, or brings the one already open to the front.
 // `window` is null again once the window has closed.
-Fraes* open_fraes_window(QPointer<Fraes>& window, QWidget* owner, Program& program, CanvasRenderer& canvas,
-                         const FraesSettings& settings = {});
+MillingWindow* open_milling_window(QPointer<MillingWindow>& window, QWidget* owner, Program& program,
+                                   CanvasRenderer& canvas, const MillingWindowSettings& settings = {});
 
 } // namespace korvida

@@ -1,5 +1,5 @@
 // The milling window: controls, load, display of the status poll, close.
-#include "machine/fraes_window.h"
+#include "machine/milling_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,9 +18,9 @@
 #include "canvas/canvas_view.h"
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/widget/canvas_widget.h"
-#include "machine/fraes_manual.h"
 #include "machine/io_panel.h"
 #include "machine/job_options_page.h"
+#include "machine/milling_manual_controls.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
 #include "platform/program_files.h"
@@ -48,7 +48,7 @@ QString setting_or(const QString& given, const QString& fallback)
 }
 
 // The port: the caller's, the developer override, or the parameter setting.
-QString port_name_of(const FraesSettings& s, const MachineState& m)
+QString port_name_of(const MillingWindowSettings& s, const MachineState& m)
 {
     if (!s.port_name.isEmpty())
         return s.port_name;
@@ -97,7 +97,8 @@ int twips(int px)
 
 } // namespace
 
-Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const FraesSettings& settings)
+MillingWindow::MillingWindow(QWidget* owner, Program& program, CanvasRenderer& canvas,
+                             const MillingWindowSettings& settings)
     : QWidget(owner, Qt::Window), program_(program), canvas_(canvas)
 {
     setObjectName(QStringLiteral("Fraes"));
@@ -125,8 +126,6 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
     // job button's state.
     create_manual_controls();
     ManualKeyHooks& link_hooks = manual->key_hooks();
-    link_hooks.aborts = [this] { return start_button->text() == QStringLiteral("Abbrechen"); };
-    link_hooks.enabled = [this] { return start_button->isEnabled(); };
     link_hooks.document_open_flag = &program_.document.document_open;
     hooks_before_ = link.hooks;
     link.hooks = &link_hooks;
@@ -158,7 +157,7 @@ Fraes::Fraes(QWidget* owner, Program& program, CanvasRenderer& canvas, const Fra
     register_blocked_window(this);
 }
 
-Fraes::~Fraes()
+MillingWindow::~MillingWindow()
 {
     // Their waits go before the connection they wait on.
     load_task_.reset();
@@ -171,7 +170,7 @@ Fraes::~Fraes()
     program_.planner.user_port = nullptr;
 }
 
-void Fraes::create_controls()
+void MillingWindow::create_controls()
 {
     resize(480, 330);
     coordinate_frame(this, QStringLiteral("Werkzeugkoordinaten"), "label_np_", 8, label_np);
@@ -202,7 +201,7 @@ void Fraes::create_controls()
     create_job_controls();
 }
 
-void Fraes::create_link_display()
+void MillingWindow::create_link_display()
 {
     resize(680, 380);
     alarm_frame = new QFrame(this);
@@ -253,7 +252,7 @@ void Fraes::create_link_display()
 }
 
 // The link's alarm frame, credit display and message list as they stand.
-void Fraes::show_link_display()
+void MillingWindow::show_link_display()
 {
     const ControllerLink& link = program_.link;
     const AlarmFrame& a = link.alarm;
@@ -287,7 +286,7 @@ void Fraes::show_link_display()
     }
 }
 
-bool Fraes::load_window()
+bool MillingWindow::load_window()
 {
     program_.program.exit_flag = false;
     exit_watch_->start();
@@ -299,7 +298,7 @@ bool Fraes::load_window()
     return !closing_;
 }
 
-void Fraes::load_finished(bool connected)
+void MillingWindow::load_finished(bool connected)
 {
     loading_ = false;
     if (!connected) {
@@ -316,7 +315,7 @@ void Fraes::load_finished(bool connected)
         job_option_checks[i]->setChecked(connection_->job_options[i]);
 }
 
-void Fraes::upload_finished()
+void MillingWindow::upload_finished()
 {
     open_for_work_ = true;
     setEnabled(true);
@@ -331,7 +330,7 @@ void Fraes::upload_finished()
         draw_tool_marker(1);
 }
 
-void Fraes::draw_tool_marker(int16_t mode)
+void MillingWindow::draw_tool_marker(int16_t mode)
 {
     program_.machine_inputs.tool_position = {program_.link.tool_position[0], program_.link.tool_position[1],
                                              program_.link.tool_position[2]};
@@ -342,7 +341,7 @@ void Fraes::draw_tool_marker(int16_t mode)
                 canvas->refresh();
 }
 
-void Fraes::show_display()
+void MillingWindow::show_display()
 {
     const PositionDisplay& d = connection_->poll.display;
     const QString* np[3] = {&d.label_np_x, &d.label_np_y, &d.label_np_z};
@@ -354,7 +353,7 @@ void Fraes::show_display()
     job_clock->setText(d.job_clock);
 }
 
-void Fraes::Form_Activate()
+void MillingWindow::Form_Activate()
 {
     const bool document = program_.document.document_open;
     start_button->setEnabled(document);
@@ -368,7 +367,7 @@ void Fraes::Form_Activate()
     }
 }
 
-void Fraes::changeEvent(QEvent* event)
+void MillingWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
@@ -382,14 +381,14 @@ void Fraes::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void Fraes::keyPressEvent(QKeyEvent* event)
+void MillingWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->text() == QStringLiteral(" "))
         program_.fraes.warte_OK = true;
     QWidget::keyPressEvent(event);
 }
 
-bool Fraes::ask_abort_job(const QString& text)
+bool MillingWindow::ask_abort_job(const QString& text)
 {
     if (!program_.fraes.job_running)
         return true;
@@ -397,7 +396,7 @@ bool Fraes::ask_abort_job(const QString& text)
 }
 
 // The main window closes: while a job runs the user decides first.
-bool Fraes::eventFilter(QObject* watched, QEvent* event)
+bool MillingWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Close && !closing_ &&
         !ask_abort_job(QStringLiteral("Ein Fräsjob läuft. Job abbrechen und Programm beenden?"))) {
@@ -407,7 +406,7 @@ bool Fraes::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Fraes::closeEvent(QCloseEvent* event)
+void MillingWindow::closeEvent(QCloseEvent* event)
 {
     // The load ends by itself (at the latest after the presence wait) and
     // also when the program closes; the stop's wait ends within its bound.
@@ -454,7 +453,7 @@ void Fraes::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool Fraes::close_awaiting_stop()
+bool MillingWindow::close_awaiting_stop()
 {
     close();
     if (stopping_) {
@@ -469,8 +468,8 @@ bool Fraes::close_awaiting_stop()
     return !isVisible();
 }
 
-Fraes* open_fraes_window(QPointer<Fraes>& window, QWidget* owner, Program& program, CanvasRenderer& canvas,
-                         const FraesSettings& settings)
+MillingWindow* open_milling_window(QPointer<MillingWindow>& window, QWidget* owner, Program& program,
+                                   CanvasRenderer& canvas, const MillingWindowSettings& settings)
 {
     if (window) {
         window->show_at_stored_place();
@@ -478,7 +477,7 @@ Fraes* open_fraes_window(QPointer<Fraes>& window, QWidget* owner, Program& progr
         window->activateWindow();
         return window;
     }
-    auto* w = new Fraes(owner, program, canvas, settings);
+    auto* w = new MillingWindow(owner, program, canvas, settings);
     window = w;
     w->show_at_stored_place();
     if (w->load_window())
@@ -487,33 +486,33 @@ Fraes* open_fraes_window(QPointer<Fraes>& window, QWidget* owner, Program& progr
     return nullptr;
 }
 
-bool Fraes::PollView::window_visible()
+bool MillingWindow::PollView::window_visible()
 {
     return window.isVisible();
 }
 
-bool Fraes::PollView::document_open()
+bool MillingWindow::PollView::document_open()
 {
     return window.program_.document.document_open;
 }
 
-bool Fraes::PollView::redraw_busy()
+bool MillingWindow::PollView::redraw_busy()
 {
     return window.canvas_.redraw_running;
 }
 
-void Fraes::PollView::refresh_io_panel()
+void MillingWindow::PollView::refresh_io_panel()
 {
     window.io_panel->refresh_io_panel();
 }
 
-void Fraes::PollView::draw_machine_trace()
+void MillingWindow::PollView::draw_machine_trace()
 {
     window.program_.machine_inputs.executed_record_count = window.program_.link.executed_record_count;
     window.canvas_.draw_machine_trace();
 }
 
-double Fraes::PollView::seconds_of_day()
+double MillingWindow::PollView::seconds_of_day()
 {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "machine/fraes_manual.h"
+#include "machine/milling_manual_controls.h"
 
 namespace korvida {
 
@@ -28,7 +28,7 @@ QMenu* point_menu(QWidget* parent, const char* name, const std::function<void(in
 
 } // namespace
 
-void FraesManual::create_point_controls(QFrame* reference_frame, QFrame* point_frame)
+void MillingManualControls::create_point_controls(QFrame* reference_frame, QFrame* point_frame)
 {
     approach_menu = point_menu(
         window_, "approach_menu", [this](int i) { moves_->approach_zero(i); }, [this] { moves_->approach_park(); });

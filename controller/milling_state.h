@@ -49,7 +49,7 @@ struct SessionState {
     bool gate_closed_by_alarm = false;
 };
 
-struct FraesState {
+struct MillingState {
     bool tastatur_press_start_flag = false; // hand terminal START outside a job; the start-key timer starts the job
     std::string bytes_to_send;              // raw bytes for the port, one byte per character
     bool controller_aktive = false;   // the controller has announced itself; while no, queued messages are dropped
@@ -80,7 +80,7 @@ struct FraesState {
     SessionState session;  // the machine session's hold and sequence
 
     // Every variable starts as no, 0 or empty when the window loads.
-    void reset() { *this = FraesState {}; }
+    void reset() { *this = MillingState {}; }
 };
 
 // The machine session's transitions of the abort, the alarm and the
@@ -88,7 +88,7 @@ struct FraesState {
 // state, made where it is needed (MachineSession(fraes).abort(...)).
 class MachineSession {
 public:
-    explicit MachineSession(FraesState& fraes) : fraes_(fraes) { }
+    explicit MachineSession(MillingState& fraes) : fraes_(fraes) { }
 
     // Closes the motion gate; the abort holds until the operator lifts it.
     void abort(AbortCause cause);
@@ -137,7 +137,7 @@ public:
 
 private:
     void set_gate(bool closed, bool by_alarm = false);
-    FraesState& fraes_;
+    MillingState& fraes_;
 };
 
 } // namespace korvida

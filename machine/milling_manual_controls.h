@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "controller/manual_moves.h"
@@ -24,21 +23,22 @@ namespace korvida {
 
 struct Program;
 
-class FraesManual : public QObject {
+class MillingManualControls : public QObject {
 public:
     // Builds the controls into the window's three frames.
-    FraesManual(QWidget* window, Program& program, QFrame* jog_frame, QFrame* reference_frame, QFrame* point_frame);
-    ~FraesManual() override;
+    MillingManualControls(QWidget* window, Program& program, QFrame* jog_frame, QFrame* reference_frame,
+                          QFrame* point_frame);
+    ~MillingManualControls() override;
 
     ManualMoves& moves() { return *moves_; }
     ManualKeyHooks& key_hooks() { return *keys_; }
-    // The canvas is redrawn after a set operation by the view buttons.
-    std::function<void(ManualMoves::PointSet)> redraw;
 
     // The window became active (the jog mode goes out) or lost the
     // activation (an endless jog stops).
     void window_activated();
     void window_deactivated();
+    // The list, the speed caption and the user field as the choice stands.
+    void show_jog_choice();
 
     // The window's controls: member, old control id, caption.
     std::array<QPushButton*, 6> jog_buttons {};        // movebtn(0..5) "^", "<-", "v", "->", "^", "v"
@@ -57,7 +57,6 @@ public:
 private:
     void create_jog_controls(QFrame* frame);
     void create_point_controls(QFrame* reference_frame, QFrame* point_frame);
-    void show_jog_choice();
     void user_distance_edited(const QString& text);
 
     Program& program_;
