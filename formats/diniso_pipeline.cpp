@@ -2,9 +2,13 @@
 // chords computed on the way, the builder applying them in order.
 #include "formats/diniso_pipeline.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <new>
+#include <system_error>
 
 namespace korvida::diniso {
 
@@ -36,8 +40,9 @@ void compute_chords(PathBatch& batch)
 }
 
 // Slots per batch of finished objects (whole blocks): enough that a
-// worker's packing of it costs far more than handing it over.
-constexpr size_t kStoreBatchSlots = size_t {1} << 16;
+// worker's packing of it costs far more than handing it over, few enough
+// that the batches on their way hold little memory.
+constexpr size_t kStoreBatchSlots = size_t {1} << 14;
 
 // A batch's blocks packed and its objects' records made, on a worker.
 void make_batch(ObjectStorer::Batch& batch)
@@ -59,6 +64,45 @@ void make_batch(ObjectStorer::Batch& batch)
     } catch (...) {
         batch.failure = std::current_exception();
     }
+}
+
+// The pages of [data, data + bytes) faulted in, written as zero, by
+// `threads` threads at once. A fresh page costs the kernel more to clear
+// than anything the storing thread does with it; where a table is about to
+// grow by many megabytes at once, its clearing is shared out instead of
+// holding up that thread (and the builder and lines behind it). The memory
+// is the table's own room, taken before; its contents do not change.
+void fault_in_pages(void* data, size_t bytes, unsigned threads)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end <= begin)
+        return;
+    // Whole huge pages per thread, so that no two fault the same one.
+    constexpr uintptr_t kHugePage = uintptr_t {2} << 20;
+    const uintptr_t share = ((end - begin) / threads + kHugePage - 1) & ~(kHugePage - 1);
+    const auto populate = [](uintptr_t from, uintptr_t to) {
+        if (to > from)
+            (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE); // only faster
+    };
+    std::vector<std::thread> helpers;
+    uintptr_t from = begin;
+    try {
+        for (unsigned k = 1; k < threads && from + share < end; ++k, from += share)
+            helpers.emplace_back(populate, from, from + share);
+    } catch (const std::system_error&) {
+        // Fewer helpers: this thread faults in the rest.
+    }
+    populate(from, end);
+    for (std::thread& t : helpers)
+        t.join();
+#else
+    (void)data;
+    (void)bytes;
+    (void)threads;
+#endif
 }
 
 // Chords are computed, and finished objects stored, on threads of their
@@ -191,6 +235,7 @@ void ObjectStorer::store()
         }
         try {
             imported_.pool.take_placed(batch.placed, batch.packed);
+            grow_object_table(batch.made.size());
             for (const DrawObject& o : batch.made) {
                 place_read_object(imported_.drawing, o);
                 if (o.tool >= 1 && o.tool <= 10)
@@ -200,6 +245,27 @@ void ObjectStorer::store()
             failure_ = std::current_exception();
         }
     }
+}
+
+// Placing an object beyond the object table doubles it; the table's room
+// was taken before the first object. Where the next `count` objects reach
+// past the table, the pages of its next size are faulted in first, on
+// several threads.
+void ObjectStorer::grow_object_table(size_t count)
+{
+    std::vector<DrawObject>& table = imported_.drawing.object_table;
+    const size_t first = static_cast<size_t>(imported_.drawing.last_object_index + 1);
+    if (count == 0 || first + count <= table.size() || first > table.size())
+        return;
+    // Beyond the room the table moves, and its pages are faulted in where
+    // it moves to.
+    const size_t grown = 2 * table.size() + 1;
+    if (grown > table.capacity())
+        return;
+    constexpr size_t kWorthSharing = size_t {8} << 20;
+    const size_t bytes = (grown - table.size()) * sizeof(DrawObject);
+    if (bytes >= kWorthSharing)
+        fault_in_pages(table.data() + table.size(), bytes, store_workers());
 }
 
 PipelinedPath::PipelinedPath(PathBuilder& builder)

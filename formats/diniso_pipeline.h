@@ -76,6 +76,7 @@ public:
 private:
     void flush(bool last);
     void store(); // the storing thread
+    void grow_object_table(size_t count);
 
     ImportedDrawing& imported_;
     VectorPool::FreeEnd placed_;

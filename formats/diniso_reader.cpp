@@ -573,6 +573,7 @@ public:
         if (!ready_)
             return false;
         std::swap(buffer_, prepared_);
+        std::swap(buffer_bytes_, prepared_bytes_);
         handed_ = prepared_piece_;
         piece = std::string_view(buffer_.data(), handed_);
         offset = prepared_offset_;
@@ -592,25 +593,37 @@ private:
     // into prepared_; false at the end of the file or on a read error.
     bool prepare()
     {
-        prepared_.assign(buffer_, handed_);
+        // The buffers keep their size (written over, not cleared again);
+        // only their first bytes are the text.
+        const size_t carried = buffer_bytes_ - handed_;
+        if (prepared_.size() < carried)
+            prepared_.resize(carried);
+        std::copy_n(buffer_.data() + handed_, carried, prepared_.data());
+        prepared_bytes_ = carried;
         offset_ += handed_;
         cleaned_ -= handed_;
         for (;;) {
             if (!at_end_) {
                 // Whole raw lines are cleaned once they are in.
-                const size_t had = prepared_.size();
-                prepared_.resize(had + piece_bytes_);
+                const size_t had = prepared_bytes_;
+                if (prepared_.size() < had + piece_bytes_) {
+                    // Room for the usual carried line too, so that the two
+                    // buffers are taken once each instead of growing to
+                    // twice a piece.
+                    prepared_.reserve(had + piece_bytes_ + kCarriedBytes);
+                    prepared_.resize(had + piece_bytes_);
+                }
                 const qint64 n = file_.read(prepared_.data() + had, static_cast<qint64>(piece_bytes_));
                 if (n < 0) {
                     failed_ = true;
                     return false;
                 }
-                prepared_.resize(had + static_cast<size_t>(n));
+                prepared_bytes_ = had + static_cast<size_t>(n);
                 at_end_ = n == 0;
             }
-            size_t raw_end = prepared_.size();
+            size_t raw_end = prepared_bytes_;
             if (!at_end_) {
-                const size_t lf = prepared_.rfind('\n');
+                const size_t lf = std::string_view(prepared_.data(), prepared_bytes_).rfind('\n');
                 raw_end = lf == std::string::npos || lf < cleaned_ ? cleaned_ : lf + 1;
             }
             if (raw_end > cleaned_) {
@@ -625,7 +638,7 @@ private:
                 const size_t lf = std::string_view(prepared_.data(), cleaned_).rfind('\n');
                 end = lf == std::string::npos ? 0 : lf + 1;
             }
-            if (end > 0 || (at_end_ && prepared_.empty())) {
+            if (end > 0 || (at_end_ && prepared_bytes_ == 0)) {
                 if (end == 0)
                     return false; // nothing left
                 prepared_piece_ = end;
@@ -636,16 +649,21 @@ private:
         }
     }
 
+    // Room for the start of a line carried from one piece into the next.
+    static constexpr size_t kCarriedBytes = 64 * 1024;
+
     QFile& file_;
     size_t piece_bytes_;
     size_t threads_from_bytes_;
     // The piece handed out (handed_ bytes) and what follows it in the file,
     // as far as it was read.
     std::string buffer_;
+    size_t buffer_bytes_ = 0; // of the text in buffer_
     size_t handed_ = 0;
     // The next piece (prepared_piece_ bytes at prepared_offset_ in the
     // program), with what follows it: cleaned_ bytes cleaned, then raw ones.
     std::string prepared_;
+    size_t prepared_bytes_ = 0;
     size_t prepared_piece_ = 0;
     size_t prepared_offset_ = 0;
     size_t cleaned_ = 0;

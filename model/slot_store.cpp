@@ -204,8 +204,53 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
         // Back to the value itself: the stored offsets are added to it.
         base[f] = f < 4 || plain_links ? lo ^ 0x80000000u : lo;
         bits[f] = static_cast<uint8_t>(std::bit_width(hi - lo));
-        offset[f] = static_cast<uint8_t>(row);
         row += bits[f];
+    }
+    small_rows = 0;
+    // The small slots' coordinates as they are and the others' from their
+    // own smallest value, where that takes fewer bits.
+    uint64_t small = 0;
+    constexpr auto kSmallLow = 0x80000000u, kSmallHigh = 0x80000000u + static_cast<uint32_t>(kSmall);
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        bool is_small = true;
+        for (size_t f = 1; f < 4; ++f)
+            is_small &= v[f][j] >= kSmallLow && v[f][j] <= kSmallHigh;
+        small |= uint64_t {is_small} << j;
+    }
+    if (small != 0 && ~small != 0) {
+        std::array<uint32_t, 4> lo_rest {}, width {};
+        unsigned split_row = bits[0] + bits[4];
+        for (size_t f = 1; f < 4; ++f) {
+            uint32_t lo = UINT32_MAX, hi = 0, small_hi = 0;
+            for (size_t j = 0; j < kBlockSlots; ++j) {
+                if ((small >> j) & 1) {
+                    small_hi = std::max(small_hi, v[f][j] - kSmallLow);
+                } else {
+                    lo = std::min(lo, v[f][j]);
+                    hi = std::max(hi, v[f][j]);
+                }
+            }
+            lo_rest[f] = lo;
+            width[f] = static_cast<uint32_t>(std::max(std::bit_width(hi - lo), std::bit_width(small_hi)));
+            split_row += width[f];
+        }
+        // Row 0 is kept for blocks whose every slot is alike.
+        if (split_row < row && split_row > 0) {
+            small_rows = small;
+            row = split_row;
+            for (size_t f = 1; f < 4; ++f) {
+                for (size_t j = 0; j < kBlockSlots; ++j)
+                    v[f][j] = ((small >> j) & 1) ? v[f][j] - kSmallLow : v[f][j] - lo_rest[f];
+                lowest[f] = 0; // the values above are the offsets themselves
+                base[f] = lo_rest[f] ^ 0x80000000u;
+                bits[f] = static_cast<uint8_t>(width[f]);
+            }
+        }
+    }
+    unsigned at = 0;
+    for (size_t f = 0; f < kFields; ++f) {
+        offset[f] = static_cast<uint8_t>(at);
+        at += bits[f];
     }
     row_bits = static_cast<uint8_t>(row);
     if (row == 0) {
@@ -279,6 +324,13 @@ void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* l
             v[f][j] = base[f] + static_cast<uint32_t>(static_cast<uint64_t>(acc) & mask);
             acc >>= w;
             held -= w;
+        }
+    }
+    // The small slots' coordinates count from 0.
+    for (size_t j = 0; small_rows != 0 && j < kBlockSlots; ++j) {
+        if ((small_rows >> j) & 1) {
+            for (size_t f = 1; f < 4; ++f)
+                v[f][j] -= base[f];
         }
     }
     if (records) {
@@ -418,6 +470,14 @@ void SlotStore::resize(size_t n)
         resize_large_table(blocks_, block_count);
     }
     size_ = n;
+}
+
+size_t SlotStore::packed_words() const
+{
+    size_t words = 0;
+    for (const Block& b : blocks_)
+        words += b.words;
+    return words;
 }
 
 void SlotStore::reserve(size_t n)

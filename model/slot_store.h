@@ -1,9 +1,11 @@
 // The vector pool's records and links as they are kept in memory: packed.
 // The slots go in blocks of 64; in each block every field (code, x, y, z,
 // link) is stored as the block's smallest value plus, per slot, only the
-// bits the block's range of that field needs. A path's points lie close
-// together and its links mostly name the next slot, so a pool of many
-// million slots takes a third of the memory of the plain records, and free
+// bits the block's range of that field needs (an object's header and
+// empty chains, whose coordinates are small, count from 0 instead). A
+// path's points lie close together and its links mostly name the next
+// slot, so a pool of many million slots takes a third of the memory of
+// the plain records or less, and free
 // slots that were never written take none but their block's header. What
 // is read and written are the plain values, exactly; the drawing file keeps
 // the plain layout.
@@ -37,6 +39,8 @@ public:
     SlotStore& operator=(SlotStore&& other) noexcept;
 
     size_t size() const { return size_; }
+    // The packed words of the blocks not held open, in 64-bit words.
+    size_t packed_words() const;
 
     PathVector record(size_t slot) const
     {
@@ -159,17 +163,24 @@ private:
         uint8_t row_bits = 0;                   // bits of one slot, all fields
         bool plain_links = false;
         uint16_t words = 0;
+        // Slots whose x, y and z are small (0..kSmall) and stored as they
+        // are rather than from the base: an object's header (its tool) and
+        // its empty one-slot chains lie between the points of paths far
+        // from the origin, whose range would otherwise span both. Never set
+        // in a block of row_bits 0.
+        uint64_t small_rows = 0;
         uint64_t* data = nullptr; // `words` words in the store's arena
+        static constexpr int32_t kSmall = 255;
 
         uint32_t field(size_t j, int f) const
         {
             if (row_bits == 0)
                 return base[static_cast<size_t>(f)];
-            return packed_field(j, f);
+            return base[static_cast<size_t>(f)] + packed_offset(j, f);
         }
         // Without a branch on the width: a field of width 0 reads padding
         // and masks it all away.
-        uint32_t packed_field(size_t j, int f) const
+        uint32_t packed_offset(size_t j, int f) const
         {
             const auto k = static_cast<size_t>(f);
             const unsigned w = bits[k];
@@ -180,15 +191,19 @@ private:
             // Two words of padding after the last column keep both reads
             // inside the block.
             const uint64_t v = (data[word] >> shift) | ((data[word + 1] << 1) << (63 - shift));
-            return base[k] + static_cast<uint32_t>(v & ((uint64_t {1} << w) - 1));
+            return static_cast<uint32_t>(v & ((uint64_t {1} << w) - 1));
         }
         PathVector record(size_t j) const
         {
             if (row_bits == 0)
                 return PathVector {static_cast<int32_t>(base[0]), static_cast<int32_t>(base[1]),
                                    static_cast<int32_t>(base[2]), static_cast<int32_t>(base[3])};
-            return PathVector {static_cast<int32_t>(packed_field(j, 0)), static_cast<int32_t>(packed_field(j, 1)),
-                               static_cast<int32_t>(packed_field(j, 2)), static_cast<int32_t>(packed_field(j, 3))};
+            // A small slot's coordinates count from 0.
+            const uint32_t from = ((small_rows >> j) & 1) != 0 ? 0u : ~0u;
+            return PathVector {static_cast<int32_t>(base[0] + packed_offset(j, 0)),
+                               static_cast<int32_t>((base[1] & from) + packed_offset(j, 1)),
+                               static_cast<int32_t>((base[2] & from) + packed_offset(j, 2)),
+                               static_cast<int32_t>((base[3] & from) + packed_offset(j, 3))};
         }
         int32_t link(size_t slot) const
         {

@@ -155,3 +155,61 @@ TEST_P(SlotStoreCopies, CopiesAndMovesKeepTheirValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallAndLarge, SlotStoreCopies, ::testing::Values(size_t {3000}, size_t {800000}));
+
+// Blocks where an object's header and empty one-slot chains (coordinates
+// 0..255) lie between the points of a path far from the origin: every value
+// comes back, written slot by slot or as a run, and the small slots cost no
+// more bits than the path's own range.
+TEST(SlotStore, SmallSlotsBetweenFarPointsComeBack)
+{
+    struct Case {
+        const char* name;
+        int32_t far;       // where the path lies
+        PathVector small;  // the slot between its points
+        size_t most_words; // of four blocks written as a run
+    };
+    const Case cases[] = {
+        {"header among far points", 48'000'000, {4, 3, 0, 0}, 4 * 40},
+        {"empty chain among far points", 48'000'000, {0, 0, 0, 0}, 4 * 40},
+        {"largest small value", 48'000'000, {4, 255, 255, 255}, 4 * 40},
+        {"one past the small values", 48'000'000, {4, 256, 0, 0}, 4 * 90},
+        {"negative is not small", 48'000'000, {4, 0, -1, 0}, 4 * 90},
+        {"path near the top of the range", INT32_MAX - 2000, {4, 7, 0, 0}, 4 * 40},
+        {"path near the bottom of the range", INT32_MIN + 1, {0, 0, 0, 0}, 4 * 40},
+        {"path near the origin", 100, {4, 1, 0, 0}, 4 * 40},
+    };
+    constexpr size_t kSlots = 4 * SlotStore::kBlockSlots;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PathVector> records(kSlots);
+        std::vector<int32_t> links(kSlots);
+        for (size_t i = 0; i < kSlots; ++i) {
+            // Every ninth slot a small one; the path moves by up to 1000.
+            const auto step = static_cast<int32_t>((i * 37) % 1000);
+            records[i] = i % 9 == 4 ? c.small : PathVector {2, c.far + step, c.far + 999 - step, c.far + step / 2};
+            links[i] = i + 1 < kSlots ? static_cast<int32_t>(i + 1) : -1;
+        }
+        SlotStore by_slot;
+        by_slot.assign_zero(kSlots);
+        for (size_t i = 0; i < kSlots; ++i) {
+            by_slot.set_record(i, records[i]);
+            by_slot.set_link(i, links[i]);
+        }
+        SlotStore by_run;
+        by_run.assign_zero(kSlots);
+        by_run.write_run(0, kSlots, records.data(), links.data());
+        for (const SlotStore* s : {&by_slot, &by_run}) {
+            const SlotStore copy = *s;
+            std::vector<PathVector> r(kSlots);
+            std::vector<int32_t> l(kSlots);
+            copy.read(0, kSlots, r.data(), l.data());
+            EXPECT_EQ(r, records);
+            EXPECT_EQ(l, links);
+            for (size_t i = 0; i < kSlots; ++i) {
+                ASSERT_EQ(s->record(i), records[i]) << i;
+                ASSERT_EQ(s->link(i), links[i]) << i;
+            }
+        }
+        EXPECT_LE(by_run.packed_words(), c.most_words);
+    }
+}
