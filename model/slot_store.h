@@ -172,11 +172,13 @@ private:
         uint64_t* data = nullptr; // `words` words in the store's arena
         static constexpr int32_t kSmall = 255;
 
-        uint32_t field(size_t j, int f) const
+        // The link field of slot j. The coordinates are read only through
+        // record(): a small slot's count from 0, not from the base.
+        uint32_t link_field(size_t j) const
         {
             if (row_bits == 0)
-                return base[static_cast<size_t>(f)];
-            return base[static_cast<size_t>(f)] + packed_offset(j, f);
+                return base[4];
+            return base[4] + packed_offset(j, 4);
         }
         // Without a branch on the width: a field of width 0 reads padding
         // and masks it all away.
@@ -207,7 +209,7 @@ private:
         }
         int32_t link(size_t slot) const
         {
-            const uint32_t v = field(slot & kMask, 4);
+            const uint32_t v = link_field(slot & kMask);
             if (plain_links || v == 0)
                 return static_cast<int32_t>(v);
             return v == 1 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(slot) + v - 1);
