@@ -115,7 +115,14 @@ ArcPlan plan_arc(const Vec3& from, bool clockwise, const Vec3& target, const Vec
     // Segments: each chord is one segment length long; at most one object's
     // worth of points per arc, so a huge radius stays finite.
     const double q = segment_length / (2.0 * r * 1000.0);
-    const double theta = 2.0 * std::fabs(kPi / 2.0 - arccos(q)) * 180.0 / 3.14159265358979;
+    // Arcs of one radius have one chord angle: kept from the last arc on
+    // this thread (three arctangents less for each of the rest).
+    thread_local double last_q = -1.0, last_theta = 0.0;
+    if (q != last_q) {
+        last_theta = 2.0 * std::fabs(kPi / 2.0 - arccos(q)) * 180.0 / 3.14159265358979;
+        last_q = q;
+    }
+    const double theta = last_theta;
     const double wanted = theta > 0.0 ? std::ceil(sweep / theta) : HUGE_VAL;
     const int32_t n = static_cast<int32_t>(std::clamp(wanted, 1.0, double(max_object_entries)));
     const double step = sweep / n;

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
 
 #include "formats/diniso_internal.h"
 #include "platform/ordered_jobs.h"
+#include "platform/wake_signal.h"
 
 namespace korvida::diniso {
 
@@ -131,7 +133,7 @@ private:
     size_t handed_over_ = 0;
     OrderedStream<PathBatch> stream_;
     std::mutex built_mutex_;
-    std::condition_variable built_changed_;
+    WakeSignal built_changed_;
     size_t built_ = 0;
     std::exception_ptr failure_;
     std::thread builder_thread_;

@@ -51,7 +51,7 @@ struct DinIsoLimits {
     // call no subprogram are read in pieces of about piece_bytes instead of
     // being held whole (the same drawing).
     uint64_t pieces_from_bytes = 16'000'000;
-    size_t piece_bytes = 8'000'000;
+    size_t piece_bytes = 2'000'000;
     // Not a bound: the stretches of whole lines of about this many bytes
     // that workers read ahead of the line being carried out.
     size_t batch_bytes = 64 * 1024;

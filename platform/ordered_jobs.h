@@ -6,7 +6,6 @@
 #pragma once
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/cores.h"
+#include "platform/wake_signal.h"
 
 namespace korvida {
 
@@ -138,8 +138,8 @@ private:
     std::vector<Slot> window_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable job_done_;
-    std::condition_variable slot_free_;
+    WakeSignal job_done_;
+    WakeSignal slot_free_;
     size_t next_start_ = 0; // the next index a worker takes
     size_t next_take_ = 0;  // the next index the consumer takes
     size_t released_ = 0;   // indexes below this the consumer is done with
@@ -287,9 +287,9 @@ private:
     std::vector<Slot> window_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable room_;        // the producer waits for a free slot
-    std::condition_variable work_queued_; // workers wait for an item
-    std::condition_variable done_;        // the consumer waits for the next item
+    WakeSignal room_;        // the producer waits for a free slot
+    WakeSignal work_queued_; // workers wait for an item
+    WakeSignal done_;        // the consumer waits for the next item
     size_t pushed_ = 0;
     size_t next_work_ = 0;
     size_t popped_ = 0;

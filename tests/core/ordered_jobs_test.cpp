@@ -1,12 +1,15 @@
 // Jobs on worker threads handed over in order: every result comes in index
 // order whatever order the workers finish in, one core or few jobs run
 // without threads, and a consumer that stops early is not kept waiting by
-// the jobs still running.
+// the jobs still running. A stream of items passes every item once, in
+// order, through windows so small that each side waits for the other at
+// nearly every step: a wake-up lost there hangs the test.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/ordered_jobs.h"
 
@@ -58,4 +61,38 @@ TEST(OrderedJobs, StoppingEarlyRunsNoFurtherJobs)
     }
     // Only the window ahead of the consumer was ever started.
     EXPECT_LE(started.load(), 64u);
+}
+
+TEST(OrderedStream, EveryItemArrivesOnceInOrderThroughSmallWindows)
+{
+    struct Case {
+        size_t window;
+        unsigned threads;
+        bool work;
+    };
+    constexpr int kItems = 20000;
+    for (const Case c : {Case {1, 1, true}, Case {2, 3, true}, Case {3, 8, true}, Case {1, 0, false}}) {
+        OrderedStream<std::vector<int>>::Work work = nullptr;
+        if (c.work)
+            work = [](std::vector<int>& item) { item.push_back(item.front() * 2); };
+        OrderedStream<std::vector<int>> stream(work, c.window, c.threads);
+        std::thread consumer([&] {
+            int expected = 0;
+            // Every item taken, also after a failure: the producer must not
+            // be left waiting for room.
+            int wrong = 0;
+            for (std::vector<int> item; stream.pop(item); ++expected)
+                if (item.empty() || item.front() != expected || (c.work && item.back() != 2 * expected))
+                    ++wrong;
+            EXPECT_EQ(wrong, 0) << "window " << c.window << ", " << c.threads << " threads";
+            EXPECT_EQ(expected, kItems);
+        });
+        for (int k = 0; k < kItems; ++k) {
+            std::vector<int> item;
+            item.push_back(k);
+            stream.push(item);
+        }
+        stream.close();
+        consumer.join();
+    }
 }
