@@ -252,7 +252,6 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
         offset[f] = static_cast<uint8_t>(at);
         at += bits[f];
     }
-    row_bits = static_cast<uint8_t>(row);
     if (row == 0) {
         release(arena);
         return;
@@ -262,7 +261,7 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
     if (words != row + 2 || !data) {
         release(arena);
         data = arena.take(row + 2);
-        words = static_cast<uint16_t>(row + 2);
+        words = static_cast<uint8_t>(row + 2);
     }
     uint64_t* out = data;
     // The columns fill words 0..row-1 completely (64 values of w bits are w
@@ -294,7 +293,7 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
 
 void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* links) const
 {
-    if (row_bits == 0 && (plain_links || base[4] == 0)) {
+    if (words == 0 && (plain_links || base[4] == 0)) {
         // Every slot alike, as a block never written is.
         if (records)
             std::fill_n(records, kBlockSlots,

@@ -160,14 +160,15 @@ private:
         std::array<uint32_t, kFields> base {};
         std::array<uint8_t, kFields> bits {};
         std::array<uint8_t, kFields> offset {}; // word where the field's column starts
-        uint8_t row_bits = 0;                   // bits of one slot, all fields
         bool plain_links = false;
-        uint16_t words = 0;
+        // The bits of one slot, all fields, plus two words of padding; 0
+        // for a block whose slots are all alike (no words).
+        uint8_t words = 0;
         // Slots whose x, y and z are small (0..kSmall) and stored as they
         // are rather than from the base: an object's header (its tool) and
         // its empty one-slot chains lie between the points of paths far
         // from the origin, whose range would otherwise span both. Never set
-        // in a block of row_bits 0.
+        // in a block without words.
         uint64_t small_rows = 0;
         uint64_t* data = nullptr; // `words` words in the store's arena
         static constexpr int32_t kSmall = 255;
@@ -176,7 +177,7 @@ private:
         // record(): a small slot's count from 0, not from the base.
         uint32_t link_field(size_t j) const
         {
-            if (row_bits == 0)
+            if (words == 0)
                 return base[4];
             return base[4] + packed_offset(j, 4);
         }
@@ -197,7 +198,7 @@ private:
         }
         PathVector record(size_t j) const
         {
-            if (row_bits == 0)
+            if (words == 0)
                 return PathVector {static_cast<int32_t>(base[0]), static_cast<int32_t>(base[1]),
                                    static_cast<int32_t>(base[2]), static_cast<int32_t>(base[3])};
             // A small slot's coordinates count from 0.
@@ -221,6 +222,9 @@ private:
         template <typename Arena>
         void release(Arena& arena);
     };
+    // A large drawing has a million blocks and more.
+    static_assert(sizeof(Block) == 48);
+    static_assert(kFields * 32 + 2 <= 255, "a block's words fit their count");
     void pack(size_t block, const PathVector* records, const int32_t* links)
     {
         blocks_[block].pack(block << kShift, records, links, arena_);
