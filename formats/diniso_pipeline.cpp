@@ -10,6 +10,8 @@
 #include <new>
 #include <system_error>
 
+#include "model/drawing.h"
+
 namespace korvida::diniso {
 
 namespace {
@@ -259,7 +261,7 @@ void ObjectStorer::grow_object_table(size_t count)
         return;
     // Beyond the room the table moves, and its pages are faulted in where
     // it moves to.
-    const size_t grown = 2 * table.size() + 1;
+    const size_t grown = read_object_table_grown(static_cast<int32_t>(table.size()));
     if (grown > table.capacity())
         return;
     constexpr size_t kWorthSharing = size_t {8} << 20;

@@ -114,11 +114,16 @@ void append_to_order(DrawingModel& model, int32_t slot, size_t grown)
 
 } // namespace
 
+size_t read_object_table_grown(int32_t slot)
+{
+    return static_cast<size_t>(std::max(2 * slot, slot)) + 1;
+}
+
 int32_t place_read_object(DrawingModel& model, const DrawObject& object)
 {
     const int32_t slot = model.last_object_index + 1;
     if (static_cast<size_t>(slot) >= model.object_table.size())
-        resize_large_table(model.object_table, static_cast<size_t>(std::max(2 * slot, slot)) + 1);
+        resize_large_table(model.object_table, read_object_table_grown(slot));
     DrawObject& o = model.object_table[static_cast<size_t>(slot)];
     o = object;
     o.number = slot;

@@ -77,6 +77,9 @@ DrawObject object_of_chains(std::span<const PathVector> points, uint8_t tool, ui
 // Such a record in the next slot, numbered and ordered as append_object
 // places it with SlotPolicy::Reader. Returns the slot.
 int32_t place_read_object(DrawingModel& model, const DrawObject& object);
+// The object table's size after place_read_object put an object in `slot`,
+// at or beyond the table's end: it doubles.
+size_t read_object_table_grown(int32_t slot);
 
 // Recomputes first_vector, last_vector, closed and the bounding box of an
 // object from its chain.
