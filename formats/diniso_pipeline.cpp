@@ -2,15 +2,13 @@
 // chords computed on the way, the builder applying them in order.
 #include "formats/diniso_pipeline.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
-#include <system_error>
 
 #include "model/drawing.h"
+#include "platform/large_tables.h"
 
 namespace korvida::diniso {
 
@@ -66,45 +64,6 @@ void make_batch(ObjectStorer::Batch& batch)
     } catch (...) {
         batch.failure = std::current_exception();
     }
-}
-
-// The pages of [data, data + bytes) faulted in, written as zero, by
-// `threads` threads at once. A fresh page costs the kernel more to clear
-// than anything the storing thread does with it; where a table is about to
-// grow by many megabytes at once, its clearing is shared out instead of
-// holding up that thread (and the builder and lines behind it). The memory
-// is the table's own room, taken before; its contents do not change.
-void fault_in_pages(void* data, size_t bytes, unsigned threads)
-{
-#ifdef MADV_POPULATE_WRITE
-    constexpr uintptr_t kPage = 4096;
-    const auto begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
-    if (end <= begin)
-        return;
-    // Whole huge pages per thread, so that no two fault the same one.
-    constexpr uintptr_t kHugePage = uintptr_t {2} << 20;
-    const uintptr_t share = ((end - begin) / threads + kHugePage - 1) & ~(kHugePage - 1);
-    const auto populate = [](uintptr_t from, uintptr_t to) {
-        if (to > from)
-            (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE); // only faster
-    };
-    std::vector<std::thread> helpers;
-    uintptr_t from = begin;
-    try {
-        for (unsigned k = 1; k < threads && from + share < end; ++k, from += share)
-            helpers.emplace_back(populate, from, from + share);
-    } catch (const std::system_error&) {
-        // Fewer helpers: this thread faults in the rest.
-    }
-    populate(from, end);
-    for (std::thread& t : helpers)
-        t.join();
-#else
-    (void)data;
-    (void)bytes;
-    (void)threads;
-#endif
 }
 
 // Chords are computed, and finished objects stored, on threads of their

@@ -3,8 +3,12 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace korvida {
 
@@ -22,6 +26,40 @@ void advise_huge_pages(void* data, size_t bytes)
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+void fault_in_pages(void* data, size_t bytes, unsigned threads)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end <= begin)
+        return;
+    threads = std::max(threads, 1u);
+    // Whole huge pages per thread, so that no two fault the same one.
+    constexpr uintptr_t kHugePage = uintptr_t {2} << 20;
+    const uintptr_t share = ((end - begin) / threads + kHugePage - 1) & ~(kHugePage - 1);
+    const auto populate = [](uintptr_t from, uintptr_t to) {
+        if (to > from)
+            (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE); // only faster
+    };
+    std::vector<std::thread> helpers;
+    uintptr_t from = begin;
+    try {
+        for (unsigned k = 1; k < threads && from + share < end; ++k, from += share)
+            helpers.emplace_back(populate, from, from + share);
+    } catch (const std::system_error&) {
+        // Fewer helpers: this thread faults in the rest.
+    }
+    populate(from, end);
+    for (std::thread& t : helpers)
+        t.join();
+#else
+    (void)data;
+    (void)bytes;
+    (void)threads;
 #endif
 }
 

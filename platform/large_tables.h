@@ -17,6 +17,14 @@ namespace korvida {
 // Does nothing where the system doesn't offer it.
 void advise_huge_pages(void* data, size_t bytes);
 
+// The pages of [data, data + bytes) faulted in, as zero, by `threads`
+// threads at once. A fresh page costs the kernel more to clear than most
+// work done with it afterwards; where a table is about to grow by many
+// megabytes at once, its clearing is shared out ahead of the thread that
+// fills it. Only for room not yet in use; its contents do not change.
+// Does nothing where the system can't fault pages in for writing as such.
+void fault_in_pages(void* data, size_t bytes, unsigned threads);
+
 // From the first large import on, the heap grows in steps of 32 MB
 // instead of 128 KB: reading a large file allocates many small blocks one
 // after the other, and every step costs a system call and a fault on its
