@@ -13,16 +13,15 @@ go into the work folder. Runs under xvfb-run with xdotool.
 """
 import os
 import sys
-import tempfile
 import time
 
-from e2e_driving import MM, CanvasRun, drawing_objects, machine_files, start_simcontroller, xdotool
+from e2e_driving import MM, CanvasRun, drawing_objects, machine_files, start_simcontroller, work_folder, xdotool
 
 
 def main():
     korvida, simcontroller, tool = sys.argv[1:4]
     ramp = machine_files(korvida, tool)
-    log_path = os.path.join(tempfile.mkdtemp(prefix="korvida-e2e-layer-sim-"), "sim.log")
+    log_path = os.path.join(work_folder("korvida-e2e-layer-sim-"), "sim.log")
     sim, sim_log, pty = start_simcontroller(simcontroller, ramp, log_path, "--time-scale", "20")
     try:
         with CanvasRun([sys.argv[0], korvida, tool], "korvida-e2e-layer-", port=pty) as run:

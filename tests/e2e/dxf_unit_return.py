@@ -11,10 +11,9 @@ Screenshots go into the work folder. Runs under xvfb-run with xdotool.
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
-from e2e_driving import MM, ask, drawing_objects, fail, polyline, start_program, xdotool
+from e2e_driving import MM, ask, drawing_objects, fail, polyline, start_program, work_folder, xdotool
 
 
 class Run:
@@ -23,7 +22,7 @@ class Run:
         params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
         if not os.path.exists(params):
             subprocess.run([tool, "params-default", params], check=True, capture_output=True)
-        self.work = tempfile.mkdtemp(prefix="korvida-e2e-dxf-unit-")
+        self.work = work_folder("korvida-e2e-dxf-unit-")
         self.dxf = os.path.join(self.work, "quadrat.dxf")
         square = polyline([(0, 0), (100, 0), (100, 100), (0, 100), (0, 0)])
         with open(self.dxf, "w") as f:

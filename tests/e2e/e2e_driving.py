@@ -1,6 +1,7 @@
 """What the end-to-end runs share: talking to the program's developer lines
 (KORVIDA_DEV_CONTROL) on its standard input and output, real X mouse and key
 events through xdotool, and small DXF pieces for their drawings."""
+import atexit
 import os
 import re
 import select
@@ -9,6 +10,16 @@ import subprocess
 import sys
 import tempfile
 import time
+
+
+def work_folder(prefix):
+    """A new folder under the system's temporary one, removed with all it
+    holds when the script ends, failed or not: the logs a failure needs are
+    printed before. Runs over and over (CI, loops) would fill the disk with
+    programs, drawings and logs otherwise."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    atexit.register(shutil.rmtree, folder, ignore_errors=True)
+    return folder
 
 
 def fail(message, err=None):
@@ -182,7 +193,7 @@ def open_dxf_drawing(korvida, tool, prefix, entities, count):
     count objects, and gives the program, its stderr file and the work folder.
     The built-in default parameters lie beside the program first."""
     beside_program_params(korvida, tool)
-    work = tempfile.mkdtemp(prefix=prefix)
+    work = work_folder(prefix)
     program, err = start_program(korvida, work, ["--open", import_dxf(tool, work, entities)])
     await_objects(program, err, count)
     return program, err, work
@@ -228,7 +239,7 @@ class CanvasRun:
         one, the run starting once it shows all count objects."""
         self.korvida, self.tool = argv[1:3]
         beside_program_params(self.korvida, self.tool)
-        self.work = tempfile.mkdtemp(prefix=prefix)
+        self.work = work_folder(prefix)
         args = ["--open", import_dxf(self.tool, self.work, dxf[0])] if dxf else []
         self.program, self.err = start_program(self.korvida, self.work, args, port=port)
         if dxf:
@@ -361,7 +372,7 @@ class ControllerRun:
 
     def __init__(self, argv, prefix, sim_options=(), own_folder=False, params=None):
         korvida, simcontroller, self.tool = argv[1:4]
-        self.work = tempfile.mkdtemp(prefix=prefix)
+        self.work = work_folder(prefix)
         if own_folder:
             folder = os.path.join(self.work, "program")
             os.mkdir(folder)

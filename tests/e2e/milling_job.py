@@ -11,11 +11,10 @@ under a virtual X display (xvfb-run) with xdotool.
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driving import ask, fail, machine_files, polyline, start_program, start_simcontroller, xdotool  # noqa: E402
+from e2e_driving import ask, fail, machine_files, polyline, start_program, start_simcontroller, work_folder, xdotool  # noqa: E402
 
 
 def square(x, y):
@@ -80,7 +79,7 @@ def main():
     korvida, simcontroller, tool = sys.argv[1:4]
     ramp = machine_files(korvida, tool)
     params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
-    work = tempfile.mkdtemp(prefix="korvida-e2e-job-")
+    work = work_folder("korvida-e2e-job-")
     drawing = make_drawing(tool, work)
 
     # The program: a real click on "Frässtart".

@@ -11,11 +11,10 @@ import re
 import select
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driving import machine_files, start_program, start_simcontroller  # noqa: E402
+from e2e_driving import machine_files, start_program, start_simcontroller, work_folder  # noqa: E402
 
 
 def fail(message, logs=()):
@@ -49,7 +48,7 @@ def ask(proc, line, timeout=5):
 def main():
     korvida, simcontroller, tool = sys.argv[1:4]
     ramp = machine_files(korvida, tool)
-    work = tempfile.mkdtemp(prefix="korvida-e2e-")
+    work = work_folder("korvida-e2e-")
     sim, sim_log, pty = start_simcontroller(simcontroller, ramp, os.path.join(work, "sim.log"))
     program, program_err = start_program(korvida, work, port=pty)
 

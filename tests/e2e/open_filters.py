@@ -11,10 +11,9 @@ with xdotool.
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
-from e2e_driving import ask, fail, start_program, xdotool
+from e2e_driving import ask, fail, start_program, work_folder, xdotool
 
 FILES = ["a.plt", "b.hp", "c.exc", "d.drl", "e.dxf", "f.fdt", "g.iso", "h.nc", "i.ngc", "j.txt"]
 
@@ -24,7 +23,7 @@ def main():
     params = os.path.join(os.path.dirname(korvida), "fraes_default.par")
     if not os.path.exists(params):
         subprocess.run([tool, "params-default", params], check=True, capture_output=True)
-    work = tempfile.mkdtemp(prefix="korvida-e2e-filters-")
+    work = work_folder("korvida-e2e-filters-")
     for name in FILES:
         open(os.path.join(work, name), "w").close()
     program, err = start_program(korvida, work)

@@ -198,6 +198,11 @@ TEST(ToolEndedBySignal, StopsTheMachineFirstAndExitsNonZero)
         ASSERT_TRUE(controller.sim.open(&error)) << error.toStdString();
         QTemporaryDir dir;
         QProcess tool;
+        // A signal ends the tool without unwinding, so its own temporary
+        // folder stays: it lands in ours, which goes.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), dir.path());
+        tool.setProcessEnvironment(env);
         tool.start(QStringLiteral(KORVIDA_TOOL),
                    {QStringLiteral("job"), write_long_line(dir), QStringLiteral("--port"), controller.sim.slave_path(),
                     QStringLiteral("--answer"), QStringLiteral("ja")});
