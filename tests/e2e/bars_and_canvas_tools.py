@@ -16,7 +16,8 @@
   open the flyout, and a release on the right end of its last button
   ("Text") starts the text tool (the rectangle tool is chosen the same way).
 
-Screens are written into the work folder (screen-*.png). The program
+Screens are written into the work folder (screen-*.png; kept with
+KORVIDA_KEEP_WORK=1). The program
 answers its developer lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
 
     bars_and_canvas_tools.py KORVIDA KORVIDA_TOOL

@@ -4,7 +4,8 @@ the unit dialog "Maßeinheit in DXF-Datei" answered by the Return key alone:
 in a fresh dialog, and after Esc closed it and "Datei öffnen" opened it
 again. Each Return loads the drawing once in millimetres: saved and read
 back with `korvida-tool dump`, the square is 100 mm wide, not 2 540.
-Screenshots go into the work folder. Runs under xvfb-run with xdotool.
+Screenshots go into the work folder (kept with KORVIDA_KEEP_WORK=1). Runs
+under xvfb-run with xdotool.
 
     dxf_unit_return.py KORVIDA KORVIDA_TOOL
 """

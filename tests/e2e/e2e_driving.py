@@ -16,9 +16,14 @@ def work_folder(prefix):
     """A new folder under the system's temporary one, removed with all it
     holds when the script ends, failed or not: the logs a failure needs are
     printed before. Runs over and over (CI, loops) would fill the disk with
-    programs, drawings and logs otherwise."""
+    programs, drawings and logs otherwise. With KORVIDA_KEEP_WORK=1 it
+    stays, its path printed, for the screenshots and drawings a run leaves
+    there to be looked at."""
     folder = tempfile.mkdtemp(prefix=prefix)
-    atexit.register(shutil.rmtree, folder, ignore_errors=True)
+    if os.environ.get("KORVIDA_KEEP_WORK") == "1":
+        print("work folder:", folder)
+    else:
+        atexit.register(shutil.rmtree, folder, ignore_errors=True)
     return folder
 
 
