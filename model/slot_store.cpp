@@ -4,7 +4,9 @@
 #include "platform/large_tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -36,7 +38,119 @@ void pad_last_block(size_t take, const PathVector*& rs, const int32_t*& ls,
     ls = l.data();
 }
 
+// Signed differences as unsigned values whose bit width follows their size:
+// 0, -1, 1, -2, 2 ... as 0, 1, 2, 3, 4 ...
+uint32_t zigzag(uint32_t d)
+{
+    return (d << 1) ^ (0u - (d >> 31));
+}
+uint32_t unzigzag(uint32_t z)
+{
+    return (z >> 1) ^ (0u - (z & 1));
+}
+
+// 64 values below 2^w into w words from `column` on, each word written
+// once from an accumulator; the slots of `left_out` as 0.
+void write_column(const std::array<uint32_t, SlotStore::kBlockSlots>& values, unsigned w, uint64_t* column,
+                  uint64_t left_out = 0)
+{
+    if (w == 0)
+        return;
+    uint64_t acc = 0;
+    unsigned held = 0; // bits in acc, below 64
+    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j) {
+        const uint64_t d = ((left_out >> j) & 1) != 0 ? 0 : values[j];
+        acc |= d << held;
+        held += w;
+        if (held >= 64) {
+            *column++ = acc;
+            held -= 64;
+            // The bits of d that did not fit (none when held is 0: d has
+            // only w bits).
+            acc = d >> (w - held);
+        }
+    }
+}
+
+// The 64 values of w bits from `column` on.
+void read_column(const uint64_t* column, unsigned w, std::array<uint32_t, SlotStore::kBlockSlots>& d)
+{
+    if (w == 0) {
+        d.fill(0);
+        return;
+    }
+    const uint64_t mask = (uint64_t {1} << w) - 1;
+    unsigned __int128 acc = *column++;
+    unsigned held = 64;
+    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j) {
+        if (held < w) {
+            acc |= static_cast<unsigned __int128>(*column++) << held;
+            held += 64;
+        }
+        d[j] = static_cast<uint32_t>(static_cast<uint64_t>(acc) & mask);
+        acc >>= w;
+        held -= w;
+    }
+}
+
+// Slots that are no point of a path: a free slot (an empty chain's) and a
+// chain's header hold small values and lie between the points of paths.
+bool apart_from_points(uint32_t code)
+{
+    return code == static_cast<uint32_t>(CODE_FREE) || code == static_cast<uint32_t>(CODE_HEADER);
+}
+
+// What a predicted block's slots are predicted from. A slot that repeats
+// the slot before (an arc's end point, written again as the next arc's
+// start) is marked and needs no bits. A slot apart from the points is
+// predicted as the last such slot before it (0 for the first). Any other
+// slot is a point, predicted on the line through the last two points
+// before it (the block's first point stands in for those not there);
+// marked slots and those apart are no points here. Packing and unpacking
+// keep it alike.
+//
+// The index of the highest slot of `slots`, which is not empty.
+size_t highest(uint64_t slots)
+{
+    return static_cast<size_t>(63 - std::countl_zero(slots));
+}
+
+// The bits a zigzagged difference needs, without a branch on 0.
+unsigned bits_needed(uint32_t z)
+{
+    return static_cast<unsigned>(63 - std::countl_zero(2 * uint64_t {z} + 1));
+}
+
+// Words kept whole for n slots: x, y and z of 32 bits each.
+constexpr unsigned whole_words(unsigned n)
+{
+    return (3 * n + 1) / 2;
+}
+
+std::atomic<uint64_t> next_store_stamp {1};
+
 } // namespace
+
+uint64_t SlotStore::new_stamp()
+{
+    return next_store_stamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+PathVector SlotStore::predicted_record(size_t block, size_t j) const
+{
+    struct Unpacked {
+        uint64_t stamp = 0; // no store's
+        size_t block = 0;
+        std::array<PathVector, kBlockSlots> records;
+    };
+    thread_local Unpacked last;
+    if (last.stamp != stamp_ || last.block != block) {
+        blocks_[block].unpack(block << kShift, last.records.data(), nullptr);
+        last.stamp = stamp_;
+        last.block = block;
+    }
+    return last.records[j];
+}
 
 void SlotStore::WordArena::FreePiece::operator()(uint64_t* p) const
 {
@@ -172,17 +286,13 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
         const auto slot = static_cast<int64_t>(first_slot + j);
         back |= (l != 0) & (l != -1) & ((l <= slot) | (l - slot >= INT32_MAX));
     }
-    plain_links = back;
-    // The fields as columns of values whose unsigned order is their order.
+    mode = back ? kPlainLinks : 0;
+    // The fields as columns of values whose unsigned order is their order:
+    // code and link first.
     std::array<std::array<uint32_t, kBlockSlots>, kFields> v;
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        const PathVector& r = records[j];
-        v[0][j] = static_cast<uint32_t>(r.code) ^ 0x80000000u;
-        v[1][j] = static_cast<uint32_t>(r.x) ^ 0x80000000u;
-        v[2][j] = static_cast<uint32_t>(r.y) ^ 0x80000000u;
-        v[3][j] = static_cast<uint32_t>(r.z) ^ 0x80000000u;
-    }
-    if (plain_links) {
+    for (size_t j = 0; j < kBlockSlots; ++j)
+        v[0][j] = static_cast<uint32_t>(records[j].code) ^ 0x80000000u;
+    if (back) {
         for (size_t j = 0; j < kBlockSlots; ++j)
             v[4][j] = static_cast<uint32_t>(links[j]) ^ 0x80000000u;
     } else {
@@ -192,9 +302,8 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
             v[4][j] = l == 0 ? 0u : l == -1 ? 1u : ahead;
         }
     }
-    unsigned row = 0;
     std::array<uint32_t, kFields> lowest;
-    for (size_t f = 0; f < kFields; ++f) {
+    auto from_lowest = [&](size_t f) {
         uint32_t lo = UINT32_MAX, hi = 0;
         for (size_t j = 0; j < kBlockSlots; ++j) {
             lo = std::min(lo, v[f][j]);
@@ -202,10 +311,38 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
         }
         lowest[f] = lo;
         // Back to the value itself: the stored offsets are added to it.
-        base[f] = f < 4 || plain_links ? lo ^ 0x80000000u : lo;
+        base[f] = f < 4 || back ? lo ^ 0x80000000u : lo;
         bits[f] = static_cast<uint8_t>(std::bit_width(hi - lo));
-        row += bits[f];
+    };
+    from_lowest(0);
+    from_lowest(4);
+    // Points along curves are predicted, where that takes fewer words than
+    // x, y and z from their smallest values would. Those are estimated
+    // from where the values differ from the first slot's, which takes no
+    // fewer bits than their range and costs less to find; the fields are
+    // taken from their smallest values only in the blocks not predicted,
+    // and so is the split below for small slots among far points.
+    unsigned estimate = bits[0] + bits[4];
+    for (const auto field : {&PathVector::x, &PathVector::y, &PathVector::z}) {
+        const auto first = static_cast<uint32_t>(records[0].*field);
+        uint32_t differ = 0;
+        for (size_t j = 0; j < kBlockSlots; ++j)
+            differ |= static_cast<uint32_t>(records[j].*field) ^ first;
+        estimate += static_cast<unsigned>(std::bit_width(differ));
     }
+    if (estimate != 0 && pack_predicted(records, v[0], v[4], lowest, estimate, arena))
+        return;
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        const PathVector& r = records[j];
+        v[1][j] = static_cast<uint32_t>(r.x) ^ 0x80000000u;
+        v[2][j] = static_cast<uint32_t>(r.y) ^ 0x80000000u;
+        v[3][j] = static_cast<uint32_t>(r.z) ^ 0x80000000u;
+    }
+    for (size_t f = 1; f < 4; ++f)
+        from_lowest(f);
+    unsigned row = 0;
+    for (size_t f = 0; f < kFields; ++f)
+        row += bits[f];
     small_rows = 0;
     // The small slots' coordinates as they are and the others' from their
     // own smallest value, where that takes fewer bits.
@@ -265,35 +402,189 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
     }
     uint64_t* out = data;
     // The columns fill words 0..row-1 completely (64 values of w bits are w
-    // words), each word written once from an accumulator.
+    // words).
     for (size_t f = 0; f < kFields; ++f) {
-        const unsigned w = bits[f];
-        if (w == 0)
-            continue;
-        const uint32_t lo = lowest[f];
-        uint64_t* column = out + offset[f];
-        uint64_t acc = 0;
-        unsigned held = 0; // bits in acc, below 64
-        for (size_t j = 0; j < kBlockSlots; ++j) {
-            const uint64_t d = v[f][j] - lo; // below 2^w, w at most 32
-            acc |= d << held;
-            held += w;
-            if (held >= 64) {
-                *column++ = acc;
-                held -= 64;
-                // The bits of d that did not fit (none when held is 0: d
-                // has only w bits).
-                acc = d >> (w - held);
-            }
-        }
+        for (size_t j = 0; j < kBlockSlots; ++j)
+            v[f][j] -= lowest[f]; // below 2^w, w at most 32
+        write_column(v[f], bits[f], out + offset[f]);
     }
     out[row] = 0;
     out[row + 1] = 0;
 }
 
+template <typename Arena>
+bool SlotStore::Block::pack_predicted(const PathVector* records, const std::array<uint32_t, kBlockSlots>& codes,
+                                      const std::array<uint32_t, kBlockSlots>& links,
+                                      const std::array<uint32_t, kFields>& lowest, unsigned offset_row, Arena& arena)
+{
+    // The coordinates as columns: x, y, z at 0, 1, 2.
+    std::array<std::array<uint32_t, kBlockSlots>, 3> u;
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        u[0][j] = static_cast<uint32_t>(records[j].x);
+        u[1][j] = static_cast<uint32_t>(records[j].y);
+        u[2][j] = static_cast<uint32_t>(records[j].z);
+    }
+    uint64_t repeats = 0, apart = 0;
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        apart |= uint64_t {apart_from_points(static_cast<uint32_t>(records[j].code))} << j;
+        if (j > 0) {
+            const bool same = ((u[0][j] ^ u[0][j - 1]) | (u[1][j] ^ u[1][j - 1]) | (u[2][j] ^ u[2][j - 1])) == 0;
+            repeats |= uint64_t {same} << j;
+        }
+    }
+    const size_t first_point = ~apart != 0 ? static_cast<size_t>(std::countr_zero(~apart)) : 0;
+    const std::array<uint32_t, 3> start {u[0][first_point], u[1][first_point], u[2][first_point]};
+    // The differences from the prediction, zigzagged: for most slots the
+    // line through the two slots before, at once for all; then the slots
+    // near those that are no points, one by one.
+    std::array<std::array<uint32_t, kBlockSlots>, 3> z;
+    for (size_t f = 0; f < 3; ++f) {
+        z[f][0] = z[f][1] = 0;
+        for (size_t j = 2; j < kBlockSlots; ++j)
+            z[f][j] = zigzag(u[f][j] - (2 * u[f][j - 1] - u[f][j - 2]));
+    }
+    const uint64_t no_points = repeats | apart;
+    for (uint64_t rest = (apart | (no_points << 1) | (no_points << 2) | 3) & ~repeats; rest != 0; rest &= rest - 1) {
+        const auto j = static_cast<size_t>(std::countr_zero(rest));
+        const uint64_t before = (uint64_t {1} << j) - 1;
+        std::array<uint32_t, 3> predicted;
+        if ((apart >> j) & 1) {
+            const uint64_t aside = apart & before;
+            for (size_t f = 0; f < 3; ++f)
+                predicted[f] = aside != 0 ? u[f][highest(aside)] : 0;
+        } else {
+            const uint64_t points = ~no_points & before;
+            const size_t last = points != 0 ? highest(points) : kBlockSlots;
+            const uint64_t earlier = points & ~(last < kBlockSlots ? uint64_t {1} << last : 0);
+            const size_t second = earlier != 0 ? highest(earlier) : kBlockSlots;
+            for (size_t f = 0; f < 3; ++f) {
+                const uint32_t p1 = last < kBlockSlots ? u[f][last] : start[f];
+                const uint32_t p2 = second < kBlockSlots ? u[f][second] : start[f];
+                predicted[f] = 2 * p1 - p2;
+            }
+        }
+        for (size_t f = 0; f < 3; ++f)
+            z[f][j] = zigzag(u[f][j] - predicted[f]);
+    }
+    // Narrower columns against slots kept whole. over[f][w]: the slots
+    // whose field f needs more than w bits. A field's width is tried at
+    // each of the few largest needs it has with at most kMostWhole slots
+    // over it, and the cheapest of the widths together is taken.
+    struct Layout {
+        unsigned words = UINT_MAX; // of the columns and the slots kept whole
+        std::array<unsigned, 3> width {}; // x, y, z
+        uint64_t whole = 0;
+    };
+    const unsigned code_link = bits[0] + bits[4];
+    auto cheapest = [&](uint64_t marked) {
+        constexpr int kMostWhole = 16;
+        constexpr size_t kLevels = 4;
+        // needs[f][n]: the slots whose field f needs n bits. Even and odd
+        // slots apart, and the fields side by side: neighbouring slots
+        // mostly need as many bits, and each adds to the word the one
+        // before wrote.
+        std::array<std::array<std::array<uint64_t, 33>, 3>, 2> halves {};
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            const bool free = ((marked >> j) & 1) != 0;
+            for (size_t f = 0; f < 3; ++f)
+                halves[j & 1][f][free ? 0 : bits_needed(z[f][j])] |= uint64_t {1} << j;
+        }
+        // A field's levels: its widest need first, then each narrower need
+        // with the slots that need more (kept whole at that width).
+        std::array<std::array<unsigned, kLevels>, 3> level {};
+        std::array<std::array<uint64_t, kLevels>, 3> over {};
+        std::array<size_t, 3> levels {};
+        for (size_t f = 0; f < 3; ++f) {
+            auto needs = [&](size_t n) { return halves[0][f][n] | halves[1][f][n]; };
+            size_t w = 32;
+            while (w > 0 && needs(w) == 0)
+                --w;
+            uint64_t above = 0;
+            for (;; --w) {
+                if (needs(w) != 0 || w == 0) {
+                    if (std::popcount(above) > kMostWhole)
+                        break;
+                    level[f][levels[f]] = static_cast<unsigned>(w);
+                    over[f][levels[f]] = above;
+                    if (++levels[f] == kLevels)
+                        break;
+                }
+                if (w == 0)
+                    break;
+                above |= needs(w);
+            }
+        }
+        Layout best;
+        for (size_t a = 0; a < levels[0]; ++a) {
+            for (size_t b = 0; b < levels[1]; ++b) {
+                for (size_t c = 0; c < levels[2]; ++c) {
+                    const uint64_t whole = over[0][a] | over[1][b] | over[2][c];
+                    const unsigned cost = code_link + level[0][a] + level[1][b] + level[2][c] +
+                        whole_words(static_cast<unsigned>(std::popcount(whole))) + (marked != 0 ? 1 : 0);
+                    if (cost < best.words)
+                        best = Layout {cost, {level[0][a], level[1][b], level[2][c]}, whole};
+                }
+            }
+        }
+        return best;
+    };
+    // Repeats are marked whenever there are any: the word that marks them
+    // costs less than one of them kept whole.
+    const Layout layout = cheapest(repeats);
+    if (layout.words >= offset_row)
+        return false;
+
+    const std::array<unsigned, 3>& width = layout.width;
+    const uint64_t whole = layout.whole;
+    const unsigned row = code_link + width[0] + width[1] + width[2];
+    const unsigned total = layout.words + 2;
+    mode = static_cast<uint8_t>(mode | kPredicted | (repeats != 0 ? kRepeats : 0));
+    for (size_t f = 1; f < 4; ++f) {
+        bits[f] = static_cast<uint8_t>(width[f - 1]);
+        base[f] = start[f - 1];
+    }
+    small_rows = whole;
+    unsigned at = 0;
+    for (size_t f = 0; f < kFields; ++f) {
+        offset[f] = static_cast<uint8_t>(at);
+        at += bits[f];
+    }
+    if (words != total || !data) {
+        release(arena);
+        data = arena.take(total);
+        words = static_cast<uint8_t>(total);
+    }
+    uint64_t* out = data;
+    std::fill(out + row, out + total, uint64_t {0});
+    // Code and link as in any block, from their smallest values.
+    std::array<uint32_t, kBlockSlots> d;
+    for (size_t j = 0; j < kBlockSlots; ++j)
+        d[j] = codes[j] - lowest[0];
+    write_column(d, bits[0], out + offset[0]);
+    for (size_t j = 0; j < kBlockSlots; ++j)
+        d[j] = links[j] - lowest[4];
+    write_column(d, bits[4], out + offset[4]);
+    for (size_t f = 1; f < 4; ++f)
+        write_column(z[f - 1], bits[f], out + offset[f], whole | repeats);
+    // The word marking repeats, then the slots kept whole: x, y, z of each
+    // as 32-bit halves of words.
+    uint64_t* kept = out + row;
+    if (repeats != 0)
+        *kept++ = repeats;
+    size_t half = 0;
+    for (uint64_t rest = whole; rest != 0; rest &= rest - 1) {
+        const PathVector& r = records[std::countr_zero(rest)];
+        for (const int32_t value : {r.x, r.y, r.z}) {
+            kept[half / 2] |= uint64_t {static_cast<uint32_t>(value)} << (32 * (half & 1));
+            ++half;
+        }
+    }
+    return true;
+}
+
 void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* links) const
 {
-    if (words == 0 && (plain_links || base[4] == 0)) {
+    if (words == 0 && (plain_links() || base[4] == 0)) {
         // Every slot alike, as a block never written is.
         if (records)
             std::fill_n(records, kBlockSlots,
@@ -306,30 +597,51 @@ void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* l
     // A column at a time.
     std::array<std::array<uint32_t, kBlockSlots>, kFields> v;
     for (size_t f = 0; f < kFields; ++f) {
-        const unsigned w = bits[f];
-        if (w == 0) {
-            v[f].fill(base[f]);
+        if ((f == 4 && !links) || (f != 4 && !records))
             continue;
-        }
-        const uint64_t* in = data + offset[f];
-        const uint64_t mask = (uint64_t {1} << w) - 1;
-        unsigned __int128 acc = *in++;
-        unsigned held = 64;
-        for (size_t j = 0; j < kBlockSlots; ++j) {
-            if (held < w) {
-                acc |= static_cast<unsigned __int128>(*in++) << held;
-                held += 64;
-            }
-            v[f][j] = base[f] + static_cast<uint32_t>(static_cast<uint64_t>(acc) & mask);
-            acc >>= w;
-            held -= w;
-        }
+        read_column(data + offset[f], bits[f], v[f]);
+        if (predicted() && f >= 1 && f <= 3)
+            continue;
+        for (uint32_t& value : v[f])
+            value += base[f];
     }
-    // The small slots' coordinates count from 0.
-    for (size_t j = 0; small_rows != 0 && j < kBlockSlots; ++j) {
-        if ((small_rows >> j) & 1) {
-            for (size_t f = 1; f < 4; ++f)
-                v[f][j] -= base[f];
+    if (records && predicted()) {
+        // Slot by slot from the prediction, or as kept whole.
+        const uint64_t* kept = data + offset[4] + bits[4];
+        const uint64_t repeats = (mode & kRepeats) != 0 ? *kept++ : 0;
+        size_t half = 0;
+        std::array<uint32_t, 3> last {base[1], base[2], base[3]}, second = last, aside {};
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            const bool apart = apart_from_points(v[0][j]);
+            const bool repeat = ((repeats >> j) & 1) != 0;
+            std::array<uint32_t, 3> point;
+            if (repeat) {
+                point = {v[1][j - 1], v[2][j - 1], v[3][j - 1]};
+            } else if ((small_rows >> j) & 1) {
+                for (uint32_t& value : point) {
+                    value = static_cast<uint32_t>(kept[half / 2] >> (32 * (half & 1)));
+                    ++half;
+                }
+            } else {
+                for (size_t f = 0; f < 3; ++f)
+                    point[f] = (apart ? aside[f] : 2 * last[f] - second[f]) + unzigzag(v[f + 1][j]);
+            }
+            for (size_t f = 0; f < 3; ++f)
+                v[f + 1][j] = point[f];
+            if (apart)
+                aside = point;
+            else if (!repeat) {
+                second = last;
+                last = point;
+            }
+        }
+    } else if (records) {
+        // The small slots' coordinates count from 0.
+        for (size_t j = 0; small_rows != 0 && j < kBlockSlots; ++j) {
+            if ((small_rows >> j) & 1) {
+                for (size_t f = 1; f < 4; ++f)
+                    v[f][j] -= base[f];
+            }
         }
     }
     if (records) {
@@ -340,9 +652,9 @@ void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* l
     if (links) {
         for (size_t j = 0; j < kBlockSlots; ++j) {
             const uint32_t u = v[4][j];
-            links[j] = plain_links || u == 0 ? static_cast<int32_t>(u)
-                : u == 1                     ? -1
-                                             : static_cast<int32_t>(static_cast<uint32_t>(first_slot + j) + u - 1);
+            links[j] = plain_links() || u == 0 ? static_cast<int32_t>(u)
+                : u == 1                       ? -1
+                                               : static_cast<int32_t>(static_cast<uint32_t>(first_slot + j) + u - 1);
         }
     }
 }
@@ -376,6 +688,7 @@ SlotStore::SlotStore(SlotStore&& other) noexcept
     other.blocks_.clear();
     other.size_ = 0;
     other.open_tag_ = make_no_tags();
+    other.stamp_ = new_stamp();
 }
 
 SlotStore& SlotStore::operator=(SlotStore&& other) noexcept
@@ -389,6 +702,8 @@ SlotStore& SlotStore::operator=(SlotStore&& other) noexcept
         other.blocks_.clear();
         other.size_ = 0;
         other.open_tag_ = make_no_tags();
+        stamp_ = new_stamp();
+        other.stamp_ = new_stamp();
     }
     return *this;
 }
@@ -449,6 +764,7 @@ void SlotStore::assign_zero(size_t n)
     arena_.clear();
     blocks_.resize((n + kMask) >> kShift);
     size_ = n;
+    stamp_ = new_stamp();
 }
 
 void SlotStore::resize(size_t n)
@@ -469,6 +785,7 @@ void SlotStore::resize(size_t n)
         resize_large_table(blocks_, block_count);
     }
     size_ = n;
+    stamp_ = new_stamp();
 }
 
 size_t SlotStore::packed_words() const
@@ -560,6 +877,7 @@ void SlotStore::put_blocks(PackedBlocks& packed)
         }
     }
     packed.blocks_.clear();
+    stamp_ = new_stamp();
 }
 
 } // namespace korvida

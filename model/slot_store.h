@@ -5,10 +5,11 @@
 // empty chains, whose coordinates are small, count from 0 instead). A
 // path's points lie close together and its links mostly name the next
 // slot, so a pool of many million slots takes a third of the memory of
-// the plain records or less, and free
-// slots that were never written take none but their block's header. What
-// is read and written are the plain values, exactly; the drawing file keeps
-// the plain layout.
+// the plain records or less, and free slots that were never written take
+// none but their block's header. Points along curves take less again,
+// stored as what the points before them predict (see Block). What is read
+// and written are the plain values, exactly; the drawing file keeps the
+// plain layout.
 //
 // Writes go to a few neighbouring blocks held unpacked: a run of writes
 // packs a block once, when the writes have moved on. Reads see those blocks.
@@ -47,7 +48,10 @@ public:
         const size_t block = slot >> kShift;
         if (open_tag_[block & kOpenMask] == block)
             return open_[block & kOpenMask].records[slot & kMask];
-        return blocks_[block].record(slot & kMask);
+        const Block& b = blocks_[block];
+        if (b.predicted())
+            return predicted_record(block, slot & kMask);
+        return b.record(slot & kMask);
     }
     int32_t link(size_t slot) const
     {
@@ -156,22 +160,43 @@ private:
         std::vector<std::vector<uint64_t*>> free_; // by size in words
     };
 
+    // A block of points along curves (an arc's chords, a spline's
+    // segments) is stored as predicted instead, where that takes fewer
+    // words: x, y and z each as its difference from the line through the
+    // two points before, so that a column's width follows the bend from
+    // point to point rather than the span of the whole block. A word marks
+    // the slots that repeat the slot before; the few that fit no
+    // prediction (a jump to the next path) are kept whole after the
+    // columns. Code and link are stored as above. A predicted slot is read
+    // by unpacking its block, which each thread keeps for the next read
+    // (see predicted_record).
     struct Block {
+        static constexpr uint8_t kPlainLinks = 1;
+        static constexpr uint8_t kPredicted = 2;
+        // A predicted block whose first word after the columns marks the
+        // slots that repeat the slot before.
+        static constexpr uint8_t kRepeats = 4;
+
         std::array<uint32_t, kFields> base {};
         std::array<uint8_t, kFields> bits {};
         std::array<uint8_t, kFields> offset {}; // word where the field's column starts
-        bool plain_links = false;
-        // The bits of one slot, all fields, plus two words of padding; 0
-        // for a block whose slots are all alike (no words).
+        uint8_t mode = 0;                       // kPlainLinks, kPredicted, kRepeats
+        // The bits of one slot, all fields, the slots kept whole and two
+        // words of padding; 0 for a block whose slots are all alike (no
+        // words).
         uint8_t words = 0;
         // Slots whose x, y and z are small (0..kSmall) and stored as they
         // are rather than from the base: an object's header (its tool) and
         // its empty one-slot chains lie between the points of paths far
         // from the origin, whose range would otherwise span both. Never set
-        // in a block without words.
+        // in a block without words. In a predicted block: the slots whose
+        // x, y and z are kept whole.
         uint64_t small_rows = 0;
         uint64_t* data = nullptr; // `words` words in the store's arena
         static constexpr int32_t kSmall = 255;
+
+        bool plain_links() const { return (mode & kPlainLinks) != 0; }
+        bool predicted() const { return (mode & kPredicted) != 0; }
 
         // The link field of slot j. The coordinates are read only through
         // record(): a small slot's count from 0, not from the base.
@@ -196,6 +221,7 @@ private:
             const uint64_t v = (data[word] >> shift) | ((data[word + 1] << 1) << (63 - shift));
             return static_cast<uint32_t>(v & ((uint64_t {1} << w) - 1));
         }
+        // Slot j of a block not predicted.
         PathVector record(size_t j) const
         {
             if (words == 0)
@@ -211,7 +237,7 @@ private:
         int32_t link(size_t slot) const
         {
             const uint32_t v = link_field(slot & kMask);
-            if (plain_links || v == 0)
+            if (plain_links() || v == 0)
                 return static_cast<int32_t>(v);
             return v == 1 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(slot) + v - 1);
         }
@@ -221,6 +247,14 @@ private:
         void unpack(size_t first_slot, PathVector* records, int32_t* links) const;
         template <typename Arena>
         void release(Arena& arena);
+        // Packs the block as predicted if that takes fewer words than
+        // offset_row, no fewer than its fields take from their smallest
+        // values; codes and links as pack has them (from lowest[0] and
+        // lowest[4]).
+        template <typename Arena>
+        bool pack_predicted(const PathVector* records, const std::array<uint32_t, kBlockSlots>& codes,
+                            const std::array<uint32_t, kBlockSlots>& links, const std::array<uint32_t, kFields>& lowest,
+                            unsigned offset_row, Arena& arena);
     };
     // A large drawing has a million blocks and more.
     static_assert(sizeof(Block) == 48);
@@ -228,13 +262,24 @@ private:
     void pack(size_t block, const PathVector* records, const int32_t* links)
     {
         blocks_[block].pack(block << kShift, records, links, arena_);
+        stamp_ = new_stamp();
     }
+    // A slot of a predicted block: the block is unpacked whole into the
+    // calling thread's copy, kept for the next read of this store's block
+    // as long as the store's stamp stays: reading a path slot by slot
+    // unpacks each block once.
+    PathVector predicted_record(size_t block, size_t j) const;
+    // A number no store had before: every store takes one when it is made
+    // and again whenever a packed block may change, so that a thread's
+    // unpacked copy names the contents it came from.
+    static uint64_t new_stamp();
 
     using OpenBlock = PlainBlock;
 
     WordArena arena_;
     std::vector<Block> blocks_;
     size_t size_ = 0;
+    uint64_t stamp_ = new_stamp();
     // Blocks held unpacked for writing, block b at place b % kOpenBlocks
     // (open_tag_ names the block there, kNone none): a chain is written (its
     // links, then its records) without packing a block twice, and a write

@@ -4,9 +4,12 @@
 // cuts and growth, copies and runs read or written at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "model/slot_store.h"
@@ -212,4 +215,159 @@ TEST(SlotStore, SmallSlotsBetweenFarPointsComeBack)
         }
         EXPECT_LE(by_run.packed_words(), c.most_words);
     }
+}
+
+namespace {
+
+// Slots as the DIN/ISO import lays out a program of helical arcs: per
+// object a header (its tool), the first point and the arcs' chord points,
+// each arc's end written again as the next arc's start, a free slot now and
+// then, and a jump to the next object. `far` places the paths; near the
+// top of the range their coordinates wrap round past INT32_MAX.
+struct ArcSlots {
+    std::vector<PathVector> records;
+    std::vector<int32_t> links;
+};
+
+ArcSlots arc_slots(size_t n, int32_t far)
+{
+    constexpr double kPi = 3.14159265358979;
+    ArcSlots s;
+    s.records.reserve(n);
+    auto add = [&](PathVector r) {
+        s.records.push_back(r);
+        s.links.push_back(-1);
+        if (s.records.size() > 1 && s.records[s.records.size() - 2].code != CODE_FREE)
+            s.links[s.links.size() - 2] = static_cast<int32_t>(s.records.size() - 1);
+    };
+    for (int object = 0; s.records.size() < n; ++object) {
+        const auto cx = static_cast<uint32_t>(far) + static_cast<uint32_t>(object % 80) * 600000u;
+        const auto cy = static_cast<uint32_t>(far) + static_cast<uint32_t>(object / 80) * 600000u;
+        auto at = [](uint32_t c, double d) { return static_cast<int32_t>(c + static_cast<uint32_t>(std::lround(d))); };
+        add(PathVector {CODE_HEADER, 1 + object % 4, 0, 0});
+        add(PathVector {CODE_FIRST, at(cx, 80000.0), at(cy, 0.0), 0});
+        int z = 0;
+        for (int quarter = 0; quarter < 12 && s.records.size() < n; ++quarter) {
+            for (int k = 0; k <= 32; ++k) {
+                const double a = (quarter + k / 32.0) * kPi / 2;
+                add(PathVector {CODE_FOLLOWING, at(cx, 80000.0 * std::cos(a)), at(cy, 80000.0 * std::sin(a)), z});
+                z -= 156 + (k % 4 == 0);
+            }
+            s.records.push_back(s.records.back()); // the arc's end again
+            s.links.push_back(-1);
+            s.links[s.links.size() - 2] = static_cast<int32_t>(s.records.size() - 1);
+        }
+        if (object % 3 == 0)
+            add(PathVector {CODE_FREE, 0, 0, 0});
+    }
+    s.records.resize(n);
+    s.links.resize(n);
+    s.links.back() = -1;
+    return s;
+}
+
+void expect_slots(const SlotStore& store, const ArcSlots& s)
+{
+    ASSERT_EQ(store.size(), s.records.size());
+    for (size_t i = 0; i < s.records.size(); ++i) {
+        ASSERT_EQ(store.record(i), s.records[i]) << i;
+        ASSERT_EQ(store.link(i), s.links[i]) << i;
+    }
+    std::vector<PathVector> r(s.records.size());
+    std::vector<int32_t> l(s.records.size());
+    store.read(0, r.size(), r.data(), l.data());
+    EXPECT_EQ(r, s.records);
+    EXPECT_EQ(l, s.links);
+}
+
+} // namespace
+
+// Chord points come back exactly, written slot by slot, as a run or packed
+// on another thread, wherever the paths lie, and take far fewer words than
+// their range in each block would: about the bend from point to point.
+TEST(SlotStore, ArcPointsComeBackFromTheirPrediction)
+{
+    constexpr size_t kSlots = 64 * 200 + 17;
+    for (const int32_t far : {0, 48'000'000, -900'000'000, INT32_MAX - 3'000'000}) {
+        SCOPED_TRACE(far);
+        const ArcSlots s = arc_slots(kSlots, far);
+        SlotStore by_slot;
+        by_slot.assign_zero(kSlots);
+        for (size_t i = 0; i < kSlots; ++i) {
+            by_slot.set_record(i, s.records[i]);
+            by_slot.set_link(i, s.links[i]);
+        }
+        expect_slots(by_slot, s);
+        SlotStore by_run;
+        by_run.assign_zero(kSlots);
+        by_run.write_run(0, kSlots, s.records.data(), s.links.data());
+        expect_slots(by_run, s);
+        SlotStore put;
+        put.assign_zero(kSlots);
+        SlotStore::PackedBlocks packed;
+        std::thread([&] { packed.pack(0, kSlots, s.records.data(), s.links.data()); }).join();
+        put.put_blocks(packed);
+        expect_slots(put, s);
+        // The points' range in a block takes 18 bits in x and y and 14 in
+        // z, 57 words with code, link and padding; their bend takes 9, 9
+        // and 2.
+        EXPECT_LT(by_run.packed_words(), kSlots / 64 * 32);
+    }
+}
+
+// A thread keeps the block it unpacked last: what it reads afterwards is
+// still what the store holds, after the block is written again, in another
+// store, in a copy, a store moved from, or one made where another was.
+TEST(SlotStore, ReadsSeeTheStoreAsItIsNow)
+{
+    constexpr size_t kSlots = 64 * 40;
+    ArcSlots s = arc_slots(kSlots, 48'000'000);
+    auto store = std::make_unique<SlotStore>();
+    store->assign_zero(kSlots);
+    store->write_run(0, kSlots, s.records.data(), s.links.data());
+    SlotStore other;
+    const ArcSlots t = arc_slots(kSlots, -5'000'000);
+    other.assign_zero(kSlots);
+    other.write_run(0, kSlots, t.records.data(), t.links.data());
+    for (size_t i = 100; i < 110; ++i) {
+        ASSERT_EQ(store->record(i), s.records[i]);
+        ASSERT_EQ(other.record(i), t.records[i]);
+    }
+    // Written again: held open, then packed anew when writes far away
+    // displace it.
+    s.records[105].x += 7;
+    store->set_record(105, s.records[105]);
+    EXPECT_EQ(store->record(105), s.records[105]);
+    for (size_t i = 64 * 20; i < kSlots; ++i)
+        store->set_record(i, s.records[i]);
+    EXPECT_EQ(store->record(104), s.records[104]);
+    EXPECT_EQ(store->record(105), s.records[105]);
+    s.records[106].y -= 3;
+    store->write_run(64, 128, s.records.data() + 64, s.links.data() + 64);
+    EXPECT_EQ(store->record(106), s.records[106]);
+    const SlotStore copy = *store;
+    expect_slots(copy, s);
+    SlotStore moved = std::move(other);
+    expect_slots(moved, ArcSlots {t.records, t.links});
+    store.reset();
+    auto again = std::make_unique<SlotStore>();
+    again->assign_zero(kSlots);
+    again->write_run(0, kSlots, t.records.data(), t.links.data());
+    expect_slots(*again, t);
+    expect_slots(copy, s);
+    // Several threads reading one store at once, each its own blocks.
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong {0};
+    for (int r = 0; r < 4; ++r) {
+        readers.emplace_back([&, r] {
+            for (size_t n = 0; n < 20'000; ++n) {
+                const size_t i = (n * 7919 + static_cast<size_t>(r) * 131) % kSlots;
+                if (copy.record(i) != s.records[i] || again->record(i) != t.records[i])
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
