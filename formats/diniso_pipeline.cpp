@@ -66,12 +66,14 @@ void make_batch(ObjectStorer::Batch& batch)
     }
 }
 
-// Chords are computed, and finished objects stored, on threads of their
-// own where there are cores to spare; on one or two cores such threads
-// only take turns with the others, and the builder does both itself.
+// Chords are computed, and finished objects stored (their slots packed),
+// on threads of their own where there are cores to spare; on one core such
+// threads only take turns with the others, and the builder does both
+// itself. Two cores are enough: packing a block of points as predicted
+// costs the builder more than handing it over does.
 bool threads_to_spare()
 {
-    return usable_cores() > 2;
+    return usable_cores() > 1;
 }
 
 unsigned chord_workers()
