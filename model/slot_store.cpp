@@ -466,10 +466,10 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
         for (size_t f = 0; f < 3; ++f)
             z[f][j] = zigzag(u[f][j] - predicted[f]);
     }
-    // Narrower columns against slots kept whole. over[f][w]: the slots
-    // whose field f needs more than w bits. A field's width is tried at
-    // each of the few largest needs it has with at most kMostWhole slots
-    // over it, and the cheapest of the widths together is taken.
+    // Narrower columns against slots kept whole: a field's width is tried
+    // at each of the few largest needs it has, as long as at most
+    // kMostWhole slots need more, and the cheapest of the widths together
+    // is taken. The slots marked as repeats need nothing.
     struct Layout {
         unsigned words = UINT_MAX; // of the columns and the slots kept whole
         std::array<unsigned, 3> width {}; // x, y, z
