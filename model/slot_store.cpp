@@ -469,75 +469,69 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
     // Narrower columns against slots kept whole: a field's width is tried
     // at each of the few largest needs it has, as long as at most
     // kMostWhole slots need more, and the cheapest of the widths together
-    // is taken. The slots marked as repeats need nothing.
-    struct Layout {
-        unsigned words = UINT_MAX; // of the columns and the slots kept whole
-        std::array<unsigned, 3> width {}; // x, y, z
-        uint64_t whole = 0;
-    };
-    const unsigned code_link = bits[0] + bits[4];
-    auto cheapest = [&](uint64_t marked) {
-        constexpr int kMostWhole = 16;
-        constexpr size_t kLevels = 4;
-        // needs[f][n]: the slots whose field f needs n bits. Even and odd
-        // slots apart, and the fields side by side: neighbouring slots
-        // mostly need as many bits, and each adds to the word the one
-        // before wrote.
-        std::array<std::array<std::array<uint64_t, 33>, 3>, 2> halves {};
-        for (size_t j = 0; j < kBlockSlots; ++j) {
-            const bool free = ((marked >> j) & 1) != 0;
-            for (size_t f = 0; f < 3; ++f)
-                halves[j & 1][f][free ? 0 : bits_needed(z[f][j])] |= uint64_t {1} << j;
-        }
-        // A field's levels: its widest need first, then each narrower need
-        // with the slots that need more (kept whole at that width).
-        std::array<std::array<unsigned, kLevels>, 3> level {};
-        std::array<std::array<uint64_t, kLevels>, 3> over {};
-        std::array<size_t, 3> levels {};
-        for (size_t f = 0; f < 3; ++f) {
-            auto needs = [&](size_t n) { return halves[0][f][n] | halves[1][f][n]; };
-            size_t w = 32;
-            while (w > 0 && needs(w) == 0)
-                --w;
-            uint64_t above = 0;
-            for (;; --w) {
-                if (needs(w) != 0 || w == 0) {
-                    if (std::popcount(above) > kMostWhole)
-                        break;
-                    level[f][levels[f]] = static_cast<unsigned>(w);
-                    over[f][levels[f]] = above;
-                    if (++levels[f] == kLevels)
-                        break;
-                }
-                if (w == 0)
+    // is taken.
+    constexpr int kMostWhole = 16;
+    constexpr size_t kLevels = 4;
+    // needs[f][n]: the slots whose field f needs n bits. Even and odd slots
+    // apart, and the fields side by side: neighbouring slots mostly need as
+    // many bits, and each adds to the word the one before wrote. Repeats
+    // are marked whenever there are any (the word that marks them costs
+    // less than one of them kept whole), and need nothing.
+    std::array<std::array<std::array<uint64_t, 33>, 3>, 2> halves {};
+    for (size_t j = 0; j < kBlockSlots; ++j) {
+        const bool marked = ((repeats >> j) & 1) != 0;
+        for (size_t f = 0; f < 3; ++f)
+            halves[j & 1][f][marked ? 0 : bits_needed(z[f][j])] |= uint64_t {1} << j;
+    }
+    // A field's levels: its widest need first, then each narrower need with
+    // the slots that need more (kept whole at that width).
+    std::array<std::array<unsigned, kLevels>, 3> level {};
+    std::array<std::array<uint64_t, kLevels>, 3> over {};
+    std::array<size_t, 3> levels {};
+    for (size_t f = 0; f < 3; ++f) {
+        auto needs = [&](size_t n) { return halves[0][f][n] | halves[1][f][n]; };
+        size_t w = 32;
+        while (w > 0 && needs(w) == 0)
+            --w;
+        uint64_t above = 0;
+        for (;; --w) {
+            if (needs(w) != 0 || w == 0) {
+                if (std::popcount(above) > kMostWhole)
                     break;
-                above |= needs(w);
+                level[f][levels[f]] = static_cast<unsigned>(w);
+                over[f][levels[f]] = above;
+                if (++levels[f] == kLevels)
+                    break;
             }
+            if (w == 0)
+                break;
+            above |= needs(w);
         }
-        Layout best;
-        for (size_t a = 0; a < levels[0]; ++a) {
-            for (size_t b = 0; b < levels[1]; ++b) {
-                for (size_t c = 0; c < levels[2]; ++c) {
-                    const uint64_t whole = over[0][a] | over[1][b] | over[2][c];
-                    const unsigned cost = code_link + level[0][a] + level[1][b] + level[2][c] +
-                        whole_words(static_cast<unsigned>(std::popcount(whole))) + (marked != 0 ? 1 : 0);
-                    if (cost < best.words)
-                        best = Layout {cost, {level[0][a], level[1][b], level[2][c]}, whole};
+    }
+    // The words of the columns, the repeats' word and the slots kept whole.
+    const unsigned code_link = bits[0] + bits[4];
+    unsigned words_taken = UINT_MAX;
+    std::array<unsigned, 3> width {}; // x, y, z
+    uint64_t whole = 0;
+    for (size_t a = 0; a < levels[0]; ++a) {
+        for (size_t b = 0; b < levels[1]; ++b) {
+            for (size_t c = 0; c < levels[2]; ++c) {
+                const uint64_t kept_whole = over[0][a] | over[1][b] | over[2][c];
+                const unsigned cost = code_link + level[0][a] + level[1][b] + level[2][c] +
+                    whole_words(static_cast<unsigned>(std::popcount(kept_whole))) + (repeats != 0 ? 1 : 0);
+                if (cost < words_taken) {
+                    words_taken = cost;
+                    width = {level[0][a], level[1][b], level[2][c]};
+                    whole = kept_whole;
                 }
             }
         }
-        return best;
-    };
-    // Repeats are marked whenever there are any: the word that marks them
-    // costs less than one of them kept whole.
-    const Layout layout = cheapest(repeats);
-    if (layout.words >= offset_row)
+    }
+    if (words_taken >= offset_row)
         return false;
 
-    const std::array<unsigned, 3>& width = layout.width;
-    const uint64_t whole = layout.whole;
     const unsigned row = code_link + width[0] + width[1] + width[2];
-    const unsigned total = layout.words + 2;
+    const unsigned total = words_taken + 2;
     mode = static_cast<uint8_t>(mode | kPredicted | (repeats != 0 ? kRepeats : 0));
     for (size_t f = 1; f < 4; ++f) {
         bits[f] = static_cast<uint8_t>(width[f - 1]);
