@@ -49,17 +49,17 @@ uint32_t unzigzag(uint32_t z)
     return (z >> 1) ^ (0u - (z & 1));
 }
 
-// 64 values below 2^w into w words from `column` on, each word written
-// once from an accumulator; the slots of `left_out` as 0.
-void write_column(const std::array<uint32_t, SlotStore::kBlockSlots>& values, unsigned w, uint64_t* column,
-                  uint64_t left_out = 0)
+// 64 values, each less `from` below 2^w, into w words from `column` on,
+// each word written once from an accumulator; the slots of `left_out` as 0.
+void write_column(const std::array<uint32_t, SlotStore::kBlockSlots>& values, uint32_t from, unsigned w,
+                  uint64_t* column, uint64_t left_out = 0)
 {
     if (w == 0)
         return;
     uint64_t acc = 0;
     unsigned held = 0; // bits in acc, below 64
     for (size_t j = 0; j < SlotStore::kBlockSlots; ++j) {
-        const uint64_t d = ((left_out >> j) & 1) != 0 ? 0 : values[j];
+        const uint64_t d = ((left_out >> j) & 1) != 0 ? 0 : values[j] - from;
         acc |= d << held;
         held += w;
         if (held >= 64) {
@@ -403,11 +403,8 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
     uint64_t* out = data;
     // The columns fill words 0..row-1 completely (64 values of w bits are w
     // words).
-    for (size_t f = 0; f < kFields; ++f) {
-        for (size_t j = 0; j < kBlockSlots; ++j)
-            v[f][j] -= lowest[f]; // below 2^w, w at most 32
-        write_column(v[f], bits[f], out + offset[f]);
-    }
+    for (size_t f = 0; f < kFields; ++f)
+        write_column(v[f], lowest[f], bits[f], out + offset[f]);
     out[row] = 0;
     out[row + 1] = 0;
 }
@@ -551,15 +548,10 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
     uint64_t* out = data;
     std::fill(out + row, out + total, uint64_t {0});
     // Code and link as in any block, from their smallest values.
-    std::array<uint32_t, kBlockSlots> d;
-    for (size_t j = 0; j < kBlockSlots; ++j)
-        d[j] = codes[j] - lowest[0];
-    write_column(d, bits[0], out + offset[0]);
-    for (size_t j = 0; j < kBlockSlots; ++j)
-        d[j] = links[j] - lowest[4];
-    write_column(d, bits[4], out + offset[4]);
+    write_column(codes, lowest[0], bits[0], out + offset[0]);
+    write_column(links, lowest[4], bits[4], out + offset[4]);
     for (size_t f = 1; f < 4; ++f)
-        write_column(z[f - 1], bits[f], out + offset[f], whole | repeats);
+        write_column(z[f - 1], 0, bits[f], out + offset[f], whole | repeats);
     // The word marking repeats, then the slots kept whole: x, y, z of each
     // as 32-bit halves of words.
     uint64_t* kept = out + row;
