@@ -93,13 +93,6 @@ void read_column(const uint64_t* column, unsigned w, std::array<uint32_t, SlotSt
     }
 }
 
-// Slots that are no point of a path: a free slot (an empty chain's) and a
-// chain's header hold small values and lie between the points of paths.
-bool apart_from_points(uint32_t code)
-{
-    return code == static_cast<uint32_t>(CODE_FREE) || code == static_cast<uint32_t>(CODE_HEADER);
-}
-
 // What a predicted block's slots are predicted from. A slot that repeats
 // the slot before (an arc's end point, written again as the next arc's
 // start) is marked and needs no bits. A slot apart from the points is
@@ -109,6 +102,13 @@ bool apart_from_points(uint32_t code)
 // marked slots and those apart are no points here. Packing and unpacking
 // keep it alike.
 //
+// Slots apart from the points: a free slot (an empty chain's) and a
+// chain's header hold small values and lie between the points of paths.
+bool apart_from_points(uint32_t code)
+{
+    return code == static_cast<uint32_t>(CODE_FREE) || code == static_cast<uint32_t>(CODE_HEADER);
+}
+
 // The index of the highest slot of `slots`, which is not empty.
 size_t highest(uint64_t slots)
 {
