@@ -49,58 +49,89 @@ uint32_t unzigzag(uint32_t z)
     return (z >> 1) ^ (0u - (z & 1));
 }
 
-// 64 values, each less `from` below 2^w, into w words from `column` on,
-// each word written once from an accumulator; the slots of `left_out` as 0.
+// A column of 64 values of W bits fills W words exactly: value j at bit
+// j * W. Both directions are written out per width, every shift known
+// when compiled, since packing and unpacking blocks is most of what
+// storing and reading a large drawing costs.
+template <unsigned W, size_t... J>
+void write_bits(const uint32_t* values, uint32_t from, uint64_t left_out, uint64_t* column, std::index_sequence<J...>)
+{
+    std::array<uint64_t, W + 1> words {};
+    auto put = [&]<size_t j>(std::integral_constant<size_t, j>) {
+        constexpr size_t at = j * W, word = at / 64, shift = at % 64;
+        const uint64_t d = (values[j] - from) & (((left_out >> j) & 1) - 1);
+        words[word] |= d << shift;
+        if constexpr (shift + W > 64)
+            words[word + 1] |= d >> (64 - shift);
+    };
+    (put(std::integral_constant<size_t, J> {}), ...);
+    std::memcpy(column, words.data(), W * sizeof(uint64_t));
+}
+
+template <unsigned W, size_t... J>
+void read_bits(const uint64_t* column, uint32_t* d, std::index_sequence<J...>)
+{
+    std::array<uint64_t, W> words;
+    std::memcpy(words.data(), column, W * sizeof(uint64_t));
+    auto get = [&]<size_t j>(std::integral_constant<size_t, j>) {
+        constexpr size_t at = j * W, word = at / 64, shift = at % 64;
+        uint64_t v = words[word] >> shift;
+        if constexpr (shift + W > 64)
+            v |= words[word + 1] << (64 - shift);
+        d[j] = static_cast<uint32_t>(v & ((uint64_t {1} << W) - 1));
+    };
+    (get(std::integral_constant<size_t, J> {}), ...);
+}
+
+using WriteColumn = void (*)(const uint32_t*, uint32_t, uint64_t, uint64_t*);
+using ReadColumn = void (*)(const uint64_t*, uint32_t*);
+
+template <size_t... W>
+constexpr std::array<WriteColumn, sizeof...(W)> column_writers(std::index_sequence<W...>)
+{
+    return {[](const uint32_t* values, uint32_t from, uint64_t left_out, uint64_t* column) {
+        if constexpr (W > 0)
+            write_bits<W>(values, from, left_out, column, std::make_index_sequence<SlotStore::kBlockSlots> {});
+    }...};
+}
+template <size_t... W>
+constexpr std::array<ReadColumn, sizeof...(W)> column_readers(std::index_sequence<W...>)
+{
+    return {[](const uint64_t* column, uint32_t* d) {
+        if constexpr (W > 0)
+            read_bits<W>(column, d, std::make_index_sequence<SlotStore::kBlockSlots> {});
+        else
+            std::fill_n(d, SlotStore::kBlockSlots, 0u);
+    }...};
+}
+constexpr auto kColumnWriters = column_writers(std::make_index_sequence<33> {});
+constexpr auto kColumnReaders = column_readers(std::make_index_sequence<33> {});
+
+// 64 values, each less `from` below 2^w, into w words from `column` on; the
+// slots of `left_out` as 0.
 void write_column(const std::array<uint32_t, SlotStore::kBlockSlots>& values, uint32_t from, unsigned w,
                   uint64_t* column, uint64_t left_out = 0)
 {
-    if (w == 0)
-        return;
-    uint64_t acc = 0;
-    unsigned held = 0; // bits in acc, below 64
-    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j) {
-        const uint64_t d = ((left_out >> j) & 1) != 0 ? 0 : values[j] - from;
-        acc |= d << held;
-        held += w;
-        if (held >= 64) {
-            *column++ = acc;
-            held -= 64;
-            // The bits of d that did not fit (none when held is 0: d has
-            // only w bits).
-            acc = d >> (w - held);
-        }
-    }
+    kColumnWriters[w](values.data(), from, left_out, column);
 }
 
 // The 64 values of w bits from `column` on.
 void read_column(const uint64_t* column, unsigned w, std::array<uint32_t, SlotStore::kBlockSlots>& d)
 {
-    if (w == 0) {
-        d.fill(0);
-        return;
-    }
-    const uint64_t mask = (uint64_t {1} << w) - 1;
-    unsigned __int128 acc = *column++;
-    unsigned held = 64;
-    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j) {
-        if (held < w) {
-            acc |= static_cast<unsigned __int128>(*column++) << held;
-            held += 64;
-        }
-        d[j] = static_cast<uint32_t>(static_cast<uint64_t>(acc) & mask);
-        acc >>= w;
-        held -= w;
-    }
+    kColumnReaders[w](column, d.data());
 }
 
 // What a predicted block's slots are predicted from. A slot that repeats
 // the slot before (an arc's end point, written again as the next arc's
 // start) is marked and needs no bits. A slot apart from the points is
 // predicted as the last such slot before it (0 for the first). Any other
-// slot is a point, predicted on the line through the last two points
-// before it (the block's first point stands in for those not there);
-// marked slots and those apart are no points here. Packing and unpacking
-// keep it alike.
+// slot is a point. Each of its fields is predicted on the line through the
+// last two points before it, or, in a field marked curved and after three
+// points, on the parabola through the last three: along a chord of an arc
+// the line is off by the bend from point to point, the parabola only by
+// how the bend changes. The block's first point stands in for points not
+// there; marked slots and those apart are no points here. Packing and
+// unpacking keep it alike.
 //
 // Slots apart from the points: a free slot (an empty chain's) and a
 // chain's header hold small values and lie between the points of paths.
@@ -429,39 +460,56 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
             repeats |= uint64_t {same} << j;
         }
     }
-    const size_t first_point = ~apart != 0 ? static_cast<size_t>(std::countr_zero(~apart)) : 0;
-    const std::array<uint32_t, 3> start {u[0][first_point], u[1][first_point], u[2][first_point]};
-    // The differences from the prediction, zigzagged: for most slots the
-    // line through the two slots before, at once for all; then the slots
-    // near those that are no points, one by one.
-    std::array<std::array<uint32_t, kBlockSlots>, 3> z;
-    for (size_t f = 0; f < 3; ++f) {
-        z[f][0] = z[f][1] = 0;
-        for (size_t j = 2; j < kBlockSlots; ++j)
-            z[f][j] = zigzag(u[f][j] - (2 * u[f][j - 1] - u[f][j - 2]));
-    }
     const uint64_t no_points = repeats | apart;
-    for (uint64_t rest = (apart | (no_points << 1) | (no_points << 2) | 3) & ~repeats; rest != 0; rest &= rest - 1) {
+    const size_t first_point = ~no_points != 0 ? static_cast<size_t>(std::countr_zero(~no_points)) : 0;
+    const std::array<uint32_t, 3> start {u[0][first_point], u[1][first_point], u[2][first_point]};
+    // The differences from both predictions, zigzagged: for most slots from
+    // the slots right before, at once for all; then the slots near those
+    // that are no points, one by one.
+    std::array<std::array<uint32_t, kBlockSlots>, 3> line, curve;
+    for (size_t f = 0; f < 3; ++f) {
+        const auto& c = u[f];
+        line[f][0] = line[f][1] = curve[f][0] = curve[f][1] = curve[f][2] = 0;
+        for (size_t j = 2; j < kBlockSlots; ++j)
+            line[f][j] = zigzag(c[j] - (2 * c[j - 1] - c[j - 2]));
+        for (size_t j = 3; j < kBlockSlots; ++j)
+            curve[f][j] = zigzag(c[j] - (3 * (c[j - 1] - c[j - 2]) + c[j - 3]));
+    }
+    const uint64_t near_no_points = (no_points << 1) | (no_points << 2) | (no_points << 3) | 7;
+    for (uint64_t rest = (apart | near_no_points) & ~repeats; rest != 0; rest &= rest - 1) {
         const auto j = static_cast<size_t>(std::countr_zero(rest));
         const uint64_t before = (uint64_t {1} << j) - 1;
-        std::array<uint32_t, 3> predicted;
         if ((apart >> j) & 1) {
             const uint64_t aside = apart & before;
             for (size_t f = 0; f < 3; ++f)
-                predicted[f] = aside != 0 ? u[f][highest(aside)] : 0;
-        } else {
-            const uint64_t points = ~no_points & before;
-            const size_t last = points != 0 ? highest(points) : kBlockSlots;
-            const uint64_t earlier = points & ~(last < kBlockSlots ? uint64_t {1} << last : 0);
-            const size_t second = earlier != 0 ? highest(earlier) : kBlockSlots;
-            for (size_t f = 0; f < 3; ++f) {
-                const uint32_t p1 = last < kBlockSlots ? u[f][last] : start[f];
-                const uint32_t p2 = second < kBlockSlots ? u[f][second] : start[f];
-                predicted[f] = 2 * p1 - p2;
-            }
+                line[f][j] = curve[f][j] = zigzag(u[f][j] - (aside != 0 ? u[f][highest(aside)] : 0));
+            continue;
         }
-        for (size_t f = 0; f < 3; ++f)
-            z[f][j] = zigzag(u[f][j] - predicted[f]);
+        // The last three points before, as many as there are.
+        std::array<size_t, 3> at {};
+        int n = 0;
+        for (uint64_t points = ~no_points & before; points != 0 && n < 3; ++n) {
+            at[static_cast<size_t>(n)] = highest(points);
+            points &= ~(uint64_t {1} << at[static_cast<size_t>(n)]);
+        }
+        for (size_t f = 0; f < 3; ++f) {
+            const auto& c = u[f];
+            const uint32_t straight = n == 0 ? start[f] : n == 1 ? c[at[0]] : 2 * c[at[0]] - c[at[1]];
+            line[f][j] = zigzag(c[j] - straight);
+            curve[f][j] = zigzag(c[j] - (n == 3 ? 3 * (c[at[0]] - c[at[1]]) + c[at[2]] : straight));
+        }
+    }
+    // Each field from the parabola where that is the closer prediction for
+    // most slots.
+    std::array<const std::array<uint32_t, kBlockSlots>*, 3> z {};
+    uint8_t curved = 0;
+    for (size_t f = 0; f < 3; ++f) {
+        unsigned closer = 0;
+        for (size_t j = 0; j < kBlockSlots; ++j)
+            closer += curve[f][j] < line[f][j] ? 1 : 0;
+        const bool curve_wins = closer > kBlockSlots / 2;
+        z[f] = curve_wins ? &curve[f] : &line[f];
+        curved |= static_cast<uint8_t>(curve_wins ? kCurvedX << f : 0);
     }
     // Narrower columns against slots kept whole: a field's width is tried
     // at each of the few largest needs it has, as long as at most
@@ -478,32 +526,33 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
     for (size_t j = 0; j < kBlockSlots; ++j) {
         const bool marked = ((repeats >> j) & 1) != 0;
         for (size_t f = 0; f < 3; ++f)
-            halves[j & 1][f][marked ? 0 : bits_needed(z[f][j])] |= uint64_t {1} << j;
+            halves[j & 1][f][marked ? 0 : bits_needed((*z[f])[j])] |= uint64_t {1} << j;
     }
-    // A field's levels: its widest need first, then each narrower need with
-    // the slots that need more (kept whole at that width).
+    // A field's levels: its widest need (no slot kept whole for it) and
+    // the narrowest widths that keep at most kMostWhole slots whole, each
+    // with the slots that need more. A block of chords with a jump or two
+    // has a few far slots and many near ones: the widths in between are
+    // not worth trying.
     std::array<std::array<unsigned, kLevels>, 3> level {};
     std::array<std::array<uint64_t, kLevels>, 3> over {};
     std::array<size_t, 3> levels {};
     for (size_t f = 0; f < 3; ++f) {
         auto needs = [&](size_t n) { return halves[0][f][n] | halves[1][f][n]; };
-        size_t w = 32;
-        while (w > 0 && needs(w) == 0)
-            --w;
+        // The narrowest ones in a ring behind the widest, which stays.
+        size_t taken = 0;
         uint64_t above = 0;
-        for (;; --w) {
-            if (needs(w) != 0 || w == 0) {
+        for (size_t w = 33; w-- > 0;) {
+            if (needs(w) != 0 || (w == 0 && taken > 0)) {
                 if (std::popcount(above) > kMostWhole)
                     break;
-                level[f][levels[f]] = static_cast<unsigned>(w);
-                over[f][levels[f]] = above;
-                if (++levels[f] == kLevels)
-                    break;
+                const size_t at = taken == 0 ? 0 : 1 + (taken - 1) % (kLevels - 1);
+                level[f][at] = static_cast<unsigned>(w);
+                over[f][at] = above;
+                ++taken;
             }
-            if (w == 0)
-                break;
             above |= needs(w);
         }
+        levels[f] = std::min(taken, kLevels);
     }
     // The words of the columns, the repeats' word and the slots kept whole.
     const unsigned code_link = bits[0] + bits[4];
@@ -524,12 +573,13 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
             }
         }
     }
-    if (words_taken >= offset_row)
-        return false;
-
+    // The words after the columns pad the reads of links (see
+    // packed_offset) as far as there are any; padding makes up the rest.
     const unsigned row = code_link + width[0] + width[1] + width[2];
-    const unsigned total = words_taken + 2;
-    mode = static_cast<uint8_t>(mode | kPredicted | (repeats != 0 ? kRepeats : 0));
+    const unsigned total = std::max(words_taken, row + 2);
+    if (total >= offset_row + 2)
+        return false;
+    mode = static_cast<uint8_t>(mode | kPredicted | (repeats != 0 ? kRepeats : 0) | curved);
     for (size_t f = 1; f < 4; ++f) {
         bits[f] = static_cast<uint8_t>(width[f - 1]);
         base[f] = start[f - 1];
@@ -551,7 +601,7 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
     write_column(codes, lowest[0], bits[0], out + offset[0]);
     write_column(links, lowest[4], bits[4], out + offset[4]);
     for (size_t f = 1; f < 4; ++f)
-        write_column(z[f - 1], 0, bits[f], out + offset[f], whole | repeats);
+        write_column(*z[f - 1], 0, bits[f], out + offset[f], whole | repeats);
     // The word marking repeats, then the slots kept whole: x, y, z of each
     // as 32-bit halves of words.
     uint64_t* kept = out + row;
@@ -596,7 +646,8 @@ void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* l
         const uint64_t* kept = data + offset[4] + bits[4];
         const uint64_t repeats = (mode & kRepeats) != 0 ? *kept++ : 0;
         size_t half = 0;
-        std::array<uint32_t, 3> last {base[1], base[2], base[3]}, second = last, aside {};
+        std::array<uint32_t, 3> last {base[1], base[2], base[3]}, second = last, third = last, aside {};
+        size_t points = 0;
         for (size_t j = 0; j < kBlockSlots; ++j) {
             const bool apart = apart_from_points(v[0][j]);
             const bool repeat = ((repeats >> j) & 1) != 0;
@@ -609,16 +660,23 @@ void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* l
                     ++half;
                 }
             } else {
-                for (size_t f = 0; f < 3; ++f)
-                    point[f] = (apart ? aside[f] : 2 * last[f] - second[f]) + unzigzag(v[f + 1][j]);
+                for (size_t f = 0; f < 3; ++f) {
+                    const bool curve = points >= 3 && ((mode >> f) & kCurvedX) != 0;
+                    const uint32_t predicted = apart ? aside[f]
+                        : curve                      ? 3 * (last[f] - second[f]) + third[f]
+                                                     : 2 * last[f] - second[f];
+                    point[f] = predicted + unzigzag(v[f + 1][j]);
+                }
             }
             for (size_t f = 0; f < 3; ++f)
                 v[f + 1][j] = point[f];
-            if (apart)
+            if (apart) {
                 aside = point;
-            else if (!repeat) {
+            } else if (!repeat) {
+                third = second;
                 second = last;
                 last = point;
+                ++points;
             }
         }
     } else if (records) {

@@ -163,8 +163,10 @@ private:
     // A block of points along curves (an arc's chords, a spline's
     // segments) is stored as predicted instead, where that takes fewer
     // words: x, y and z each as its difference from the line through the
-    // two points before, so that a column's width follows the bend from
-    // point to point rather than the span of the whole block. A word marks
+    // two points before, or from the parabola through the three before
+    // where that is closer, so that a column's width follows the bend from
+    // point to point, or its change, rather than the span of the whole
+    // block. A word marks
     // the slots that repeat the slot before; the few that fit no
     // prediction (a jump to the next path) are kept whole after the
     // columns. Code and link are stored as above. A predicted slot is read
@@ -176,14 +178,18 @@ private:
         // A predicted block whose first word after the columns marks the
         // slots that repeat the slot before.
         static constexpr uint8_t kRepeats = 4;
+        // A predicted block whose x (y, z: the next bits up) is predicted
+        // from the parabola through the three points before, not the line.
+        static constexpr uint8_t kCurvedX = 8;
 
         std::array<uint32_t, kFields> base {};
         std::array<uint8_t, kFields> bits {};
         std::array<uint8_t, kFields> offset {}; // word where the field's column starts
         uint8_t mode = 0;                       // kPlainLinks, kPredicted, kRepeats
-        // The bits of one slot, all fields, the slots kept whole and two
-        // words of padding; 0 for a block whose slots are all alike (no
-        // words).
+        // The bits of one slot, all fields, and two words of padding (in a
+        // predicted block: its repeats' word and the slots kept whole, and
+        // padding only where those are fewer than two words); 0 for a block
+        // whose slots are all alike (no words).
         uint8_t words = 0;
         // Slots whose x, y and z are small (0..kSmall) and stored as they
         // are rather than from the base: an object's header (its tool) and

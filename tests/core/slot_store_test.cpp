@@ -251,7 +251,8 @@ ArcSlots arc_slots(size_t n, int32_t far)
             for (int k = 0; k <= 32; ++k) {
                 const double a = (quarter + k / 32.0) * kPi / 2;
                 add(PathVector {CODE_FOLLOWING, at(cx, 80000.0 * std::cos(a)), at(cy, 80000.0 * std::sin(a)), z});
-                z -= 156 + (k % 4 == 0);
+                if (k < 32)
+                    z -= 156 + (k % 4 == 0); // the next arc starts where this one ends
             }
             s.records.push_back(s.records.back()); // the arc's end again
             s.links.push_back(-1);
@@ -284,7 +285,8 @@ void expect_slots(const SlotStore& store, const ArcSlots& s)
 
 // Chord points come back exactly, written slot by slot, as a run or packed
 // on another thread, wherever the paths lie, and take far fewer words than
-// their range in each block would: about the bend from point to point.
+// their range in each block would: about how the bend from point to point
+// changes.
 TEST(SlotStore, ArcPointsComeBackFromTheirPrediction)
 {
     constexpr size_t kSlots = 64 * 200 + 17;
@@ -309,9 +311,11 @@ TEST(SlotStore, ArcPointsComeBackFromTheirPrediction)
         put.put_blocks(packed);
         expect_slots(put, s);
         // The points' range in a block takes 18 bits in x and y and 14 in
-        // z, 57 words with code, link and padding; their bend takes 9, 9
-        // and 2.
-        EXPECT_LT(by_run.packed_words(), kSlots / 64 * 32);
+        // z, 57 words with code, link and padding. From the line through
+        // the two points before, x and y are off by the bend, 9 bits; from
+        // the parabola through three, by its change, 5 bits; z keeps to
+        // its line, 2 bits.
+        EXPECT_LT(by_run.packed_words(), kSlots / 64 * 20);
     }
 }
 
