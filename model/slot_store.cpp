@@ -512,9 +512,9 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
         curved |= static_cast<uint8_t>(curve_wins ? kCurvedX << f : 0);
     }
     // Narrower columns against slots kept whole: a field's width is tried
-    // at each of the few largest needs it has, as long as at most
-    // kMostWhole slots need more, and the cheapest of the widths together
-    // is taken.
+    // at a few of the needs it has (see its levels below), as long as at
+    // most kMostWhole slots need more, and the cheapest of the widths
+    // together is taken.
     constexpr int kMostWhole = 16;
     constexpr size_t kLevels = 4;
     // needs[f][n]: the slots whose field f needs n bits. Even and odd slots
