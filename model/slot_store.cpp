@@ -361,7 +361,9 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
             differ |= static_cast<uint32_t>(records[j].*field) ^ first;
         estimate += static_cast<unsigned>(std::bit_width(differ));
     }
-    if (estimate != 0 && pack_predicted(records, v[0], v[4], lowest, estimate, arena))
+    // Where x, y and z are the same in every slot (free slots, a pool's
+    // links being changed) nothing is left to predict.
+    if (estimate > unsigned {bits[0]} + bits[4] && pack_predicted(records, v[0], v[4], lowest, estimate, arena))
         return;
     for (size_t j = 0; j < kBlockSlots; ++j) {
         const PathVector& r = records[j];
