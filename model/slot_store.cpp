@@ -56,7 +56,7 @@ uint32_t unzigzag(uint32_t z)
 template <unsigned W, size_t... J>
 void write_bits(const uint32_t* values, uint32_t from, uint64_t left_out, uint64_t* column, std::index_sequence<J...>)
 {
-    std::array<uint64_t, W + 1> words {};
+    std::array<uint64_t, W> words {};
     auto put = [&]<size_t j>(std::integral_constant<size_t, j>) {
         constexpr size_t at = j * W, word = at / 64, shift = at % 64;
         const uint64_t d = (values[j] - from) & (((left_out >> j) & 1) - 1);
@@ -664,10 +664,10 @@ void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* l
             } else {
                 for (size_t f = 0; f < 3; ++f) {
                     const bool curve = points >= 3 && ((mode >> f) & kCurvedX) != 0;
-                    const uint32_t predicted = apart ? aside[f]
-                        : curve                      ? 3 * (last[f] - second[f]) + third[f]
-                                                     : 2 * last[f] - second[f];
-                    point[f] = predicted + unzigzag(v[f + 1][j]);
+                    const uint32_t expected = apart ? aside[f]
+                        : curve                     ? 3 * (last[f] - second[f]) + third[f]
+                                                    : 2 * last[f] - second[f];
+                    point[f] = expected + unzigzag(v[f + 1][j]);
                 }
             }
             for (size_t f = 0; f < 3; ++f)

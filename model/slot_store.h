@@ -166,12 +166,11 @@ private:
     // two points before, or from the parabola through the three before
     // where that is closer, so that a column's width follows the bend from
     // point to point, or its change, rather than the span of the whole
-    // block. A word marks
-    // the slots that repeat the slot before; the few that fit no
-    // prediction (a jump to the next path) are kept whole after the
-    // columns. Code and link are stored as above. A predicted slot is read
-    // by unpacking its block, which each thread keeps for the next read
-    // (see predicted_record).
+    // block. A word marks the slots that repeat the slot before; the few
+    // that fit no prediction (a jump to the next path) are kept whole
+    // after the columns. Code and link are stored as above. A predicted
+    // slot is read by unpacking its block, which each thread keeps for the
+    // next read (see predicted_record).
     struct Block {
         static constexpr uint8_t kPlainLinks = 1;
         static constexpr uint8_t kPredicted = 2;
@@ -185,7 +184,7 @@ private:
         std::array<uint32_t, kFields> base {};
         std::array<uint8_t, kFields> bits {};
         std::array<uint8_t, kFields> offset {}; // word where the field's column starts
-        uint8_t mode = 0;                       // kPlainLinks, kPredicted, kRepeats
+        uint8_t mode = 0;                       // kPlainLinks, kPredicted, kRepeats, kCurvedX and up
         // The bits of one slot, all fields, and two words of padding (in a
         // predicted block: its repeats' word and the slots kept whole, and
         // padding only where those are fewer than two words); 0 for a block

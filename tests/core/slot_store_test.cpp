@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/slot_store.h"
+#include "platform/numeric.h"
 
 using namespace korvida;
 
@@ -231,7 +232,6 @@ struct ArcSlots {
 
 ArcSlots arc_slots(size_t n, int32_t far)
 {
-    constexpr double kPi = 3.14159265358979;
     ArcSlots s;
     s.records.reserve(n);
     auto add = [&](PathVector r) {
@@ -352,7 +352,7 @@ TEST(SlotStore, ReadsSeeTheStoreAsItIsNow)
     const SlotStore copy = *store;
     expect_slots(copy, s);
     SlotStore moved = std::move(other);
-    expect_slots(moved, ArcSlots {t.records, t.links});
+    expect_slots(moved, t);
     store.reset();
     auto again = std::make_unique<SlotStore>();
     again->assign_zero(kSlots);
