@@ -7,11 +7,16 @@
 #include <atomic>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <system_error>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvida {
 
@@ -146,10 +151,146 @@ size_t highest(uint64_t slots)
     return static_cast<size_t>(63 - std::countl_zero(slots));
 }
 
-// The bits a zigzagged difference needs, without a branch on 0.
-unsigned bits_needed(uint32_t z)
+// The bits each of a block's 64 zigzagged differences needs.
+void needs_of(const std::array<uint32_t, SlotStore::kBlockSlots>& z,
+              std::array<uint8_t, SlotStore::kBlockSlots>& need)
 {
-    return static_cast<unsigned>(63 - std::countl_zero(2 * uint64_t {z} + 1));
+#if defined(__SSE2__)
+    // Four at a time, from the exponent of each value as a double (exact
+    // for 32 bits): a value of n bits, 2^(n-1) or more, has exponent
+    // 1022 + n; 0 has exponent 0 and needs none.
+    const __m128i sign = _mm_set1_epi32(INT32_MIN);
+    const __m128d half_range = _mm_set1_pd(2147483648.0);
+    const __m128i exponent_of_one_bit = _mm_set1_epi32(1022);
+    auto four = [&](size_t k) {
+        // Unsigned values through the signed conversion, 2^31 taken away
+        // and added back.
+        const __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(z.data() + k)), sign);
+        const __m128d low = _mm_add_pd(_mm_cvtepi32_pd(s), half_range);
+        const __m128d high = _mm_add_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(s, 0xee)), half_range);
+        const __m128i e = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(_mm_castpd_si128(low), 52)),
+                                                          _mm_castsi128_ps(_mm_srli_epi64(_mm_castpd_si128(high), 52)),
+                                                          _MM_SHUFFLE(2, 0, 2, 0)));
+        return _mm_and_si128(_mm_sub_epi32(e, exponent_of_one_bit), _mm_cmpgt_epi32(e, _mm_setzero_si128()));
+    };
+    for (size_t k = 0; k < SlotStore::kBlockSlots; k += 16) {
+        const __m128i lower = _mm_packs_epi32(four(k), four(k + 4));
+        const __m128i upper = _mm_packs_epi32(four(k + 8), four(k + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(need.data() + k), _mm_packus_epi16(lower, upper));
+    }
+#else
+    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j)
+        need[j] = static_cast<uint8_t>(std::bit_width(z[j]));
+#endif
+}
+
+// The widest need below w, or 0 where there is none.
+unsigned widest_below(const std::array<uint8_t, SlotStore::kBlockSlots>& need, unsigned w)
+{
+#if defined(__SSE2__)
+    // Needs are at most 32, w at most 255: the signed compare of bytes is
+    // the unsigned one, save for w = 255, where every need is below.
+    const __m128i width = _mm_set1_epi8(static_cast<char>(std::min(w, 127u)));
+    __m128i widest = _mm_setzero_si128();
+    for (size_t k = 0; k < SlotStore::kBlockSlots; k += 16) {
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(need.data() + k));
+        widest = _mm_max_epu8(widest, _mm_and_si128(n, _mm_cmpgt_epi8(width, n)));
+    }
+    widest = _mm_max_epu8(widest, _mm_srli_si128(widest, 8));
+    widest = _mm_max_epu8(widest, _mm_srli_si128(widest, 4));
+    widest = _mm_max_epu8(widest, _mm_srli_si128(widest, 2));
+    widest = _mm_max_epu8(widest, _mm_srli_si128(widest, 1));
+    return static_cast<unsigned>(_mm_cvtsi128_si32(widest) & 0xff);
+#else
+    unsigned widest = 0;
+    for (const uint8_t n : need)
+        widest = n < w ? std::max<unsigned>(widest, n) : widest;
+    return widest;
+#endif
+}
+
+// The slots whose need is more than w bits.
+uint64_t slots_over(const std::array<uint8_t, SlotStore::kBlockSlots>& need, unsigned w)
+{
+    uint64_t over = 0;
+#if defined(__SSE2__)
+    const __m128i width = _mm_set1_epi8(static_cast<char>(w));
+    for (size_t k = 0; k < SlotStore::kBlockSlots; k += 16) {
+        // Needs and w are at most 32: the signed compare is the unsigned one.
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(need.data() + k));
+        over |= uint64_t {static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(n, width)))} << k;
+    }
+#else
+    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j)
+        over |= uint64_t {need[j] > w} << j;
+#endif
+    return over;
+}
+
+using Column = std::array<uint32_t, SlotStore::kBlockSlots>;
+
+// A block's records as columns of code, x, y and z, each as its 32 bits.
+void columns_of(const PathVector* records, std::array<Column, 4>& columns)
+{
+    static_assert(sizeof(PathVector) == 16 && offsetof(PathVector, x) == 4 && offsetof(PathVector, y) == 8 &&
+                  offsetof(PathVector, z) == 12);
+#if defined(__SSE2__)
+    // Four records at a time, turned as a 4 by 4 matrix.
+    for (size_t k = 0; k < SlotStore::kBlockSlots; k += 4) {
+        const auto* r = reinterpret_cast<const __m128i*>(records + k);
+        const __m128i r0 = _mm_loadu_si128(r), r1 = _mm_loadu_si128(r + 1);
+        const __m128i r2 = _mm_loadu_si128(r + 2), r3 = _mm_loadu_si128(r + 3);
+        const __m128i low01 = _mm_unpacklo_epi32(r0, r1), high01 = _mm_unpackhi_epi32(r0, r1);
+        const __m128i low23 = _mm_unpacklo_epi32(r2, r3), high23 = _mm_unpackhi_epi32(r2, r3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[0].data() + k), _mm_unpacklo_epi64(low01, low23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[1].data() + k), _mm_unpackhi_epi64(low01, low23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[2].data() + k), _mm_unpacklo_epi64(high01, high23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[3].data() + k), _mm_unpackhi_epi64(high01, high23));
+    }
+#else
+    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j) {
+        columns[0][j] = static_cast<uint32_t>(records[j].code);
+        columns[1][j] = static_cast<uint32_t>(records[j].x);
+        columns[2][j] = static_cast<uint32_t>(records[j].y);
+        columns[3][j] = static_cast<uint32_t>(records[j].z);
+    }
+#endif
+}
+
+// The slots apart from the points (by their codes), and the slots whose x,
+// y and z repeat the slot before.
+void apart_and_repeats(const std::array<Column, 4>& columns, uint64_t& apart, uint64_t& repeats)
+{
+    apart = 0;
+    repeats = 0;
+#if defined(__SSE2__)
+    const __m128i free_code = _mm_set1_epi32(CODE_FREE), header_code = _mm_set1_epi32(CODE_HEADER);
+    auto lanes = [](__m128i m) { return static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(m))); };
+    for (size_t k = 0; k < SlotStore::kBlockSlots; k += 4) {
+        const __m128i code = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns[0].data() + k));
+        apart |= lanes(_mm_or_si128(_mm_cmpeq_epi32(code, free_code), _mm_cmpeq_epi32(code, header_code))) << k;
+        __m128i same = _mm_set1_epi32(-1);
+        for (size_t f = 1; f < 4; ++f) {
+            const auto* column = reinterpret_cast<const __m128i*>(columns[f].data() + k);
+            const __m128i here = _mm_loadu_si128(column);
+            // The slots before: slot 0 has none, and its lane is dropped.
+            const __m128i before = k == 0 ? _mm_slli_si128(here, 4)
+                                          : _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns[f].data() + k - 1));
+            same = _mm_and_si128(same, _mm_cmpeq_epi32(here, before));
+        }
+        repeats |= lanes(same) << k;
+    }
+    repeats &= ~uint64_t {1};
+#else
+    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j) {
+        apart |= uint64_t {apart_from_points(columns[0][j])} << j;
+        if (j > 0) {
+            const bool same = ((columns[1][j] ^ columns[1][j - 1]) | (columns[2][j] ^ columns[2][j - 1]) |
+                               (columns[3][j] ^ columns[3][j - 1])) == 0;
+            repeats |= uint64_t {same} << j;
+        }
+    }
+#endif
 }
 
 // Words kept whole for n slots: x, y and z of 32 bits each.
@@ -312,17 +453,33 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
     // Every link of the block ahead of its slot (or free, or an end): stored
     // as its distance, which is small along a chain.
     bool back = false;
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        const int64_t l = links[j];
-        const auto slot = static_cast<int64_t>(first_slot + j);
-        back |= (l != 0) & (l != -1) & ((l <= slot) | (l - slot >= INT32_MAX));
+    if (first_slot + kBlockSlots <= size_t {INT32_MAX}) {
+        // The same test in 32 bits, where the compiler can take slots four
+        // at a time: with both in the 32-bit range, a link is INT32_MAX or
+        // more ahead only from slot 0 to INT32_MAX.
+        const auto first = static_cast<int32_t>(first_slot);
+        uint32_t any = 0;
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            const int32_t l = links[j];
+            const int32_t slot = first + static_cast<int32_t>(j);
+            any |= static_cast<uint32_t>((l != 0) & (l != -1) & ((l <= slot) | ((l == INT32_MAX) & (slot == 0))));
+        }
+        back = any != 0;
+    } else {
+        for (size_t j = 0; j < kBlockSlots; ++j) {
+            const int64_t l = links[j];
+            const auto slot = static_cast<int64_t>(first_slot + j);
+            back |= (l != 0) & (l != -1) & ((l <= slot) | (l - slot >= INT32_MAX));
+        }
     }
     mode = back ? kPlainLinks : 0;
     // The fields as columns of values whose unsigned order is their order:
     // code and link first.
+    std::array<Column, 4> columns;
+    columns_of(records, columns);
     std::array<std::array<uint32_t, kBlockSlots>, kFields> v;
     for (size_t j = 0; j < kBlockSlots; ++j)
-        v[0][j] = static_cast<uint32_t>(records[j].code) ^ 0x80000000u;
+        v[0][j] = columns[0][j] ^ 0x80000000u;
     if (back) {
         for (size_t j = 0; j < kBlockSlots; ++j)
             v[4][j] = static_cast<uint32_t>(links[j]) ^ 0x80000000u;
@@ -354,22 +511,20 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
     // taken from their smallest values only in the blocks not predicted,
     // and so is the split below for small slots among far points.
     unsigned estimate = bits[0] + bits[4];
-    for (const auto field : {&PathVector::x, &PathVector::y, &PathVector::z}) {
-        const auto first = static_cast<uint32_t>(records[0].*field);
+    for (size_t f = 1; f < 4; ++f) {
+        const uint32_t first = columns[f][0];
         uint32_t differ = 0;
         for (size_t j = 0; j < kBlockSlots; ++j)
-            differ |= static_cast<uint32_t>(records[j].*field) ^ first;
+            differ |= columns[f][j] ^ first;
         estimate += static_cast<unsigned>(std::bit_width(differ));
     }
     // Where x, y and z are the same in every slot (free slots, a pool's
     // links being changed) nothing is left to predict.
-    if (estimate > unsigned {bits[0]} + bits[4] && pack_predicted(records, v[0], v[4], lowest, estimate, arena))
+    if (estimate > unsigned {bits[0]} + bits[4] && pack_predicted(columns, v[0], v[4], lowest, estimate, arena))
         return;
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        const PathVector& r = records[j];
-        v[1][j] = static_cast<uint32_t>(r.x) ^ 0x80000000u;
-        v[2][j] = static_cast<uint32_t>(r.y) ^ 0x80000000u;
-        v[3][j] = static_cast<uint32_t>(r.z) ^ 0x80000000u;
+    for (size_t f = 1; f < 4; ++f) {
+        for (size_t j = 0; j < kBlockSlots; ++j)
+            v[f][j] = columns[f][j] ^ 0x80000000u;
     }
     for (size_t f = 1; f < 4; ++f)
         from_lowest(f);
@@ -443,25 +598,15 @@ void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const 
 }
 
 template <typename Arena>
-bool SlotStore::Block::pack_predicted(const PathVector* records, const std::array<uint32_t, kBlockSlots>& codes,
+bool SlotStore::Block::pack_predicted(const std::array<std::array<uint32_t, kBlockSlots>, 4>& columns,
+                                      const std::array<uint32_t, kBlockSlots>& codes,
                                       const std::array<uint32_t, kBlockSlots>& links,
                                       const std::array<uint32_t, kFields>& lowest, unsigned offset_row, Arena& arena)
 {
-    // The coordinates as columns: x, y, z at 0, 1, 2.
-    std::array<std::array<uint32_t, kBlockSlots>, 3> u;
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        u[0][j] = static_cast<uint32_t>(records[j].x);
-        u[1][j] = static_cast<uint32_t>(records[j].y);
-        u[2][j] = static_cast<uint32_t>(records[j].z);
-    }
+    // The coordinates: x, y, z at 0, 1, 2.
+    const Column* const u = &columns[1];
     uint64_t repeats = 0, apart = 0;
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        apart |= uint64_t {apart_from_points(static_cast<uint32_t>(records[j].code))} << j;
-        if (j > 0) {
-            const bool same = ((u[0][j] ^ u[0][j - 1]) | (u[1][j] ^ u[1][j - 1]) | (u[2][j] ^ u[2][j - 1])) == 0;
-            repeats |= uint64_t {same} << j;
-        }
-    }
+    apart_and_repeats(columns, apart, repeats);
     const uint64_t no_points = repeats | apart;
     const size_t first_point = ~no_points != 0 ? static_cast<size_t>(std::countr_zero(~no_points)) : 0;
     const std::array<uint32_t, 3> start {u[0][first_point], u[1][first_point], u[2][first_point]};
@@ -519,40 +664,37 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
     // together is taken.
     constexpr int kMostWhole = 16;
     constexpr size_t kLevels = 4;
-    // needs[f][n]: the slots whose field f needs n bits. Even and odd slots
-    // apart, and the fields side by side: neighbouring slots mostly need as
-    // many bits, and each adds to the word the one before wrote. Repeats
-    // are marked whenever there are any (the word that marks them costs
-    // less than one of them kept whole), and need nothing.
-    std::array<std::array<std::array<uint64_t, 33>, 3>, 2> halves {};
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        const bool marked = ((repeats >> j) & 1) != 0;
-        for (size_t f = 0; f < 3; ++f)
-            halves[j & 1][f][marked ? 0 : bits_needed((*z[f])[j])] |= uint64_t {1} << j;
+    // need[f][j]: the bits slot j's field f needs. Repeats are marked
+    // whenever there are any (the word that marks them costs less than one
+    // of them kept whole), and need nothing.
+    std::array<std::array<uint8_t, kBlockSlots>, 3> need;
+    for (size_t f = 0; f < 3; ++f) {
+        needs_of(*z[f], need[f]);
+        for (uint64_t rest = repeats; rest != 0; rest &= rest - 1)
+            need[f][static_cast<size_t>(std::countr_zero(rest))] = 0;
     }
     // A field's levels: its widest need (no slot kept whole for it) and
     // the narrowest widths that keep at most kMostWhole slots whole, each
     // with the slots that need more. A block of chords with a jump or two
     // has a few far slots and many near ones: the widths in between are
-    // not worth trying.
+    // not worth trying. Width 0 is tried below the others (every slot
+    // beyond it kept whole).
     std::array<std::array<unsigned, kLevels>, 3> level {};
     std::array<std::array<uint64_t, kLevels>, 3> over {};
     std::array<size_t, 3> levels {};
     for (size_t f = 0; f < 3; ++f) {
-        auto needs = [&](size_t n) { return halves[0][f][n] | halves[1][f][n]; };
         // The narrowest ones in a ring behind the widest, which stays.
         size_t taken = 0;
-        uint64_t above = 0;
-        for (size_t w = 33; w-- > 0;) {
-            if (needs(w) != 0 || (w == 0 && taken > 0)) {
-                if (std::popcount(above) > kMostWhole)
-                    break;
-                const size_t at = taken == 0 ? 0 : 1 + (taken - 1) % (kLevels - 1);
-                level[f][at] = static_cast<unsigned>(w);
-                over[f][at] = above;
-                ++taken;
-            }
-            above |= needs(w);
+        for (unsigned w = widest_below(need[f], UINT8_MAX);; w = widest_below(need[f], w)) {
+            const uint64_t above = taken == 0 ? 0 : slots_over(need[f], w);
+            if (std::popcount(above) > kMostWhole)
+                break;
+            const size_t at = taken == 0 ? 0 : 1 + (taken - 1) % (kLevels - 1);
+            level[f][at] = w;
+            over[f][at] = above;
+            ++taken;
+            if (w == 0)
+                break;
         }
         levels[f] = std::min(taken, kLevels);
     }
@@ -564,9 +706,14 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
     for (size_t a = 0; a < levels[0]; ++a) {
         for (size_t b = 0; b < levels[1]; ++b) {
             for (size_t c = 0; c < levels[2]; ++c) {
+                // The columns alone decide most: the slots kept whole are
+                // counted only where they could still make it the cheapest.
+                const unsigned columns =
+                    code_link + level[0][a] + level[1][b] + level[2][c] + (repeats != 0 ? 1 : 0);
+                if (columns >= words_taken)
+                    continue;
                 const uint64_t kept_whole = over[0][a] | over[1][b] | over[2][c];
-                const unsigned cost = code_link + level[0][a] + level[1][b] + level[2][c] +
-                    whole_words(static_cast<unsigned>(std::popcount(kept_whole))) + (repeats != 0 ? 1 : 0);
+                const unsigned cost = columns + whole_words(static_cast<unsigned>(std::popcount(kept_whole)));
                 if (cost < words_taken) {
                     words_taken = cost;
                     width = {level[0][a], level[1][b], level[2][c]};
@@ -611,9 +758,9 @@ bool SlotStore::Block::pack_predicted(const PathVector* records, const std::arra
         *kept++ = repeats;
     size_t half = 0;
     for (uint64_t rest = whole; rest != 0; rest &= rest - 1) {
-        const PathVector& r = records[std::countr_zero(rest)];
-        for (const int32_t value : {r.x, r.y, r.z}) {
-            kept[half / 2] |= uint64_t {static_cast<uint32_t>(value)} << (32 * (half & 1));
+        const auto j = static_cast<size_t>(std::countr_zero(rest));
+        for (const uint32_t value : {u[0][j], u[1][j], u[2][j]}) {
+            kept[half / 2] |= uint64_t {value} << (32 * (half & 1));
             ++half;
         }
     }

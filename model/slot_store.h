@@ -254,10 +254,11 @@ private:
         void release(Arena& arena);
         // Packs the block as predicted if that takes fewer words than
         // offset_row, no fewer than its fields take from their smallest
-        // values; codes and links as pack has them (from lowest[0] and
-        // lowest[4]).
+        // values: its records as columns of code, x, y and z; codes and
+        // links as pack has them (from lowest[0] and lowest[4]).
         template <typename Arena>
-        bool pack_predicted(const PathVector* records, const std::array<uint32_t, kBlockSlots>& codes,
+        bool pack_predicted(const std::array<std::array<uint32_t, kBlockSlots>, 4>& columns,
+                            const std::array<uint32_t, kBlockSlots>& codes,
                             const std::array<uint32_t, kBlockSlots>& links, const std::array<uint32_t, kFields>& lowest,
                             unsigned offset_row, Arena& arena);
     };
