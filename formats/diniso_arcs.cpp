@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formats/diniso_internal.h"
 #include "model/angles.h"
 #include "platform/numeric.h"
@@ -169,19 +173,54 @@ constexpr double kRadiansPerDegree = kPi / 180.0;
 // such halves, and the ties are where rounding could go either way). There
 // the result is to_model_coordinate's, range verdict included (`inside`);
 // false where it is not certain.
-bool rounds_surely(double x, double margin, int32_t& rounded, bool& inside)
+// Where both coordinates of a point can be taken side by side, it is
+// both_round_surely that does so, and this only says what that does.
+[[maybe_unused]] bool rounds_surely(double x, double margin, int32_t& rounded, bool& inside)
 {
     if (!(std::fabs(x) < 0x1p40))
         return false;
-    const auto whole = static_cast<int64_t>(x);
-    const double rest = x - static_cast<double>(whole); // exact
-    if (!(std::fabs(std::fabs(rest) - 0.5) > margin))
+    // Added to a value below 2^51 and taken away again, it leaves the
+    // whole number nearest to it (ties to the even one): the sum has no
+    // bits below the units.
+    constexpr double kWholeShift = 0x1.8p52;
+    const double whole = (x + kWholeShift) - kWholeShift;
+    const double rest = x - whole; // exact, at most 1/2 either way
+    if (!(0.5 - std::fabs(rest) > margin))
         return false;
-    // No tie here, so round-half-even is plain rounding to the nearest.
-    const int64_t r = whole + (rest > 0.5 ? 1 : 0) - (rest < -0.5 ? 1 : 0);
-    inside = r <= 2147483647 && r >= -2147483647;
-    rounded = static_cast<int32_t>(r);
+    inside = std::fabs(whole) <= 2147483647.0;
+    rounded = static_cast<int32_t>(static_cast<int64_t>(whole));
     return true;
+}
+
+// rounds_surely of a chord point's two coordinates in the plane, both
+// within their margins or neither; `inside` for both.
+bool both_round_surely(double a, double b, double margin_a, double margin_b, int32_t& rounded_a,
+                       int32_t& rounded_b, bool& inside)
+{
+#if defined(__SSE2__)
+    // The two side by side, as rounds_surely takes each.
+    const __m128d x = _mm_set_pd(b, a);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+    const __m128d shift = _mm_set1_pd(0x1.8p52);
+    const __m128d whole = _mm_sub_pd(_mm_add_pd(x, shift), shift);
+    const __m128d rest = _mm_and_pd(_mm_sub_pd(x, whole), magnitude);
+    const __m128d sure = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(x, magnitude), _mm_set1_pd(0x1p40)),
+                                    _mm_cmpgt_pd(_mm_sub_pd(_mm_set1_pd(0.5), rest), _mm_set_pd(margin_b, margin_a)));
+    if (_mm_movemask_pd(sure) != 3)
+        return false;
+    inside = _mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(whole, magnitude), _mm_set1_pd(2147483647.0))) == 3;
+    // Outside the 32-bit range the conversion gives a value not used.
+    const __m128i w = _mm_cvttpd_epi32(whole);
+    rounded_a = _mm_cvtsi128_si32(w);
+    rounded_b = _mm_cvtsi128_si32(_mm_shuffle_epi32(w, 1));
+    return true;
+#else
+    bool inside_a = false, inside_b = false;
+    if (!rounds_surely(a, margin_a, rounded_a, inside_a) || !rounds_surely(b, margin_b, rounded_b, inside_b))
+        return false;
+    inside = inside_a && inside_b;
+    return true;
+#endif
 }
 
 } // namespace
@@ -252,11 +291,10 @@ void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
             const double a = ca - r * sine;
             const double b = cb - r * cosine;
             int32_t m[3];
-            bool inside_a = false, inside_b = false;
-            if (rounds_surely(a * 1000.0, moved + fixed_a, m[pa], inside_a) &&
-                rounds_surely(b * 1000.0, moved + fixed_b, m[pb], inside_b)) {
+            bool inside = false;
+            if (both_round_surely(a * 1000.0, b * 1000.0, moved + fixed_a, moved + fixed_b, m[pa], m[pb], inside)) {
                 // Rounded as to_model would: its point, or none.
-                if (inside_a && inside_b && to_model_coordinate(normal, m[pn]))
+                if (inside && to_model_coordinate(normal, m[pn]))
                     out.push_back(PathVector {CODE_FOLLOWING, m[0], m[1], m[2]});
                 t += plan.signed_step;
                 normal += plan.rise;
