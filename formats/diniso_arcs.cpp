@@ -172,16 +172,18 @@ constexpr double kRadiansPerDegree = kPi / 180.0;
 // range: no half of a whole number lies that close (the range's ends are
 // such halves, and the ties are where rounding could go either way). There
 // the result is to_model_coordinate's, range verdict included (`inside`);
-// false where it is not certain.
-// Where both coordinates of a point can be taken side by side, it is
-// both_round_surely that does so, and this only says what that does.
+// false where it is not certain. both_round_surely takes a point's two
+// coordinates in the plane this way, side by side where SSE2 allows it and
+// through this otherwise (hence unused in most builds).
 [[maybe_unused]] bool rounds_surely(double x, double margin, int32_t& rounded, bool& inside)
 {
     if (!(std::fabs(x) < 0x1p40))
         return false;
     // Added to a value below 2^51 and taken away again, it leaves the
     // whole number nearest to it (ties to the even one): the sum has no
-    // bits below the units.
+    // bits below the units. In a rounding mode other than to the nearest
+    // the whole number can be one off; the rest is then more than a half,
+    // and the value is not taken, so the result does not hang on the mode.
     constexpr double kWholeShift = 0x1.8p52;
     const double whole = (x + kWholeShift) - kWholeShift;
     const double rest = x - whole; // exact, at most 1/2 either way

@@ -184,13 +184,17 @@ void needs_of(const std::array<uint32_t, SlotStore::kBlockSlots>& z,
 #endif
 }
 
-// The widest need below w, or 0 where there is none.
+// Above every need (a difference needs at most 32 bits).
+constexpr unsigned kAboveEveryNeed = 33;
+
+// The widest need below w (at most kAboveEveryNeed), or 0 where there is
+// none.
 unsigned widest_below(const std::array<uint8_t, SlotStore::kBlockSlots>& need, unsigned w)
 {
 #if defined(__SSE2__)
-    // Needs are at most 32, w at most 255: the signed compare of bytes is
-    // the unsigned one, save for w = 255, where every need is below.
-    const __m128i width = _mm_set1_epi8(static_cast<char>(std::min(w, 127u)));
+    // Needs and w are at most 33: the signed compare of bytes is the
+    // unsigned one.
+    const __m128i width = _mm_set1_epi8(static_cast<char>(w));
     __m128i widest = _mm_setzero_si128();
     for (size_t k = 0; k < SlotStore::kBlockSlots; k += 16) {
         const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(need.data() + k));
@@ -685,7 +689,7 @@ bool SlotStore::Block::pack_predicted(const std::array<std::array<uint32_t, kBlo
     for (size_t f = 0; f < 3; ++f) {
         // The narrowest ones in a ring behind the widest, which stays.
         size_t taken = 0;
-        for (unsigned w = widest_below(need[f], UINT8_MAX);; w = widest_below(need[f], w)) {
+        for (unsigned w = widest_below(need[f], kAboveEveryNeed);; w = widest_below(need[f], w)) {
             const uint64_t above = taken == 0 ? 0 : slots_over(need[f], w);
             if (std::popcount(above) > kMostWhole)
                 break;
