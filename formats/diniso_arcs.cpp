@@ -172,7 +172,7 @@ constexpr double kRadiansPerDegree = kPi / 180.0;
 // range: no half of a whole number lies that close (the range's ends are
 // such halves, and the ties are where rounding could go either way). There
 // the result is to_model_coordinate's, range verdict included (`inside`);
-// false where it is not certain. both_round_surely takes a point's two
+// false where it is not certain. TurnedPoints takes a point's two
 // coordinates in the plane this way, side by side where SSE2 allows it and
 // through this otherwise (hence unused in most builds).
 [[maybe_unused]] bool rounds_surely(double x, double margin, int32_t& rounded, bool& inside)
@@ -194,53 +194,130 @@ constexpr double kRadiansPerDegree = kPi / 180.0;
     return true;
 }
 
-// rounds_surely of a chord point's two coordinates in the plane, both
-// within their margins or neither; `inside` for both.
-bool both_round_surely(double a, double b, double margin_a, double margin_b, int32_t& rounded_a,
-                       int32_t& rounded_b, bool& inside)
-{
+// The chord points found by turning the last one by the chord's angle, and
+// whether both their coordinates in the plane surely round as the
+// library's point would (rounds_surely).
 #if defined(__SSE2__)
-    // The two side by side, as rounds_surely takes each.
-    const __m128d x = _mm_set_pd(b, a);
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
-    const __m128d shift = _mm_set1_pd(0x1.8p52);
-    const __m128d whole = _mm_sub_pd(_mm_add_pd(x, shift), shift);
-    const __m128d rest = _mm_and_pd(_mm_sub_pd(x, whole), magnitude);
-    const __m128d sure = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(x, magnitude), _mm_set1_pd(0x1p40)),
-                                    _mm_cmpgt_pd(_mm_sub_pd(_mm_set1_pd(0.5), rest), _mm_set_pd(margin_b, margin_a)));
-    if (_mm_movemask_pd(sure) != 3)
-        return false;
-    inside = _mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(whole, magnitude), _mm_set1_pd(2147483647.0))) == 3;
-    // Outside the 32-bit range the conversion gives a value not used.
-    const __m128i w = _mm_cvttpd_epi32(whole);
-    rounded_a = _mm_cvtsi128_si32(w);
-    rounded_b = _mm_cvtsi128_si32(_mm_shuffle_epi32(w, 1));
-    return true;
+// Sine and cosine side by side: a turn and the point's two coordinates are
+// one operation each for both.
+class TurnedPoints {
+public:
+    TurnedPoints(double ca, double cb, double r, double turn_sine, double turn_cosine, double fixed_a,
+                 double fixed_b)
+        : centre_(_mm_set_pd(cb, ca)), radius_(_mm_set1_pd(r)), turn_cosine_(_mm_set1_pd(turn_cosine)),
+          // Taken times (cosine, sine): the sine's turn adds cosine times the
+          // turn's sine, the cosine's takes sine times it away.
+          turn_sine_(_mm_set_pd(-turn_sine, turn_sine)), fixed_(_mm_set_pd(fixed_b, fixed_a))
+    { }
+    void start(double sine, double cosine) { sc_ = _mm_set_pd(cosine, sine); }
+    // Turns on by one chord; false where the turned point is not sure to
+    // round as the library's (`moved`: how far its angle may be off, in
+    // model units).
+    bool next(double moved, int32_t& a, int32_t& b, bool& inside)
+    {
+        const __m128d swapped = _mm_shuffle_pd(sc_, sc_, 1);
+        sc_ = _mm_add_pd(_mm_mul_pd(sc_, turn_cosine_), _mm_mul_pd(swapped, turn_sine_));
+        const __m128d x = _mm_mul_pd(_mm_sub_pd(centre_, _mm_mul_pd(radius_, sc_)), _mm_set1_pd(1000.0));
+        // As rounds_surely takes each coordinate, both side by side.
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+        const __m128d shift = _mm_set1_pd(0x1.8p52);
+        const __m128d whole = _mm_sub_pd(_mm_add_pd(x, shift), shift);
+        const __m128d rest = _mm_and_pd(_mm_sub_pd(x, whole), magnitude);
+        const __m128d margin = _mm_add_pd(_mm_set1_pd(moved), fixed_);
+        const __m128d sure = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(x, magnitude), _mm_set1_pd(0x1p40)),
+                                        _mm_cmpgt_pd(_mm_sub_pd(_mm_set1_pd(0.5), rest), margin));
+        if (_mm_movemask_pd(sure) != 3)
+            return false;
+        inside = _mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(whole, magnitude), _mm_set1_pd(2147483647.0))) == 3;
+        // Outside the 32-bit range the conversion gives a value not used.
+        const __m128i w = _mm_cvttpd_epi32(whole);
+        a = _mm_cvtsi128_si32(w);
+        b = _mm_cvtsi128_si32(_mm_shuffle_epi32(w, 1));
+        return true;
+    }
+
+private:
+    __m128d sc_ = _mm_setzero_pd();
+    const __m128d centre_, radius_, turn_cosine_, turn_sine_, fixed_;
+};
 #else
-    bool inside_a = false, inside_b = false;
-    if (!rounds_surely(a, margin_a, rounded_a, inside_a) || !rounds_surely(b, margin_b, rounded_b, inside_b))
-        return false;
-    inside = inside_a && inside_b;
-    return true;
+// One coordinate after the other.
+class TurnedPoints {
+public:
+    TurnedPoints(double ca, double cb, double r, double turn_sine, double turn_cosine, double fixed_a,
+                 double fixed_b)
+        : ca_(ca), cb_(cb), r_(r), turn_sine_(turn_sine), turn_cosine_(turn_cosine), fixed_a_(fixed_a),
+          fixed_b_(fixed_b)
+    { }
+    void start(double sine, double cosine)
+    {
+        sine_ = sine;
+        cosine_ = cosine;
+    }
+    bool next(double moved, int32_t& a, int32_t& b, bool& inside)
+    {
+        const double s = sine_ * turn_cosine_ + cosine_ * turn_sine_;
+        const double c = cosine_ * turn_cosine_ - sine_ * turn_sine_;
+        sine_ = s;
+        cosine_ = c;
+        bool inside_a = false, inside_b = false;
+        if (!rounds_surely((ca_ - r_ * s) * 1000.0, moved + fixed_a_, a, inside_a) ||
+            !rounds_surely((cb_ - r_ * c) * 1000.0, moved + fixed_b_, b, inside_b))
+            return false;
+        inside = inside_a && inside_b;
+        return true;
+    }
+
+private:
+    double sine_ = 0.0, cosine_ = 0.0;
+    const double ca_, cb_, r_, turn_sine_, turn_cosine_, fixed_a_, fixed_b_;
+};
 #endif
+
+// to_model_coordinate of a climbing arc's normal coordinate. Where the
+// whole number that rounds_surely's shift gives lies less than a half away
+// (no tie) and well inside the range, it is the nearest one and so
+// to_model_coordinate's result; that takes fewer steps than its branches
+// on the rest, which go either way as often along a climb.
+inline bool normal_to_model(double v, int32_t& out)
+{
+    const double x = v * 1000.0;
+    if (std::fabs(x) < 2147483647.0) {
+        constexpr double kWholeShift = 0x1.8p52;
+        const double whole = (x + kWholeShift) - kWholeShift;
+        if (std::fabs(x - whole) < 0.5) {
+            out = static_cast<int32_t>(whole);
+            return true;
+        }
+    }
+    return to_model_coordinate(v, out);
 }
 
-} // namespace
+// Axis 0, 1 or 2 of a point: x, y or z.
+template <int Axis>
+int32_t& coordinate(PathVector& p)
+{
+    static_assert(Axis >= 0 && Axis <= 2);
+    if constexpr (Axis == 0)
+        return p.x;
+    else if constexpr (Axis == 1)
+        return p.y;
+    else
+        return p.z;
+}
 
-// The points are those of the sine and cosine of each chord's angle from
-// the maths library. Most are found by turning the previous point by the
-// chord's angle instead: where the bound of that point's distance from the
-// library's proves that both coordinates round to the same whole numbers
-// (and only there), the turned point is taken; otherwise the library's
-// sine and cosine are, as they are every kRotationRun points.
-void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
+// arc_chords in one plane: which of x, y and z the plane's axes are is
+// known at compile time, so that a point is written field by field rather
+// than through an array indexed at run time, and an arc that does not climb
+// (Flat) takes its normal coordinate's rounding once.
+template <int PA, int PB, int PN, bool Flat>
+void chords_in_plane(const ArcPlan& plan, std::vector<PathVector>& out)
 {
     // Room for every chord point at once, growing as a vector does so that
     // a batch of many arcs is not copied for each.
     const size_t wanted = out.size() + static_cast<size_t>(plan.n) + 1;
     if (out.capacity() < wanted)
         out.reserve(std::max(wanted, 2 * out.capacity()));
-    const auto pa = static_cast<size_t>(plan.pa), pb = static_cast<size_t>(plan.pb), pn = static_cast<size_t>(plan.pn);
     const double ca = plan.centre_a, cb = plan.centre_b, r = plan.radius;
     // What an error of the sine or cosine, and the roundings of the
     // coordinates themselves, can move a coordinate in model units.
@@ -271,54 +348,102 @@ void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
     const double fixed_b = scale * (angle_rounding + 2.0 * kLibraryError) + rounding_b;
     const double per_turn = scale * kStepError;
 
-    double sine = 0.0, cosine = 0.0;
-    double from = 0.0;            // the angle of the last exact sine and cosine
-    int32_t turns = kRotationRun; // turns since: an exact one first
+    // An arc that does not climb keeps its normal coordinate (adding a rise
+    // of 0 leaves it as it is, but for the sign of a zero).
+    int32_t flat_normal = 0;
+    const bool flat_inside = Flat && to_model_coordinate(plan.normal0, flat_normal);
+
+    const auto point = [](int32_t a, int32_t b, int32_t n) {
+        PathVector p {CODE_FOLLOWING, 0, 0, 0};
+        coordinate<PA>(p) = a;
+        coordinate<PB>(p) = b;
+        coordinate<PN>(p) = n;
+        return p;
+    };
+
+    TurnedPoints turned(ca, cb, r, turn_sine, turn_cosine, fixed_a, fixed_b);
+    double from = 0.0; // the angle of the last exact sine and cosine
+    // Turns since, counted in a double (the products below take it so); an
+    // exact one first.
+    double turns = kRotationRun;
+    const bool increasing = plan.increasing;
+    const double t1 = plan.t1, step = plan.signed_step, rise = plan.rise;
 
     double t = plan.t0, normal = plan.normal0;
     for (int32_t i = 0; i <= plan.n; ++i) {
-        if (plan.increasing ? t > plan.t1 : t < plan.t1)
+        if (increasing ? t > t1 : t < t1)
             break;
         if (turns != kRotationRun) {
-            const double s = sine * turn_cosine + cosine * turn_sine;
-            const double c = cosine * turn_cosine - sine * turn_sine;
-            sine = s;
-            cosine = c;
-            ++turns;
+            turns += 1.0;
             // The turned point lies at from + turns * turn, exactly; the
             // library's at the chord's angle, near `near`.
             const double along = turns * turn;
             const double near = t * kRadiansPerDegree;
             const double moved = scale * std::fabs((near - from) - along) + turns * per_turn;
-            const double a = ca - r * sine;
-            const double b = cb - r * cosine;
-            int32_t m[3];
+            int32_t ra = 0, rb = 0;
             bool inside = false;
-            if (both_round_surely(a * 1000.0, b * 1000.0, moved + fixed_a, moved + fixed_b, m[pa], m[pb], inside)) {
+            if (turned.next(moved, ra, rb, inside)) {
                 // Rounded as to_model would: its point, or none.
-                if (inside && to_model_coordinate(normal, m[pn]))
-                    out.push_back(PathVector {CODE_FOLLOWING, m[0], m[1], m[2]});
-                t += plan.signed_step;
-                normal += plan.rise;
+                if constexpr (Flat) {
+                    if (inside && flat_inside)
+                        out.push_back(point(ra, rb, flat_normal));
+                } else {
+                    int32_t rn = 0;
+                    if (inside && normal_to_model(normal, rn))
+                        out.push_back(point(ra, rb, rn));
+                }
+                t += step;
+                if constexpr (!Flat)
+                    normal += rise;
                 continue;
             }
         }
         const double rad = t * kPi / 180.0;
         // Sine and cosine of one angle together (the same values as each
         // alone, in one reduction of the angle).
+        double sine = 0.0, cosine = 0.0;
         ::sincos(rad, &sine, &cosine);
+        turned.start(sine, cosine);
         from = rad;
-        turns = 0;
+        turns = 0.0;
         Vec3 v {};
-        v[pn] = normal;
-        v[pa] = ca - r * sine;
-        v[pb] = cb - r * cosine;
+        v[PN] = normal;
+        v[PA] = ca - r * sine;
+        v[PB] = cb - r * cosine;
         PathVector p;
         if (to_model(v, p, CODE_FOLLOWING))
             out.push_back(p);
-        t += plan.signed_step;
-        normal += plan.rise;
+        t += step;
+        if constexpr (!Flat)
+            normal += rise;
     }
+}
+
+template <int PA, int PB, int PN>
+void chords_in_plane(const ArcPlan& plan, std::vector<PathVector>& out)
+{
+    if (plan.rise == 0.0)
+        chords_in_plane<PA, PB, PN, true>(plan, out);
+    else
+        chords_in_plane<PA, PB, PN, false>(plan, out);
+}
+
+} // namespace
+
+// The points are those of the sine and cosine of each chord's angle from
+// the maths library. Most are found by turning the previous point by the
+// chord's angle instead: where the bound of that point's distance from the
+// library's proves that both coordinates round to the same whole numbers
+// (and only there), the turned point is taken; otherwise the library's
+// sine and cosine are, as they are every kRotationRun points.
+void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
+{
+    if (plan.pa == AXES[0][0] && plan.pb == AXES[0][1])
+        chords_in_plane<AXES[0][0], AXES[0][1], AXES[0][2]>(plan, out);
+    else if (plan.pa == AXES[1][0] && plan.pb == AXES[1][1])
+        chords_in_plane<AXES[1][0], AXES[1][1], AXES[1][2]>(plan, out);
+    else
+        chords_in_plane<AXES[2][0], AXES[2][1], AXES[2][2]>(plan, out);
 }
 
 void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius,

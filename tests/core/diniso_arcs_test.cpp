@@ -170,8 +170,8 @@ std::vector<PathVector> library_chords(const diniso::ArcPlan& plan)
 TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
 {
     // Planned arcs of every size, from a hundredth of a unit to the drawing
-    // area's edge, in the three planes, both ways, with helices; each
-    // arc's points exactly as the library's sine and cosine give them.
+    // area's edge, in the three planes, both ways, flat and as helices;
+    // each arc's points exactly as the library's sine and cosine give them.
     std::mt19937_64 random(20261215);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double area = 2147483.0; // file units that fit the model's range
@@ -189,7 +189,8 @@ TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
         from[static_cast<size_t>(pb)] += r * std::sin(a0);
         target[static_cast<size_t>(pa)] += r * std::cos(a1);
         target[static_cast<size_t>(pb)] += r * std::sin(a1);
-        target[static_cast<size_t>(pn)] += (unit(random) - 0.5) * 1000.0;
+        if (k % 4 >= 2)
+            target[static_cast<size_t>(pn)] += (unit(random) - 0.5) * 1000.0;
         // Some thousand chords per arc at most.
         const double segment = std::max(1.0, 2.0 * kPi * r * 1000.0 / (500.0 + 4000.0 * unit(random)));
         const diniso::ArcPlan plan = diniso::plan_arc(from, k % 2 == 0, k % 7 == 0 ? from : target, centre, true, 0.0,
@@ -204,7 +205,8 @@ TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
     EXPECT_GT(arcs, 300);
 
     // Points on halves of model units: centres on them, radii whole, angles
-    // through the quarters, where a point's rounding is a tie.
+    // through the quarters, where a point's rounding is a tie; flat and
+    // climbing.
     for (const double centre : {0.0005, -0.0015, 1234.5675, 2146000.0005}) {
         for (const double r : {1.0, 3.0, 1000.0}) {
             diniso::ArcPlan plan;
@@ -217,10 +219,35 @@ TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
             plan.n = 720;
             plan.signed_step = 1.0;
             plan.increasing = true;
+            // Climbing by a thousandth of a unit: the normal coordinate
+            // too passes halves of model units.
+            plan.normal0 = centre;
+            plan.rise = r == 3.0 ? 0.001 : 0.0;
             std::vector<PathVector> got;
             diniso::arc_chords(plan, got);
             ASSERT_EQ(got, library_chords(plan)) << centre << ' ' << r;
         }
+    }
+}
+
+TEST(DinIsoArcs, ModelCoordinatesRoundHalvesToEven)
+{
+    // Halves of model units either way of zero, the values next to them,
+    // and values of every size, as the program's round_half_even takes
+    // them.
+    std::vector<double> values;
+    for (int k = -41; k <= 41; ++k) {
+        const double half = k / 2.0;
+        values.insert(values.end(), {half, std::nextafter(half, -1e9), std::nextafter(half, 1e9)});
+    }
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int k = 0; k < 2000; ++k)
+        values.push_back(unit(random) * std::pow(2.0, k % 32));
+    for (const double x : values) {
+        int32_t got = 0;
+        ASSERT_TRUE(diniso::to_model_coordinate(x / 1000.0, got)) << x;
+        EXPECT_EQ(got, round_half_even((x / 1000.0) * 1000.0)) << x;
     }
 }
 
