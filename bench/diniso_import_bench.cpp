@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@
 #include <thread>
 
 #include "bench/import_turns.h"
+#include "formats/diniso_internal.h"
 #include "formats/diniso_reader.h"
+#include "platform/numeric.h"
 #include "platform/cores.h"
 
 namespace {
@@ -89,5 +92,71 @@ void BM_DinIsoImport100MB(benchmark::State& state)
 }
 
 BENCHMARK(BM_DinIsoImport100MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+// The chord points of the arcs program's arcs, quarter circles of 2 units
+// in about 28 chords each, flat (range 0) or climbing as its helices do
+// (range 1), beside the points worked out as they are defined: the maths
+// library's sine and cosine of every chord's angle, rounded.
+// "chords_over_library" is the chords' time over that.
+void BM_DinIsoArcChords(benchmark::State& state)
+{
+    using namespace korvida;
+    const bool climbing = state.range(0) != 0;
+    std::vector<diniso::ArcPlan> plans;
+    for (int shape = 0; shape < 2000; ++shape) {
+        const double cx = (shape % 80) * 15.0 + 7.5, cy = (shape / 80) * 15.0 + 7.5, r = 2.0;
+        diniso::Vec3 from {cx + r, cy, 0.0};
+        for (int k = 0; k < 12; ++k) {
+            const int q = k % 4;
+            const diniso::Vec3 to {q == 0 ? cx : q == 1 ? cx - r : q == 2 ? cx : cx + r,
+                                   q == 0 ? cy + r : q == 1 ? cy : q == 2 ? cy - r : cy,
+                                   climbing ? from[2] - 0.125 : 0.0};
+            plans.push_back(diniso::plan_arc(from, false, to, diniso::Vec3 {cx, cy, 0.0}, true, 0.0, 0, 400.0, 112.0,
+                                             1'000'000));
+            from = to;
+        }
+    }
+    std::vector<PathVector> out;
+    const auto by_library = [&] {
+        out.clear();
+        for (const diniso::ArcPlan& plan : plans) {
+            double t = plan.t0, normal = plan.normal0;
+            for (int32_t i = 0; i <= plan.n; ++i) {
+                if (plan.increasing ? t > plan.t1 : t < plan.t1)
+                    break;
+                const double rad = t * kPi / 180.0;
+                const diniso::Vec3 v {plan.centre_a - plan.radius * std::sin(rad),
+                                      plan.centre_b - plan.radius * std::cos(rad), normal};
+                PathVector p;
+                if (diniso::to_model(v, p, CODE_FOLLOWING))
+                    out.push_back(p);
+                t += plan.signed_step;
+                normal += plan.rise;
+            }
+        }
+    };
+    const auto chords = [&] {
+        out.clear();
+        for (const diniso::ArcPlan& plan : plans)
+            diniso::arc_chords(plan, out);
+    };
+    const auto seconds = [](const auto& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double best = HUGE_VAL, best_library = HUGE_VAL;
+    for (auto _ : state) {
+        best_library = std::min(best_library, seconds(by_library));
+        const double took = seconds(chords);
+        best = std::min(best, took);
+        state.SetIterationTime(took);
+    }
+    state.counters["points"] = static_cast<double>(out.size());
+    state.counters["ns_per_point"] = best * 1e9 / static_cast<double>(out.size());
+    state.counters["chords_over_library"] = best / best_library;
+}
+
+BENCHMARK(BM_DinIsoArcChords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 } // namespace
