@@ -438,6 +438,7 @@ void chords_in_plane(const ArcPlan& plan, std::vector<PathVector>& out)
 // sine and cosine are, as they are every kRotationRun points.
 void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
 {
+    // The plane by its first two axes, as plan_arc sets them from AXES.
     if (plan.pa == AXES[0][0] && plan.pb == AXES[0][1])
         chords_in_plane<AXES[0][0], AXES[0][1], AXES[0][2]>(plan, out);
     else if (plan.pa == AXES[1][0] && plan.pb == AXES[1][1])
