@@ -167,24 +167,24 @@ constexpr double kAngleRounding = 0x1p-49;
 // difference inside kAngleRounding.
 constexpr double kRadiansPerDegree = kPi / 180.0;
 
+// Added to a value below 2^51 and taken away again, it leaves the whole
+// number nearest to it (ties to the even one): the sum has no bits below
+// the units. In a rounding mode other than to the nearest the whole number
+// can be one off; the rest is then more than a half, and the value is not
+// taken below, so no result hangs on the mode.
+constexpr double kWholeShift = 0x1.8p52;
+
 // The whole number x rounds to, where rounding any value within `margin`
 // of x gives the same whole number and the same verdict on the 32-bit
 // range: no half of a whole number lies that close (the range's ends are
 // such halves, and the ties are where rounding could go either way). There
 // the result is to_model_coordinate's, range verdict included (`inside`);
 // false where it is not certain. TurnedPoints takes a point's two
-// coordinates in the plane this way, side by side where SSE2 allows it and
-// through this otherwise (hence unused in most builds).
-[[maybe_unused]] bool rounds_surely(double x, double margin, int32_t& rounded, bool& inside)
+// coordinates in the plane this way, side by side where SSE2 allows it.
+bool rounds_surely(double x, double margin, int32_t& rounded, bool& inside)
 {
     if (!(std::fabs(x) < 0x1p40))
         return false;
-    // Added to a value below 2^51 and taken away again, it leaves the
-    // whole number nearest to it (ties to the even one): the sum has no
-    // bits below the units. In a rounding mode other than to the nearest
-    // the whole number can be one off; the rest is then more than a half,
-    // and the value is not taken, so the result does not hang on the mode.
-    constexpr double kWholeShift = 0x1.8p52;
     const double whole = (x + kWholeShift) - kWholeShift;
     const double rest = x - whole; // exact, at most 1/2 either way
     if (!(0.5 - std::fabs(rest) > margin))
@@ -220,7 +220,7 @@ public:
         const __m128d x = _mm_mul_pd(_mm_sub_pd(centre_, _mm_mul_pd(radius_, sc_)), _mm_set1_pd(1000.0));
         // As rounds_surely takes each coordinate, both side by side.
         const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
-        const __m128d shift = _mm_set1_pd(0x1.8p52);
+        const __m128d shift = _mm_set1_pd(kWholeShift);
         const __m128d whole = _mm_sub_pd(_mm_add_pd(x, shift), shift);
         const __m128d rest = _mm_and_pd(_mm_sub_pd(x, whole), magnitude);
         const __m128d margin = _mm_add_pd(_mm_set1_pd(moved), fixed_);
@@ -274,22 +274,15 @@ private:
 };
 #endif
 
-// to_model_coordinate of a climbing arc's normal coordinate. Where the
-// whole number that rounds_surely's shift gives lies less than a half away
-// (no tie) and well inside the range, it is the nearest one and so
-// to_model_coordinate's result; that takes fewer steps than its branches
-// on the rest, which go either way as often along a climb.
+// to_model_coordinate of a climbing arc's normal coordinate: rounds_surely
+// with no margin (the value itself, no tie), and to_model_coordinate where
+// that is not sure. It takes fewer steps than to_model_coordinate's
+// branches on the rest, which go either way as often along a climb.
 inline bool normal_to_model(double v, int32_t& out)
 {
-    const double x = v * 1000.0;
-    if (std::fabs(x) < 2147483647.0) {
-        constexpr double kWholeShift = 0x1.8p52;
-        const double whole = (x + kWholeShift) - kWholeShift;
-        if (std::fabs(x - whole) < 0.5) {
-            out = static_cast<int32_t>(whole);
-            return true;
-        }
-    }
+    bool inside = false;
+    if (rounds_surely(v * 1000.0, 0.0, out, inside))
+        return inside;
     return to_model_coordinate(v, out);
 }
 
@@ -373,6 +366,7 @@ void chords_in_plane(const ArcPlan& plan, std::vector<PathVector>& out)
     for (int32_t i = 0; i <= plan.n; ++i) {
         if (increasing ? t > t1 : t < t1)
             break;
+        bool turned_taken = false;
         if (turns != kRotationRun) {
             turns += 1.0;
             // The turned point lies at from + turns * turn, exactly; the
@@ -382,7 +376,8 @@ void chords_in_plane(const ArcPlan& plan, std::vector<PathVector>& out)
             const double moved = scale * std::fabs((near - from) - along) + turns * per_turn;
             int32_t ra = 0, rb = 0;
             bool inside = false;
-            if (turned.next(moved, ra, rb, inside)) {
+            turned_taken = turned.next(moved, ra, rb, inside);
+            if (turned_taken) {
                 // Rounded as to_model would: its point, or none.
                 if constexpr (Flat) {
                     if (inside && flat_inside)
@@ -392,27 +387,25 @@ void chords_in_plane(const ArcPlan& plan, std::vector<PathVector>& out)
                     if (inside && normal_to_model(normal, rn))
                         out.push_back(point(ra, rb, rn));
                 }
-                t += step;
-                if constexpr (!Flat)
-                    normal += rise;
-                continue;
             }
         }
-        const double rad = t * kPi / 180.0;
-        // Sine and cosine of one angle together (the same values as each
-        // alone, in one reduction of the angle).
-        double sine = 0.0, cosine = 0.0;
-        ::sincos(rad, &sine, &cosine);
-        turned.start(sine, cosine);
-        from = rad;
-        turns = 0.0;
-        Vec3 v {};
-        v[PN] = normal;
-        v[PA] = ca - r * sine;
-        v[PB] = cb - r * cosine;
-        PathVector p;
-        if (to_model(v, p, CODE_FOLLOWING))
-            out.push_back(p);
+        if (!turned_taken) {
+            const double rad = t * kPi / 180.0;
+            // Sine and cosine of one angle together (the same values as
+            // each alone, in one reduction of the angle).
+            double sine = 0.0, cosine = 0.0;
+            ::sincos(rad, &sine, &cosine);
+            turned.start(sine, cosine);
+            from = rad;
+            turns = 0.0;
+            Vec3 v {};
+            v[PN] = normal;
+            v[PA] = ca - r * sine;
+            v[PB] = cb - r * cosine;
+            PathVector p;
+            if (to_model(v, p, CODE_FOLLOWING))
+                out.push_back(p);
+        }
         t += step;
         if constexpr (!Flat)
             normal += rise;
