@@ -16,8 +16,8 @@
 #include "bench/import_turns.h"
 #include "formats/diniso_internal.h"
 #include "formats/diniso_reader.h"
-#include "platform/numeric.h"
 #include "platform/cores.h"
+#include "tests/support/library_chords.h"
 
 namespace {
 
@@ -119,21 +119,8 @@ void BM_DinIsoArcChords(benchmark::State& state)
     std::vector<PathVector> out;
     const auto by_library = [&] {
         out.clear();
-        for (const diniso::ArcPlan& plan : plans) {
-            double t = plan.t0, normal = plan.normal0;
-            for (int32_t i = 0; i <= plan.n; ++i) {
-                if (plan.increasing ? t > plan.t1 : t < plan.t1)
-                    break;
-                const double rad = t * kPi / 180.0;
-                const diniso::Vec3 v {plan.centre_a - plan.radius * std::sin(rad),
-                                      plan.centre_b - plan.radius * std::cos(rad), normal};
-                PathVector p;
-                if (diniso::to_model(v, p, CODE_FOLLOWING))
-                    out.push_back(p);
-                t += plan.signed_step;
-                normal += plan.rise;
-            }
-        }
+        for (const diniso::ArcPlan& plan : plans)
+            test::append_library_chords(plan, out);
     };
     const auto chords = [&] {
         out.clear();

@@ -9,9 +9,11 @@
 #include "formats/diniso_internal.h"
 #include "platform/numeric.h"
 #include "tests/core/diniso_test_support.h"
+#include "tests/support/library_chords.h"
 
 using namespace korvida;
 using korvida::test::DinIsoBench;
+using korvida::test::library_chords;
 
 namespace {
 
@@ -139,33 +141,6 @@ TEST(DinIsoArcs, AnArcBlockUsesOnlyItsOwnCentre)
     EXPECT_EQ(e, want);
     EXPECT_TRUE(d.model_ok());
 }
-
-namespace {
-
-// The chord points by their definition: the maths library's sine and
-// cosine of every chord's angle, rounded to model units.
-std::vector<PathVector> library_chords(const diniso::ArcPlan& plan)
-{
-    std::vector<PathVector> out;
-    double t = plan.t0, normal = plan.normal0;
-    for (int32_t i = 0; i <= plan.n; ++i) {
-        if (plan.increasing ? t > plan.t1 : t < plan.t1)
-            break;
-        const double rad = t * kPi / 180.0;
-        diniso::Vec3 v {};
-        v[static_cast<size_t>(plan.pa)] = plan.centre_a - plan.radius * std::sin(rad);
-        v[static_cast<size_t>(plan.pb)] = plan.centre_b - plan.radius * std::cos(rad);
-        v[static_cast<size_t>(plan.pn)] = normal;
-        PathVector p;
-        if (diniso::to_model(v, p, CODE_FOLLOWING))
-            out.push_back(p);
-        t += plan.signed_step;
-        normal += plan.rise;
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
 {
