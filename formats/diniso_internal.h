@@ -226,12 +226,20 @@ public:
     virtual bool full() = 0;
 };
 
-// Where the builder's finished objects go instead of straight into its
-// drawing: the chain (entry 0 the header), the tool and feed of the object.
+// Where the builder's objects go instead of straight into its drawing.
+// The open object's chain (entry 0 the header) is written into room the
+// sink holds for it, where the finished chain will be stored: it is never
+// copied on the way.
 class ObjectSink {
 public:
     virtual ~ObjectSink() = default;
-    virtual void take(std::span<const PathVector> chain, int32_t object_tool, double feed) = 0;
+    // Room for at least `entries` entries of the open object's chain, with
+    // the first `kept` entries written so far where they were; it stays
+    // valid until the next call or take().
+    virtual std::span<PathVector> chain_room(size_t entries, size_t kept) = 0;
+    // The chain's first `count` entries finished: the object, with its tool
+    // and feed.
+    virtual void take(int32_t count, int32_t object_tool, double feed) = 0;
 };
 
 // A finished object into the drawing, as the builder stores it.
@@ -252,9 +260,14 @@ public:
     // the parsing. Room never written costs address space only.
     void reserve_for_program(uint64_t bytes);
 
-    // Finished objects go to `sink` (null: into `imported` at once). They
-    // reach the drawing in the order they were finished.
-    void set_object_sink(ObjectSink* sink) { object_sink_ = sink; }
+    PathBuilder(const PathBuilder&) = delete;
+    PathBuilder& operator=(const PathBuilder&) = delete;
+
+    // Objects are made in `sink`'s room and go to it when finished (null:
+    // made in the builder's own array, into `imported` at once). They reach
+    // the drawing in the order they were finished; an open object moves
+    // with the change.
+    void set_object_sink(ObjectSink* sink);
 
     void rapid_move(const Vec3& target) override;
     void linear_move(const Vec3& target, double feed) override;
@@ -280,6 +293,13 @@ private:
     void append(const PathVector& p);
     // The same as appending each point.
     void append_run(std::span<const PathVector> points);
+    // Room for `entries` entries of the open object's chain.
+    void make_room(size_t entries)
+    {
+        if (entries > chain_room_)
+            grow_room(entries);
+    }
+    void grow_room(size_t entries);
     void start_object(int32_t header_tool);
     void finish_diniso_object();
 
@@ -290,7 +310,11 @@ private:
     int32_t objects_made_ = 0; // in the drawing or on their way to it
 
     Vec3 diniso_position {0.0, 0.0, 0.0};
+    // The open object's chain: in the sink's room, or in diniso_points
+    // without a sink.
     std::vector<PathVector> diniso_points;
+    PathVector* chain_ = nullptr;
+    size_t chain_room_ = 0;
     int32_t diniso_point_count = 0;
     int32_t diniso_last_motion = -1; // -1 none yet, 0 rapid, 1 cutting
     int32_t diniso_tool = 1;

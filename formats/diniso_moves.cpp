@@ -19,7 +19,36 @@ PathBuilder::PathBuilder(const DinIsoLimits& limits, double segment_length)
     // Room for the header, a start point and one more point at least.
     limits_.max_object_entries = std::max(limits_.max_object_entries, 3);
     diniso_points.resize(64);
+    chain_ = diniso_points.data();
+    chain_room_ = diniso_points.size();
     objects_made_ = imported.object_count();
+}
+
+void PathBuilder::set_object_sink(ObjectSink* sink)
+{
+    const std::vector<PathVector> open(chain_, chain_ + diniso_point_count);
+    object_sink_ = sink;
+    chain_room_ = 0;
+    diniso_point_count = 0; // none in the new room yet
+    make_room(std::max<size_t>(open.size(), 2));
+    std::copy(open.begin(), open.end(), chain_);
+    diniso_point_count = static_cast<int32_t>(open.size());
+}
+
+void PathBuilder::grow_room(size_t entries)
+{
+    const auto kept = static_cast<size_t>(diniso_point_count);
+    if (object_sink_) {
+        const std::span<PathVector> room = object_sink_->chain_room(entries, kept);
+        chain_ = room.data();
+        chain_room_ = room.size();
+        return;
+    }
+    if (entries > diniso_points.size())
+        diniso_points.resize(
+            std::max(entries, std::min(2 * diniso_points.size(), static_cast<size_t>(limits_.max_object_entries))));
+    chain_ = diniso_points.data();
+    chain_room_ = diniso_points.size();
 }
 
 void PathBuilder::reserve_for_program(uint64_t bytes)
@@ -47,20 +76,20 @@ void PathBuilder::append(const PathVector& p)
     if (diniso_point_count >= limits_.max_object_entries) {
         // The object is full: it is stored and the path goes on in a new
         // one of the same kind, from the last point.
-        PathVector last = diniso_points[static_cast<size_t>(diniso_point_count - 1)];
-        const int32_t header_tool = diniso_points[0].x;
+        PathVector last = chain_[diniso_point_count - 1];
+        const int32_t header_tool = chain_[0].x;
         finish_diniso_object();
-        diniso_points[0] = PathVector {CODE_HEADER, header_tool, 0, 0};
+        make_room(2);
+        chain_[0] = PathVector {CODE_HEADER, header_tool, 0, 0};
         last.code = CODE_FIRST;
-        diniso_points[1] = last;
+        chain_[1] = last;
         diniso_point_count = 2;
     }
-    if (static_cast<size_t>(diniso_point_count) >= diniso_points.size())
-        diniso_points.resize(std::min(2 * diniso_points.size(), static_cast<size_t>(limits_.max_object_entries)));
+    make_room(static_cast<size_t>(diniso_point_count) + 1);
     PathVector q = p;
     if (diniso_point_count == 1)
         q.code = CODE_FIRST; // an object's first point, also where an arc opens the drawing
-    diniso_points[static_cast<size_t>(diniso_point_count++)] = q;
+    chain_[diniso_point_count++] = q;
     ++total_points_;
 }
 
@@ -76,13 +105,10 @@ void PathBuilder::append_run(std::span<const PathVector> points)
         // As many as the object takes, copied at once.
         const size_t take = std::min(room, points.size() - i);
         const auto count = static_cast<size_t>(diniso_point_count);
-        if (count + take > diniso_points.size())
-            diniso_points.resize(std::min(std::max(2 * diniso_points.size(), count + take),
-                                          static_cast<size_t>(limits_.max_object_entries)));
-        std::copy_n(points.begin() + static_cast<std::ptrdiff_t>(i), take,
-                    diniso_points.begin() + static_cast<std::ptrdiff_t>(count));
+        make_room(count + take);
+        std::copy_n(points.begin() + static_cast<std::ptrdiff_t>(i), take, chain_ + count);
         if (count == 1)
-            diniso_points[1].code = CODE_FIRST;
+            chain_[1].code = CODE_FIRST;
         diniso_point_count += static_cast<int32_t>(take);
         total_points_ += static_cast<int64_t>(take);
         i += take;
@@ -94,7 +120,8 @@ void PathBuilder::append_run(std::span<const PathVector> points)
 // from the program's origin is no part of the path).
 void PathBuilder::start_object(int32_t header_tool)
 {
-    diniso_points[0] = PathVector {CODE_HEADER, header_tool, 0, 0};
+    make_room(2);
+    chain_[0] = PathVector {CODE_HEADER, header_tool, 0, 0};
     diniso_point_count = 1;
     if (objects_made_ > 0) {
         PathVector here;
@@ -109,11 +136,13 @@ void PathBuilder::finish_diniso_object()
         diniso_point_count = 0;
         return;
     }
-    const std::span<const PathVector> chain(diniso_points.data(), static_cast<size_t>(diniso_point_count));
-    if (object_sink_)
-        object_sink_->take(chain, diniso_object_tool, diniso_object_feed);
-    else
+    if (object_sink_) {
+        object_sink_->take(diniso_point_count, diniso_object_tool, diniso_object_feed);
+        chain_room_ = 0; // the next object's room is asked for anew
+    } else {
+        const std::span<const PathVector> chain(chain_, static_cast<size_t>(diniso_point_count));
         store_path_object(imported, chain, diniso_object_tool, diniso_object_feed);
+    }
     ++objects_made_;
     diniso_point_count = 0;
 }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <new>
+#include <span>
 
 #include "model/drawing.h"
 #include "platform/large_tables.h"
@@ -44,10 +46,36 @@ void compute_chords(PathBatch& batch)
 // that the batches on their way hold little memory.
 constexpr size_t kStoreBatchSlots = size_t {1} << 14;
 
-// A batch's blocks packed and its objects' records made, on a worker.
+// The links of a batch's slots [from, to), counted from its first, along
+// the chains of `objects` (in the pool's order), into out[0..to - from):
+// each slot of a chain links to the next, and the chain's last slot and
+// the three one-slot chains after it end.
+void link_chains(std::span<const ObjectStorer::Batch::Object> objects, size_t first, size_t from, size_t to,
+                 int32_t* out)
+{
+    for (const ObjectStorer::Batch::Object& o : objects) {
+        const size_t begin = static_cast<size_t>(o.head) - first;
+        const size_t last = begin + static_cast<size_t>(o.count) - 1;
+        const size_t end = last + 4;
+        if (end <= from)
+            continue;
+        if (begin >= to)
+            break;
+        for (size_t s = std::max(begin, from); s < std::min(last, to); ++s)
+            out[s - from] = static_cast<int32_t>(first + s + 1);
+        for (size_t s = std::max(last, from); s < std::min(end, to); ++s)
+            out[s - from] = -1;
+    }
+}
+
+// A batch's slots linked, its blocks packed and its objects' records made,
+// on a worker.
 void make_batch(ObjectStorer::Batch& batch)
 {
     try {
+        batch.links.resize(std::max(batch.pack_slots, batch.linked));
+        if (batch.pack_slots > batch.linked)
+            link_chains(batch.objects, batch.first, batch.linked, batch.pack_slots, batch.links.data() + batch.linked);
         batch.packed.pack(batch.first, batch.pack_slots, batch.records.data(), batch.links.data());
         batch.made.clear();
         for (const ObjectStorer::Batch::Object& o : batch.objects) {
@@ -107,6 +135,8 @@ ObjectStorer::ObjectStorer(ImportedDrawing& imported, const VectorPool::FreeEnd&
         batch_.records.push_back(imported.pool.record(slot));
         batch_.links.push_back(imported.pool.link(slot));
     }
+    filled_ = batch_.records.size();
+    batch_.linked = filled_;
 }
 
 ObjectStorer::~ObjectStorer()
@@ -117,32 +147,39 @@ ObjectStorer::~ObjectStorer()
     }
 }
 
-// The object's chains where the pool's allocations would put them: its
-// chain (header and points) and one-slot lead-in, lead-out and offset
-// chains, the slots linked along each chain. The header names the tool
-// selected last where that is not the object's own (a rapid-travel object
-// keeps the tool of the one before it).
-void ObjectStorer::take(std::span<const PathVector> chain, int32_t object_tool, double feed)
+// The room after the batch's finished chains: the open object's chain and
+// its three one-slot chains go there, where they are stored.
+std::span<PathVector> ObjectStorer::chain_room(size_t entries, size_t kept)
 {
-    const auto count = static_cast<int32_t>(chain.size());
+    UnfilledVector<PathVector>& records = batch_.records;
+    const size_t needed = filled_ + entries + 3;
+    if (needed > records.capacity()) {
+        UnfilledVector<PathVector> grown;
+        grown.reserve(std::max({needed, 2 * records.capacity(), 2 * kStoreBatchSlots}));
+        grown.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(filled_ + kept));
+        records.swap(grown);
+    }
+    records.resize(records.capacity());
+    return {records.data() + filled_, records.size() - filled_ - 3};
+}
+
+// The object's chains where the pool's allocations would put them: its
+// chain (header and points, in the room) and one-slot lead-in, lead-out
+// and offset chains. The header names the tool selected last where that
+// is not the object's own (a rapid-travel object keeps the tool of the one
+// before it), else the object's tool as its record holds it.
+void ObjectStorer::take(int32_t count, int32_t object_tool, double feed)
+{
     const int32_t head = placed_.place(count);
     for (int k = 0; k < 3; ++k)
         placed_.place(1);
-    PathVector header {CODE_HEADER, static_cast<uint8_t>(object_tool), 0, 0};
-    if (chain[0].x != object_tool)
-        header = chain[0];
-    batch_.records.push_back(header);
-    batch_.records.insert(batch_.records.end(), chain.begin() + 1, chain.end());
-    batch_.records.insert(batch_.records.end(), 3, PathVector {});
-    const size_t from = batch_.links.size();
-    batch_.links.resize(from + static_cast<size_t>(count) + 3);
-    int32_t* links = batch_.links.data() + from;
-    for (int32_t k = 0; k + 1 < count; ++k)
-        links[k] = head + k + 1;
-    links[count - 1] = -1;
-    links[count] = links[count + 1] = links[count + 2] = -1;
+    PathVector* chain = batch_.records.data() + filled_;
+    if (chain[0].x == object_tool)
+        chain[0] = PathVector {CODE_HEADER, static_cast<uint8_t>(object_tool), 0, 0};
+    std::fill_n(chain + count, 3, PathVector {});
+    filled_ += static_cast<size_t>(count) + 3;
     batch_.objects.push_back(Batch::Object {head, count, object_tool, feed});
-    if (batch_.records.size() >= kStoreBatchSlots)
+    if (filled_ >= kStoreBatchSlots)
         flush(false);
 }
 
@@ -150,33 +187,48 @@ void ObjectStorer::take(std::span<const PathVector> chain, int32_t object_tool, 
 // the last one; its partly filled last block starts the next batch.
 void ObjectStorer::flush(bool last)
 {
-    const size_t end = batch_.first + batch_.records.size();
+    const size_t end = batch_.first + filled_;
     const size_t next_first = last ? end : end & ~(SlotStore::kBlockSlots - 1);
     const size_t carried = end - next_first;
+    const size_t from = next_first - batch_.first;
     std::array<PathVector, SlotStore::kBlockSlots> records;
     std::array<int32_t, SlotStore::kBlockSlots> links;
-    std::copy_n(batch_.records.end() - static_cast<std::ptrdiff_t>(carried), carried, records.begin());
-    std::copy_n(batch_.links.end() - static_cast<std::ptrdiff_t>(carried), carried, links.begin());
-    batch_.pack_slots = next_first - batch_.first;
+    std::copy_n(batch_.records.data() + from, carried, records.begin());
+    // The carried slots' links: given, or along the chains of the batch's
+    // last objects.
+    const size_t given = std::min(std::max(batch_.linked, from), end - batch_.first) - from;
+    if (given > 0)
+        std::copy_n(batch_.links.data() + from, given, links.begin());
+    auto tail = batch_.objects.end();
+    while (tail != batch_.objects.begin() &&
+           static_cast<size_t>(std::prev(tail)->head + std::prev(tail)->count + 3) > next_first)
+        --tail;
+    link_chains(std::span<const Batch::Object>(tail, batch_.objects.end()), batch_.first, from + given, filled_,
+                links.data() + given);
+    batch_.pack_slots = from;
     batch_.placed = placed_;
     // Comes back as a batch the storing thread is done with, its buffers
     // kept.
     stream_.push(batch_);
     batch_.first = next_first;
-    batch_.records.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(carried));
-    batch_.links.assign(links.begin(), links.begin() + static_cast<std::ptrdiff_t>(carried));
-    batch_.objects.clear();
     if (batch_.records.capacity() > 4 * kStoreBatchSlots) {
         // After an object of a million points.
-        batch_.records.shrink_to_fit();
-        batch_.links.shrink_to_fit();
+        batch_.records = {};
+        batch_.links = {};
     }
+    batch_.records.resize(std::max(batch_.records.size(), carried));
+    batch_.links.resize(std::max(batch_.links.size(), carried));
+    std::copy_n(records.begin(), carried, batch_.records.begin());
+    std::copy_n(links.begin(), carried, batch_.links.begin());
+    filled_ = carried;
+    batch_.linked = carried;
+    batch_.objects.clear();
 }
 
 std::exception_ptr ObjectStorer::finish()
 {
     if (!finished_) {
-        if (!batch_.records.empty())
+        if (filled_ > 0)
             flush(true);
         stream_.close();
         thread_.join();

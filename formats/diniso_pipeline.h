@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/diniso_internal.h"
+#include "platform/large_tables.h"
 #include "platform/ordered_jobs.h"
 #include "platform/wake_signal.h"
 
@@ -36,12 +37,13 @@ struct PathBatch {
     bool chords_ready = false;      // false: the builder computes them
 };
 
-// Finished objects on their way into the drawing, for a drawing whose pool
-// is free from its hint on (a new one). Where each object's chains go in
-// the pool is counted as the builder finishes it, so the slots are laid
-// out here in their final order; workers pack whole blocks of them and
-// make the objects' records, and a thread of its own puts them into the
-// drawing in order. The builder only makes the path meanwhile.
+// Objects on their way into the drawing, for a drawing whose pool is free
+// from its hint on (a new one). The pool's slots are laid out here in
+// their final order: the builder writes the open object's chain where it
+// will stay, and where its chains go in the pool is counted as it is
+// finished. Workers link and pack whole blocks of them and make the
+// objects' records, and a thread of its own puts them into the drawing in
+// order. The builder only makes the path meanwhile.
 class ObjectStorer : public ObjectSink {
 public:
     // Null where the drawing's pool is not free from its hint on.
@@ -49,7 +51,8 @@ public:
     ObjectStorer(ImportedDrawing& imported, const VectorPool::FreeEnd& free_end);
     ~ObjectStorer() override;
 
-    void take(std::span<const PathVector> chain, int32_t object_tool, double feed) override;
+    std::span<PathVector> chain_room(size_t entries, size_t kept) override;
+    void take(int32_t count, int32_t object_tool, double feed) override;
     // Every object taken is in the drawing; a failure of the storing thread
     // or of a worker is returned.
     std::exception_ptr finish();
@@ -64,8 +67,13 @@ public:
             double feed = 0.0;
         };
         size_t first = 0; // slot of records[0]
-        std::vector<PathVector> records;
-        std::vector<int32_t> links;
+        // Of the slots from `first` on; beyond those in use, room. The
+        // first `linked` slots' links are given (slots below the hint, or
+        // carried from the batch before); a worker links the rest along
+        // the objects' chains.
+        UnfilledVector<PathVector> records;
+        UnfilledVector<int32_t> links;
+        size_t linked = 0;
         size_t pack_slots = 0; // whole blocks, or every slot in the last batch
         std::vector<Object> objects;
         VectorPool::FreeEnd placed; // after the batch's chains
@@ -83,6 +91,7 @@ private:
     ImportedDrawing& imported_;
     VectorPool::FreeEnd placed_;
     Batch batch_;
+    size_t filled_ = 0; // of batch_'s records: those of finished chains
     OrderedStream<Batch> stream_;
     std::exception_ptr failure_;
     std::thread thread_;

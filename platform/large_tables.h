@@ -8,9 +8,41 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace korvida {
+
+// For vectors of plain records that are written before they are read:
+// where they grow, the new elements are left as the memory was instead of
+// being zeroed, which for a buffer refilled many times over would cost as
+// much as the records themselves. Elements made with a value are made as
+// usual.
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    template <typename U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <typename U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept
+    { }
+    template <typename U>
+    void construct(U*) noexcept
+    { }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <typename T>
+using UnfilledVector = std::vector<T, UnfilledAllocator<T>>;
 
 // Asks for huge pages on the whole pages inside [data, data + bytes) while
 // they are not yet written; small or unaligned remainders keep small pages.

@@ -1,10 +1,13 @@
 // Finished DIN/ISO objects laid out in the pool ahead of being written, their
 // blocks packed on workers a stretch of slots at a time, give the drawing
 // that storing them one after the other gives: objects cut between two
-// stretches, an object longer than a stretch, a pool whose free end starts
-// inside a block, headers that name another tool, rapid objects.
+// stretches, an object longer than a stretch (its room moving while it is
+// written), a pool whose free end starts inside a block, headers that name
+// another tool, rapid objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "formats/diniso_pipeline.h"
@@ -27,6 +30,20 @@ std::vector<PathVector> chain_of(const Object& o, int32_t seed)
     for (int32_t k = 0; k < o.points; ++k)
         chain.push_back(PathVector {k == 0 ? CODE_FIRST : CODE_FOLLOWING, seed * 7 + k * 3, seed - k * 5, k % 11});
     return chain;
+}
+
+// The chain written into the storer's room as the builder writes it: a few
+// entries at a time, the room asked for again whenever it is full, so that
+// a long chain's room moves while it is written.
+void give(ObjectStorer& storer, const std::vector<PathVector>& chain, int32_t tool, double feed)
+{
+    std::span<PathVector> room;
+    for (size_t k = 0; k < chain.size(); ++k) {
+        if (k >= room.size())
+            room = storer.chain_room(std::min(chain.size(), k + 1 + k / 2), k);
+        room[k] = chain[k];
+    }
+    storer.take(static_cast<int32_t>(chain.size()), tool, feed);
 }
 
 // A drawing whose pool holds `before` slots' worth of chains already (by
@@ -80,7 +97,7 @@ TEST(DinIsoStorer, SameDrawingAsStoringOneAfterTheOther)
         {"many, cut between stretches", 0, many},
         {"longer than a stretch", 0, {{3}, {300'000, 2, 2, 15.0}, {5, 3, 2}}},
         {"free end inside a block", 45, many},
-        {"tool beyond a byte", 0, {{4, 300, 1, 10.0}, {2, 0, 0}}},
+        {"tool beyond a byte", 0, {{4, 300, 1, 10.0}, {2, 0, 0}, {3, 300, 300, 10.0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,7 +109,7 @@ TEST(DinIsoStorer, SameDrawingAsStoringOneAfterTheOther)
         for (const Object& o : c.objects) {
             const std::vector<PathVector> chain = chain_of(o, ++seed);
             diniso::store_path_object(one, chain, o.tool, o.feed);
-            storer->take(chain, o.tool, o.feed);
+            give(*storer, chain, o.tool, o.feed);
         }
         EXPECT_EQ(storer->finish(), nullptr);
         expect_same(split, one);
