@@ -22,8 +22,10 @@ constexpr size_t kBatchMoves = 2048;
 // Chord points per batch, beyond which it is handed over early: arcs of
 // many chords do not pile up (at most one arc's worth more).
 constexpr int64_t kBatchChords = 1 << 18;
-// Batches on their way at once.
-constexpr size_t kBatchesAhead = 8;
+// Batches on their way at once: with the cores shared by more threads than
+// there are cores, a worker held up for a moment must not stop the lines'
+// side; many more only take memory.
+constexpr size_t kBatchesAhead = 12;
 
 void compute_chords(PathBatch& batch)
 {
@@ -126,7 +128,10 @@ std::unique_ptr<ObjectStorer> ObjectStorer::for_drawing(ImportedDrawing& importe
 
 ObjectStorer::ObjectStorer(ImportedDrawing& imported, const VectorPool::FreeEnd& free_end)
     : imported_(imported), placed_(free_end),
-      stream_(make_batch, store_workers() + 2, store_workers()), thread_([this] { store(); })
+      // Two batches per worker on their way, and those being put into the
+      // drawing: the builder then waits for a worker held up for a moment
+      // only where the others are busy too.
+      stream_(make_batch, 2 * store_workers() + 2, store_workers()), thread_([this] { store(); })
 {
     // The batch starts at the hint's block: its slots below the hint are
     // packed again as they are.
