@@ -299,18 +299,34 @@ int32_t& coordinate(PathVector& p)
         return p.z;
 }
 
+// Where chord points go: appended to a vector, or written one after the
+// other into room the caller made for them.
+struct AppendTo {
+    std::vector<PathVector>& points;
+    void room(size_t n)
+    {
+        // Every chord point at once, growing as a vector does so that a
+        // batch of many arcs is not copied for each.
+        const size_t wanted = points.size() + n;
+        if (points.capacity() < wanted)
+            points.reserve(std::max(wanted, 2 * points.capacity()));
+    }
+    void push_back(const PathVector& p) { points.push_back(p); }
+};
+struct WriteAt {
+    PathVector* at;
+    void room(size_t) { }
+    void push_back(const PathVector& p) { *at++ = p; }
+};
+
 // arc_chords in one plane: which of x, y and z the plane's axes are is
 // known at compile time, so that a point is written field by field rather
 // than through an array indexed at run time, and an arc that does not climb
 // (Flat) takes its normal coordinate's rounding once.
-template <int PA, int PB, int PN, bool Flat>
-void chords_in_plane(const ArcPlan& plan, std::vector<PathVector>& out)
+template <int PA, int PB, int PN, bool Flat, typename Out>
+void chords_in_plane(const ArcPlan& plan, Out& out)
 {
-    // Room for every chord point at once, growing as a vector does so that
-    // a batch of many arcs is not copied for each.
-    const size_t wanted = out.size() + static_cast<size_t>(plan.n) + 1;
-    if (out.capacity() < wanted)
-        out.reserve(std::max(wanted, 2 * out.capacity()));
+    out.room(static_cast<size_t>(plan.n) + 1);
     const double ca = plan.centre_a, cb = plan.centre_b, r = plan.radius;
     // What an error of the sine or cosine, and the roundings of the
     // coordinates themselves, can move a coordinate in model units.
@@ -412,13 +428,25 @@ void chords_in_plane(const ArcPlan& plan, std::vector<PathVector>& out)
     }
 }
 
-template <int PA, int PB, int PN>
-void chords_in_plane(const ArcPlan& plan, std::vector<PathVector>& out)
+template <int PA, int PB, int PN, typename Out>
+void chords_in_plane(const ArcPlan& plan, Out& out)
 {
     if (plan.rise == 0.0)
         chords_in_plane<PA, PB, PN, true>(plan, out);
     else
         chords_in_plane<PA, PB, PN, false>(plan, out);
+}
+
+template <typename Out>
+void chords_of(const ArcPlan& plan, Out& out)
+{
+    // The plane by its first two axes, as plan_arc sets them from AXES.
+    if (plan.pa == AXES[0][0] && plan.pb == AXES[0][1])
+        chords_in_plane<AXES[0][0], AXES[0][1], AXES[0][2]>(plan, out);
+    else if (plan.pa == AXES[1][0] && plan.pb == AXES[1][1])
+        chords_in_plane<AXES[1][0], AXES[1][1], AXES[1][2]>(plan, out);
+    else
+        chords_in_plane<AXES[2][0], AXES[2][1], AXES[2][2]>(plan, out);
 }
 
 } // namespace
@@ -431,13 +459,35 @@ void chords_in_plane(const ArcPlan& plan, std::vector<PathVector>& out)
 // sine and cosine are, as they are every kRotationRun points.
 void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
 {
-    // The plane by its first two axes, as plan_arc sets them from AXES.
-    if (plan.pa == AXES[0][0] && plan.pb == AXES[0][1])
-        chords_in_plane<AXES[0][0], AXES[0][1], AXES[0][2]>(plan, out);
-    else if (plan.pa == AXES[1][0] && plan.pb == AXES[1][1])
-        chords_in_plane<AXES[1][0], AXES[1][1], AXES[1][2]>(plan, out);
-    else
-        chords_in_plane<AXES[2][0], AXES[2][1], AXES[2][2]>(plan, out);
+    AppendTo to {out};
+    chords_of(plan, to);
+}
+
+void arc_chords(const ArcPlan& plan, PathVector* out)
+{
+    WriteAt to {out};
+    chords_of(plan, to);
+}
+
+int32_t arc_chord_count(const ArcPlan& plan)
+{
+    // Well inside the 32-bit range in model units, however the roundings
+    // along the arc go: every chord point is then taken.
+    constexpr double kWellInside = 2.0e6;
+    const double normal_reach = std::fabs(plan.normal0) + std::fabs(plan.rise) * (plan.n + 1.0);
+    if (plan.kind != ArcPlan::Kind::Arc || !(std::fabs(plan.centre_a) + plan.radius < kWellInside) ||
+        !(std::fabs(plan.centre_b) + plan.radius < kWellInside) || !(normal_reach < kWellInside))
+        return -1;
+    // The chords' angles as chords_in_plane steps through them.
+    int32_t count = 0;
+    double t = plan.t0;
+    for (int32_t i = 0; i <= plan.n; ++i) {
+        if (plan.increasing ? t > plan.t1 : t < plan.t1)
+            break;
+        ++count;
+        t += plan.signed_step;
+    }
+    return count;
 }
 
 void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius,
@@ -445,23 +495,20 @@ void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centr
 {
     const ArcPlan plan = plan_arc(diniso_position, clockwise, target, centre, has_centre, radius, plane, feed,
                                   segment_length_, limits_.max_object_entries);
-    std::vector<PathVector> chords;
-    if (plan.kind == ArcPlan::Kind::Arc)
-        arc_chords(plan, chords);
-    planned_arc(plan, chords);
+    planned_arc(plan, -1);
 }
 
-void PathBuilder::planned_arc(const ArcPlan& plan, std::span<const PathVector> chords)
+bool PathBuilder::begin_arc(const ArcPlan& plan)
 {
     switch (plan.kind) {
     case ArcPlan::Kind::Nothing:
-        return;
+        return false;
     case ArcPlan::Kind::Straight:
         linear_move(plan.target, plan.feed);
-        return;
+        return false;
     case ArcPlan::Kind::Skipped:
         ++skipped_moves;
-        return;
+        return false;
     case ArcPlan::Kind::Arc:
         break;
     }
@@ -474,11 +521,46 @@ void PathBuilder::planned_arc(const ArcPlan& plan, std::span<const PathVector> c
         diniso_tool_changed = false;
         diniso_feed_changed = false;
     }
-    append_run(chords);
+    return true;
+}
+
+void PathBuilder::end_arc(const ArcPlan& plan)
+{
     append(plan.closing);
     diniso_position = plan.target;
     diniso_last_motion = 1;
     diniso_no_motion_yet = false;
+}
+
+void PathBuilder::planned_arc(const ArcPlan& plan, std::span<const PathVector> chords)
+{
+    if (!begin_arc(plan))
+        return;
+    append_run(chords);
+    end_arc(plan);
+}
+
+void PathBuilder::planned_arc(const ArcPlan& plan, int32_t count)
+{
+    if (!begin_arc(plan))
+        return;
+    const auto at = static_cast<size_t>(diniso_point_count);
+    // The sink works the chord points out where the object keeps them.
+    // Where the object fills up on the way (the closing point included), the
+    // next one starts from the last point, which is then needed here.
+    if (object_sink_ && count >= 0 &&
+        at + static_cast<size_t>(count) < static_cast<size_t>(limits_.max_object_entries)) {
+        make_room(at + static_cast<size_t>(count));
+        if (count > 0)
+            object_sink_->defer_chords(plan, at, count, at == 1);
+        diniso_point_count += count;
+        total_points_ += count;
+    } else {
+        chords_.clear();
+        arc_chords(plan, chords_);
+        append_run(chords_);
+    }
+    end_arc(plan);
 }
 
 } // namespace korvida::diniso

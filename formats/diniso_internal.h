@@ -207,6 +207,11 @@ ArcPlan plan_arc(const Vec3& from, bool clockwise, const Vec3& target, const Vec
 // The chord points of an arc in order, those beyond the drawing area left
 // out; appended to out.
 void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out);
+// The same written from `out` on, where arc_chord_count knew their number.
+void arc_chords(const ArcPlan& plan, PathVector* out);
+// How many chord points arc_chords gives for a real arc that surely lies
+// inside the drawing area, without working them out; -1 for any other.
+int32_t arc_chord_count(const ArcPlan& plan);
 
 // What the program's lines drive: the path builder itself, or a pipeline
 // that builds the path on another thread.
@@ -240,6 +245,12 @@ public:
     // The chain's first `count` entries finished: the object, with its tool
     // and feed.
     virtual void take(int32_t count, int32_t object_tool, double feed) = 0;
+    // An arc's `count` chord points (arc_chord_count) left for the sink to
+    // work out into entries at..at + count - 1 of the open chain before it
+    // is stored, the first as an object's first point where `first`.
+    virtual void defer_chords(const ArcPlan& plan, size_t at, int32_t count, bool first) = 0;
+    // The open chain's deferred points written into its room now.
+    virtual void write_deferred() = 0;
 };
 
 // A finished object into the drawing, as the builder stores it.
@@ -275,6 +286,10 @@ public:
                   double feed) override;
     // An arc planned from the current position, with its chord points.
     void planned_arc(const ArcPlan& plan, std::span<const PathVector> chords);
+    // The same with the number of its chord points (arc_chord_count, -1
+    // where not known): the object sink works them out where they are
+    // stored, where there is one.
+    void planned_arc(const ArcPlan& plan, int32_t count);
     void select_tool(double value) override;
     void feed_changed() override { diniso_feed_changed = true; }
     // The end of the program: the open object is stored.
@@ -302,6 +317,10 @@ private:
     void grow_room(size_t entries);
     void start_object(int32_t header_tool);
     void finish_diniso_object();
+    // An arc's way into the path before and after its chord points; false
+    // where it adds no points.
+    bool begin_arc(const ArcPlan& plan);
+    void end_arc(const ArcPlan& plan);
 
     DinIsoLimits limits_;
     double segment_length_;
@@ -315,6 +334,7 @@ private:
     std::vector<PathVector> diniso_points;
     PathVector* chain_ = nullptr;
     size_t chain_room_ = 0;
+    std::vector<PathVector> chords_; // of an arc worked out here
     int32_t diniso_point_count = 0;
     int32_t diniso_last_motion = -1; // -1 none yet, 0 rapid, 1 cutting
     int32_t diniso_tool = 1;

@@ -26,6 +26,8 @@ PathBuilder::PathBuilder(const DinIsoLimits& limits, double segment_length)
 
 void PathBuilder::set_object_sink(ObjectSink* sink)
 {
+    if (object_sink_)
+        object_sink_->write_deferred();
     const std::vector<PathVector> open(chain_, chain_ + diniso_point_count);
     object_sink_ = sink;
     chain_room_ = 0;

@@ -31,10 +31,15 @@ void compute_chords(PathBatch& batch)
 {
     batch.chords.clear();
     batch.chord_end.clear();
+    batch.chord_counts.clear();
     try {
         for (const ArcPlan& plan : batch.arcs) {
-            if (plan.kind == ArcPlan::Kind::Arc)
+            // Only counted where the store workers work them out where they
+            // are stored: written once, not handed on and copied there.
+            const int32_t count = batch.defer ? arc_chord_count(plan) : -1;
+            if (count < 0 && plan.kind == ArcPlan::Kind::Arc)
                 arc_chords(plan, batch.chords);
+            batch.chord_counts.push_back(count);
             batch.chord_end.push_back(batch.chords.size());
         }
         batch.chords_ready = true;
@@ -46,7 +51,7 @@ void compute_chords(PathBatch& batch)
 // Slots per batch of finished objects (whole blocks): enough that a
 // worker's packing of it costs far more than handing it over, few enough
 // that the batches on their way hold little memory.
-constexpr size_t kStoreBatchSlots = size_t {1} << 14;
+constexpr size_t kStoreBatchSlots = size_t {1} << 13;
 
 // The links of a batch's slots [from, to), counted from its first, along
 // the chains of `objects` (in the pool's order), into out[0..to - from):
@@ -70,11 +75,13 @@ void link_chains(std::span<const ObjectStorer::Batch::Object> objects, size_t fi
     }
 }
 
-// A batch's slots linked, its blocks packed and its objects' records made,
-// on a worker.
+// A batch's chord points worked out, its slots linked, its blocks packed
+// and its objects' records made, on a worker.
 void make_batch(ObjectStorer::Batch& batch)
 {
     try {
+        for (const ObjectStorer::Batch::Chords& chords : batch.chords)
+            chords.write(batch.records.data());
         batch.links.resize(std::max(batch.pack_slots, batch.linked));
         if (batch.pack_slots > batch.linked)
             link_chains(batch.objects, batch.first, batch.linked, batch.pack_slots, batch.links.data() + batch.linked);
@@ -106,14 +113,26 @@ bool threads_to_spare()
     return usable_cores() > 1;
 }
 
-unsigned chord_workers()
+// Where a storer takes the finished objects on four cores or more, the
+// arcs' chord points are worked out by its workers, where they are stored,
+// rather than by chord workers that hand them on: the chord workers only
+// count them (and work out those of the few arcs near the drawing area's
+// edge), and the store workers do most of the work. On fewer cores one
+// store worker with the chords too would be a stage on its own that the
+// others wait for.
+bool chords_where_stored()
 {
-    return std::max(1u, usable_cores() / 2);
+    return usable_cores() >= 4;
+}
+
+unsigned chord_workers(bool counting)
+{
+    return std::max(1u, usable_cores() / (counting ? 4 : 2));
 }
 
 unsigned store_workers()
 {
-    return std::max(1u, usable_cores() / 2);
+    return chords_where_stored() ? usable_cores() * 3 / 4 : std::max(1u, usable_cores() / 2);
 }
 
 } // namespace
@@ -188,6 +207,34 @@ void ObjectStorer::take(int32_t count, int32_t object_tool, double feed)
         flush(false);
 }
 
+void ObjectStorer::Batch::Chords::write(PathVector* records) const
+{
+    arc_chords(plan, records + at);
+    if (first)
+        records[at].code = CODE_FIRST;
+}
+
+void ObjectStorer::defer_chords(const ArcPlan& plan, size_t at, int32_t count, bool first)
+{
+    batch_.chords.push_back(Batch::Chords {plan, filled_ + at, count, first});
+}
+
+void ObjectStorer::write_deferred()
+{
+    write_chords_from(filled_);
+}
+
+void ObjectStorer::write_chords_from(size_t from)
+{
+    std::vector<Batch::Chords>& chords = batch_.chords;
+    auto tail = chords.end();
+    while (tail != chords.begin() && std::prev(tail)->at + static_cast<size_t>(std::prev(tail)->count) > from)
+        --tail;
+    for (auto c = tail; c != chords.end(); ++c)
+        c->write(batch_.records.data());
+    chords.erase(tail, chords.end());
+}
+
 // The batch handed over with its whole blocks to pack, or every slot in
 // the last one; its partly filled last block starts the next batch.
 void ObjectStorer::flush(bool last)
@@ -196,6 +243,8 @@ void ObjectStorer::flush(bool last)
     const size_t next_first = last ? end : end & ~(SlotStore::kBlockSlots - 1);
     const size_t carried = end - next_first;
     const size_t from = next_first - batch_.first;
+    // The carried slots go on as they are.
+    write_chords_from(from);
     std::array<PathVector, SlotStore::kBlockSlots> records;
     std::array<int32_t, SlotStore::kBlockSlots> links;
     std::copy_n(batch_.records.data() + from, carried, records.begin());
@@ -228,6 +277,7 @@ void ObjectStorer::flush(bool last)
     filled_ = carried;
     batch_.linked = carried;
     batch_.objects.clear();
+    batch_.chords.clear();
 }
 
 std::exception_ptr ObjectStorer::finish()
@@ -293,7 +343,7 @@ PipelinedPath::PipelinedPath(PathBuilder& builder)
       storer_(threads_to_spare() ? ObjectStorer::for_drawing(builder.imported) : nullptr),
       position_(builder.position()), point_bound_(builder.total_points()),
       stream_(threads_to_spare() ? OrderedStream<PathBatch>::Work(compute_chords) : nullptr, kBatchesAhead,
-              chord_workers()),
+              chord_workers(storer_ && chords_where_stored())),
       builder_thread_([this] {
           builder_.set_object_sink(storer_.get());
           build();
@@ -311,7 +361,6 @@ PipelinedPath::~PipelinedPath()
 
 void PipelinedPath::build()
 {
-    std::vector<PathVector> chords;
     for (PathBatch batch; stream_.pop(batch);) {
         // After a failure the rest is only taken, so that the lines' side
         // never waits for room.
@@ -327,16 +376,15 @@ void PipelinedPath::build()
                         break;
                     case PathOp::Kind::Arc: {
                         const ArcPlan& plan = batch.arcs[op.arc];
-                        if (batch.chords_ready) {
+                        if (!batch.chords_ready) {
+                            builder_.planned_arc(plan, -1);
+                        } else if (const int32_t count = batch.chord_counts[op.arc]; count >= 0) {
+                            builder_.planned_arc(plan, count);
+                        } else {
                             const size_t from = op.arc == 0 ? 0 : batch.chord_end[op.arc - 1];
                             builder_.planned_arc(plan,
                                                  std::span<const PathVector>(batch.chords)
                                                      .subspan(from, batch.chord_end[op.arc] - from));
-                        } else {
-                            chords.clear();
-                            if (plan.kind == ArcPlan::Kind::Arc)
-                                arc_chords(plan, chords);
-                            builder_.planned_arc(plan, chords);
                         }
                         break;
                     }
@@ -364,6 +412,7 @@ void PipelinedPath::flush()
 {
     if (batch_.ops.empty())
         return;
+    batch_.defer = storer_ && chords_where_stored();
     // Comes back as a batch the builder is done with, its buffers kept.
     stream_.push(batch_);
     ++handed_over_;

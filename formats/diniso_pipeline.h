@@ -1,7 +1,8 @@
 // DIN/ISO import of a program that calls no subprogram: its moves go from
 // the lines, read on the main thread, to the path builder on a thread of
 // its own, and arcs' chord points are computed on worker threads on the
-// way. The path is the one the builder makes move by move.
+// way, or counted there and computed where the objects are stored. The
+// path is the one the builder makes move by move.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,11 @@ struct PathBatch {
     std::vector<ArcPlan> arcs;
     std::vector<PathVector> chords; // of every arc, one after the other
     std::vector<size_t> chord_end;  // where each arc's chords end
-    bool chords_ready = false;      // false: the builder computes them
+    // Where `defer`: each arc's number of chord points, left for the
+    // builder's object sink to work out (-1: they are in `chords`).
+    std::vector<int32_t> chord_counts;
+    bool defer = false;
+    bool chords_ready = false; // false: the builder computes them
 };
 
 // Objects on their way into the drawing, for a drawing whose pool is free
@@ -53,6 +58,8 @@ public:
 
     std::span<PathVector> chain_room(size_t entries, size_t kept) override;
     void take(int32_t count, int32_t object_tool, double feed) override;
+    void defer_chords(const ArcPlan& plan, size_t at, int32_t count, bool first) override;
+    void write_deferred() override;
     // Every object taken is in the drawing; a failure of the storing thread
     // or of a worker is returned.
     std::exception_ptr finish();
@@ -66,6 +73,14 @@ public:
             int32_t tool = 0;
             double feed = 0.0;
         };
+        // Chord points still to be worked out into records[at..at + count - 1].
+        struct Chords {
+            ArcPlan plan;
+            size_t at = 0;
+            int32_t count = 0;
+            bool first = false; // an object's first point
+            void write(PathVector* records) const;
+        };
         size_t first = 0; // slot of records[0]
         // Of the slots from `first` on; beyond those in use, room. The
         // first `linked` slots' links are given (slots below the hint, or
@@ -76,6 +91,7 @@ public:
         size_t linked = 0;
         size_t pack_slots = 0; // whole blocks, or every slot in the last batch
         std::vector<Object> objects;
+        std::vector<Chords> chords; // in the order of their slots
         VectorPool::FreeEnd placed; // after the batch's chains
         // By a worker:
         SlotStore::PackedBlocks packed;
@@ -85,6 +101,9 @@ public:
 
 private:
     void flush(bool last);
+    // The deferred chord points that reach records[from] or beyond written
+    // now, here.
+    void write_chords_from(size_t from);
     void store(); // the storing thread
     void grow_object_table(size_t count);
 

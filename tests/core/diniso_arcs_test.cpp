@@ -147,10 +147,12 @@ TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
     // Planned arcs of every size, from a hundredth of a unit to the drawing
     // area's edge, in the three planes, both ways, flat and as helices;
     // each arc's points exactly as the library's sine and cosine give them.
+    // Where their number is known ahead (arcs well inside the area), the
+    // points written into room for that many are the same, and fill it.
     std::mt19937_64 random(20261215);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double area = 2147483.0; // file units that fit the model's range
-    int arcs = 0;
+    int arcs = 0, counted = 0;
     for (int k = 0; k < 400; ++k) {
         const double r = std::pow(10.0, -2.0 + 8.3 * unit(random)) / 10.0; // up to near the area
         const double reach = std::max(0.0, area - r);
@@ -176,8 +178,20 @@ TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
         std::vector<PathVector> got;
         diniso::arc_chords(plan, got);
         ASSERT_EQ(got, library_chords(plan)) << "radius " << r << " centre " << centre[0] << ' ' << centre[1];
+        if (const int32_t count = diniso::arc_chord_count(plan); count >= 0) {
+            ++counted;
+            ASSERT_EQ(static_cast<size_t>(count), got.size());
+            const PathVector untouched {7, 7, 7, 7};
+            std::vector<PathVector> written(got.size() + 1, untouched);
+            diniso::arc_chords(plan, written.data());
+            EXPECT_EQ(written.back(), untouched);
+            written.pop_back();
+            ASSERT_EQ(written, got);
+        }
     }
     EXPECT_GT(arcs, 300);
+    EXPECT_GT(counted, 100);
+    EXPECT_LT(counted, arcs);
 
     // Points on halves of model units: centres on them, radii whole, angles
     // through the quarters, where a point's rounding is a tie; flat and
