@@ -49,16 +49,24 @@ void refresh_from_points(DrawObject& object, std::span<const PathVector> points)
     object.first_vector = points.front();
     object.last_vector = points.back();
     object.closed = ByteFlag::from(points.back().x == points.front().x && points.back().y == points.front().y);
-    object.min_x = object.min_y = object.min_z = std::numeric_limits<int32_t>::max();
-    object.max_x = object.max_y = object.max_z = std::numeric_limits<int32_t>::min();
+    // In locals: the object's fields could be the points' own as far as the
+    // compiler knows, and would be stored at every point.
+    int32_t min_x = std::numeric_limits<int32_t>::max(), min_y = min_x, min_z = min_x;
+    int32_t max_x = std::numeric_limits<int32_t>::min(), max_y = max_x, max_z = max_x;
     for (const PathVector& v : points) {
-        object.min_x = std::min(object.min_x, v.x);
-        object.max_x = std::max(object.max_x, v.x);
-        object.min_y = std::min(object.min_y, v.y);
-        object.max_y = std::max(object.max_y, v.y);
-        object.min_z = std::min(object.min_z, v.z);
-        object.max_z = std::max(object.max_z, v.z);
+        min_x = std::min(min_x, v.x);
+        max_x = std::max(max_x, v.x);
+        min_y = std::min(min_y, v.y);
+        max_y = std::max(max_y, v.y);
+        min_z = std::min(min_z, v.z);
+        max_z = std::max(max_z, v.z);
     }
+    object.min_x = min_x;
+    object.max_x = max_x;
+    object.min_y = min_y;
+    object.max_y = max_y;
+    object.min_z = min_z;
+    object.max_z = max_z;
 }
 
 } // namespace
