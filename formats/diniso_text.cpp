@@ -36,6 +36,24 @@ constexpr std::array<bool, 256> kSpecial = [] {
     return t;
 }();
 
+// The first LF of text[0, size), or null. Lines of a program are a few
+// dozen bytes: 16 at a time here costs less than a call of memchr per line.
+const char* line_end(const char* text, size_t size)
+{
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    size_t at = 0;
+    for (; at + 16 <= size; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))); found != 0)
+            return text + at + std::countr_zero(found);
+    }
+    return static_cast<const char*>(std::memchr(text + at, '\n', size - at));
+#else
+    return static_cast<const char*>(std::memchr(text, '\n', size));
+#endif
+}
+
 } // namespace
 
 namespace {
@@ -614,7 +632,7 @@ void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch&
     for (size_t pos = begin; pos < end;) {
         const char* from = text.data() + pos;
         const size_t rest = text.size() - pos;
-        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
+        const char* lf = line_end(from, rest);
         const size_t length = lf ? static_cast<size_t>(lf - from) : rest;
         pos = lf ? pos + length + 1 : text.size();
         batch.words.clear();
