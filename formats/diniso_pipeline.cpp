@@ -216,7 +216,13 @@ void ObjectStorer::Batch::Chords::write(PathVector* records) const
 
 void ObjectStorer::defer_chords(const ArcPlan& plan, size_t at, int32_t count, bool first)
 {
-    batch_.chords.push_back(Batch::Chords {plan, filled_ + at, count, first});
+    // Made in place: a plan is copied once, not once more into a
+    // temporary.
+    Batch::Chords& chords = batch_.chords.emplace_back();
+    chords.plan = plan;
+    chords.at = filled_ + at;
+    chords.count = count;
+    chords.first = first;
 }
 
 void ObjectStorer::write_deferred()
