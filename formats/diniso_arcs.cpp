@@ -299,6 +299,13 @@ int32_t& coordinate(PathVector& p)
         return p.z;
 }
 
+// Whether a chord's angle t, stepped on from the arc's first, lies beyond
+// its last: the chord points end there.
+inline bool beyond_arc(bool increasing, double t, double t1)
+{
+    return increasing ? t > t1 : t < t1;
+}
+
 // Where chord points go: appended to a vector, or written one after the
 // other into room the caller made for them.
 struct AppendTo {
@@ -380,7 +387,7 @@ void chords_in_plane(const ArcPlan& plan, Out& out)
 
     double t = plan.t0, normal = plan.normal0;
     for (int32_t i = 0; i <= plan.n; ++i) {
-        if (increasing ? t > t1 : t < t1)
+        if (beyond_arc(increasing, t, t1))
             break;
         bool turned_taken = false;
         if (turns != kRotationRun) {
@@ -482,7 +489,7 @@ int32_t arc_chord_count(const ArcPlan& plan)
     int32_t count = 0;
     double t = plan.t0;
     for (int32_t i = 0; i <= plan.n; ++i) {
-        if (plan.increasing ? t > plan.t1 : t < plan.t1)
+        if (beyond_arc(plan.increasing, t, plan.t1))
             break;
         ++count;
         t += plan.signed_step;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <new>
 #include <span>
 
@@ -233,9 +232,10 @@ void ObjectStorer::write_deferred()
 void ObjectStorer::write_chords_from(size_t from)
 {
     std::vector<Batch::Chords>& chords = batch_.chords;
-    auto tail = chords.end();
-    while (tail != chords.begin() && std::prev(tail)->at + static_cast<size_t>(std::prev(tail)->count) > from)
-        --tail;
+    // In the order of their slots: those that reach `from` are the last.
+    const auto tail = std::partition_point(chords.begin(), chords.end(), [from](const Batch::Chords& c) {
+        return c.at + static_cast<size_t>(c.count) <= from;
+    });
     for (auto c = tail; c != chords.end(); ++c)
         c->write(batch_.records.data());
     chords.erase(tail, chords.end());
@@ -259,10 +259,10 @@ void ObjectStorer::flush(bool last)
     const size_t given = std::min(std::max(batch_.linked, from), end - batch_.first) - from;
     if (given > 0)
         std::copy_n(batch_.links.data() + from, given, links.begin());
-    auto tail = batch_.objects.end();
-    while (tail != batch_.objects.begin() &&
-           static_cast<size_t>(std::prev(tail)->head + std::prev(tail)->count + 3) > next_first)
-        --tail;
+    const auto tail =
+        std::partition_point(batch_.objects.begin(), batch_.objects.end(), [next_first](const Batch::Object& o) {
+            return static_cast<size_t>(o.head + o.count + 3) <= next_first;
+        });
     link_chains(std::span<const Batch::Object>(tail, batch_.objects.end()), batch_.first, from + given, filled_,
                 links.data() + given);
     batch_.pack_slots = from;
@@ -347,9 +347,10 @@ void ObjectStorer::grow_object_table(size_t count)
 PipelinedPath::PipelinedPath(PathBuilder& builder)
     : builder_(builder), limits_(builder.limits()), segment_length_(builder.segment_length()),
       storer_(threads_to_spare() ? ObjectStorer::for_drawing(builder.imported) : nullptr),
+      defer_chords_(storer_ && chords_where_stored()),
       position_(builder.position()), point_bound_(builder.total_points()),
       stream_(threads_to_spare() ? OrderedStream<PathBatch>::Work(compute_chords) : nullptr, kBatchesAhead,
-              chord_workers(storer_ && chords_where_stored())),
+              chord_workers(defer_chords_)),
       builder_thread_([this] {
           builder_.set_object_sink(storer_.get());
           build();
@@ -418,7 +419,7 @@ void PipelinedPath::flush()
 {
     if (batch_.ops.empty())
         return;
-    batch_.defer = storer_ && chords_where_stored();
+    batch_.defer = defer_chords_;
     // Comes back as a batch the builder is done with, its buffers kept.
     stream_.push(batch_);
     ++handed_over_;

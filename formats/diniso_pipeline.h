@@ -151,9 +151,13 @@ private:
     // thread writes all the time.
     const DinIsoLimits limits_;
     const double segment_length_;
-    // Null on one or two cores: the builder stores its objects itself
-    // rather than take turns with a thread of their own.
+    // Null on one core (the builder stores its objects itself rather than
+    // take turns with a thread of their own) and where the drawing's pool
+    // is not free from its hint on.
     std::unique_ptr<ObjectStorer> storer_;
+    // Whether the storer works out the arcs' chord points, decided once:
+    // the chord workers and every batch follow it.
+    const bool defer_chords_;
     Vec3 position_;
     int64_t point_bound_;
     PathBatch batch_;
