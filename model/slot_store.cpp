@@ -18,6 +18,14 @@
 #include <emmintrin.h>
 #endif
 
+// The packing compiled for AVX2 besides, where the compiler can (clang, on
+// x86-64) and the build does not take AVX2 for granted anyway.
+#if defined(__clang__) && defined(__x86_64__) && !defined(__AVX2__)
+#define KORVIDA_AVX2_PACKING 1
+#else
+#define KORVIDA_AVX2_PACKING 0
+#endif
+
 namespace korvida {
 
 namespace {
@@ -43,12 +51,8 @@ void pad_last_block(size_t take, const PathVector*& rs, const int32_t*& ls,
     ls = l.data();
 }
 
-// Signed differences as unsigned values whose bit width follows their size:
-// 0, -1, 1, -2, 2 ... as 0, 1, 2, 3, 4 ...
-uint32_t zigzag(uint32_t d)
-{
-    return (d << 1) ^ (0u - (d >> 31));
-}
+// Zigzagged differences (0, 1, 2, 3, 4 ... for 0, -1, 1, -2, 2 ...) back
+// as signed ones.
 uint32_t unzigzag(uint32_t z)
 {
     return (z >> 1) ^ (0u - (z & 1));
@@ -58,21 +62,6 @@ uint32_t unzigzag(uint32_t z)
 // j * W. Both directions are written out per width, every shift known
 // when compiled, since packing and unpacking blocks is most of what
 // storing and reading a large drawing costs.
-template <unsigned W, size_t... J>
-void write_bits(const uint32_t* values, uint32_t from, uint64_t left_out, uint64_t* column, std::index_sequence<J...>)
-{
-    std::array<uint64_t, W> words {};
-    auto put = [&]<size_t j>(std::integral_constant<size_t, j>) {
-        constexpr size_t at = j * W, word = at / 64, shift = at % 64;
-        const uint64_t d = (values[j] - from) & (((left_out >> j) & 1) - 1);
-        words[word] |= d << shift;
-        if constexpr (shift + W > 64)
-            words[word + 1] |= d >> (64 - shift);
-    };
-    (put(std::integral_constant<size_t, J> {}), ...);
-    std::memcpy(column, words.data(), W * sizeof(uint64_t));
-}
-
 template <unsigned W, size_t... J>
 void read_bits(const uint64_t* column, uint32_t* d, std::index_sequence<J...>)
 {
@@ -88,17 +77,8 @@ void read_bits(const uint64_t* column, uint32_t* d, std::index_sequence<J...>)
     (get(std::integral_constant<size_t, J> {}), ...);
 }
 
-using WriteColumn = void (*)(const uint32_t*, uint32_t, uint64_t, uint64_t*);
 using ReadColumn = void (*)(const uint64_t*, uint32_t*);
 
-template <size_t... W>
-constexpr std::array<WriteColumn, sizeof...(W)> column_writers(std::index_sequence<W...>)
-{
-    return {[](const uint32_t* values, uint32_t from, uint64_t left_out, uint64_t* column) {
-        if constexpr (W > 0)
-            write_bits<W>(values, from, left_out, column, std::make_index_sequence<SlotStore::kBlockSlots> {});
-    }...};
-}
 template <size_t... W>
 constexpr std::array<ReadColumn, sizeof...(W)> column_readers(std::index_sequence<W...>)
 {
@@ -109,16 +89,7 @@ constexpr std::array<ReadColumn, sizeof...(W)> column_readers(std::index_sequenc
             std::fill_n(d, SlotStore::kBlockSlots, 0u);
     }...};
 }
-constexpr auto kColumnWriters = column_writers(std::make_index_sequence<33> {});
 constexpr auto kColumnReaders = column_readers(std::make_index_sequence<33> {});
-
-// 64 values, each less `from` below 2^w, into w words from `column` on; the
-// slots of `left_out` as 0.
-void write_column(const std::array<uint32_t, SlotStore::kBlockSlots>& values, uint32_t from, unsigned w,
-                  uint64_t* column, uint64_t left_out = 0)
-{
-    kColumnWriters[w](values.data(), from, left_out, column);
-}
 
 // The 64 values of w bits from `column` on.
 void read_column(const uint64_t* column, unsigned w, std::array<uint32_t, SlotStore::kBlockSlots>& d)
@@ -143,164 +114,6 @@ void read_column(const uint64_t* column, unsigned w, std::array<uint32_t, SlotSt
 bool apart_from_points(uint32_t code)
 {
     return code == static_cast<uint32_t>(CODE_FREE) || code == static_cast<uint32_t>(CODE_HEADER);
-}
-
-// The index of the highest slot of `slots`, which is not empty.
-size_t highest(uint64_t slots)
-{
-    return static_cast<size_t>(63 - std::countl_zero(slots));
-}
-
-// The bits each of a block's 64 zigzagged differences needs.
-void needs_of(const std::array<uint32_t, SlotStore::kBlockSlots>& z,
-              std::array<uint8_t, SlotStore::kBlockSlots>& need)
-{
-#if defined(__SSE2__)
-    // Four at a time, from the exponent of each value as a double (exact
-    // for 32 bits): a value of n bits, 2^(n-1) or more, has exponent
-    // 1022 + n; 0 has exponent 0 and needs none.
-    const __m128i sign = _mm_set1_epi32(INT32_MIN);
-    const __m128d half_range = _mm_set1_pd(2147483648.0);
-    const __m128i exponent_of_one_bit = _mm_set1_epi32(1022);
-    auto four = [&](size_t k) {
-        // Unsigned values through the signed conversion, 2^31 taken away
-        // and added back.
-        const __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(z.data() + k)), sign);
-        const __m128d low = _mm_add_pd(_mm_cvtepi32_pd(s), half_range);
-        const __m128d high = _mm_add_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(s, 0xee)), half_range);
-        const __m128i e = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_srli_epi64(_mm_castpd_si128(low), 52)),
-                                                          _mm_castsi128_ps(_mm_srli_epi64(_mm_castpd_si128(high), 52)),
-                                                          _MM_SHUFFLE(2, 0, 2, 0)));
-        return _mm_and_si128(_mm_sub_epi32(e, exponent_of_one_bit), _mm_cmpgt_epi32(e, _mm_setzero_si128()));
-    };
-    for (size_t k = 0; k < SlotStore::kBlockSlots; k += 16) {
-        const __m128i lower = _mm_packs_epi32(four(k), four(k + 4));
-        const __m128i upper = _mm_packs_epi32(four(k + 8), four(k + 12));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(need.data() + k), _mm_packus_epi16(lower, upper));
-    }
-#else
-    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j)
-        need[j] = static_cast<uint8_t>(std::bit_width(z[j]));
-#endif
-}
-
-// Above every need (a difference needs at most 32 bits).
-constexpr unsigned kAboveEveryNeed = 33;
-
-// The widest need below w (at most kAboveEveryNeed), or 0 where there is
-// none.
-unsigned widest_below(const std::array<uint8_t, SlotStore::kBlockSlots>& need, unsigned w)
-{
-#if defined(__SSE2__)
-    // Needs and w are at most 33: the signed compare of bytes is the
-    // unsigned one.
-    const __m128i width = _mm_set1_epi8(static_cast<char>(w));
-    __m128i widest = _mm_setzero_si128();
-    for (size_t k = 0; k < SlotStore::kBlockSlots; k += 16) {
-        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(need.data() + k));
-        widest = _mm_max_epu8(widest, _mm_and_si128(n, _mm_cmpgt_epi8(width, n)));
-    }
-    widest = _mm_max_epu8(widest, _mm_srli_si128(widest, 8));
-    widest = _mm_max_epu8(widest, _mm_srli_si128(widest, 4));
-    widest = _mm_max_epu8(widest, _mm_srli_si128(widest, 2));
-    widest = _mm_max_epu8(widest, _mm_srli_si128(widest, 1));
-    return static_cast<unsigned>(_mm_cvtsi128_si32(widest) & 0xff);
-#else
-    unsigned widest = 0;
-    for (const uint8_t n : need)
-        widest = n < w ? std::max<unsigned>(widest, n) : widest;
-    return widest;
-#endif
-}
-
-// The slots whose need is more than w bits.
-uint64_t slots_over(const std::array<uint8_t, SlotStore::kBlockSlots>& need, unsigned w)
-{
-    uint64_t over = 0;
-#if defined(__SSE2__)
-    const __m128i width = _mm_set1_epi8(static_cast<char>(w));
-    for (size_t k = 0; k < SlotStore::kBlockSlots; k += 16) {
-        // Needs and w are at most 32: the signed compare is the unsigned one.
-        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(need.data() + k));
-        over |= uint64_t {static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(n, width)))} << k;
-    }
-#else
-    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j)
-        over |= uint64_t {need[j] > w} << j;
-#endif
-    return over;
-}
-
-using Column = std::array<uint32_t, SlotStore::kBlockSlots>;
-
-// A block's records as columns of code, x, y and z, each as its 32 bits.
-void columns_of(const PathVector* records, std::array<Column, 4>& columns)
-{
-    static_assert(sizeof(PathVector) == 16 && offsetof(PathVector, x) == 4 && offsetof(PathVector, y) == 8 &&
-                  offsetof(PathVector, z) == 12);
-#if defined(__SSE2__)
-    // Four records at a time, turned as a 4 by 4 matrix.
-    for (size_t k = 0; k < SlotStore::kBlockSlots; k += 4) {
-        const auto* r = reinterpret_cast<const __m128i*>(records + k);
-        const __m128i r0 = _mm_loadu_si128(r), r1 = _mm_loadu_si128(r + 1);
-        const __m128i r2 = _mm_loadu_si128(r + 2), r3 = _mm_loadu_si128(r + 3);
-        const __m128i low01 = _mm_unpacklo_epi32(r0, r1), high01 = _mm_unpackhi_epi32(r0, r1);
-        const __m128i low23 = _mm_unpacklo_epi32(r2, r3), high23 = _mm_unpackhi_epi32(r2, r3);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[0].data() + k), _mm_unpacklo_epi64(low01, low23));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[1].data() + k), _mm_unpackhi_epi64(low01, low23));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[2].data() + k), _mm_unpacklo_epi64(high01, high23));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[3].data() + k), _mm_unpackhi_epi64(high01, high23));
-    }
-#else
-    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j) {
-        columns[0][j] = static_cast<uint32_t>(records[j].code);
-        columns[1][j] = static_cast<uint32_t>(records[j].x);
-        columns[2][j] = static_cast<uint32_t>(records[j].y);
-        columns[3][j] = static_cast<uint32_t>(records[j].z);
-    }
-#endif
-}
-
-// The slots apart from the points (by their codes), and the slots whose x,
-// y and z repeat the slot before.
-void apart_and_repeats(const std::array<Column, 4>& columns, uint64_t& apart, uint64_t& repeats)
-{
-    apart = 0;
-    repeats = 0;
-#if defined(__SSE2__)
-    const __m128i free_code = _mm_set1_epi32(CODE_FREE), header_code = _mm_set1_epi32(CODE_HEADER);
-    auto lanes = [](__m128i m) { return static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(m))); };
-    for (size_t k = 0; k < SlotStore::kBlockSlots; k += 4) {
-        const __m128i code = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns[0].data() + k));
-        apart |= lanes(_mm_or_si128(_mm_cmpeq_epi32(code, free_code), _mm_cmpeq_epi32(code, header_code))) << k;
-        __m128i same = _mm_set1_epi32(-1);
-        for (size_t f = 1; f < 4; ++f) {
-            const auto* column = reinterpret_cast<const __m128i*>(columns[f].data() + k);
-            const __m128i here = _mm_loadu_si128(column);
-            // The slots before: slot 0 has none, and its lane is dropped.
-            const __m128i before = k == 0 ? _mm_slli_si128(here, 4)
-                                          : _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns[f].data() + k - 1));
-            same = _mm_and_si128(same, _mm_cmpeq_epi32(here, before));
-        }
-        repeats |= lanes(same) << k;
-    }
-    repeats &= ~uint64_t {1};
-#else
-    for (size_t j = 0; j < SlotStore::kBlockSlots; ++j) {
-        apart |= uint64_t {apart_from_points(columns[0][j])} << j;
-        if (j > 0) {
-            const bool same = ((columns[1][j] ^ columns[1][j - 1]) | (columns[2][j] ^ columns[2][j - 1]) |
-                               (columns[3][j] ^ columns[3][j - 1])) == 0;
-            repeats |= uint64_t {same} << j;
-        }
-    }
-#endif
-}
-
-// Words kept whole for n slots: x, y and z of 32 bits each.
-constexpr unsigned whole_words(unsigned n)
-{
-    return (3 * n + 1) / 2;
 }
 
 std::atomic<uint64_t> next_store_stamp {1};
@@ -451,324 +264,66 @@ void SlotStore::Block::release(Arena& arena)
     words = 0;
 }
 
-template <typename Arena>
-void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const int32_t* links, Arena& arena)
+// The packing itself, twice: as the target machine takes it, and for
+// processors with 256-bit integer vectors (AVX2), which pack a block in
+// about two thirds of the time (its columns' differences, widths and bits
+// eight lanes at a time). Both pack every block to the same words; which
+// one runs is decided once, from the processor.
+#define KORVIDA_BLOCK_PACKING BlockPacking
+#define KORVIDA_PACKING_HELPERS block_packing
+#include "model/slot_store_packing.inc"
+#undef KORVIDA_BLOCK_PACKING
+#undef KORVIDA_PACKING_HELPERS
+
+#if KORVIDA_AVX2_PACKING
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#define KORVIDA_BLOCK_PACKING BlockPackingAvx2
+#define KORVIDA_PACKING_HELPERS block_packing_avx2
+#include "model/slot_store_packing.inc"
+#undef KORVIDA_BLOCK_PACKING
+#undef KORVIDA_PACKING_HELPERS
+#pragma clang attribute pop
+#endif
+
+namespace {
+
+bool avx2_at_hand()
 {
-    // Every link of the block ahead of its slot (or free, or an end): stored
-    // as its distance, which is small along a chain.
-    bool back = false;
-    if (first_slot + kBlockSlots <= size_t {INT32_MAX}) {
-        // The same test in 32 bits, where the compiler can take slots four
-        // at a time: with both in the 32-bit range, a link is INT32_MAX or
-        // more ahead only from slot 0 to INT32_MAX.
-        const auto first = static_cast<int32_t>(first_slot);
-        uint32_t any = 0;
-        for (size_t j = 0; j < kBlockSlots; ++j) {
-            const int32_t l = links[j];
-            const int32_t slot = first + static_cast<int32_t>(j);
-            any |= static_cast<uint32_t>((l != 0) & (l != -1) & ((l <= slot) | ((l == INT32_MAX) & (slot == 0))));
-        }
-        back = any != 0;
-    } else {
-        for (size_t j = 0; j < kBlockSlots; ++j) {
-            const int64_t l = links[j];
-            const auto slot = static_cast<int64_t>(first_slot + j);
-            back |= (l != 0) & (l != -1) & ((l <= slot) | (l - slot >= INT32_MAX));
-        }
-    }
-    mode = back ? kPlainLinks : 0;
-    // The fields as columns of values whose unsigned order is their order:
-    // code and link first.
-    std::array<Column, 4> columns;
-    columns_of(records, columns);
-    std::array<std::array<uint32_t, kBlockSlots>, kFields> v;
-    for (size_t j = 0; j < kBlockSlots; ++j)
-        v[0][j] = columns[0][j] ^ 0x80000000u;
-    if (back) {
-        for (size_t j = 0; j < kBlockSlots; ++j)
-            v[4][j] = static_cast<uint32_t>(links[j]) ^ 0x80000000u;
-    } else {
-        for (size_t j = 0; j < kBlockSlots; ++j) {
-            const int32_t l = links[j];
-            const uint32_t ahead = static_cast<uint32_t>(l) - static_cast<uint32_t>(first_slot + j) + 1;
-            v[4][j] = l == 0 ? 0u : l == -1 ? 1u : ahead;
-        }
-    }
-    std::array<uint32_t, kFields> lowest;
-    auto from_lowest = [&](size_t f) {
-        uint32_t lo = UINT32_MAX, hi = 0;
-        for (size_t j = 0; j < kBlockSlots; ++j) {
-            lo = std::min(lo, v[f][j]);
-            hi = std::max(hi, v[f][j]);
-        }
-        lowest[f] = lo;
-        // Back to the value itself: the stored offsets are added to it.
-        base[f] = f < 4 || back ? lo ^ 0x80000000u : lo;
-        bits[f] = static_cast<uint8_t>(std::bit_width(hi - lo));
-    };
-    from_lowest(0);
-    from_lowest(4);
-    // Points along curves are predicted, where that takes fewer words than
-    // x, y and z from their smallest values would. Those are estimated
-    // from where the values differ from the first slot's, which takes no
-    // fewer bits than their range and costs less to find; the fields are
-    // taken from their smallest values only in the blocks not predicted,
-    // and so is the split below for small slots among far points.
-    unsigned estimate = bits[0] + bits[4];
-    for (size_t f = 1; f < 4; ++f) {
-        const uint32_t first = columns[f][0];
-        uint32_t differ = 0;
-        for (size_t j = 0; j < kBlockSlots; ++j)
-            differ |= columns[f][j] ^ first;
-        estimate += static_cast<unsigned>(std::bit_width(differ));
-    }
-    // Where x, y and z are the same in every slot (free slots, a pool's
-    // links being changed) nothing is left to predict.
-    if (estimate > unsigned {bits[0]} + bits[4] && pack_predicted(columns, v[0], v[4], lowest, estimate, arena))
-        return;
-    for (size_t f = 1; f < 4; ++f) {
-        for (size_t j = 0; j < kBlockSlots; ++j)
-            v[f][j] = columns[f][j] ^ 0x80000000u;
-    }
-    for (size_t f = 1; f < 4; ++f)
-        from_lowest(f);
-    unsigned row = 0;
-    for (size_t f = 0; f < kFields; ++f)
-        row += bits[f];
-    small_rows = 0;
-    // The small slots' coordinates as they are and the others' from their
-    // own smallest value, where that takes fewer bits.
-    uint64_t small = 0;
-    constexpr auto kSmallLow = 0x80000000u, kSmallHigh = 0x80000000u + static_cast<uint32_t>(kSmall);
-    for (size_t j = 0; j < kBlockSlots; ++j) {
-        bool is_small = true;
-        for (size_t f = 1; f < 4; ++f)
-            is_small &= v[f][j] >= kSmallLow && v[f][j] <= kSmallHigh;
-        small |= uint64_t {is_small} << j;
-    }
-    if (small != 0 && ~small != 0) {
-        std::array<uint32_t, 4> lo_rest {}, width {};
-        unsigned split_row = bits[0] + bits[4];
-        for (size_t f = 1; f < 4; ++f) {
-            uint32_t lo = UINT32_MAX, hi = 0, small_hi = 0;
-            for (size_t j = 0; j < kBlockSlots; ++j) {
-                if ((small >> j) & 1) {
-                    small_hi = std::max(small_hi, v[f][j] - kSmallLow);
-                } else {
-                    lo = std::min(lo, v[f][j]);
-                    hi = std::max(hi, v[f][j]);
-                }
-            }
-            lo_rest[f] = lo;
-            width[f] = static_cast<uint32_t>(std::max(std::bit_width(hi - lo), std::bit_width(small_hi)));
-            split_row += width[f];
-        }
-        // Row 0 is kept for blocks whose every slot is alike.
-        if (split_row < row && split_row > 0) {
-            small_rows = small;
-            row = split_row;
-            for (size_t f = 1; f < 4; ++f) {
-                for (size_t j = 0; j < kBlockSlots; ++j)
-                    v[f][j] = ((small >> j) & 1) ? v[f][j] - kSmallLow : v[f][j] - lo_rest[f];
-                lowest[f] = 0; // the values above are the offsets themselves
-                base[f] = lo_rest[f] ^ 0x80000000u;
-                bits[f] = static_cast<uint8_t>(width[f]);
-            }
-        }
-    }
-    unsigned at = 0;
-    for (size_t f = 0; f < kFields; ++f) {
-        offset[f] = static_cast<uint8_t>(at);
-        at += bits[f];
-    }
-    if (row == 0) {
-        release(arena);
-        return;
-    }
-    // A field of w bits fills w words for the block's slots, one after the
-    // other; two more words pad the reads of the last fields.
-    if (words != row + 2 || !data) {
-        release(arena);
-        data = arena.take(row + 2);
-        words = static_cast<uint8_t>(row + 2);
-    }
-    uint64_t* out = data;
-    // The columns fill words 0..row-1 completely (64 values of w bits are w
-    // words).
-    for (size_t f = 0; f < kFields; ++f)
-        write_column(v[f], lowest[f], bits[f], out + offset[f]);
-    out[row] = 0;
-    out[row + 1] = 0;
+#if KORVIDA_AVX2_PACKING
+    // Also when asked before the runtime's own constructors have run.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
+// Read by every thread that packs; changed only where nothing packs.
+std::atomic<bool> packing_with_avx2 {avx2_at_hand()};
+
+} // namespace
+
+bool SlotStore::packs_with_avx2()
+{
+    return packing_with_avx2.load(std::memory_order_relaxed);
+}
+
+bool SlotStore::pack_with_avx2(bool wanted)
+{
+    packing_with_avx2.store(wanted && avx2_at_hand(), std::memory_order_relaxed);
+    return packs_with_avx2();
 }
 
 template <typename Arena>
-bool SlotStore::Block::pack_predicted(const std::array<std::array<uint32_t, kBlockSlots>, 4>& columns,
-                                      const std::array<uint32_t, kBlockSlots>& codes,
-                                      const std::array<uint32_t, kBlockSlots>& links,
-                                      const std::array<uint32_t, kFields>& lowest, unsigned offset_row, Arena& arena)
+void SlotStore::Block::pack(size_t first_slot, const PathVector* records, const int32_t* links, Arena& arena)
 {
-    // The coordinates: x, y, z at 0, 1, 2.
-    const Column* const u = &columns[1];
-    uint64_t repeats = 0, apart = 0;
-    apart_and_repeats(columns, apart, repeats);
-    const uint64_t no_points = repeats | apart;
-    const size_t first_point = ~no_points != 0 ? static_cast<size_t>(std::countr_zero(~no_points)) : 0;
-    const std::array<uint32_t, 3> start {u[0][first_point], u[1][first_point], u[2][first_point]};
-    // The differences from both predictions, zigzagged: for most slots from
-    // the slots right before, at once for all; then the slots near those
-    // that are no points, one by one.
-    std::array<std::array<uint32_t, kBlockSlots>, 3> line, curve;
-    for (size_t f = 0; f < 3; ++f) {
-        const auto& c = u[f];
-        line[f][0] = line[f][1] = curve[f][0] = curve[f][1] = curve[f][2] = 0;
-        for (size_t j = 2; j < kBlockSlots; ++j)
-            line[f][j] = zigzag(c[j] - (2 * c[j - 1] - c[j - 2]));
-        for (size_t j = 3; j < kBlockSlots; ++j)
-            curve[f][j] = zigzag(c[j] - (3 * (c[j - 1] - c[j - 2]) + c[j - 3]));
+#if KORVIDA_AVX2_PACKING
+    if (packing_with_avx2.load(std::memory_order_relaxed)) {
+        BlockPackingAvx2::pack(*this, first_slot, records, links, arena);
+        return;
     }
-    const uint64_t near_no_points = (no_points << 1) | (no_points << 2) | (no_points << 3) | 7;
-    for (uint64_t rest = (apart | near_no_points) & ~repeats; rest != 0; rest &= rest - 1) {
-        const auto j = static_cast<size_t>(std::countr_zero(rest));
-        const uint64_t before = (uint64_t {1} << j) - 1;
-        if ((apart >> j) & 1) {
-            const uint64_t aside = apart & before;
-            for (size_t f = 0; f < 3; ++f)
-                line[f][j] = curve[f][j] = zigzag(u[f][j] - (aside != 0 ? u[f][highest(aside)] : 0));
-            continue;
-        }
-        // The last three points before, as many as there are.
-        std::array<size_t, 3> at {};
-        int n = 0;
-        for (uint64_t points = ~no_points & before; points != 0 && n < 3; ++n) {
-            at[static_cast<size_t>(n)] = highest(points);
-            points &= ~(uint64_t {1} << at[static_cast<size_t>(n)]);
-        }
-        for (size_t f = 0; f < 3; ++f) {
-            const auto& c = u[f];
-            const uint32_t straight = n == 0 ? start[f] : n == 1 ? c[at[0]] : 2 * c[at[0]] - c[at[1]];
-            line[f][j] = zigzag(c[j] - straight);
-            curve[f][j] = zigzag(c[j] - (n == 3 ? 3 * (c[at[0]] - c[at[1]]) + c[at[2]] : straight));
-        }
-    }
-    // Each field from the parabola where that is the closer prediction for
-    // most slots.
-    std::array<const std::array<uint32_t, kBlockSlots>*, 3> z {};
-    uint8_t curved = 0;
-    for (size_t f = 0; f < 3; ++f) {
-        unsigned closer = 0;
-        for (size_t j = 0; j < kBlockSlots; ++j)
-            closer += curve[f][j] < line[f][j] ? 1 : 0;
-        const bool curve_wins = closer > kBlockSlots / 2;
-        z[f] = curve_wins ? &curve[f] : &line[f];
-        curved |= static_cast<uint8_t>(curve_wins ? kCurvedX << f : 0);
-    }
-    // Narrower columns against slots kept whole: a field's width is tried
-    // at a few of the needs it has (see its levels below), as long as at
-    // most kMostWhole slots need more, and the cheapest of the widths
-    // together is taken.
-    constexpr int kMostWhole = 16;
-    constexpr size_t kLevels = 4;
-    // need[f][j]: the bits slot j's field f needs. Repeats are marked
-    // whenever there are any (the word that marks them costs less than one
-    // of them kept whole), and need nothing.
-    std::array<std::array<uint8_t, kBlockSlots>, 3> need;
-    for (size_t f = 0; f < 3; ++f) {
-        needs_of(*z[f], need[f]);
-        for (uint64_t rest = repeats; rest != 0; rest &= rest - 1)
-            need[f][static_cast<size_t>(std::countr_zero(rest))] = 0;
-    }
-    // A field's levels: its widest need (no slot kept whole for it) and
-    // the narrowest widths that keep at most kMostWhole slots whole, each
-    // with the slots that need more. A block of chords with a jump or two
-    // has a few far slots and many near ones: the widths in between are
-    // not worth trying. Width 0 is tried below the others (every slot
-    // beyond it kept whole).
-    std::array<std::array<unsigned, kLevels>, 3> level {};
-    std::array<std::array<uint64_t, kLevels>, 3> over {};
-    std::array<size_t, 3> levels {};
-    for (size_t f = 0; f < 3; ++f) {
-        // The narrowest ones in a ring behind the widest, which stays.
-        size_t taken = 0;
-        for (unsigned w = widest_below(need[f], kAboveEveryNeed);; w = widest_below(need[f], w)) {
-            const uint64_t above = taken == 0 ? 0 : slots_over(need[f], w);
-            if (std::popcount(above) > kMostWhole)
-                break;
-            const size_t at = taken == 0 ? 0 : 1 + (taken - 1) % (kLevels - 1);
-            level[f][at] = w;
-            over[f][at] = above;
-            ++taken;
-            if (w == 0)
-                break;
-        }
-        levels[f] = std::min(taken, kLevels);
-    }
-    // The words of the columns, the repeats' word and the slots kept whole.
-    const unsigned code_link = bits[0] + bits[4];
-    unsigned words_taken = UINT_MAX;
-    std::array<unsigned, 3> width {}; // x, y, z
-    uint64_t whole = 0;
-    for (size_t a = 0; a < levels[0]; ++a) {
-        for (size_t b = 0; b < levels[1]; ++b) {
-            for (size_t c = 0; c < levels[2]; ++c) {
-                // The columns alone decide most: the slots kept whole are
-                // counted only where they could still make it the cheapest.
-                const unsigned columns =
-                    code_link + level[0][a] + level[1][b] + level[2][c] + (repeats != 0 ? 1 : 0);
-                if (columns >= words_taken)
-                    continue;
-                const uint64_t kept_whole = over[0][a] | over[1][b] | over[2][c];
-                const unsigned cost = columns + whole_words(static_cast<unsigned>(std::popcount(kept_whole)));
-                if (cost < words_taken) {
-                    words_taken = cost;
-                    width = {level[0][a], level[1][b], level[2][c]};
-                    whole = kept_whole;
-                }
-            }
-        }
-    }
-    // The words after the columns pad the reads of links (see
-    // packed_offset) as far as there are any; padding makes up the rest.
-    const unsigned row = code_link + width[0] + width[1] + width[2];
-    const unsigned total = std::max(words_taken, row + 2);
-    if (total >= offset_row + 2)
-        return false;
-    mode = static_cast<uint8_t>(mode | kPredicted | (repeats != 0 ? kRepeats : 0) | curved);
-    for (size_t f = 1; f < 4; ++f) {
-        bits[f] = static_cast<uint8_t>(width[f - 1]);
-        base[f] = start[f - 1];
-    }
-    small_rows = whole;
-    unsigned at = 0;
-    for (size_t f = 0; f < kFields; ++f) {
-        offset[f] = static_cast<uint8_t>(at);
-        at += bits[f];
-    }
-    if (words != total || !data) {
-        release(arena);
-        data = arena.take(total);
-        words = static_cast<uint8_t>(total);
-    }
-    uint64_t* out = data;
-    std::fill(out + row, out + total, uint64_t {0});
-    // Code and link as in any block, from their smallest values.
-    write_column(codes, lowest[0], bits[0], out + offset[0]);
-    write_column(links, lowest[4], bits[4], out + offset[4]);
-    for (size_t f = 1; f < 4; ++f)
-        write_column(*z[f - 1], 0, bits[f], out + offset[f], whole | repeats);
-    // The word marking repeats, then the slots kept whole: x, y, z of each
-    // as 32-bit halves of words.
-    uint64_t* kept = out + row;
-    if (repeats != 0)
-        *kept++ = repeats;
-    size_t half = 0;
-    for (uint64_t rest = whole; rest != 0; rest &= rest - 1) {
-        const auto j = static_cast<size_t>(std::countr_zero(rest));
-        for (const uint32_t value : {u[0][j], u[1][j], u[2][j]}) {
-            kept[half / 2] |= uint64_t {value} << (32 * (half & 1));
-            ++half;
-        }
-    }
-    return true;
+#endif
+    BlockPacking::pack(*this, first_slot, records, links, arena);
 }
 
 void SlotStore::Block::unpack(size_t first_slot, PathVector* records, int32_t* links) const

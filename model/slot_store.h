@@ -110,10 +110,22 @@ public:
     // empty afterwards.
     void put_blocks(PackedBlocks& packed);
 
+    // Blocks are packed with AVX2 where the processor has it: the same
+    // words in less time. pack_with_avx2(false) packs without it (tests
+    // take both ways), and is called only while nothing is being packed;
+    // it returns whether AVX2 is used from then on.
+    static bool packs_with_avx2();
+    static bool pack_with_avx2(bool wanted);
+
 private:
     static constexpr size_t kShift = 6;
     static constexpr size_t kMask = kBlockSlots - 1;
     static constexpr int kFields = 5; // code, x, y, z, link
+
+    // A block's packing, as the build's target takes it and, where the
+    // compiler can, for AVX2 besides (slot_store.cpp).
+    struct BlockPacking;
+    struct BlockPackingAvx2;
 
     // One packed block. A link is stored as 0 (free), 1 (the chain's end)
     // or 1 + its distance ahead, unless a link of the block points back (a
@@ -252,15 +264,6 @@ private:
         void unpack(size_t first_slot, PathVector* records, int32_t* links) const;
         template <typename Arena>
         void release(Arena& arena);
-        // Packs the block as predicted if that takes fewer words than
-        // offset_row, no fewer than its fields take from their smallest
-        // values: its records as columns of code, x, y and z; codes and
-        // links as pack has them (from lowest[0] and lowest[4]).
-        template <typename Arena>
-        bool pack_predicted(const std::array<std::array<uint32_t, kBlockSlots>, 4>& columns,
-                            const std::array<uint32_t, kBlockSlots>& codes,
-                            const std::array<uint32_t, kBlockSlots>& links, const std::array<uint32_t, kFields>& lowest,
-                            unsigned offset_row, Arena& arena);
     };
     // A large drawing has a million blocks and more.
     static_assert(sizeof(Block) == 48);

@@ -4,9 +4,11 @@
 // cuts and growth, copies and runs read or written at once.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <thread>
@@ -317,6 +319,50 @@ TEST(SlotStore, ArcPointsComeBackFromTheirPrediction)
         // its line, 2 bits.
         EXPECT_LT(by_run.packed_words(), kSlots / 64 * 20);
     }
+}
+
+// Blocks packed with AVX2 and without come to the same words: each way the
+// slots read back as written, in as many words as the other way took, for
+// chord points wherever the paths lie and for values anywhere in the range
+// with links ahead, back and far.
+TEST(SlotStore, PackingWithAndWithoutAvx2Agree)
+{
+    constexpr size_t kSlots = 64 * 300 + 5;
+    std::vector<ArcSlots> cases;
+    for (const int32_t far : {0, -900'000'000, INT32_MAX - 3'000'000})
+        cases.push_back(arc_slots(kSlots, far));
+    std::mt19937 rng(11);
+    ArcSlots mixed;
+    for (size_t i = 0; i < kSlots; ++i) {
+        const PathVector before = i > 0 ? mixed.records.back() : PathVector {};
+        auto near = [&](int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) + rng() % 64 - 32); };
+        mixed.records.push_back(rng() % 3 == 0
+                                    ? PathVector {static_cast<int32_t>(rng() % 8), static_cast<int32_t>(rng()),
+                                                  static_cast<int32_t>(rng()), static_cast<int32_t>(rng())}
+                                    : PathVector {before.code, near(before.x), near(before.y), near(before.z)});
+        const uint32_t kind = rng() % 8;
+        mixed.links.push_back(kind == 0       ? 0
+                                  : kind == 1 ? -1
+                                  : kind == 2 ? static_cast<int32_t>(rng() % kSlots)
+                                              : static_cast<int32_t>(i + 1 + rng() % 3));
+    }
+    cases.push_back(mixed);
+    const bool had = SlotStore::packs_with_avx2();
+    if (!SlotStore::pack_with_avx2(true))
+        std::cout << "[          ] no AVX2 here: both ways pack without it\n";
+    for (const ArcSlots& s : cases) {
+        std::array<size_t, 2> words {};
+        for (const bool avx2 : {false, true}) {
+            SlotStore::pack_with_avx2(avx2);
+            SlotStore store;
+            store.assign_zero(kSlots);
+            store.write_run(0, kSlots, s.records.data(), s.links.data());
+            expect_slots(store, s);
+            words[avx2 ? 1 : 0] = store.packed_words();
+        }
+        EXPECT_EQ(words[0], words[1]);
+    }
+    SlotStore::pack_with_avx2(had);
 }
 
 // A thread keeps the block it unpacked last: what it reads afterwards is
