@@ -161,6 +161,22 @@ bool clean_range(char* p, char* const end, bool in_paren)
     return false;
 }
 
+// Whether text[p, end), followed from a line start outside a comment, ends
+// inside a parenthesised one, as clean_range<false> has it. Only a "(" after
+// the last ")" can leave one open: any comment opened before closes at that
+// ")" at the latest. Most stretches of a program end on a closed comment, or
+// hold none, and are told by a search back from their end and one on from
+// there; only the others are followed, byte by byte.
+bool ends_in_paren_from_outside(char* p, char* const end)
+{
+    const auto* open = static_cast<const char*>(memrchr(p, '(', static_cast<size_t>(end - p)));
+    if (!open)
+        return false;
+    if (memchr(open, ')', static_cast<size_t>(end - open)))
+        return false;
+    return clean_range<false>(p, end, false);
+}
+
 } // namespace
 
 bool clean_text(char* const base, size_t size, unsigned threads, bool in_comment)
@@ -181,7 +197,7 @@ bool clean_text(char* const base, size_t size, unsigned threads, bool in_comment
             stretches,
             [&](size_t k, JobResult& r) {
                 const auto [from, to] = range(k);
-                r.status = clean_range<false>(from, to, false) ? 1 : 0;
+                r.status = ends_in_paren_from_outside(from, to) ? 1 : 0;
             },
             threads);
         for (size_t k = 0; const JobResult* r = follow.take(); ++k)
