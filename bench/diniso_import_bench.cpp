@@ -94,14 +94,17 @@ void BM_DinIsoImport100MB(benchmark::State& state)
 BENCHMARK(BM_DinIsoImport100MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 // The chord points of the arcs program's arcs, quarter circles of 2 units
-// in about 28 chords each, flat (range 0) or climbing as its helices do
-// (range 1), beside the points worked out as they are defined: the maths
-// library's sine and cosine of every chord's angle, rounded.
-// "chords_over_library" is the chords' time over that.
+// in about 28 chords each, flat (first argument 0) or climbing as its
+// helices do (1), beside the points worked out as they are defined: the
+// maths library's sine and cosine of every chord's angle, rounded.
+// "chords_over_library" is the chords' time over that. With the second
+// argument 1 each arc's centre is moved by a hair, so that no two arcs have
+// the same shape and none takes the sines and cosines kept for one.
 void BM_DinIsoArcChords(benchmark::State& state)
 {
     using namespace korvida;
     const bool climbing = state.range(0) != 0;
+    const bool every_arc_its_own = state.range(1) != 0;
     std::vector<diniso::ArcPlan> plans;
     for (int shape = 0; shape < 2000; ++shape) {
         const double cx = (shape % 80) * 15.0 + 7.5, cy = (shape / 80) * 15.0 + 7.5, r = 2.0;
@@ -111,8 +114,9 @@ void BM_DinIsoArcChords(benchmark::State& state)
             const diniso::Vec3 to {q == 0 ? cx : q == 1 ? cx - r : q == 2 ? cx : cx + r,
                                    q == 0 ? cy + r : q == 1 ? cy : q == 2 ? cy - r : cy,
                                    climbing ? from[2] - 0.125 : 0.0};
-            plans.push_back(diniso::plan_arc(from, false, to, diniso::Vec3 {cx, cy, 0.0}, true, 0.0, 0, 400.0, 112.0,
-                                             1'000'000));
+            const double moved = every_arc_its_own ? 1e-6 * (shape * 12 + k + 1) : 0.0;
+            plans.push_back(diniso::plan_arc(from, false, to, diniso::Vec3 {cx, cy + moved, 0.0}, true, 0.0, 0, 400.0,
+                                             112.0, 1'000'000));
             from = to;
         }
     }
@@ -144,6 +148,11 @@ void BM_DinIsoArcChords(benchmark::State& state)
     state.counters["chords_over_library"] = best / best_library;
 }
 
-BENCHMARK(BM_DinIsoArcChords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(BM_DinIsoArcChords)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 } // namespace

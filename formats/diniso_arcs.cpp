@@ -3,7 +3,10 @@
 // options' segment length; a move along the plane's normal axis makes a
 // helix that climbs in proportion to the swept angle.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -319,12 +322,202 @@ struct AppendTo {
             points.reserve(std::max(wanted, 2 * points.capacity()));
     }
     void push_back(const PathVector& p) { points.push_back(p); }
+    // Room for n points written from the pointer on, of which the first k
+    // are kept (commit).
+    PathVector* span(size_t n)
+    {
+        spanned = points.size();
+        points.resize(spanned + n);
+        return points.data() + spanned;
+    }
+    void commit(size_t k) { points.resize(spanned + k); }
+    size_t spanned = 0;
 };
 struct WriteAt {
     PathVector* at;
     void room(size_t) { }
     void push_back(const PathVector& p) { *at++ = p; }
+    PathVector* span(size_t) { return at; }
+    void commit(size_t k) { at += k; }
 };
+
+// Arcs of one shape, that is of the same radius, angles and chord angle
+// about another centre (the turns of a helical pocket, a row of holes),
+// have the same sines and cosines at their chords. For a shape met again,
+// the library's sines and cosines times the radius are kept on the thread,
+// and each point is worked out from them by the very operations that give
+// the library's point: nothing is bounded or proved, the same doubles are
+// rounded.
+class ChordShapes {
+public:
+    struct Shape {
+        // The plan's values that decide the chords' angles, as bits.
+        std::array<uint64_t, 4> key {};
+        int32_t n = 0;
+        bool increasing = false;
+        bool made = false;
+        // r * sine and r * cosine of each chord's angle, one after the other.
+        std::vector<double> offsets;
+        size_t count() const { return offsets.size() / 2; }
+    };
+
+    // The shape of the plan where it was met before; null for one met the
+    // first time, which is only noted (a shape met once is not worth the
+    // library's sine and cosine at every chord).
+    const Shape* find(const ArcPlan& plan)
+    {
+        if (plan.n > kMostChords)
+            return nullptr;
+        const std::array<uint64_t, 4> key {std::bit_cast<uint64_t>(plan.radius), std::bit_cast<uint64_t>(plan.t0),
+                                           std::bit_cast<uint64_t>(plan.t1), std::bit_cast<uint64_t>(plan.signed_step)};
+        auto same = [&](const Shape& s) { return s.key == key && s.n == plan.n && s.increasing == plan.increasing; };
+        size_t at = last_;
+        if (!same(shapes_[at])) {
+            at = 0;
+            while (at < kShapes && !same(shapes_[at]))
+                ++at;
+        }
+        if (at == kShapes) {
+            // Noted in place of the one noted longest ago.
+            Shape& s = shapes_[next_];
+            next_ = (next_ + 1) % kShapes;
+            s.key = key;
+            s.n = plan.n;
+            s.increasing = plan.increasing;
+            s.made = false;
+            s.offsets.clear();
+            return nullptr;
+        }
+        last_ = at;
+        Shape& s = shapes_[at];
+        if (!s.made) {
+            make(plan, s.offsets);
+            s.made = true;
+        }
+        return &s;
+    }
+
+private:
+    // As chords_in_plane takes the library's sine and cosine.
+    static void make(const ArcPlan& plan, std::vector<double>& offsets)
+    {
+        offsets.clear();
+        offsets.reserve(2 * (static_cast<size_t>(plan.n) + 1));
+        const double r = plan.radius;
+        double t = plan.t0;
+        for (int32_t i = 0; i <= plan.n; ++i) {
+            if (beyond_arc(plan.increasing, t, plan.t1))
+                break;
+            const double rad = t * kPi / 180.0;
+            double sine = 0.0, cosine = 0.0;
+            ::sincos(rad, &sine, &cosine);
+            offsets.push_back(r * sine);
+            offsets.push_back(r * cosine);
+            t += plan.signed_step;
+        }
+    }
+
+    // Shapes of more chords are rare and would keep much memory.
+    static constexpr int32_t kMostChords = 2048;
+    static constexpr size_t kShapes = 8;
+    std::array<Shape, kShapes> shapes_ {};
+    size_t last_ = 0, next_ = 0;
+};
+
+// The shapes met on this thread, in every plane.
+ChordShapes& chord_shapes()
+{
+    thread_local ChordShapes shapes;
+    return shapes;
+}
+
+// The whole number x rounds to (ties to the even one), where x is less
+// than a half from a whole number inside the 32-bit range: to_model_coordinate's
+// result for x / 1000, whatever the rounding mode. `sure` is false
+// otherwise (ties, NaN, beyond the range), for to_model_coordinate to
+// decide.
+#if defined(__SSE2__)
+inline __m128d surely_whole(__m128d x, __m128d& sure)
+{
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+    const __m128d shift = _mm_set1_pd(kWholeShift);
+    const __m128d whole = _mm_sub_pd(_mm_add_pd(x, shift), shift);
+    const __m128d rest = _mm_and_pd(_mm_sub_pd(x, whole), magnitude);
+    sure = _mm_and_pd(_mm_cmplt_pd(rest, _mm_set1_pd(0.5)),
+                      _mm_cmple_pd(_mm_and_pd(whole, magnitude), _mm_set1_pd(2147483647.0)));
+    return whole;
+}
+#endif
+
+// The chord points of a plan from its shape's offsets: each coordinate in
+// the plane is the centre's less the offset, times 1000, rounded, as
+// to_model takes the library's point. Every point is written and the next
+// one goes after it only where it is taken, so that no branch waits for
+// the roundings.
+template <int PA, int PB, int PN, bool Flat, typename Out>
+void chords_of_shape(const ArcPlan& plan, const ChordShapes::Shape& shape, Out& out)
+{
+    const double ca = plan.centre_a, cb = plan.centre_b;
+    int32_t flat_normal = 0;
+    if (Flat && !to_model_coordinate(plan.normal0, flat_normal))
+        return;
+    const double* offset = shape.offsets.data();
+    const size_t count = shape.count();
+    const double rise = plan.rise;
+    double normal = plan.normal0;
+    PathVector* const first = out.span(count);
+    PathVector* at = first;
+    auto put = [&at](int32_t a, int32_t b, int32_t n, bool taken) {
+        PathVector p {CODE_FOLLOWING, 0, 0, 0};
+        coordinate<PA>(p) = a;
+        coordinate<PB>(p) = b;
+        coordinate<PN>(p) = n;
+        *at = p;
+        at += taken ? 1 : 0;
+    };
+    // As the library's point is taken: every coordinate inside the range.
+    auto exactly = [&](double normal_here, const double* o) {
+        int32_t a = 0, b = 0, n = flat_normal;
+        const bool taken = (Flat || to_model_coordinate(normal_here, n)) && to_model_coordinate(ca - o[0], a) &&
+            to_model_coordinate(cb - o[1], b);
+        put(a, b, n, taken);
+    };
+#if defined(__SSE2__)
+    const __m128d centre = _mm_set_pd(cb, ca), thousand = _mm_set1_pd(1000.0);
+    for (size_t i = 0; i < count; ++i, offset += 2) {
+        __m128d sure;
+        const __m128d plane = surely_whole(_mm_mul_pd(_mm_sub_pd(centre, _mm_loadu_pd(offset)), thousand), sure);
+        int mask = _mm_movemask_pd(sure);
+        int32_t n = flat_normal;
+        if constexpr (!Flat) {
+            // A climb passes halves of model units as often as not (steps
+            // of 1/16 of a file unit, say): a tie is taken where the whole
+            // number found is the even one, as round_half_even has it.
+            const double x = normal * 1000.0;
+            const double whole = (x + kWholeShift) - kWholeShift;
+            const double rest = std::fabs(x - whole);
+            n = _mm_cvttsd_si32(_mm_set_sd(whole));
+            const bool sure = (rest < 0.5 || (rest == 0.5 && (n & 1) == 0)) && std::fabs(whole) <= 2147483647.0;
+            mask &= sure ? 3 : 0;
+        }
+        if (mask == 3) {
+            const __m128i w = _mm_cvttpd_epi32(plane);
+            put(_mm_cvtsi128_si32(w), _mm_cvtsi128_si32(_mm_shuffle_epi32(w, 1)), n, true);
+        } else {
+            exactly(normal, offset);
+        }
+        if constexpr (!Flat)
+            normal += rise;
+    }
+#else
+    for (size_t i = 0; i < count; ++i, offset += 2) {
+        exactly(normal, offset);
+        if constexpr (!Flat)
+            normal += rise;
+    }
+#endif
+    out.commit(static_cast<size_t>(at - first));
+}
 
 // arc_chords in one plane: which of x, y and z the plane's axes are is
 // known at compile time, so that a point is written field by field rather
@@ -334,6 +527,10 @@ template <int PA, int PB, int PN, bool Flat, typename Out>
 void chords_in_plane(const ArcPlan& plan, Out& out)
 {
     out.room(static_cast<size_t>(plan.n) + 1);
+    if (const ChordShapes::Shape* shape = chord_shapes().find(plan)) {
+        chords_of_shape<PA, PB, PN, Flat>(plan, *shape, out);
+        return;
+    }
     const double ca = plan.centre_a, cb = plan.centre_b, r = plan.radius;
     // What an error of the sine or cosine, and the roundings of the
     // coordinates themselves, can move a coordinate in model units.
@@ -463,7 +660,9 @@ void chords_of(const ArcPlan& plan, Out& out)
 // chord's angle instead: where the bound of that point's distance from the
 // library's proves that both coordinates round to the same whole numbers
 // (and only there), the turned point is taken; otherwise the library's
-// sine and cosine are, as they are every kRotationRun points.
+// sine and cosine are, as they are every kRotationRun points. An arc of a
+// shape met before on the thread takes the library's sines and cosines
+// kept for that shape (ChordShapes).
 void arc_chords(const ArcPlan& plan, std::vector<PathVector>& out)
 {
     AppendTo to {out};

@@ -219,6 +219,73 @@ TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
     }
 }
 
+TEST(DinIsoArcs, ArcsOfOneShapeAboutManyCentres)
+{
+    // The turns of a helical pocket: arcs of the same radius, angles and
+    // chord angle about other centres. From the second of a shape on, the
+    // points come from the sines and cosines kept for it; they are the
+    // library's all the same, in every plane, flat and climbing, with
+    // centres on halves of model units (ties), anywhere in the range, and
+    // where some points fall beyond it.
+    struct Shape {
+        double radius, t0, t1, step;
+        int32_t n;
+    };
+    const Shape shapes[] = {
+        {2.0 * 40.0, 0.0, 90.0, 90.0 / 31, 31},         // quarter arcs of the pocket
+        {40.0, 90.0, -270.0, -360.0 / 250, 250},        // full circles, clockwise
+        {3.0, -360.0, 360.0, 1.0, 720},                 // whole radius through the quarters
+        {12345.678, 17.25, 163.5, 146.25 / 1999, 1999}, // many chords
+    };
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<double> centres {0.0005, -0.0015, 1234.5675, 2147483.0, -2147480.0};
+    for (int k = 0; k < 40; ++k)
+        centres.push_back(unit(random) * std::pow(10.0, 6.3 * std::fabs(unit(random))));
+    int points = 0;
+    for (const Shape& shape : shapes) {
+        for (int plane = 0; plane < 3; ++plane) {
+            for (const double rise : {0.0, 0.0125, -0.001}) {
+                for (const double centre : centres) {
+                    diniso::ArcPlan plan;
+                    plan.kind = diniso::ArcPlan::Kind::Arc;
+                    plan.pa = plane == 2 ? 2 : 0;
+                    plan.pb = plane == 1 ? 2 : 1;
+                    plan.pn = 3 - plan.pa - plan.pb;
+                    plan.centre_a = centre;
+                    plan.centre_b = -0.5 * centre + 0.0005;
+                    plan.radius = shape.radius;
+                    plan.t0 = shape.t0;
+                    plan.t1 = shape.t1;
+                    plan.n = shape.n;
+                    plan.signed_step = shape.step;
+                    plan.increasing = shape.step > 0.0;
+                    plan.normal0 = centre;
+                    plan.rise = rise;
+                    const std::vector<PathVector> want = library_chords(plan);
+                    for (int turn = 0; turn < 2; ++turn) {
+                        std::vector<PathVector> got;
+                        diniso::arc_chords(plan, got);
+                        ASSERT_EQ(got, want) << "radius " << shape.radius << " plane " << plane << " centre " << centre
+                                             << " rise " << rise << " turn " << turn;
+                    }
+                    if (const int32_t count = diniso::arc_chord_count(plan); count >= 0) {
+                        ASSERT_EQ(static_cast<size_t>(count), want.size());
+                        const PathVector untouched {7, 7, 7, 7};
+                        std::vector<PathVector> written(want.size() + 1, untouched);
+                        diniso::arc_chords(plan, written.data());
+                        EXPECT_EQ(written.back(), untouched);
+                        written.pop_back();
+                        ASSERT_EQ(written, want);
+                    }
+                    points += static_cast<int>(want.size());
+                }
+            }
+        }
+    }
+    EXPECT_GT(points, 1'000'000);
+}
+
 TEST(DinIsoArcs, ModelCoordinatesRoundHalvesToEven)
 {
     // Halves of model units either way of zero, the values next to them,
