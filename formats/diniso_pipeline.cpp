@@ -341,7 +341,7 @@ void ObjectStorer::grow_object_table(size_t count)
     constexpr size_t kWorthSharing = size_t {8} << 20;
     const size_t bytes = (grown - table.size()) * sizeof(DrawObject);
     if (bytes >= kWorthSharing)
-        fault_in_pages(table.data() + table.size(), bytes, store_workers());
+        fault_in_pages(table.data() + table.size(), bytes, usable_cores());
 }
 
 PipelinedPath::PipelinedPath(PathBuilder& builder)
