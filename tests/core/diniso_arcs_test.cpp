@@ -38,6 +38,28 @@ double off_circle(const std::vector<PathVector>& c, size_t from, double cx, doub
     return worst;
 }
 
+// Where arc_chord_count knows the number of an arc's chord points, the
+// points written into room for that many are `want` and fill it exactly.
+// False where the number is not known ahead.
+bool written_where_counted(const diniso::ArcPlan& plan, const std::vector<PathVector>& want)
+{
+    const int32_t count = diniso::arc_chord_count(plan);
+    if (count < 0)
+        return false;
+    if (static_cast<size_t>(count) != want.size()) {
+        // Not written: the room would be too small.
+        ADD_FAILURE() << "counted " << count << " of " << want.size() << " points";
+        return true;
+    }
+    const PathVector untouched {7, 7, 7, 7};
+    std::vector<PathVector> written(want.size() + 1, untouched);
+    diniso::arc_chords(plan, written.data());
+    EXPECT_EQ(written.back(), untouched);
+    written.pop_back();
+    EXPECT_EQ(written, want);
+    return true;
+}
+
 } // namespace
 
 TEST(DinIsoArcs, CentresRadiiAndPlanes)
@@ -178,16 +200,10 @@ TEST(DinIsoArcs, ChordPointsAreTheLibrarySinesRounded)
         std::vector<PathVector> got;
         diniso::arc_chords(plan, got);
         ASSERT_EQ(got, library_chords(plan)) << "radius " << r << " centre " << centre[0] << ' ' << centre[1];
-        if (const int32_t count = diniso::arc_chord_count(plan); count >= 0) {
+        if (written_where_counted(plan, got))
             ++counted;
-            ASSERT_EQ(static_cast<size_t>(count), got.size());
-            const PathVector untouched {7, 7, 7, 7};
-            std::vector<PathVector> written(got.size() + 1, untouched);
-            diniso::arc_chords(plan, written.data());
-            EXPECT_EQ(written.back(), untouched);
-            written.pop_back();
-            ASSERT_EQ(written, got);
-        }
+        if (testing::Test::HasFailure())
+            return;
     }
     EXPECT_GT(arcs, 300);
     EXPECT_GT(counted, 100);
@@ -269,15 +285,9 @@ TEST(DinIsoArcs, ArcsOfOneShapeAboutManyCentres)
                         ASSERT_EQ(got, want) << "radius " << shape.radius << " plane " << plane << " centre " << centre
                                              << " rise " << rise << " turn " << turn;
                     }
-                    if (const int32_t count = diniso::arc_chord_count(plan); count >= 0) {
-                        ASSERT_EQ(static_cast<size_t>(count), want.size());
-                        const PathVector untouched {7, 7, 7, 7};
-                        std::vector<PathVector> written(want.size() + 1, untouched);
-                        diniso::arc_chords(plan, written.data());
-                        EXPECT_EQ(written.back(), untouched);
-                        written.pop_back();
-                        ASSERT_EQ(written, want);
-                    }
+                    written_where_counted(plan, want);
+                    if (testing::Test::HasFailure())
+                        return;
                     points += static_cast<int>(want.size());
                 }
             }
