@@ -6,9 +6,12 @@
 // program file read in pieces instead of whole gives them too.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "tests/core/diniso_test_support.h"
@@ -71,6 +74,14 @@ std::string mixed_program()
     return p;
 }
 
+// Where two drawing streams first differ, npos for none: a failure names
+// the place instead of listing (and diffing) megabytes.
+size_t first_difference(const std::string& got, const std::string& want)
+{
+    const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    return g == got.end() && w == want.end() ? std::string::npos : static_cast<size_t>(g - got.begin());
+}
+
 struct Reading {
     std::string drawing;
     DinIsoReport report;
@@ -131,7 +142,7 @@ TEST(DinIsoThreads, SameDrawingAsOnOneThread)
         SCOPED_TRACE(c.what);
         const Reading one = read(program, c.limits, false);
         const Reading many = read(program, c.limits, true);
-        EXPECT_EQ(many.drawing, one.drawing);
+        EXPECT_EQ(first_difference(many.drawing, one.drawing), std::string::npos);
         EXPECT_EQ(many.report.skipped_moves, one.report.skipped_moves);
         EXPECT_EQ(many.report.too_long, one.report.too_long);
         EXPECT_EQ(many.messages, one.messages);
@@ -139,6 +150,76 @@ TEST(DinIsoThreads, SameDrawingAsOnOneThread)
         // The cases meet what they are there for.
         EXPECT_GT(one.report.skipped_moves, 0);
         EXPECT_EQ(one.report.too_long, c.limits.max_points == few_points.max_points);
+    }
+}
+
+namespace {
+
+// The calling thread, and the threads it starts, on the first `n` of the
+// cores it may run on, for as long as this lives; ok() is false where it
+// may run on fewer.
+class OnCores {
+public:
+    explicit OnCores(int n)
+    {
+        CPU_ZERO(&before_);
+        if (sched_getaffinity(0, sizeof before_, &before_) != 0)
+            return;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        int taken = 0;
+        for (int c = 0; c < CPU_SETSIZE && taken < n; ++c) {
+            if (CPU_ISSET(c, &before_)) {
+                CPU_SET(c, &set);
+                ++taken;
+            }
+        }
+        ok_ = taken == n && sched_setaffinity(0, sizeof set, &set) == 0;
+    }
+    ~OnCores()
+    {
+        if (ok_)
+            sched_setaffinity(0, sizeof before_, &before_);
+    }
+    OnCores(const OnCores&) = delete;
+    OnCores& operator=(const OnCores&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    cpu_set_t before_;
+    bool ok_ = false;
+};
+
+} // namespace
+
+TEST(DinIsoThreads, SameDrawingOnTwoAndOnFourCores)
+{
+    // Where an arc's chord points are worked out depends on the cores: on
+    // two the chord workers work them out and the builder copies them into
+    // the open object, on four the workers that store the objects work
+    // them out where they are stored. An arc opens the drawing, its first
+    // chord point the object's first; objects of 7 entries split arcs over
+    // objects, where the builder takes the points itself.
+    // The mixed program's first 400 kB hold every kind of move many times.
+    std::string program = mixed_program();
+    program.resize(program.rfind('\n', 400'000) + 1);
+    program += "M30\n";
+    program.insert(program.find("T1 M6\n") + 6, "G3 X10. Y0. I5. J0. F100.\n");
+    DinIsoLimits short_objects;
+    short_objects.max_object_entries = 7;
+    for (const DinIsoLimits& limits : {DinIsoLimits {}, short_objects}) {
+        const Reading one = read(program, limits, false);
+        for (const int cores : {2, 4}) {
+            SCOPED_TRACE(std::to_string(cores) + " cores, objects of " + std::to_string(limits.max_object_entries));
+            const OnCores on(cores);
+            if (!on.ok()) {
+                std::cout << "[          ] not " << cores << " cores to run on\n";
+                continue;
+            }
+            const Reading many = read(program, limits, true);
+            EXPECT_EQ(first_difference(many.drawing, one.drawing), std::string::npos);
+            EXPECT_EQ(many.messages, one.messages);
+        }
     }
 }
 
@@ -208,7 +289,7 @@ TEST(DinIsoPieces, SameDrawingAsTheWholeText)
         f.close();
         const Reading whole = read_file(path, c.limits, 0);
         const Reading pieces = read_file(path, c.limits, c.piece_bytes);
-        EXPECT_EQ(pieces.drawing, whole.drawing);
+        EXPECT_EQ(first_difference(pieces.drawing, whole.drawing), std::string::npos);
         EXPECT_EQ(pieces.messages, whole.messages);
         // The progress goes once through the file, not back.
         ASSERT_GE(pieces.progress.size(), 2u);
@@ -229,11 +310,41 @@ TEST(DinIsoBatches, EveryCutBetweenLinesGivesTheSameDrawing)
     // of more lines in other places; a stretch longer than the program
     // reads it in one.
     const std::vector<std::string> lines = {
-        "O0100 (CUTS", "OVER A LINE)", "G21 G90 G17", "T3 M6", "F400", "G0 X10 Y10 F900", "G1 Z-1",
-        "X20", "G2 X30 Y20 I5 J0", "Y30 R5", "G3 X20 Y30 R-5 Z-2", "G91", "G1 X1 Y1", "G2 X2 Y0 I1 J0",
-        "G90 G91.1", "G3 X30 Y30 I0 J-2", "G90.1 G18", "G2 X40 Z-3 I35 K-2", "G19 G3 Y40 Z-1 R4", "G17",
-        "G20 G1 X1 Y1", "G21", "T5", "G1 X1 Y1", "; only a comment", "", "G98 L0", "G1 X99999999999 Y3",
-        "X5", "L7", "G0 Z5", "G4 P1", "M30", "G1 X50 Y50", "%",
+        "O0100 (CUTS",
+        "OVER A LINE)",
+        "G21 G90 G17",
+        "T3 M6",
+        "F400",
+        "G0 X10 Y10 F900",
+        "G1 Z-1",
+        "X20",
+        "G2 X30 Y20 I5 J0",
+        "Y30 R5",
+        "G3 X20 Y30 R-5 Z-2",
+        "G91",
+        "G1 X1 Y1",
+        "G2 X2 Y0 I1 J0",
+        "G90 G91.1",
+        "G3 X30 Y30 I0 J-2",
+        "G90.1 G18",
+        "G2 X40 Z-3 I35 K-2",
+        "G19 G3 Y40 Z-1 R4",
+        "G17",
+        "G20 G1 X1 Y1",
+        "G21",
+        "T5",
+        "G1 X1 Y1",
+        "; only a comment",
+        "",
+        "G98 L0",
+        "G1 X99999999999 Y3",
+        "X5",
+        "L7",
+        "G0 Z5",
+        "G4 P1",
+        "M30",
+        "G1 X50 Y50",
+        "%",
     };
     DinIsoLimits one_thread;
     one_thread.threads_from_bytes = SIZE_MAX;
@@ -247,14 +358,15 @@ TEST(DinIsoBatches, EveryCutBetweenLinesGivesTheSameDrawing)
         b.run_program(program, test::millimetres(), one_thread);
         const std::string whole = write_drawing_stream(b.owned.targets());
         ASSERT_GT(b.count(), 0);
-        for (const size_t batch_bytes : {size_t {1}, size_t {2}, size_t {5}, size_t {13}, size_t {64}, size_t {1} << 16}) {
+        for (const size_t batch_bytes :
+             {size_t {1}, size_t {2}, size_t {5}, size_t {13}, size_t {64}, size_t {1} << 16}) {
             SCOPED_TRACE(testing::Message() << "stretches of " << batch_bytes << " bytes");
             DinIsoLimits cut;
             cut.threads_from_bytes = 0;
             cut.batch_bytes = batch_bytes;
             DinIsoBench threads;
             threads.run_program(program, test::millimetres(), cut);
-            EXPECT_EQ(write_drawing_stream(threads.owned.targets()), whole);
+            EXPECT_EQ(first_difference(write_drawing_stream(threads.owned.targets()), whole), std::string::npos);
             // The file read in pieces of a few lines, each cut in stretches.
             cut.pieces_from_bytes = 0;
             cut.piece_bytes = 3 * batch_bytes;
@@ -266,7 +378,7 @@ TEST(DinIsoBatches, EveryCutBetweenLinesGivesTheSameDrawing)
             DinIsoBench pieces;
             ImportTarget t = pieces.target();
             import_din_iso(path, test::millimetres(), t, pieces.port, cut);
-            EXPECT_EQ(write_drawing_stream(pieces.owned.targets()), whole);
+            EXPECT_EQ(first_difference(write_drawing_stream(pieces.owned.targets()), whole), std::string::npos);
         }
     }
 }
