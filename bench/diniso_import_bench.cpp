@@ -153,6 +153,8 @@ BENCHMARK(BM_DinIsoArcChords)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseManualTime();
 
 } // namespace

@@ -493,6 +493,9 @@ void chords_of_shape(const ArcPlan& plan, const ChordShapes::Shape& shape, Out& 
             // A climb passes halves of model units as often as not (steps
             // of 1/16 of a file unit, say): a tie is taken where the whole
             // number found is the even one, as round_half_even has it.
+            // Written out rather than through normal_to_model, whose
+            // branch to to_model_coordinate at every tie made the arcs
+            // program's import 2-3% slower.
             const double x = normal * 1000.0;
             const double whole = (x + kWholeShift) - kWholeShift;
             const double rest = std::fabs(x - whole);
