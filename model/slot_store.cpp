@@ -17,6 +17,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // The packing compiled for AVX2 besides, where the compiler can (clang, on
 // x86-64) and the build does not take AVX2 for granted anyway.
@@ -271,17 +274,25 @@ void SlotStore::Block::release(Arena& arena)
 // one runs is decided once, from the processor.
 #define KORVIDA_BLOCK_PACKING BlockPacking
 #define KORVIDA_PACKING_HELPERS block_packing
+#if defined(__AVX2__)
+#define KORVIDA_PACKING_AVX2 1
+#else
+#define KORVIDA_PACKING_AVX2 0
+#endif
 #include "model/slot_store_packing.inc"
 #undef KORVIDA_BLOCK_PACKING
 #undef KORVIDA_PACKING_HELPERS
+#undef KORVIDA_PACKING_AVX2
 
 #if KORVIDA_AVX2_PACKING
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #define KORVIDA_BLOCK_PACKING BlockPackingAvx2
 #define KORVIDA_PACKING_HELPERS block_packing_avx2
+#define KORVIDA_PACKING_AVX2 1
 #include "model/slot_store_packing.inc"
 #undef KORVIDA_BLOCK_PACKING
 #undef KORVIDA_PACKING_HELPERS
+#undef KORVIDA_PACKING_AVX2
 #pragma clang attribute pop
 #endif
 

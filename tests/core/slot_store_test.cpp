@@ -347,6 +347,18 @@ TEST(SlotStore, PackingWithAndWithoutAvx2Agree)
                                               : static_cast<int32_t>(i + 1 + rng() % 3));
     }
     cases.push_back(mixed);
+    // Lone points off a line by 2^k - 1, 2^k and 2^k + 1, either way: the
+    // differences' widths found at each of their bounds.
+    ArcSlots spikes;
+    for (size_t i = 0; i < kSlots; ++i) {
+        const auto k = static_cast<int>(i / 4 % 31);
+        const auto d = static_cast<int64_t>(i / 124 % 3) - 1;
+        const int64_t spike = ((int64_t {1} << k) + d) * (i % 8 == 0 ? 1 : -1);
+        const auto off = static_cast<int32_t>(i % 4 == 0 ? spike : 0);
+        spikes.records.push_back(PathVector {CODE_FOLLOWING, off, -off, off / 2});
+        spikes.links.push_back(static_cast<int32_t>(i + 1));
+    }
+    cases.push_back(spikes);
     const bool had = SlotStore::packs_with_avx2();
     if (!SlotStore::pack_with_avx2(true))
         std::cout << "[          ] no AVX2 here: both ways pack without it\n";
