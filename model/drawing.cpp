@@ -4,8 +4,13 @@
 #include "platform/large_tables.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <unordered_set>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace korvida {
 
@@ -41,6 +46,60 @@ bool DrawingModel::is_live(int32_t slot) const
 
 namespace {
 
+struct Bounds {
+    int32_t min_x = std::numeric_limits<int32_t>::max(), min_y = min_x, min_z = min_x;
+    int32_t max_x = std::numeric_limits<int32_t>::min(), max_y = max_x, max_z = max_x;
+};
+
+Bounds bounds_of(std::span<const PathVector> points)
+{
+    // In locals: the object's fields could be the points' own as far as the
+    // compiler knows, and would be stored at every point.
+    Bounds b;
+    for (const PathVector& v : points) {
+        b.min_x = std::min(b.min_x, v.x);
+        b.max_x = std::max(b.max_x, v.x);
+        b.min_y = std::min(b.min_y, v.y);
+        b.max_y = std::max(b.max_y, v.y);
+        b.min_z = std::min(b.min_z, v.z);
+        b.max_z = std::max(b.max_z, v.z);
+    }
+    return b;
+}
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+// Two records at a time, each as code, x, y and z in one 128-bit half: an
+// imported drawing's points pass here once each.
+__attribute__((target("avx2"))) Bounds bounds_with_avx2(std::span<const PathVector> points)
+{
+    static_assert(sizeof(PathVector) == 16 && offsetof(PathVector, x) == 4 && offsetof(PathVector, z) == 12);
+    const auto* p = reinterpret_cast<const uint8_t*>(points.data());
+    __m256i low = _mm256_set1_epi32(std::numeric_limits<int32_t>::max());
+    __m256i high = _mm256_set1_epi32(std::numeric_limits<int32_t>::min());
+    size_t i = 0;
+    for (; i + 2 <= points.size(); i += 2) {
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16 * i));
+        low = _mm256_min_epi32(low, r);
+        high = _mm256_max_epi32(high, r);
+    }
+    __m128i lo = _mm_min_epi32(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1));
+    __m128i hi = _mm_max_epi32(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1));
+    if (i < points.size()) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        lo = _mm_min_epi32(lo, r);
+        hi = _mm_max_epi32(hi, r);
+    }
+    Bounds b;
+    b.min_x = _mm_extract_epi32(lo, 1);
+    b.min_y = _mm_extract_epi32(lo, 2);
+    b.min_z = _mm_extract_epi32(lo, 3);
+    b.max_x = _mm_extract_epi32(hi, 1);
+    b.max_y = _mm_extract_epi32(hi, 2);
+    b.max_z = _mm_extract_epi32(hi, 3);
+    return b;
+}
+#endif
+
 // The geometry from the points alone (the chain without its header).
 void refresh_from_points(DrawObject& object, std::span<const PathVector> points)
 {
@@ -49,24 +108,18 @@ void refresh_from_points(DrawObject& object, std::span<const PathVector> points)
     object.first_vector = points.front();
     object.last_vector = points.back();
     object.closed = ByteFlag::from(points.back().x == points.front().x && points.back().y == points.front().y);
-    // In locals: the object's fields could be the points' own as far as the
-    // compiler knows, and would be stored at every point.
-    int32_t min_x = std::numeric_limits<int32_t>::max(), min_y = min_x, min_z = min_x;
-    int32_t max_x = std::numeric_limits<int32_t>::min(), max_y = max_x, max_z = max_x;
-    for (const PathVector& v : points) {
-        min_x = std::min(min_x, v.x);
-        max_x = std::max(max_x, v.x);
-        min_y = std::min(min_y, v.y);
-        max_y = std::max(max_y, v.y);
-        min_z = std::min(min_z, v.z);
-        max_z = std::max(max_z, v.z);
-    }
-    object.min_x = min_x;
-    object.max_x = max_x;
-    object.min_y = min_y;
-    object.max_y = max_y;
-    object.min_z = min_z;
-    object.max_z = max_z;
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+    static const bool with_avx2 = __builtin_cpu_supports("avx2") != 0;
+    const Bounds b = with_avx2 ? bounds_with_avx2(points) : bounds_of(points);
+#else
+    const Bounds b = bounds_of(points);
+#endif
+    object.min_x = b.min_x;
+    object.max_x = b.max_x;
+    object.min_y = b.min_y;
+    object.max_y = b.max_y;
+    object.min_z = b.min_z;
+    object.max_z = b.max_z;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // leave them, and check_model catching what breaks the invariants.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/check_model.h"
 #include "model/drawing.h"
 
@@ -133,5 +135,31 @@ TEST(DrawingModel, CheckModelCatchesBrokenInvariants)
         ASSERT_TRUE(check_model(f.model, f.pool).empty());
         b.apply(f.model, f.pool);
         EXPECT_FALSE(check_model(f.model, f.pool).empty()) << b.what;
+    }
+}
+
+// An object's bounds are its points' smallest and largest x, y and z, for
+// an odd and an even number of points, wherever the extremes lie.
+TEST(DrawingModel, ObjectBoundsOfItsPoints)
+{
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min(), kHigh = std::numeric_limits<int32_t>::max();
+    for (size_t n = 1; n <= 6; ++n) {
+        for (size_t at = 0; at < n; ++at) {
+            std::vector<PathVector> points;
+            for (size_t i = 0; i < n; ++i) {
+                const auto k = static_cast<int32_t>(i);
+                points.push_back(i == at ? PathVector {CODE_FOLLOWING, kLow, kHigh, kLow + 1}
+                                         : PathVector {CODE_FOLLOWING, 10 * k, -7 * k, 3 - k});
+            }
+            const DrawObject o = object_of_chains(points, 1, KIND_LINE, 0, 0, 0, 0);
+            const auto others = static_cast<int32_t>(n - 1);
+            SCOPED_TRACE(testing::Message() << n << " points, extremes at " << at);
+            EXPECT_EQ(o.min_x, kLow);
+            EXPECT_EQ(o.max_x, n == 1 ? kLow : 10 * (others - (at + 1 == n ? 1 : 0)));
+            EXPECT_EQ(o.min_y, n == 1 ? kHigh : -7 * (others - (at + 1 == n ? 1 : 0)));
+            EXPECT_EQ(o.max_y, kHigh);
+            EXPECT_EQ(o.min_z, kLow + 1);
+            EXPECT_EQ(o.max_z, n == 1 ? kLow + 1 : (at == 0 ? 2 : 3));
+        }
     }
 }
