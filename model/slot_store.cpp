@@ -269,9 +269,10 @@ void SlotStore::Block::release(Arena& arena)
 
 // The packing itself, twice: as the target machine takes it, and for
 // processors with 256-bit integer vectors (AVX2), which pack a block in
-// about two thirds of the time (its columns' differences, widths and bits
-// eight lanes at a time). Both pack every block to the same words; which
-// one runs is decided once, from the processor.
+// less than half the time (its records turned into columns, the columns'
+// differences, widths and bits eight lanes at a time). Both pack every
+// block to the same words; which one runs is decided once, from the
+// processor.
 #define KORVIDA_BLOCK_PACKING BlockPacking
 #define KORVIDA_PACKING_HELPERS block_packing
 #if defined(__AVX2__)
