@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "formats/diniso_internal.h"
 #include "model/angles.h"
@@ -449,6 +452,78 @@ inline __m128d surely_whole(__m128d x, __m128d& sure)
 }
 #endif
 
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define KORVIDA_CHORDS_AVX2 1
+bool chords_with_avx2()
+{
+    static const bool with = __builtin_cpu_supports("avx2") != 0;
+    return with;
+}
+
+// Points two at a time where the processor has AVX2, their four
+// coordinates in the plane side by side and both normals together: the
+// same operations on the same doubles as point by point. A pair of which
+// a coordinate is not surely whole goes point by point (`point`, which
+// moves the normal on itself). Returns the points done, all but an odd
+// last one.
+template <int PA, int PB, int PN, bool Flat, typename Point>
+__attribute__((target("avx2"))) size_t chord_pairs_avx2(double ca, double cb, const double* offset, size_t count,
+                                                         double& normal, double rise, int32_t flat_normal,
+                                                         PathVector*& at, Point& point)
+{
+    const __m256d centre = _mm256_setr_pd(ca, cb, ca, cb), thousand = _mm256_set1_pd(1000.0);
+    const __m256d shift = _mm256_set1_pd(kWholeShift), half = _mm256_set1_pd(0.5);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
+    const __m256d largest = _mm256_set1_pd(2147483647.0);
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m256d x = _mm256_mul_pd(_mm256_sub_pd(centre, _mm256_loadu_pd(offset + 2 * i)), thousand);
+        const __m256d whole = _mm256_sub_pd(_mm256_add_pd(x, shift), shift);
+        const __m256d rest = _mm256_and_pd(_mm256_sub_pd(x, whole), magnitude);
+        const __m256d sure = _mm256_and_pd(_mm256_cmp_pd(rest, half, _CMP_LT_OQ),
+                                           _mm256_cmp_pd(_mm256_and_pd(whole, magnitude), largest, _CMP_LE_OQ));
+        bool all_sure = _mm256_movemask_pd(sure) == 0xf;
+        int32_t n0 = flat_normal, n1 = flat_normal;
+        if constexpr (!Flat) {
+            const double normal0 = normal, normal1 = normal0 + rise;
+            const __m128d nx = _mm_mul_pd(_mm_setr_pd(normal0, normal1), _mm_set1_pd(1000.0));
+            const __m128d nwhole = _mm_sub_pd(_mm_add_pd(nx, _mm_set1_pd(kWholeShift)), _mm_set1_pd(kWholeShift));
+            const __m128d nrest = _mm_and_pd(_mm_sub_pd(nx, nwhole), _mm256_castpd256_pd128(magnitude));
+            const __m128i nw = _mm_cvttpd_epi32(nwhole);
+            const __m128d even = _mm_castsi128_pd(
+                _mm_cvtepi32_epi64(_mm_cmpeq_epi32(_mm_and_si128(nw, _mm_set1_epi32(1)), _mm_setzero_si128())));
+            const __m128d nsure = _mm_and_pd(
+                _mm_or_pd(_mm_cmplt_pd(nrest, _mm_set1_pd(0.5)), _mm_and_pd(_mm_cmpeq_pd(nrest, _mm_set1_pd(0.5)), even)),
+                _mm_cmple_pd(_mm_and_pd(nwhole, _mm256_castpd256_pd128(magnitude)), _mm_set1_pd(2147483647.0)));
+            all_sure = all_sure && _mm_movemask_pd(nsure) == 0x3;
+            n0 = _mm_cvtsi128_si32(nw);
+            n1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(nw, 1));
+        }
+        if (!all_sure) {
+            point(i);
+            point(i + 1);
+            continue;
+        }
+        const __m128i w = _mm256_cvttpd_epi32(whole);
+        PathVector p0 {CODE_FOLLOWING, 0, 0, 0}, p1 {CODE_FOLLOWING, 0, 0, 0};
+        coordinate<PA>(p0) = _mm_cvtsi128_si32(w);
+        coordinate<PB>(p0) = _mm_extract_epi32(w, 1);
+        coordinate<PN>(p0) = n0;
+        coordinate<PA>(p1) = _mm_extract_epi32(w, 2);
+        coordinate<PB>(p1) = _mm_extract_epi32(w, 3);
+        coordinate<PN>(p1) = n1;
+        at[0] = p0;
+        at[1] = p1;
+        at += 2;
+        if constexpr (!Flat) {
+            normal += rise;
+            normal += rise;
+        }
+    }
+    return i;
+}
+#endif
+
 // The chord points of a plan from its shape's offsets: each coordinate in
 // the plane is the centre's less the offset, times 1000, rounded, as
 // to_model takes the library's point. Every point is written and the next
@@ -484,9 +559,11 @@ void chords_of_shape(const ArcPlan& plan, const ChordShapes::Shape& shape, Out& 
     };
 #if defined(__SSE2__)
     const __m128d centre = _mm_set_pd(cb, ca), thousand = _mm_set1_pd(1000.0);
-    for (size_t i = 0; i < count; ++i, offset += 2) {
+    // Point i, with the normal where it is, and the normal moved on.
+    auto point = [&](size_t i) {
+        const double* o = offset + 2 * i;
         __m128d sure;
-        const __m128d plane = surely_whole(_mm_mul_pd(_mm_sub_pd(centre, _mm_loadu_pd(offset)), thousand), sure);
+        const __m128d plane = surely_whole(_mm_mul_pd(_mm_sub_pd(centre, _mm_loadu_pd(o)), thousand), sure);
         int mask = _mm_movemask_pd(sure);
         int32_t n = flat_normal;
         if constexpr (!Flat) {
@@ -507,11 +584,18 @@ void chords_of_shape(const ArcPlan& plan, const ChordShapes::Shape& shape, Out& 
             const __m128i w = _mm_cvttpd_epi32(plane);
             put(_mm_cvtsi128_si32(w), _mm_cvtsi128_si32(_mm_shuffle_epi32(w, 1)), n, true);
         } else {
-            exactly(normal, offset);
+            exactly(normal, o);
         }
         if constexpr (!Flat)
             normal += rise;
-    }
+    };
+    size_t i = 0;
+#if KORVIDA_CHORDS_AVX2
+    if (chords_with_avx2())
+        i = chord_pairs_avx2<PA, PB, PN, Flat>(ca, cb, offset, count, normal, rise, flat_normal, at, point);
+#endif
+    for (; i < count; ++i)
+        point(i);
 #else
     for (size_t i = 0; i < count; ++i, offset += 2) {
         exactly(normal, offset);
