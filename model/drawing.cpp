@@ -2,6 +2,7 @@
 #include "model/drawing.h"
 
 #include "platform/large_tables.h"
+#include "platform/processor.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -109,8 +110,7 @@ void refresh_from_points(DrawObject& object, std::span<const PathVector> points)
     object.last_vector = points.back();
     object.closed = ByteFlag::from(points.back().x == points.front().x && points.back().y == points.front().y);
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-    static const bool with_avx2 = __builtin_cpu_supports("avx2") != 0;
-    const Bounds b = with_avx2 ? bounds_with_avx2(points) : bounds_of(points);
+    const Bounds b = processor_has_avx2() ? bounds_with_avx2(points) : bounds_of(points);
 #else
     const Bounds b = bounds_of(points);
 #endif

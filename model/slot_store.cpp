@@ -2,6 +2,7 @@
 #include "model/slot_store.h"
 
 #include "platform/large_tables.h"
+#include "platform/processor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -301,13 +302,7 @@ namespace {
 
 bool avx2_at_hand()
 {
-#if KORVIDA_AVX2_PACKING
-    // Also when asked before the runtime's own constructors have run.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-#else
-    return false;
-#endif
+    return KORVIDA_AVX2_PACKING && processor_has_avx2();
 }
 
 // Read by every thread that packs; changed only where nothing packs.
