@@ -18,6 +18,7 @@
 #include "formats/diniso_internal.h"
 #include "model/angles.h"
 #include "platform/numeric.h"
+#include "platform/processor.h"
 
 namespace korvida::diniso {
 
@@ -454,10 +455,16 @@ inline __m128d surely_whole(__m128d x, __m128d& sure)
 
 #if defined(__SSE2__) && defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
 #define KORVIDA_CHORDS_AVX2 1
-bool chords_with_avx2()
+// surely_whole for four values.
+__attribute__((target("avx2"))) inline __m256d surely_whole(__m256d x, __m256d& sure)
 {
-    static const bool with = __builtin_cpu_supports("avx2") != 0;
-    return with;
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
+    const __m256d shift = _mm256_set1_pd(kWholeShift);
+    const __m256d whole = _mm256_sub_pd(_mm256_add_pd(x, shift), shift);
+    const __m256d rest = _mm256_and_pd(_mm256_sub_pd(x, whole), magnitude);
+    sure = _mm256_and_pd(_mm256_cmp_pd(rest, _mm256_set1_pd(0.5), _CMP_LT_OQ),
+                         _mm256_cmp_pd(_mm256_and_pd(whole, magnitude), _mm256_set1_pd(2147483647.0), _CMP_LE_OQ));
+    return whole;
 }
 
 // Points two at a time where the processor has AVX2, their four
@@ -472,29 +479,25 @@ __attribute__((target("avx2"))) size_t chord_pairs_avx2(double ca, double cb, co
                                                          PathVector*& at, Point& point)
 {
     const __m256d centre = _mm256_setr_pd(ca, cb, ca, cb), thousand = _mm256_set1_pd(1000.0);
-    const __m256d shift = _mm256_set1_pd(kWholeShift), half = _mm256_set1_pd(0.5);
-    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
-    const __m256d largest = _mm256_set1_pd(2147483647.0);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
     size_t i = 0;
     for (; i + 2 <= count; i += 2) {
-        const __m256d x = _mm256_mul_pd(_mm256_sub_pd(centre, _mm256_loadu_pd(offset + 2 * i)), thousand);
-        const __m256d whole = _mm256_sub_pd(_mm256_add_pd(x, shift), shift);
-        const __m256d rest = _mm256_and_pd(_mm256_sub_pd(x, whole), magnitude);
-        const __m256d sure = _mm256_and_pd(_mm256_cmp_pd(rest, half, _CMP_LT_OQ),
-                                           _mm256_cmp_pd(_mm256_and_pd(whole, magnitude), largest, _CMP_LE_OQ));
+        __m256d sure;
+        const __m256d whole =
+            surely_whole(_mm256_mul_pd(_mm256_sub_pd(centre, _mm256_loadu_pd(offset + 2 * i)), thousand), sure);
         bool all_sure = _mm256_movemask_pd(sure) == 0xf;
         int32_t n0 = flat_normal, n1 = flat_normal;
         if constexpr (!Flat) {
             const double normal0 = normal, normal1 = normal0 + rise;
             const __m128d nx = _mm_mul_pd(_mm_setr_pd(normal0, normal1), _mm_set1_pd(1000.0));
             const __m128d nwhole = _mm_sub_pd(_mm_add_pd(nx, _mm_set1_pd(kWholeShift)), _mm_set1_pd(kWholeShift));
-            const __m128d nrest = _mm_and_pd(_mm_sub_pd(nx, nwhole), _mm256_castpd256_pd128(magnitude));
+            const __m128d nrest = _mm_and_pd(_mm_sub_pd(nx, nwhole), magnitude);
             const __m128i nw = _mm_cvttpd_epi32(nwhole);
             const __m128d even = _mm_castsi128_pd(
                 _mm_cvtepi32_epi64(_mm_cmpeq_epi32(_mm_and_si128(nw, _mm_set1_epi32(1)), _mm_setzero_si128())));
             const __m128d nsure = _mm_and_pd(
                 _mm_or_pd(_mm_cmplt_pd(nrest, _mm_set1_pd(0.5)), _mm_and_pd(_mm_cmpeq_pd(nrest, _mm_set1_pd(0.5)), even)),
-                _mm_cmple_pd(_mm_and_pd(nwhole, _mm256_castpd256_pd128(magnitude)), _mm_set1_pd(2147483647.0)));
+                _mm_cmple_pd(_mm_and_pd(nwhole, magnitude), _mm_set1_pd(2147483647.0)));
             all_sure = all_sure && _mm_movemask_pd(nsure) == 0x3;
             n0 = _mm_cvtsi128_si32(nw);
             n1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(nw, 1));
@@ -591,7 +594,7 @@ void chords_of_shape(const ArcPlan& plan, const ChordShapes::Shape& shape, Out& 
     };
     size_t i = 0;
 #if KORVIDA_CHORDS_AVX2
-    if (chords_with_avx2())
+    if (processor_has_avx2())
         i = chord_pairs_avx2<PA, PB, PN, Flat>(ca, cb, offset, count, normal, rise, flat_normal, at, point);
 #endif
     for (; i < count; ++i)
