@@ -112,26 +112,22 @@ bool threads_to_spare()
     return usable_cores() > 1;
 }
 
-// Where a storer takes the finished objects on four cores or more, the
-// arcs' chord points are worked out by its workers, where they are stored,
-// rather than by chord workers that hand them on: the chord workers only
-// count them (and work out those of the few arcs near the drawing area's
-// edge), and the store workers do most of the work. On fewer cores one
-// store worker with the chords too would be a stage on its own that the
-// others wait for.
-bool chords_where_stored()
-{
-    return usable_cores() >= 4;
-}
-
 unsigned chord_workers(bool counting)
 {
     return std::max(1u, usable_cores() / (counting ? 4 : 2));
 }
 
+// Where a storer takes the finished objects, the arcs' chord points are
+// worked out by its workers, where they are stored, rather than by chord
+// workers that hand them on to be copied: the chord workers only count
+// them (and work out those of the few arcs near the drawing area's edge),
+// and the store workers do most of the work. At least three of them, also
+// on two cores: the storing thread takes their batches in order, and with
+// only as many workers as cores, one that loses its core for a moment
+// holds up the others.
 unsigned store_workers()
 {
-    return chords_where_stored() ? usable_cores() * 3 / 4 : std::max(1u, usable_cores() / 2);
+    return std::max(3u, usable_cores() * 3 / 4);
 }
 
 } // namespace
@@ -347,7 +343,7 @@ void ObjectStorer::grow_object_table(size_t count)
 PipelinedPath::PipelinedPath(PathBuilder& builder)
     : builder_(builder), limits_(builder.limits()), segment_length_(builder.segment_length()),
       storer_(threads_to_spare() ? ObjectStorer::for_drawing(builder.imported) : nullptr),
-      defer_chords_(storer_ && chords_where_stored()),
+      defer_chords_(storer_ != nullptr),
       position_(builder.position()), point_bound_(builder.total_points()),
       stream_(threads_to_spare() ? OrderedStream<PathBatch>::Work(compute_chords) : nullptr, kBatchesAhead,
               chord_workers(defer_chords_)),

@@ -155,8 +155,8 @@ private:
     // take turns with a thread of their own) and where the drawing's pool
     // is not free from its hint on.
     std::unique_ptr<ObjectStorer> storer_;
-    // Whether the storer works out the arcs' chord points, decided once:
-    // the chord workers and every batch follow it.
+    // Whether the storer works out the arcs' chord points (wherever there
+    // is one), decided once: the chord workers and every batch follow it.
     const bool defer_chords_;
     Vec3 position_;
     int64_t point_bound_;

@@ -194,12 +194,11 @@ private:
 
 TEST(DinIsoThreads, SameDrawingOnTwoAndOnFourCores)
 {
-    // Where an arc's chord points are worked out depends on the cores: on
-    // two the chord workers work them out and the builder copies them into
-    // the open object, on four the workers that store the objects work
-    // them out where they are stored. An arc opens the drawing, its first
-    // chord point the object's first; objects of 7 entries split arcs over
-    // objects, where the builder takes the points itself.
+    // The workers that store the objects work the arcs' chord points out
+    // where they are stored, on two cores (more workers than cores) as on
+    // four. An arc opens the drawing, its first chord point the object's
+    // first; objects of 7 entries split arcs over objects, where the
+    // builder takes the points itself.
     // The mixed program's first 400 kB hold every kind of move many times.
     std::string program = mixed_program();
     program.resize(program.rfind('\n', 400'000) + 1);
