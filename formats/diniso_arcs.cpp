@@ -774,6 +774,25 @@ int32_t arc_chord_count(const ArcPlan& plan)
     if (plan.kind != ArcPlan::Kind::Arc || !(std::fabs(plan.centre_a) + plan.radius < kWellInside) ||
         !(std::fabs(plan.centre_b) + plan.radius < kWellInside) || !(normal_reach < kWellInside))
         return -1;
+    // The count hangs on the angles alone, and arcs of one shape follow
+    // each other (the turns of a helix): the counts of the last few shapes
+    // are kept on the thread, as the step through every chord is a chain
+    // of additions that cannot overlap.
+    struct Counted {
+        std::array<uint64_t, 3> angles {};
+        int32_t n = -1;
+        bool increasing = false;
+        int32_t count = 0;
+    };
+    constexpr size_t kKept = 8;
+    thread_local std::array<Counted, kKept> counted;
+    thread_local size_t next = 0;
+    const std::array<uint64_t, 3> angles {std::bit_cast<uint64_t>(plan.t0), std::bit_cast<uint64_t>(plan.t1),
+                                          std::bit_cast<uint64_t>(plan.signed_step)};
+    for (const Counted& c : counted) {
+        if (c.n == plan.n && c.increasing == plan.increasing && c.angles == angles)
+            return c.count;
+    }
     // The chords' angles as chords_in_plane steps through them.
     int32_t count = 0;
     double t = plan.t0;
@@ -783,6 +802,8 @@ int32_t arc_chord_count(const ArcPlan& plan)
         ++count;
         t += plan.signed_step;
     }
+    counted[next] = Counted {angles, plan.n, plan.increasing, count};
+    next = (next + 1) % kKept;
     return count;
 }
 
