@@ -849,14 +849,6 @@ void PathBuilder::end_arc(const ArcPlan& plan)
     diniso_no_motion_yet = false;
 }
 
-void PathBuilder::planned_arc(const ArcPlan& plan, std::span<const PathVector> chords)
-{
-    if (!begin_arc(plan))
-        return;
-    append_run(chords);
-    end_arc(plan);
-}
-
 void PathBuilder::planned_arc(const ArcPlan& plan, int32_t count)
 {
     if (!begin_arc(plan))

@@ -1,11 +1,11 @@
-// DIN/ISO import on several threads: the moves handed over in batches,
-// chords computed on the way, the builder applying them in order.
+// DIN/ISO import on several threads: the moves handed over in batches to
+// the builder, which applies them in order; finished objects packed, and
+// arcs' chord points worked out, where they are stored.
 #include "formats/diniso_pipeline.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <new>
 #include <span>
 
 #include "model/drawing.h"
@@ -18,34 +18,14 @@ namespace {
 // Moves per batch: enough that handing a batch over costs little beside
 // building it.
 constexpr size_t kBatchMoves = 2048;
-// Chord points per batch, beyond which it is handed over early: arcs of
-// many chords do not pile up (at most one arc's worth more).
+// Chord points a batch's arcs may have, beyond which it is handed over
+// early: the builder and the workers that store the objects go on with
+// arcs of many chords while the lines are read.
 constexpr int64_t kBatchChords = 1 << 18;
 // Batches on their way at once: with the cores shared by more threads than
-// there are cores, a worker held up for a moment must not stop the lines'
+// there are cores, a builder held up for a moment must not stop the lines'
 // side; many more only take memory.
 constexpr size_t kBatchesAhead = 12;
-
-void compute_chords(PathBatch& batch)
-{
-    batch.chords.clear();
-    batch.chord_end.clear();
-    batch.chord_counts.clear();
-    try {
-        for (const ArcPlan& plan : batch.arcs) {
-            // Only counted where the store workers work them out where they
-            // are stored: written once, not handed on and copied there.
-            const int32_t count = batch.defer ? arc_chord_count(plan) : -1;
-            if (count < 0 && plan.kind == ArcPlan::Kind::Arc)
-                arc_chords(plan, batch.chords);
-            batch.chord_counts.push_back(count);
-            batch.chord_end.push_back(batch.chords.size());
-        }
-        batch.chords_ready = true;
-    } catch (const std::bad_alloc&) {
-        batch.chords_ready = false; // the builder computes them
-    }
-}
 
 // Slots per batch of finished objects (whole blocks): enough that a
 // worker's packing of it costs far more than handing it over, few enough
@@ -112,19 +92,14 @@ bool threads_to_spare()
     return usable_cores() > 1;
 }
 
-unsigned chord_workers(bool counting)
-{
-    return std::max(1u, usable_cores() / (counting ? 4 : 2));
-}
-
 // Where a storer takes the finished objects, the arcs' chord points are
-// worked out by its workers, where they are stored, rather than by chord
-// workers that hand them on to be copied: the chord workers only count
-// them (and work out those of the few arcs near the drawing area's edge),
-// and the store workers do most of the work. At least three of them, also
-// on two cores: the storing thread takes their batches in order, and with
-// only as many workers as cores, one that loses its core for a moment
-// holds up the others.
+// worked out by its workers, where they are stored, rather than by the
+// builder, which would copy them into the open object: the lines' side
+// only counts them, the builder works out those of the few arcs near the
+// drawing area's edge, and the store workers do most of the work. At least three
+// of them, also on two cores: the storing thread takes their batches in
+// order, and with only as many workers as cores, one that loses its core
+// for a moment holds up the others.
 unsigned store_workers()
 {
     return std::max(3u, usable_cores() * 3 / 4);
@@ -345,8 +320,7 @@ PipelinedPath::PipelinedPath(PathBuilder& builder)
       storer_(threads_to_spare() ? ObjectStorer::for_drawing(builder.imported) : nullptr),
       defer_chords_(storer_ != nullptr),
       position_(builder.position()), point_bound_(builder.total_points()),
-      stream_(threads_to_spare() ? OrderedStream<PathBatch>::Work(compute_chords) : nullptr, kBatchesAhead,
-              chord_workers(defer_chords_)),
+      stream_(nullptr, kBatchesAhead),
       builder_thread_([this] {
           builder_.set_object_sink(storer_.get());
           build();
@@ -379,16 +353,7 @@ void PipelinedPath::build()
                         break;
                     case PathOp::Kind::Arc: {
                         const ArcPlan& plan = batch.arcs[op.arc];
-                        if (!batch.chords_ready) {
-                            builder_.planned_arc(plan, -1);
-                        } else if (const int32_t count = batch.chord_counts[op.arc]; count >= 0) {
-                            builder_.planned_arc(plan, count);
-                        } else {
-                            const size_t from = op.arc == 0 ? 0 : batch.chord_end[op.arc - 1];
-                            builder_.planned_arc(plan,
-                                                 std::span<const PathVector>(batch.chords)
-                                                     .subspan(from, batch.chord_end[op.arc] - from));
-                        }
+                        builder_.planned_arc(plan, batch.defer ? batch.chord_counts[op.arc] : -1);
                         break;
                     }
                     case PathOp::Kind::Tool:
@@ -421,11 +386,7 @@ void PipelinedPath::flush()
     ++handed_over_;
     batch_.ops.clear();
     batch_.arcs.clear();
-    batch_.chords.clear();
-    batch_.chord_end.clear();
-    batch_.chords_ready = false;
-    if (batch_.chords.capacity() > 4 * static_cast<size_t>(kBatchChords))
-        batch_.chords = {}; // after an arc of a million chords
+    batch_.chord_counts.clear();
     batch_chords_ = 0;
 }
 
@@ -484,6 +445,11 @@ void PipelinedPath::arc_move(bool clockwise, const Vec3& target, const Vec3& cen
                                   segment_length_, limits_.max_object_entries);
     batch_.ops.push_back(PathOp {.arc = static_cast<uint32_t>(batch_.arcs.size()), .kind = PathOp::Kind::Arc});
     batch_.arcs.push_back(plan);
+    // Counted here, where the arcs of a shape follow each other: most
+    // counts are kept from the arc before (see arc_chord_count), and a
+    // thread of their own would only take turns with the others.
+    if (defer_chords_)
+        batch_.chord_counts.push_back(arc_chord_count(plan));
     switch (plan.kind) {
     case ArcPlan::Kind::Straight:
         straight_to(plan.target);

@@ -1,8 +1,8 @@
 // DIN/ISO import of a program that calls no subprogram: its moves go from
 // the lines, read on the main thread, to the path builder on a thread of
-// its own, and arcs' chord points are computed on worker threads on the
-// way, or counted there and computed where the objects are stored. The
-// path is the one the builder makes move by move.
+// its own. Arcs' chord points are counted on the lines' side and worked
+// out where the objects are stored, or by the builder where it stores its
+// objects itself. The path is the one the builder makes move by move.
 #pragma once
 
 #include <cstdint>
@@ -33,13 +33,11 @@ static_assert(sizeof(PathOp) == 40);
 struct PathBatch {
     std::vector<PathOp> ops;
     std::vector<ArcPlan> arcs;
-    std::vector<PathVector> chords; // of every arc, one after the other
-    std::vector<size_t> chord_end;  // where each arc's chords end
-    // Where `defer`: each arc's number of chord points, left for the
-    // builder's object sink to work out (-1: they are in `chords`).
+    // Where `defer`: each arc's number of chord points, counted on the
+    // lines' side and left for the builder's object sink to work out (-1:
+    // the builder works them out itself, as it does every arc's otherwise).
     std::vector<int32_t> chord_counts;
     bool defer = false;
-    bool chords_ready = false; // false: the builder computes them
 };
 
 // Objects on their way into the drawing, for a drawing whose pool is free
@@ -156,7 +154,7 @@ private:
     // is not free from its hint on.
     std::unique_ptr<ObjectStorer> storer_;
     // Whether the storer works out the arcs' chord points (wherever there
-    // is one), decided once: the chord workers and every batch follow it.
+    // is one), decided once: the lines' side and every batch follow it.
     const bool defer_chords_;
     Vec3 position_;
     int64_t point_bound_;
