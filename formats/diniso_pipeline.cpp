@@ -96,10 +96,10 @@ bool threads_to_spare()
 // worked out by its workers, where they are stored, rather than by the
 // builder, which would copy them into the open object: the lines' side
 // only counts them, the builder works out those of the few arcs near the
-// drawing area's edge, and the store workers do most of the work. At least three
-// of them, also on two cores: the storing thread takes their batches in
-// order, and with only as many workers as cores, one that loses its core
-// for a moment holds up the others.
+// drawing area's edge, and the store workers do most of the work. At
+// least three of them, also on two cores: the storing thread takes their
+// batches in order, and with only as many workers as cores, one that
+// loses its core for a moment holds up the others.
 unsigned store_workers()
 {
     return std::max(3u, usable_cores() * 3 / 4);
