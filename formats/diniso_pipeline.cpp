@@ -318,7 +318,6 @@ void ObjectStorer::grow_object_table(size_t count)
 PipelinedPath::PipelinedPath(PathBuilder& builder)
     : builder_(builder), limits_(builder.limits()), segment_length_(builder.segment_length()),
       storer_(threads_to_spare() ? ObjectStorer::for_drawing(builder.imported) : nullptr),
-      defer_chords_(storer_ != nullptr),
       position_(builder.position()), point_bound_(builder.total_points()),
       stream_(nullptr, kBatchesAhead),
       builder_thread_([this] {
@@ -353,7 +352,7 @@ void PipelinedPath::build()
                         break;
                     case PathOp::Kind::Arc: {
                         const ArcPlan& plan = batch.arcs[op.arc];
-                        builder_.planned_arc(plan, batch.defer ? batch.chord_counts[op.arc] : -1);
+                        builder_.planned_arc(plan, storer_ ? batch.chord_counts[op.arc] : -1);
                         break;
                     }
                     case PathOp::Kind::Tool:
@@ -380,7 +379,6 @@ void PipelinedPath::flush()
 {
     if (batch_.ops.empty())
         return;
-    batch_.defer = defer_chords_;
     // Comes back as a batch the builder is done with, its buffers kept.
     stream_.push(batch_);
     ++handed_over_;
@@ -448,7 +446,7 @@ void PipelinedPath::arc_move(bool clockwise, const Vec3& target, const Vec3& cen
     // Counted here, where the arcs of a shape follow each other: most
     // counts are kept from the arc before (see arc_chord_count), and a
     // thread of their own would only take turns with the others.
-    if (defer_chords_)
+    if (storer_)
         batch_.chord_counts.push_back(arc_chord_count(plan));
     switch (plan.kind) {
     case ArcPlan::Kind::Straight:

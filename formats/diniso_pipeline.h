@@ -33,11 +33,10 @@ static_assert(sizeof(PathOp) == 40);
 struct PathBatch {
     std::vector<PathOp> ops;
     std::vector<ArcPlan> arcs;
-    // Where `defer`: each arc's number of chord points, counted on the
-    // lines' side and left for the builder's object sink to work out (-1:
-    // the builder works them out itself, as it does every arc's otherwise).
+    // Where a storer takes the objects: each arc's number of chord points,
+    // counted on the lines' side and left for it to work out (-1: the
+    // builder works them out itself, as it does every arc's otherwise).
     std::vector<int32_t> chord_counts;
-    bool defer = false;
 };
 
 // Objects on their way into the drawing, for a drawing whose pool is free
@@ -151,11 +150,9 @@ private:
     const double segment_length_;
     // Null on one core (the builder stores its objects itself rather than
     // take turns with a thread of their own) and where the drawing's pool
-    // is not free from its hint on.
-    std::unique_ptr<ObjectStorer> storer_;
-    // Whether the storer works out the arcs' chord points (wherever there
-    // is one), decided once: the lines' side and every batch follow it.
-    const bool defer_chords_;
+    // is not free from its hint on. Set once: where there is one, its
+    // workers work out the arcs' chord points, counted on the lines' side.
+    const std::unique_ptr<ObjectStorer> storer_;
     Vec3 position_;
     int64_t point_bound_;
     PathBatch batch_;
