@@ -812,7 +812,7 @@ void PathBuilder::arc_move(bool clockwise, const Vec3& target, const Vec3& centr
 {
     const ArcPlan plan = plan_arc(diniso_position, clockwise, target, centre, has_centre, radius, plane, feed,
                                   segment_length_, limits_.max_object_entries);
-    planned_arc(plan, -1);
+    planned_arc(plan);
 }
 
 bool PathBuilder::begin_arc(const ArcPlan& plan)
@@ -849,15 +849,18 @@ void PathBuilder::end_arc(const ArcPlan& plan)
     diniso_no_motion_yet = false;
 }
 
-void PathBuilder::planned_arc(const ArcPlan& plan, int32_t count)
+void PathBuilder::planned_arc(const ArcPlan& plan)
 {
     if (!begin_arc(plan))
         return;
     const auto at = static_cast<size_t>(diniso_point_count);
-    // The sink works the chord points out where the object keeps them.
-    // Where the object fills up on the way (the closing point included), the
-    // next one starts from the last point, which is then needed here.
-    if (object_sink_ && count >= 0 &&
+    // The sink works the chord points out where the object keeps them; they
+    // are only counted here, off the lines' side, which is the stage the
+    // others wait for on many cores. Where the object fills up on the way
+    // (the closing point included), the next one starts from the last
+    // point, which is then needed here.
+    const int32_t count = object_sink_ ? arc_chord_count(plan) : -1;
+    if (count >= 0 &&
         at + static_cast<size_t>(count) < static_cast<size_t>(limits_.max_object_entries)) {
         make_room(at + static_cast<size_t>(count));
         if (count > 0)

@@ -284,11 +284,10 @@ public:
     void linear_move(const Vec3& target, double feed) override;
     void arc_move(bool clockwise, const Vec3& target, const Vec3& centre, bool has_centre, double radius, int plane,
                   double feed) override;
-    // An arc planned from the current position, with the number of its
-    // chord points (arc_chord_count, -1 where not known): the object sink
-    // works them out where they are stored, where there is one; the builder
-    // otherwise.
-    void planned_arc(const ArcPlan& plan, int32_t count);
+    // An arc planned from the current position: the object sink works its
+    // chord points out where they are stored, where there is one; the
+    // builder otherwise.
+    void planned_arc(const ArcPlan& plan);
     void select_tool(double value) override;
     void feed_changed() override { diniso_feed_changed = true; }
     // The end of the program: the open object is stored.

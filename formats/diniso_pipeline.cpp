@@ -94,12 +94,12 @@ bool threads_to_spare()
 
 // Where a storer takes the finished objects, the arcs' chord points are
 // worked out by its workers, where they are stored, rather than by the
-// builder, which would copy them into the open object: the lines' side
-// only counts them, the builder works out those of the few arcs near the
-// drawing area's edge, and the store workers do most of the work. At
-// least three of them, also on two cores: the storing thread takes their
-// batches in order, and with only as many workers as cores, one that
-// loses its core for a moment holds up the others.
+// builder, which would copy them into the open object: the builder only
+// counts them and works out those of the few arcs near the drawing area's
+// edge, and the store workers do most of the work. At least three of
+// them, also on two cores: the storing thread takes their batches in
+// order, and with only as many workers as cores, one that loses its core
+// for a moment holds up the others.
 unsigned store_workers()
 {
     return std::max(3u, usable_cores() * 3 / 4);
@@ -352,7 +352,7 @@ void PipelinedPath::build()
                         break;
                     case PathOp::Kind::Arc: {
                         const ArcPlan& plan = batch.arcs[op.arc];
-                        builder_.planned_arc(plan, storer_ ? batch.chord_counts[op.arc] : -1);
+                        builder_.planned_arc(plan);
                         break;
                     }
                     case PathOp::Kind::Tool:
@@ -384,7 +384,6 @@ void PipelinedPath::flush()
     ++handed_over_;
     batch_.ops.clear();
     batch_.arcs.clear();
-    batch_.chord_counts.clear();
     batch_chords_ = 0;
 }
 
@@ -443,11 +442,6 @@ void PipelinedPath::arc_move(bool clockwise, const Vec3& target, const Vec3& cen
                                   segment_length_, limits_.max_object_entries);
     batch_.ops.push_back(PathOp {.arc = static_cast<uint32_t>(batch_.arcs.size()), .kind = PathOp::Kind::Arc});
     batch_.arcs.push_back(plan);
-    // Counted here, where the arcs of a shape follow each other: most
-    // counts are kept from the arc before (see arc_chord_count), and a
-    // thread of their own would only take turns with the others.
-    if (storer_)
-        batch_.chord_counts.push_back(arc_chord_count(plan));
     switch (plan.kind) {
     case ArcPlan::Kind::Straight:
         straight_to(plan.target);

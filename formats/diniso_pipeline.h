@@ -1,7 +1,7 @@
 // DIN/ISO import of a program that calls no subprogram: its moves go from
 // the lines, read on the main thread, to the path builder on a thread of
-// its own. Arcs' chord points are counted on the lines' side and worked
-// out where the objects are stored, or by the builder where it stores its
+// its own. Arcs' chord points are counted by the builder and worked out
+// where the objects are stored, or by the builder where it stores its
 // objects itself. The path is the one the builder makes move by move.
 #pragma once
 
@@ -33,10 +33,6 @@ static_assert(sizeof(PathOp) == 40);
 struct PathBatch {
     std::vector<PathOp> ops;
     std::vector<ArcPlan> arcs;
-    // Where a storer takes the objects: each arc's number of chord points,
-    // counted on the lines' side and left for it to work out (-1: the
-    // builder works them out itself, as it does every arc's otherwise).
-    std::vector<int32_t> chord_counts;
 };
 
 // Objects on their way into the drawing, for a drawing whose pool is free
@@ -151,7 +147,7 @@ private:
     // Null on one core (the builder stores its objects itself rather than
     // take turns with a thread of their own) and where the drawing's pool
     // is not free from its hint on. Set once: where there is one, its
-    // workers work out the arcs' chord points, counted on the lines' side.
+    // workers work out the arcs' chord points, counted by the builder.
     const std::unique_ptr<ObjectStorer> storer_;
     Vec3 position_;
     int64_t point_bound_;
