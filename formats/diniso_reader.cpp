@@ -290,22 +290,22 @@ void Program::finish_pieces()
     pieces_pipeline_.reset();
 }
 
-// Workers that read the lines ahead: one on two and three cores, two on
-// four to eight, a quarter of the cores beyond. Reading the lines takes far
-// less than carrying them out and storing the objects; more readers only
-// take cores from the workers that store them (eight cores: four readers
-// rather than two made the import a twentieth to a tenth slower).
+// Workers that read the lines ahead: one on up to three cores, two on
+// four to eleven, a quarter of the cores beyond. Reading the lines takes
+// far less than carrying them out and storing the objects; more readers
+// only take cores from the workers that store them (eight cores: four
+// readers rather than two made the import a twentieth to a tenth slower).
 unsigned line_readers()
 {
     const unsigned cores = usable_cores();
-    return std::max(std::min(2u, cores / 2), cores / 4);
+    return std::max({1u, std::min(2u, cores / 2), cores / 4});
 }
 
 bool Program::run_in_order(bool find_labels)
 {
     const std::vector<size_t> bounds = line_batch_bounds(text_, limits_.batch_bytes);
     const unsigned threads = text_.size() < limits_.threads_from_bytes ? 1 // on this thread
-                                                                       : std::max(1u, line_readers());
+                                                                       : line_readers();
     OrderedJobs<LineBatch> batches(
         bounds.size() - 1,
         [&](size_t k, LineBatch& batch) {
