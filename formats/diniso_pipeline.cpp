@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <system_error>
 
 #include "model/drawing.h"
 #include "platform/large_tables.h"
@@ -139,6 +140,12 @@ ObjectStorer::~ObjectStorer()
         stream_.close();
         thread_.join();
     }
+    wait_for_early_faults();
+}
+
+void ObjectStorer::note_share_read(double share)
+{
+    share_read_.store(static_cast<uint32_t>(std::clamp(share, 0.0, 1.0) * 1e6), std::memory_order_relaxed);
 }
 
 // The room after the batch's finished chains: the open object's chain and
@@ -266,6 +273,7 @@ std::exception_ptr ObjectStorer::finish()
         thread_.join();
         finished_ = true;
     }
+    wait_for_early_faults();
     return failure_;
 }
 
@@ -288,6 +296,7 @@ void ObjectStorer::store()
                 if (o.tool >= 1 && o.tool <= 10)
                     imported_.tool_used[o.tool] = true;
             }
+            fault_in_growth_early();
         } catch (...) {
             failure_ = std::current_exception();
         }
@@ -309,10 +318,63 @@ void ObjectStorer::grow_object_table(size_t count)
     const size_t grown = read_object_table_grown(static_cast<int32_t>(table.size()));
     if (grown > table.capacity())
         return;
+    if (faulted_early_for_ == table.size()) {
+        wait_for_early_faults();
+        return;
+    }
     constexpr size_t kWorthSharing = size_t {8} << 20;
     const size_t bytes = (grown - table.size()) * sizeof(DrawObject);
     if (bytes >= kWorthSharing)
         fault_in_pages(table.data() + table.size(), bytes, usable_cores());
+}
+
+// A large table's growth faulted in at once holds up every thread of the
+// import that waits for the objects to be stored (tens of milliseconds
+// for a million objects' table on a machine whose fresh memory is slow).
+// Where the share of the program read so far says that the objects will
+// reach past the table with room to spare, its next size's pages are
+// faulted in on a thread of their own while the objects before it are
+// made; a program whose objects turn out fewer has taken that memory for
+// nothing, so the guess needs a margin.
+void ObjectStorer::fault_in_growth_early()
+{
+    const std::vector<DrawObject>& table = imported_.drawing.object_table;
+    if (faulted_early_for_ == table.size())
+        return;
+    const uint32_t share = share_read_.load(std::memory_order_relaxed);
+    constexpr uint32_t kShareToGuessFrom = 20000; // 2%
+    const auto made = static_cast<uint64_t>(imported_.drawing.last_object_index + 1);
+    if (share < kShareToGuessFrom || made * 1000000 / share < table.size() + table.size() / 16)
+        return;
+    const size_t grown = read_object_table_grown(static_cast<int32_t>(table.size()));
+    constexpr size_t kWorthFaulting = size_t {8} << 20;
+    const size_t bytes = (grown - table.size()) * sizeof(DrawObject);
+    if (grown > table.capacity() || bytes < kWorthFaulting)
+        return;
+    wait_for_early_faults();
+    // Room beyond the table's elements: nothing reads or writes it until
+    // the table grows, which waits for this thread first.
+    auto* const room = reinterpret_cast<char*>(const_cast<DrawObject*>(table.data()) + table.size());
+    try {
+        early_faults_ = std::thread([room, bytes] {
+            // A few megabytes at a time: while pages are faulted in, the
+            // process's memory map is held, and a thread that changes the
+            // map (a new heap, a thread's stack) waits for it, and every
+            // other fault waits behind that one.
+            constexpr size_t kStep = size_t {4} << 20;
+            for (size_t done = 0; done < bytes; done += kStep)
+                fault_in_pages(room + done, std::min(kStep, bytes - done), 1);
+        });
+        faulted_early_for_ = table.size();
+    } catch (const std::system_error&) {
+        // Faulted in as the table grows.
+    }
+}
+
+void ObjectStorer::wait_for_early_faults()
+{
+    if (early_faults_.joinable())
+        early_faults_.join();
 }
 
 PipelinedPath::PipelinedPath(PathBuilder& builder)

@@ -5,6 +5,7 @@
 // objects itself. The path is the one the builder makes move by move.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -56,6 +57,9 @@ public:
     // Every object taken is in the drawing; a failure of the storing thread
     // or of a worker is returned.
     std::exception_ptr finish();
+    // How much of the program has been read, from 0 to 1: from it, how
+    // many objects the program is likely to make.
+    void note_share_read(double share);
 
     // A stretch of the pool's slots from a block's start, as the chains of
     // its objects fill them, and what the workers make of it.
@@ -99,6 +103,8 @@ private:
     void write_chords_from(size_t from);
     void store(); // the storing thread
     void grow_object_table(size_t count);
+    void fault_in_growth_early();
+    void wait_for_early_faults();
 
     ImportedDrawing& imported_;
     VectorPool::FreeEnd placed_;
@@ -108,6 +114,12 @@ private:
     std::exception_ptr failure_;
     std::thread thread_;
     bool finished_ = false;
+    // Millionths of the program read.
+    std::atomic<uint32_t> share_read_ {0};
+    // Faults in the pages of the object table's next size while the
+    // objects before it are made; of the storing thread.
+    std::thread early_faults_;
+    size_t faulted_early_for_ = 0; // the table's size then
 };
 
 // Stands in for the builder while the lines are read. It knows where the
@@ -131,6 +143,12 @@ public:
     // Every move handed over is in the builder's path; a failure of the
     // builder's thread is thrown here.
     void finish();
+    // How much of the program has been read, from 0 to 1.
+    void note_share_read(double share)
+    {
+        if (storer_)
+            storer_->note_share_read(share);
+    }
 
 private:
     void straight_to(const Vec3& target);

@@ -127,6 +127,7 @@ private:
     bool run_in_order(bool find_labels);
     bool ended_ = false; // by M2, M30 or a limit
     std::unique_ptr<PipelinedPath> pieces_pipeline_;
+    PipelinedPath* pipeline_ = nullptr; // where path_ is one
 
     std::string line_;
     std::vector<Word> line_words_;
@@ -262,8 +263,10 @@ void Program::main_pass_in_order()
     }
     PipelinedPath pipeline(builder_);
     path_ = &pipeline;
+    pipeline_ = &pipeline;
     run_in_order(false);
     path_ = &builder_;
+    pipeline_ = nullptr;
     pipeline.finish();
 }
 
@@ -272,6 +275,7 @@ void Program::start_pieces()
     read_pos_ = 0;
     pieces_pipeline_ = std::make_unique<PipelinedPath>(builder_);
     path_ = pieces_pipeline_.get();
+    pipeline_ = pieces_pipeline_.get();
 }
 
 bool Program::run_piece(std::string_view piece, size_t offset)
@@ -285,6 +289,7 @@ bool Program::run_piece(std::string_view piece, size_t offset)
 void Program::finish_pieces()
 {
     path_ = &builder_;
+    pipeline_ = nullptr;
     if (pieces_pipeline_)
         pieces_pipeline_->finish();
     pieces_pipeline_.reset();
@@ -339,6 +344,8 @@ bool Program::run_in_order(bool find_labels)
             progress();
             ended_ = line.any_word && !run_line(line);
         }
+        if (pipeline_ && total_ > 0)
+            pipeline_->note_share_read(double(offset_ + read_pos_) / double(total_));
         if (ended_ && !find_labels)
             break;
     }
