@@ -153,6 +153,41 @@ TEST(DinIsoThreads, SameDrawingAsOnOneThread)
     }
 }
 
+TEST(DinIsoThreads, SameDrawingWhereTheObjectTableGrowsFar)
+{
+    // Tens of thousands of objects, a rapid and a cut each pair of lines,
+    // then comments: the program is long enough for the table's room to be
+    // taken at once, and the object table's next size is faulted in while
+    // the objects before it are made, where the share read says it will
+    // be needed. Once the objects reach past it; once they stop short of
+    // it, and the faulted room stays unused.
+    const auto objects = [](int pairs, size_t filler_bytes) {
+        std::string p = "%\nG21 G90 G17\nT1 M6\n";
+        for (int k = 0; k < pairs; ++k)
+            p += "G0 X" + std::to_string(k % 200) + " Y" + std::to_string(k / 200 % 200) + "\nG1 X" +
+                std::to_string(k % 200) + ".5 F100\n";
+        while (p.size() < filler_bytes)
+            p += "(only a comment)\n";
+        return p + "M30\n";
+    };
+    struct Case {
+        const char* what;
+        std::string program;
+    };
+    // A large program's table has room for an entry per 64 bytes taken at
+    // once: 12.7 MB give room for 196,607 entries, the size after 98,303,
+    // a growth large enough to be faulted in early.
+    const Case cases[] = {{"past the table", objects(55'000, 12'700'000)},
+                          {"short of it", objects(45'000, 12'700'000)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reading one = read(c.program, {}, false);
+        const Reading many = read(c.program, {}, true);
+        EXPECT_EQ(first_difference(many.drawing, one.drawing), std::string::npos);
+        EXPECT_EQ(many.messages, one.messages);
+    }
+}
+
 namespace {
 
 // The calling thread, and the threads it starts, on the first `n` of the
