@@ -303,28 +303,37 @@ void ObjectStorer::store()
     }
 }
 
+namespace {
+
+// The bytes the object table's next size adds beyond its elements, where
+// they are worth faulting in before the table grows; 0 where they are few,
+// or where the table grows beyond its room and moves (its pages are
+// faulted in where it moves to).
+size_t growth_worth_faulting(const std::vector<DrawObject>& table)
+{
+    constexpr size_t kWorthFaulting = size_t {8} << 20;
+    const size_t grown = read_object_table_grown(static_cast<int32_t>(table.size()));
+    const size_t bytes = (grown - table.size()) * sizeof(DrawObject);
+    return grown <= table.capacity() && bytes >= kWorthFaulting ? bytes : 0;
+}
+
+} // namespace
+
 // Placing an object beyond the object table doubles it; the table's room
 // was taken before the first object. Where the next `count` objects reach
 // past the table, the pages of its next size are faulted in first, on
-// several threads.
+// several threads, unless that was done early.
 void ObjectStorer::grow_object_table(size_t count)
 {
     std::vector<DrawObject>& table = imported_.drawing.object_table;
     const size_t first = static_cast<size_t>(imported_.drawing.last_object_index + 1);
     if (count == 0 || first + count <= table.size() || first > table.size())
         return;
-    // Beyond the room the table moves, and its pages are faulted in where
-    // it moves to.
-    const size_t grown = read_object_table_grown(static_cast<int32_t>(table.size()));
-    if (grown > table.capacity())
-        return;
     if (faulted_early_for_ == table.size()) {
         wait_for_early_faults();
         return;
     }
-    constexpr size_t kWorthSharing = size_t {8} << 20;
-    const size_t bytes = (grown - table.size()) * sizeof(DrawObject);
-    if (bytes >= kWorthSharing)
+    if (const size_t bytes = growth_worth_faulting(table))
         fault_in_pages(table.data() + table.size(), bytes, usable_cores());
 }
 
@@ -346,10 +355,8 @@ void ObjectStorer::fault_in_growth_early()
     const auto made = static_cast<uint64_t>(imported_.drawing.last_object_index + 1);
     if (share < kShareToGuessFrom || made * 1000000 / share < table.size() + table.size() / 16)
         return;
-    const size_t grown = read_object_table_grown(static_cast<int32_t>(table.size()));
-    constexpr size_t kWorthFaulting = size_t {8} << 20;
-    const size_t bytes = (grown - table.size()) * sizeof(DrawObject);
-    if (grown > table.capacity() || bytes < kWorthFaulting)
+    const size_t bytes = growth_worth_faulting(table);
+    if (bytes == 0)
         return;
     wait_for_early_faults();
     // Room beyond the table's elements: nothing reads or writes it until
