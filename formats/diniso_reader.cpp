@@ -93,6 +93,9 @@ public:
     // False as soon as a label that can be called turns up: the pieces are
     // no way to read such a program.
     bool run_piece(std::string_view piece, size_t offset);
+    // The same for the lines of a piece read ahead: the batch of lines that
+    // start the piece at `offset` (first) or follow the batch before.
+    bool run_piece_lines(const LineBatch& batch, size_t offset, bool first);
     void finish_pieces();
 
     bool too_deep = false;
@@ -125,6 +128,9 @@ private:
     // With find_labels, the batches' label lines go into the table, also
     // after the program's end; false once a label can be called.
     bool run_in_order(bool find_labels);
+    // The lines of one batch; false where find_labels meets a label that
+    // can be called.
+    bool run_batch(const LineBatch& batch, bool find_labels);
     bool ended_ = false; // by M2, M30 or a limit
     std::unique_ptr<PipelinedPath> pieces_pipeline_;
     PipelinedPath* pipeline_ = nullptr; // where path_ is one
@@ -286,6 +292,14 @@ bool Program::run_piece(std::string_view piece, size_t offset)
     return run_in_order(true);
 }
 
+bool Program::run_piece_lines(const LineBatch& batch, size_t offset, bool first)
+{
+    offset_ = offset;
+    if (first)
+        read_pos_ = 0;
+    return run_batch(batch, true);
+}
+
 void Program::finish_pieces()
 {
     path_ = &builder_;
@@ -326,29 +340,36 @@ bool Program::run_in_order(bool find_labels)
     for (LineBatch* batch = batches.take(); batch; batch = batches.take(), ++k) {
         if (!batch->read)
             read_line_batch(text_, bounds[k], bounds[k + 1], *batch);
-        if (find_labels && !batch->label_lines.empty()) {
-            for (const LineBatch::LabelLine& label : batch->label_lines)
-                label_found(label.number, batch->lines[label.line].end);
-            if (any_callable_label())
-                return false;
-        }
-        for (size_t n = 0; n < batch->lines.size() && !ended_; ++n) {
-            const LineBlock& line = batch->lines[n];
-            if (lines_run_ >= limits_.max_lines || path_->full()) {
-                too_long = true;
-                ended_ = true;
-                break;
-            }
-            read_pos_ = line.end;
-            ++lines_run_;
-            progress();
-            ended_ = line.any_word && !run_line(line);
-        }
-        if (pipeline_ && total_ > 0)
-            pipeline_->note_share_read(double(offset_ + read_pos_) / double(total_));
+        if (!run_batch(*batch, find_labels))
+            return false;
         if (ended_ && !find_labels)
             break;
     }
+    return true;
+}
+
+bool Program::run_batch(const LineBatch& batch, bool find_labels)
+{
+    if (find_labels && !batch.label_lines.empty()) {
+        for (const LineBatch::LabelLine& label : batch.label_lines)
+            label_found(label.number, batch.lines[label.line].end);
+        if (any_callable_label())
+            return false;
+    }
+    for (size_t n = 0; n < batch.lines.size() && !ended_; ++n) {
+        const LineBlock& line = batch.lines[n];
+        if (lines_run_ >= limits_.max_lines || path_->full()) {
+            too_long = true;
+            ended_ = true;
+            break;
+        }
+        read_pos_ = line.end;
+        ++lines_run_;
+        progress();
+        ended_ = line.any_word && !run_line(line);
+    }
+    if (pipeline_ && total_ > 0)
+        pipeline_->note_share_read(double(offset_ + read_pos_) / double(total_));
     return true;
 }
 
@@ -586,6 +607,15 @@ public:
                 std::rethrow_exception(std::exchange(error_, nullptr));
         } else if (!started_) {
             started_ = true;
+            // Both buffers' pages faulted in on every core first: a fresh
+            // page costs more to clear than to read the text into, and the
+            // second buffer is otherwise first written while the first
+            // pieces are carried out, on one thread. Room for a carried
+            // line beyond the one prepare() asks for: it keeps these.
+            for (std::string* buffer : {&buffer_, &prepared_}) {
+                buffer->reserve(piece_bytes_ + 2 * kCarriedBytes);
+                fault_in_pages(buffer->data(), buffer->capacity(), usable_cores());
+            }
             ready_ = prepare();
         }
         if (!ready_)
@@ -696,6 +726,117 @@ private:
     std::exception_ptr error_;
 };
 
+// The line batches of a program's pieces, read on workers that go on from
+// one piece into the next while the lines before are carried out: taken
+// piece by piece, each piece's first batch would be waited for, and the
+// readers would be started anew for every piece. A thread of its own takes
+// the pieces and cuts them into batches; a piece's buffer is given back
+// (the next piece but one is prepared into it) only once every batch of it
+// has been read, as the batches keep no text.
+class PieceLines {
+public:
+    struct Batch {
+        std::string_view piece;
+        size_t begin = 0;
+        size_t end = 0;
+        size_t offset = 0;  // of the piece in the program
+        bool first = false; // the piece's first batch
+        diniso::LineBatch lines;
+        std::exception_ptr failure;
+    };
+
+    PieceLines(ProgramPieces& pieces, size_t batch_bytes, unsigned readers)
+        : pieces_(pieces), batch_bytes_(batch_bytes),
+          // Enough batches read ahead that the readers go on through the
+          // turn from one piece to the next without the lines' side
+          // waiting, few enough that their blocks take little memory.
+          stream_(
+              [this](Batch& batch) {
+                  try {
+                      try {
+                          diniso::read_line_batch(batch.piece, batch.begin, batch.end, batch.lines);
+                      } catch (const std::bad_alloc&) {
+                          // Once more from empty buffers, as the lines' side
+                          // reads a batch that failed on a worker: the piece's
+                          // text is given back before the batch is taken.
+                          batch.lines = {};
+                          diniso::read_line_batch(batch.piece, batch.begin, batch.end, batch.lines);
+                      }
+                      batch.failure = nullptr;
+                  } catch (...) {
+                      batch.failure = std::current_exception();
+                  }
+                  read_.fetch_add(1, std::memory_order_release);
+                  read_.notify_all();
+              },
+              4 * size_t {readers}, readers),
+          feeder_([this] { feed(); })
+    { }
+    ~PieceLines()
+    {
+        // Taken to the end: the feeding thread stops at its next batch, and
+        // waits for no room meanwhile.
+        stopping_.store(true, std::memory_order_relaxed);
+        while (stream_.pop(taken_)) { }
+        feeder_.join();
+    }
+    PieceLines(const PieceLines&) = delete;
+    PieceLines& operator=(const PieceLines&) = delete;
+
+    // The next batch in program order, read; null after the last. A read
+    // error of the file or a failure on the way is thrown here.
+    const Batch* take()
+    {
+        if (stream_.pop(taken_)) {
+            if (taken_.failure)
+                std::rethrow_exception(taken_.failure);
+            return &taken_;
+        }
+        if (error_)
+            std::rethrow_exception(error_);
+        return nullptr;
+    }
+
+private:
+    void feed()
+    {
+        try {
+            Batch batch;
+            size_t pushed = 0;
+            std::string_view piece;
+            size_t offset = 0;
+            while (!stopping_.load(std::memory_order_relaxed) && pieces_.next(piece, offset)) {
+                const std::vector<size_t> bounds = diniso::line_batch_bounds(piece, batch_bytes_);
+                for (size_t k = 0; k + 1 < bounds.size() && !stopping_.load(std::memory_order_relaxed); ++k) {
+                    batch.piece = piece;
+                    batch.begin = bounds[k];
+                    batch.end = bounds[k + 1];
+                    batch.offset = offset;
+                    batch.first = k == 0;
+                    stream_.push(batch);
+                    ++pushed;
+                }
+                // Every batch of the piece read before its buffer goes back.
+                for (size_t read = read_.load(std::memory_order_acquire); read < pushed;
+                     read = read_.load(std::memory_order_acquire))
+                    read_.wait(read, std::memory_order_acquire);
+            }
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+        stream_.close();
+    }
+
+    ProgramPieces& pieces_;
+    size_t batch_bytes_;
+    std::atomic<size_t> read_ {0}; // batches read by the workers
+    std::atomic<bool> stopping_ {false};
+    OrderedStream<Batch> stream_;
+    Batch taken_;
+    std::exception_ptr error_; // of the feeding thread, read after the stream closed
+    std::thread feeder_;
+};
+
 // A large program that calls no subprogram is read in pieces instead of
 // being held whole: each piece is carried out, its label lines found on the
 // way. False, with nothing changed, when the file is no such program (a
@@ -717,9 +858,17 @@ bool import_din_iso_in_pieces(const QString& file_path, const DinIsoUnits& units
     std::string_view piece;
     size_t offset = 0;
     program.start_pieces();
-    while (pieces.next(piece, offset)) {
-        if (!program.run_piece(piece, offset))
-            return false;
+    if (const unsigned readers = diniso::line_readers(); readers > 1) {
+        PieceLines lines(pieces, limits.batch_bytes, readers);
+        while (const PieceLines::Batch* batch = lines.take()) {
+            if (!program.run_piece_lines(batch->lines, batch->offset, batch->first))
+                return false;
+        }
+    } else {
+        while (pieces.next(piece, offset)) {
+            if (!program.run_piece(piece, offset))
+                return false;
+        }
     }
     if (pieces.failed())
         return false;

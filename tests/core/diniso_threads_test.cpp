@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "tests/core/diniso_test_support.h"
@@ -322,17 +323,27 @@ TEST(DinIsoPieces, SameDrawingAsTheWholeText)
         f.write(c.program.data(), static_cast<qint64>(c.program.size()));
         f.close();
         const Reading whole = read_file(path, c.limits, 0);
-        const Reading pieces = read_file(path, c.limits, c.piece_bytes);
-        EXPECT_EQ(first_difference(pieces.drawing, whole.drawing), std::string::npos);
-        EXPECT_EQ(pieces.messages, whole.messages);
-        // The progress goes once through the file, not back.
-        ASSERT_GE(pieces.progress.size(), 2u);
-        EXPECT_EQ(pieces.progress.front(), std::pair(0, 100));
-        EXPECT_EQ(pieces.progress.back(), std::pair(0, 0));
-        if (c.program.size() > 1'000'000) {
-            EXPECT_TRUE(std::is_sorted(pieces.progress.begin(), pieces.progress.end() - 1));
-            if (c.limits.max_points == DinIsoLimits {}.max_points) // read to the end
-                EXPECT_GE(pieces.progress[pieces.progress.size() - 2].first, 90);
+        // On two cores a piece's lines are read where they are carried out;
+        // on more, workers read on from one piece into the next.
+        for (const bool two_cores : {true, false}) {
+            SCOPED_TRACE(two_cores ? "two cores" : "every core");
+            std::optional<OnCores> on;
+            if (two_cores && !on.emplace(2).ok()) {
+                std::cout << "[          ] not 2 cores to run on\n";
+                continue;
+            }
+            const Reading pieces = read_file(path, c.limits, c.piece_bytes);
+            EXPECT_EQ(first_difference(pieces.drawing, whole.drawing), std::string::npos);
+            EXPECT_EQ(pieces.messages, whole.messages);
+            // The progress goes once through the file, not back.
+            ASSERT_GE(pieces.progress.size(), 2u);
+            EXPECT_EQ(pieces.progress.front(), std::pair(0, 100));
+            EXPECT_EQ(pieces.progress.back(), std::pair(0, 0));
+            if (c.program.size() > 1'000'000) {
+                EXPECT_TRUE(std::is_sorted(pieces.progress.begin(), pieces.progress.end() - 1));
+                if (c.limits.max_points == DinIsoLimits {}.max_points) // read to the end
+                    EXPECT_GE(pieces.progress[pieces.progress.size() - 2].first, 90);
+            }
         }
     }
 }
