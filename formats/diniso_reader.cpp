@@ -654,14 +654,14 @@ private:
             if (!at_end_) {
                 // Whole raw lines are cleaned once they are in.
                 const size_t had = prepared_bytes_;
-                if (prepared_.size() < had + piece_bytes_) {
+                if (prepared_.size() < had + read_bytes_) {
                     // Room for the usual carried line too, so that the two
                     // buffers are taken once each instead of growing to
                     // twice a piece.
                     prepared_.reserve(had + piece_bytes_ + kCarriedBytes);
-                    prepared_.resize(had + piece_bytes_);
+                    prepared_.resize(had + read_bytes_);
                 }
-                const qint64 n = file_.read(prepared_.data() + had, static_cast<qint64>(piece_bytes_));
+                const qint64 n = file_.read(prepared_.data() + had, static_cast<qint64>(read_bytes_));
                 if (n < 0) {
                     failed_ = true;
                     return false;
@@ -691,9 +691,11 @@ private:
                     return false; // nothing left
                 prepared_piece_ = end;
                 prepared_offset_ = offset_;
+                read_bytes_ = std::min(piece_bytes_, 2 * read_bytes_);
                 return true;
             }
             // No line ends yet: a line (or a comment) longer than a piece.
+            read_bytes_ = std::min(piece_bytes_, 2 * read_bytes_);
         }
     }
 
@@ -702,6 +704,11 @@ private:
 
     QFile& file_;
     size_t piece_bytes_;
+    // Read for the next piece: a sixteenth of a piece for the first, twice
+    // as much for each one after, up to a whole piece. Nothing else runs
+    // while the first piece is read and cleaned; the ones after are
+    // prepared while the one before is carried out, which takes longer.
+    size_t read_bytes_ = std::max<size_t>(piece_bytes_ / 16, 1);
     size_t threads_from_bytes_;
     // The piece handed out (handed_ bytes) and what follows it in the file,
     // as far as it was read.

@@ -48,8 +48,8 @@ struct DinIsoLimits {
     // subprogram are read on worker threads (the same drawing).
     size_t threads_from_bytes = 1'000'000;
     // Not a bound either: program files of at least this many bytes that
-    // call no subprogram are read in pieces of about piece_bytes instead of
-    // being held whole (the same drawing).
+    // call no subprogram are read in pieces of about piece_bytes (the first
+    // few shorter) instead of being held whole (the same drawing).
     uint64_t pieces_from_bytes = 16'000'000;
     size_t piece_bytes = 2'000'000;
     // Not a bound: the stretches of whole lines of about this many bytes
