@@ -72,18 +72,22 @@ struct WatchedController {
 
     // With `twice` the second signal comes once the stop is at the
     // controller, which from then on answers nothing: the program's wait for
-    // standstill is still running then.
+    // standstill is still running then. The controller itself goes silent
+    // as the stop arrives: the program asks for the motion 10 ms after the
+    // stop, and a stall of this process can bring both in one read, whose
+    // answer would leave before any look from here.
     void send_signal(QProcess& process, int signal, bool twice)
     {
         const auto pid = static_cast<pid_t>(process.processId());
         arrivals_at_signal = sim.arrivals().size();
         signal_ns = clock.nsecsElapsed();
+        if (twice)
+            sim.set_silent_from_stop();
         ::kill(pid, signal);
         if (!twice)
             return;
         LinkRig::wait_until([&] { return stop_after_signal().has_value() || process.state() == QProcess::NotRunning; },
                             kBoundMs);
-        sim.set_silent(true);
         if (process.state() != QProcess::NotRunning)
             ::kill(pid, signal);
     }

@@ -378,6 +378,8 @@ void SimController::on_command(uint8_t code, const std::string& p)
 void SimController::stop_command()
 {
     stop_motion("stop command");
+    if (silent_from_stop_)
+        silent_ = true;
     stop_times_.push_back(now());
     if (emergency_)
         stop_seen_in_emergency_ = true;

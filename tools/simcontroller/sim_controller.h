@@ -68,6 +68,10 @@ public:
     void set_reference_inputs(uint8_t bits); // bit n axis n, bit 5 tool sensor
     void press_key(uint8_t code);            // a key frame of the hand terminal
     void set_silent(bool silent) { silent_ = silent; }
+    // Answers nothing from the next stop (18) on, in the tick that takes it:
+    // a script that goes silent only once it sees the stop arrive is too late
+    // for a poll read together with the stop.
+    void set_silent_from_stop() { silent_from_stop_ = true; }
     void set_garble(double rate, uint32_t seed = 1);
     void set_drop(double rate, uint32_t seed = 1);
     void set_line_rate(int bytes_per_second) { options_.line_rate = bytes_per_second; }
@@ -237,6 +241,7 @@ private:
     std::string rx_; // bytes read from the line, not yet parsed
     std::string tx_; // bytes waiting for the line
     bool silent_ = false;
+    bool silent_from_stop_ = false;
     double garble_rate_ = 0, drop_rate_ = 0;
     std::mt19937 rng_ {1};
 
