@@ -18,7 +18,7 @@
 
 Screens are written into the work folder (screen-*.png; kept with
 KORVIDA_KEEP_WORK=1). The program
-answers its developer lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+answers its developer lines (KORVIDA_DEV_CONTROL). Runs under on_virtual_display.py.
 
     bars_and_canvas_tools.py KORVIDA KORVIDA_TOOL
 """

@@ -6,7 +6,7 @@ setzen" and two clicks give the rectangle a lead-in arc ending at its new
 start, and "Referenzpunkte setzen" with the button "R2" and a click put R2
 where the click was. The drawing is saved and read back with the developer
 tool. The program answers its developer lines (KORVIDA_DEV_CONTROL). Runs
-under xvfb-run.
+under on_virtual_display.py.
 
     cam_picks.py KORVIDA KORVIDA_TOOL
 """

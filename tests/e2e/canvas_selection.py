@@ -4,7 +4,7 @@ key events (xdotool): a click on an object selects it and its row in the
 object list turns yellow, a window drag selects the objects inside it, Del
 deletes them and "Rückgängig" from the right button's popup menu brings them
 back. The program answers its developer lines (KORVIDA_DEV_CONTROL) on where
-things are and what is selected. Runs under xvfb-run.
+things are and what is selected. Runs under on_virtual_display.py.
 
     canvas_selection.py KORVIDA KORVIDA_TOOL
 """

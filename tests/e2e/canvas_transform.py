@@ -5,7 +5,7 @@ the move of the mouse in the transform's values and the drawing unchanged
 until the bar applies it; the right button ends the tool and gives the file
 toolbar back to the mouse; in node editing a node dragged by the mouse lands
 where the mouse let go of it. The program answers its developer lines
-(KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+(KORVIDA_DEV_CONTROL). Runs under on_virtual_display.py.
 
     canvas_transform.py KORVIDA KORVIDA_TOOL
 """

@@ -5,7 +5,7 @@ bar with the CAD toolbar's button "Kontur" and presses its OK; the drawing
 then holds the rectangle and one contour 5 mm inside it, and the editor is
 back in object selection. A click on the canvas while the bar is open
 changes neither the selection nor the bar. The program answers its
-developer lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+developer lines (KORVIDA_DEV_CONTROL). Runs under on_virtual_display.py.
 
     contour_offset_bar.py KORVIDA KORVIDA_TOOL
 """

@@ -4,7 +4,7 @@ mouse and key events (xdotool). A rectangle is drawn with the rectangle tool
 and selected; "Bearbeiten" > "Mehrfach Kopieren" > "Nutzen XY" opens the bar;
 "Anzahl X" 3 and "Anzahl Y" 2 are typed, "Anzahl X" 10000000 first, which
 the bar cuts to 1000 at once; OK adds six copies, the bar closes and the editor is
-back in object selection. Runs under xvfb-run.
+back in object selection. Runs under on_virtual_display.py.
 
     copy_bars.py KORVIDA KORVIDA_TOOL
 """

@@ -7,7 +7,7 @@ the origin with "Referenzpunkte setzen" and "NP"; the rectangle is selected,
 "MPy"; "Anzahl X" 2 and "Abstand X" 25 are typed and OK makes two copies,
 the first centred on the clicked point. The saved drawing is read back with
 `korvida-tool dump`: the copies' boxes lie at the zero point plus the fields'
-millimetres, the second 25 mm to the right. Runs under xvfb-run.
+millimetres, the second 25 mm to the right. Runs under on_virtual_display.py.
 
     copy_centre_pick.py KORVIDA KORVIDA_TOOL
 """

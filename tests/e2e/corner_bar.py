@@ -7,7 +7,7 @@ open for the next corner until a right click on the canvas closes it. The
 saved drawing, read back with korvida-tool dump, holds one contour (kind 0)
 whose corner point is gone: in its place an arc of one-degree points 2 mm
 about the centre 2 mm inside both legs. The program answers its developer
-lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+lines (KORVIDA_DEV_CONTROL). Runs under on_virtual_display.py.
 
     corner_bar.py KORVIDA KORVIDA_TOOL
 """

@@ -5,7 +5,7 @@ the drawing and reads it back with the developer tool: the objects have
 their kinds and, within two pixels, the points the clicks meant.
 "Rückgängig" from the right button's popup menu five times empties the
 drawing again. The program answers its developer lines
-(KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+(KORVIDA_DEV_CONTROL). Runs under on_virtual_display.py.
 
     drawing_tools.py KORVIDA KORVIDA_TOOL
 """

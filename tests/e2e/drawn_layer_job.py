@@ -8,7 +8,7 @@ a note that nothing would be milled, and "Frässtart" mills the rectangle:
 at the cutting depth the controller travels the box of the rectangle as
 saved (about 40 by 20 mm). Screenshots
 go into the work folder (kept with KORVIDA_KEEP_WORK=1). Runs under
-xvfb-run with xdotool.
+on_virtual_display.py with xdotool.
 
     drawn_layer_job.py KORVIDA KORVIDA_SIMCONTROLLER KORVIDA_TOOL
 """

@@ -5,7 +5,7 @@ in a fresh dialog, and after Esc closed it and "Datei öffnen" opened it
 again. Each Return loads the drawing once in millimetres: saved and read
 back with `korvida-tool dump`, the square is 100 mm wide, not 2 540.
 Screenshots go into the work folder (kept with KORVIDA_KEEP_WORK=1). Runs
-under xvfb-run with xdotool.
+under on_virtual_display.py with xdotool.
 
     dxf_unit_return.py KORVIDA KORVIDA_TOOL
 """

@@ -5,7 +5,7 @@ by "Objekt auftrennen" from the "Bearbeiten" menu gives two pieces beside
 the other line; the two pieces caught in a selection window and joined by
 "Objekte zusammenfügen" give one object through the crossing again, which
 "Rückgängig" takes back. The program answers its developer lines
-(KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+(KORVIDA_DEV_CONTROL). Runs under on_virtual_display.py.
 
     join_split.py KORVIDA KORVIDA_TOOL
 """

@@ -7,7 +7,7 @@ a key on the canvas does nothing; "Abbrechen" then leaves the drawing as it
 was. "Einfügen" chosen from the "Bearbeiten" menu puts the copy where Ctrl+V
 puts it: about the last mouse point over the canvas, not where the toolbar
 button clicked since or the menu entry lies. The program answers its developer lines (KORVIDA_DEV_CONTROL). Runs
-under xvfb-run.
+under on_virtual_display.py.
 
     main_window_holds.py KORVIDA KORVIDA_TOOL
 """

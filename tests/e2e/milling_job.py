@@ -4,7 +4,7 @@
 in the running program against the simulated controller, and the same job
 run by `korvida-tool job` against a second simulated controller: both
 controllers execute the same moves and macro steps in the same order. Runs
-under a virtual X display (xvfb-run) with xdotool.
+under a virtual X display (on_virtual_display.py) with xdotool.
 
     milling_job.py KORVIDA KORVIDA_SIMCONTROLLER KORVIDA_TOOL
 """

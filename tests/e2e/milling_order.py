@@ -4,7 +4,7 @@ opens the milling-order window by real clicks, "automstisch sortieren",
 "Start" and "Übernehmen" are clicked, and the drawing order the program
 reports afterwards is the one `korvida-tool edit ... order auto` makes of
 the same drawing. The program answers its developer lines
-(KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+(KORVIDA_DEV_CONTROL). Runs under on_virtual_display.py.
 
     milling_order.py KORVIDA KORVIDA_TOOL
 """

@@ -2,7 +2,7 @@
 """End to end: the program opens its milling window against the simulated
 controller on a pseudo-terminal, shows the moving axis in its position
 display, sends a straight move its planner made and sees the machine arrive,
-and closes cleanly. Runs under a virtual X display (xvfb-run).
+and closes cleanly. Runs under a virtual X display (on_virtual_display.py).
 
     milling_window.py KORVIDA KORVIDA_SIMCONTROLLER KORVIDA_TOOL
 """

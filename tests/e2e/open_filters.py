@@ -4,7 +4,7 @@ folder with files of every kind; the filters "Excellon (*.exc;*.drl)" and
 "DinIso (g-code) (*.iso;*.nc;*.ngc)" chosen from the dialog's filter box by
 real mouse and key events show their names as they are and list the files
 of their kind. A screenshot goes into the work folder (kept with
-KORVIDA_KEEP_WORK=1). Runs under xvfb-run
+KORVIDA_KEEP_WORK=1). Runs under on_virtual_display.py
 with xdotool.
 
     open_filters.py KORVIDA KORVIDA_TOOL

@@ -5,7 +5,7 @@ opens its input bar, and its centre, width and height are typed into the
 bar's fields by real key events, Enter last. The saved drawing, read back
 with the developer tool, holds the rectangle exactly at the typed corners.
 The program answers its developer lines (KORVIDA_DEV_CONTROL). Runs under
-xvfb-run.
+on_virtual_display.py.
 
     shape_bars.py KORVIDA KORVIDA_TOOL
 """

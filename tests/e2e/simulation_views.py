@@ -4,7 +4,7 @@ mouse and key events (xdotool). A drawing 400 mm wide; the set-up window
 (opened as its hidden menu entry opens it) takes a typed box, stores it with
 "Einstellungen speichern" and simulates it at "Start"; the top view is
 fitted with a scale of at least 2, a click zooms in by 1.3, a drag zooms to
-its rectangle; play, pause, play and stop drive the run. Runs under xvfb-run.
+its rectangle; play, pause, play and stop drive the run. Runs under on_virtual_display.py.
 
     simulation_views.py KORVIDA KORVIDA_TOOL
 """

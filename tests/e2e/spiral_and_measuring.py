@@ -7,7 +7,7 @@ drawing, read back with the developer tool, holds the circle and a spiral
 (100, 60) to (130, 100) mm is drawn, and measuring ("Messen", CAD button 16)
 by two clicks on its ends shows the distance of the ends the clicks snap
 to, "Abstand: ", "  dx: " and "  dy: " in millimetres (the developer line
-"measure"), as the saved line holds them. Runs under xvfb-run.
+"measure"), as the saved line holds them. Runs under on_virtual_display.py.
 
     spiral_and_measuring.py KORVIDA KORVIDA_TOOL
 """

@@ -4,7 +4,7 @@ toolbar's drawing flyout by a real press and drag, a box is dragged on the
 canvas, which opens the text dialog; DejaVu Sans is chosen, the size and a
 text are typed by real key events and OK is clicked. The drawing then holds
 the characters' outlines: "oI" gives three objects. The program answers its
-developer lines (KORVIDA_DEV_CONTROL). Runs under xvfb-run.
+developer lines (KORVIDA_DEV_CONTROL). Runs under on_virtual_display.py.
 
     text_tool.py KORVIDA KORVIDA_TOOL
 """

@@ -5,7 +5,7 @@ frame dragged by a known distance (first run) or turned by about a quarter
 turn at a corner's turn zone (second run); the bar's OK applies it. The saved
 file (korvida-tool dump) holds the rectangle where the ghost showed it (the
 move and angle the frame's release prepared), and "Rückgängig" on the file
-toolbar restores it exactly. Runs under xvfb-run.
+toolbar restores it exactly. Runs under on_virtual_display.py.
 
     transform_bar.py KORVIDA KORVIDA_TOOL
 """

@@ -1,5 +1,5 @@
 // Entry of the 3-D view's tests: they draw with OpenGL and so run on a
-// virtual display (xvfb-run), not offscreen.
+// virtual display (on_virtual_display.py), not offscreen.
 #include <QApplication>
 #include <cstring>
 #include <dlfcn.h>
