@@ -8,13 +8,12 @@ and closes cleanly. Runs under a virtual X display (on_virtual_display.py).
 """
 import os
 import re
-import select
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driving import machine_files, start_program, start_simcontroller, work_folder  # noqa: E402
+from e2e_driving import ask, machine_files, start_program, start_simcontroller, work_folder  # noqa: E402
 
 
 def fail(message, logs=()):
@@ -22,27 +21,6 @@ def fail(message, logs=()):
     for name, text in logs:
         print(f"--- {name} ---\n{text[-4000:]}")
     sys.exit(1)
-
-
-def read_line(proc, timeout):
-    """One line of the process' standard output, or None after timeout."""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        ready, _, _ = select.select([proc.stdout], [], [], 0.2)
-        if ready:
-            line = proc.stdout.readline()
-            if not line:
-                return None
-            return line.strip()
-        if proc.poll() is not None:
-            return None
-    return None
-
-
-def ask(proc, line, timeout=5):
-    proc.stdin.write(line + "\n")
-    proc.stdin.flush()
-    return read_line(proc, timeout)
 
 
 def main():
@@ -58,7 +36,7 @@ def main():
         return [("simulated controller", sim_log.read()), ("korvida", program_err.read())]
 
     try:
-        answer = ask(program, "open", timeout=30)
+        answer = ask(program, "open")
         if answer != "open ok":
             fail(f"milling window did not connect: {answer!r}", logs())
 
@@ -102,7 +80,7 @@ def main():
 
         # The program's own planner: 10 mm more on X (5333 steps and a third,
         # the third kept as the remainder) as motion records on the link.
-        answer = ask(program, "plan 300000 0 0 700000 0 0 400000", timeout=10)
+        answer = ask(program, "plan 300000 0 0 700000 0 0 400000")
         if answer != "planned 1 records":
             fail(f"straight move not planned: {answer!r}", logs())
         end = time.monotonic() + 20
@@ -114,7 +92,7 @@ def main():
         if shown != "17,50mm":
             fail(f"machine X did not reach 17,50mm after the planned move: {shown!r}", logs())
 
-        if ask(program, "close", timeout=10) != "closed":
+        if ask(program, "close") != "closed":
             fail("milling window did not close", logs())
         program.stdin.write("quit\n")
         program.stdin.flush()
