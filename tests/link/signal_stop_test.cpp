@@ -304,7 +304,7 @@ QStringList place_of(ProgramRun& run, const QString& control)
 TEST(ProgramEndedBySignal, StopsTheMachineFirstDuringAJobAndAJog)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "needs a display and xdotool (ctest runs it under xvfb-run)";
+        GTEST_SKIP() << "needs a display and xdotool (ctest runs it on a virtual display)";
     for (const bool job : {true, false})
         for (const SignalCase& c : kSignalCases) {
             const std::string what = std::string(job ? "job, " : "jog, ") + case_name(c);
