@@ -148,8 +148,8 @@ public:
     uint8_t output_ports[9] = {};
     bool controller_ack = false;
     // An emergency stop was reported; it and its alarm stay until the
-    // operator confirms it with the emergency-stop input released.
-    bool emergency_latched = false;
+    // operator confirms it. The session's hold, read here.
+    bool emergency_latched() const { return fraes.session.hold == MachineHold::EmergencyStop; }
     // The machine waits' spindle check is armed (set by the job's waits).
     bool spindle_check_armed = false;
     AlarmFrame alarm;

@@ -44,6 +44,13 @@ bool is_alarm(MachineHold h)
 
 void MachineSession::set_gate(bool closed, bool by_alarm)
 {
+    // The emergency stop's gate opens only with its confirmation: no end of
+    // a job, a refusal or a released input lets a move out before the
+    // operator's "OK".
+    if (!closed && fraes_.session.hold == MachineHold::EmergencyStop) {
+        closed = true;
+        by_alarm = true;
+    }
     fraes_.fraes_abbruch = closed;
     fraes_.session.gate_closed_by_alarm = closed && by_alarm;
 }
@@ -60,12 +67,10 @@ void MachineSession::abort(AbortCause cause)
 
 void MachineSession::raise_alarm(MachineHold alarm)
 {
-    // The emergency stop holds without closing the gate: the controller
-    // itself stands, and the gate would outlive the confirmation.
-    if (alarm == MachineHold::LimitSwitch) {
-        const bool gate_was_open = !fraes_.fraes_abbruch;
-        set_gate(true, gate_was_open || fraes_.session.gate_closed_by_alarm);
-    }
+    // Either alarm closes the gate: nothing planned reaches the line until
+    // the free run or the operator's confirmation opens it.
+    const bool gate_was_open = !fraes_.fraes_abbruch;
+    set_gate(true, gate_was_open || fraes_.session.gate_closed_by_alarm);
     if (fraes_.session.hold != MachineHold::EmergencyStop)
         fraes_.session.hold = alarm;
 }
@@ -190,8 +195,7 @@ MachineMode machine_mode(const ControllerLink& link, bool connection_complete)
         return MachineMode::Offline;
     if (!connection_complete)
         return MachineMode::Connecting;
-    if (hold == MachineHold::EmergencyStop || hold == MachineHold::LimitSwitch || link.emergency_latched ||
-        fraes.endschalter_aktiv)
+    if (hold == MachineHold::EmergencyStop || hold == MachineHold::LimitSwitch || fraes.endschalter_aktiv)
         return MachineMode::Alarm;
     // An abort holds as a stop until the operator confirms it.
     if (!link.stop_carried_out() || hold == MachineHold::Abort)

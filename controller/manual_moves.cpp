@@ -166,7 +166,7 @@ double ManualMoves::jog_distance(int axis, int sign) const
 
 bool ManualMoves::moves_refused() const
 {
-    if (fraes.fahrflag || link.emergency_latched || fraes.job_active || fraes.job_running)
+    if (fraes.fahrflag || link.emergency_latched() || fraes.job_active || fraes.job_running)
         return true;
     // A move queued and not yet reported by the controller counts as motion,
     // also one held back until the end of a limit stop is worked off. The
@@ -201,7 +201,7 @@ bool ManualMoves::jog_press(int index)
     const bool drill_z = fraes.job_running && fraes.bohrloch_anfahren && fraes.is_plotpoint && index >= 4;
     if ((fraes.job_active || fraes.job_running) && !drill_z)
         return false;
-    if (fraes.fahrflag || link.emergency_latched)
+    if (fraes.fahrflag || link.emergency_latched())
         return false;
     if (!drill_z && moves_refused())
         return false;

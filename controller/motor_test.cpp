@@ -72,7 +72,7 @@ void MotorTest::set_phase(Phase p)
 
 bool MotorTest::faulted() const
 {
-    return link_.emergency_latched || link_.fraes.endschalter_aktiv || link_.link_lost() ||
+    return link_.emergency_latched() || link_.fraes.endschalter_aktiv || link_.link_lost() ||
         !link_.fraes.controller_aktive;
 }
 
@@ -91,7 +91,7 @@ MotorTest::Start MotorTest::start(Mode mode, QString* why)
     const MillingState& f = link_.fraes;
     if (f.job_active || f.job_running)
         return refuse(QStringLiteral("Während ein Job läuft, kann kein Motortest starten."));
-    if (link_.emergency_latched || f.endschalter_aktiv)
+    if (link_.emergency_latched() || f.endschalter_aktiv)
         return refuse(QStringLiteral("NOT-AUS oder Endschalter aktiv: der Motortest startet nicht."));
     if (f.fahrflag || link_.records_pending())
         return refuse(QStringLiteral("Die Maschine fährt noch: der Motortest startet nicht."));

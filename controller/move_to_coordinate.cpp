@@ -56,7 +56,7 @@ std::optional<Axis3> CoordinateMove::target(const QString& x_mm, const QString& 
 bool CoordinateMove::refused() const
 {
     const MillingState& f = link.fraes;
-    return f.fahrflag || f.job_running || f.job_active || link.emergency_latched || !f.controller_aktive ||
+    return f.fahrflag || f.job_running || f.job_active || link.emergency_latched() || !f.controller_aktive ||
         link.records_pending() || !link.position_at_rest();
 }
 

@@ -51,7 +51,6 @@ void ControllerLink::evaluate_ports()
         if (fraes.job_running || hooks->job_button_aborts())
             hooks->abort_job(*this);
         hooks->stop_button(*this);
-        emergency_latched = true;
         MachineSession(fraes).raise_alarm(MachineHold::EmergencyStop);
     }
     const bool spindle_watch = !simulated && fraes.job_running && spindle_check_armed;
@@ -108,7 +107,7 @@ void ControllerLink::evaluate_ports()
         link_state.limit_release_allowed = false;
         // A latched emergency stop keeps its alarm, and with it the button
         // that confirms it: hidden, nothing could lift the latch.
-        if (emergency_latched)
+        if (emergency_latched())
             show(QStringLiteral("NOT-AUS ausgelöst!"), ok);
         else
             alarm.visible = false;
@@ -128,7 +127,6 @@ bool ControllerLink::confirm_alarm()
     if (fraes.endschalter_aktiv || !MachineSession(fraes).confirm())
         return false;
     alarm.visible = false;
-    emergency_latched = false;
     notify(changes, Change::Job);
     return true;
 }

@@ -82,7 +82,7 @@ bool ReferenceRun::fail(const QString& text)
 
 bool ReferenceRun::interruption_pending() const
 {
-    return failed_ || link.emergency_latched || link.link_lost() || !fraes.controller_aktive || link.exit_requested() ||
+    return failed_ || link.emergency_latched() || link.link_lost() || !fraes.controller_aktive || link.exit_requested() ||
         stopped_ || link.stops_queued() != stops_at_start_;
 }
 
@@ -92,7 +92,7 @@ bool ReferenceRun::interrupted()
 {
     if (failed_)
         return true;
-    if (link.emergency_latched) {
+    if (link.emergency_latched()) {
         fail(title_ + QStringLiteral(" abgebrochen: NOT-AUS ausgelöst!"));
         return true;
     }
@@ -254,7 +254,7 @@ bool ReferenceRun::refused_for_moves(const QString& title)
     failed_ = false;
     if (fraes.job_active || fraes.job_running)
         return !fail(title + QStringLiteral(" nicht möglich: Ein Fräsjob läuft."));
-    if (link.emergency_latched)
+    if (link.emergency_latched())
         return !fail(title + QStringLiteral(" nicht möglich: NOT-AUS ausgelöst!"));
     if (!fraes.controller_aktive || link.link_lost())
         return !fail(title + QStringLiteral(" nicht möglich: Keine Verbindung zur Steuerung."));

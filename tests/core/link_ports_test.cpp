@@ -34,7 +34,7 @@ TEST(LinkPorts, EmergencyStopAbortsAndStopsOnEveryReport)
     EXPECT_TRUE(f.link.alarm.visible);
     EXPECT_EQ(f.hooks.aborts, 1);
     EXPECT_EQ(f.hooks.stops, 1);
-    EXPECT_TRUE(f.link.emergency_latched);
+    EXPECT_TRUE(f.link.emergency_latched());
     EXPECT_TRUE(f.fraes.fraes_abbruch);
     // A report of port 1 re-evaluates the stored port 0.
     port(f, 1, 0);
@@ -59,10 +59,10 @@ TEST(LinkPorts, EmergencyStopStaysUntilConfirmedAfterItsRelease)
     // Released, not confirmed: the alarm and the latch stay.
     EXPECT_TRUE(f.link.alarm.visible);
     EXPECT_EQ(f.link.alarm.text, QStringLiteral("NOT-AUS ausgelöst!"));
-    EXPECT_TRUE(f.link.emergency_latched);
+    EXPECT_TRUE(f.link.emergency_latched());
     EXPECT_TRUE(f.link.confirm_alarm());
     EXPECT_FALSE(f.link.alarm.visible);
-    EXPECT_FALSE(f.link.emergency_latched);
+    EXPECT_FALSE(f.link.emergency_latched());
     EXPECT_TRUE(f.fraes.fraes_abbruch); // the job still winds down
     codes = f.queued_codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 1);

@@ -1,5 +1,5 @@
-// The machine session: an abort or an alarm holds until the operator
-// confirms it or frees the switch, never ended by a port reading; the hand
+// The machine session: an abort or an alarm holds, its gate closed, until the
+// operator confirms it or frees the switch, never ended by a port reading; the hand
 // terminal's stop key and a lost line take the one stop.
 #include <gtest/gtest.h>
 
@@ -63,9 +63,10 @@ TEST(MachineSession, HoldsOutlastEveryPortReadingUntilTheOperatorLiftsThem)
         port0(f, 0);
         port0(f, 0);
         EXPECT_EQ(f.fraes.session.hold, c.hold);
-        if (c.cause != Cause::EmergencyStop)
-            EXPECT_TRUE(f.fraes.fraes_abbruch);
-        EXPECT_EQ(machine_mode(f.link, true), c.hold == MachineHold::Abort ? MachineMode::Stopping : MachineMode::Alarm);
+        // The gate stays closed: nothing planned goes out before the operator.
+        EXPECT_TRUE(f.fraes.fraes_abbruch);
+        EXPECT_EQ(machine_mode(f.link, true),
+                  c.hold == MachineHold::Abort ? MachineMode::Stopping : MachineMode::Alarm);
 
         if (c.leave == Leave::FreeRun) {
             EXPECT_FALSE(f.link.confirm_alarm()) << "a hit switch waits for the free run";

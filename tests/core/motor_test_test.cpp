@@ -118,7 +118,7 @@ TEST(MotorTest, RefusedStartsQueueNothing)
         MotorTest::Start result = MotorTest::Start::Refused;
     };
     const Case cases[] = {
-        {"emergency stop", [](Rig& r) { r.link.emergency_latched = true; }},
+        {"emergency stop", [](Rig& r) { MachineSession(r.fraes).raise_alarm(MachineHold::EmergencyStop); }},
         {"limit switch", [](Rig& r) { r.fraes.endschalter_aktiv = true; }},
         {"job", [](Rig& r) { r.fraes.job_active = true; }},
         {"moving", [](Rig& r) { r.fraes.fahrflag = true; }},

@@ -76,7 +76,7 @@ TEST(LinkFaults, EmergencyStopEndsTheJobAndNoRecordFollows)
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.buffered() > 50; }, 20000));
 
     rig.sim.set_input_pin(0, 6, true);
-    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.emergency_latched; }, 10000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.emergency_latched(); }, 10000));
     EXPECT_EQ(rig.link.alarm.text, QStringLiteral("NOT-AUS ausgelöst!"));
     EXPECT_TRUE(rig.link.alarm.visible);
     EXPECT_TRUE(rig.fraes.fraes_abbruch);

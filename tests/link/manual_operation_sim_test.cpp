@@ -10,10 +10,10 @@
 #include <cstdio>
 
 #include "connect_rig.h"
-#include "task_wait.h"
 #include "controller/io_panel_state.h"
 #include "controller/manual_moves.h"
 #include "manual_machine.h"
+#include "task_wait.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
@@ -532,7 +532,7 @@ TEST(ManualOperation, EmergencyStopDuringAJogWaitsForItsConfirmation)
     ASSERT_TRUE(r.moves.jog_press(3));
     ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.position(0) > 400; }, 5000));
     r.rig.sim.set_input_pin(0, 6, true);
-    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.link.emergency_latched; }, 3000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.link.emergency_latched(); }, 3000));
     ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.sim.moving(); }, 3000));
     const int32_t stopped_at = r.rig.sim.position(0);
     EXPECT_FALSE(r.rig.link.confirm_alarm()) << "confirmed while the button is pressed";
@@ -558,6 +558,41 @@ TEST(ManualOperation, EmergencyStopDuringAJogWaitsForItsConfirmation)
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
 }
 
+// The emergency stop pressed and released: the release lifts the
+// controller's stop, but until the operator's "OK" a move planned for the
+// machine (as the developer line "plan" asks one) puts nothing on the line.
+// After it the next one runs.
+TEST(ManualOperation, AfterAnEmergencyStopNothingPlannedGoesOutBeforeTheConfirmation)
+{
+    ManualRig r;
+    r.rig.machine.signal_config.set(0, true, true);
+    ASSERT_TRUE(r.connect());
+    ASSERT_TRUE(r.settle());
+    const int32_t start = r.rig.sim.position(0);
+    const int lifts = r.rig.sim.count_of(cmd::end_limit_stop);
+    r.rig.sim.set_input_pin(0, 6, true);
+    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.link.emergency_latched(); }, 3000));
+    r.rig.sim.set_input_pin(0, 6, false);
+    ASSERT_TRUE(LinkRig::wait_until(
+        [&] { return !r.rig.fraes.endschalter_aktiv && r.rig.sim.count_of(cmd::end_limit_stop) > lifts; }, 3000));
+    ASSERT_TRUE(r.rig.link.alarm.visible);
+
+    const int64_t sent = r.rig.link.records_sent();
+    r.rig.planner.step_remainder = {};
+    r.rig.planner.vector_fahren(0, 0, 0, 400000, 0, 0, 400000);
+    EXPECT_EQ(r.rig.link.data_pending(), 0);
+    EXPECT_EQ(r.rig.link.records_sent(), sent);
+
+    ASSERT_TRUE(r.rig.link.confirm_alarm());
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.rig.sim.position(0), start) << "the move asked before the confirmation ran";
+    r.rig.planner.step_remainder = {};
+    ASSERT_EQ(r.rig.planner.vector_fahren(0, 0, 0, 400000, 0, 0, 400000).status, MoveResult::Status::Planned);
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.rig.sim.position(0), start + 4000);
+    EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
+}
+
 // A controller that works its command slots off slowly still holds the end
 // of the emergency stop's limit stop when a jog pressed right after the
 // confirmation is sent: the jog waits for it and runs once, in full, and no
@@ -576,7 +611,7 @@ TEST(ManualOperation, AJogRightAfterTheConfirmationRunsOnceTheStopIsLifted)
     // Both reports in (the port's and the trigger's limit stop), so no late
     // one aborts the jog.
     ASSERT_TRUE(
-        LinkRig::wait_until([&] { return r.rig.link.emergency_latched && r.rig.fraes.endschalter_aktiv; }, 3000));
+        LinkRig::wait_until([&] { return r.rig.link.emergency_latched() && r.rig.fraes.endschalter_aktiv; }, 3000));
     r.rig.sim.set_input_pin(0, 6, false);
     ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.fraes.endschalter_aktiv; }, 3000));
     ASSERT_TRUE(r.rig.link.confirm_alarm());
@@ -638,7 +673,7 @@ TEST(ManualOperation, RefusalsPutNothingOnTheLine)
             r.rig.fraes.job_active = true;
         } else {
             r.rig.sim.set_input_pin(0, 6, true);
-            ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.link.emergency_latched; }, 3000));
+            ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.link.emergency_latched(); }, 3000));
             r.rig.sim.set_input_pin(0, 6, false);
             LinkRig::wait_until([&] { return false; }, 300);
         }

@@ -323,7 +323,7 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     const int lifts = sim->count_of(cmd::end_limit_stop); // the connection's own
     sim->set_input_pin(0, 6, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("NOT-AUS ausgelöst!"), QStringLiteral("OK")));
-    EXPECT_TRUE(program.link.emergency_latched);
+    EXPECT_TRUE(program.link.emergency_latched());
     // The emergency stop's alarm stays until the operator confirms it with
     // the button released: "OK" while it is pressed changes nothing.
     w->alarm_button->click();
@@ -335,7 +335,7 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     EXPECT_TRUE(w->alarm_frame->isVisible());
     w->alarm_button->click();
     EXPECT_FALSE(w->alarm_frame->isVisible());
-    EXPECT_FALSE(program.link.emergency_latched);
+    EXPECT_FALSE(program.link.emergency_latched());
 
     sim->set_input_pin(0, 1, true);
     EXPECT_TRUE(alarm_shows(QStringLiteral("Endschalter +X angefahren"), QStringLiteral("Freifahren")));
