@@ -109,14 +109,18 @@ public:
     MillingWindowHooks* hooks;                   // never null; defaults when no window
     UserPort* user_port = nullptr;               // told when the link goes silent
     std::function<double()> clock;               // steady seconds
-    std::function<void()> pump;                  // a driver's own turn without an event loop (tests); none in the program
-    const bool* exit_flag = nullptr;             // the program's exit flag; none: it never closes
+    std::function<void()> pump;      // a driver's own turn without an event loop (tests); none in the program
+    const bool* exit_flag = nullptr; // the program's exit flag; none: it never closes
     // Where the link tells what changed: Change::Machine for the machine's
     // motion, presence and limit switches, Change::Job for the alarm frame,
     // credit display and message list; none: nobody listens.
     const ChangeHub* changes = nullptr;
-    // The waits of the machine's sequences; their turns read `clock`.
-    MachineTasks tasks {[this] { return clock ? clock() : 0.0; }};
+    // The waits of the machine's sequences; their turns read `clock`, and
+    // the session's holds end them.
+    MachineTasks tasks {[this] { return clock ? clock() : 0.0; }, [this] { return holds(); }};
+    // The session's holds as the sequences' waits see them
+    // (controller/machine_session.cpp).
+    HoldReading holds() const;
 
     // --- send side
     MessageRing data_queue;
@@ -215,6 +219,16 @@ public:
     // Limit-switch monitoring as the program last queued it (command 40);
     // 0xFF, on, after the connect.
     uint8_t limit_monitoring_mode = 0xFF;
+    // Limit switches (bits of input port 0) a reference search runs onto
+    // with the monitoring off: their closing is its switch, not an alarm.
+    // Every other limit switch reported during the search is one.
+    uint8_t reference_search_pins = 0;
+    // Looks at the input ports as last reported (a sequence that ends gives
+    // back the switches it kept from the alarm).
+    void evaluate_ports();
+    // The text of the first limit switch the ports report as triggered
+    // ("Endschalter +X angefahren"); empty when none is.
+    QString triggered_limit_text() const;
 
     // Acknowledgements: commands 36 and 50 queued so far, and 55s received
     // for them. controller_ack is set only when every one is answered.
@@ -278,7 +292,6 @@ private:
     void on_operator_message(uint16_t v);
     void on_port_message(uint8_t port, uint8_t value);
     void on_hand_terminal_key(uint8_t code);
-    void evaluate_ports();
 
     // Credit requests (100, 101) on the line whose answers are awaited,
     // oldest first. The controller answers in order, so an answer to a later

@@ -156,6 +156,25 @@ void MachineSession::motor_test_ends()
     set_gate(false);
 }
 
+// --- What the sequences' waits see.
+
+HoldReading ControllerLink::holds() const
+{
+    Holds held;
+    if (exit_requested())
+        held = held | Hold::ProgramEnd;
+    if (link_lost())
+        held = held | Hold::LineLost;
+    const MachineHold hold = fraes.session.hold;
+    if (hold == MachineHold::EmergencyStop)
+        held = held | Hold::EmergencyStop;
+    if (hold == MachineHold::LimitSwitch || fraes.endschalter_aktiv)
+        held = held | Hold::LimitSwitch;
+    if (hold == MachineHold::Abort)
+        held = held | Hold::Stop;
+    return {held, stops_queued()};
+}
+
 // --- The one stop.
 
 void stop_machine_now(ControllerLink& link, StopCause cause)

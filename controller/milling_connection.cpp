@@ -75,6 +75,9 @@ MachineTask<void> MillingConnection::pause(double seconds)
 
 MachineTask<bool> MillingConnection::load()
 {
+    // The connect moves nothing: the machine's holds do not end it; the
+    // lost line and the program's end do, and leave the port closed.
+    co_await holds_end_this(Hold::Stop | Hold::EmergencyStop | Hold::LimitSwitch, [this](Hold) { close(); });
     link.fraes.reset();
     link.reset_session();
     upload_done_ = false;
@@ -228,6 +231,8 @@ void MillingConnection::read_job_options()
 
 MachineTask<bool> MillingConnection::stop_machine(double timeout_s)
 {
+    // The stop itself: it runs under every hold, the program's end too.
+    co_await holds_end_this(Holds::all());
     MillingState& fraes = link.fraes;
     if (!fraes.controller_aktive || !port.is_open())
         co_return true;

@@ -208,6 +208,9 @@ MachineTask<void> MillingJob::run()
 
 MachineTask<void> MillingJob::run(MoveSink& sink)
 {
+    // Every hold aborts the job through the link's hooks (its stop, a
+    // fault); its end steps, which wait, are how it ends on one.
+    co_await holds_end_this(Holds::all());
     if (active_)
         co_return;
     // Every move of the run goes into the one sink.

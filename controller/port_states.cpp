@@ -70,12 +70,14 @@ void ControllerLink::evaluate_ports()
             hooks->abort_job(*this);
     }
 
+    // A reference search's own switch is no alarm; any other is, also
+    // during the search.
     int hits = 0;
     for (int i = 0; i < 6; ++i)
-        if (triggered(machine.limit_switch_config, i, p0 & (1 << i)))
+        if (triggered(machine.limit_switch_config, i, p0 & (1 << i)) && (reference_search_pins & (1 << i)) == 0)
             hits |= 1 << i;
 
-    if (hits != 0 && !fraes.referenzfahrt_flag && !link_state.limit_latched) {
+    if (hits != 0 && !link_state.limit_latched) {
         for (int i = 0; i < 6; ++i) {
             if (!(hits & (1 << i)))
                 continue;
@@ -129,6 +131,14 @@ bool ControllerLink::confirm_alarm()
     alarm.visible = false;
     notify(changes, Change::Job);
     return true;
+}
+
+QString ControllerLink::triggered_limit_text() const
+{
+    for (int i = 0; i < 6; ++i)
+        if (triggered(machine.limit_switch_config, i, input_ports[0] & (1 << i)))
+            return QString::fromUtf16(limit_texts[i]);
+    return {};
 }
 
 } // namespace korvida

@@ -6,6 +6,7 @@
 
 #include "controller/command_catalogue.h"
 #include "controller/link_bytes.h"
+#include "controller/machine_session.h"
 #include "model/units.h"
 #include "platform/user_port.h"
 
@@ -54,6 +55,7 @@ void ReferenceRun::abandon()
         return;
     // Nobody is left to tell: the machine stands and the session is idle.
     clean_up_after_fault(monitoring_off_);
+    link.evaluate_ports();
     monitoring_off_ = false;
     fraes.referenzfahrt_flag = false;
     end();
@@ -80,37 +82,59 @@ bool ReferenceRun::fail(const QString& text)
     return false;
 }
 
-bool ReferenceRun::interruption_pending() const
+bool ReferenceRun::interrupted() const
 {
-    return failed_ || link.emergency_latched() || link.link_lost() || !fraes.controller_aktive || link.exit_requested() ||
-        stopped_ || link.stops_queued() != stops_at_start_;
+    return failed_;
 }
 
-// Ended from outside: the emergency stop, the window's stop, the line, the
-// program's end. The reason becomes the message.
-bool ReferenceRun::interrupted()
+// Why a hold ended the sequence, as the operator reads it. A stop from
+// anywhere counts: a search it cut short would otherwise count as ended at
+// its switch.
+QString ReferenceRun::hold_text(Hold hold) const
 {
-    if (failed_)
-        return true;
-    if (link.emergency_latched()) {
-        fail(title_ + QStringLiteral(" abgebrochen: NOT-AUS ausgelöst!"));
-        return true;
+    const QString ended = title_ + QStringLiteral(" abgebrochen");
+    switch (hold) {
+    case Hold::EmergencyStop:
+        return ended + QStringLiteral(": NOT-AUS ausgelöst!");
+    case Hold::LineLost:
+        return ended + QStringLiteral(": Die Verbindung zur Steuerung ist unterbrochen.");
+    case Hold::LimitSwitch: {
+        // The alarm names the switch; a switch the trigger reported before
+        // its port is named by the port, when it has come.
+        const bool alarm = link.alarm.visible && link.alarm.button_caption == QStringLiteral("Freifahren");
+        QString which = alarm ? link.alarm.text : link.triggered_limit_text();
+        if (which.isEmpty())
+            which = QStringLiteral("Endschalter angefahren");
+        return ended + QStringLiteral(": ") + which + QStringLiteral(".") +
+            (busy_ == Busy::Reference ? QStringLiteral(" Die Position wurde nicht gesetzt.") : QString());
     }
-    if (link.link_lost() || !fraes.controller_aktive) {
-        fail(title_ + QStringLiteral(" abgebrochen: Die Verbindung zur Steuerung ist unterbrochen."));
-        return true;
+    case Hold::None: // the gate closed without a hold of ours
+        return ended + QStringLiteral(": Die Bewegung wurde nicht ausgeführt.");
+    case Hold::Stop:
+    case Hold::ProgramEnd:
+        break;
     }
-    if (link.exit_requested()) {
+    return ended + QStringLiteral(".");
+}
+
+// A hold ended the sequence where it waited: the machine stops, limit
+// monitoring comes back, a limit switch the search kept from the alarm shows
+// it now (for "Freifahren"), and the operator is told why. No position and
+// no length is set: the sequence is not resumed.
+void ReferenceRun::ended_by_hold(Hold hold)
+{
+    if (busy_ == Busy::None)
+        return;
+    clean_up_after_fault(monitoring_off_);
+    monitoring_off_ = false;
+    fraes.referenzfahrt_flag = false;
+    link.evaluate_ports();
+    const QString why = hold_text(hold);
+    end();
+    if (hold == Hold::ProgramEnd)
         failed_ = true; // the program closes: nobody to tell
-        return true;
-    }
-    // A stop from anywhere ends the sequence: a search it cut short would
-    // otherwise count as ended at its switch.
-    if (stopped_ || link.stops_queued() != stops_at_start_) {
-        fail(title_ + QStringLiteral(" abgebrochen."));
-        return true;
-    }
-    return false;
+    else
+        fail(why);
 }
 
 MachineTask<bool> ReferenceRun::acknowledged(uint8_t code, uint8_t value)
@@ -119,9 +143,7 @@ MachineTask<bool> ReferenceRun::acknowledged(uint8_t code, uint8_t value)
         co_return false;
     link.controller_ack = false;
     queue(code, one_byte(value));
-    co_await link.tasks.until([this] { return link.controller_ack || interruption_pending(); }, ack_timeout_s);
-    if (interrupted())
-        co_return false;
+    co_await link.tasks.until([this] { return link.controller_ack; }, ack_timeout_s);
     if (!link.controller_ack)
         co_return fail(
             QStringLiteral("Die Steuerung quittiert den Befehl %1 nicht. %2 abgebrochen.").arg(code).arg(title_));
@@ -130,10 +152,10 @@ MachineTask<bool> ReferenceRun::acknowledged(uint8_t code, uint8_t value)
 
 MachineTask<bool> ReferenceRun::pause(double seconds)
 {
-    if (seconds > 0 && interrupted())
+    if (interrupted())
         co_return false;
-    co_await link.tasks.until([this] { return interruption_pending(); }, seconds);
-    co_return !interrupted();
+    co_await link.tasks.pause(seconds);
+    co_return true;
 }
 
 bool ReferenceRun::move(const Axis3& from, const Axis3& to, double speed)
@@ -148,6 +170,10 @@ bool ReferenceRun::move(const Axis3& from, const Axis3& to, double speed)
         MachineSession(fraes).refusal_outside_job();
         return fail(title_ + QStringLiteral(" abgebrochen: ") + r.message);
     }
+    // The gate dropped it: a move that never reached the controller is not
+    // done, and the hold that closed the gate ends the sequence.
+    if (fraes.fraes_abbruch)
+        return fail(hold_text(link.tasks.hold_now(runs_under_, stops_at_start_)));
     return true;
 }
 
@@ -205,6 +231,7 @@ MachineTask<bool> ReferenceRun::wait_standstill(double distance, double speed)
 
 void ReferenceRun::clean_up_after_fault(bool monitoring_off)
 {
+    link.reference_search_pins = 0;
     if (!fraes.controller_aktive || link.link_lost() || link.exit_requested())
         return;
     link.send_stop_now();
@@ -222,9 +249,11 @@ bool ReferenceRun::begin(Busy what, const QString& title)
     message_.clear();
     start_sequence();
     busy_ = what;
-    MachineSession(fraes).sequence_begins(what == Busy::Reference ? MachineSequence::ReferenceRun
-                                          : what == Busy::FreeRun ? MachineSequence::FreeRun
-                                                                  : MachineSequence::ToolLength);
+    // The free run clears the limit switch's hold: it runs under it.
+    runs_under_ = what == Busy::FreeRun ? Holds(Hold::LimitSwitch) : Holds();
+    MachineSession(fraes).sequence_begins(what == Busy::Reference     ? MachineSequence::ReferenceRun
+                                              : what == Busy::FreeRun ? MachineSequence::FreeRun
+                                                                      : MachineSequence::ToolLength);
     if (view)
         view->busy_changed();
     return true;
@@ -233,14 +262,12 @@ bool ReferenceRun::begin(Busy what, const QString& title)
 void ReferenceRun::start_sequence()
 {
     failed_ = false;
-    stopped_ = false;
     stops_at_start_ = link.stops_queued();
 }
 
 void ReferenceRun::end()
 {
     busy_ = Busy::None;
-    stopped_ = false;
     MachineSession(fraes).sequence_ends();
     if (view)
         view->busy_changed();
@@ -267,6 +294,7 @@ bool ReferenceRun::refused_for_moves(const QString& title)
 
 MachineTask<bool> ReferenceRun::run_reference()
 {
+    co_await holds_end_this({}, [this](Hold hold) { ended_by_hold(hold); });
     const QString title = QStringLiteral("Referenzfahrt");
     if (busy_ != Busy::None || refused_for_moves(title))
         co_return false;
@@ -332,7 +360,9 @@ MachineTask<bool> ReferenceRun::referenzfahrt(int axis)
     const double search = sign * 1.5 * area;
     const double speed1 = machine.ref_speed[0][a], speed2 = machine.ref_speed[1][a];
 
+    const auto reference_pin = static_cast<uint8_t>(1 << (2 * axis + (plus ? 1 : 0)));
     if (limit_is_reference) {
+        link.reference_search_pins = reference_pin;
         queue(cmd::limit_monitoring, one_byte(0));
         monitoring_off_ = true;
     }
@@ -357,8 +387,7 @@ MachineTask<bool> ReferenceRun::referenzfahrt(int axis)
         }
     }
     const uint8_t slot = limit_is_reference ? 1 : 17;
-    const uint8_t mask =
-        limit_is_reference ? static_cast<uint8_t>(1 << (2 * axis + (plus ? 1 : 0))) : static_cast<uint8_t>(1 << axis);
+    const uint8_t mask = limit_is_reference ? reference_pin : static_cast<uint8_t>(1 << axis);
     link.queue_message(trigger_mask_command(slot, mask));
 
     const double before = link.machine_position[axis];
@@ -394,6 +423,7 @@ MachineTask<bool> ReferenceRun::referenzfahrt(int axis)
         co_return false;
     }
     if (limit_is_reference) {
+        link.reference_search_pins = 0;
         queue(cmd::limit_monitoring, one_byte(1));
         monitoring_off_ = false;
     }
@@ -425,6 +455,7 @@ bool ReferenceRun::manual_reference()
 
 MachineTask<bool> ReferenceRun::free_run()
 {
+    co_await holds_end_this(Hold::LimitSwitch, [this](Hold hold) { ended_by_hold(hold); });
     const QString title = QStringLiteral("Freifahren");
     if (busy_ != Busy::None)
         co_return false;
@@ -440,11 +471,9 @@ MachineTask<bool> ReferenceRun::free_run()
         return link.hooks->job_button_aborts() || fraes.job_running || fraes.job_active;
     };
     if (job_winding_down()) {
-        co_await link.tasks.until([&] { return !job_winding_down() || interruption_pending(); }, ack_timeout_s);
-        if (job_winding_down()) {
-            interrupted(); // an interruption tells its own reason
+        co_await link.tasks.until([&] { return !job_winding_down(); }, ack_timeout_s);
+        if (job_winding_down())
             co_return done(fail(QStringLiteral("Freifahren nicht möglich: Der Fräsjob endet nicht.")));
-        }
     }
     queue(cmd::end_limit_stop);
     if (!co_await pause(0.3))
@@ -489,6 +518,7 @@ bool ReferenceRun::store_sensor_position()
 
 MachineTask<bool> ReferenceRun::move_to_sensor()
 {
+    co_await holds_end_this({}, [this](Hold hold) { ended_by_hold(hold); });
     const QString title = QStringLiteral("Werkzeuglängensensor anfahren");
     if (busy_ != Busy::None || refused_for_moves(title))
         co_return false;
@@ -533,6 +563,7 @@ MachineTask<bool> ReferenceRun::approach_sensor()
 
 MachineTask<bool> ReferenceRun::measure_tool_length()
 {
+    co_await holds_end_this({}, [this](Hold hold) { ended_by_hold(hold); });
     const QString title = QStringLiteral("Werkzeuglänge messen");
     if (busy_ != Busy::None || refused_for_moves(title))
         co_return false;
@@ -594,13 +625,15 @@ MachineTask<bool> ReferenceRun::measure_tool_length()
     if (ok && !reached)
         co_return fail(QStringLiteral("Der Werkzeuglängensensor wurde nicht erreicht. Die Werkzeuglänge bleibt "
                                       "unverändert."));
-    co_return ok && reached;
+    co_return ok&& reached;
 }
 
 void ReferenceRun::stop()
 {
-    if (busy_ != Busy::None)
-        stopped_ = true;
+    // The stop's hold ends the sequence at its next wait. The window's
+    // "Stop" has stopped the machine already when it reaches here.
+    if (busy_ != Busy::None && !link.stop_waiting())
+        stop_machine_now(link, StopCause::Operator);
 }
 
 } // namespace korvida

@@ -8,10 +8,12 @@
 // its distance at its speed (twice that, plus `move_slack_s`) and by the
 // controller's silence. A search runs at most 1.5 times the axis' machine
 // area, and a position or a tool length is taken only when the search
-// stopped short of that (at its switch). An emergency stop, the window's
-// stop, a lost line or the program's end ends a sequence; the machine is
-// stopped and limit monitoring is turned on again if the sequence turned it
-// off. A failure is told through the UserPort and nothing is set.
+// stopped short of that (at its switch). Every hold of the session (the
+// emergency stop, a limit switch, a stop, a lost line, the program's end)
+// ends a sequence at its next wait (the free run goes on under the limit
+// switch it clears); the machine is stopped and limit monitoring is turned
+// on again if the sequence turned it off. A failure is told through the
+// UserPort and nothing is set.
 #pragma once
 
 #include <QString>
@@ -85,7 +87,8 @@ public:
     MachineTask<bool> move_to_sensor();
     MachineTask<bool> measure_tool_length();
 
-    // The window's "Stop" during a sequence: it ends at its next wait.
+    // The window's "Stop" during a sequence: the machine stops, and the
+    // stop's hold ends the sequence at its next wait.
     void stop();
     // The owner of a waiting sequence's task goes (its window closes): the
     // task is reset by the owner, then this stops the machine, turns the
@@ -112,10 +115,11 @@ private:
     MachineTask<bool> wait_standstill(double distance, double speed);
     MachineTask<bool> move_to_trigger(int axis, double distance, double speed);
     MachineTask<bool> pause(double seconds);
-    // What ends a sequence from outside, without telling it: a wait's
-    // condition. interrupted() tells it.
-    bool interruption_pending() const;
-    bool interrupted();
+    // The sequence failed already (its message told why).
+    bool interrupted() const;
+    // A hold of the session ended the sequence where it waited.
+    void ended_by_hold(Hold hold);
+    QString hold_text(Hold hold) const;
     bool fail(const QString& text);
     void clean_up_after_fault(bool monitoring_off);
     double now() const;
@@ -123,7 +127,7 @@ private:
     bool limit_switch_closed(int pin) const;
 
     Busy busy_ = Busy::None;
-    bool stopped_ = false;
+    Holds runs_under_;            // the holds the running sequence goes on under
     bool monitoring_off_ = false; // a reference search turned limit monitoring off
     int64_t stops_at_start_ = 0;
     bool failed_ = false;

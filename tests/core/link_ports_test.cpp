@@ -106,22 +106,25 @@ TEST(LinkPorts, SwitchCases)
 {
     struct Case {
         const char* name;
-        bool high, reference_run;
+        bool high;
+        uint8_t search_pins; // a reference search's own switch
         int port, value;
         QString label;
     };
     const Case cases[] = {
-        {"port above 8 counts as port 0", true, false, 9, 0x01, QStringLiteral("Endschalter -X angefahren")},
-        {"low: a clear pin is a hit", false, false, 0, 0x3E, QStringLiteral("Endschalter -X angefahren")},
-        {"reference run: no alarm", true, true, 0, 0x02, QString()},
+        {"port above 8 counts as port 0", true, 0, 9, 0x01, QStringLiteral("Endschalter -X angefahren")},
+        {"low: a clear pin is a hit", false, 0, 0, 0x3E, QStringLiteral("Endschalter -X angefahren")},
+        {"the reference search's own switch: no alarm", true, 0x02, 0, 0x02, QString()},
+        {"another switch during the search", true, 0x01, 0, 0x03, QStringLiteral("Endschalter +X angefahren")},
     };
     for (const Case& c : cases) {
         LinkFixture f;
         monitor_limits(f, c.high);
-        f.fraes.referenzfahrt_flag = c.reference_run;
+        f.fraes.referenzfahrt_flag = c.search_pins != 0;
+        f.link.reference_search_pins = c.search_pins;
         port(f, c.port, c.value);
         EXPECT_EQ(f.link.alarm.text, c.label) << c.name;
-        EXPECT_EQ(f.fraes.endschalter_aktiv, !c.reference_run) << c.name;
+        EXPECT_EQ(f.fraes.endschalter_aktiv, !c.label.isEmpty()) << c.name;
         EXPECT_EQ(f.link.input_ports[0], c.value) << c.name;
     }
     // Trigger 60 during a reference run; released switch lifts the stop.

@@ -121,5 +121,80 @@ TEST(MachineTasks, ASequenceMayEndAnotherInTheSameTurn)
     EXPECT_EQ(tasks.waiting(), 0U);
 }
 
+// Every hold ends a sequence at its next wait, unless it declared it runs
+// under it: the turn that finds the hold does not resume it, its declared
+// ends run innermost first, its owner is told, and its result is a failure.
+// A stop counts only when it is asked during the wait.
+TEST(MachineTasks, AHoldEndsASequenceAtItsWaitUnlessItRunsUnderIt)
+{
+    Clock c;
+    HoldReading held;
+    MachineTasks tasks([&c] { return c.t; }, [&held] { return held; });
+    std::string log;
+    const auto inner = [](MachineTasks& ts, std::string& l) -> MachineTask<bool> {
+        co_await holds_end_this({}, [&l](Hold) { l += "i"; });
+        co_await ts.pause(1);
+        l += "p";
+        co_return true;
+    };
+    const auto outer = [&inner](MachineTasks& ts, std::string& l, Holds runs_under) -> MachineTask<bool> {
+        co_await holds_end_this(runs_under, [&l](Hold h) { l += h == Hold::LimitSwitch ? "L" : "?"; });
+        const bool ok = co_await inner(ts, l);
+        co_await ts.next_turn();
+        l += "n";
+        co_return ok;
+    };
+
+    MachineTask<bool> t = outer(tasks, log, {});
+    bool told = false;
+    t.when_done([&told] { told = true; });
+    held.lasting = Hold::LimitSwitch;
+    c.t = 2; // the pause's time passed too: the hold comes first
+    tasks.drive();
+    ASSERT_TRUE(t.done());
+    EXPECT_TRUE(told);
+    EXPECT_EQ(t.ended_by(), Hold::LimitSwitch);
+    EXPECT_FALSE(t.result());
+    EXPECT_EQ(log, "iL");
+    EXPECT_EQ(tasks.waiting(), 0U);
+
+    // The nearest declaration rules: the inner part runs under nothing, so
+    // the limit switch ends the whole sequence where the inner part waits,
+    // although the outer one would run under it.
+    log.clear();
+    MachineTask<bool> u = outer(tasks, log, Hold::LimitSwitch);
+    c.t = 4;
+    tasks.drive();
+    EXPECT_TRUE(u.done());
+    EXPECT_EQ(u.ended_by(), Hold::LimitSwitch);
+    EXPECT_EQ(log, "iL");
+
+    // A wait begun while the hold lasts does not run through either.
+    held.lasting = {};
+    held.stops = 1;
+    log.clear();
+    const bool ready = true;
+    MachineTask<bool> v = [](MachineTasks& ts, const bool& flag) -> MachineTask<bool> {
+        co_await holds_end_this(Hold::EmergencyStop);
+        co_return co_await ts.until([&flag] { return flag; }, 1);
+    }(tasks, ready);
+    EXPECT_TRUE(v.done()) << "nothing holds: a condition that holds runs through";
+    EXPECT_TRUE(v.result());
+    held.lasting = Hold::LimitSwitch;
+    MachineTask<bool> w = outer(tasks, log, {});
+    EXPECT_FALSE(w.done());
+    EXPECT_EQ(tasks.waiting(), 1U);
+
+    // Stops asked before the wait began do not end it; one asked during it does.
+    held.lasting = {};
+    log.clear();
+    MachineTask<bool> x = outer(tasks, log, {});
+    tasks.drive();
+    EXPECT_FALSE(x.done());
+    held.stops = 2;
+    tasks.drive();
+    EXPECT_EQ(x.ended_by(), Hold::Stop);
+}
+
 } // namespace
 } // namespace korvida

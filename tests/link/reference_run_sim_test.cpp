@@ -12,10 +12,10 @@
 #include <map>
 
 #include "connect_rig.h"
-#include "task_wait.h"
 #include "controller/manual_moves.h"
 #include "controller/move_to_coordinate.h"
 #include "controller/reference_run.h"
+#include "task_wait.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
@@ -289,6 +289,61 @@ TEST(ReferenceRun, EmergencyStopDuringTheSearchEndsIt)
                                          "Referenzfahrt nicht möglich: Ein Fräsjob läuft."}));
 }
 
+// A limit switch on the way ends the run where it is: in the move off a
+// reference switch of its own (the controller's limit stop), during the
+// search (a switch that opens again a moment later), and in the move off a
+// limit switch that is the reference switch, with the monitoring off (the
+// program's stop). No position is set, the operator is told which switch,
+// its alarm stays for "Freifahren", and the free run then clears it.
+TEST(ReferenceRun, ALimitSwitchOnTheWayEndsItWithoutAPosition)
+{
+    enum class Where { MoveOff, Search, MoveOffMonitoringOff };
+    for (const Where where : {Where::MoveOff, Where::Search, Where::MoveOffMonitoringOff}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        ReferenceRig r;
+        const bool own_switch = where != Where::MoveOffMonitoringOff;
+        r.rig.machine.ref_switch_config.separate_switch[0] = own_switch;
+        if (own_switch) {
+            r.rig.sim.place_reference_switch(0, -8000, false);
+        } else {
+            r.rig.machine.limit_switch_config.set(0, false, true);
+            r.rig.sim.place_limit_switch(0, 800); // started on it
+        }
+        if (where != Where::Search)
+            r.rig.sim.place_limit_switch(1, 1500); // X+ 3,75 mm ahead of the 15 mm move off
+        ASSERT_TRUE(r.connect());
+        if (!own_switch)
+            ASSERT_TRUE(LinkRig::wait_until([&] { return (r.rig.link.input_ports[0] & 1) != 0; }, 5000));
+        const size_t arrivals = r.rig.sim.arrivals().size();
+        bool pressed = false;
+        r.rig.sim.slice_observer = [&](const int32_t position[3]) {
+            if (where == Where::Search && !pressed && position[0] < -400) {
+                pressed = true;
+                r.rig.sim.set_input_pin(0, 1, true);
+            }
+        };
+        MachineTask<bool> run = r.run.run_reference();
+        if (where == Where::Search) {
+            ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.link.alarm.visible || run.done(); }, 20000));
+            r.rig.sim.set_input_pin(0, 1, false);
+        }
+        EXPECT_FALSE(test::run_on_events(std::move(run)));
+        EXPECT_EQ(r.rig.sim.count_of(cmd::set_position_x), 0);
+        EXPECT_EQ(messages(r.rig.user),
+                  std::vector<std::string> {"Referenzfahrt abgebrochen: Endschalter +X angefahren. Die Position "
+                                            "wurde nicht gesetzt."});
+        EXPECT_FALSE(r.rig.fraes.referenzfahrt_flag);
+        EXPECT_TRUE(r.rig.link.alarm.visible);
+        EXPECT_EQ(r.rig.link.alarm.button_caption, QStringLiteral("Freifahren"));
+        if (!own_switch)
+            EXPECT_TRUE(r.sequence_ends(arrivals, "40 01")) << ::testing::PrintToString(r.sequence(arrivals));
+        ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.sim.moving() && !r.rig.fraes.fahrflag; }, 5000));
+        EXPECT_TRUE(test::run_on_events(r.run.free_run())) << r.run.last_message().toStdString();
+        EXPECT_TRUE(LinkRig::wait_until([&] { return !r.rig.link.alarm.visible; }, 5000));
+        EXPECT_EQ(r.rig.sim.count_of(cmd::set_position_x), 0);
+    }
+}
+
 // The window goes while the search runs: its sequence is given up where it
 // waits. The machine is stopped, limit monitoring is on again, the session
 // is idle, and no wait of the sequence is left on the link's turns.
@@ -309,16 +364,15 @@ TEST(ReferenceRun, GivenUpWhileItWaitsLeavesTheMachineStoppedAndNoWait)
     EXPECT_FALSE(r.run.busy());
     EXPECT_EQ(r.rig.fraes.session.sequence, MachineSequence::None);
     EXPECT_FALSE(r.rig.fraes.referenzfahrt_flag);
-    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.count_of(cmd::stop) > stops && !r.rig.sim.moving(); },
-                                    5000));
+    ASSERT_TRUE(
+        LinkRig::wait_until([&] { return r.rig.sim.count_of(cmd::stop) > stops && !r.rig.sim.moving(); }, 5000));
     EXPECT_GT(r.rig.sim.position(0), -8000);
     EXPECT_TRUE(r.sequence_ends(arrivals, "40 01")) << ::testing::PrintToString(r.sequence(arrivals));
     EXPECT_EQ(r.rig.sim.count_of(cmd::set_position_x), 0);
     // The next one starts as from idle, once the link too has seen the
     // machine stand.
     ASSERT_TRUE(LinkRig::wait_until(
-        [&] { return !r.rig.fraes.fahrflag && !r.rig.link.records_pending() && r.rig.link.position_at_rest(); },
-        5000));
+        [&] { return !r.rig.fraes.fahrflag && !r.rig.link.records_pending() && r.rig.link.position_at_rest(); }, 5000));
     r.rig.sim.remove_switches();
     r.rig.sim.place_limit_switch(0, r.rig.sim.position(0) - 800);
     EXPECT_TRUE(test::run_on_events(r.run.run_reference())) << r.run.last_message().toStdString();
