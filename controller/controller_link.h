@@ -159,6 +159,8 @@ public:
     AlarmFrame alarm;
     CreditDisplay credit_display;
     std::vector<ShownMessage> shown_messages; // the window's message list
+    // A note of the program's own in the message list (once per text).
+    void show_note(const QString& text);
 
     // --- operations
     // Queues a message and returns at once. What finds its ring full waits
@@ -360,7 +362,8 @@ private:
     int64_t positions_asked_at_rest_ = -1; // position polls sent when the motion after the last record was
                                            // first reported ended; -1: not yet
     int64_t messages_dropped_ = 0;
-    size_t rx_pos_ = 0; // framed part of rx_buffer, cut off when the framer ends
+    int notes_shown_ = 0; // the program's own notes in the message list
+    size_t rx_pos_ = 0;   // framed part of rx_buffer, cut off when the framer ends
     MillingWindowHooks default_hooks_;
 };
 

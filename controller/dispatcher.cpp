@@ -227,4 +227,14 @@ void ControllerLink::on_operator_message(uint16_t v)
     }
 }
 
+void ControllerLink::show_note(const QString& text)
+{
+    if (std::any_of(shown_messages.begin(), shown_messages.end(),
+                    [&](const ShownMessage& s) { return s.text == text; }))
+        return;
+    // Below the controller's numbers, each its own, so the list sees it new.
+    shown_messages.push_back({text, -1 - notes_shown_++});
+    notify(changes, Change::Job);
+}
+
 } // namespace korvida

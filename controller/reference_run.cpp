@@ -296,16 +296,33 @@ MachineTask<bool> ReferenceRun::run_reference()
 {
     co_await holds_end_this({}, [this](Hold hold) { ended_by_hold(hold); });
     const QString title = QStringLiteral("Referenzfahrt");
-    if (busy_ != Busy::None || refused_for_moves(title))
+    if (busy_ != Busy::None)
+        co_return false;
+    const RefSwitchConfig& c = machine.ref_switch_config;
+    const uint8_t order = c.axis_order;
+    if (std::none_of(c.use_switch.begin(), c.use_switch.end(), [](bool used) { return used; })) {
+        // Silence here would leave the operator believing the machine referenced.
+        title_ = title;
+        failed_ = false;
+        const QString nothing =
+            QStringLiteral("Für keine Achse ist ein Referenzschalter eingestellt. Es wurde nichts referenziert.");
+        link.show_note(nothing);
+        co_return fail(nothing);
+    }
+    if (refused_for_moves(title))
         co_return false;
     begin(Busy::Reference, title);
     fraes.referenzfahrt_flag = true;
     bool ok = true;
-    const uint8_t order = machine.ref_switch_config.axis_order;
     if (order < 6)
-        for (int axis : kAxisOrders[order])
+        for (int axis : kAxisOrders[order]) {
+            if (!c.use_switch[static_cast<size_t>(axis)])
+                link.show_note(QStringLiteral("Referenzfahrt: Die %1-Achse wird nicht referenziert "
+                                              "(\"Referenzschalter verwenden\" ist aus).")
+                                   .arg(axis_name(axis)));
             if (ok)
                 ok = co_await referenzfahrt(axis);
+        }
     fraes.referenzfahrt_flag = false;
     end();
     if (view)

@@ -344,6 +344,40 @@ TEST(ReferenceRun, ALimitSwitchOnTheWayEndsItWithoutAPosition)
     }
 }
 
+// "Referenzfahrt" with no axis set to use its reference switch (the
+// parameters' defaults) says so in the message list and a message, and
+// sends nothing; an axis left out of a run is named in the list.
+TEST(ReferenceRun, NoAxisToReferenceSaysSo)
+{
+    ReferenceRig r;
+    r.rig.machine.ref_switch_config.use_switch = {false, false, false};
+    ASSERT_TRUE(r.connect());
+    const size_t arrivals = r.rig.sim.arrivals().size();
+    EXPECT_FALSE(test::run_on_events(r.run.run_reference()));
+    const std::string nothing = "Für keine Achse ist ein Referenzschalter eingestellt. Es wurde nichts referenziert.";
+    EXPECT_EQ(messages(r.rig.user), std::vector<std::string> {nothing});
+    ASSERT_EQ(r.rig.link.shown_messages.size(), 1u);
+    EXPECT_EQ(r.rig.link.shown_messages[0].text.toStdString(), nothing);
+    EXPECT_TRUE(r.sequence(arrivals).empty()) << ::testing::PrintToString(r.sequence(arrivals));
+    EXPECT_FALSE(r.run.busy());
+
+    // X alone: Y and Z are named as left out.
+    r.rig.user.messages.clear();
+    r.rig.link.shown_messages.clear();
+    r.rig.machine.ref_switch_config.use_switch = {true, false, false};
+    r.rig.sim.place_limit_switch(0, -800);
+    ASSERT_TRUE(test::run_on_events(r.run.run_reference())) << r.run.last_message().toStdString();
+    std::vector<std::string> shown;
+    for (const ShownMessage& m : r.rig.link.shown_messages)
+        shown.push_back(m.text.toStdString());
+    EXPECT_EQ(shown,
+              (std::vector<std::string> {
+                  "Referenzfahrt: Die Y-Achse wird nicht referenziert (\"Referenzschalter verwenden\" ist aus).",
+                  "Referenzfahrt: Die Z-Achse wird nicht referenziert (\"Referenzschalter verwenden\" ist "
+                  "aus)."}));
+    EXPECT_TRUE(r.rig.user.messages.empty());
+}
+
 // The window goes while the search runs: its sequence is given up where it
 // waits. The machine is stopped, limit monitoring is on again, the session
 // is idle, and no wait of the sequence is left on the link's turns.
