@@ -7,7 +7,6 @@
 #include "controller/command_catalogue.h"
 #include "controller/link_bytes.h"
 #include "model/units.h"
-#include "platform/user_port.h"
 
 namespace korvida {
 
@@ -75,8 +74,7 @@ bool ReferenceRun::fail(const QString& text)
         return false;
     failed_ = true;
     message_ = text;
-    if (user)
-        user->message_box(text, title_, QStringLiteral("OK"), QString());
+    link.notices.tell(text, title_);
     return false;
 }
 

@@ -25,8 +25,6 @@
 
 namespace korvida {
 
-class UserPort;
-
 // The tool-length sensor's place; lives as long as the program.
 struct ToolSensorState {
     Axis3 wls_position {};               // machine coordinates, units
@@ -47,7 +45,6 @@ public:
     MachineState& machine;
     MillingState& fraes;
     ToolSensorState& sensor;
-    UserPort* user = nullptr; // the messages; none: they are only kept in last_message()
     // What the run tells the window that shows it.
     class View {
     public:
@@ -93,6 +90,7 @@ public:
     // sequence in the session. Nothing when no sequence runs.
     void abandon();
     bool busy() const { return busy_ != Busy::None; }
+    // The run's message, also in the link's notices for the window.
     const QString& last_message() const { return message_; }
 
 private:

@@ -48,7 +48,6 @@ struct ReferenceRig {
             m.limit_switch_config.set(i, true, true);
         m.signal_config.set(0, true, true);
         m.path_planning = PathPlanning {500, 100, 1000, 3, 5, 100};
-        run.user = &rig.user;
     }
 
     bool connect()
