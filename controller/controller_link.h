@@ -15,12 +15,12 @@
 
 #include "controller/link_bytes.h"
 #include "controller/link_displays.h"
+#include "controller/machine_notices.h"
 #include "controller/machine_task.h"
 #include "controller/milling_state.h"
 #include "params/machine_state.h"
 #include "platform/change_hub.h"
 #include "platform/flags.h"
-#include "platform/user_port.h"
 
 namespace korvida {
 
@@ -107,7 +107,6 @@ public:
     MachineState& machine;
     const QStringList* controller_message_texts; // entry n - 1 for message n
     MillingWindowHooks* hooks;                   // never null; defaults when no window
-    UserPort* user_port = nullptr;               // told when the link goes silent
     std::function<double()> clock;               // steady seconds
     std::function<void()> pump;      // a driver's own turn without an event loop (tests); none in the program
     const bool* exit_flag = nullptr; // the program's exit flag; none: it never closes
@@ -115,6 +114,10 @@ public:
     // motion, presence and limit switches, Change::Job for the alarm frame,
     // credit display and message list; none: nobody listens.
     const ChangeHub* changes = nullptr;
+    // What the link and the machine's sequences tell the user (the line
+    // lost, a sequence's end), shown by the window after the step; each
+    // raises Change::Notice on `changes`.
+    MachineNotices notices {&changes};
     // The waits of the machine's sequences; their turns read `clock`, and
     // the session's holds end them.
     MachineTasks tasks {[this] { return clock ? clock() : 0.0; }, [this] { return holds(); }};

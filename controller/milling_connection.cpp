@@ -9,7 +9,6 @@
 #include "controller/machine_session.h"
 #include "params/setup_commands.h"
 #include "platform/private_profile.h"
-#include "platform/user_port.h"
 
 namespace korvida {
 
@@ -59,8 +58,7 @@ void MillingConnection::close()
 
 void MillingConnection::fail(const QString& text)
 {
-    if (env.user)
-        env.user->message_box(text, kTitle, QStringLiteral("OK"), QString());
+    link.notices.tell(text, kTitle);
 }
 
 bool MillingConnection::exit_requested() const

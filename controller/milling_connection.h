@@ -21,8 +21,6 @@
 
 namespace korvida {
 
-class UserPort;
-
 inline constexpr int kConnectTickLimit = 40; // the 41st tick of 100 ms gives up
 
 // The keys of the job options in the options file's section "Joboptionen":
@@ -34,7 +32,6 @@ bool write_job_option(const QString& settings_file, size_t index, bool checked);
 
 // What the connection needs from its owner besides the link and the planner.
 struct MillingConnectionEnv {
-    UserPort* user = nullptr;
     QString ramp_path;     // the default ramp file
     QString port_name;     // as QSerialPort names it
     QString settings_file; // section "Joboptionen"
@@ -68,7 +65,7 @@ public:
     double connect_pause_s = 1.0; // the pause before the presence wait
 
     // The window's load: true when the controller answered and the upload
-    // runs. Every failure has been shown to the user when it ends false. A
+    // runs. Every failure is in the link's notices when it ends false. A
     // file or port that fails ends it at once; else it waits for the
     // controller's presence on the link's turns.
     MachineTask<bool> load();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controller/backlash.h"
+#include "controller/machine_notices.h"
 #include "controller/machine_path.h"
 #include "controller/milling_state.h"
 #include "controller/motion_record.h"
@@ -81,8 +82,9 @@ public:
     std::array<int16_t, 3> backlash_direction {};
     TraceRing trace;
 
-    UserPort* user_port = nullptr; // told why a move was refused; shown the progress of long plans
-    QueueMessageFn queue_message;  // where the link's encoder queues the records
+    UserPort* user_port = nullptr;     // shown the progress of long plans
+    MachineNotices* notices = nullptr; // told why a move was refused
+    QueueMessageFn queue_message;      // where the link's encoder queues the records
 
     // The object planner's path: the vectors of the object being planned and
     // its machine path (grown as needed, never shrunk).

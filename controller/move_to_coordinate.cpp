@@ -1,6 +1,7 @@
 // The move to a typed coordinate and its fields.
 #include "controller/move_to_coordinate.h"
 
+#include "controller/machine_session.h"
 #include "controller/manual_moves.h"
 #include "model/units.h"
 #include "platform/number_text.h"
@@ -56,17 +57,61 @@ std::optional<Axis3> CoordinateMove::target(const QString& x_mm, const QString& 
 bool CoordinateMove::refused() const
 {
     const MillingState& f = link.fraes;
-    return f.fahrflag || f.job_running || f.job_active || link.emergency_latched() || !f.controller_aktive ||
-        link.records_pending() || !link.position_at_rest();
+    const MachineSession session(link.fraes);
+    return f.job_running || f.job_active || link.emergency_latched() || f.endschalter_aktiv ||
+        session.hold() == MachineHold::LimitSwitch ||
+        !f.controller_aktive || link.link_lost() || session.sequence() != MachineSequence::None || f.referenzfahrt_flag;
 }
 
-bool CoordinateMove::go(const QString& x_mm, const QString& y_mm)
+bool CoordinateMove::machine_stands() const
 {
-    if (refused())
-        return false;
+    return !link.fraes.fahrflag && !link.records_pending() && link.position_at_rest() && link.stop_carried_out();
+}
+
+bool CoordinateMove::wait_ends(int64_t stops_at_start) const
+{
+    const MillingState& f = link.fraes;
+    const MachineSession session(link.fraes);
+    return link.stops_queued() != stops_at_start || session.hold() != MachineHold::None ||
+        session.sequence() != MachineSequence::MoveToCoordinate || link.emergency_latched() || f.endschalter_aktiv ||
+        !f.controller_aktive || link.link_lost() || link.exit_requested() || f.job_active || f.job_running;
+}
+
+MachineTask<bool> CoordinateMove::go(QString x_mm, QString y_mm)
+{
+    if (refused() || !target(x_mm, y_mm))
+        co_return false;
+    const int64_t stops_at_start = link.stops_queued();
+    MachineSession(link.fraes).sequence_begins(MachineSequence::MoveToCoordinate);
+    // A hold ends the wait without resuming it; the window may keep the
+    // ended task until the next click, so the sequence ends here, not with
+    // the frame.
+    co_await holds_end_this({}, [this](Hold) {
+        if (MachineSession(link.fraes).sequence() == MachineSequence::MoveToCoordinate)
+            MachineSession(link.fraes).sequence_ends();
+    });
+    // Ends the sequence also when the owner drops the task while it waits.
+    struct Ending {
+        MillingState& fraes;
+        ~Ending()
+        {
+            if (MachineSession(fraes).sequence() == MachineSequence::MoveToCoordinate)
+                MachineSession(fraes).sequence_ends();
+        }
+    } ending {link.fraes};
+    // A jog or a move still running: the move follows once the machine
+    // stands, as if asked then.
+    const bool stands = co_await link.tasks.until(
+        [this, stops_at_start] { return machine_stands() || wait_ends(stops_at_start); }, standstill_bound_s);
+    if (wait_ends(stops_at_start))
+        co_return false;
+    if (!stands) {
+        link.notices.tell(QStringLiteral("Die Maschine kommt nicht zum Stillstand. Die Koordinate wird nicht "
+                                         "angefahren."),
+                          QStringLiteral("Koordinate anfahren"));
+        co_return false;
+    }
     const std::optional<Axis3> to = target(x_mm, y_mm);
-    if (!to)
-        return false;
     // The reported position holds every step made so far.
     planner.step_remainder = {};
     const Axis3 from {link.tool_position[0], link.tool_position[1], link.tool_position[2]};
@@ -74,7 +119,7 @@ bool CoordinateMove::go(const QString& x_mm, const QString& y_mm)
         planner.vector_fahren(from[0], from[1], from[2], (*to)[0], (*to)[1], from[2], machine.rapid_speed[0]);
     if (r.status == MoveResult::Status::Refused)
         MachineSession(link.fraes).refusal_outside_job();
-    return r.status == MoveResult::Status::Planned;
+    co_return r.status == MoveResult::Status::Planned;
 }
 
 void CoordinateMove::stop()

@@ -1,14 +1,16 @@
 // "Koordinate anfahren" without its widgets: the X and Y fields' editing,
 // the target of "absolut" and "relativ", the move there and its stop, and
-// the fields a press on the canvas fills. Moves are refused, silently and
-// with nothing sent, while the machine moves, a job runs or the emergency
-// stop is latched.
+// the fields a press on the canvas fills. A move asked while the machine
+// moves waits for its standstill; it is refused, silently and with nothing
+// sent, while a job runs, the emergency stop is latched or another sequence
+// runs.
 #pragma once
 
 #include <QString>
 #include <optional>
 
 #include "controller/controller_link.h"
+#include "controller/machine_task.h"
 #include "controller/motion_planner.h"
 #include "params/machine_state.h"
 
@@ -41,15 +43,32 @@ public:
     MotionPlanner& planner;
     MachineState& machine;
     bool absolute = true; // "absolut" / "relativ"
+    // The longest wait for the machine's standstill; then the move is given
+    // up and the user told.
+    double standstill_bound_s = 60;
 
     // The tool position X and Y the fields ask for; none when a field is not
     // a number.
     std::optional<Axis3> target(const QString& x_mm, const QString& y_mm) const;
-    // "Anfahren": X and Y to the target at the XY rapid speed, Z stays.
-    bool go(const QString& x_mm, const QString& y_mm);
+    // "Anfahren": once the machine stands, X and Y to the target at the XY
+    // rapid speed, Z stays; the target is read then ("relativ" from where
+    // the machine came to rest). While it waits, a stop from anywhere
+    // ("STOPP", the red Stop), an alarm, the line lost, the program's end, a
+    // job or another sequence ends the wait with nothing sent. True when the
+    // move was queued. The owner keeps the task; dropping it ends the wait.
+    MachineTask<bool> go(QString x_mm, QString y_mm);
     // "STOPP": never refused.
     void stop();
+    // "Anfahren" does nothing now: a job, the emergency stop, an alarm, no
+    // controller, or another of the machine's sequences.
     bool refused() const;
+    // The machine stands as a move of ours needs it: not reported moving,
+    // nothing of ours on the way, the positions read at rest and the last
+    // stop carried out.
+    bool machine_stands() const;
+
+private:
+    bool wait_ends(int64_t stops_at_start) const;
 };
 
 } // namespace korvida

@@ -80,8 +80,8 @@ int32_t MotionPlanner::top_planned_speed() const
 ObjectPathResult MotionPlanner::refuse_object(const QString& why)
 {
     MachineSession(fraes).abort(AbortCause::PlanRefused);
-    if (user_port)
-        user_port->message_box(why, QStringLiteral("Bahnplanung"), QStringLiteral("OK"), QString());
+    if (notices)
+        notices->tell(why, QStringLiteral("Bahnplanung"));
     ObjectPathResult r;
     r.status = ObjectPathResult::Status::Refused;
     r.message = why;

@@ -8,7 +8,6 @@
 #include "controller/motion_planner.h"
 #include "controller/ramp_split.h"
 #include "platform/numeric.h"
-#include "platform/user_port.h"
 
 namespace korvida {
 
@@ -49,8 +48,8 @@ Lead choose_lead(const std::array<double, 3>& d, const std::array<double, 3>& sp
 MoveResult MotionPlanner::refuse(const QString& why)
 {
     MachineSession(fraes).abort(AbortCause::PlanRefused);
-    if (user_port)
-        user_port->message_box(why, QStringLiteral("Bahnplanung"), QStringLiteral("OK"), QString());
+    if (notices)
+        notices->tell(why, QStringLiteral("Bahnplanung"));
     return {MoveResult::Status::Refused, 0, why};
 }
 

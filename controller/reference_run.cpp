@@ -8,7 +8,6 @@
 #include "controller/link_bytes.h"
 #include "controller/machine_session.h"
 #include "model/units.h"
-#include "platform/user_port.h"
 
 namespace korvida {
 
@@ -77,8 +76,7 @@ bool ReferenceRun::fail(const QString& text)
         return false;
     failed_ = true;
     message_ = text;
-    if (user)
-        user->message_box(text, title_, QStringLiteral("OK"), QString());
+    link.notices.tell(text, title_);
     return false;
 }
 

@@ -27,8 +27,6 @@
 
 namespace korvida {
 
-class UserPort;
-
 // The tool-length sensor's place; lives as long as the program.
 struct ToolSensorState {
     Axis3 wls_position {};               // machine coordinates, units
@@ -49,7 +47,6 @@ public:
     MachineState& machine;
     MillingState& fraes;
     ToolSensorState& sensor;
-    UserPort* user = nullptr; // the messages; none: they are only kept in last_message()
     // What the run tells the window that shows it.
     class View {
     public:
@@ -96,6 +93,7 @@ public:
     // sequence in the session. Nothing when no sequence runs.
     void abandon();
     bool busy() const { return busy_ != Busy::None; }
+    // The run's message, also in the link's notices for the window.
     const QString& last_message() const { return message_; }
 
 private:

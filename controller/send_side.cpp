@@ -352,9 +352,7 @@ void ControllerLink::report_link_lost()
     link_lost_ = true;
     fraes.bytes_to_send = frame_bytes(cmd::stop);
     notify(changes, Change::Job);
-    if (user_port)
-        user_port->message_box(QStringLiteral("Verbindung zum Controller unterbrochen!"), QStringLiteral("Fräsen"),
-                               QStringLiteral("OK"), QString());
+    notices.tell(QStringLiteral("Verbindung zum Controller unterbrochen!"), QStringLiteral("Fräsen"));
 }
 
 void ControllerLink::transmit_tick()

@@ -81,8 +81,11 @@ MoveToCoordinateWindow::MoveToCoordinateWindow(QWidget* owner, Program& program)
         on_leave(f, [f] { f->setText(millimetre_field_left(f->text())); });
     }
     connect(go_button, &QPushButton::clicked, this, [this] {
+        // A click while an earlier one still waits for the standstill takes
+        // its place.
+        going_.reset();
         move_.absolute = absolute->isChecked();
-        move_.go(millimetre_field_left(x_field->text()), millimetre_field_left(y_field->text()));
+        going_ = move_.go(millimetre_field_left(x_field->text()), millimetre_field_left(y_field->text()));
     });
     connect(stop_button, &QPushButton::clicked, this, [this] { move_.stop(); });
 }

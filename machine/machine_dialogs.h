@@ -39,6 +39,7 @@ public:
 private:
     void edited(QLineEdit* field, QString& last);
     CoordinateMove move_;
+    MachineTask<bool> going_; // "Anfahren" until its move is queued or given up
     QString last_x_, last_y_;
 };
 

@@ -145,7 +145,7 @@ void MillingWindow::create_manual_controls()
     manual->key_hooks().window = this;
     // The alarm frame's button ("Freifahren" or "OK") and the page
     // "Referenz" (reference_page.cpp).
-    reference_page = new ReferencePage(job_pages->pages[2], alarm_button, manual->stop_button, program_, user_, *this);
+    reference_page = new ReferencePage(job_pages->pages[2], alarm_button, manual->stop_button, program_, *this);
     io_panel = new IoPanel(this, program_, 680, 8);
     resize(956, height()); // room for the I/O panel's values with their units
     // The hand terminal's START key presses the job button from here, never

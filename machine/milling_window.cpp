@@ -109,7 +109,6 @@ MillingWindow::MillingWindow(QWidget* owner, Program& program, CanvasRenderer& c
     create_controls();
 
     MillingConnectionEnv env;
-    env.user = user_;
     env.port_name = port_name_of(settings, program_.machine);
     env.ramp_path = setting_or(
         settings.ramp_path,
@@ -120,8 +119,7 @@ MillingWindow::MillingWindow(QWidget* owner, Program& program, CanvasRenderer& c
     connection_ = std::make_unique<MillingConnection>(program_.link, program_.planner, program_.machine, env);
 
     ControllerLink& link = program_.link;
-    link.user_port = user_;
-    program_.planner.user_port = user_; // a refused move says why
+    program_.planner.user_port = user_; // long plans show their progress
     // The link's view of the window: the hand terminal's actions and the
     // job button's state.
     create_manual_controls();
@@ -142,6 +140,16 @@ MillingWindow::MillingWindow(QWidget* owner, Program& program, CanvasRenderer& c
         show_display();
         show_link_display();
         show_job_state();
+    }));
+    // What the machine side tells the user shows once the step that told it
+    // has returned; what it told before this window was there is past.
+    link.notices.clear();
+    subscriptions_.push_back(program_.changes.subscribe(Change::Notice, [this] {
+        if (notices_due_)
+            return;
+        notices_due_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { show_notices(); }, Qt::QueuedConnection);
     }));
     // The program closes: the transmit pump's check, or this watch while
     // the pump does not run yet.
@@ -164,10 +172,27 @@ MillingWindow::~MillingWindow()
     stop_task_.reset();
     unregister_blocked_window(this);
     ControllerLink& link = program_.link;
-    link.user_port = nullptr;
     if (link.hooks == &manual->key_hooks() || link.hooks == job_port_.get())
         link.hooks = hooks_before_;
     program_.planner.user_port = nullptr;
+}
+
+// Each in the program's message box, one after the other, outside every
+// machine step: a box's wait runs the link's turns, which must not happen
+// in the middle of the step that told the notice.
+void MillingWindow::show_notices()
+{
+    notices_due_ = false;
+    if (showing_notices_)
+        return; // the box that waits now shows the rest after it
+    showing_notices_ = true;
+    const QPointer<MillingWindow> self(this);
+    while (std::optional<MachineNotice> n = program_.link.notices.take()) {
+        user_->message_box(n->text, n->title, QStringLiteral("OK"), QString());
+        if (!self)
+            return; // the program closed it while the box waited
+    }
+    showing_notices_ = false;
 }
 
 void MillingWindow::create_controls()
@@ -303,7 +328,14 @@ void MillingWindow::load_finished(bool connected)
     loading_ = false;
     if (!connected) {
         closing_ = true; // nothing connected: nothing to stop
-        close();
+        // Why it failed shows first; the window closes behind the box.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                show_notices();
+                close();
+            },
+            Qt::QueuedConnection);
         return;
     }
     loaded_ = true;

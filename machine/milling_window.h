@@ -124,6 +124,7 @@ private:
     void show_link_display();
     void load_finished(bool connected);
     void upload_finished();
+    void show_notices();
     void Form_Activate();
     void draw_tool_marker(int16_t mode);
     void create_manual_controls();
@@ -174,8 +175,10 @@ private:
     bool loaded_ = false;
     bool loading_ = false;
     bool closing_ = false;
-    bool stopping_ = false; // closing: the machine's stop is awaited first
-    bool open_for_work_ = false; // the upload was through and the window took input
+    bool stopping_ = false;        // closing: the machine's stop is awaited first
+    bool open_for_work_ = false;   // the upload was through and the window took input
+    bool notices_due_ = false;     // show_notices is queued
+    bool showing_notices_ = false; // a notice's box waits
     std::vector<ChangeHub::Subscription> subscriptions_;
     QString options_file_; // where "Ausblenden" and the job options write
     std::unique_ptr<LinkJobPort> job_port_;

@@ -10,11 +10,10 @@
 namespace korvida {
 
 ReferencePage::ReferencePage(QFrame* page, QPushButton* alarm_button, QPushButton* stop_button, Program& program,
-                             UserPort* user, ManualMoves::View& points)
+                             ManualMoves::View& points)
     : QObject(page), program_(program), alarm_button_(alarm_button), points_(points)
 {
     run_ = std::make_unique<ReferenceRun>(program.link, program.planner, program.machine, program.tool_sensor);
-    run_->user = user;
     run_->view = this;
 
     const auto button = [page](const char* name, const QString& caption, int x, int y) {

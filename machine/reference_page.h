@@ -18,14 +18,13 @@ class QPushButton;
 namespace korvida {
 
 struct Program;
-class UserPort;
 
 class ReferencePage : public QObject, private ReferenceRun::View {
 public:
     // Builds the controls into `page`; the alarm frame's button and the
     // window's red "Stop" are the window's. After a reference the window
     // redraws as after a new zero point (`points`).
-    ReferencePage(QFrame* page, QPushButton* alarm_button, QPushButton* stop_button, Program& program, UserPort* user,
+    ReferencePage(QFrame* page, QPushButton* alarm_button, QPushButton* stop_button, Program& program,
                   ManualMoves::View& points);
     ~ReferencePage() override;
 

@@ -28,6 +28,7 @@ enum class Change : uint8_t {
     Modified,        // an in-place edit changed the modified state: the caption shows it
     Parameters,      // the parameters were applied: the canvas shows the drawing in them
     MillingOrder,    // the milling-order window's lists, read-outs or flags changed
+    Notice,          // the machine side queued a message for the user (controller/machine_notices.h)
 };
 
 class ChangeHub {

@@ -13,6 +13,7 @@ Program::Program()
     };
     link.set_document_flag(&document.document_open);
     link.changes = &changes;
+    planner.notices = &link.notices; // a refused move says why, in the milling window
     command_state.changes = &changes;
     model_hooks.changes = &changes;
     model_hooks.undo_commands = UndoCommandSwitches {&command_state.menus, &toolbars.file};

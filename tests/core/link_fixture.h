@@ -43,7 +43,6 @@ struct RecordingHooks : MillingWindowHooks {
 struct LinkFixture {
     MillingState fraes;
     MachineState machine;
-    ScriptedUserPort user;
     RecordingHooks hooks;
     ControllerLink link {fraes, machine};
     double now = 1000.0;
@@ -52,7 +51,6 @@ struct LinkFixture {
     {
         link.clock = [this] { return now; };
         link.hooks = &hooks;
-        link.user_port = &user;
         // A wait's pump: the controller takes everything queued.
         link.pump = [this] {
             link.command_queue.clear();

@@ -230,9 +230,15 @@ TEST(LinkSend, AcknowledgementsAreCountedPerCommand)
     EXPECT_FALSE(f.link.controller_ack);
 }
 
+// Found silent, the link tells the user once, as a notice the window shows
+// after the step: the hub hears of it.
 TEST(LinkSend, SilentControllerIsDetected)
 {
     LinkFixture f;
+    ChangeHub hub;
+    int told = 0;
+    const ChangeHub::Subscription heard = hub.subscribe(Change::Notice, [&] { ++told; });
+    f.link.changes = &hub;
     f.fraes.job_running = true;
     const auto run = [&](double seconds, bool answer) {
         for (double t = 0; t < seconds; t += 0.01) {
@@ -244,14 +250,14 @@ TEST(LinkSend, SilentControllerIsDetected)
     };
     run(5.0, true);
     EXPECT_TRUE(f.fraes.controller_aktive);
-    EXPECT_TRUE(f.user.messages.empty());
+    EXPECT_TRUE(f.link.notices.queued().empty());
 
     // The program itself stood still for 3 s (a loaded machine): the answers
     // wait unread on the port, that is no silence of the controller.
     f.now += 3.0;
     run(0.5, true);
     EXPECT_TRUE(f.fraes.controller_aktive);
-    EXPECT_TRUE(f.user.messages.empty());
+    EXPECT_TRUE(f.link.notices.queued().empty());
 
     f.link.queue_message(record13());
     run(2.1, false);
@@ -259,8 +265,10 @@ TEST(LinkSend, SilentControllerIsDetected)
     EXPECT_EQ(f.hooks.aborts, 1);
     EXPECT_TRUE(f.fraes.fraes_abbruch);
     EXPECT_EQ(f.link.data_queue.count, 0);
-    ASSERT_EQ(f.user.messages.size(), 1u);
-    EXPECT_EQ(f.user.messages[0].text, QStringLiteral("Verbindung zum Controller unterbrochen!"));
+    ASSERT_EQ(f.link.notices.queued().size(), 1u);
+    EXPECT_EQ(f.link.notices.queued()[0].text, QStringLiteral("Verbindung zum Controller unterbrochen!"));
+    EXPECT_EQ(f.link.notices.queued()[0].title, QStringLiteral("Fräsen"));
     run(3.0, false);
-    EXPECT_EQ(f.user.messages.size(), 1u); // told once
+    EXPECT_EQ(f.link.notices.queued().size(), 1u); // told once
+    EXPECT_EQ(told, 1);
 }

@@ -11,7 +11,6 @@
 
 #include "controller/motion_planner.h"
 #include "params/ramp.h"
-#include "platform/user_port.h"
 
 using namespace korvida;
 
@@ -35,13 +34,13 @@ struct Rig {
     std::unique_ptr<MotionPlanner> planner = std::make_unique<MotionPlanner>(machine, fraes);
     std::unique_ptr<EstimateSink> estimate; // while set, the planner only times its moves
     std::vector<MotionRecord> records;
-    ScriptedUserPort user;
+    MachineNotices notices;
 
     explicit Rig(const RampTables& tables = design_tables())
     {
         planner->tables = tables;
         planner->machine.steps_per_unit = {1, 1, 1};
-        planner->user_port = &user;
+        planner->notices = &notices;
         planner->queue_message = [this](uint8_t code, const std::string& bytes) {
             EXPECT_EQ(code, 0);
             const auto r = parse_motion_record(bytes);
@@ -370,7 +369,7 @@ TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
         EXPECT_EQ(res.status, MoveResult::Status::Refused) << c.what;
         EXPECT_TRUE(rig.records.empty()) << c.what;
         EXPECT_TRUE(rig.fraes.fraes_abbruch) << c.what;
-        EXPECT_EQ(rig.user.messages.size(), 1u) << c.what;
+        EXPECT_EQ(rig.notices.queued().size(), 1u) << c.what;
         EXPECT_EQ(rig.planner->step_remainder[0], 0.25) << c.what;
         EXPECT_EQ(rig.planner->fraes.fraeszeit, 0) << c.what;
     }

@@ -22,11 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     MillingState fraes;
     MachineState machine;
-    ScriptedUserPort user;
     ControllerLink link(fraes, machine);
     double now = 100;
     link.clock = [&] { return now += 0.001; };
-    link.user_port = &user;
     // A wait's pump: the controller takes what is queued.
     link.pump = [&] {
         link.command_credit = 50;

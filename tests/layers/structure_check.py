@@ -16,7 +16,11 @@ broke it:
   nested-event-loop   computing code (the core library's folders) runs no
                       nested event loop: no processEvents, no QEventLoop, no
                       exec() of a loop, no turn of the link's pump: its waits
-                      are machine tasks that suspend.
+                      are machine tasks that suspend. The machine side
+                      (MACHINE_STEP_FOLDERS) neither asks the user: a message
+                      box, a choice or a cancellable progress runs the
+                      window's loop in the middle of a step; it tells through
+                      the link's notices (controller/machine_notices.h).
   widget-in-core      no widget header in a core or render file (the rule of
                       layers_check.py, named here too).
   bar-in-commands     the main window's command files (COMMAND_FILES) include
@@ -66,6 +70,10 @@ BAR_TABLE = "editor/input_bars.h"
 ABORT_FLAG_WRITE = re.compile(r"\bfraes_abbruch\s*=(?!=)")
 ABORT_FLAG_WRITERS = {"controller/machine_session.cpp", "controller/milling_state.h"}
 NESTED_LOOP = re.compile(r"\bprocessEvents\b|\bQEventLoop\b|\bexec\(\)|\bpump\(\)|\bpump_events\(\)")
+# The user's questions through UserPort (or the message box itself), each of
+# which waits in a loop of the window's.
+MODAL_CALL = re.compile(r"\b(?:message_box3?|choice|cancellable_progress|MsgBox[23])\s*\(")
+MACHINE_STEP_FOLDERS = {"controller"}
 UNIT_CONSTANT = re.compile(r"\b(?:constexpr|const)\b[^=;()]*\b(k?\w*[Uu]nits_?[Pp]er_?[Mm]m\w*)\s*[={]")
 SHAPE_CASE = re.compile(r"\bcase\s+ShapeKind::")
 USING_ENUM = re.compile(r"\busing\s+enum\s+(\w+)\s*;")
@@ -246,6 +254,13 @@ def check(root, qt_include):
                     f"nested-event-loop: {path}:{index + 1}: in {function_at(lines, index)}: computing code runs "
                     f"a nested event loop: {line.strip()}"
                 )
+        if folder in MACHINE_STEP_FOLDERS:
+            for index, line in enumerate(lines):
+                if MODAL_CALL.search(line):
+                    faults.append(
+                        f"nested-event-loop: {path}:{index + 1}: in {function_at(lines, index)}: a machine step "
+                        f"waits on the user (tell it through the link's notices): {line.strip()}"
+                    )
 
     for fault in layers_check.check(root, qt_include):
         if "widget header" in fault:

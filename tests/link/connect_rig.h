@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "controller/command_catalogue.h"
@@ -86,8 +87,13 @@ struct ConnectRig {
 
     explicit ConnectRig(SimOptions o = {}, bool write_ramp = true) : sim(o)
     {
-        link.user_port = &user;
         link.changes = &changes;
+        // The milling window's part: what the machine side tells the user
+        // reaches the user's message box.
+        display_follows.push_back(changes.subscribe(Change::Notice, [this] {
+            while (const std::optional<MachineNotice> n = link.notices.take())
+                user.message_box(n->text, n->title, QStringLiteral("OK"), QString());
+        }));
         display_follows.push_back(changes.subscribe(Change::Job, [this] {
             if (conn && conn->upload_complete() && !upload_seen) {
                 upload_seen = true;
@@ -111,7 +117,6 @@ struct ConnectRig {
         if (write_ramp)
             EXPECT_TRUE(save_ramp_file(ramp_path(), design_ramp(), error)) << error.toStdString();
         MillingConnectionEnv env;
-        env.user = &user;
         env.ramp_path = ramp_path();
         env.port_name = sim.slave_path();
         env.settings_file = dir.filePath(QStringLiteral("korvida.ini"));

@@ -149,8 +149,8 @@ TEST(LinkFaults, SilentControllerIsDetectedInBoundedTime)
     EXPECT_GE(t.elapsed(), rig.link.link_timeout * 1000 * 0.9);
     EXPECT_TRUE(rig.fraes.fraes_abbruch);
     EXPECT_EQ(rig.hooks.aborts, 1);
-    ASSERT_EQ(rig.user.messages.size(), 1u);
-    EXPECT_EQ(rig.user.messages[0].text, QStringLiteral("Verbindung zum Controller unterbrochen!"));
+    ASSERT_EQ(rig.link.notices.queued().size(), 1u);
+    EXPECT_EQ(rig.link.notices.queued()[0].text, QStringLiteral("Verbindung zum Controller unterbrochen!"));
     // Later messages are dropped, nothing waits for a dead line.
     rig.link.queue_message(motion_record(100));
     EXPECT_EQ(rig.link.data_queue.count, 0);
@@ -170,7 +170,7 @@ TEST(LinkFaults, PulledPlugIsReported)
     rig.start();
     rig.sim.disconnect_line();
     ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.fraes.controller_aktive; }, 15000));
-    EXPECT_EQ(rig.user.messages.size(), 1u);
+    EXPECT_EQ(rig.link.notices.queued().size(), 1u);
 }
 
 TEST(LinkFaults, GarbledAndDroppedBytesNeverPressAKey)

@@ -10,10 +10,7 @@
 
 namespace korvida::sim {
 
-LinkRig::LinkRig(SimOptions options) : sim(options)
-{
-    link.user_port = &user;
-}
+LinkRig::LinkRig(SimOptions options) : sim(options) { }
 
 bool LinkRig::wait_until(const std::function<bool()>& done, int timeout_ms)
 {

@@ -2,7 +2,8 @@
 // modes and jog moves, the stop of an endless jog, the machine area as every
 // jog's end, the hand terminal's keys, the zero and park approaches over the
 // safe height and on the point's step, the reference point's offset, the I/O
-// panel's commands, and the refusals that put nothing on the line.
+// panel's commands, the refusals that put nothing on the line, and the move
+// to a coordinate asked while a jog runs.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "connect_rig.h"
 #include "controller/io_panel_state.h"
 #include "controller/manual_moves.h"
+#include "controller/move_to_coordinate.h"
 #include "manual_machine.h"
 #include "task_wait.h"
 
@@ -689,6 +691,54 @@ TEST(ManualOperation, RefusalsPutNothingOnTheLine)
         EXPECT_EQ(r.wire_actions(), before) << "case " << static_cast<int>(why);
         EXPECT_EQ(r.moves.set_zero(0), why != Why::Job);
         EXPECT_EQ(r.moves.set_park(), why != Why::Job);
+    }
+}
+
+// "Anfahren" while a 10 mm jog runs, or right after its press with its
+// records still on the way: the jog runs to its end, then the tool moves to
+// the coordinate. "STOPP" while the move waits ends the jog and the wait:
+// nothing of the move is sent.
+TEST(ManualOperation, MoveToCoordinateFollowsTheJogOnceTheMachineStands)
+{
+    enum class When { Moving, JustPressed, Stopped };
+    for (When when : {When::Moving, When::JustPressed, When::Stopped}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        ManualRig r;
+        ASSERT_TRUE(r.connect());
+        ASSERT_TRUE(r.settle());
+        r.moves.select_distance(1); // 10 mm
+        ASSERT_TRUE(r.settle());
+        CoordinateMove coordinate {r.rig.link, r.rig.planner, r.rig.machine};
+        const size_t executed_before = r.rig.sim.executed().size();
+        ASSERT_TRUE(r.moves.jog_press(3)); // X+
+        if (when != When::JustPressed)
+            ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.fraes.fahrflag; }, 5000));
+        MachineTask<bool> going = coordinate.go(QStringLiteral("0"), QStringLiteral("5"));
+        EXPECT_FALSE(going.done());
+        if (when == When::Stopped)
+            coordinate.stop();
+        EXPECT_EQ(test::run_on_events(std::move(going)), when != When::Stopped);
+        ASSERT_TRUE(r.settle());
+        if (when == When::Stopped) {
+            expect_nothing_after_the_stop(r, executed_before);
+            EXPECT_EQ(r.rig.sim.position(1), 0);
+            continue;
+        }
+        // Where X stood when the first step in Y came: the jog's end.
+        int64_t x = 0, x_at_first_y = -1;
+        const auto& ex = r.rig.sim.executed();
+        for (size_t i = executed_before; i < ex.size(); ++i) {
+            int a = 0, b = 0, c = 0;
+            if (std::sscanf(ex[i].c_str(), "move %d %d %d", &a, &b, &c) != 3)
+                continue;
+            if (b != 0 && x_at_first_y < 0)
+                x_at_first_y = x;
+            x += a;
+        }
+        EXPECT_EQ(x_at_first_y, 4000);
+        EXPECT_EQ(r.rig.sim.position(0), 0);
+        EXPECT_EQ(r.rig.sim.position(1), 2000);
+        EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
     }
 }
 

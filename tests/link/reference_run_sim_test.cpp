@@ -48,7 +48,6 @@ struct ReferenceRig {
             m.limit_switch_config.set(i, true, true);
         m.signal_config.set(0, true, true);
         m.path_planning = PathPlanning {500, 100, 1000, 3, 5, 100};
-        run.user = &rig.user;
     }
 
     bool connect()
@@ -503,19 +502,19 @@ TEST(CoordinateMove, AbsoluteThenRelativeOnTheMachine)
     const auto at = [&](int32_t x, int32_t y) {
         return LinkRig::wait_until(
             [&] {
-                return r.rig.sim.position(0) == x && r.rig.sim.position(1) == y && !move.refused() &&
+                return r.rig.sim.position(0) == x && r.rig.sim.position(1) == y && move.machine_stands() &&
                     r.rig.link.tool_position[0] == x * 100.0 && r.rig.link.tool_position[1] == y * 100.0;
             },
             20000);
     };
-    ASSERT_TRUE(move.go(QStringLiteral("10"), QStringLiteral("-2,5")));
+    ASSERT_TRUE(test::run_on_events(move.go(QStringLiteral("10"), QStringLiteral("-2,5"))));
     ASSERT_TRUE(at(4000, -1000));
     move.absolute = false;
-    ASSERT_TRUE(move.go(QStringLiteral("0"), QStringLiteral("1")));
+    ASSERT_TRUE(test::run_on_events(move.go(QStringLiteral("0"), QStringLiteral("1"))));
     ASSERT_TRUE(at(4000, -600));
     QString last = QStringLiteral("0");
     const QString typed = millimetre_field_changed(QStringLiteral("12.5"), last).text;
-    ASSERT_TRUE(move.go(typed, QStringLiteral("0")));
+    ASSERT_TRUE(test::run_on_events(move.go(typed, QStringLiteral("0"))));
     ASSERT_TRUE(at(4000 + 5000, -600));
     EXPECT_EQ(r.rig.sim.position(2), 0);
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();

@@ -45,9 +45,9 @@ using korvida::sim::SimOptions;
 namespace {
 
 // Answers the program's message boxes as they come: the first button, or
-// the second while `second` is set; keeps the texts.
+// the second while `second` is set; keeps the texts and titles.
 struct BoxAnswerer {
-    QStringList texts;
+    QStringList texts, titles;
     bool second = false;
     QTimer timer;
     BoxAnswerer()
@@ -58,6 +58,7 @@ struct BoxAnswerer {
             if (!box || !box->isVisible())
                 return;
             texts << box->message_text->text();
+            titles << box->windowTitle();
             (second ? box->CancelButton : box->OKButton)->click();
         });
         timer.start();
@@ -400,6 +401,26 @@ TEST_F(MillingWindowInTheProgram, NoControllerFoundClosesTheWindow)
     }
 }
 
+// What the machine side tells the user (here the line lost, as the link
+// finds it in a step of its own) shows in the window's message box with its
+// text and title, never inside the step that told it.
+TEST_F(MillingWindowInTheProgram, MachineNoticesShowAfterTheStep)
+{
+    start();
+    ASSERT_TRUE(open_connected());
+    boxes.texts.clear();
+    boxes.titles.clear();
+    program.link.notices.tell(QStringLiteral("Bahnplanung: Testnachricht"), QStringLiteral("Bahnplanung"));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "shown inside the step";
+    ASSERT_TRUE(wait_until([&] { return boxes.texts.size() == 1; }, 10000));
+    EXPECT_EQ(boxes.titles, QStringList {QStringLiteral("Bahnplanung")});
+
+    sim->set_silent(true);
+    ASSERT_TRUE(wait_until([&] { return boxes.texts.size() == 2; }, 20000));
+    EXPECT_EQ(boxes.texts[1], QStringLiteral("Verbindung zum Controller unterbrochen!"));
+    EXPECT_EQ(boxes.titles[1], QStringLiteral("Fräsen"));
+}
+
 // A missing default ramp file is reported as missing and never created; a
 // broken one says what is wrong with it. Nothing is sent to the controller.
 TEST_F(MillingWindowInTheProgram, MissingOrBrokenRampFileIsReportedAsSuch)
@@ -415,6 +436,8 @@ TEST_F(MillingWindowInTheProgram, MissingOrBrokenRampFileIsReportedAsSuch)
         boxes.texts.clear();
         EXPECT_EQ(press_milling_button(), nullptr);
         EXPECT_TRUE(window_gone());
+        // The box comes once the load's step has returned.
+        ASSERT_TRUE(wait_until([&] { return !boxes.texts.isEmpty(); }, 10000));
         ASSERT_EQ(boxes.texts.size(), 1);
         if (broken) {
             EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("Rampendatei"))) << boxes.texts[0].toStdString();

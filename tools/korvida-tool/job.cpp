@@ -21,7 +21,6 @@
 #include "params/param_model.h"
 #include "params/param_texts.h"
 #include "params/ramp.h"
-#include "platform/user_port.h"
 #include "tools/korvida-tool/command.h"
 #include "tools/korvida-tool/drawing_file_io.h"
 
@@ -115,9 +114,7 @@ int job(const Args& in)
     }
 
     MillingState fraes;
-    ScriptedUserPort user;
     ControllerLink link(fraes, machine);
-    link.user_port = &user;
     MotionPlanner planner(machine, fraes);
     planner.queue_message = [&](uint8_t code, const std::string& payload) {
         link.queue_message(LinkMessage {code, payload});
@@ -166,7 +163,6 @@ int job(const Args& in)
 
     QTemporaryDir dir;
     MillingConnectionEnv env;
-    env.user = &user;
     env.port_name = QString::fromStdString(port_name);
     env.settings_file = dir.filePath(QStringLiteral("korvida.ini"));
     env.ramp_path = QString::fromStdString(ramp_path);
@@ -189,8 +185,8 @@ int job(const Args& in)
     };
     const JobSignals end_signals(conn, job);
     if (!run_to_end(conn.load(), link)) {
-        for (const auto& m : user.messages)
-            std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());
+        for (const MachineNotice& n : link.notices.queued())
+            std::fprintf(stderr, "%s\n", n.text.toUtf8().constData());
         return 1;
     }
     while (!conn.link_running()) {
