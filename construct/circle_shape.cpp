@@ -106,12 +106,14 @@ public:
         const std::optional<int32_t> y = typed_position(in.value(CircleCentreY), 1, in.scale);
         const std::optional<int32_t> a = typed_radius(in.value(CircleDiameterA));
         const std::optional<int32_t> b = typed_radius(in.value(CircleDiameterB));
-        if (!x || !y || !a || !b)
+        const std::optional<double> start = typed_angle(in.value(CircleStart));
+        const std::optional<double> end = typed_angle(in.value(CircleEnd));
+        if (!x || !y || !a || !b || !start || !end)
             return BarApply::OutOfRange;
         highlight(r);
         CircleShape& k = e.construct_ellipse;
-        k.start_angle = in.value(CircleStart);
-        k.end_angle = in.value(CircleEnd);
+        k.start_angle = *start;
+        k.end_angle = *end;
         k.tool = in.object_tool;
         k.radius_a = *a;
         k.radius_b = *b;
