@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <ostream>
 
 #include "bars/transform_bar_widget.h"
 #include "editor/command_modes.h"
@@ -61,6 +62,12 @@ struct FieldCase {
     const BarFieldRow* row;
     QString value;
 };
+
+// The case as test listings show it.
+void PrintTo(const FieldCase& c, std::ostream* os)
+{
+    *os << c.row->old_id << " = " << c.value.toStdString();
+}
 
 std::vector<FieldCase> field_cases()
 {
