@@ -6,7 +6,6 @@
 
 #include "canvas/tools/tool_stages.h"
 #include "canvas/tools/transform_frame.h"
-#include "construct/construct_values.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "editor/field_rules.h"
@@ -355,10 +354,8 @@ bool apply_typed_angle(CommandContext& c)
         return false;
     TransformBarState& bar = c.form.bar<TransformBarState>();
     settle_minus(bar.angle);
-    // Any angle turns exactly, but one beyond what the drawing bars take
-    // is a slip of the keys, not a turn anyone means.
     const std::optional<double> typed = transform_field_value(bar.angle);
-    if (!typed || !typed_angle(*typed))
+    if (!typed)
         return false;
     const QString typed_x = bar.x, typed_y = bar.y;
     EditorState& e = c.editor;

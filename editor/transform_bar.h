@@ -56,8 +56,7 @@ void run_transform_preview(CommandContext& c);
 enum class TypedPositionFrom { X, Y, Reference, Relative };
 
 // The actions. Each returns false when it refused a value (no number, a
-// place or size outside the model's 32-bit range, an angle beyond
-// kMaxTypedAngle) or could not act, and
+// place or size outside the model's 32-bit range) or could not act, and
 // then has changed nothing; the bar answers a refusal with the beep.
 bool apply_typed_position(CommandContext& c, TypedPositionFrom from);
 bool apply_typed_width(CommandContext& c);

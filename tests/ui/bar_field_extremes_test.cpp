@@ -3,7 +3,8 @@
 // 20 digits either way, 1E-20, 0 and the field's bound one above and one
 // below. Each answer comes at once, the drawing stays sound (no object lost,
 // no other object touched), and a value no field can carry is answered: a
-// message, the beep, or the field's own test holding it to its bound.
+// message, the beep, or the field showing what was made of it (its test
+// holding it to its bound, the transform's angle turned within a turn).
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -38,7 +39,7 @@ struct FieldBound {
 };
 constexpr FieldBound kBounds[] = {
     {"Text27", kModelMm},    {"Text10", kModelMm},     {"Text1", kModelMm},      {"Text2", kModelMm},
-    {"Text3", 2 * kModelMm}, {"Text4", 2 * kModelMm},  {"Text5", 1e8},           {"Text8", kModelMm},
+    {"Text3", 2 * kModelMm}, {"Text4", 2 * kModelMm},  {"Text5", 360},           {"Text8", kModelMm},
     {"Text6", kModelMm},     {"Text26", 2 * kModelMm}, {"Text11", 2 * kModelMm}, {"Text13", 1e8},
     {"Text12", 1e8},         {"Text16", kModelMm},     {"Text17", kModelMm},     {"Text18", kModelMm},
     {"Text19", kModelMm},    {"Text14", kModelMm},     {"Text15", 1e8},          {"Text22", kModelMm},
@@ -216,8 +217,10 @@ TEST_P(BarFieldExtremes, IsAnsweredAtOnceAndLeavesTheDrawingSound)
     ASSERT_NE(f, nullptr);
     f->setFocus();
     f->setText(value);
-    const bool held = f->text() != value;
+    bool held = f->text() != value;
     QTest::keyClick(f, Qt::Key_Return);
+    // The transform bar's angle turns by any angle and shows where it went.
+    held = held || f->text() != value;
     if (const auto ok = kOkButtons.find(row.bar); ok != kOkButtons.end()) {
         auto* button = w->bars.at(row.bar)->findChild<QPushButton*>(QString::fromLatin1(ok->second));
         if (button->isVisible() && button->isEnabled())
