@@ -136,8 +136,20 @@ bool DocumentCommands::open_document()
     if (dialog_.file_name.isEmpty())
         dialog_.filter_index = kFilterDrawing;
     const QString path = files_.open_file(QStringLiteral("Datei laden"), open_dialog_filter(), dialog_);
-    if (path.isEmpty())
+    return !path.isEmpty() && open_chosen_file(path);
+}
+
+bool DocumentCommands::open_document_file(const QString& path)
+{
+    if (!save_prompt())
         return false;
+    dialog_.file_name = path;
+    dialog_.filter_index = file_type_for(path, dialog_.filter_index >= 1 ? dialog_.filter_index : kFilterDrawing);
+    return open_chosen_file(path);
+}
+
+bool DocumentCommands::open_chosen_file(const QString& path)
+{
     const int type = file_type_for(path, dialog_.filter_index);
     const int reader = type == kFilterHp ? kFilterHpgl : type; // HP files are HPGL plots
     const auto refuse = [&](const QString& text) {

@@ -105,6 +105,9 @@ public:
     // a failed save, a file that cannot be read).
     bool new_document();
     bool open_document();
+    // Open with the file already chosen (the program started on it): as if
+    // the dialog had chosen it, which keeps the file and its type.
+    bool open_document_file(const QString& path);
     bool save_document();    // under document_name; asks for one when unnamed
     bool save_document_as(); // always asks
 
@@ -121,6 +124,7 @@ public:
     FileDialogState& dialog() { return dialog_; }
 
 private:
+    bool open_chosen_file(const QString& path);
     void reset_common_view_buttons();
     void enable_editing();
     void changed() const;

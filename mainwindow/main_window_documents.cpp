@@ -170,6 +170,14 @@ void MainWindow::open_drawing()
     });
 }
 
+void MainWindow::open_drawing_file(const QString& path)
+{
+    with_one_redraw([this, &path] {
+        if (documents_->open_document_file(path))
+            after_document_start();
+    });
+}
+
 void MainWindow::with_one_redraw(const std::function<void()>& command)
 {
     // The reader fits the view, the document's notifications redraw and the
