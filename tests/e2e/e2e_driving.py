@@ -60,6 +60,30 @@ def ask(proc, line, timeout=60):
             return answer
 
 
+def choose_file(program, err, path, seconds=30):
+    """Answers the file dialog that is coming up (the program's own, Qt's)
+    with path, as a user does: the pointer on its file name field (without a
+    window manager the keyboard goes to the window under the pointer), a
+    click into it, its text replaced by the typed path, Return. The caller
+    waits for what the program does with the file."""
+    end = time.monotonic() + seconds
+    where = None
+    while time.monotonic() < end:
+        where = ask(program, "where fileNameEdit")
+        if where and where != "where none":
+            break
+        time.sleep(0.1)
+    else:
+        fail(f"no file dialog to choose {path} in", err)
+    xdotool("mousemove", *where.split()[1:3])
+    xdotool("click", 1)
+    xdotool("key", "ctrl+a")
+    xdotool("type", path)
+    # The dialog closes and the program goes on; the pointer is then over
+    # another window, which may not take the sync key yet.
+    xdotool("key", "Return", wait=False)
+
+
 def polyline(points):
     """An R12 POLYLINE: the reader makes it a contour, which opens no bar."""
     out = ["0", "POLYLINE", "8", "0", "66", "1", "10", "0", "20", "0"]
