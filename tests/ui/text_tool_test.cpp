@@ -1,7 +1,8 @@
 // The text tool in the running main window, by mouse events on the canvas
 // and the dialog's controls: the box opens the dialog with one preview at
-// its top left corner, the preview follows font and text, OK makes the
-// outlines under one undo step, and the size field filters what is typed.
+// its top left corner, the preview follows font, text and size as they are
+// typed, OK makes the outlines under one undo step, the size field filters
+// what is typed.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -210,6 +211,37 @@ TEST_F(TextTool, TheSizeFieldFiltersWhatIsTyped)
         EXPECT_EQ(f->selectedText().size(), k.selected ? 1 : 0) << k.typed;
     }
     dialog()->cancel_button->click();
+}
+
+// The preview follows the size key by key, as it follows the text and the
+// font: no Return, no change of focus. Each step leaves exactly one preview,
+// at the size the field shows.
+TEST_F(TextTool, ThePreviewFollowsTheSizeAsItIsTyped)
+{
+    choose_text_tool();
+    drag({100, 100}, {300, 300});
+    choose_font(QStringLiteral("DejaVu Sans"));
+    QLineEdit* f = dialog()->size_field;
+    f->setFocus();
+    f->selectAll();
+    struct Key {
+        QChar key;
+        int32_t size; // what the field and the preview show after it
+    };
+    for (const Key k : {Key {u'6', 6}, Key {u'0', 60}, Key {u'.', 60}, Key {u'5', 605}}) {
+        QTest::keyClicks(f, QString(k.key));
+        ASSERT_EQ(f->text(), QString::number(k.size)) << "after " << k.key.toLatin1();
+        EXPECT_EQ(program.text_placement.font_size, k.size) << "after " << k.key.toLatin1();
+        EXPECT_EQ(surface().image(), one_preview()) << "after " << k.key.toLatin1();
+    }
+    QTest::keyClick(f, Qt::Key_Backspace);
+    EXPECT_EQ(program.text_placement.font_size, 60);
+    EXPECT_EQ(surface().image(), one_preview());
+    // Typing the text after it keeps the one preview.
+    dialog()->text_field->setPlainText(QStringLiteral("oI"));
+    EXPECT_EQ(surface().image(), one_preview());
+    dialog()->cancel_button->click();
+    EXPECT_EQ(surface().image(), blank);
 }
 
 } // namespace
