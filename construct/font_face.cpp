@@ -257,7 +257,7 @@ std::vector<FontEntry> scan_fonts(const std::vector<std::string>& folders)
     for (const std::string& folder : folders) {
         QDirIterator it(
             QString::fromStdString(folder),
-            {QStringLiteral("*.ttf"), QStringLiteral("*.ttc"), QStringLiteral("*.otf"), QStringLiteral("*.TTF")},
+            {QStringLiteral("*.ttf"), QStringLiteral("*.ttc"), QStringLiteral("*.otf"), QStringLiteral("*.otc")},
             QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
         while (it.hasNext()) {
             const std::string file = it.next().toStdString();
@@ -266,8 +266,7 @@ std::vector<FontEntry> scan_fonts(const std::vector<std::string>& folders)
                 if (!face)
                     break;
                 count = std::min(face->face_count(), 64);
-                if (face->quadratic())
-                    fonts.push_back({face->name(), file, index});
+                fonts.push_back({face->name(), file, index});
             }
         }
     }

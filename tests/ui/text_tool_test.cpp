@@ -2,7 +2,7 @@
 // and the dialog's controls: the box opens the dialog with one preview at
 // its top left corner, the preview follows font, text and size as they are
 // typed, OK makes the outlines under one undo step, the size field filters
-// what is typed.
+// what is typed, and a cubic font is offered and taken.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -242,6 +242,28 @@ TEST_F(TextTool, ThePreviewFollowsTheSizeAsItIsTyped)
     EXPECT_EQ(surface().image(), one_preview());
     dialog()->cancel_button->click();
     EXPECT_EQ(surface().image(), blank);
+}
+
+// A font with cubic outlines, its name typed into the font box, is taken:
+// OK makes the outlines of its characters.
+TEST_F(TextTool, ACubicFontTypedByNameMakesItsOutlines)
+{
+    new TextDialog(*w, scan_fonts({KORVIDA_FIXTURES "/text"})); // the window owns it
+    choose_text_tool();
+    drag({100, 100}, {300, 300});
+    QComboBox* box = dialog()->font_box;
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("Korvida Cubic"));
+    EXPECT_EQ(program.text_placement.face, QStringLiteral("Korvida Cubic"));
+    EXPECT_FALSE(program.text_placement.file.empty());
+    dialog()->text_field->setPlainText(QStringLiteral("oI"));
+    dialog()->size_field->setText(QStringLiteral("30"));
+    EXPECT_EQ(surface().image(), one_preview());
+    dialog()->ok_button->click();
+    EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
+    EXPECT_FALSE(dialog()->isVisible());
+    EXPECT_EQ(program.drawing.object_count(), 3); // o two rings, I one
 }
 
 } // namespace
