@@ -239,7 +239,7 @@ int32_t FontFace::line_height() const
         ascent = os2->usWinAscent;
         descent = os2->usWinDescent;
     }
-    return round_to_int32(ascent * scale) + round_to_int32(descent * scale);
+    return saturate_to_int32(static_cast<double>(round_to_int32(ascent * scale)) + round_to_int32(descent * scale));
 }
 
 std::vector<std::string> system_font_folders()

@@ -244,6 +244,35 @@ TEST_F(TextTool, ThePreviewFollowsTheSizeAsItIsTyped)
     EXPECT_EQ(surface().image(), blank);
 }
 
+// A size beyond the range OK takes, typed key by key up to twenty digits,
+// shows no preview (its outline's values would overflow) and OK refuses it;
+// back within the range the preview returns.
+TEST_F(TextTool, ASizeBeyondTheRangeShowsNoPreview)
+{
+    choose_text_tool();
+    drag({100, 100}, {300, 300});
+    choose_font(QStringLiteral("DejaVu Sans"));
+    QLineEdit* f = dialog()->size_field;
+    f->setFocus();
+    f->selectAll();
+    QTest::keyClicks(f, QStringLiteral("2000"));
+    EXPECT_EQ(surface().image(), one_preview());
+    EXPECT_NE(surface().image(), blank);
+    for (int digits = 5; digits <= 20; ++digits) {
+        QTest::keyClicks(f, QStringLiteral("9"));
+        ASSERT_EQ(f->text().size(), digits);
+        EXPECT_EQ(surface().image(), blank) << digits << " digits";
+    }
+    user.message_answers.push_back(1);
+    dialog()->ok_button->click();
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(program.drawing.object_count(), 0);
+    f->setText(QStringLiteral("40"));
+    EXPECT_EQ(surface().image(), one_preview());
+    EXPECT_NE(surface().image(), blank);
+    dialog()->cancel_button->click();
+}
+
 // A font with cubic outlines, its name typed into the font box, is taken:
 // OK makes the outlines of its characters.
 TEST_F(TextTool, ACubicFontTypedByNameMakesItsOutlines)
