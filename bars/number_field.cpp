@@ -83,8 +83,10 @@ void NumberField::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    // Keys without a character (arrows, Home, Delete) are no typing.
-    const bool character = !typed.isEmpty() && event->key() != Qt::Key_Delete;
+    // Keys without a character (arrows, Home, Delete) are no typing, nor is
+    // select-all, which the field takes as every other field does.
+    const bool character =
+        !typed.isEmpty() && event->key() != Qt::Key_Delete && !event->matches(QKeySequence::SelectAll);
     if (row_.key_filter && character && !passes_filter(typed.front())) {
         event->accept();
         return;

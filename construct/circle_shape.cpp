@@ -17,6 +17,8 @@ namespace {
 // Chords an arc preview draws at most: spans beyond a few turns only go
 // over the same pixels again.
 constexpr int64_t kMaxPreviewChords = 360 * 4;
+// Up to this angle in degrees a double still counts every whole degree.
+constexpr double kWholeDegreesCount = 4503599627370496.0; // 2^52
 
 bool record_in_table(const DrawingModel& m, const DrawObject& o)
 {
@@ -104,12 +106,14 @@ public:
         const std::optional<int32_t> y = typed_position(in.value(CircleCentreY), 1, in.scale);
         const std::optional<int32_t> a = typed_radius(in.value(CircleDiameterA));
         const std::optional<int32_t> b = typed_radius(in.value(CircleDiameterB));
-        if (!x || !y || !a || !b)
+        const std::optional<double> start = typed_angle(in.value(CircleStart));
+        const std::optional<double> end = typed_angle(in.value(CircleEnd));
+        if (!x || !y || !a || !b || !start || !end)
             return BarApply::OutOfRange;
         highlight(r);
         CircleShape& k = e.construct_ellipse;
-        k.start_angle = in.value(CircleStart);
-        k.end_angle = in.value(CircleEnd);
+        k.start_angle = *start;
+        k.end_angle = *end;
         k.tool = in.object_tool;
         k.radius_a = *a;
         k.radius_b = *b;
@@ -149,16 +153,25 @@ ShapePreview EllipseShape::preview(const EditorState& e, ViewState& view, const 
 
     double alpha = std::isfinite(c.start_angle) ? c.start_angle : 0.0;
     double beta = std::isfinite(c.end_angle) ? c.end_angle : 0.0;
+    // Beyond 2^52 not even a degree counts, and whole turns added to such an
+    // angle (a file may hold one) could run past the largest double: it is
+    // taken within its turn, which fmod gives exactly.
+    for (double* a : {&alpha, &beta})
+        if (std::fabs(*a) > kWholeDegreesCount)
+            *a = std::fmod(*a, 360.0);
     if (c.clockwise.is_set())
         std::swap(alpha, beta);
     if (alpha >= beta) {
         // Whole turns at once: a stored angle far out must not cost a step
-        // per turn.
+        // per turn. Two more turns at most reach past alpha; the loop is
+        // bounded all the same, and an arc still short is a full turn.
         const double turns = std::floor((alpha - beta) / 360.0);
         if (turns > 1.0)
             beta += (turns - 1.0) * 360.0;
-        while (alpha >= beta)
+        for (int turn = 0; turn < 3 && alpha >= beta; ++turn)
             beta += 360.0;
+        if (alpha >= beta)
+            beta = alpha + 360.0;
     }
     auto point_at = [&](double deg) {
         const double rad = (deg - 90.0) * kPi / 180.0;
@@ -166,10 +179,11 @@ ShapePreview EllipseShape::preview(const EditorState& e, ViewState& view, const 
                              static_cast<int64_t>(round_half_even(centre.y - rb * std::cos(rad)))};
     };
     p.move_to(point_at(alpha));
+    // Counted, not summed: the chords stay bounded whatever the angles.
     const double first = round_half_even(alpha + 1.0);
-    const double last = std::min(round_half_even(beta), first + kMaxPreviewChords);
-    for (double k = first; k <= last; k += 1.0)
-        p.line_to(point_at(k));
+    const double last = round_half_even(beta);
+    for (int64_t k = 0; k <= kMaxPreviewChords && first + static_cast<double>(k) <= last; ++k)
+        p.line_to(point_at(first + static_cast<double>(k)));
     if (!grips)
         return p;
 

@@ -54,6 +54,13 @@ std::optional<int32_t> typed_radius(double mm)
     return whole_unit(mm * kModelUnitsPerMm / 2.0);
 }
 
+std::optional<double> typed_angle(double degrees)
+{
+    if (!std::isfinite(degrees) || std::fabs(degrees) > kMaxTypedAngle)
+        return std::nullopt;
+    return degrees;
+}
+
 QString size_text(double s)
 {
     return number_qtext(round_decimals(s / kModelUnitsPerMm, 2));

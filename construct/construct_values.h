@@ -35,6 +35,12 @@ double typed_size(double mm, int axis, const BarScale& scale);
 std::optional<int32_t> typed_position(double mm, int axis, const BarScale& scale);
 // A typed diameter's radius at a fixed 40000 units per mm.
 std::optional<int32_t> typed_radius(double mm);
+// The largest angle a bar takes, in degrees either way: up to it, the
+// rounding of the angle moves a point of the largest circle the model holds
+// by less than half a unit, and a step of a degree or a turn still counts.
+inline constexpr double kMaxTypedAngle = 1e8;
+// A typed angle in degrees as typed; none beyond kMaxTypedAngle (or not finite).
+std::optional<double> typed_angle(double degrees);
 
 // The direction from p1 to p2 in degrees, 0 ... below 360, counter-clockwise
 // from +x; 180 for a line of zero length.

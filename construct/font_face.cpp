@@ -239,7 +239,7 @@ int32_t FontFace::line_height() const
         ascent = os2->usWinAscent;
         descent = os2->usWinDescent;
     }
-    return round_to_int32(ascent * scale) + round_to_int32(descent * scale);
+    return saturate_to_int32(static_cast<double>(round_to_int32(ascent * scale)) + round_to_int32(descent * scale));
 }
 
 std::vector<std::string> system_font_folders()
@@ -257,7 +257,7 @@ std::vector<FontEntry> scan_fonts(const std::vector<std::string>& folders)
     for (const std::string& folder : folders) {
         QDirIterator it(
             QString::fromStdString(folder),
-            {QStringLiteral("*.ttf"), QStringLiteral("*.ttc"), QStringLiteral("*.otf"), QStringLiteral("*.TTF")},
+            {QStringLiteral("*.ttf"), QStringLiteral("*.ttc"), QStringLiteral("*.otf"), QStringLiteral("*.otc")},
             QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
         while (it.hasNext()) {
             const std::string file = it.next().toStdString();
@@ -266,8 +266,7 @@ std::vector<FontEntry> scan_fonts(const std::vector<std::string>& folders)
                 if (!face)
                     break;
                 count = std::min(face->face_count(), 64);
-                if (face->quadratic())
-                    fonts.push_back({face->name(), file, index});
+                fonts.push_back({face->name(), file, index});
             }
         }
     }

@@ -23,8 +23,8 @@ public:
 
     // "Family" or "Family Style" for a style other than the regular one.
     QString name() const;
-    // The outlines are quadratic (TrueType), the kind the font list offers;
-    // the parser flattens cubic ones (CFF, Type 1) as well.
+    // The outlines are quadratic (TrueType) rather than cubic (CFF); the
+    // parser flattens both.
     bool quadratic() const;
     int units_per_em() const;
     // The faces the font's file holds.
@@ -64,8 +64,9 @@ struct FontEntry {
     int face_index = 0;
 };
 
-// The scalable fonts with quadratic outlines in `folders` (searched with their
-// subfolders), sorted by name, one entry per name.
+// The scalable fonts in `folders` (searched with their subfolders), quadratic
+// and cubic alike, as the outline parser reads both; sorted by name, one
+// entry per name.
 std::vector<FontEntry> scan_fonts(const std::vector<std::string>& folders);
 // The system's and the user's font folders.
 std::vector<std::string> system_font_folders();

@@ -143,9 +143,12 @@ private:
     BarApply apply_length(EditorState& e, const BarEntry& in, ConstructRoutines& r, ConstructBars& bars) const
     {
         using enum BarField;
+        const std::optional<double> degrees = typed_angle(in.value(LineAngle));
+        if (!degrees)
+            return BarApply::OutOfRange;
         ensure_two_points(e);
         const double length = in.value(LineLength) * kModelUnitsPerMm;
-        const double angle = in.value(LineAngle) * kPi / 180.0;
+        const double angle = *degrees * kPi / 180.0;
         const IntPoint p1 = e.edit_points[0];
         const std::optional<int32_t> x2 = whole_unit(p1.x + length * std::cos(angle));
         const std::optional<int32_t> y2 = whole_unit(p1.y + length * std::sin(angle));

@@ -17,24 +17,6 @@ bool readable(const QString& path)
     return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly);
 }
 
-// What the message calls a file of each type.
-QString type_name(int file_type)
-{
-    switch (file_type) {
-    case kFilterHpgl:
-    case kFilterHp:
-        return QStringLiteral("HPGL-Datei");
-    case kFilterExcellon:
-        return QStringLiteral("Bohrdatei (Excellon)");
-    case kFilterDxf:
-        return QStringLiteral("DXF-Datei");
-    case kFilterDrawing:
-        return QStringLiteral("Fräsdaten-Datei");
-    default:
-        return QStringLiteral("DIN/ISO-Programm");
-    }
-}
-
 } // namespace
 
 int file_type_for(const QString& path, int chosen)
@@ -154,8 +136,20 @@ bool DocumentCommands::open_document()
     if (dialog_.file_name.isEmpty())
         dialog_.filter_index = kFilterDrawing;
     const QString path = files_.open_file(QStringLiteral("Datei laden"), open_dialog_filter(), dialog_);
-    if (path.isEmpty())
+    return !path.isEmpty() && open_chosen_file(path);
+}
+
+bool DocumentCommands::open_document_file(const QString& path)
+{
+    if (!save_prompt())
         return false;
+    dialog_.file_name = path;
+    dialog_.filter_index = file_type_for(path, dialog_.filter_index >= 1 ? dialog_.filter_index : kFilterDrawing);
+    return open_chosen_file(path);
+}
+
+bool DocumentCommands::open_chosen_file(const QString& path)
+{
     const int type = file_type_for(path, dialog_.filter_index);
     const int reader = type == kFilterHp ? kFilterHpgl : type; // HP files are HPGL plots
     const auto refuse = [&](const QString& text) {
@@ -193,17 +187,11 @@ bool DocumentCommands::open_document()
         c_.toolbars.view.set_pressed(QStringLiteral("raster"), raster_before);
         changed();
     };
-    // An empty drawing under the file's name would look like success.
-    if (result == kReaderFoundNothing) {
-        keep_state();
-        return refuse(QStringLiteral("Die Datei \"%1\" enthält nichts, was sich als %2 lesen lässt.\n"
-                                     "Die geöffnete Zeichnung bleibt unverändert.")
-                          .arg(QFileInfo(path).fileName(), type_name(type)));
-    }
-    // Every reader can give up; what went wrong it has reported itself. It
-    // checks the file before it replaces anything (the plot and program
-    // readers look at the file's start): a refused one leaves the open
-    // drawing as it was, and so its state.
+    // Every reader can give up, also on a file in which it finds nothing (an
+    // empty drawing under the file's name would look like success); what
+    // went wrong it has reported itself. It checks the file before it
+    // replaces anything: a refused one leaves the open drawing as it was, and
+    // so its state.
     if (result == -1) {
         keep_state();
         return false;

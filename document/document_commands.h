@@ -35,8 +35,6 @@ public:
                               FileDialogState& state) = 0;
 };
 
-inline constexpr int32_t kReaderFoundNothing = -2;
-
 // The readers and the writer of files and the steps of the windows around
 // New and Open; the main window implements it. A file type without a reader
 // cannot be read yet; every step does nothing by default.
@@ -48,9 +46,8 @@ public:
     // files are read as HPGL) is there.
     virtual bool reads(int /*file_type*/) const { return false; }
     // Reads the file with the reader of its type: 0 when it built the
-    // drawing, -1 when it gave up (and told the user why),
-    // kReaderFoundNothing when the file holds nothing it can read; then the
-    // open drawing is still there, untouched.
+    // drawing, -1 when it gave up or the file holds nothing it can read (and
+    // it told the user why); then the open drawing is still there, untouched.
     virtual int32_t read(int /*file_type*/, const QString& /*path*/) { return -1; }
     // Writes the drawing file: true when written; a failure was reported to
     // the user by the writer, and the previous file is still whole.
@@ -108,6 +105,9 @@ public:
     // a failed save, a file that cannot be read).
     bool new_document();
     bool open_document();
+    // Open with the file already chosen (the program started on it): as if
+    // the dialog had chosen it, which keeps the file and its type.
+    bool open_document_file(const QString& path);
     bool save_document();    // under document_name; asks for one when unnamed
     bool save_document_as(); // always asks
 
@@ -124,6 +124,7 @@ public:
     FileDialogState& dialog() { return dialog_; }
 
 private:
+    bool open_chosen_file(const QString& path);
     void reset_common_view_buttons();
     void enable_editing();
     void changed() const;

@@ -196,7 +196,7 @@ double raised_start_angle(double start, double end)
     // The whole turns that lift start above end, in one step; the guard
     // catches a product that rounding left one turn short.
     double raised = start + 360.0 * (std::floor((end - start) / 360.0) + 1.0);
-    while (end >= raised)
+    for (int turn = 0; turn < 2 && end >= raised; ++turn)
         raised += 360.0;
     return raised;
 }

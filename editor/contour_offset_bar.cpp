@@ -2,7 +2,10 @@
 #include "editor/contour_offset_bar.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "edit/object_edits.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "editor/field_rules.h"
@@ -55,7 +58,14 @@ void contour_offset_ok(CommandContext& c)
 {
     if (!c.form.frame_shown(InputBar::ContourOffset))
         return;
-    c.edits().create_offset_contours(contour_offset_request(c.form.bar<ContourOffsetBarState>()));
+    // A distance the request's whole units cannot hold is refused before
+    // it is cut to them; the bar closes as after any other refusal.
+    const ContourOffsetBarState& bar = c.form.bar<ContourOffsetBarState>();
+    const double distance = round_half_even(field_value(bar.distance) * kModelUnitsPerMm);
+    if (std::fabs(distance) > static_cast<double>(std::numeric_limits<int32_t>::max()))
+        c.user.message_box(out_of_range_message(), QStringLiteral("Kontur erzeugen"), QStringLiteral("OK"), QString());
+    else
+        c.edits().create_offset_contours(contour_offset_request(bar));
     close_contour_offset_bar(c);
 }
 

@@ -4,6 +4,7 @@
 #include "canvas/canvas_view.h"
 #include "construct/construct_values.h"
 #include "construct/shape.h"
+#include "edit/object_edits.h"
 #include "editor/command_modes.h"
 #include "editor/field_rules.h"
 
@@ -55,7 +56,11 @@ BarApply apply_bar_field(CommandContext& c, ConstructBarTexts& bars, BarField en
     in.listed_tool = listed_tool(bars, kind, o->tool);
     in.draw_tool = static_cast<int16_t>(c.layers.draw_tool);
     in.reference = c.form.rect_reference_corner;
-    return shape(kind).apply_bar_entry(c.editor, in, c.construct(), bars);
+    const BarApply result = shape(kind).apply_bar_entry(c.editor, in, c.construct(), bars);
+    if (result == BarApply::OutOfRange)
+        c.user.message_box(out_of_range_message(), QStringLiteral("Zeichenobjekt anlegen/bearbeiten"),
+                           QStringLiteral("OK"), QString());
+    return result;
 }
 
 BarApply set_circle_direction(CommandContext& c, bool clockwise)

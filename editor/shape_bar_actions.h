@@ -8,8 +8,9 @@
 //
 // A bar applies only to the shape it was opened for: once the selection
 // moved on (select all, a side window's selection, Esc) its values change
-// nothing. A typed position or size beyond the 32-bit model range changes
-// nothing either.
+// nothing. A typed position or size beyond the 32-bit model range, or an
+// angle beyond kMaxTypedAngle, changes nothing either and is told to the
+// user before anything is computed from it.
 #pragma once
 
 #include "construct/construct_bars.h"

@@ -1,7 +1,12 @@
 // The spiral bar's actions.
 #include "editor/spiral_bar.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "construct/spiral.h"
+#include "edit/object_edits.h"
 #include "editor/field_rules.h"
 #include "editor/menu_commands.h"
 #include "model/units.h"
@@ -30,8 +35,18 @@ SpiralBarResult apply_spiral_bar(CommandContext& c, const SpiralBarValues& v)
         return SpiralBarResult::Refused;
     }
     // No axis scale, file unit or zero point enters: the circle's own units.
-    const SpiralRequest request {circle.centre, round_to_int32(*distance_mm * kModelUnitsPerMm),
-                                 round_to_int32(circle.radius_a - *allowance_mm * kModelUnitsPerMm), v.clockwise,
+    // A distance or end radius at or below 0 gets its own reason below; one
+    // whose spiral would reach past the model's range is refused here.
+    const double distance = round_half_even(*distance_mm * kModelUnitsPerMm);
+    const double end_radius = round_half_even(circle.radius_a - *allowance_mm * kModelUnitsPerMm);
+    const double reach =
+        std::max(std::fabs(static_cast<double>(circle.centre.x)), std::fabs(static_cast<double>(circle.centre.y))) +
+        end_radius + distance;
+    if (distance > 0.0 && end_radius > 0.0 && reach > static_cast<double>(std::numeric_limits<int32_t>::max())) {
+        c.user.message_box(out_of_range_message(), title, QStringLiteral("OK"), QString());
+        return SpiralBarResult::Refused;
+    }
+    const SpiralRequest request {circle.centre, round_to_int32(distance), round_to_int32(end_radius), v.clockwise,
                                  v.tool_index + 1};
     if (const std::optional<QString> why = spiral_refusal(request)) {
         c.user.message_box(*why, title, QStringLiteral("OK"), QString());

@@ -499,6 +499,54 @@ void tell(UserPort& port, const QString& text)
     port.message_box(text, MESSAGE_TITLE, QStringLiteral("OK"), QString());
 }
 
+// Whether a line of cleaned program text (comments blanked, upper case)
+// is a program's: words of a letter and a number, blanks, signs and marks,
+// no letter right after a letter and no byte from 128 up. A line of a
+// letter or of base64 has letters side by side; a program line has them
+// only in the few words of a dialect's own ("IF", "GOTO", "CALL").
+bool program_line(std::string_view line)
+{
+    bool after_letter = false;
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool letter = c >= 'A' && c <= 'Z';
+        if ((letter && after_letter) || c >= 0x80)
+            return false;
+        after_letter = letter;
+    }
+    return true;
+}
+
+// The look at the whole lines among the program's first bytes (those the
+// text look judged), comments left out: text of another kind, most of whose
+// lines are no program lines, is refused with the reason; empty for a file
+// the reader goes on with.
+QString program_look_refusal(const QString& path)
+{
+    QFile file(path);
+    std::string start(kTextLookBytes, '\0');
+    const qint64 n = file.open(QIODevice::ReadOnly) ? file.read(start.data(), static_cast<qint64>(start.size())) : -1;
+    start.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    if (!file.atEnd()) // only whole lines
+        start.resize(start.find_last_of('\n') == std::string::npos ? start.size() : start.find_last_of('\n'));
+    diniso::clean_text(start);
+    int64_t lines = 0, program_lines = 0;
+    for (size_t from = 0; from < start.size();) {
+        const size_t lf = std::min(start.find('\n', from), start.size());
+        const std::string_view line(start.data() + from, lf - from);
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos) {
+            ++lines;
+            program_lines += program_line(line) ? 1 : 0;
+        }
+        from = lf + 1;
+    }
+    if (2 * program_lines >= lines)
+        return {};
+    return QStringLiteral("Die Datei \"%1\" ist keine DinIso-Datei: die meisten ihrer Zeilen sind keine Zeilen "
+                          "eines DIN/ISO-Programms.\nDie geöffnete Zeichnung bleibt unverändert.")
+        .arg(file_name(path));
+}
+
 // The end of a reading: the path's last object, the new drawing in place
 // and what the user is told.
 DinIsoReport finish_din_iso(diniso::PathBuilder& path, const diniso::Program& program, const QString& name,
@@ -892,6 +940,10 @@ int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& 
 {
     // A look at the program's start, before anything is read or changed.
     if (const QString why = text_file_refusal(path, QStringLiteral("DinIso-Datei")); !why.isEmpty()) {
+        tell(port, why);
+        return -1;
+    }
+    if (const QString why = program_look_refusal(path); !why.isEmpty()) {
         tell(port, why);
         return -1;
     }

@@ -68,7 +68,8 @@ struct DinIsoReport {
 
 // Reads the file and replaces the target's drawing with its path; returns 0.
 // A program without a move gives an empty DIN/ISO document. A file that is
-// empty, binary (random bytes) or cannot be read is refused with a message
+// empty, binary (random bytes) or cannot be read, or text most of whose
+// lines are no program lines (a letter, base64), is refused with a message
 // after a look at its start: -1, and the drawing stays as it was. A reading
 // cut short is reported through the port.
 int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port,

@@ -38,6 +38,10 @@ public:
 
     ImportedDrawing imported;
     int32_t skipped_moves = 0; // moves to points outside the drawing's range
+    // Two-byte commands the walk met: HPGL's own (those read and those
+    // passed over) and the others, which text of another kind is made of.
+    int64_t hpgl_commands = 0;
+    int64_t other_commands = 0;
 
 private:
     std::string_view text_;

@@ -4,7 +4,9 @@
 #include "formats/hpgl_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string_view>
 
 #include "formats/hpgl_internal.h"
 #include "formats/text_look.h"
@@ -57,6 +59,36 @@ const HpglReader::Command HpglReader::COMMANDS[] = {
     {"SM", &HpglReader::cmd_sm},
 };
 
+namespace {
+
+// The instructions of the plotter languages that the reader passes over:
+// a plot is made of them and of those it reads.
+constexpr std::string_view kPassedOver[] = {
+    "AC", "AD", "AF", "AH", "AP", "AS", "AT", "BF", "BP", "BR", "BZ", "CA", "CC", "CF", "CM", "CO", "CP", "CR",
+    "CS", "CT", "CV", "DC", "DI", "DL", "DP", "DR", "DS", "DV", "EA", "EC", "EP", "ER", "ES", "EW", "FI", "FN",
+    "FP", "FR", "FS", "FT", "GC", "GM", "GP", "IM", "IR", "IV", "IW", "KY", "LA", "LM", "LO", "LT", "MC", "MG",
+    "MT", "NP", "NR", "OA", "OC", "OD", "OE", "OF", "OG", "OH", "OI", "OK", "OL", "OO", "OP", "OS", "OT", "OW",
+    "PB", "PC", "PG", "PM", "PP", "PS", "PT", "PW", "QL", "RA", "RF", "RO", "RP", "RR", "RT", "SA", "SB", "SD",
+    "SG", "SI", "SL", "SR", "SS", "ST", "SV", "TD", "TL", "TR", "UC", "UF", "UL", "VS", "WG", "WU", "XT", "YT",
+};
+
+// The same as a table by the two letters, 26 by 26: noise brings a command
+// at every other byte.
+constexpr std::array<bool, 26 * 26> kPassedOverTable = [] {
+    std::array<bool, 26 * 26> t {};
+    for (const std::string_view name : kPassedOver)
+        t[static_cast<size_t>((name[0] - 'A') * 26 + (name[1] - 'A'))] = true;
+    return t;
+}();
+
+bool passed_over(char a, char b)
+{
+    return a >= 'A' && a <= 'Z' && b >= 'A' && b <= 'Z' &&
+        kPassedOverTable[static_cast<size_t>((a - 'A') * 26 + (b - 'A'))];
+}
+
+} // namespace
+
 HpglReader::HpglReader(std::string_view text, int32_t smoothing_threshold)
     : text_(text), smoothing_threshold_(smoothing_threshold)
 {
@@ -106,11 +138,13 @@ void HpglReader::hpgl_dispatch(unsigned char first)
     const char a = static_cast<char>(first & ~0x20), b = static_cast<char>(second & ~0x20);
     for (const Command& c : COMMANDS) {
         if (c.name[0] == a && c.name[1] == b) {
+            ++hpgl_commands;
             (this->*c.run)();
             return;
         }
     }
-    // An unknown command: its numeric parameters are passed over by the walk.
+    // A command not read: its numeric parameters are passed over by the walk.
+    ++(passed_over(a, b) ? hpgl_commands : other_commands);
 }
 
 // "!" then ".": for "@", "H", "I", "M", "N", "P", "Q", "S", "T" the sequence
@@ -328,11 +362,22 @@ void HpglReader::cmd_sm()
 
 } // namespace hpgl
 
-void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port, const QString& name)
+int import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port, const QString& name)
 {
     grow_heap_in_large_steps();
     hpgl::HpglReader reader(text, target.environment.smoothing_threshold());
     reader.run(port);
+    // A plot is made of plotter commands. Text of another kind (a letter,
+    // base64) read as one gives a command at every letter and now and then
+    // a pen-down move among them: a file not even half of whose commands
+    // are HPGL's is none.
+    if (2 * reader.hpgl_commands < reader.hpgl_commands + reader.other_commands) {
+        port.message_box(QStringLiteral("Die Datei \"%1\" ist keine HPGL-Datei: die meisten ihrer Befehle sind "
+                                        "keine HPGL-Befehle.\nDie geöffnete Zeichnung bleibt unverändert.")
+                             .arg(name.section(QLatin1Char('/'), -1)),
+                         QStringLiteral("HPGL-Datei laden"), QStringLiteral("OK"), QString());
+        return -1;
+    }
     const bool any = reader.imported.object_count() > 0;
     const Extents extents = reader.extents();
     const int32_t skipped = reader.skipped_moves;
@@ -348,6 +393,7 @@ void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& por
                              .arg(skipped)
                              .arg(name.section(QLatin1Char('/'), -1)),
                          QStringLiteral("HPGL-Datei laden"), QStringLiteral("OK"), QString());
+    return 0;
 }
 
 int import_hpgl(const QString& path, ImportTarget& target, UserPort& port)
@@ -364,9 +410,9 @@ int import_hpgl(const QString& path, ImportTarget& target, UserPort& port)
         state.hpgl_text.Empty();
         return -1;
     }
-    import_hpgl_text(text, target, port, path);
+    const int result = import_hpgl_text(text, target, port, path);
     state.hpgl_text.Empty();
-    return 0;
+    return result;
 }
 
 } // namespace korvida

@@ -16,12 +16,13 @@ namespace korvida {
 // Replaces the target's drawing with the file's paths; returns 0. A file
 // without a pen-down move leaves an empty, closed drawing. Progress goes to
 // the port, and so does a message when moves outside the drawing's range were
-// skipped. A file that is empty, binary (random bytes) or cannot be read is
+// skipped. A file that is empty, binary (random bytes) or cannot be read, or
+// not even half of whose commands are HPGL's (text of another kind), is
 // refused with a message: -1, and the drawing stays as it was.
 int import_hpgl(const QString& path, ImportTarget& target, UserPort& port);
 
 // The reading itself, of text already in memory; `name` is the file the
-// message names.
-void import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port, const QString& name = QString());
+// message names. 0 or -1 as above.
+int import_hpgl_text(std::string_view text, ImportTarget& target, UserPort& port, const QString& name = QString());
 
 } // namespace korvida

@@ -74,9 +74,10 @@ struct ImportState {
     ExcellonReaderState excellon;
     DinIsoReaderState diniso;
 
-    // Open sets this: a reading that finds nothing then leaves the open
-    // drawing as it was and says so in found_nothing, so that Open can refuse
-    // the file instead of showing an empty drawing under its name.
+    // read_drawing (formats/drawing_kinds.h) sets this: a reading that finds
+    // nothing then leaves the open drawing as it was and says so in
+    // found_nothing, so that the file is refused instead of showing as an
+    // empty drawing under its name.
     bool keep_drawing_when_empty = false;
     bool found_nothing = false;
 };

@@ -10,7 +10,14 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+
+#include "model/units.h"
 #include "platform/number_text.h"
+#include "platform/numeric.h"
 #include "program/program.h"
 #include "state/options.h"
 
@@ -40,6 +47,29 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent, i
     b->setGeometry(x, y, w, 28);
     b->setAutoDefault(false);
     return b;
+}
+
+// Whether typed millimetres (a lone "-" counting 0) lie within the model's
+// 32-bit range: the move and the zero point count them in units, and a
+// place beyond would wrap round to one the operator never typed. A text
+// that is no number passes: the move and the zero point refuse it.
+bool in_model_range(const QString& mm)
+{
+    const std::optional<double> v = parse_number(mm == QLatin1String("-") ? QStringLiteral("0") : mm);
+    return !v ||
+        std::fabs(round_half_even(*v * kModelUnitsPerMm)) <= static_cast<double>(std::numeric_limits<int32_t>::max());
+}
+
+// Typed values beyond the model's range get the beep of a refused key and
+// change nothing.
+bool all_in_model_range(std::initializer_list<QString> texts)
+{
+    for (const QString& t : texts)
+        if (!in_model_range(t)) {
+            QApplication::beep();
+            return false;
+        }
+    return true;
 }
 
 // Enter applies a field like leaving it.
@@ -81,11 +111,14 @@ MoveToCoordinateWindow::MoveToCoordinateWindow(QWidget* owner, Program& program)
         on_leave(f, [f] { f->setText(millimetre_field_left(f->text())); });
     }
     connect(go_button, &QPushButton::clicked, this, [this] {
+        const QString x = millimetre_field_left(x_field->text()), y = millimetre_field_left(y_field->text());
+        if (!all_in_model_range({x, y}))
+            return;
         // A click while an earlier one still waits for the standstill takes
         // its place.
         going_.reset();
         move_.absolute = absolute->isChecked();
-        going_ = move_.go(millimetre_field_left(x_field->text()), millimetre_field_left(y_field->text()));
+        going_ = move_.go(x, y);
     });
     connect(stop_button, &QPushButton::clicked, this, [this] { move_.stop(); });
 }
@@ -172,7 +205,8 @@ ProbingWindow::ProbingWindow(QWidget* owner, Program& program)
     on_leave(diameter, [this] { diameter->setText(millimetre_field_left(diameter->text())); });
 
     connect(set_zero_button, &QPushButton::clicked, this, [this] {
-        if (probing_.set_zero_by_offset(offset_x->text(), offset_y->text()) && redraw)
+        if (all_in_model_range({offset_x->text(), offset_y->text()}) &&
+            probing_.set_zero_by_offset(offset_x->text(), offset_y->text()) && redraw)
             redraw();
     });
     connect(save_button, &QPushButton::clicked, this, [this] {
@@ -185,7 +219,7 @@ ProbingWindow::ProbingWindow(QWidget* owner, Program& program)
                                     Probing::Edge::FromBottom};
     for (size_t i = 0; i < 4; ++i)
         connect(edge_buttons[i], &QPushButton::clicked, this, [this, e = edges[i]] {
-            if (probing_.set_zero_at_edge(e, diameter->text()) && redraw)
+            if (all_in_model_range({diameter->text()}) && probing_.set_zero_at_edge(e, diameter->text()) && redraw)
                 redraw();
         });
 }

@@ -23,16 +23,16 @@ DXFScale::DXFScale(QWidget* parent)
     auto* frame = new QGroupBox(QStringLiteral("Skalierungsfaktor"), this);
     unit_choice = new QComboBox(frame);
     unit_choice->setObjectName(QStringLiteral("dxf_unit_choice"));
-    unit_choice->setEditable(true);
+    // Only the listed units: a typed name the table does not know would
+    // leave the factor as it was and load the drawing in a unit no one chose.
+    // Typing still picks an entry by its first letters.
+    unit_choice->setEditable(false);
     unit_choice->addItems({QStringLiteral("Zoll"), QStringLiteral("Fuß"), QStringLiteral("Meter"),
                            QStringLiteral("Zentimeter"), QStringLiteral("Millimeter"),
                            QStringLiteral("Benutzerspezifisch")});
     unit_choice->setCurrentText(QStringLiteral("Millimeter"));
-    // Return in the unit box takes the unit shown: left to the box, its
-    // completion would first turn the text into the list's first entry
-    // ("Zoll") and take that with the next Return.
+    // Return in the unit box takes the unit shown at once.
     unit_choice->installEventFilter(this);
-    unit_choice->lineEdit()->installEventFilter(this);
     units_per_inch_field = new QLineEdit(QStringLiteral("25,4"), frame);
     units_per_inch_field->setAlignment(Qt::AlignRight);
     auto* inner = new QVBoxLayout(frame);
@@ -55,7 +55,7 @@ DXFScale::DXFScale(QWidget* parent)
 
 bool DXFScale::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == unit_choice || watched == unit_choice->lineEdit())) {
+    if (event->type() == QEvent::KeyPress && watched == unit_choice) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !unit_choice->view()->isVisible()) {
             OKButton->click();

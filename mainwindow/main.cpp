@@ -23,22 +23,6 @@
 
 namespace {
 
-// The file dialog of a developer run: always the given drawing file.
-class FixedFile : public korvida::FilePort {
-public:
-    explicit FixedFile(QString path) : path_(std::move(path)) { }
-    QString open_file(const QString&, const QString&, korvida::FileDialogState& state) override
-    {
-        state.file_name = path_;
-        state.filter_index = korvida::kFilterDrawing;
-        return path_;
-    }
-    QString save_file(const QString&, const QString&, const QString&, korvida::FileDialogState&) override { return {}; }
-
-private:
-    QString path_;
-};
-
 // Runs the steps one after another, each after the window had time to paint.
 void run_steps(QObject* context, std::vector<std::function<void()>> steps, size_t i = 0)
 {
@@ -79,12 +63,11 @@ int main(int argc, char** argv)
     const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
     const QDir dir(shot >= 0 && shot + 1 < args.size() ? args[shot + 1] : QString());
     // --open FILE opens the drawing file FILE once the window shows, as
-    // "Öffnen" does with that file chosen (developer use: runs without a
-    // person to answer the file dialog).
+    // "Datei öffnen" does with that file chosen; the file dialogs work as
+    // ever after it.
     const qsizetype open = args.indexOf(QStringLiteral("--open"));
-    QString drawing = shot >= 0 && shot + 2 < args.size() ? args[shot + 2] : QString();
-    if (open >= 0 && open + 1 < args.size())
-        drawing = args[open + 1];
+    const QString opened = open >= 0 && open + 1 < args.size() ? args[open + 1] : QString();
+    const QString shot_drawing = shot >= 0 && shot + 2 < args.size() ? args[shot + 2] : QString();
     QTimer answer;
     if (quit >= 0 || shot >= 0) {
         QObject::connect(&answer, &QTimer::timeout, [&dir, shot, saved = 0]() mutable {
@@ -105,21 +88,17 @@ int main(int argc, char** argv)
         answer.start(100);
     }
 
-    FixedFile file(drawing);
-    korvida::MainWindowSettings settings;
-    if (!drawing.isEmpty())
-        settings.files = &file;
     // The program's state, owned here for the whole run; the windows show it.
     auto program = std::make_unique<korvida::Program>();
-    korvida::MainWindow window(*program, settings);
+    korvida::MainWindow window(*program);
     korvida::install_milling_button(window);
     korvida::install_simulation_entries(window);
     korvida::install_machine_windows(window);
     korvida::install_milling_order_window(window);
     const auto end_signals = korvida::stop_machine_on_signals(window);
     window.show();
-    if (open >= 0 && !drawing.isEmpty())
-        QTimer::singleShot(0, &window, [&window] { window.open_drawing(); });
+    if (!opened.isEmpty())
+        QTimer::singleShot(0, &window, [&window, opened] { window.open_drawing_file(opened); });
     if (quit >= 0 && quit + 1 < args.size())
         QTimer::singleShot(args[quit + 1].toInt(), &window, &QWidget::close);
     if (shot >= 0) {
@@ -138,7 +117,10 @@ int main(int argc, char** argv)
             },
         };
         steps.push_back([=, &window] {
-            window.open_drawing();
+            if (shot_drawing.isEmpty())
+                window.open_drawing();
+            else
+                window.open_drawing_file(shot_drawing);
             save(&window, "open.png");
         });
         steps.push_back([&window] { window.show_parameters(); });

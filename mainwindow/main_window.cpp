@@ -131,7 +131,14 @@ void MainWindow::create_parts()
     side_tabs->setExpanding(false);
     side_tabs->setDrawBase(false);
     side_tabs->setUsesScrollButtons(false);
-    side_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 1px 3px; font-size: 8pt; }"));
+    // Small captions, so that the three tabs fit the panel's width, in the
+    // bar's own font (one in the style sheet is not the font that measures
+    // the bar). The padding keeps each caption clear of its tab's frame line,
+    // which the last letter ran into ("Auswah|").
+    QFont tab_font = side_tabs->font();
+    tab_font.setPointSize(8);
+    side_tabs->setFont(tab_font);
+    side_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 1px 4px; }"));
     for (const char* t : {"Objekte", "Undo-Redo", "Auswahl"})
         side_tabs->addTab(QString::fromUtf8(t));
     side_panel = new QFrame(client);

@@ -84,6 +84,7 @@ public:
     // Document commands (also the file toolbar's buttons).
     void new_drawing();
     void open_drawing();
+    void open_drawing_file(const QString& path); // Open with the file chosen, without the dialog
     void save_drawing();
     void save_drawing_as();
     void quit_program();

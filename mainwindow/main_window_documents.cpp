@@ -11,10 +11,7 @@
 #include "document/drawing_file.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
-#include "formats/diniso_reader.h"
-#include "formats/dxf_reader.h"
-#include "formats/excellon_reader.h"
-#include "formats/hpgl_reader.h"
+#include "formats/drawing_kinds.h"
 #include "mainwindow/dxf_scale_dialog.h"
 #include "mainwindow/file_dialog_filters.h"
 #include "mainwindow/main_window_exchange.h"
@@ -127,22 +124,12 @@ int32_t MainWindow::DocumentLink::read(int file_type, const QString& path)
             ? int32_t {0}
             : int32_t {-1};
     ImportTarget target = program.import_target();
-    return read_for_open(target, [&]() -> int32_t {
-        switch (file_type) {
-        case kFilterHpgl:
-            return import_hpgl(path, target, user);
-        case kFilterExcellon:
-            return import_excellon(path, target, user);
-        case kFilterDxf:
-            return import_dxf(path, *form->dxf_scale_, target, user);
-        case kFilterDiniso:
-            // The units of the options page "DIN-ISO"; a program without
-            // moves is refused by Open.
-            return import_din_iso(path, DinIsoUnits::from_options(program.options), target, user);
-        default:
-            return -1;
-        }
-    });
+    // The DXF unit dialog at every import; the DIN/ISO units of the options
+    // page "DIN-ISO".
+    DrawingReadChoices choices;
+    choices.dxf_prompt = form->dxf_scale_;
+    choices.diniso = DinIsoUnits::from_options(program.options);
+    return read_drawing(file_type, path, choices, target, user);
 }
 
 bool MainWindow::DocumentLink::write_drawing(const QString& path)
@@ -179,6 +166,14 @@ void MainWindow::open_drawing()
 {
     with_one_redraw([this] {
         if (documents_->open_document())
+            after_document_start();
+    });
+}
+
+void MainWindow::open_drawing_file(const QString& path)
+{
+    with_one_redraw([this, &path] {
+        if (documents_->open_document_file(path))
             after_document_start();
     });
 }

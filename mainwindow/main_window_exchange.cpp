@@ -1,11 +1,9 @@
-// Main window: the frame of the readers behind Open, and the DXF export
-// command.
+// Main window: the DXF export command.
 #include "mainwindow/main_window_exchange.h"
 
 #include <QAction>
 
 #include "formats/dxf_writer.h"
-#include "formats/import_frame.h"
 #include "mainwindow/main_window.h"
 
 namespace korvida {

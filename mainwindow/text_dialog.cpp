@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,7 +58,6 @@ TextDialog::TextDialog(MainWindow& form, std::vector<FontEntry> fonts)
     size_field->setAlignment(Qt::AlignRight);
     size_field->setObjectName(QStringLiteral("size_field"));
     size_field->setGeometry(208, 88, 41, 19);
-    size_field->installEventFilter(this);
     ok_button = new QPushButton(QStringLiteral("OK"), this);
     ok_button->setObjectName(QStringLiteral("ok_button"));
     ok_button->setGeometry(8, 120, 81, 25);
@@ -188,9 +186,13 @@ void TextDialog::size_changed()
     if (e.select_first)
         size_field->setSelection(0, 1);
     size_busy_ = false;
+    take_size();
 }
 
-void TextDialog::size_entered()
+// The preview follows the size as it is typed, as it follows the text and
+// the font: a size taken only at Return would show letters of a size the
+// user no longer sees in the field.
+void TextDialog::take_size()
 {
     TextPlacement& t = placement();
     toggle_preview();
@@ -198,20 +200,6 @@ void TextDialog::size_entered()
     measure_line_height(t);
     toggle_preview();
     show_canvas();
-}
-
-bool TextDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == size_field) {
-        if (event->type() == QEvent::KeyRelease) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                size_entered();
-        } else if (event->type() == QEvent::FocusOut && isVisible()) {
-            size_entered();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TextDialog::back_to_selection()

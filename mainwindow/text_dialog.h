@@ -23,7 +23,7 @@ struct TextPlacement;
 class TextDialog : public QDialog {
     Q_OBJECT
 public:
-    // The font list is the system's quadratic fonts unless one is given.
+    // The font list is the system's scalable fonts unless one is given.
     explicit TextDialog(MainWindow& form, std::vector<FontEntry> fonts = scan_fonts(system_font_folders()));
 
     // The tool's box was released: the text goes to its top left corner.
@@ -38,7 +38,6 @@ public:
     QPushButton* cancel_button = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Esc and the window's closing are "Abbrechen": the preview goes and
     // the tool ends, not the window alone.
     void reject() override;
@@ -58,7 +57,7 @@ private:
     void font_chosen(const QString& name);
     void text_changed();
     void size_changed();
-    void size_entered();
+    void take_size();
     void back_to_selection();
     void accept_text();
     void cancel_text();

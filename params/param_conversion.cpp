@@ -48,6 +48,16 @@ public:
             fail(c);
         return v.value_or(0);
     }
+    // A length in mm (a speed in mm/s) in units (units/s): the machine
+    // state keeps it as a double, but every use counts it in 32-bit units
+    // or steps, so a value beyond them is refused as a length is.
+    double millimetres(const TextControl& c)
+    {
+        const double v = number(c) * kModelUnitsPerMm;
+        if (ok() && !fits32(round_half_even(v)))
+            fail(c);
+        return v;
+    }
     // A length in mm as a 32-bit whole number of units.
     int32_t units(const TextControl& c)
     {
@@ -112,7 +122,7 @@ void convert_step(Reader& r, const ParamDialogModel& d, MachineState& m, Step st
                 *v.number_at(m, e) = r.number(c);
                 break;
             case Unit::Millimetres:
-                *v.number_at(m, e) = r.number(c) * kModelUnitsPerMm;
+                *v.number_at(m, e) = r.millimetres(c);
                 break;
             case Unit::Units:
                 *v.whole_at(m, e) = r.units(c);
@@ -140,9 +150,9 @@ void convert_axes(Reader& r, const ParamDialogModel& d, MachineState& m)
     convert_step(r, d, m, Step::AxisScale);
     convert_step(r, d, m, Step::Heights);
 
-    const double rx = r.number(d.rapid_speeds[0]), ry = r.number(d.rapid_speeds[1]);
-    m.rapid_speed[0] = (ry < rx ? ry : rx) * kModelUnitsPerMm;
-    m.rapid_speed[1] = r.number(d.rapid_speeds[2]) * kModelUnitsPerMm;
+    const double rx = r.millimetres(d.rapid_speeds[0]), ry = r.millimetres(d.rapid_speeds[1]);
+    m.rapid_speed[0] = ry < rx ? ry : rx;
+    m.rapid_speed[1] = r.millimetres(d.rapid_speeds[2]);
     convert_step(r, d, m, Step::Speeds);
 
     // Steps per revolution and mm per revolution must both be above 0: the
@@ -153,8 +163,8 @@ void convert_axes(Reader& r, const ParamDialogModel& d, MachineState& m)
         if (!r.ok())
             return;
         m.steps_per_unit[a] = m.steps_per_revolution[a] / (m.mm_per_revolution[a] * kModelUnitsPerMm);
-        m.machine_area[a][0] = r.number(d.machine_area_from[a]) * kModelUnitsPerMm * m.steps_per_unit[a];
-        m.machine_area[a][1] = r.number(d.machine_area_to[a]) * kModelUnitsPerMm * m.steps_per_unit[a];
+        m.machine_area[a][0] = r.millimetres(d.machine_area_from[a]) * m.steps_per_unit[a];
+        m.machine_area[a][1] = r.millimetres(d.machine_area_to[a]) * m.steps_per_unit[a];
     }
     double longest = 0;
     for (size_t a = 0; a < 3; ++a) {
@@ -227,7 +237,7 @@ void convert_port(Reader& r, const ParamDialogModel& d, MachineState& m)
 void convert_backlash_and_planning(Reader& r, const ParamDialogModel& d, MachineState& m)
 {
     for (size_t a = 0; a < 3; ++a)
-        m.backlash_steps[a] = r.number(d.backlash[a]) * kModelUnitsPerMm * m.steps_per_unit[a];
+        m.backlash_steps[a] = r.millimetres(d.backlash[a]) * m.steps_per_unit[a];
     for (size_t a = 0; a < 3; ++a) {
         double& s = m.backlash_state[a];
         if (s < 0)

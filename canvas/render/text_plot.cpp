@@ -71,6 +71,11 @@ void outline_rings(std::span<const int32_t> w, std::vector<std::vector<QPointF>>
 
 void draw_text_preview(CanvasSurface& target, const TextPlacement& t)
 {
+    // Only a size OK takes: beyond the largest the outline's values
+    // overflow, and a size typed into the field reaches the preview with
+    // every key.
+    if (t.font_size < kSmallestTextSize || t.font_size > kLargestTextSize)
+        return;
     plot_text(target, t.hx, static_cast<double>(t.hy) + t.font_size, 0.0, {t.file, t.face_index}, t.preview_size(),
               t.text, RasterOp::NotXorPen, 0);
 }

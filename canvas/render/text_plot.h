@@ -29,7 +29,7 @@ void plot_text(CanvasSurface& target, double x, double y, double angle_degrees, 
 
 // The text tool's preview: the placement's text on its baseline at (hx, hy +
 // font_size), its em faktor x font_size pixels, NOT-XOR in black; drawn a
-// second time with the same values it is gone.
+// second time with the same values it is gone. A size OK refuses draws none.
 void draw_text_preview(CanvasSurface& target, const TextPlacement& t);
 
 // The escapement of a text: tenths of a degree, rounded halves to even, the

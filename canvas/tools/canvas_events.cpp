@@ -186,6 +186,8 @@ void CanvasEvents::mouse_down(int button, int shift, double x, double y)
     }
     e.press_pixel = m.event.pixel;
     e.first_trans = false;
+    // What the press drew shows now, as after a move.
+    port_.refresh_picture();
     press_running_ = false;
 }
 
@@ -297,6 +299,12 @@ void CanvasEvents::mouse_up(int button, int shift, double x, double y)
 {
     if (!cv_.document_open())
         return;
+    // What the release drew shows when it is done, as after a move: a
+    // drill hole set by a click has no move after it that would show it.
+    struct ShownAfter {
+        CanvasEventPort& port;
+        ~ShownAfter() { port.refresh_picture(); }
+    } shown_after {port_};
     EditorState& e = cv_.env.editor;
     const CanvasMouse m {{button, shift, {round_to_int32(x), round_to_int32(y)}}, x, y};
     mousemove_flag = !(std::fabs(x - e.press_pixel.x) <= kClickSlack && std::fabs(y - e.press_pixel.y) <= kClickSlack);

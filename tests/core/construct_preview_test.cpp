@@ -3,6 +3,8 @@
 // keeps its reach.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "canvas_fixture.h"
 
 using namespace korvida;
@@ -151,5 +153,32 @@ TEST(ConstructPreview, TheDrillCrossReachesOneMillimetreAndAtLeastTwoPixels)
         EXPECT_EQ(f.px(200 - c.reach, 150 - c.reach), tool) << c.scale;
         EXPECT_EQ(f.px(200 - c.reach - 1, 150 - c.reach - 1), kBackground) << c.scale;
         EXPECT_EQ(f.px(200 - c.reach, 150 + c.reach), tool) << c.scale;
+    }
+}
+
+TEST(ConstructPreview, AnArcFarOutIsDrawnInBoundedSteps)
+{
+    // Angles as a stored file may hold them: beside 1E+20 neither a turn
+    // nor a degree changes the sum, and a loop that adds them never ends.
+    // The preview comes back and draws the same on the way in and out.
+    const struct {
+        double start, end;
+    } cases[] = {{1e20, 0},
+                 {0, -1e20},
+                 {-1e20, 1e20},
+                 {1e16, 0},
+                 {9007199254740993.0, 1},
+                 {1e300, -1e300},
+                 {std::numeric_limits<double>::max(), 0}};
+    for (const auto& c : cases) {
+        PreviewCanvas f;
+        f.editor.construct_ellipse.start_angle = c.start;
+        f.editor.construct_ellipse.end_angle = c.end;
+        for (const bool grips : {false, true}) {
+            const QImage blank = f.drawn([] {});
+            f.r.draw_construct_preview(ShapeKind::Circle, grips);
+            f.r.draw_construct_preview(ShapeKind::Circle, grips);
+            EXPECT_EQ(f.image(), blank) << c.start << " " << c.end;
+        }
     }
 }

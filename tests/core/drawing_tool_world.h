@@ -55,14 +55,16 @@ struct WorkingConstruct final : ConstructRoutines {
     bool clockwise_box() const override { return f.bars.clockwise_box; }
 };
 
-// The window's side: no picture to show, no snap marker (it would stay in
-// the images the tests compare), the left button as the test sets it.
+// The window's side: the picture it shows (the canvas as the last refresh
+// found it), no snap marker (it would stay in the images the tests compare),
+// the left button as the test sets it.
 struct QuietWindowPort : CanvasCommandPort {
     using CanvasCommandPort::CanvasCommandPort;
     bool left_held = false;
     int popups = 0;
     CanvasCursor cursor = CanvasCursor::Default;
-    void refresh_picture() override { }
+    QImage shown;
+    void refresh_picture() override { shown = r_.surface.image().copy(); }
     void scroll_positions_changed() override { }
     void draw_snap_marker(IntPoint) override { }
     void popup_edit_menu() override { ++popups; }

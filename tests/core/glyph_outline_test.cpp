@@ -399,5 +399,17 @@ TEST(FontFace, TheFontListOffersQuadraticFontsByName)
     }));
 }
 
+// Every font the outline parser reads is offered, cubic ones too: a font
+// the list leaves out cannot be chosen, and a typed name of it was refused.
+TEST(FontFace, TheFontListOffersCubicFontsBesideQuadraticOnes)
+{
+    const std::vector<FontEntry> fonts = scan_fonts({KORVIDA_FIXTURES "/text"});
+    for (const char* name : {"Korvida Cubic", "Korvida Broken"}) {
+        const FontEntry* f = find_font(fonts, QString::fromLatin1(name));
+        ASSERT_TRUE(f) << name;
+        EXPECT_TRUE(FontFace::open(f->file, f->face_index)) << name;
+    }
+}
+
 } // namespace
 } // namespace korvida

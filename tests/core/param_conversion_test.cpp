@@ -170,6 +170,14 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
         {&m().path_planning[0], "", "Glättung"},
         {&m().pass_counts[4], "70000", "Werkzeug 5: Anzahl"},
         {&m().safety_height, "99999999", "Sicherheitsabstand"},
+        // Lengths and speeds whose units leave the 32-bit range.
+        {&m().rapid_speeds[0], "99999999999999999999", "Eilgeschwindigkeit X"},
+        {&m().manual_slow_speeds[1], "-99999999999999999999", "Manuell langsam Y"},
+        {&m().feed_speeds[2], "99999999999999999999", "Werkzeug 3: Vorschub"},
+        {&m().workpiece_zero[0], "53688", "Werkstück-Nullpunkt X"},
+        {&m().park_position[2], "-99999999999999999999", "Parkposition Z"},
+        {&m().backlash[1], "99999999999999999999", "Umkehrspiel Y"},
+        {&m().machine_area_from[0], "-99999999999999999999", "Maschinenbereich von X"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);

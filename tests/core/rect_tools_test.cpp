@@ -87,6 +87,38 @@ TEST_F(RectTools, DrillHoleLandsWhereItsCrossWasLastDrawn)
     EXPECT_EQ(residue(), 0);
 }
 
+// The window shows what a click or a drag made the moment the button is
+// let go, without a move after it: the drill hole set by a click, and the
+// shapes of the other tools in place of their previews.
+TEST_F(RectTools, TheWindowShowsEachShapeAsTheButtonIsLetGo)
+{
+    struct Case {
+        const char* what;
+        EditMode first;
+        bool by_drag;
+        std::vector<IntPoint> clicks; // or the drag's two ends
+    };
+    const Case cases[] = {
+        {"drill hole by a click", EditMode::DrillPoint, false, {{60, 70}}},
+        {"drill hole by a drag", EditMode::DrillPoint, true, {{60, 70}, {90, 40}}},
+        {"rectangle by a drag", EditMode::RectFirst, true, {{40, 50}, {210, 120}}},
+        {"line by two clicks", EditMode::LineFirst, false, {{40, 50}, {210, 120}}},
+        {"circle by two clicks", EditMode::CircleCentre, false, {{150, 100}, {190, 100}}},
+    };
+    for (const Case& c : cases) {
+        RectWorld w;
+        w.mode(c.first);
+        if (c.by_drag)
+            w.drag(c.clicks[0], c.clicks[1]);
+        else
+            for (const IntPoint p : c.clicks)
+                w.click(p);
+        ASSERT_EQ(w.object_count(), 1) << c.what;
+        EXPECT_EQ(w.port.shown, w.image()) << c.what;
+        EXPECT_EQ(w.residue(), 0) << c.what;
+    }
+}
+
 // A selected rectangle: its corners in the construct, its bar open.
 struct SelectedRect : RectTools {
     IntPoint p1 {100, 200}, p2 {250, 80};

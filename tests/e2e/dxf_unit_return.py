@@ -2,8 +2,9 @@
 """End to end: a DXF file with a 100 mm square opened in the running program;
 the unit dialog "Maßeinheit in DXF-Datei" answered by the Return key alone:
 in a fresh dialog, and after Esc closed it and "Datei öffnen" opened it
-again. Each Return loads the drawing once in millimetres: saved and read
-back with `korvida-tool dump`, the square is 100 mm wide, not 2 540.
+again (the file typed into its dialog). Each Return loads the drawing once
+in millimetres: saved and read back with `korvida-tool dump`, the square is
+100 mm wide, not 2 540.
 Screenshots go into the work folder (kept with KORVIDA_KEEP_WORK=1). Runs
 under on_virtual_display.py with xdotool.
 
@@ -14,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from e2e_driving import MM, ask, drawing_objects, fail, polyline, start_program, work_folder, xdotool
+from e2e_driving import MM, ask, choose_file, drawing_objects, fail, polyline, start_program, work_folder, xdotool
 
 
 class Run:
@@ -28,7 +29,7 @@ class Run:
         square = polyline([(0, 0), (100, 0), (100, 100), (0, 100), (0, 0)])
         with open(self.dxf, "w") as f:
             f.write("\n".join(["0", "SECTION", "2", "ENTITIES", *square, "0", "ENDSEC", "0", "EOF"]) + "\n")
-        # "Datei öffnen" takes this file whenever it runs.
+        # Opened at start; later "Datei öffnen" chooses it in the file dialog.
         self.program, self.err = start_program(korvida, self.work, ["--open", self.dxf])
 
     def ask(self, line, timeout=60):
@@ -75,7 +76,10 @@ class Run:
         xdotool("mousemove", *self.place("Datei"))
         xdotool("click", 1)
         xdotool("mousemove", *self.place("Datei öffnen"))
-        xdotool("click", 1)
+        # The dialog is modal: the synchronising key would go to the main
+        # window under the pointer, which the dialog blocks.
+        xdotool("click", 1, wait=False)
+        choose_file(self.program, self.err, self.dxf)
 
     def square_width_mm(self, name):
         if self.ask("objects") != "objects 1":

@@ -8,8 +8,10 @@ import select
 import shutil
 import subprocess
 import sys
+import struct
 import tempfile
 import time
+import zlib
 
 
 def work_folder(prefix):
@@ -58,6 +60,30 @@ def ask(proc, line, timeout=60):
         # A sync key sent twice (see xdotool) may be answered twice.
         if answer not in (sync_answer for _, sync_answer in _SYNC_KEYS):
             return answer
+
+
+def choose_file(program, err, path, seconds=30):
+    """Answers the file dialog that is coming up (the program's own, Qt's)
+    with path, as a user does: the pointer on its file name field (without a
+    window manager the keyboard goes to the window under the pointer), a
+    click into it, its text replaced by the typed path, Return. The caller
+    waits for what the program does with the file."""
+    end = time.monotonic() + seconds
+    where = None
+    while time.monotonic() < end:
+        where = ask(program, "where fileNameEdit")
+        if where and where != "where none":
+            break
+        time.sleep(0.1)
+    else:
+        fail(f"no file dialog to choose {path} in", err)
+    xdotool("mousemove", *where.split()[1:3])
+    xdotool("click", 1)
+    xdotool("key", "ctrl+a")
+    xdotool("type", path)
+    # The dialog closes and the program goes on; the pointer is then over
+    # another window, which may not take the sync key yet.
+    xdotool("key", "Return", wait=False)
 
 
 def polyline(points):
@@ -205,6 +231,68 @@ def open_dxf_drawing(korvida, tool, prefix, entities, count):
 
 
 MM = 40000  # model units per millimetre
+
+
+def read_png(path, last_row=None):
+    """(width, height, rows) of an 8-bit RGB or RGBA PNG, as the program's
+    "screenshot" line writes it; each row a bytes object of its pixels' red,
+    green and blue; only the rows up to last_row when it is given."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: no PNG")
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError(f"{path}: depth {depth}, colour type {colour}, interlace {interlace}")
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height if last_row is None else min(height, last_row + 1)):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - step] if i >= step else 0
+            b = previous[i]
+            c = previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line) if step == 3 else bytes(v for k, v in enumerate(line) if k % 4 != 3))
+        previous = line
+    return width, height, rows
+
+
+def screen_marks(ask_line, path, box):
+    """How many pixels of the screen in box (x, y, w, h) differ from the
+    most frequent colour there: what the user sees drawn in it, read from
+    a screenshot the program writes to path (the X server's own pixels,
+    not the program's picture of its canvas)."""
+    if ask_line(f"screenshot {path}") != "screenshot ok":
+        raise RuntimeError(f"no screenshot {path}")
+    x, y, w, h = box
+    _, _, rows = read_png(path, y + h)
+    counts = {}
+    for row in rows[y:y + h]:
+        for i in range(x, x + w):
+            pixel = row[3 * i:3 * i + 3]
+            counts[pixel] = counts.get(pixel, 0) + 1
+    return w * h - max(counts.values())
 
 
 def drawing_objects(tool, path):

@@ -2,15 +2,26 @@
 """End to end: on a virtual X display the text tool is chosen from the CAD
 toolbar's drawing flyout by a real press and drag, a box is dragged on the
 canvas, which opens the text dialog; DejaVu Sans is chosen, the size and a
-text are typed by real key events and OK is clicked. The drawing then holds
+text are typed by real key events and OK is clicked. The preview follows
+the size as it is typed: the screen (a screenshot, what the X server
+shows) is the same before the Return after it as after. The drawing then holds
 the characters' outlines: "oI" gives three objects. The program answers its
 developer lines (KORVIDA_DEV_CONTROL). Runs under on_virtual_display.py.
 
     text_tool.py KORVIDA KORVIDA_TOOL
 """
+import os
 import sys
 
-from e2e_driving import CanvasRun, xdotool
+from e2e_driving import CanvasRun, read_png, xdotool
+
+
+def differing_rows(before, after, box):
+    """The rows of box (x, y, w, h) in which two screenshots differ."""
+    x, y, w, h = box
+    _, _, a = read_png(before, y + h)
+    _, _, b = read_png(after, y + h)
+    return sum(1 for j in range(y, y + h) if a[j][3 * x:3 * (x + w)] != b[j][3 * x:3 * (x + w)])
 
 
 def main():
@@ -41,8 +52,10 @@ def main():
         if not mode.startswith("mode 177"):
             run.fail(f"the text tool did not start: {mode}")
 
-        # A box dragged from lower right to upper left.
-        x0, y0 = cx + cw // 2 + 100, cy + ch // 2 + 80
+        # A box dragged from lower right to upper left, its corner near the
+        # canvas' top left, where the dialog over the window's centre leaves
+        # the preview in sight.
+        x0, y0 = cx + 210, cy + 140
         xdotool("mousemove", x0, y0)
         xdotool("mousedown", 1)
         for k in range(1, 6):
@@ -58,7 +71,16 @@ def main():
         xdotool("click", 1)
         xdotool("key", "End", "shift+Home")
         xdotool("type", "40")
+        shots = [os.path.join(run.work, f"size-{when}.png") for when in ("typed", "entered")]
+        if ask(f"screenshot {shots[0]}") != "screenshot ok":
+            run.fail("no screenshot")
         xdotool("key", "Return")
+        if ask(f"screenshot {shots[1]}") != "screenshot ok":
+            run.fail("no screenshot")
+        changed = differing_rows(*shots, run.canvas)
+        print(f"the canvas after typing the size 40 and after its Return: {changed} rows differ ({shots[0]})")
+        if changed:
+            run.fail("the preview took the typed size only with Return")
         xdotool("mousemove", *place("text_field"))
         xdotool("click", 1)
         xdotool("key", "ctrl+a")

@@ -4,12 +4,16 @@
 // test ends without a crash or a hang in a text the field may hold: "-", or
 // a number without "." that the field reads back, and within each test's
 // own bounds; the transform bar's angle normalisation of each accepted text
-// returns within one turn.
+// returns within one turn; and an arc whose start angle is the accepted
+// value, taken by the bars or not, is previewed in bounded steps.
 #include <QString>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
+#include "canvas/view_state.h"
+#include "construct/construct_values.h"
+#include "construct/shape.h"
 #include "editor/field_rules.h"
 #include "editor/transform_bar.h"
 
@@ -43,6 +47,21 @@ void check_text(ChangeTest test, const ChangeTestResult& r)
     const double a = normalized_angle(*v);
     if (!(a >= 0.0 && a <= 360.0) || (*v >= 0.0 && *v <= 360.0 && a != *v))
         __builtin_trap();
+    // The bars take an angle within their bound only; the preview takes
+    // whatever a file holds.
+    if (typed_angle(*v).has_value() != (std::fabs(*v) <= kMaxTypedAngle))
+        __builtin_trap();
+    CircleShape c;
+    c.radius_a = c.radius_b = 400000;
+    c.start_angle = *v;
+    c.end_angle = 0.0;
+    c.tool = 1;
+    EditorState e;
+    e.construct_ellipse = c;
+    ViewState view;
+    view.view_scale = 100.0;
+    view.canvas_height = 300.0f;
+    (void)shape(ShapeKind::Circle).preview(e, view, nullptr, true);
 }
 
 } // namespace

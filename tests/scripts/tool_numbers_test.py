@@ -49,6 +49,9 @@ def main(tool):
         bad_words = [
             (["text", FONT, "30", "Ab", "-o", out, "--scale", w], w) for w in ("abc", "0", "nan", "-1000", "1e308", "inf")
         ] + [
+            # The text's size: the dialog's range, a point taken as the decimal comma.
+            (["text", FONT, w, "Ab", "-o", out], w) for w in ("0.001", "0,5", "0", "-30", "2001", "1e4", "abc")
+        ] + [
             (edit("tool", "abc"), "abc"),
             (edit("tool", "11"), "11"),
             (edit("paste", "1.5", "0"), "1.5"),
@@ -77,7 +80,8 @@ def main(tool):
             assert "korvida-tool" in r.stderr, (args, r.stderr)
 
         # The same options within range are taken.
-        for args in (["text", FONT, "30", "Ab", "-o", out, "--scale", "250"], edit("tool", "3"),
+        for args in (["text", FONT, "30", "Ab", "-o", out, "--scale", "250"], ["text", FONT, "1", "Ab", "-o", out],
+                     ["text", FONT, "2000", "Ab", "-o", out], ["text", FONT, "12.5", "Ab", "-o", out], edit("tool", "3"),
                      edit("paste", "1000", "-2000"), ["sample", out, "7"], ["import", PLOT, "--glatt", "2", "-o", out],
                      ["render", src, png, "--scale", "2500", "--size", "300x200"]):
             run(args, 0)

@@ -1,6 +1,6 @@
 // The DXF unit dialog: it appears at every import, shows the last confirmed
-// unit, closing it without "OK" abandons the import, and Return takes the
-// unit it shows.
+// unit, closing it without "OK" abandons the import, Return takes the unit
+// it shows, and its unit box holds only its listed units.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -138,4 +138,42 @@ TEST(DxfUnitDialog, ReturnTakesTheUnitShownAtOnce)
         EXPECT_EQ(t.state.dxf_unit_choice.unit_text, QStringLiteral("Millimeter"));
         EXPECT_EQ(t.first_end_x(), 100 * 40000); // 100 mm, not 100 inches
     }
+}
+
+// A unit name typed into the box picks the listed unit it begins, and the
+// drawing loads in the unit the box then shows. Typing cannot leave a name
+// the box does not list, which would load the drawing unconverted in
+// whatever unit came before.
+TEST(DxfUnitDialog, TypedUnitNamesPickOnlyListedUnits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("linie.dxf"));
+    ASSERT_TRUE(write_line(path, 10));
+    // The letters typed in one go belong to one search, however slow the
+    // machine runs them.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(600000);
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int32_t end_x; // of a line of 10 file units, in model units
+    };
+    for (const Case c :
+         {Case {"Meter", "Meter", 400000000}, Case {"Zentimeter", "Zentimeter", 4000000},
+          Case {"Zoll", "Zoll", 10160000}, Case {"Fuß", "Fuß", 121916000}, Case {"Millimeter", "Millimeter", 400000},
+          Case {"Kilometer", "Millimeter", 400000}, Case {"meter", "Meter", 400000000}}) {
+        DXFScale dialog; // each its own search
+        Target t;
+        when_shown([&](DXFScale* d) {
+            EXPECT_FALSE(d->unit_choice->isEditable());
+            QTest::keyClicks(d->unit_choice, QString::fromUtf8(c.typed));
+            EXPECT_EQ(d->unit_choice->currentText(), QString::fromUtf8(c.shown)) << c.typed;
+            EXPECT_EQ(d->unit_choice->count(), 6);
+            d->OKButton->click();
+        });
+        ASSERT_EQ(t.import(path, dialog), 0) << c.typed;
+        EXPECT_EQ(t.state.dxf_unit_choice.unit_text, QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(t.first_end_x(), c.end_x) << c.typed;
+    }
+    QApplication::setKeyboardInputInterval(interval);
 }

@@ -115,3 +115,41 @@ TEST(ProbingWindow, TypedDiameterAndOffsetsSetTheZero)
     EXPECT_EQ(m.program.link.tool_position[1], 0);
     EXPECT_TRUE(m.recorder.records.empty()) << "probing moves nothing";
 }
+
+TEST(MachineDialogs, ValuesBeyondTheModelRangeMoveAndSetNothing)
+{
+    // 20 digits either way, and one millimetre past the 32-bit units.
+    for (const char* typed : {"99999999999999999999", "-99999999999999999999", "53688"}) {
+        SCOPED_TRACE(typed);
+        MachineReady m;
+        m.program.link.tool_position[0] = 40000;
+        m.program.link.tool_position[1] = 80000;
+        const std::array<double, 3> tool = {m.program.link.tool_position[0], m.program.link.tool_position[1],
+                                            m.program.link.tool_position[2]};
+        {
+            MoveToCoordinateWindow w(nullptr, m.program);
+            w.show();
+            for (QLineEdit* f : {w.x_field, w.y_field}) {
+                w.x_field->setText(QStringLiteral("0"));
+                w.y_field->setText(QStringLiteral("0"));
+                f->setText(QString::fromLatin1(typed)); // pasted
+                w.go_button->click();
+            }
+        }
+        EXPECT_TRUE(m.recorder.records.empty());
+        ProbingWindow w(nullptr, m.program);
+        w.show();
+        w.diameter->setText(QString::fromLatin1(typed));
+        for (QPushButton* edge : w.edge_buttons)
+            edge->click();
+        for (QLineEdit* f : {w.offset_x, w.offset_y}) {
+            w.offset_x->setText(QStringLiteral("0"));
+            w.offset_y->setText(QStringLiteral("0"));
+            f->setText(QString::fromLatin1(typed));
+            w.set_zero_button->click();
+        }
+        for (size_t a = 0; a < 3; ++a)
+            EXPECT_EQ(m.program.link.tool_position[a], tool[a]) << a;
+        EXPECT_TRUE(m.recorder.records.empty());
+    }
+}

@@ -20,12 +20,12 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "mainwindow/about_window.h"
-#include "mainwindow/object_list_window.h"
-#include "mainwindow/saved_selections_window.h"
-#include "mainwindow/undo_list_window.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/object_list_window.h"
 #include "mainwindow/option_dialog.h"
+#include "mainwindow/saved_selections_window.h"
 #include "mainwindow/tool_layer_buttons.h"
+#include "mainwindow/undo_list_window.h"
 #include "params/windows/param_window.h"
 #include "params/windows/ramp_window.h"
 #include "platform/private_profile.h"
@@ -42,14 +42,17 @@ namespace {
 struct ScriptedFiles : FilePort {
     QString next_open, next_save;
     int open_filter = kFilterDrawing; // the user picks "Fräsdaten (*.fdt)"
+    int opens_asked = 0, saves_asked = 0;
     QString open_file(const QString&, const QString&, FileDialogState& state) override
     {
+        ++opens_asked;
         state.file_name = next_open;
         state.filter_index = open_filter;
         return next_open;
     }
     QString save_file(const QString&, const QString&, const QString&, FileDialogState& state) override
     {
+        ++saves_asked;
         state.file_name = next_save;
         return next_save;
     }
@@ -291,6 +294,37 @@ TEST_F(MainWindowTest, OpenReadsByTheFileEndingAndRefusesWhatItCannotRead)
         EXPECT_EQ(w.windowTitle(), drawing) << f.name;
     }
     EXPECT_TRUE(open_dialog_filter().endsWith(QStringLiteral("|DinIso (g-code) (*.iso;*.nc;*.ngc)|*.iso;*.nc;*.ngc")));
+}
+
+// A drawing opened at start (`korvida --open FILE`) opens without a dialog;
+// Save As and Open ask through the dialog afterwards, and Save As writes
+// the file chosen there.
+TEST_F(MainWindowTest, OpenedAtStartTheDialogsStillAsk)
+{
+    MainWindow w(program, settings());
+    w.new_drawing();
+    append_object(program.drawing, program.pool, {{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 9, 0, 0}}, 1, KIND_LINE,
+                  SlotPolicy::DrawingTool);
+    const QString start = dir.filePath(QStringLiteral("start.fdt"));
+    ASSERT_EQ(w.documents().save_drawing(start), SaveResult::Saved);
+    w.new_drawing();
+    ASSERT_EQ(program.drawing.object_count(), 0);
+
+    w.open_drawing_file(start);
+    EXPECT_EQ(files.opens_asked, 0);
+    EXPECT_EQ(program.drawing.object_count(), 1);
+    EXPECT_EQ(w.windowTitle(), start);
+
+    files.next_save = dir.filePath(QStringLiteral("neu.fdt"));
+    w.save_drawing_as();
+    EXPECT_EQ(files.saves_asked, 1);
+    EXPECT_TRUE(QFile::exists(files.next_save));
+    EXPECT_EQ(program.document.document_name, files.next_save);
+
+    files.next_open.clear(); // the dialog cancelled
+    w.open_drawing();
+    EXPECT_EQ(files.opens_asked, 1);
+    EXPECT_EQ(program.document.document_name, files.next_save);
 }
 
 // A real click, routed by the window to whatever widget lies under the

@@ -81,6 +81,30 @@ TEST(NumberField, KeySequencesGiveTheTextsAndBeepsOfTheRules)
          },
          "12", false, 1},
         {"a pasted grouping point goes", "Text33", [](NumberField* f) { paste(f, "1.234,5"); }, "1234,5", false, 0},
+        // Select-all passes the key filter as in every other field; what is
+        // typed next replaces the whole text.
+        {"Ctrl+A selects the whole text of a filtered field", "Text13",
+         [](NumberField* f) {
+             select_all(f);
+             type(f, "123");
+             QTest::keySequence(f, QKeySequence::SelectAll);
+         },
+         "123", true, 0},
+        {"after Ctrl+A a digit replaces the text", "Text13",
+         [](NumberField* f) {
+             select_all(f);
+             type(f, "123");
+             QTest::keySequence(f, QKeySequence::SelectAll);
+             type(f, "4");
+         },
+         "4", false, 0},
+        {"Ctrl+A selects the whole text of an unfiltered field", "Text44",
+         [](NumberField* f) {
+             select_all(f);
+             type(f, "12,5");
+             QTest::keySequence(f, QKeySequence::SelectAll);
+         },
+         "12,5", true, 0},
         {"an emptied field shows 0 selected", "Text1",
          [](NumberField* f) {
              select_all(f);

@@ -223,3 +223,43 @@ TEST_F(ShapeBarsTest, AnOpenBarLeavesTheFileAndViewToolbarsFree)
         }
     }
 }
+
+TEST_F(ShapeBarsTest, AnAngleBeyondItsRangeIsToldAndChangesNothing)
+{
+    // Beside 20 digits a degree or a turn is lost: the arc once hung the
+    // program here. Up to the bound the angle is taken as typed.
+    const struct {
+        const char* field;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {"Text13", "99999999999999999999", false},
+        {"Text12", "-99999999999999999999", false},
+        {"Text13", "100000001", false},
+        {"Text13", "100000000", true},
+        {"Text15", "99999999999999999999", false},
+        {"Text15", "-100000000", true},
+    };
+    for (const auto& c : cases) {
+        for (int32_t p = 0; p <= program.drawing.last_object_index; ++p)
+            program.drawing.object_at(p).selected = ByteFlag::no();
+        const int32_t slot = std::string_view(c.field) == "Text15" ? line({0, 0}, {400000, 0}) : circle_at_10mm();
+        open_bar(slot);
+        const std::vector<PathVector> before = read_object_chain(program.pool, object(slot));
+        const int16_t undo_before = program.undo.undo_count;
+        user.messages.clear();
+        field(c.field)->setText(QString::fromLatin1(c.text));
+        enter(c.field);
+        if (c.taken) {
+            EXPECT_TRUE(user.messages.empty()) << c.field << " " << c.text;
+            EXPECT_EQ(program.undo.undo_count, undo_before + 2) << c.field << " " << c.text;
+            continue;
+        }
+        ASSERT_EQ(user.messages.size(), 1u) << c.field << " " << c.text;
+        EXPECT_EQ(
+            user.messages[0].text,
+            QStringLiteral("Das Ergebnis läge außerhalb des Zeichenbereichs. Der Befehl wurde nicht ausgeführt."));
+        EXPECT_EQ(program.undo.undo_count, undo_before) << c.field << " " << c.text;
+        EXPECT_EQ(read_object_chain(program.pool, object(slot)), before) << c.field << " " << c.text;
+    }
+}

@@ -13,12 +13,16 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QToolButton>
 
 namespace korvida::test {
 
 namespace {
+
+// Pixels a tab's caption keeps from either edge of its tab.
+constexpr int kTabCaptionGap = 4;
 
 // A button's text as drawn: "&&" is an ampersand, a single '&' marks the key.
 QString shown_text(QString t)
@@ -129,9 +133,25 @@ std::string clipped(QWidget* w)
                 return report(QStringLiteral("scroll arrows"), 1, 0);
         for (int i = 0; i < t->count(); ++i) {
             const QRect r = t->tabRect(i);
-            const int need = fm.horizontalAdvance(shown_text(t->tabText(i)));
-            if (r.right() >= shown_width + visible_rect(t).left() || need > r.width())
-                return report(t->tabText(i), std::max(need, r.right() + 1), std::min(r.width(), shown_width));
+            if (r.right() >= shown_width + visible_rect(t).left())
+                return report(t->tabText(i), r.right() + 1, shown_width);
+            // The caption, centred in the room the style lays it out in,
+            // keeps clear of the tab's edges: the tab's frame line takes up
+            // to two pixels there, and a last letter against it reads as cut
+            // ("Auswah|").
+            QStyleOptionTab opt;
+            opt.initFrom(t);
+            opt.rect = r;
+            opt.text = t->tabText(i);
+            opt.shape = t->shape();
+            opt.documentMode = t->documentMode();
+            const QRect room = st->subElementRect(QStyle::SE_TabBarTabText, &opt, t);
+            const int advance = fm.horizontalAdvance(shown_text(t->tabText(i)));
+            const int spare = room.width() - advance;
+            const int left_gap = room.left() - r.left() + spare / 2;
+            const int right_gap = r.right() - room.right() + spare - spare / 2;
+            if (std::min(left_gap, right_gap) < kTabCaptionGap)
+                return report(t->tabText(i), advance + 2 * kTabCaptionGap, r.width());
         }
         return {};
     }

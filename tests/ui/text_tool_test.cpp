@@ -1,7 +1,8 @@
 // The text tool in the running main window, by mouse events on the canvas
 // and the dialog's controls: the box opens the dialog with one preview at
-// its top left corner, the preview follows font and text, OK makes the
-// outlines under one undo step, and the size field filters what is typed.
+// its top left corner, the preview follows font, text and size as they are
+// typed, OK makes the outlines under one undo step, the size field filters
+// what is typed, and a cubic font is offered and taken.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -210,6 +211,88 @@ TEST_F(TextTool, TheSizeFieldFiltersWhatIsTyped)
         EXPECT_EQ(f->selectedText().size(), k.selected ? 1 : 0) << k.typed;
     }
     dialog()->cancel_button->click();
+}
+
+// The preview follows the size key by key, as it follows the text and the
+// font: no Return, no change of focus. Each step leaves exactly one preview,
+// at the size the field shows.
+TEST_F(TextTool, ThePreviewFollowsTheSizeAsItIsTyped)
+{
+    choose_text_tool();
+    drag({100, 100}, {300, 300});
+    choose_font(QStringLiteral("DejaVu Sans"));
+    QLineEdit* f = dialog()->size_field;
+    f->setFocus();
+    f->selectAll();
+    struct Key {
+        QChar key;
+        int32_t size; // what the field and the preview show after it
+    };
+    for (const Key k : {Key {u'6', 6}, Key {u'0', 60}, Key {u'.', 60}, Key {u'5', 605}}) {
+        QTest::keyClicks(f, QString(k.key));
+        ASSERT_EQ(f->text(), QString::number(k.size)) << "after " << k.key.toLatin1();
+        EXPECT_EQ(program.text_placement.font_size, k.size) << "after " << k.key.toLatin1();
+        EXPECT_EQ(surface().image(), one_preview()) << "after " << k.key.toLatin1();
+    }
+    QTest::keyClick(f, Qt::Key_Backspace);
+    EXPECT_EQ(program.text_placement.font_size, 60);
+    EXPECT_EQ(surface().image(), one_preview());
+    // Typing the text after it keeps the one preview.
+    dialog()->text_field->setPlainText(QStringLiteral("oI"));
+    EXPECT_EQ(surface().image(), one_preview());
+    dialog()->cancel_button->click();
+    EXPECT_EQ(surface().image(), blank);
+}
+
+// A size beyond the range OK takes, typed key by key up to twenty digits,
+// shows no preview (its outline's values would overflow) and OK refuses it;
+// back within the range the preview returns.
+TEST_F(TextTool, ASizeBeyondTheRangeShowsNoPreview)
+{
+    choose_text_tool();
+    drag({100, 100}, {300, 300});
+    choose_font(QStringLiteral("DejaVu Sans"));
+    QLineEdit* f = dialog()->size_field;
+    f->setFocus();
+    f->selectAll();
+    QTest::keyClicks(f, QStringLiteral("2000"));
+    EXPECT_EQ(surface().image(), one_preview());
+    EXPECT_NE(surface().image(), blank);
+    for (int digits = 5; digits <= 20; ++digits) {
+        QTest::keyClicks(f, QStringLiteral("9"));
+        ASSERT_EQ(f->text().size(), digits);
+        EXPECT_EQ(surface().image(), blank) << digits << " digits";
+    }
+    user.message_answers.push_back(1);
+    dialog()->ok_button->click();
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(program.drawing.object_count(), 0);
+    f->setText(QStringLiteral("40"));
+    EXPECT_EQ(surface().image(), one_preview());
+    EXPECT_NE(surface().image(), blank);
+    dialog()->cancel_button->click();
+}
+
+// A font with cubic outlines, its name typed into the font box, is taken:
+// OK makes the outlines of its characters.
+TEST_F(TextTool, ACubicFontTypedByNameMakesItsOutlines)
+{
+    new TextDialog(*w, scan_fonts({KORVIDA_FIXTURES "/text"})); // the window owns it
+    choose_text_tool();
+    drag({100, 100}, {300, 300});
+    QComboBox* box = dialog()->font_box;
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("Korvida Cubic"));
+    EXPECT_EQ(program.text_placement.face, QStringLiteral("Korvida Cubic"));
+    EXPECT_FALSE(program.text_placement.file.empty());
+    dialog()->text_field->setPlainText(QStringLiteral("oI"));
+    dialog()->size_field->setText(QStringLiteral("30"));
+    EXPECT_EQ(surface().image(), one_preview());
+    dialog()->ok_button->click();
+    EXPECT_TRUE(user.messages.empty()) << user.messages.front().text.toStdString();
+    EXPECT_FALSE(dialog()->isVisible());
+    EXPECT_EQ(program.drawing.object_count(), 3); // o two rings, I one
 }
 
 } // namespace

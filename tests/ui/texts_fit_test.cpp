@@ -1,19 +1,20 @@
 // Every text the program shows is readable at a window's default size: each
 // label, button, check box, list entry, field, frame title and tab of the main
 // window, each parameter page, the option window and the message boxes fits
-// its control with the font the control uses, and no tab strip or page needs
-// scroll arrows. The suite runs this at 96 dpi and again at 120 dpi: a screen
-// of 120 dpi reaches the windows as 96 logical dpi at a device pixel ratio of
-// 1.25, so that a twip is 1/12 of a screen pixel and controls and texts grow
-// together. KORVIDA_TEXTS_DPI names the dpi a run must find itself at;
+// its control with the font the control uses, a tab's caption stays clear of
+// its tab's edges, and no tab strip or page needs scroll arrows. The suite
+// runs this at 96 dpi and again at 120 dpi: a screen of 120 dpi reaches the
+// windows as 96 logical dpi at a device pixel ratio of 1.25, so that a twip
+// is 1/12 of a screen pixel and controls and texts grow together.
+// KORVIDA_TEXTS_DPI names the dpi a run must find itself at;
 // KORVIDA_TEXTS_SHOTS a folder that gets a picture of each window checked.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 #include <functional>

@@ -5,14 +5,14 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
+#include "document/drawing_file.h"
 #include "document/drawing_samples.h"
-#include "formats/diniso_reader.h"
-#include "formats/dxf_reader.h"
-#include "formats/excellon_reader.h"
-#include "formats/hpgl_reader.h"
+#include "formats/drawing_kinds.h"
 #include "params/param_conversion.h"
 #include "state/options.h"
 #include "tools/korvida-tool/command.h"
@@ -96,19 +96,26 @@ inline int read_input_file(const QString& path, const ImportOptions& o, samples:
                          environment, d.undo, d.machine,     d.selections, d.hooks};
     ScriptedUserPort port;
     int result = 0;
-    if (format == "hpgl")
-        result = import_hpgl(path, target, port);
-    else if (format == "excellon")
-        result = import_excellon(path, target, port);
-    else if (format == "dxf")
-        result = import_dxf(path, o.unit, target, port);
-    else if (format == "diniso")
-        result = import_din_iso(path, o.diniso, target, port);
-    else if (format == "fdt")
+    if (format == "fdt") {
         result = load_drawing_file(path, d.targets(), port, ModelHooks {}, nullptr) ? 0 : -1;
-    else {
-        std::fprintf(stderr, "unknown format '%s'\n", format.c_str());
-        return 2;
+    } else {
+        // The reader and the rule for what counts as a drawing of its kind
+        // are Open's.
+        const struct {
+            const char* format;
+            int file_type;
+        } kFormats[] = {
+            {"hpgl", kFilterHpgl}, {"excellon", kFilterExcellon}, {"dxf", kFilterDxf}, {"diniso", kFilterDiniso}};
+        const auto* kind =
+            std::find_if(std::begin(kFormats), std::end(kFormats), [&](const auto& f) { return format == f.format; });
+        if (kind == std::end(kFormats)) {
+            std::fprintf(stderr, "unknown format '%s'\n", format.c_str());
+            return 2;
+        }
+        DrawingReadChoices choices;
+        choices.dxf_unit = o.unit;
+        choices.diniso = o.diniso;
+        result = read_drawing(kind->file_type, path, choices, target, port);
     }
     for (const auto& m : port.messages)
         std::fprintf(stderr, "%s\n", m.text.toUtf8().constData());

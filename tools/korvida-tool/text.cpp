@@ -1,6 +1,7 @@
 // korvida-tool text FONTFILE SIZE TEXT -o OUT.fdt: the text tool's outlines
 // of a text without a window, as OK makes them at a view of --scale model
 // units a pixel (1000 unless given), the first baseline starting at (0, 0).
+#include <cmath>
 #include <cstdio>
 
 #include "construct/font_face.h"
@@ -39,17 +40,19 @@ int text(const Args& given)
         std::fprintf(stderr, "%s: no font\n", args[0].c_str());
         return 1;
     }
-    const std::optional<int32_t> size = size_field_value(QString::fromStdString(args[1]));
-    if (!size || *size < kSmallestTextSize || *size > kLargestTextSize) {
-        std::fprintf(stderr, "the size must lie between %d and %d\n", kSmallestTextSize, kLargestTextSize);
-        return 2;
-    }
+    // The sizes the dialog's OK takes, read as a typed size with a point for
+    // its comma: "0.001" is a thousandth, not a one with a grouped zero.
+    const std::optional<double> typed = field_arg("text SIZE", args[1], kSmallestTextSize, kLargestTextSize);
+    if (!typed)
+        return kUsageExit;
+    // Its whole-number part, as the size field keeps it.
+    const auto size = static_cast<int32_t>(std::floor(*typed));
     const std::string codes = utf8_to_cp1252(args[2]);
     if (const QString why = unreadable_outline_text(*face, face->name(), codes); !why.isEmpty()) {
         std::fprintf(stderr, "%s\n", why.toUtf8().constData());
         return 1;
     }
-    face->set_em_pixels(points_to_em_pixels(10.0 * *size));
+    face->set_em_pixels(points_to_em_pixels(10.0 * size));
     ViewState view;
     view.view_scale = *scale;
     samples::OwnedDrawing d;
@@ -57,7 +60,7 @@ int text(const Args& given)
     ScriptedUserPort user;
     // The line height at the typed size, in pixels, as the dialog measures it.
     const std::unique_ptr<FontFace> measure = FontFace::open(args[0]);
-    measure->set_em_pixels(points_to_em_pixels(*size));
+    measure->set_em_pixels(points_to_em_pixels(size));
     const int32_t line_height = measure->line_height();
     int64_t advance = 0;
     int64_t line_y = 0;
