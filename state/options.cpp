@@ -131,8 +131,14 @@ std::optional<QString> take_option_fields(const OptionFields& f, OptionValues& v
     if (!factor_fits(real(f.length_factor)))
         return QStringLiteral("1 Einheit muss größer als 0 mm und höchstens 53687,09 mm sein.");
 
+    // The smoothing is a 32-bit area threshold; a larger one would be kept
+    // cut to another value than the one typed.
+    const double smoothing = round_half_even(real(f.hpgl_smoothing));
+    if (std::fabs(smoothing) > 2147483647.0)
+        return QStringLiteral("Der Glättungsfaktor darf höchstens 2147483647 sein.");
+
     OptionValues v = values;
-    v.hpgl_glatt = saturate_to_int32(round_half_even(real(f.hpgl_smoothing)));
+    v.hpgl_glatt = saturate_to_int32(smoothing);
     v.ignore_speed = f.ignore_file_feed;
     v.grid_size = *grid;
     v.arc_segment_length = segment_units(*n);

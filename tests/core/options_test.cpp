@@ -132,32 +132,33 @@ TEST(Options, EveryNumberFieldAtItsExtremes)
     using Field = QString OptionFields::*;
     const struct {
         Field field;
-        double bound; // the largest value taken
+        double bound;    // the largest value taken
+        bool zero_taken; // 0 and 1E-20
     } fields[] = {
-        {&OptionFields::grid_spacing_mm, 53687.09},
-        {&OptionFields::arc_segment, 5368709},
-        {&OptionFields::feed_factor, 53687.09},
-        {&OptionFields::length_factor, 53687.09},
+        {&OptionFields::grid_spacing_mm, 53687.09, false}, {&OptionFields::arc_segment, 5368709, false},
+        {&OptionFields::feed_factor, 53687.09, false},     {&OptionFields::length_factor, 53687.09, false},
+        {&OptionFields::hpgl_smoothing, 2147483647, true},
     };
     for (const auto& f : fields) {
         const QString above = QString::number(f.bound + 1, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
         const QString below = QString::number(f.bound - 1, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
         // 1E-20 as the field takes it: it drops the exponent's letter.
         const QString tiny = QStringLiteral("0,") + QString(19, QLatin1Char('0')) + QLatin1Char('1');
-        const bool tiny_taken = f.field == &OptionFields::feed_factor || f.field == &OptionFields::length_factor;
+        const bool tiny_taken =
+            f.zero_taken || f.field == &OptionFields::feed_factor || f.field == &OptionFields::length_factor;
         const struct {
             QString typed;
             bool taken;
         } cases[] = {{QStringLiteral("99999999999999999999"), false},
                      {QStringLiteral("-99999999999999999999"), false},
                      {tiny, tiny_taken},
-                     {QStringLiteral("0"), false},
+                     {QStringLiteral("0"), f.zero_taken},
                      {above, false},
                      {below, true}};
         for (const auto& c : cases) {
             Loaded l = load("");
-            l.fields.*f.field = c.typed;
             l.fields.hpgl_smoothing = QStringLiteral("9");
+            l.fields.*f.field = c.typed;
             const OptionValues before = l.values;
             const auto message = take_option_fields(l.fields, l.values);
             EXPECT_EQ(!message, c.taken) << c.typed.toStdString();
