@@ -129,6 +129,7 @@ void ObjectListWindow::object_list_combo_edit_done(const QString& new_text)
 {
     const int column = object_list->EditColumn;
     std::vector<int32_t> failed;
+    QString failed_feed;
     bool changed = false;
     if (column == COL_TOOL) {
         object_list->set_cell_text(object_list->SelectedItem, column, new_text);
@@ -147,8 +148,10 @@ void ObjectListWindow::object_list_combo_edit_done(const QString& new_text)
         changed = !(before == ctx_.document.document_modified);
     } else if (column == COL_FEED) {
         const bool before = ctx_.document.document_modified;
-        apply_feed_edit(ctx_.model, ctx_.document, new_text);
+        const bool beyond = !apply_feed_edit(ctx_.model, ctx_.document, new_text) && feed_beyond_range(new_text);
         changed = !(before == ctx_.document.document_modified);
+        if (beyond)
+            failed_feed = QString::fromUtf8(kFeedRangeMessage);
     }
     if (changed)
         ctx_.links.notify(Change::Modified);
@@ -156,6 +159,8 @@ void ObjectListWindow::object_list_combo_edit_done(const QString& new_text)
     if (!failed.empty())
         ctx_.user().message_box(side_failure_message(failed), QStringLiteral("Radiuskorrektur"), QStringLiteral("OK"),
                                 QStringLiteral("Abbrechen"));
+    if (!failed_feed.isEmpty())
+        ctx_.user().message_box(failed_feed, QStringLiteral("Vorschub"), QStringLiteral("OK"), QString());
     ctx_.links.canvas().redraw_canvas(false);
 }
 

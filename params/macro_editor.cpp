@@ -82,6 +82,10 @@ QString MacroEditorModel::new_line()
         if (byte >= 256) {
             byte = 255;
             value_text = QStringLiteral("255");
+        } else if (byte < 0) {
+            // Below 0 the sum would name a byte of the port before.
+            byte = 0;
+            value_text = QStringLiteral("0");
         }
         return head + QString::number(static_cast<int64_t>(byte) + static_cast<int64_t>(entry) * 256);
     }

@@ -48,6 +48,16 @@ public:
             fail(c);
         return v.value_or(0);
     }
+    // A scale every shown coordinate is divided by. The field makes a value
+    // that shows as 0 at its three decimals 1 when it is left; one that
+    // reaches the conversion unleft is refused rather than divided by.
+    double scale(const TextControl& c)
+    {
+        const double v = number(c);
+        if (ok() && round_decimals(v, 3) == 0)
+            fail(c);
+        return v;
+    }
     // A length in mm (a speed in mm/s) in units (units/s): the machine
     // state keeps it as a double, but every use counts it in 32-bit units
     // or steps, so a value beyond them is refused as a length is.
@@ -120,6 +130,9 @@ void convert_step(Reader& r, const ParamDialogModel& d, MachineState& m, Step st
             switch (v.unit) {
             case Unit::Number:
                 *v.number_at(m, e) = r.number(c);
+                break;
+            case Unit::Scale:
+                *v.number_at(m, e) = r.scale(c);
                 break;
             case Unit::Millimetres:
                 *v.number_at(m, e) = r.millimetres(c);

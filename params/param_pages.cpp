@@ -414,6 +414,7 @@ const ParamControl kCoordinates[] = {
      .initial = "1,000",
      .stored = {S::CoordText, 2},
      .state = {.step = Step::AxisScale,
+               .unit = Unit::Scale,
                .number_at = element_of<&MS::axis_scale>,
                .same = same_value<&MS::axis_scale>,
                .job = true}},

@@ -75,6 +75,7 @@ enum class Step : uint8_t {
 // How a row's text becomes its value.
 enum class Unit : uint8_t {
     Number,      // the number as typed
+    Scale,       // a factor coordinates are divided by: not 0 at its three decimals
     Millimetres, // mm (mm/s) into units (units/s)
     Units,       // mm into a 32-bit whole number of units
     Whole16,     // a 16-bit whole number

@@ -2,6 +2,8 @@
 #include "params/ramp_editor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/number_text.h"
 #include "platform/numeric.h"
@@ -17,9 +19,15 @@ QString RampEditorModel::set_diagram()
     const auto a_min = parse_number(text_a_min);
     if (!a_max || !a_min)
         return QStringLiteral("a max und a min müssen Zahlen sein.");
+    // The ramp and its file keep each as a 32-bit whole number: a larger one
+    // would be taken as another value than the one shown.
+    for (const double a : {*a_max, *a_min})
+        if (std::fabs(round_half_even(a)) > std::numeric_limits<int32_t>::max())
+            return QStringLiteral("a max und a min dürfen höchstens 2147483647 sein.");
 
     RampDefinition next = ramp;
-    // Out-of-range numbers saturate and are then refused by the check below.
+    // A number of fixed points out of range saturates and is then refused by
+    // the check below.
     next.interval_count = saturate_to_int16(round_half_even(*points - 1));
     next.accel_max = round_to_int32(*a_max);
     next.accel_min = round_to_int32(*a_min);

@@ -3,10 +3,13 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 #include "canvas/tools/tool_stages.h"
+#include "model/units.h"
 #include "platform/number_text.h"
+#include "platform/numeric.h"
 #include "sidelists/object_list.h"
 
 namespace korvida {
@@ -58,9 +61,19 @@ std::optional<QString> format_feed_text(const QString& typed)
         t.replace(QLatin1Char('.'), QLatin1Char(','));
     }
     const std::optional<double> x = parse_number(t);
-    if (!x || !(*x > 0))
+    if (!x || !(*x > 0) || feed_beyond_range(typed))
         return std::nullopt;
     return QString::fromStdString(fixed_text(round_decimals(*x, 2), 2));
+}
+
+bool feed_beyond_range(const QString& typed)
+{
+    QString t = typed.trimmed();
+    if (!t.contains(QLatin1Char(',')) && t.count(QLatin1Char('.')) == 1)
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    const std::optional<double> x = parse_number(t);
+    // The job and the simulation count a feed in units per second, 32 bits.
+    return x && round_half_even(round_decimals(*x, 2) * kModelUnitsPerMm) > std::numeric_limits<int32_t>::max();
 }
 
 bool apply_feed_edit(DrawingModel& model, DocumentState& document, const QString& text)

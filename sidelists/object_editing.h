@@ -33,9 +33,14 @@ void click_object_rows(DrawingModel& model, const std::vector<int32_t>& page_slo
                        bool shift, bool ctrl, int32_t& last_obj);
 
 // A typed feed as text with two decimals and the decimal comma ("12,50").
-// The decimal separator may be a comma or a point. No number, or a value of
-// 0 or less, gives nothing: the feed is refused.
+// The decimal separator may be a comma or a point. No number, a value of 0
+// or less, or one beyond feed_beyond_range gives nothing: the feed is refused.
 std::optional<QString> format_feed_text(const QString& typed);
+
+// The typed feed is a number above what a job can carry: more than 32-bit
+// units per second (53687,09 mm/s).
+bool feed_beyond_range(const QString& typed);
+inline constexpr const char* kFeedRangeMessage = "Der Vorschub darf höchstens 53687,09 mm/s betragen.";
 
 // The feed editor's text committed: "Werkz.Param." gives 0 (the tool's
 // feed); a typed value in mm/s below 1 gives 1 mm/s. Every selected object

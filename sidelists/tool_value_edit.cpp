@@ -18,9 +18,15 @@ void edit_tool_value(ParamDialog& dialog, int column, int entry, const QString& 
     if (!fields)
         return;
     TextControl& field = (*fields)[static_cast<size_t>(entry)];
+    const QString before = field.text;
     m.write(field, text);
     m.leave(field);
-    dialog.process_param();
+    // A value the conversion refuses (it says why) must not stay in the
+    // dialog: every later edit of the list would be refused for it.
+    if (!dialog.process_param().applied()) {
+        m.write(field, before);
+        m.leave(field);
+    }
 }
 
 ObjectListSource object_list_source(const MachineState& machine, bool ignore_speed)

@@ -50,6 +50,14 @@ std::optional<int32_t> grid_units(double mm)
     return static_cast<int32_t>(units);
 }
 
+// A user factor of the DIN/ISO units: one file unit in mm, one feed unit in
+// mm/s. At 0 or less every coordinate or feed of a program collapses or turns
+// round; beyond the 32-bit range of units a single unit leaves the model.
+bool factor_fits(double f)
+{
+    return f > 0.0 && round_half_even(f * kMm) <= 2147483647.0;
+}
+
 double segment_units(int32_t n)
 {
     return static_cast<double>(n) * 40.0 / 100.0 * 1000.0;
@@ -63,10 +71,14 @@ void load_options(const PrivateProfile& file, OptionValues& v, OptionFields& fie
     v.ignore_speed = get(file, DINISO, QStringLiteral("Geschw. ignorieren"), "ja") == QStringLiteral("ja");
     v.speed_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit Vorschub"), "0"), 0);
     v.speed_factor = real_or(get(file, DINISO, QStringLiteral("Benutzer Vorschub"), "1"), 1.0);
+    if (!factor_fits(v.speed_factor))
+        v.speed_factor = 1.0;
     // Without a setting the program's own G20 / G21 decide (inch until
     // G21): a program that says it is in mm is not read 25.4 times too big.
     v.scale_mode = whole_or(get(file, DINISO, QStringLiteral("Einheit"), "2"), 2);
     v.scale_factor = real_or(get(file, DINISO, QStringLiteral("Benutzer Einheit"), "1"), 1.0);
+    if (!factor_fits(v.scale_factor))
+        v.scale_factor = 1.0;
     // A spacing or segment length of 0 or less would stall the grid and the
     // arc breaking; such a file value gives the default.
     const double grid_mm = real_or(get(file, GRID, QStringLiteral("Raster-Abstand"), "10"), kDefaultGridMm);
@@ -113,9 +125,20 @@ std::optional<QString> take_option_fields(const OptionFields& f, OptionValues& v
     if (!n || *n <= 0 || *n > kMaxSegments)
         return QStringLiteral("Die Segmentlänge muss eine ganze Zahl zwischen 1 und %1 (1/100 mm) sein.")
             .arg(kMaxSegments);
+    if (!factor_fits(real(f.feed_factor)))
+        return QStringLiteral(
+            "Der Umrechnungsfaktor des Vorschubs muss größer als 0 und höchstens 53687,09 mm/sek sein.");
+    if (!factor_fits(real(f.length_factor)))
+        return QStringLiteral("1 Einheit muss größer als 0 mm und höchstens 53687,09 mm sein.");
+
+    // The smoothing is a 32-bit area threshold; a larger one would be kept
+    // cut to another value than the one typed.
+    const double smoothing = round_half_even(real(f.hpgl_smoothing));
+    if (std::fabs(smoothing) > 2147483647.0)
+        return QStringLiteral("Der Glättungsfaktor darf höchstens 2147483647 sein.");
 
     OptionValues v = values;
-    v.hpgl_glatt = saturate_to_int32(round_half_even(real(f.hpgl_smoothing)));
+    v.hpgl_glatt = saturate_to_int32(smoothing);
     v.ignore_speed = f.ignore_file_feed;
     v.grid_size = *grid;
     v.arc_segment_length = segment_units(*n);

@@ -53,9 +53,9 @@ void load_options(const PrivateProfile& file, OptionValues& values, OptionFields
 OptionValues built_in_options();
 
 // The first step of SaveOptions: takes the fields into the values. A grid
-// spacing or segment length of 0 or less, or one too large for the model's
-// units, is refused: the values stay as they were and the message to show
-// comes back.
+// spacing, segment length or user unit factor of 0 or less, or one too large
+// for the model's units, and a smoothing beyond 32 bits are refused: the
+// values stay as they were and the message to show comes back.
 std::optional<QString> take_option_fields(const OptionFields& fields, OptionValues& values);
 
 // Writes every key of the values into the file's text, in the program's order.

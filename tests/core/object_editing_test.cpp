@@ -94,12 +94,19 @@ TEST(ObjectEditingTest, TypedFeeds)
         {"0.4", true, 40},
         {"7.256", true, 290.4},
         {"Werkz.Param.", true, 0},
+        {"0,00000000000000000001", true, 40}, // 1E-20: below 1 mm/s
+        {"53686", true, 53686 * 40},
+        {"53687,09", true, 53687.09 * 40}, // the last feed whose units per second fit 32 bits
         // Refused: the old feed stays.
         {"abc", false, 123},
         {"0", false, 123},
         {"-3", false, 123},
         {"", false, 123},
         {"1.2.3", false, 123},
+        {"1E-20", false, 123},
+        {"53688", false, 123},
+        {"99999999999999999999", false, 123},
+        {"-99999999999999999999", false, 123},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

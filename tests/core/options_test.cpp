@@ -125,6 +125,58 @@ TEST(Options, RefusesGridAndSegmentLengthOfZeroOrLess)
     }
 }
 
+// Every number field of the dialog at its extremes: taken exactly when its use
+// can carry it, and a refusal leaves every value as it was.
+TEST(Options, EveryNumberFieldAtItsExtremes)
+{
+    using Field = QString OptionFields::*;
+    const struct {
+        Field field;
+        double bound;    // the largest value taken
+        bool zero_taken; // 0 and 1E-20
+    } fields[] = {
+        {&OptionFields::grid_spacing_mm, 53687.09, false}, {&OptionFields::arc_segment, 5368709, false},
+        {&OptionFields::feed_factor, 53687.09, false},     {&OptionFields::length_factor, 53687.09, false},
+        {&OptionFields::hpgl_smoothing, 2147483647, true},
+    };
+    for (const auto& f : fields) {
+        const QString above = QString::number(f.bound + 1, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+        const QString below = QString::number(f.bound - 1, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+        // 1E-20 as the field takes it: it drops the exponent's letter.
+        const QString tiny = QStringLiteral("0,") + QString(19, QLatin1Char('0')) + QLatin1Char('1');
+        const bool tiny_taken =
+            f.zero_taken || f.field == &OptionFields::feed_factor || f.field == &OptionFields::length_factor;
+        const struct {
+            QString typed;
+            bool taken;
+        } cases[] = {{QStringLiteral("99999999999999999999"), false},
+                     {QStringLiteral("-99999999999999999999"), false},
+                     {tiny, tiny_taken},
+                     {QStringLiteral("0"), f.zero_taken},
+                     {above, false},
+                     {below, true}};
+        for (const auto& c : cases) {
+            Loaded l = load("");
+            l.fields.hpgl_smoothing = QStringLiteral("9");
+            l.fields.*f.field = c.typed;
+            const OptionValues before = l.values;
+            const auto message = take_option_fields(l.fields, l.values);
+            EXPECT_EQ(!message, c.taken) << c.typed.toStdString();
+            if (message) {
+                EXPECT_EQ(l.values.hpgl_glatt, before.hpgl_glatt);
+                EXPECT_EQ(l.values.grid_size, before.grid_size);
+                EXPECT_EQ(l.values.arc_segment_length, before.arc_segment_length);
+                EXPECT_EQ(l.values.speed_factor, before.speed_factor);
+                EXPECT_EQ(l.values.scale_factor, before.scale_factor);
+            }
+        }
+    }
+    // A file value no field would take gives the default factor.
+    const Loaded l = load("[DIN-ISO]\r\nBenutzer Vorschub=0\r\nBenutzer Einheit=99999999999999999999\r\n");
+    EXPECT_EQ(l.values.speed_factor, 1.0);
+    EXPECT_EQ(l.values.scale_factor, 1.0);
+}
+
 TEST(Options, FieldChecks)
 {
     const struct {

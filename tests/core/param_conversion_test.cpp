@@ -178,6 +178,10 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
         {&m().park_position[2], "-99999999999999999999", "Parkposition Z"},
         {&m().backlash[1], "99999999999999999999", "Umkehrspiel Y"},
         {&m().machine_area_from[0], "-99999999999999999999", "Maschinenbereich von X"},
+        // A scale that shows as 0: every shown coordinate is divided by it.
+        {&m().axis_scale[0], "0", "Skalierungsfaktor X"},
+        {&m().axis_scale[1], "-0,0004", "Skalierungsfaktor Y"},
+        {&m().axis_scale[2], "0,00000000000000000001", "Skalierungsfaktor Z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);

@@ -86,10 +86,11 @@ TEST(ParamValues, RowsSayHowTheirValueIsComparedAndPlaced)
         for (const ParamControl& row : page.controls) {
             SCOPED_TRACE(row.old_id);
             EXPECT_TRUE(!row.state.job || row.state.same);
-            EXPECT_TRUE(row.state.step == Step::Own ||
-                        (row.state.unit == Unit::Number || row.state.unit == Unit::Millimetres
-                             ? row.state.number_at != nullptr
-                             : row.state.whole_at != nullptr));
+            EXPECT_TRUE(
+                row.state.step == Step::Own ||
+                (row.state.unit == Unit::Number || row.state.unit == Unit::Scale || row.state.unit == Unit::Millimetres
+                     ? row.state.number_at != nullptr
+                     : row.state.whole_at != nullptr));
         }
 }
 

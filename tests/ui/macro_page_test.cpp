@@ -41,6 +41,34 @@ struct MacroPageFixture : ::testing::Test {
 
 } // namespace
 
+// "SetzePort" on port 2 at the value field's extremes: the line names a byte
+// of port 2 or is not made at all; the field shows the byte taken.
+TEST_F(MacroPageFixture, PortValueStaysWithinItsPort)
+{
+    const struct {
+        const char* typed;
+        const char* line; // empty: nothing inserted
+        const char* shown;
+    } cases[] = {
+        {"99999999999999999999", "", "99999999999999999999"},
+        {"-99999999999999999999", "", "-99999999999999999999"},
+        {"0", "SetzePort 512", "0"},
+        {"-1", "SetzePort 512", "0"},
+        {"255", "SetzePort 767", "255"},
+        {"256", "SetzePort 767", "255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        table = MacroTable {};
+        page.event_list()->setCurrentRow(1);
+        page.event_list()->setCurrentRow(2);
+        command(20, QString::fromLatin1(c.typed), 2);
+        click(MacroWindow::Insert);
+        EXPECT_EQ(table.at(0, 2).text, QString::fromLatin1(c.line));
+        EXPECT_EQ(page.value_field()->text(), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(MacroPageFixture, LinesFromCommandAndFields)
 {
     page.event_list()->setCurrentRow(2); // "Jobstart"
@@ -177,7 +205,7 @@ TEST_F(MacroPageFixture, MacroFilesThroughTheDialogs)
 
     MacroTable other;
     MacroWindow second(user, other, messages, dir.path(), nullptr,
-                    [this](const QString&, const QString&, const QString&, const QString&, bool) { return chosen; });
+                       [this](const QString&, const QString&, const QString&, const QString&, bool) { return chosen; });
     second.button(MacroWindow::Load)->click();
     EXPECT_EQ(other.at(0, 27).text, QStringLiteral("Warten 500"));
     EXPECT_EQ(other.at(0, 0).code, 3); // compiled after loading

@@ -100,8 +100,20 @@ TEST_F(RampEditorFixture, SetzeDiagrammTakesValidFieldsAndRefusesOthers)
     user.messages.clear();
     const RampDefinition before = w->model().ramp;
     const char* refused[][3] = {
-        {"1", "100", "10"}, {"42", "100", "10"}, {"abc", "100", "10"}, {"", "100", "10"},
-        {"5", "100", "0"},  {"5", "100", "-3"},  {"5", "5", "10"},     {"5", "x", "10"},
+        {"1", "100", "10"},
+        {"42", "100", "10"},
+        {"abc", "100", "10"},
+        {"", "100", "10"},
+        {"5", "100", "0"},
+        {"5", "100", "-3"},
+        {"5", "5", "10"},
+        {"5", "x", "10"},
+        // Beyond what the ramp keeps: 16-bit points, 32-bit accelerations.
+        {"99999999999999999999", "100", "10"},
+        {"-99999999999999999999", "100", "10"},
+        {"5", "99999999999999999999", "10"},
+        {"5", "2147483648", "10"},
+        {"5", "100", "0,00000000000000000001"},
     };
     for (const auto& [points, a_max, a_min] : refused) {
         w->text_fixpunkte()->setText(QString::fromUtf8(points));

@@ -15,10 +15,11 @@
 #include "edit/selection_edits.h"
 #include "mainwindow/object_list_window.h"
 #include "mainwindow/saved_selections_window.h"
-#include "mainwindow/undo_list_window.h"
 #include "mainwindow/toolbar_icons.h"
+#include "mainwindow/undo_list_window.h"
 #include "platform/user_port.h"
 #include "platform/widgets/ext_list_view.h"
+#include "sidelists/object_editing.h"
 #include "sidelists/selection_manager.h"
 #include "sidelists/undo_list.h"
 #include "state/options.h"
@@ -159,6 +160,19 @@ TEST(ObjectManagerWindowTest, EditorsChangeTheSelectedObjects)
     EXPECT_DOUBLE_EQ(object(r.d, first).feed, 500);
     EXPECT_TRUE(r.d.document.document_modified);
     EXPECT_EQ(r.document_changes, 1);
+    EXPECT_EQ(l->cell_text(1, COL_FEED), QStringLiteral("12,5 mm/s"));
+
+    // A feed no job can carry is told and taken by no object.
+    double_click(l->viewport(), r.cell(1, COL_FEED));
+    combo = qobject_cast<QComboBox*>(l->ComboControl());
+    ASSERT_NE(combo, nullptr);
+    combo->setEditText(QStringLiteral("99999999999999999999"));
+    key(combo->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_DOUBLE_EQ(object(r.d, first).feed, 500);
+    EXPECT_EQ(r.document_changes, 1);
+    ASSERT_FALSE(r.user.messages.empty());
+    EXPECT_EQ(r.user.messages.back().text, QString::fromUtf8(kFeedRangeMessage));
     EXPECT_EQ(l->cell_text(1, COL_FEED), QStringLiteral("12,5 mm/s"));
 
     // Tool: a chosen entry, with its undo step.
