@@ -130,7 +130,8 @@ MachineTask<void> MillingJob::approach(const Axis3& start, bool z_too)
         // The hand-fed tool may still be in the hole: up to the safe height
         // from where it really is before any XY move.
         lift_from_measured_ = false;
-        if (co_await standstill())
+        const bool still = co_await standstill();
+        if (still)
             z_rapid(height_now(), machine.safety_height);
     }
     rapid(last_, Axis3 {start[0], start[1], last_[2]}, machine.rapid_speed[0]);
