@@ -40,7 +40,7 @@ MachineTask<void> JobPort::wait_manual_infeed()
     co_return;
 }
 
-MachineTask<void> JobPort::ask_tool_change(const QString& tool_name)
+MachineTask<void> JobPort::ask_tool_change(QString tool_name)
 {
     (void)tool_name;
     co_return;

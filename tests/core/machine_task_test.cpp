@@ -13,7 +13,7 @@ struct Clock {
     double t = 0;
 };
 
-MachineTask<bool> wait_for(MachineTasks& tasks, const bool& flag, double seconds, std::string& log)
+MachineTask<bool> wait_for(MachineTasks& tasks, bool& flag, double seconds, std::string& log)
 {
     log += "a";
     const bool met = co_await tasks.until([&flag] { return flag; }, seconds);
@@ -21,7 +21,7 @@ MachineTask<bool> wait_for(MachineTasks& tasks, const bool& flag, double seconds
     co_return met;
 }
 
-MachineTask<int> two_parts(MachineTasks& tasks, const bool& flag, std::string& log)
+MachineTask<int> two_parts(MachineTasks& tasks, bool& flag, std::string& log)
 {
     const bool first = co_await wait_for(tasks, flag, 1.0, log);
     co_await tasks.pause(0.5);

@@ -136,7 +136,7 @@ struct Rig : JobPort {
             on_standstill();
         co_return !silent;
     }
-    MachineTask<void> ask_tool_change(const QString& name) override
+    MachineTask<void> ask_tool_change(QString name) override
     {
         log.push_back("ask " + name.toStdString());
         co_return;
