@@ -73,7 +73,7 @@ TEST(MachineTasks, AConditionThatHoldsRunsThroughAtOnce)
 {
     Clock c;
     MachineTasks tasks([&c] { return c.t; });
-    const bool flag = true;
+    bool flag = true;
     std::string log;
     MachineTask<bool> t = wait_for(tasks, flag, 1.0, log);
     EXPECT_TRUE(t.done());
