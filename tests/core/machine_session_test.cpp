@@ -63,8 +63,9 @@ TEST(MachineSession, HoldsOutlastEveryPortReadingUntilTheOperatorLiftsThem)
         port0(f, 0);
         port0(f, 0);
         EXPECT_EQ(f.fraes.session.hold, c.hold);
-        if (c.cause != Cause::EmergencyStop)
+        if (c.cause != Cause::EmergencyStop) {
             EXPECT_TRUE(f.fraes.fraes_abbruch);
+        }
         EXPECT_EQ(machine_mode(f.link, true), c.hold == MachineHold::Abort ? MachineMode::Stopping : MachineMode::Alarm);
 
         if (c.leave == Leave::FreeRun) {

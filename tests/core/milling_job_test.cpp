@@ -526,8 +526,9 @@ TEST(LinkJobPort, StandstillWaitTellsTheControllersSilenceFromTheProgramsOwnStal
         MachineTask<bool> wait = port.wait_standstill();
         drive_to_end(wait, f.link);
         EXPECT_EQ(wait.result(), c.standing);
-        if (!c.answers)
+        if (!c.answers) {
             EXPECT_LT(turns, 200); // ended by the time-out, not by a bound of the test
+        }
     }
 }
 
