@@ -114,7 +114,7 @@ MachineTask<void> LinkJobPort::wait_manual_infeed()
         prompts->show_manual_infeed(false);
 }
 
-MachineTask<void> LinkJobPort::ask_tool_change(const QString& tool_name)
+MachineTask<void> LinkJobPort::ask_tool_change(QString tool_name)
 {
     link.spindle_check_armed = false;
     link.fraes.werkzeugwechselflag = false;

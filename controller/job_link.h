@@ -48,7 +48,7 @@ public:
     MachineTask<bool> wait_standstill() override;
     MachineTask<void> wait_spindle() override;
     MachineTask<void> wait_manual_infeed() override;
-    MachineTask<void> ask_tool_change(const QString& tool_name) override;
+    MachineTask<void> ask_tool_change(QString tool_name) override;
     // Records the job may keep queued on the PC before it plans more: above
     // this the job waits for the controller to take them.
     int64_t low_mark = 800;

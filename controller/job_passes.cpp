@@ -124,13 +124,14 @@ MachineTask<void> MillingJob::mill_object(int32_t slot, int32_t contour, int too
 
 // XY rapid to the start point, then Z down to the drawing's Z zero: from the
 // real height when it is not known, else from the safe height.
-MachineTask<void> MillingJob::approach(const Axis3& start, bool z_too)
+MachineTask<void> MillingJob::approach(Axis3 start, bool z_too)
 {
     if (lift_from_measured_) {
         // The hand-fed tool may still be in the hole: up to the safe height
         // from where it really is before any XY move.
         lift_from_measured_ = false;
-        if (co_await standstill())
+        const bool still = co_await standstill();
+        if (still)
             z_rapid(height_now(), machine.safety_height);
     }
     rapid(last_, Axis3 {start[0], start[1], last_[2]}, machine.rapid_speed[0]);
@@ -150,8 +151,8 @@ void MillingJob::lift()
     z_rapid(0, machine.safety_height);
 }
 
-MachineTask<void> MillingJob::open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
-                                          const Axis3& start, double feed)
+MachineTask<void> MillingJob::open_passes(int32_t slot, int32_t contour, DrawObject o, ToolEntry t, Axis3 start,
+                                          double feed)
 {
     (void)o;
     // Once aborted nothing of the later passes could go out any more.
@@ -169,8 +170,8 @@ MachineTask<void> MillingJob::open_passes(int32_t slot, int32_t contour, const D
     }
 }
 
-MachineTask<void> MillingJob::closed_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
-                                            const Axis3& start, double feed)
+MachineTask<void> MillingJob::closed_passes(int32_t slot, int32_t contour, DrawObject o, ToolEntry t, Axis3 start,
+                                            double feed)
 {
     const bool drill = o.kind == KIND_DRILL;
     if (drill && fraes.bohrloch_anfahren) {

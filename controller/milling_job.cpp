@@ -40,7 +40,7 @@ MachineTask<void> JobPort::wait_manual_infeed()
     co_return;
 }
 
-MachineTask<void> JobPort::ask_tool_change(const QString& tool_name)
+MachineTask<void> JobPort::ask_tool_change(QString tool_name)
 {
     (void)tool_name;
     co_return;
@@ -121,7 +121,11 @@ bool MillingJob::aborted()
 
 MachineTask<bool> MillingJob::standstill()
 {
-    if (co_await sink_->wait(MoveRecord::waiting(WaitFor::Standstill)))
+    // The answer goes into a local before it is tested: GCC 12.2 lays out
+    // the frame of a sequence with no variable of its own wrongly when a
+    // condition awaits (structure_check.py, await-in-condition).
+    const bool still = co_await sink_->wait(MoveRecord::waiting(WaitFor::Standstill));
+    if (still)
         co_return true;
     // A wait that cannot end by the machine's reports: the machine may still
     // move with nobody watching, so the job stops it and ends.
@@ -259,7 +263,8 @@ MachineTask<void> MillingJob::tool_loop()
 MachineTask<void> MillingJob::tool_change(int tool)
 {
     // The park position leaves the tool's height above the work unknown.
-    if (co_await change_tool(tool, last_, false) == ToolChangeMode::AskAtPark)
+    const ToolChangeMode asked = co_await change_tool(tool, last_, false);
+    if (asked == ToolChangeMode::AskAtPark)
         height_unknown_ = true;
 }
 

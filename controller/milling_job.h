@@ -51,7 +51,7 @@ public:
     // The operator's confirmation of a manual infeed ("manuelle Zustellung").
     virtual MachineTask<void> wait_manual_infeed();
     // The tool-change prompt ("Bitte Werkzeug" NAME "einlegen").
-    virtual MachineTask<void> ask_tool_change(const QString& tool_name);
+    virtual MachineTask<void> ask_tool_change(QString tool_name);
     // Before the next object or pass: until the data waiting on the PC is
     // short again (see LinkMoveSink::make_room).
     virtual MachineTask<void> make_room();
@@ -154,12 +154,10 @@ private:
     MachineTask<ToolChangeMode> change_tool(int tool, Axis3& at, bool lift_before_park);
     MachineTask<void> finish();
     MachineTask<void> mill_object(int32_t slot, int32_t contour, int tool);
-    MachineTask<void> open_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
-                                  const Axis3& start, double feed);
-    MachineTask<void> closed_passes(int32_t slot, int32_t contour, const DrawObject& o, const ToolEntry& t,
-                                    const Axis3& start, double feed);
+    MachineTask<void> open_passes(int32_t slot, int32_t contour, DrawObject o, ToolEntry t, Axis3 start, double feed);
+    MachineTask<void> closed_passes(int32_t slot, int32_t contour, DrawObject o, ToolEntry t, Axis3 start, double feed);
     void z_move(double dz, double speed);
-    MachineTask<void> approach(const Axis3& start, bool z_too);
+    MachineTask<void> approach(Axis3 start, bool z_too);
     void lift();
     MachineTask<void> path(int32_t slot, int32_t contour, double feed);
     Axis3 pass_start(const DrawObject& o, int32_t contour) const;

@@ -162,7 +162,7 @@ private:
     // The object plan; with `turns` it pauses where that sink is due a turn.
     MachineTask<ObjectPathResult> plan_object(ObjectSource src, int32_t object, int32_t contour, double feed,
                                               MoveSink& sink, MoveSink* turns);
-    MachineTask<bool> make_legs(const ObjectSource& src, int32_t n, double feed, int32_t top, ObjectPathResult& res,
+    MachineTask<bool> make_legs(ObjectSource src, int32_t n, double feed, int32_t top, ObjectPathResult& res,
                                 int32_t& count, MoveSink& sink, MoveSink* turns);
     MachineTask<void> backward_pass(int32_t last, int32_t start_stop, MoveSink* turns);
     MachineTask<void> forward_pass(int32_t last, MoveSink* turns);

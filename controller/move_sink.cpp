@@ -29,7 +29,7 @@ int32_t LinkMoveSink::take_move(const PlannedMove& planned)
     return encoder_.encode(planned);
 }
 
-MachineTask<bool> MoveSink::wait(const MoveRecord& step)
+MachineTask<bool> MoveSink::wait(MoveRecord step)
 {
     co_return take_step(step);
 }
@@ -51,7 +51,7 @@ bool LinkMoveSink::take_step(const MoveRecord& step)
     return true;
 }
 
-MachineTask<bool> LinkMoveSink::wait(const MoveRecord& step)
+MachineTask<bool> LinkMoveSink::wait(MoveRecord step)
 {
     if (step.kind != MoveKind::Wait || !port_)
         co_return true;

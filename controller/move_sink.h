@@ -108,7 +108,7 @@ public:
     // A wait of the job (see WaitFor for its answer). The link's suspends
     // the job until the machine or the operator answered; every other sink
     // answers at once, so that a run into it ends inside the call.
-    virtual MachineTask<bool> wait(const MoveRecord& step);
+    virtual MachineTask<bool> wait(MoveRecord step);
     // Before the job plans its next object or pass: the link's lets the
     // queued data shrink below its low mark and gives the program a turn
     // when planning took a while; the others go on at once.
@@ -136,7 +136,7 @@ public:
     void keep_backlash(const BacklashState& state) override;
     int32_t take_move(const PlannedMove& planned) override;
     bool take_step(const MoveRecord& step) override;
-    MachineTask<bool> wait(const MoveRecord& step) override;
+    MachineTask<bool> wait(MoveRecord step) override;
     MachineTask<void> make_room() override;
     bool turn_due() override;
     MachineTask<void> give_turn() override;

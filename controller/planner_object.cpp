@@ -192,8 +192,8 @@ MachineTask<ObjectPathResult> MotionPlanner::plan_object(ObjectSource src, int32
 }
 
 // The legs from point to point as segments; false when a leg was refused.
-MachineTask<bool> MotionPlanner::make_legs(const ObjectSource& src, int32_t n, double feed, int32_t top,
-                                           ObjectPathResult& res, int32_t& count, MoveSink& sink, MoveSink* turns)
+MachineTask<bool> MotionPlanner::make_legs(ObjectSource src, int32_t n, double feed, int32_t top, ObjectPathResult& res,
+                                           int32_t& count, MoveSink& sink, MoveSink* turns)
 {
     auto seg = [this](int32_t i) -> PlannedSegment& { return planned_segments[static_cast<size_t>(i)]; };
     const std::array<double, 3>& spu = machine.steps_per_unit;

@@ -460,9 +460,10 @@ TEST(ReferencePoints, ZeroAndReferencePointsByView)
         EXPECT_EQ(m.zero_point, k.zero) << k.choice << " in plane " << k.plane;
         EXPECT_EQ(dialog.file_zero_point.text(),
                   k.zero_changed ? QStringLiteral("User defined") : QStringLiteral("Zentrum"));
-        if (k.zero_changed)
+        if (k.zero_changed) {
             for (size_t a = 0; a < 3; ++a)
                 EXPECT_EQ(m.drawing_offset[a], 2.0 * k.zero[a] - 100);
+        }
         EXPECT_EQ(w.d.undo.undo_count, 2);
         EXPECT_EQ(w.d.undo.undo_ring[0].info.description, QStringLiteral("Ref.pkt setzen"));
     }

@@ -339,8 +339,9 @@ TEST_F(CanvasEvents_, ACodeReleaseInATransformDragPicksNothingAtItsPixel)
 TEST_F(CanvasEvents_, TheToolTableStartsEachToolAtAStageOnlyItOwns)
 {
     for (const ToolRow& row : tool_table()) {
-        if (row.draw_flyout_button != 0)
+        if (row.draw_flyout_button != 0) {
             EXPECT_EQ(draw_flyout_start(row.draw_flyout_button), row.start) << row.name;
+        }
         if (!row.make) {
             if (row.start) {
                 mode(*row.start);

@@ -57,8 +57,9 @@ TEST(DinIsoPrograms, SubprogramsRunWhereTheyAreCalled)
         EXPECT_FALSE(b.report.too_deep || b.report.too_long) << c.program;
         EXPECT_EQ(b.report.too_many_labels, c.too_many_labels) << c.program;
         ASSERT_EQ(b.port.messages.size(), c.too_many_labels ? 1u : 0u) << c.program;
-        if (c.too_many_labels)
+        if (c.too_many_labels) {
             EXPECT_TRUE(b.port.messages[0].text.contains(QStringLiteral("mehr als 101 Unterprogramme")));
+        }
     }
 }
 

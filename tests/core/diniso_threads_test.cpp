@@ -341,8 +341,9 @@ TEST(DinIsoPieces, SameDrawingAsTheWholeText)
             EXPECT_EQ(pieces.progress.back(), std::pair(0, 0));
             if (c.program.size() > 1'000'000) {
                 EXPECT_TRUE(std::is_sorted(pieces.progress.begin(), pieces.progress.end() - 1));
-                if (c.limits.max_points == DinIsoLimits {}.max_points) // read to the end
+                if (c.limits.max_points == DinIsoLimits {}.max_points) { // read to the end
                     EXPECT_GE(pieces.progress[pieces.progress.size() - 2].first, 90);
+                }
             }
         }
     }

@@ -401,8 +401,9 @@ TEST(DxfPairs, DecimalsReadAsTheLibraryReadsThem)
                 for (const std::string& t : {text, comma}) {
                     const std::optional<double> got = dxf_real(t);
                     ASSERT_EQ(got.has_value(), readable) << t;
-                    if (got)
+                    if (got) {
                         EXPECT_EQ(std::bit_cast<uint64_t>(*got), std::bit_cast<uint64_t>(expected)) << t;
+                    }
                 }
             }
         }

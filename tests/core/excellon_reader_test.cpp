@@ -125,8 +125,9 @@ TEST(ExcellonReader, HolesToolsAndNumbers)
         ImportBench b;
         EXPECT_EQ(show(read(b, c.text, c.factor)), show(c.expected)) << c.name;
         ASSERT_EQ(b.port.messages.size(), c.messages) << c.name;
-        if (c.messages > 0)
+        if (c.messages > 0) {
             EXPECT_TRUE(b.port.messages[0].text.startsWith(QStringLiteral("1 Bohrung(en)"))) << c.name;
+        }
     }
 }
 

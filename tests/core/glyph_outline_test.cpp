@@ -381,8 +381,9 @@ TEST(FontFace, CubicOutlinesGiveClosedObjectsOfTheGlyphsSize)
         EXPECT_NEAR(outer.min_y, g.min_y * 10, 10) << g.ch;
         EXPECT_NEAR(outer.max_x, g.max_x * 10, 10) << g.ch;
         EXPECT_NEAR(outer.max_y, g.max_y * 10, 10) << g.ch;
-        if (g.objects == 2) // the inner ring: radius 150 about 300|250
+        if (g.objects == 2) { // the inner ring: radius 150 about 300|250
             EXPECT_NEAR(model.object_at(1).max_x - model.object_at(1).min_x, 3000, 10);
+        }
     }
 }
 

@@ -141,7 +141,7 @@ TEST(NothingMilledNote, NoneAfterAnAbort)
     r.job.settings.tool_change = ToolChangeMode::Ask;
     struct AbortingPort : StillPort {
         MillingJob* job = nullptr;
-        MachineTask<void> ask_tool_change(const QString&) override
+        MachineTask<void> ask_tool_change(QString) override
         {
             job->abort();
             co_return;

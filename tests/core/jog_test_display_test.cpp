@@ -89,7 +89,8 @@ TEST(JogTestDisplay, TicksThatMoveNothing)
         const std::optional<QString> line = rig.run(12, 1, c.width);
         EXPECT_FALSE(line.has_value()) << c.what;
         EXPECT_TRUE(rig.records.empty()) << c.what;
-        if (!c.estop)
+        if (!c.estop) {
             EXPECT_EQ(rig.display.Xpos_last, 0) << c.what; // the tick ended at once
+        }
     }
 }

@@ -13,7 +13,7 @@ struct Clock {
     double t = 0;
 };
 
-MachineTask<bool> wait_for(MachineTasks& tasks, const bool& flag, double seconds, std::string& log)
+MachineTask<bool> wait_for(MachineTasks& tasks, bool& flag, double seconds, std::string& log)
 {
     log += "a";
     const bool met = co_await tasks.until([&flag] { return flag; }, seconds);
@@ -21,7 +21,7 @@ MachineTask<bool> wait_for(MachineTasks& tasks, const bool& flag, double seconds
     co_return met;
 }
 
-MachineTask<int> two_parts(MachineTasks& tasks, const bool& flag, std::string& log)
+MachineTask<int> two_parts(MachineTasks& tasks, bool& flag, std::string& log)
 {
     const bool first = co_await wait_for(tasks, flag, 1.0, log);
     co_await tasks.pause(0.5);
@@ -73,7 +73,7 @@ TEST(MachineTasks, AConditionThatHoldsRunsThroughAtOnce)
 {
     Clock c;
     MachineTasks tasks([&c] { return c.t; });
-    const bool flag = true;
+    bool flag = true;
     std::string log;
     MachineTask<bool> t = wait_for(tasks, flag, 1.0, log);
     EXPECT_TRUE(t.done());
@@ -131,13 +131,13 @@ TEST(MachineTasks, AHoldEndsASequenceAtItsWaitUnlessItRunsUnderIt)
     HoldReading held;
     MachineTasks tasks([&c] { return c.t; }, [&held] { return held; });
     std::string log;
-    const auto inner = [](MachineTasks& ts, std::string& l) -> MachineTask<bool> {
+    static constexpr auto inner = [](MachineTasks& ts, std::string& l) -> MachineTask<bool> {
         co_await holds_end_this({}, [&l](Hold) { l += "i"; });
         co_await ts.pause(1);
         l += "p";
         co_return true;
     };
-    const auto outer = [&inner](MachineTasks& ts, std::string& l, Holds runs_under) -> MachineTask<bool> {
+    const auto outer = [](MachineTasks& ts, std::string& l, Holds runs_under) -> MachineTask<bool> {
         co_await holds_end_this(runs_under, [&l](Hold h) { l += h == Hold::LimitSwitch ? "L" : "?"; });
         const bool ok = co_await inner(ts, l);
         co_await ts.next_turn();
@@ -173,8 +173,8 @@ TEST(MachineTasks, AHoldEndsASequenceAtItsWaitUnlessItRunsUnderIt)
     held.lasting = {};
     held.stops = 1;
     log.clear();
-    const bool ready = true;
-    MachineTask<bool> v = [](MachineTasks& ts, const bool& flag) -> MachineTask<bool> {
+    bool ready = true;
+    MachineTask<bool> v = [](MachineTasks& ts, bool& flag) -> MachineTask<bool> {
         co_await holds_end_this(Hold::EmergencyStop);
         co_return co_await ts.until([&flag] { return flag; }, 1);
     }(tasks, ready);

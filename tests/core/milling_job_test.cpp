@@ -136,7 +136,7 @@ struct Rig : JobPort {
             on_standstill();
         co_return !silent;
     }
-    MachineTask<void> ask_tool_change(const QString& name) override
+    MachineTask<void> ask_tool_change(QString name) override
     {
         log.push_back("ask " + name.toStdString());
         co_return;
@@ -526,8 +526,9 @@ TEST(LinkJobPort, StandstillWaitTellsTheControllersSilenceFromTheProgramsOwnStal
         MachineTask<bool> wait = port.wait_standstill();
         drive_to_end(wait, f.link);
         EXPECT_EQ(wait.result(), c.standing);
-        if (!c.answers)
+        if (!c.answers) {
             EXPECT_LT(turns, 200); // ended by the time-out, not by a bound of the test
+        }
     }
 }
 

@@ -27,8 +27,9 @@ TEST(NumberText, ParseNumberTable)
     for (const Case& c : cases) {
         const auto v = parse_number(std::string_view(c.text));
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
-        if (c.ok && v)
+        if (c.ok && v) {
             EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        }
         EXPECT_EQ(validate_textval(std::string_view(c.text)), c.ok ? 1 : 0) << c.text;
     }
 }

@@ -345,8 +345,9 @@ TEST(ObjectEditsTest, DeleteReturnsFromAShapeStageToSelection)
         EXPECT_EQ(w.editor.edit_mode, k.after);
         const bool back = k.after == EditMode::Select;
         EXPECT_EQ(select_mode_entered, back ? 1 : 0);
-        if (back)
+        if (back) {
             EXPECT_FALSE(w.editor.property_bar_open);
+        }
     }
 }
 

@@ -346,8 +346,9 @@ TEST(OffsetLibrary, RandomPolygonsKeepTheDistanceOnTheRequestedSide)
         SCOPED_TRACE(testing::Message() << "round " << round << " n " << n << " d " << d << " side " << int(side));
 
         const std::vector<Loop> loops = offset(polygon(poly), d, side);
-        if (!want_inside)
+        if (!want_inside) {
             EXPECT_GE(loops.size(), 1u);
+        }
         for (const Loop& loop : loops) {
             expect_continuous(loop);
             for (const PathVector& p : points_of(loop)) {

@@ -66,8 +66,9 @@ TEST(ParamPages, EveryCheckedNumberFieldIsNamedForTheConversionMessage)
             const bool checked = row.rule && row.rule->kind != FieldKind::Plain &&
                 row.rule->kind != FieldKind::MacroParam && row.rule->kind != FieldKind::Scale;
             for (const TextControl& c : g.texts)
-                if (checked)
+                if (checked) {
                     EXPECT_FALSE(m.field_caption(c).isEmpty()) << row.old_id;
+                }
         }
     EXPECT_EQ(m.field_caption(m.machine_area_to[1]), QStringLiteral("Maschinenbereich bis Y"));
     EXPECT_EQ(m.field_caption(m.pass_counts[9]), QStringLiteral("Werkzeug 10: Anzahl"));

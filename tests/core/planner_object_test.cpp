@@ -198,8 +198,9 @@ TEST(MachinePath, CharacteristicRuns)
             EXPECT_EQ(path[path.size() - 1].x, path[path.size() - 2].x) << c.what;
         }
         for (size_t i = 0; i < c.radii.size(); ++i)
-            if (!std::isnan(c.radii[i]))
+            if (!std::isnan(c.radii[i])) {
                 EXPECT_NEAR(path[1 + i].radius, c.radii[i], 1e-6 * c.radii[i]) << c.what << " point " << 1 + i;
+            }
     }
     // Collinear legs too short for an arc of three segments: r / cos(pi / 2).
     EXPECT_GT(path_of({{0, 0, 0}, {1500, 0, 0}, {3000, 0, 0}})[1].radius, 1e15);
@@ -590,8 +591,9 @@ TEST(ObjectPlanner, AnAxisASegmentDoesNotMoveTakesNoStep)
         for (size_t k = 0; k < recs.size(); ++k)
             for (int a = 0; a < 3; ++a) {
                 const auto ua = static_cast<size_t>(a);
-                if (k < flat_records && resting(c.flat, ua))
+                if (k < flat_records && resting(c.flat, ua)) {
                     EXPECT_EQ(steps_made(recs[k], a), 0) << c.what << " record " << k << " axis " << a;
+                }
                 made[ua] += steps_made(recs[k], a);
             }
         for (size_t a = 0; a < 3; ++a)

@@ -227,11 +227,13 @@ TEST(StraightMove, AnAxisThatStaysPutKeepsItsRemainderForItsNextMove)
         rig.planner->vector_fahren(0, 0, 0, c.to[0], c.to[1], c.to[2], 4000);
         for (const MotionRecord& r : rig.records)
             for (int a = 0; a < 3; ++a)
-                if (c.to[static_cast<size_t>(a)] == 0)
+                if (c.to[static_cast<size_t>(a)] == 0) {
                     EXPECT_EQ(r.ratio(a), 0) << c.what << " axis " << a;
+                }
         for (size_t a = 0; a < 3; ++a)
-            if (c.to[a] == 0)
+            if (c.to[a] == 0) {
                 EXPECT_EQ(rig.planner->step_remainder[a], c.remainder[a]) << c.what << " axis " << a;
+            }
     }
     // The kept fraction goes into the axis' next move: 0.7 + 100.6 = 101.3.
     Rig rig;
@@ -422,12 +424,14 @@ TEST(StraightMove, PropertyExecutedStepsPlusRemainderAreTheCommandedDistance)
                     executed[static_cast<size_t>(a)] +=
                         r.direction(a) * static_cast<double>(controller_steps(r.ratio(a), r.lead_steps));
             }
-            if (!rig.records.empty())
+            if (!rig.records.empty()) {
                 ASSERT_EQ(rig.records.back().flags & 8, 8);
+            }
             ASSERT_GE(rig.planner->fraes.fraeszeit, time_before);
             for (const PlannedSegment& s : rig.planner->planned_segments)
-                if (s.lead_steps > 0)
+                if (s.lead_steps > 0) {
                     ASSERT_GT(s.time_ms, 0);
+                }
             pos = to;
             for (size_t a = 0; a < 3; ++a) {
                 const double commanded = pos[a] * spu;

@@ -88,8 +88,8 @@ std::vector<PathVector> rectangle(int32_t w, int32_t h)
 TEST(Scene3D, OneStripPerPassAndDrillMarks)
 {
     SceneWorld w;
-    w.tools[0] = ToolEntry {.first_depth = 40000, .step_down = 20000, .passes = 2};
-    w.tools[1] = ToolEntry {.first_depth = 80000.4, .step_down = 10000, .passes = 1};
+    w.tools[0] = ToolEntry {.name = {}, .first_depth = 40000, .step_down = 20000, .passes = 2};
+    w.tools[1] = ToolEntry {.name = {}, .first_depth = 80000.4, .step_down = 10000, .passes = 1};
     w.add(rectangle(4000000, 2000000), 1, KIND_RECT);
     w.add({{CODE_FIRST, 100, 200, 0}}, 2, KIND_DRILL);
     w.add({{CODE_FIRST, 0, 0, 0}, {CODE_FOLLOWING, 10, 10, 0}}, 1, KIND_LINE);
@@ -166,7 +166,7 @@ TEST(Scene3D, DinIsoImportKeepsItsOwnHeights)
 {
     SceneWorld w;
     w.diniso = true;
-    w.tools[0] = ToolEntry {.first_depth = 40000, .step_down = 20000, .passes = 3};
+    w.tools[0] = ToolEntry {.name = {}, .first_depth = 40000, .step_down = 20000, .passes = 3};
     w.add({{CODE_FIRST, 0, 0, 5}, {CODE_FOLLOWING, 10, 0, -7}, {CODE_FOLLOWING, 10, 10, -9}}, 1, KIND_DINISO);
     w.add({{CODE_FIRST, 50, 50, 0}}, 1, KIND_DRILL);
     w.extents.extent_min_z = -3;

@@ -251,8 +251,9 @@ TEST_F(TransformWorld, RelativePointPickSetsFieldsAndRing)
         EXPECT_EQ(form.relative_point_y, QString::fromLatin1(k.y));
         EXPECT_TRUE(obj(slot).selected.is_set()); // the click selects nothing
         EXPECT_EQ(px(k.ring.x + 3, k.ring.y), canvas_colors::kWhite);
-        if (old_ring)
+        if (old_ring) {
             EXPECT_EQ(px(old_ring->x + 3, old_ring->y), canvas_colors::kBackground);
+        }
         old_ring = k.ring;
     }
 

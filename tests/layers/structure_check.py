@@ -39,6 +39,20 @@ broke it:
   window-registry     no window is kept in a file-scope pointer: the main
                       window owns the windows it opens (a member beside
                       `milling_window`) and hands them to whoever needs them.
+  task-reference-parameter
+                      a function or lambda returning a MachineTask takes no
+                      parameter a temporary binds to (`const T&`, `T&&`): the
+                      sequence outlives the caller's full expression once it
+                      waits. It takes a copy; a plain reference only names
+                      what outlives the sequence (the sink, the tasks). A
+                      lambda that is a sequence captures nothing: its
+                      captures live in the closure, which may go first.
+  await-in-condition  a machine sequence that declares no variable of its
+                      own awaits in no condition of an if, while, switch or
+                      for: GCC 12.2 places that condition's hidden variable
+                      ahead of the frame's resume pointer, and the frame's
+                      handle then finds the promise 8 bytes off. The answer
+                      goes into a local first.
 
 Usage: structure_check.py SOURCE_DIR QT_INCLUDE_DIR
 """
@@ -165,6 +179,147 @@ def statements(code):
     yield start, "".join(buf)
 
 
+TASK_RETURN = re.compile(r"\bMachineTask\s*<")
+LAMBDA_TASK = re.compile(r"\)\s*(?:mutable\s*)?(?:noexcept\s*)?->\s*MachineTask\s*<")
+FUNCTION_NAME = re.compile(r"\s+((?:\w+::)*\w+)\s*\(")
+AFTER_PARAMETERS = re.compile(r"(?:\s|\bconst\b|\boverride\b|\bfinal\b|\bnoexcept\b)*([{;=])")
+CONDITION_HEAD = re.compile(r"\b(?:if|while|switch|for)\s*\(")
+LAMBDA_BODY = re.compile(
+    r"\[[^\[\]]*\]\s*(?:\((?:[^()]|\([^()]*\))*\))?\s*(?:mutable\s*)?(?:noexcept\s*)?(?:->\s*[^{;]+?)?\s*\{"
+)
+NOT_A_DECLARATION = {
+    "return", "co_return", "co_await", "co_yield", "else", "case", "default", "goto", "delete", "throw", "new",
+    "break", "continue", "do", "if", "for", "while", "switch", "using", "typedef", "try", "catch",
+}
+DECLARATION = re.compile(
+    r"(?:(?:const|constexpr|static|thread_local|volatile|unsigned|signed|long|short)\s+)*((?:::)?(?:\w+::)*\w+)\s*"
+    r"(?:<.*>)?\s*(?:const\s*)?(?:[*&]+\s*|\s+)(?:const\s+)?(?:\[[^\]]*\]|[A-Za-z_]\w*)\s*(?:=(?!=)|\(|\{|\[|,|:|$)",
+    re.S,
+)
+
+
+def balanced(code, i):
+    """The index after the bracket that closes the one at code[i]."""
+    pairs = {"(": ")", "<": ">", "{": "}", "[": "]"}
+    opening, closing = code[i], pairs[code[i]]
+    depth = 0
+    for j in range(i, len(code)):
+        if code[j] == opening:
+            depth += 1
+        elif code[j] == closing:
+            depth -= 1
+            if depth == 0:
+                return j + 1
+    return len(code)
+
+
+def parameters(text):
+    """The parameters of a parameter list's inside, split at its own commas."""
+    out, depth, start = [], 0, 0
+    for j, c in enumerate(text):
+        if c in "(<{[":
+            depth += 1
+        elif c in ")>}]":
+            depth -= 1
+        elif c == "," and depth == 0:
+            out.append(text[start:j])
+            start = j + 1
+    out.append(text[start:])
+    return [p.strip() for p in out if p.strip()]
+
+
+def binds_temporary(parameter):
+    """Whether a temporary binds to the parameter: a const or rvalue reference
+    of its own (not one inside a template's or a function type's arguments)."""
+    flat = re.sub(r"<[^<>]*>|\([^()]*\)", "", parameter.split("=")[0])
+    flat = re.sub(r"<[^<>]*>|\([^()]*\)", "", flat)
+    return "&&" in flat or (re.search(r"\bconst\b", flat) is not None and "&" in flat)
+
+
+def task_functions(code):
+    """(line, name, parameter text, body or None, the body's line) of each
+    function and lambda returning a MachineTask."""
+    for m in TASK_RETURN.finditer(code):
+        end = balanced(code, m.end() - 1)
+        head = FUNCTION_NAME.match(code, end)
+        if not head:
+            continue
+        open_paren = head.end() - 1
+        close = balanced(code, open_paren)
+        after = AFTER_PARAMETERS.match(code, close)
+        body, at = None, after.end() - 1 if after else 0
+        if after and after.group(1) == "{":
+            body = code[at : balanced(code, at)]
+        line = code.count("\n", 0, m.start()) + 1
+        yield line, head.group(1), code[open_paren + 1 : close - 1], body, code.count("\n", 0, at) + 1
+    for m in LAMBDA_TASK.finditer(code):
+        depth, j = 0, m.start()
+        while j >= 0:
+            depth += {")": 1, "(": -1}.get(code[j], 0)
+            if depth == 0:
+                break
+            j -= 1
+        end = balanced(code, m.end() - 1)
+        brace = re.match(r"\s*\{", code[end:])
+        at = end + brace.end() - 1 if brace else end
+        body = code[at : balanced(code, at)] if brace else None
+        capture = re.search(r"\[([^\[\]]*)\]\s*$", code[:j])
+        name = "a lambda" if not capture or not capture.group(1).strip() else f"a lambda capturing [{capture.group(1)}]"
+        yield code.count("\n", 0, j) + 1, name, code[j + 1 : m.start()], body, code.count("\n", 0, at) + 1
+
+
+def declares_a_variable(body):
+    """Whether a function body declares a variable of its own (its lambdas'
+    bodies aside): a statement at parenthesis depth 0, a for's start or a
+    condition that reads as a declaration."""
+    inner = body[1:-1]
+    for m in reversed(list(LAMBDA_BODY.finditer(inner))):
+        close = balanced(inner, m.end() - 1)
+        inner = inner[: m.end()] + re.sub(r"[^\n]", " ", inner[m.end() : close - 1]) + inner[close - 1 :]
+    pieces, depth, start = [], 0, 0
+    for j, c in enumerate(inner):
+        if c == "(":
+            depth += 1
+            if re.search(r"\b(?:for|if|switch|while)\s*$", inner[start:j]):
+                pieces.append(inner[j + 1 :].split(";")[0])
+        elif c == ")":
+            depth -= 1
+        elif c in ";{}" and depth == 0:
+            pieces.append(inner[start:j])
+            start = j + 1
+    pieces.append(inner[start:])
+    for piece in pieces:
+        m = DECLARATION.match(piece.strip())
+        if m and m.group(1) not in NOT_A_DECLARATION:
+            return True
+    return False
+
+
+def check_tasks(path, code, faults):
+    for line, name, params, body, body_line in task_functions(code):
+        if name.startswith("a lambda capturing"):
+            faults.append(
+                f"task-reference-parameter: {path}:{line}: {name}: a machine sequence's lambda captures nothing; "
+                "pass what it needs as parameters"
+            )
+        for p in parameters(params):
+            if binds_temporary(p):
+                faults.append(
+                    f"task-reference-parameter: {path}:{line}: {name} takes '{' '.join(p.split())}': a machine "
+                    "sequence takes its parameters by value (a plain reference only to what outlives it)"
+                )
+        if body is None or declares_a_variable(body):
+            continue
+        for m in CONDITION_HEAD.finditer(body):
+            condition = body[m.end() - 1 : balanced(body, m.end() - 1)]
+            if re.search(r"\bco_await\b", condition):
+                number = body_line + body.count("\n", 0, m.start())
+                faults.append(
+                    f"await-in-condition: {path}:{number}: {name} awaits in a condition and declares no variable "
+                    "(GCC 12.2 lays out such a frame wrongly): put the answer into a local first"
+                )
+
+
 def check_stage_facts(path, code, modes, faults, lists=True):
     qualified = r"EditMode::(" + "|".join(modes) + r")\b"
     bare = r"\b(" + "|".join(modes) + r")\b"
@@ -214,6 +369,7 @@ def check(root, qt_include):
             for number, line in enumerate(lines, 1):
                 if re.search(r"\bcase\s+(Circle|Line|Polyline|Rect|Drill|Text|Spiral)\b", line):
                     faults.append(f"shape-kind-switch: {path}:{number}: a switch on a shape kind: {line.strip()}")
+        check_tasks(path, code, faults)
         if folder != "canvas/tools" and not path.startswith("tests/"):
             # The enumeration's own catalogue (kEditModes) is a list by design.
             check_stage_facts(path, code, modes, faults, lists=path != "state/edit_mode.h")

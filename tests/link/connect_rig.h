@@ -114,8 +114,9 @@ struct ConnectRig {
         machine.direction_flags = {1, 0, 1};
         QString error;
         EXPECT_TRUE(sim.open(&error)) << error.toStdString();
-        if (write_ramp)
+        if (write_ramp) {
             EXPECT_TRUE(save_ramp_file(ramp_path(), design_ramp(), error)) << error.toStdString();
+        }
         MillingConnectionEnv env;
         env.ramp_path = ramp_path();
         env.port_name = sim.slave_path();

@@ -117,7 +117,8 @@ TEST(FirmwareUpdate, EndlessWrongAnswersAndSilenceEndInFailure)
         ASSERT_TRUE(r.ended(30000)) << silent;
         EXPECT_EQ(r.update.status(), QStringLiteral("Update fehlgeschlagen")) << silent;
         EXPECT_FALSE(r.sim.boot.end_seen) << silent;
-        if (!silent)
+        if (!silent) {
             EXPECT_EQ(r.sim.boot.block_numbers, std::vector<int>(1 + r.update.timing.resends, 0));
+        }
     }
 }

@@ -200,8 +200,9 @@ TEST(ReferenceRun, StartedOnItsSwitchMovesOffFirst)
             r.rig.sim.place_limit_switch(0, 800);
         }
         ASSERT_TRUE(r.connect());
-        if (!separate)
+        if (!separate) {
             ASSERT_TRUE(LinkRig::wait_until([&] { return (r.rig.link.input_ports[0] & 1) != 0; }, 5000));
+        }
         int32_t lowest = r.rig.sim.position(0);
         // Until the counter is set: from then on it counts from the area's start.
         r.rig.sim.slice_observer = [&](const int32_t position[3]) {

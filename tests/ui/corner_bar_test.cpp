@@ -123,9 +123,10 @@ TEST_F(CornerBarWindow, ControlsEnabledStatesAndClosing)
         window->bars.at(InputBar::Corner)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* a : controls)
         for (QWidget* b : controls)
-            if (a != b && a->isVisible() && b->isVisible())
+            if (a != b && a->isVisible() && b->isVisible()) {
                 EXPECT_FALSE(a->geometry().intersects(b->geometry()))
                     << a->objectName().toStdString() << " " << b->objectName().toStdString();
+            }
     // OK with nothing picked does nothing.
     const int16_t steps = program.undo.undo_count;
     QTest::mouseClick(control<QPushButton>("Command29"), Qt::LeftButton);

@@ -127,8 +127,9 @@ TEST(LongWork, ReadersAndTheDrawingFileShowProgressAndRefuseASecondCommand)
         const bool panel_shown = w.panel_shown();
         const int64_t redraws = w.canvas_renderer().full_redraws;
         const Seen seen = run_watched(w, c.command);
-        if (c.command == MenuItem::FileOpen)
+        if (c.command == MenuItem::FileOpen) {
             EXPECT_EQ(w.canvas_renderer().full_redraws - redraws, 1) << "full redraws of the canvas";
+        }
         EXPECT_GT(seen.progress_maximum, 0) << "no progress on the status bar";
         EXPECT_GT(seen.paints, 0) << "the window was not painted meanwhile";
         EXPECT_TRUE(seen.second_command_tried);

@@ -475,8 +475,9 @@ TEST_F(MainWindowTest, EscapeClosesTheSettingsWindowsAndTheRampWindowFitsTheScre
     ASSERT_TRUE(ramp && ramp->isVisible());
     const QRect room = ramp->screen()->availableGeometry();
     EXPECT_TRUE(room.contains(ramp->frameGeometry().topLeft()));
-    if (room.width() >= ramp->frameGeometry().width() && room.height() >= ramp->frameGeometry().height())
+    if (room.width() >= ramp->frameGeometry().width() && room.height() >= ramp->frameGeometry().height()) {
         EXPECT_TRUE(room.contains(ramp->frameGeometry()));
+    }
     escape(ramp);
     EXPECT_TRUE(!ramp || !ramp->isVisible());
 }

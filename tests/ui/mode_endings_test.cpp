@@ -169,12 +169,14 @@ TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
         // Undo and redo: the mode stays whole.
         w.menu(MenuItem::EditRedo)->trigger();
         EXPECT_EQ(program.editor.edit_mode, row.mode);
-        if (row.holds_commands)
+        if (row.holds_commands) {
             EXPECT_TRUE(commands_off());
+        }
         w.menu(MenuItem::EditUndo)->trigger();
         EXPECT_EQ(program.editor.edit_mode, row.mode);
-        if (row.holds_commands)
+        if (row.holds_commands) {
             EXPECT_TRUE(commands_off());
+        }
 
         // Its ending (the right button, Esc, or the select tool) leaves
         // nothing of it.
@@ -198,8 +200,9 @@ TEST_F(ModeEndings, UndoViewPlaneNewAndOpenInTheMiddleOfEachMode)
         EXPECT_EQ(program.editor.edit_mode, row.mode);
         w.menu(MenuItem::ViewPlaneXY)->trigger();
         view_button(w, program, "xy");
-        if (row.holds_commands)
+        if (row.holds_commands) {
             EXPECT_TRUE(commands_off());
+        }
         leave();
         expect_nothing_left("after the view plane");
 

@@ -174,8 +174,9 @@ TEST_F(ParamsInTheProgram, ToolsKeepTheirStartColours)
     for (const bool with_file : {true, false}) {
         SCOPED_TRACE(with_file ? "with the built-in default file" : "without a default file");
         QFile::remove(par_path());
-        if (with_file)
+        if (with_file) {
             ASSERT_TRUE(write_builtin_default_params(par_path()));
+        }
         Program fresh;
         MainWindow w(fresh, settings());
         w.menu(MenuItem::FileNew)->trigger();

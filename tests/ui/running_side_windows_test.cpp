@@ -225,8 +225,9 @@ TEST_F(SideWindowsOfTheProgram, InPlaceEditsChangeTheObjectsAndUndoWhereTheyReco
     settle();
     EXPECT_DOUBLE_EQ(program.machine.tool_table[static_cast<size_t>(old_tool - 1)].first_depth, 2.5 * kModelUnitsPerMm);
     for (int r = 1; r <= l->row_count(); ++r)
-        if (object(slot_of_row(r)).tool == old_tool)
+        if (object(slot_of_row(r)).tool == old_tool) {
             EXPECT_EQ(l->cell_text(r, COL_FIRST_DEPTH), QStringLiteral("2,5 mm")) << r;
+        }
 
     // Active: the lamp switches the selected objects; undo switches back.
     click(l->viewport(), cell(1, COL_NUMBER));

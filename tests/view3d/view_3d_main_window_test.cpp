@@ -81,8 +81,9 @@ TEST(View3DMainWindow, NewSaveAndOpenCloseTheView)
         EXPECT_FALSE(program.view_3d.view_3d_running);
         // The next tick releases the GL objects and closes the window.
         ASSERT_TRUE(wait_until([&] { return !v || !v->isVisible(); }, 10000));
-        if (v)
+        if (v) {
             EXPECT_FALSE(v->holds_gl_objects());
+        }
         EXPECT_TRUE(wait_until([&] { return !v; }, 10000));
     }
     EXPECT_TRUE(user.messages.empty());
