@@ -59,8 +59,8 @@ bool CoordinateMove::refused() const
     const MillingState& f = link.fraes;
     const MachineSession session(link.fraes);
     return f.job_running || f.job_active || link.emergency_latched() || f.endschalter_aktiv ||
-        session.hold() == MachineHold::LimitSwitch ||
-        !f.controller_aktive || link.link_lost() || session.sequence() != MachineSequence::None || f.referenzfahrt_flag;
+        session.hold() == MachineHold::LimitSwitch || !f.controller_aktive || link.link_lost() ||
+        session.sequence() != MachineSequence::None || f.referenzfahrt_flag;
 }
 
 bool CoordinateMove::machine_stands() const
