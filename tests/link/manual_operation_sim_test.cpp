@@ -711,8 +711,9 @@ TEST(ManualOperation, MoveToCoordinateFollowsTheJogOnceTheMachineStands)
         CoordinateMove coordinate {r.rig.link, r.rig.planner, r.rig.machine};
         const size_t executed_before = r.rig.sim.executed().size();
         ASSERT_TRUE(r.moves.jog_press(3)); // X+
-        if (when != When::JustPressed)
+        if (when != When::JustPressed) {
             ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.fraes.fahrflag; }, 5000));
+        }
         MachineTask<bool> going = coordinate.go(QStringLiteral("0"), QStringLiteral("5"));
         EXPECT_FALSE(going.done());
         if (when == When::Stopped)

@@ -312,8 +312,9 @@ TEST(ReferenceRun, ALimitSwitchOnTheWayEndsItWithoutAPosition)
         if (where != Where::Search)
             r.rig.sim.place_limit_switch(1, 1500); // X+ 3,75 mm ahead of the 15 mm move off
         ASSERT_TRUE(r.connect());
-        if (!own_switch)
+        if (!own_switch) {
             ASSERT_TRUE(LinkRig::wait_until([&] { return (r.rig.link.input_ports[0] & 1) != 0; }, 5000));
+        }
         const size_t arrivals = r.rig.sim.arrivals().size();
         bool pressed = false;
         r.rig.sim.slice_observer = [&](const int32_t position[3]) {
@@ -335,8 +336,9 @@ TEST(ReferenceRun, ALimitSwitchOnTheWayEndsItWithoutAPosition)
         EXPECT_FALSE(r.rig.fraes.referenzfahrt_flag);
         EXPECT_TRUE(r.rig.link.alarm.visible);
         EXPECT_EQ(r.rig.link.alarm.button_caption, QStringLiteral("Freifahren"));
-        if (!own_switch)
+        if (!own_switch) {
             EXPECT_TRUE(r.sequence_ends(arrivals, "40 01")) << ::testing::PrintToString(r.sequence(arrivals));
+        }
         ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.sim.moving() && !r.rig.fraes.fahrflag; }, 5000));
         EXPECT_TRUE(test::run_on_events(r.run.free_run())) << r.run.last_message().toStdString();
         EXPECT_TRUE(LinkRig::wait_until([&] { return !r.rig.link.alarm.visible; }, 5000));

@@ -86,11 +86,15 @@ def main():
         with open(arcs, "w") as f:
             f.write("IN;SP2;PU0,0;PD400,0;AA0,0,120,10;PU1000,1000;SP7;CI250;PR;PD-30,40;")
         check(tool, workdir, arcs)
-        # A plot that draws nothing (an empty file is refused as no plot).
+        # A plot that draws nothing is no drawing, for the export as for Open:
+        # refused with the message, and no file written.
         empty = os.path.join(workdir, "empty.plt")
         with open(empty, "w") as f:
             f.write("IN;SP1;PU0,0;")
-        assert check(tool, workdir, empty) == 0
+        refused = subprocess.run([tool, "export-dxf", empty, empty + ".dxf"], capture_output=True, text=True)
+        assert refused.returncode == 1, refused.returncode
+        assert "enthält nichts, was sich als HPGL-Datei lesen lässt" in refused.stderr, refused.stderr
+        assert not os.path.exists(empty + ".dxf")
     print("dxf export: 1 passed, 0 failed")
 
 

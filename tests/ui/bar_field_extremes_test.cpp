@@ -231,9 +231,11 @@ TEST_P(BarFieldExtremes, IsAnsweredAtOnceAndLeavesTheDrawingSound)
     // every object's chain as long as it says.
     const std::vector<std::vector<PathVector>> after = chains();
     ASSERT_GE(after.size(), before.size());
-    for (size_t p = 0; p < before.size(); ++p)
-        if (program.drawing.slot_at(static_cast<int32_t>(p)) != target)
+    for (size_t p = 0; p < before.size(); ++p) {
+        if (program.drawing.slot_at(static_cast<int32_t>(p)) != target) {
             EXPECT_EQ(after[p], before[p]) << "object " << p;
+        }
+    }
     for (int32_t p = 0; p <= program.drawing.last_object_index; ++p) {
         const DrawObject& o = program.drawing.object_at(p);
         EXPECT_EQ(static_cast<int32_t>(after[static_cast<size_t>(p)].size()), o.vector_count) << p;
