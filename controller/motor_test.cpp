@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "controller/command_catalogue.h"
 #include "controller/link_bytes.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr double kChordUnits = 20000; // the circle test's chords span 0.5 mm of arc
 constexpr double kMaxCircleStep = 10; // degrees
+// The whole millimetres within the 32-bit units a length is counted in.
+constexpr int kMaxLengthMm = 53687;
+static_assert(int64_t {kMaxLengthMm} * kModelUnitsPerMm <= std::numeric_limits<int32_t>::max());
 
 double field_number(const QString& text)
 {
@@ -105,6 +109,13 @@ MotorTest::Start MotorTest::start(Mode mode, QString* why)
         return refuse(QStringLiteral("Der Radius muss größer als 0 sein."));
     if (!(feed_mm > 0))
         return refuse(QStringLiteral("Der Vorschub muss größer als 0 sein."));
+    // The test counts its distance and its circle's points in 32-bit units:
+    // beyond them a circle's points would be cut to a straight run, and a
+    // distance would be refused by the planner pass after pass.
+    if (circle && length_mm > kMaxLengthMm)
+        return refuse(QStringLiteral("Der Radius muss zwischen 0 und %1 mm liegen.").arg(kMaxLengthMm));
+    if (!circle && std::fabs(length_mm) > kMaxLengthMm)
+        return refuse(QStringLiteral("Die Strecke muss zwischen -%1 und %1 mm liegen.").arg(kMaxLengthMm));
     if (!circle) {
         const std::optional<double> pause = parse_number(pause_text);
         if (!pause || round_half_even(*pause) < 0 || round_half_even(*pause) > 65535)

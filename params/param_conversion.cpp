@@ -178,6 +178,19 @@ void convert_axes(Reader& r, const ParamDialogModel& d, MachineState& m)
         m.steps_per_unit[a] = m.steps_per_revolution[a] / (m.mm_per_revolution[a] * kModelUnitsPerMm);
         m.machine_area[a][0] = r.millimetres(d.machine_area_from[a]) * m.steps_per_unit[a];
         m.machine_area[a][1] = r.millimetres(d.machine_area_to[a]) * m.steps_per_unit[a];
+        if (!r.ok())
+            return;
+        // The area's ends are positions the controller counts in 32-bit
+        // steps (the reference run sets them as such): a travel per
+        // revolution so small, or a resolution so large, that they leave
+        // that count would have them cut to a position never reached.
+        if (!std::isfinite(m.steps_per_unit[a]) || !Reader::fits32(round_half_even(m.machine_area[a][0])) ||
+            !Reader::fits32(round_half_even(m.machine_area[a][1]))) {
+            r.fail(d.field_caption(d.axis_resolutions[a]) + QStringLiteral(" / ") +
+                       d.field_caption(d.travel_per_revolution[a]),
+                   d.axis_resolutions[a].text + QStringLiteral(" / ") + d.travel_per_revolution[a].text);
+            return;
+        }
     }
     double longest = 0;
     for (size_t a = 0; a < 3; ++a) {

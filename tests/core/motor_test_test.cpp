@@ -128,6 +128,22 @@ TEST(MotorTest, RefusedStartsQueueNothing)
         {"pause negative", [](Rig& r) { r.test.pause_text = QStringLiteral("-1"); }},
         {"radius 0", [](Rig& r) { r.test.radius_text = QStringLiteral("0"); }, MotorTest::Mode::Circle},
         {"circle feed 0", [](Rig& r) { r.test.circle_feed_text = QStringLiteral("0,00"); }, MotorTest::Mode::Circle},
+        // Lengths beyond the 32-bit units the test counts them in: a circle
+        // of them would be cut to a straight run.
+        {"distance 20 digits", [](Rig& r) { r.test.distance_text = QStringLiteral("99999999999999999999"); }},
+        {"distance -20 digits", [](Rig& r) { r.test.distance_text = QStringLiteral("-99999999999999999999"); }},
+        {"distance 53688", [](Rig& r) { r.test.distance_text = QStringLiteral("53688"); }},
+        {"distance -53688", [](Rig& r) { r.test.distance_text = QStringLiteral("-53688"); }},
+        {"radius 20 digits", [](Rig& r) { r.test.radius_text = QStringLiteral("99999999999999999999"); },
+         MotorTest::Mode::Circle},
+        {"radius -20 digits", [](Rig& r) { r.test.radius_text = QStringLiteral("-99999999999999999999"); },
+         MotorTest::Mode::Circle},
+        {"radius 53688", [](Rig& r) { r.test.radius_text = QStringLiteral("53688"); }, MotorTest::Mode::Circle},
+        {"feed -20 digits", [](Rig& r) { r.test.feed_text = QStringLiteral("-99999999999999999999"); }},
+        {"circle feed -20 digits", [](Rig& r) { r.test.circle_feed_text = QStringLiteral("-99999999999999999999"); },
+         MotorTest::Mode::Circle},
+        {"pause 20 digits", [](Rig& r) { r.test.pause_text = QStringLiteral("99999999999999999999"); }},
+        {"pause -20 digits", [](Rig& r) { r.test.pause_text = QStringLiteral("-99999999999999999999"); }},
         {"no link", [](Rig& r) { r.fraes.controller_aktive = false; }, MotorTest::Mode::Continuous,
          MotorTest::Start::NoLink},
     };

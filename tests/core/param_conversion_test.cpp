@@ -164,6 +164,13 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
     };
     const Case cases[] = {
         {&m().travel_per_revolution[1], "0", "Weg pro Umdrehung Y"},
+        {&m().travel_per_revolution[0], "-99999999999999999999", "Weg pro Umdrehung X"},
+        // A travel so small (or a resolution so large) that the machine
+        // area's ends leave the controller's 32-bit step count: 1000 mm at
+        // 1600 steps per 0,0001 mm are 16E+9 steps.
+        {&m().travel_per_revolution[0], "0,00000000000000000001", "Achsauflösung X / Weg pro Umdrehung X"},
+        {&m().travel_per_revolution[0], "0,0001", "Achsauflösung X / Weg pro Umdrehung X"},
+        {&m().axis_resolutions[1], "99999999999999999999", "Achsauflösung Y / Weg pro Umdrehung Y"},
         {&m().axis_resolutions[2], "-1600", "Achsauflösung Z"},
         {&m().path_planning[2], "3a", "Segmente"},
         {&m().path_planning[2], "40000", "Segmente"},
@@ -211,6 +218,27 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
     m().set_list_text(m().com_port, QStringLiteral("COM12"));
     ASSERT_TRUE(rig.dialog.process_param().applied());
     EXPECT_EQ(rig.machine.com_port_number, 12);
+}
+
+// The machine area's ends (1000 mm on X) counted in 32-bit steps bound the
+// travel per revolution from below; above, any size converts.
+TEST_F(Started, TravelPerRevolutionDownToWhereTheAreaStillCountsIn32BitSteps)
+{
+    struct Case {
+        const char* typed;
+        bool taken;
+        double steps_per_unit;
+    };
+    const Case cases[] = {{"0,0008", true, 50}, {"0,0007", false, 0}, {"99999999999999999999", true, 4e-22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m().write(m().travel_per_revolution[0], QString::fromLatin1(c.typed));
+        EXPECT_EQ(rig.dialog.process_param().applied(), c.taken);
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(rig.machine.steps_per_unit[0], c.steps_per_unit);
+        }
+    }
+    EXPECT_DOUBLE_EQ(rig.machine.machine_area[0][1], 1000 * 40000 * 4e-22);
 }
 
 // OK with a value that does not convert keeps the dialog open and the stored

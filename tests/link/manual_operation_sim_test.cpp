@@ -182,18 +182,46 @@ TEST(ManualOperation, JogModeByteFollowsTheDistanceAndTheSpeed)
         EXPECT_EQ(got[before + i], cases[i].payload) << "case " << i;
 }
 
+// The user's distance as typed, the field not left: its millimetres up to
+// the machine area's end (5 mm, 2000 steps), and a distance that is no
+// way forward (0, below a step, negative) moves nothing and sends nothing.
 TEST(ManualOperation, UserDistanceJogsItsMillimetres)
 {
-    ManualRig r;
+    struct Case {
+        const char* typed;
+        int32_t steps; // where X+ from 0 ends; 0: the press is refused
+    };
+    const Case cases[] = {{"2,50", 1000}, {"5", 2000},
+                          {"6", 2000},    {"99999999999999999999", 2000},
+                          {"0", 0},       {"0,00000000000000000001", 0},
+                          {"-1", 0},      {"-99999999999999999999", 0}};
+    SimOptions fast;
+    fast.time_scale = 8; // the moves run eight times as fast as planned
+    ManualRig r(fast);
+    r.rig.machine.machine_area[0] = {0, 5 * kMm * 0.01};
     ASSERT_TRUE(r.connect());
     r.moves.select_distance(5);
-    r.moves.user_distance = QStringLiteral("2,50");
-    const int stops = r.rig.sim.count_of(cmd::stop);
-    ASSERT_TRUE(r.moves.jog_press(3));
-    r.moves.jog_release(3); // not endless: the move runs to its end
     ASSERT_TRUE(r.settle());
-    EXPECT_EQ(r.rig.sim.position(0), 1000); // 100000 units
-    EXPECT_EQ(r.rig.sim.count_of(cmd::stop), stops);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        r.moves.user_distance = QString::fromLatin1(c.typed);
+        const int stops = r.rig.sim.count_of(cmd::stop);
+        const int64_t before = r.wire_actions();
+        EXPECT_EQ(r.moves.jog_press(3), c.steps != 0);
+        r.moves.jog_release(3); // not endless: the move runs to its end
+        ASSERT_TRUE(r.settle());
+        EXPECT_EQ(r.rig.sim.position(0), c.steps);
+        EXPECT_EQ(r.rig.sim.count_of(cmd::stop), stops);
+        if (c.steps == 0) {
+            EXPECT_EQ(r.wire_actions(), before);
+            continue;
+        }
+        // Back to the area's start by the largest distance of all.
+        r.moves.user_distance = QStringLiteral("99999999999999999999");
+        ASSERT_TRUE(r.moves.jog_press(1));
+        ASSERT_TRUE(r.settle());
+        ASSERT_EQ(r.rig.sim.position(0), 0);
+    }
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
 }
 
@@ -488,13 +516,32 @@ TEST(ManualOperation, IoPanelShowsPortStatesAndSwitchesOutputsOnEveryPort)
     }
     const std::optional<SetOutputDialog> value = r.io.output_click(1);
     ASSERT_TRUE(value && value->value_field);
-    ASSERT_TRUE(r.io.SetIO(QStringLiteral("12,5")));
-    ASSERT_TRUE(r.io.SetIO(QStringLiteral("30")));
-    EXPECT_FALSE(r.io.SetIO(QStringLiteral("-1")));
-    ASSERT_TRUE(LinkRig::wait_until([&] { return r.frames(cmd::port_value).size() == 2; }, 3000));
+    // The value over the factor 0,1, capped at 255; a negative one sends
+    // nothing.
+    struct Value {
+        const char* typed;
+        const char* sent; // nullptr: refused
+    };
+    const Value values[] = {{"12,5", " 01 7D"},
+                            {"30", " 01 FF"},
+                            {"-1", nullptr},
+                            {"0", " 01 00"},
+                            {"0,00000000000000000001", " 01 00"},
+                            {"25,5", " 01 FF"},
+                            {"25,6", " 01 FF"},
+                            {"-99999999999999999999", nullptr},
+                            {"-0,1", nullptr},
+                            {"99999999999999999999", " 01 FF"}};
+    std::vector<std::string> sent;
+    for (const Value& v : values) {
+        EXPECT_EQ(r.io.SetIO(QString::fromLatin1(v.typed)), v.sent != nullptr) << v.typed;
+        if (v.sent)
+            sent.emplace_back(v.sent);
+    }
+    ASSERT_TRUE(LinkRig::wait_until([&] { return r.frames(cmd::port_value).size() == sent.size(); }, 3000));
     EXPECT_EQ(r.frames(cmd::output_on), (std::vector<std::string> {" 00 00", " 02 03"}));
     EXPECT_EQ(r.frames(cmd::output_off), (std::vector<std::string> {" 00 00", " 02 03"}));
-    EXPECT_EQ(r.frames(cmd::port_value), (std::vector<std::string> {" 01 7D", " 01 FF"}));
+    EXPECT_EQ(r.frames(cmd::port_value), sent);
     EXPECT_EQ(r.rig.sim.output_port(2), 0);
     EXPECT_EQ(r.rig.sim.output_port(1), 255);
 }

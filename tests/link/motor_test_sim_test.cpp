@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "connect_rig.h"
-#include "task_wait.h"
 #include "controller/motor_test.h"
+#include "task_wait.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
@@ -165,4 +165,50 @@ TEST(MotorTestRun, CircleTestRunsACircle)
     EXPECT_GE(chords, 126);
     EXPECT_LE(worst, 1.0);
     expect_nothing_after_the_stop(r);
+}
+
+// The extreme values a test takes (the refused ones send nothing, see the
+// start's own checks): the largest distance and radius the test counts,
+// below a unit, 0 and the pause's bounds, feeds of 20 digits and below a
+// unit. Each test runs until the stop, and nothing moves after it.
+TEST(MotorTestRun, ExtremeFieldValuesThatStartAreStopped)
+{
+    using M = MotorTest::Mode;
+    struct Case {
+        QString MotorTest::*field;
+        M mode;
+        const char* typed;
+        bool sends = true; // false: the circle's points all round to one
+    };
+    const char* const digits20 = "99999999999999999999";
+    const char* const tiny = "0,00000000000000000001";
+    const Case cases[] = {
+        {&MotorTest::distance_text, M::Continuous, "53687"}, {&MotorTest::distance_text, M::Continuous, "-53687"},
+        {&MotorTest::distance_text, M::Continuous, tiny},    {&MotorTest::distance_text, M::Continuous, "0"},
+        {&MotorTest::feed_text, M::Continuous, digits20},    {&MotorTest::feed_text, M::Continuous, tiny},
+        {&MotorTest::pause_text, M::Continuous, tiny},       {&MotorTest::pause_text, M::Continuous, "0"},
+        {&MotorTest::pause_text, M::Continuous, "65535"},    {&MotorTest::radius_text, M::Circle, "53687"},
+        {&MotorTest::radius_text, M::Circle, tiny, false},   {&MotorTest::circle_feed_text, M::Circle, digits20},
+        {&MotorTest::circle_feed_text, M::Circle, tiny},
+    };
+    MotorRig r;
+    ASSERT_TRUE(r.connect());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << (c.mode == M::Circle ? " circle" : " continuous"));
+        MotorTest& t = r.test;
+        const QString kept = t.*c.field;
+        t.*c.field = QString::fromLatin1(c.typed); // typed, the field not left
+        QString why;
+        ASSERT_EQ(t.start(c.mode, &why), MotorTest::Start::Started) << why.toStdString();
+        t.*c.field = kept;
+        // Until the first of the test's records reached the controller.
+        const int64_t records = r.rig.sim.records_received();
+        if (c.sends) {
+            ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.sim.records_received() > records; }, 10000));
+        }
+        t.stop();
+        ASSERT_TRUE(r.idle());
+        expect_nothing_after_the_stop(r);
+    }
+    EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
 }

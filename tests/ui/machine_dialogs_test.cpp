@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <array>
+#include <cmath>
 
 #include "controller/move_sink.h"
 #include "machine/machine_dialogs.h"
@@ -118,9 +120,23 @@ TEST(ProbingWindow, TypedDiameterAndOffsetsSetTheZero)
 
 TEST(MachineDialogs, ValuesBeyondTheModelRangeMoveAndSetNothing)
 {
-    // 20 digits either way, and one millimetre past the 32-bit units.
-    for (const char* typed : {"99999999999999999999", "-99999999999999999999", "53688"}) {
-        SCOPED_TRACE(typed);
+    struct Case {
+        const char* typed;
+        bool in_range;
+        double units; // of a value in range
+    };
+    // 20 digits either way, the last whole millimetre within the 32-bit
+    // units and one past it, below a unit, and 0.
+    const Case cases[] = {{"99999999999999999999", false, 0},
+                          {"-99999999999999999999", false, 0},
+                          {"53688", false, 0},
+                          {"-53688", false, 0},
+                          {"53687", true, 2147480000},
+                          {"-53687", true, -2147480000},
+                          {"0,00000000000000000001", true, 4e-16},
+                          {"0", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
         MachineReady m;
         m.program.link.tool_position[0] = 40000;
         m.program.link.tool_position[1] = 80000;
@@ -132,24 +148,32 @@ TEST(MachineDialogs, ValuesBeyondTheModelRangeMoveAndSetNothing)
             for (QLineEdit* f : {w.x_field, w.y_field}) {
                 w.x_field->setText(QStringLiteral("0"));
                 w.y_field->setText(QStringLiteral("0"));
-                f->setText(QString::fromLatin1(typed)); // pasted
+                f->setText(QString::fromLatin1(c.typed)); // pasted
                 w.go_button->click();
             }
         }
-        EXPECT_TRUE(m.recorder.records.empty());
+        const size_t moves = c.in_range ? 2 : 0;
+        ASSERT_EQ(m.recorder.records.size(), moves);
+        if (c.in_range) {
+            // Absolute from the zero point at 0: X, then Y, goes to the value.
+            EXPECT_DOUBLE_EQ(m.recorder.records[0].to[0], c.units);
+            EXPECT_DOUBLE_EQ(m.recorder.records[1].to[1], c.units);
+        }
         ProbingWindow w(nullptr, m.program);
         w.show();
-        w.diameter->setText(QString::fromLatin1(typed));
+        w.diameter->setText(QString::fromLatin1(c.typed));
         for (QPushButton* edge : w.edge_buttons)
             edge->click();
         for (QLineEdit* f : {w.offset_x, w.offset_y}) {
             w.offset_x->setText(QStringLiteral("0"));
             w.offset_y->setText(QStringLiteral("0"));
-            f->setText(QString::fromLatin1(typed));
+            f->setText(QString::fromLatin1(c.typed));
             w.set_zero_button->click();
         }
+        // In range the last offset, 0 in X and the value in Y, holds.
+        const std::array<double, 3> now = c.in_range ? std::array<double, 3> {0, -std::round(c.units), tool[2]} : tool;
         for (size_t a = 0; a < 3; ++a)
-            EXPECT_EQ(m.program.link.tool_position[a], tool[a]) << a;
-        EXPECT_TRUE(m.recorder.records.empty());
+            EXPECT_EQ(m.program.link.tool_position[a], now[a]) << a;
+        EXPECT_EQ(m.recorder.records.size(), moves) << "probing moves nothing";
     }
 }
