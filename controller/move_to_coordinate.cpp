@@ -57,10 +57,10 @@ std::optional<Axis3> CoordinateMove::target(const QString& x_mm, const QString& 
 bool CoordinateMove::refused() const
 {
     const MillingState& f = link.fraes;
-    const MachineSession session(link.fraes);
-    return f.job_running || f.job_active || link.emergency_latched() || f.endschalter_aktiv ||
+    const MachineSession& session = f.session;
+    return session.job_running() || session.job_active() || link.emergency_latched() || session.endschalter_aktiv() ||
         session.hold() == MachineHold::LimitSwitch || !f.controller_aktive || link.link_lost() ||
-        session.sequence() != MachineSequence::None || f.referenzfahrt_flag;
+        session.sequence() != MachineSequence::None || session.referenzfahrt_flag();
 }
 
 bool CoordinateMove::machine_stands() const
@@ -71,10 +71,11 @@ bool CoordinateMove::machine_stands() const
 bool CoordinateMove::wait_ends(int64_t stops_at_start) const
 {
     const MillingState& f = link.fraes;
-    const MachineSession session(link.fraes);
+    const MachineSession& session = f.session;
     return link.stops_queued() != stops_at_start || session.hold() != MachineHold::None ||
-        session.sequence() != MachineSequence::MoveToCoordinate || link.emergency_latched() || f.endschalter_aktiv ||
-        !f.controller_aktive || link.link_lost() || link.exit_requested() || f.job_active || f.job_running;
+        session.sequence() != MachineSequence::MoveToCoordinate || link.emergency_latched() ||
+        session.endschalter_aktiv() || !f.controller_aktive || link.link_lost() || link.exit_requested() ||
+        session.job_active() || session.job_running();
 }
 
 MachineTask<bool> CoordinateMove::go(QString x_mm, QString y_mm)
@@ -82,21 +83,21 @@ MachineTask<bool> CoordinateMove::go(QString x_mm, QString y_mm)
     if (refused() || !target(x_mm, y_mm))
         co_return false;
     const int64_t stops_at_start = link.stops_queued();
-    MachineSession(link.fraes).sequence_begins(MachineSequence::MoveToCoordinate);
+    link.fraes.session.sequence_begins(MachineSequence::MoveToCoordinate);
     // A hold ends the wait without resuming it; the window may keep the
     // ended task until the next click, so the sequence ends here, not with
     // the frame.
     co_await holds_end_this({}, [this](Hold) {
-        if (MachineSession(link.fraes).sequence() == MachineSequence::MoveToCoordinate)
-            MachineSession(link.fraes).sequence_ends();
+        if (link.fraes.session.sequence() == MachineSequence::MoveToCoordinate)
+            link.fraes.session.sequence_ends();
     });
     // Ends the sequence also when the owner drops the task while it waits.
     struct Ending {
         MillingState& fraes;
         ~Ending()
         {
-            if (MachineSession(fraes).sequence() == MachineSequence::MoveToCoordinate)
-                MachineSession(fraes).sequence_ends();
+            if (fraes.session.sequence() == MachineSequence::MoveToCoordinate)
+                fraes.session.sequence_ends();
         }
     } ending {link.fraes};
     // A jog or a move still running: the move follows once the machine
@@ -118,7 +119,7 @@ MachineTask<bool> CoordinateMove::go(QString x_mm, QString y_mm)
     const MoveResult r =
         planner.vector_fahren(from[0], from[1], from[2], (*to)[0], (*to)[1], from[2], machine.rapid_speed[0]);
     if (r.status == MoveResult::Status::Refused)
-        MachineSession(link.fraes).refusal_outside_job();
+        link.fraes.session.refusal_outside_job();
     co_return r.status == MoveResult::Status::Planned;
 }
 
