@@ -68,21 +68,18 @@ bool CoordinateMove::machine_stands() const
     return !link.fraes.fahrflag && !link.records_pending() && link.position_at_rest() && link.stop_carried_out();
 }
 
-bool CoordinateMove::wait_ends(int64_t stops_at_start) const
+bool CoordinateMove::wait_ends() const
 {
     const MillingState& f = link.fraes;
     const MachineSession& session = f.session;
-    return link.stops_queued() != stops_at_start || session.hold() != MachineHold::None ||
-        session.sequence() != MachineSequence::MoveToCoordinate || link.emergency_latched() ||
-        session.endschalter_aktiv() || !f.controller_aktive || link.link_lost() || link.exit_requested() ||
-        session.job_active() || session.job_running();
+    return session.sequence() != MachineSequence::MoveToCoordinate || !f.controller_aktive || session.job_active() ||
+        session.job_running();
 }
 
 MachineTask<bool> CoordinateMove::go(QString x_mm, QString y_mm)
 {
     if (refused() || !target(x_mm, y_mm))
         co_return false;
-    const int64_t stops_at_start = link.stops_queued();
     link.fraes.session.sequence_begins(MachineSequence::MoveToCoordinate);
     // A hold ends the wait without resuming it; the window may keep the
     // ended task until the next click, so the sequence ends here, not with
@@ -101,10 +98,12 @@ MachineTask<bool> CoordinateMove::go(QString x_mm, QString y_mm)
         }
     } ending {link.fraes};
     // A jog or a move still running: the move follows once the machine
-    // stands, as if asked then.
-    const bool stands = co_await link.tasks.until(
-        [this, stops_at_start] { return machine_stands() || wait_ends(stops_at_start); }, standstill_bound_s);
-    if (wait_ends(stops_at_start))
+    // stands, as if asked then. A stop from anywhere, an alarm, an abort,
+    // the line lost or the program's end during the wait ends the sequence
+    // at the wait (the holds of the task mechanism), never resuming it here.
+    const bool stands =
+        co_await link.tasks.until([this] { return machine_stands() || wait_ends(); }, standstill_bound_s);
+    if (wait_ends())
         co_return false;
     if (!stands) {
         link.notices.tell(QStringLiteral("Die Maschine kommt nicht zum Stillstand. Die Koordinate wird nicht "
