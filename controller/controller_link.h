@@ -156,7 +156,7 @@ public:
     bool controller_ack = false;
     // An emergency stop was reported; it and its alarm stay until the
     // operator confirms it. The session's hold, read here.
-    bool emergency_latched() const { return fraes.session.hold == MachineHold::EmergencyStop; }
+    bool emergency_latched() const { return fraes.session.hold() == MachineHold::EmergencyStop; }
     // The machine waits' spindle check is armed (set by the job's waits).
     bool spindle_check_armed = false;
     AlarmFrame alarm;

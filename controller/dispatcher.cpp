@@ -89,9 +89,8 @@ void ControllerLink::dispatch(const LinkMessage& m)
     case 60:
         // Flagged before the abort: by them the job's abort tells a tripped
         // trigger from a lost line.
-        MachineSession(fraes).raise_alarm(MachineHold::LimitSwitch);
-        fraes.endschalter_aktiv = true;
-        if (fraes.job_running || hooks->job_button_aborts())
+        fraes.session.limit_switch_reported();
+        if (fraes.session.job_running() || hooks->job_button_aborts())
             hooks->abort_job(*this);
         notify(changes, Change::Machine);
         queue_message(command(cmd::rearm_trigger, std::string(1, '\0')));

@@ -19,7 +19,8 @@ double LinkJobPort::now() const
 
 bool LinkJobPort::wait_ends() const
 {
-    return link.fraes.fraes_abbruch || link.link_lost() || link.exit_requested() || !link.fraes.controller_aktive;
+    return link.fraes.session.fraes_abbruch() || link.link_lost() || link.exit_requested() ||
+        !link.fraes.controller_aktive;
 }
 
 // Standstill is believed only when everything the job queued has left the
@@ -88,7 +89,7 @@ MachineTask<void> LinkJobPort::wait_spindle()
     bool told = false;
     for (;;) {
         co_await link.tasks.next_turn();
-        if (link.fraes.fraes_abbruch || link.link_lost() || link.exit_requested() || !stopped())
+        if (link.fraes.session.fraes_abbruch() || link.link_lost() || link.exit_requested() || !stopped())
             break;
         if (now() - asked > 0.5) {
             ask();
@@ -107,8 +108,8 @@ MachineTask<void> LinkJobPort::wait_manual_infeed()
     link.fraes.warte_OK = false;
     if (prompts)
         prompts->show_manual_infeed(true);
-    co_await link.tasks.until([this] { return link.fraes.warte_OK || link.fraes.fraes_abbruch || link.link_lost(); },
-                              -1);
+    co_await link.tasks.until(
+        [this] { return link.fraes.warte_OK || link.fraes.session.fraes_abbruch() || link.link_lost(); }, -1);
     last_turn_ = now();
     if (prompts)
         prompts->show_manual_infeed(false);
@@ -121,7 +122,7 @@ MachineTask<void> LinkJobPort::ask_tool_change(QString tool_name)
     if (prompts)
         prompts->tool_change(tool_name);
     link.fraes.werkzeugwechselflag = true;
-    if (link.fraes.fraes_abbruch)
+    if (link.fraes.session.fraes_abbruch())
         co_return;
     co_await wait_spindle();
     if (!link.fraes.bohrloch_anfahren)
@@ -202,7 +203,7 @@ void LinkJobPort::abort_job(ControllerLink& l)
         // port report that names the switch: its alarm gives the text then.
         // Without either, the line is gone.
         QString why = l.alarm.visible ? l.alarm.text : QString();
-        if (!l.alarm.visible && !l.fraes.endschalter_aktiv)
+        if (!l.alarm.visible && !l.fraes.session.endschalter_aktiv())
             why = QStringLiteral("Die Verbindung zur Steuerung ist unterbrochen.");
         job->fault_abort(why);
         return;

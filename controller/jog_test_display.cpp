@@ -55,7 +55,7 @@ std::optional<QString> JogTestDisplay::tick(const QString& jog_width, double tim
     const MillingState& f = link_.fraes;
     // A move outside the manual rules would run beside a job or through an
     // emergency stop.
-    const bool refused = f.job_active || f.job_running || link_.emergency_latched();
+    const bool refused = f.session.job_active() || f.session.job_running() || link_.emergency_latched();
     if (std::fabs(strecke) > 0 && !refused) {
         v_ist = planner_.vector_fahren3(0, 0, 0, strecke * 10 * factor * 40, 0, 0, v_ist, speed, f_time);
         line = number_qtext(round_decimals(speed / kModelUnitsPerMm, 1)) + QStringLiteral("  ") +

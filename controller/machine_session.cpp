@@ -30,8 +30,7 @@ QString machine_mode_name(MachineMode mode)
     return {};
 }
 
-// --- The session's transitions: the only writes of the motion gate and of
-// the hold.
+// --- The session's transitions: the only writes of its state.
 
 namespace {
 
@@ -47,12 +46,12 @@ void MachineSession::set_gate(bool closed, bool by_alarm)
     // The emergency stop's gate opens only with its confirmation: no end of
     // a job, a refusal or a released input lets a move out before the
     // operator's "OK".
-    if (!closed && fraes_.session.hold == MachineHold::EmergencyStop) {
+    if (!closed && hold_ == MachineHold::EmergencyStop) {
         closed = true;
         by_alarm = true;
     }
-    fraes_.fraes_abbruch = closed;
-    fraes_.session.gate_closed_by_alarm = closed && by_alarm;
+    fraes_abbruch_ = closed;
+    gate_closed_by_alarm_ = closed && by_alarm;
 }
 
 void MachineSession::abort(AbortCause cause)
@@ -61,30 +60,47 @@ void MachineSession::abort(AbortCause cause)
     set_gate(true, false);
     // The motor test's stop is its normal end, nothing to confirm; an alarm
     // outranks an abort (it needs more than a confirmation).
-    if (cause != AbortCause::MotorTest && !is_alarm(fraes_.session.hold))
-        fraes_.session.hold = MachineHold::Abort;
+    if (cause != AbortCause::MotorTest && !is_alarm(hold_))
+        hold_ = MachineHold::Abort;
 }
 
 void MachineSession::raise_alarm(MachineHold alarm)
 {
     // Either alarm closes the gate: nothing planned reaches the line until
     // the free run or the operator's confirmation opens it.
-    const bool gate_was_open = !fraes_.fraes_abbruch;
-    set_gate(true, gate_was_open || fraes_.session.gate_closed_by_alarm);
-    if (fraes_.session.hold != MachineHold::EmergencyStop)
-        fraes_.session.hold = alarm;
+    const bool gate_was_open = !fraes_abbruch_;
+    set_gate(true, gate_was_open || gate_closed_by_alarm_);
+    if (hold_ != MachineHold::EmergencyStop)
+        hold_ = alarm;
+}
+
+void MachineSession::limit_switch_reported()
+{
+    raise_alarm(MachineHold::LimitSwitch);
+    endschalter_aktiv_ = true;
+}
+
+void MachineSession::limit_switches_released()
+{
+    endschalter_aktiv_ = false;
+    // Releasing the switch lifts the stop, but never the abort of a job that
+    // is still winding down: that job would carry on. An aborted job no
+    // longer counts as running, but stays active until its end steps are
+    // through.
+    if (gate_closed_by_alarm_ && !job_running_ && !job_active_)
+        set_gate(false);
 }
 
 bool MachineSession::confirm()
 {
     // A switch still hit waits for the free run; the controller's trigger
     // alone, its switch no longer reported, is confirmed like the rest.
-    if (fraes_.session.hold == MachineHold::LimitSwitch && fraes_.endschalter_aktiv)
+    if (hold_ == MachineHold::LimitSwitch && endschalter_aktiv_)
         return false;
-    fraes_.session.hold = MachineHold::None;
+    hold_ = MachineHold::None;
     // Confirmed outside a job, no abort is left for the next move; a job's
     // gate opens only when the job has wound down.
-    if (!fraes_.job_running && !fraes_.job_active)
+    if (!job_running_ && !job_active_)
         set_gate(false);
     return true;
 }
@@ -97,26 +113,41 @@ void MachineSession::free_run_begins()
 void MachineSession::free_run_done()
 {
     set_gate(false);
-    if (fraes_.session.hold == MachineHold::LimitSwitch)
-        fraes_.session.hold = MachineHold::None;
-}
-
-void MachineSession::alarm_inputs_released(bool job_active)
-{
-    if (fraes_.session.gate_closed_by_alarm && !job_active)
-        set_gate(false);
+    if (hold_ == MachineHold::LimitSwitch)
+        hold_ = MachineHold::None;
 }
 
 void MachineSession::operator_command()
 {
-    if (fraes_.session.hold == MachineHold::Abort)
-        fraes_.session.hold = MachineHold::None;
+    if (hold_ == MachineHold::Abort)
+        hold_ = MachineHold::None;
+}
+
+void MachineSession::job_becomes_active()
+{
+    job_active_ = true;
+}
+
+void MachineSession::job_becomes_idle()
+{
+    job_active_ = false;
 }
 
 void MachineSession::job_starts()
 {
+    job_running_ = false;
     set_gate(false);
     operator_command();
+}
+
+void MachineSession::job_begins_running()
+{
+    job_running_ = true;
+}
+
+void MachineSession::job_ends_running()
+{
+    job_running_ = false;
 }
 
 void MachineSession::open_gate_for_end_lift()
@@ -136,13 +167,23 @@ void MachineSession::job_wound_down()
 
 void MachineSession::sequence_begins(MachineSequence sequence)
 {
-    fraes_.session.sequence = sequence;
+    sequence_ = sequence;
     operator_command();
 }
 
 void MachineSession::sequence_ends()
 {
-    fraes_.session.sequence = MachineSequence::None;
+    sequence_ = MachineSequence::None;
+}
+
+void MachineSession::reference_run_begins()
+{
+    referenzfahrt_flag_ = true;
+}
+
+void MachineSession::reference_run_ends()
+{
+    referenzfahrt_flag_ = false;
 }
 
 void MachineSession::refusal_outside_job()
@@ -156,6 +197,19 @@ void MachineSession::motor_test_ends()
     set_gate(false);
 }
 
+void MachineSession::connection_begins()
+{
+    job_running_ = false;
+    job_active_ = false;
+    referenzfahrt_flag_ = false;
+    sequence_ = MachineSequence::None;
+    // An alarm holds the gate closed as its own, which only its confirmation
+    // or the free run opens; an abort's hold, its job gone, waits for the
+    // operator's next command with the gate open, as after a job that wound
+    // down.
+    set_gate(is_alarm(hold_), true);
+}
+
 // --- What the sequences' waits see.
 
 HoldReading ControllerLink::holds() const
@@ -165,10 +219,10 @@ HoldReading ControllerLink::holds() const
         held = held | Hold::ProgramEnd;
     if (link_lost())
         held = held | Hold::LineLost;
-    const MachineHold hold = fraes.session.hold;
+    const MachineHold hold = fraes.session.hold();
     if (hold == MachineHold::EmergencyStop)
         held = held | Hold::EmergencyStop;
-    if (hold == MachineHold::LimitSwitch || fraes.endschalter_aktiv)
+    if (hold == MachineHold::LimitSwitch || fraes.session.endschalter_aktiv())
         held = held | Hold::LimitSwitch;
     if (hold == MachineHold::Abort)
         held = held | Hold::Stop;
@@ -185,9 +239,9 @@ void stop_machine_now(ControllerLink& link, StopCause cause)
     // pressed makes it a fault; a lost line is one): it then winds down by
     // its end steps, and its abort stays until then.
     if (cause == StopCause::LineLost) {
-        if (fraes.job_running)
+        if (fraes.session.job_running())
             link.hooks->abort_job(link);
-    } else if (fraes.job_running || link.hooks->job_button_aborts()) {
+    } else if (fraes.session.job_running() || link.hooks->job_button_aborts()) {
         link.hooks->stop_button(link);
     }
     // What is not yet on the port must not follow the stop, nor reach the
@@ -207,21 +261,21 @@ bool machine_stopped(const ControllerLink& link)
 MachineMode machine_mode(const ControllerLink& link, bool connection_complete)
 {
     const MillingState& fraes = link.fraes;
-    const MachineHold hold = fraes.session.hold;
+    const MachineHold hold = fraes.session.hold();
     if (link.link_lost())
         return MachineMode::LineLost;
     if (!fraes.controller_aktive)
         return MachineMode::Offline;
     if (!connection_complete)
         return MachineMode::Connecting;
-    if (hold == MachineHold::EmergencyStop || hold == MachineHold::LimitSwitch || fraes.endschalter_aktiv)
+    if (hold == MachineHold::EmergencyStop || hold == MachineHold::LimitSwitch || fraes.session.endschalter_aktiv())
         return MachineMode::Alarm;
     // An abort holds as a stop until the operator confirms it.
     if (!link.stop_carried_out() || hold == MachineHold::Abort)
         return MachineMode::Stopping;
-    if (fraes.job_active || fraes.job_running)
+    if (fraes.session.job_active() || fraes.session.job_running())
         return MachineMode::Job;
-    if (fraes.session.sequence != MachineSequence::None || fraes.referenzfahrt_flag)
+    if (fraes.session.sequence() != MachineSequence::None || fraes.session.referenzfahrt_flag())
         return MachineMode::Sequence;
     if (fraes.fahrflag || link.records_pending())
         return MachineMode::Moving;

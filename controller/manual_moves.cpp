@@ -166,7 +166,7 @@ double ManualMoves::jog_distance(int axis, int sign) const
 
 bool ManualMoves::moves_refused() const
 {
-    if (fraes.fahrflag || link.emergency_latched() || fraes.job_active || fraes.job_running)
+    if (fraes.fahrflag || link.emergency_latched() || fraes.session.job_active() || fraes.session.job_running())
         return true;
     // A move queued and not yet reported by the controller counts as motion,
     // also one held back until the end of a limit stop is worked off. The
@@ -181,7 +181,7 @@ bool ManualMoves::queue_move(const Axis3& from, const Axis3& to, double speed)
     // A stop from anywhere (the red Stop, a closing window, the hand
     // terminal) while the move is planned drops the rest of it.
     const int64_t stops_before = link.stops_queued();
-    MachineSession(fraes).operator_command();
+    fraes.session.operator_command();
     const QueueMessageFn before = planner.queue_message;
     planner.queue_message = [this, before, stops_before](uint8_t code, const std::string& payload) {
         if (link.stops_queued() == stops_before && before)
@@ -190,7 +190,7 @@ bool ManualMoves::queue_move(const Axis3& from, const Axis3& to, double speed)
     const MoveResult r = planner.vector_fahren(from[0], from[1], from[2], to[0], to[1], to[2], speed);
     planner.queue_message = before;
     if (r.status == MoveResult::Status::Refused)
-        MachineSession(fraes).refusal_outside_job();
+        fraes.session.refusal_outside_job();
     return r.status == MoveResult::Status::Planned;
 }
 
@@ -198,8 +198,8 @@ bool ManualMoves::jog_press(int index)
 {
     if (index < 0 || index > 5)
         return false;
-    const bool drill_z = fraes.job_running && fraes.bohrloch_anfahren && fraes.is_plotpoint && index >= 4;
-    if ((fraes.job_active || fraes.job_running) && !drill_z)
+    const bool drill_z = fraes.session.job_running() && fraes.bohrloch_anfahren && fraes.is_plotpoint && index >= 4;
+    if ((fraes.session.job_active() || fraes.session.job_running()) && !drill_z)
         return false;
     if (fraes.fahrflag || link.emergency_latched())
         return false;
@@ -221,8 +221,8 @@ bool ManualMoves::jog_press(int index)
 
 void ManualMoves::jog_release(int index)
 {
-    const bool drill_z = fraes.job_running && fraes.bohrloch_anfahren && fraes.is_plotpoint && index >= 4;
-    if ((fraes.job_active || fraes.job_running) && !drill_z)
+    const bool drill_z = fraes.session.job_running() && fraes.bohrloch_anfahren && fraes.is_plotpoint && index >= 4;
+    if ((fraes.session.job_active() || fraes.session.job_running()) && !drill_z)
         return;
     if (distance.trimmed() == QLatin1String("endlos"))
         stop_now();

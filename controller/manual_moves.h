@@ -103,7 +103,7 @@ public:
     // A move is refused now: the machine moves (or a move of ours is not yet
     // reported), a job is active or the emergency stop is latched.
     bool moves_refused() const;
-    bool sets_refused() const { return fraes.job_active || fraes.job_running; }
+    bool sets_refused() const { return fraes.session.job_active() || fraes.session.job_running(); }
 
     // The stop of a jog: nothing of it still on the PC goes out, and 18
     // goes ahead of every command still queued.

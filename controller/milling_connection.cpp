@@ -238,8 +238,8 @@ MachineTask<bool> MillingConnection::stop_machine(double timeout_s)
     // records. The stop leaves with the next command credit, never beyond
     // it (a controller with full slots may drop it). An upload still running
     // is given up. No new poll is asked meanwhile.
-    if (fraes.job_running)
-        MachineSession(fraes).abort(AbortCause::WindowClosing);
+    if (fraes.session.job_running())
+        fraes.session.abort(AbortCause::WindowClosing);
     com_timer_.stop();
     rampe_timer_.stop();
     link.discard_queues();

@@ -73,7 +73,7 @@ public:
     bool upload_complete() const { return upload_done_; }
     bool link_running() const { return comout_running_; }
     // The status poll's interval: 250 ms while a job runs, else 100 ms.
-    int poll_interval_ms() const { return link.fraes.job_running ? 250 : 100; }
+    int poll_interval_ms() const { return link.fraes.session.job_running() ? 250 : 100; }
     // Bytes the program has not yet handed to the line: bytes_to_send and the
     // port's own write buffer.
     size_t unsent_bytes();

@@ -107,7 +107,7 @@ void MillingJob::refuse(const QString& why)
         end_message_ = why;
     if (abort_ == JobAbort::None)
         abort_ = JobAbort::Operator;
-    MachineSession(fraes).abort(AbortCause::PlanRefused);
+    fraes.session.abort(AbortCause::PlanRefused);
     sink_->stop();
 }
 
@@ -115,8 +115,8 @@ void MillingJob::refuse(const QString& why)
 bool MillingJob::aborted()
 {
     if (abort_ == JobAbort::Fault)
-        MachineSession(fraes).abort(AbortCause::JobFault);
-    return fraes.fraes_abbruch;
+        fraes.session.abort(AbortCause::JobFault);
+    return fraes.session.fraes_abbruch();
 }
 
 MachineTask<bool> MillingJob::standstill()
@@ -133,7 +133,7 @@ MachineTask<bool> MillingJob::standstill()
         if (end_message_.isEmpty())
             end_message_ = QStringLiteral("Die Steuerung meldet sich nicht mehr. Der Job wurde abgebrochen.");
         abort_ = abort_ == JobAbort::None ? JobAbort::Operator : abort_;
-        MachineSession(fraes).abort(AbortCause::JobFault);
+        fraes.session.abort(AbortCause::JobFault);
         port.message(end_message_);
         port.stop_now();
     }
@@ -144,20 +144,20 @@ void MillingJob::abort()
 {
     if (!active_)
         return;
-    fraes.job_running = false;
-    MachineSession(fraes).abort(AbortCause::Operator);
+    fraes.session.job_ends_running();
+    fraes.session.abort(AbortCause::Operator);
     if (abort_ == JobAbort::None)
         abort_ = JobAbort::Operator;
     port.stop_now();
-    fraes.job_running = false;
+    fraes.session.job_ends_running();
 }
 
 void MillingJob::fault_abort(const QString& why)
 {
-    fraes.job_running = false;
+    fraes.session.job_ends_running();
     if (!active_)
         return;
-    MachineSession(fraes).abort(AbortCause::JobFault);
+    fraes.session.abort(AbortCause::JobFault);
     abort_ = JobAbort::Fault;
     end_message_ = why;
     port.stop_now();
@@ -168,11 +168,10 @@ MachineTask<void> MillingJob::start()
     active_ = true;
     abort_ = JobAbort::None;
     end_message_.clear();
-    fraes.job_running = false;
     fraes.fraes_anbogen = settings.lead_arcs;
     fraes.bohrloch_anfahren = settings.drill_approach;
     source.fraes_anbogen = settings.lead_arcs;
-    MachineSession(fraes).job_starts();
+    fraes.session.job_starts();
     fraes.mess_fraeszeit = -1;
     fraes.werkzeugwechselflag = true;
     record_sequence_ = 0;
@@ -183,7 +182,7 @@ MachineTask<void> MillingJob::start()
     macro(MACRO_JOB_START);
     co_await standstill();
     if (!aborted())
-        fraes.job_running = true;
+        fraes.session.job_begins_running();
     if (settings.tool_change == ToolChangeMode::None && !aborted())
         co_await sink_->wait(MoveRecord::waiting(WaitFor::Spindle));
     last_ = port.tool_position();
@@ -301,7 +300,7 @@ MachineTask<ToolChangeMode> MillingJob::change_tool(int tool, Axis3& at, bool li
 
 MachineTask<void> MillingJob::finish()
 {
-    if (abort_ == JobAbort::None && !fraes.fraes_abbruch)
+    if (abort_ == JobAbort::None && !fraes.session.fraes_abbruch())
         job_time_text_ = job_time_of(fraes.fraeszeit);
     co_await standstill();
     fraes.mess_fraeszeit = -1;
@@ -309,19 +308,19 @@ MachineTask<void> MillingJob::finish()
     // After an emergency stop or a limit switch nothing moves any more.
     if (!diniso_document && !fault) {
         last_ = port.tool_position();
-        if (fraes.fraes_abbruch) {
+        if (fraes.session.fraes_abbruch()) {
             // The lift must leave the PC before the abort flag is back: the
             // link drops every queued record while it is set.
-            MachineSession(fraes).open_gate_for_end_lift();
+            fraes.session.open_gate_for_end_lift();
             z_rapid(height_now(), machine.safety_height);
             co_await standstill();
-            MachineSession(fraes).close_gate_after_end_lift();
+            fraes.session.close_gate_after_end_lift();
         } else {
             z_rapid(height_now(), machine.safety_height);
         }
     }
     co_await standstill();
-    if (!fraes.fraes_abbruch && !fault) {
+    if (!fraes.session.fraes_abbruch() && !fault) {
         const Axis3 m = port.machine_position();
         const Axis3& park = machine.park_position;
         if (settings.end_position == JobEndPosition::Park) {
@@ -337,9 +336,9 @@ MachineTask<void> MillingJob::finish()
             co_await standstill();
         }
     }
-    MachineSession(fraes).job_wound_down();
+    fraes.session.job_wound_down();
     macro(MACRO_JOB_END); // after a fault without its motion steps
-    fraes.job_running = false;
+    fraes.session.job_ends_running();
     fraes.sel_fraes_flag = false;
     fraes.simulationsflag = false;
     planner.queue_message(cmd::reset_executed_count, long_to_bytes(0));

@@ -67,16 +67,16 @@ void MotorTest::set_phase(Phase p)
 {
     phase_ = p;
     if (p == Phase::Running)
-        MachineSession(link_.fraes).sequence_begins(MachineSequence::MotorTest);
+        link_.fraes.session.sequence_begins(MachineSequence::MotorTest);
     else if (p == Phase::Idle)
-        MachineSession(link_.fraes).sequence_ends();
+        link_.fraes.session.sequence_ends();
     if (on_phase)
         on_phase();
 }
 
 bool MotorTest::faulted() const
 {
-    return link_.emergency_latched() || link_.fraes.endschalter_aktiv || link_.link_lost() ||
+    return link_.emergency_latched() || link_.fraes.session.endschalter_aktiv() || link_.link_lost() ||
         !link_.fraes.controller_aktive;
 }
 
@@ -93,9 +93,9 @@ MotorTest::Start MotorTest::start(Mode mode, QString* why)
     if (!link_.fraes.controller_aktive || link_.link_lost())
         return Start::NoLink;
     const MillingState& f = link_.fraes;
-    if (f.job_active || f.job_running)
+    if (f.session.job_active() || f.session.job_running())
         return refuse(QStringLiteral("Während ein Job läuft, kann kein Motortest starten."));
-    if (link_.emergency_latched() || f.endschalter_aktiv)
+    if (link_.emergency_latched() || f.session.endschalter_aktiv())
         return refuse(QStringLiteral("NOT-AUS oder Endschalter aktiv: der Motortest startet nicht."));
     if (f.fahrflag || link_.records_pending())
         return refuse(QStringLiteral("Die Maschine fährt noch: der Motortest startet nicht."));
@@ -143,7 +143,7 @@ void MotorTest::stop()
 {
     if (phase_ != Phase::Running)
         return;
-    MachineSession(link_.fraes).abort(AbortCause::MotorTest);
+    link_.fraes.session.abort(AbortCause::MotorTest);
     test_continue = false;
     test_running = false;
     asked_at_stop_ = link_.moving_asked();
@@ -159,7 +159,7 @@ void MotorTest::stop()
 
 void MotorTest::finish()
 {
-    MachineSession(link_.fraes).motor_test_ends();
+    link_.fraes.session.motor_test_ends();
     set_phase(Phase::Idle);
 }
 

@@ -57,10 +57,10 @@ std::optional<Axis3> CoordinateMove::target(const QString& x_mm, const QString& 
 bool CoordinateMove::refused() const
 {
     const MillingState& f = link.fraes;
-    const MachineSession session(link.fraes);
-    return f.job_running || f.job_active || link.emergency_latched() || f.endschalter_aktiv ||
+    const MachineSession& session = f.session;
+    return session.job_running() || session.job_active() || link.emergency_latched() || session.endschalter_aktiv() ||
         session.hold() == MachineHold::LimitSwitch || !f.controller_aktive || link.link_lost() ||
-        session.sequence() != MachineSequence::None || f.referenzfahrt_flag;
+        session.sequence() != MachineSequence::None || session.referenzfahrt_flag();
 }
 
 bool CoordinateMove::machine_stands() const
@@ -68,42 +68,42 @@ bool CoordinateMove::machine_stands() const
     return !link.fraes.fahrflag && !link.records_pending() && link.position_at_rest() && link.stop_carried_out();
 }
 
-bool CoordinateMove::wait_ends(int64_t stops_at_start) const
+bool CoordinateMove::wait_ends() const
 {
     const MillingState& f = link.fraes;
-    const MachineSession session(link.fraes);
-    return link.stops_queued() != stops_at_start || session.hold() != MachineHold::None ||
-        session.sequence() != MachineSequence::MoveToCoordinate || link.emergency_latched() || f.endschalter_aktiv ||
-        !f.controller_aktive || link.link_lost() || link.exit_requested() || f.job_active || f.job_running;
+    const MachineSession& session = f.session;
+    return session.sequence() != MachineSequence::MoveToCoordinate || !f.controller_aktive || session.job_active() ||
+        session.job_running();
 }
 
 MachineTask<bool> CoordinateMove::go(QString x_mm, QString y_mm)
 {
     if (refused() || !target(x_mm, y_mm))
         co_return false;
-    const int64_t stops_at_start = link.stops_queued();
-    MachineSession(link.fraes).sequence_begins(MachineSequence::MoveToCoordinate);
+    link.fraes.session.sequence_begins(MachineSequence::MoveToCoordinate);
     // A hold ends the wait without resuming it; the window may keep the
     // ended task until the next click, so the sequence ends here, not with
     // the frame.
     co_await holds_end_this({}, [this](Hold) {
-        if (MachineSession(link.fraes).sequence() == MachineSequence::MoveToCoordinate)
-            MachineSession(link.fraes).sequence_ends();
+        if (link.fraes.session.sequence() == MachineSequence::MoveToCoordinate)
+            link.fraes.session.sequence_ends();
     });
     // Ends the sequence also when the owner drops the task while it waits.
     struct Ending {
         MillingState& fraes;
         ~Ending()
         {
-            if (MachineSession(fraes).sequence() == MachineSequence::MoveToCoordinate)
-                MachineSession(fraes).sequence_ends();
+            if (fraes.session.sequence() == MachineSequence::MoveToCoordinate)
+                fraes.session.sequence_ends();
         }
     } ending {link.fraes};
     // A jog or a move still running: the move follows once the machine
-    // stands, as if asked then.
-    const bool stands = co_await link.tasks.until(
-        [this, stops_at_start] { return machine_stands() || wait_ends(stops_at_start); }, standstill_bound_s);
-    if (wait_ends(stops_at_start))
+    // stands, as if asked then. A stop from anywhere, an alarm, an abort,
+    // the line lost or the program's end during the wait ends the sequence
+    // at the wait (the holds of the task mechanism), never resuming it here.
+    const bool stands =
+        co_await link.tasks.until([this] { return machine_stands() || wait_ends(); }, standstill_bound_s);
+    if (wait_ends())
         co_return false;
     if (!stands) {
         link.notices.tell(QStringLiteral("Die Maschine kommt nicht zum Stillstand. Die Koordinate wird nicht "
@@ -118,7 +118,7 @@ MachineTask<bool> CoordinateMove::go(QString x_mm, QString y_mm)
     const MoveResult r =
         planner.vector_fahren(from[0], from[1], from[2], (*to)[0], (*to)[1], from[2], machine.rapid_speed[0]);
     if (r.status == MoveResult::Status::Refused)
-        MachineSession(link.fraes).refusal_outside_job();
+        link.fraes.session.refusal_outside_job();
     co_return r.status == MoveResult::Status::Planned;
 }
 

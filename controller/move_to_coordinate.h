@@ -68,7 +68,10 @@ public:
     bool machine_stands() const;
 
 private:
-    bool wait_ends(int64_t stops_at_start) const;
+    // What ends the wait beside the session's holds (a stop, an alarm, an
+    // abort, the line lost, the program's end), which end the sequence in
+    // the task mechanism itself before its condition is asked.
+    bool wait_ends() const;
 };
 
 } // namespace korvida

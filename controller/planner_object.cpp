@@ -79,7 +79,7 @@ int32_t MotionPlanner::top_planned_speed() const
 
 ObjectPathResult MotionPlanner::refuse_object(const QString& why)
 {
-    MachineSession(fraes).abort(AbortCause::PlanRefused);
+    fraes.session.abort(AbortCause::PlanRefused);
     if (notices)
         notices->tell(why, QStringLiteral("Bahnplanung"));
     ObjectPathResult r;
@@ -293,7 +293,7 @@ MachineTask<bool> MotionPlanner::make_legs(ObjectSource src, int32_t n, double f
             ++i;
         }
         skipped = 0;
-        if (fraes.fraes_abbruch)
+        if (fraes.session.fraes_abbruch())
             break;
     }
     count = i;
@@ -349,7 +349,7 @@ MachineTask<void> MotionPlanner::backward_pass(int32_t last, int32_t start_stop,
             ex.half_flag = 0;
         prev.exit = ex;
         cur.entry.ramp_index = ex.ramp_index;
-        if (fraes.fraes_abbruch)
+        if (fraes.session.fraes_abbruch())
             break;
     }
 }
@@ -385,7 +385,7 @@ MachineTask<void> MotionPlanner::forward_pass(int32_t last, MoveSink* turns)
             s.exit = {s.entry.ramp_index + s.lead_steps, 0};
             next.entry = s.exit;
         }
-        if (fraes.fraes_abbruch)
+        if (fraes.session.fraes_abbruch())
             break;
     }
 }
@@ -416,7 +416,7 @@ MachineTask<double> MotionPlanner::object_times(int32_t last, MoveSink* turns)
         s.time_ms = t;
         fraes.fraeszeit += t;
         total += t;
-        if (fraes.fraes_abbruch)
+        if (fraes.session.fraes_abbruch())
             break;
     }
     co_return total;

@@ -47,7 +47,7 @@ Lead choose_lead(const std::array<double, 3>& d, const std::array<double, 3>& sp
 
 MoveResult MotionPlanner::refuse(const QString& why)
 {
-    MachineSession(fraes).abort(AbortCause::PlanRefused);
+    fraes.session.abort(AbortCause::PlanRefused);
     if (notices)
         notices->tell(why, QStringLiteral("Bahnplanung"));
     return {MoveResult::Status::Refused, 0, why};

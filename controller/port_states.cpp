@@ -48,25 +48,25 @@ void ControllerLink::evaluate_ports()
     const bool emergency = triggered(machine.signal_config, 0, p0 & 0x40);
     if (emergency) {
         show(QStringLiteral("NOT-AUS ausgelöst!"), ok);
-        if (fraes.job_running || hooks->job_button_aborts())
+        if (fraes.session.job_running() || hooks->job_button_aborts())
             hooks->abort_job(*this);
         hooks->stop_button(*this);
-        MachineSession(fraes).raise_alarm(MachineHold::EmergencyStop);
+        fraes.session.raise_alarm(MachineHold::EmergencyStop);
     }
-    const bool spindle_watch = !simulated && fraes.job_running && spindle_check_armed;
+    const bool spindle_watch = !simulated && fraes.session.job_running() && spindle_check_armed;
     if (spindle_watch && triggered(machine.signal_config, 1, p0 & 0x80)) {
         show(QStringLiteral("Spindelsignal fehlt!"), ok);
-        if (fraes.job_running)
+        if (fraes.session.job_running())
             hooks->abort_job(*this);
     }
     if (!simulated && triggered(machine.signal_config, 2, input_ports[2] & 0x40)) {
         show(machine.signal_config.names[0] + QStringLiteral(" fehlt!"), ok);
-        if (fraes.job_running)
+        if (fraes.session.job_running())
             hooks->abort_job(*this);
     }
     if (spindle_watch && triggered(machine.signal_config, 3, input_ports[3] & 0x80)) {
         show(machine.signal_config.names[1] + QStringLiteral(" fehlt!"), ok);
-        if (fraes.job_running)
+        if (fraes.session.job_running())
             hooks->abort_job(*this);
     }
 
@@ -81,15 +81,14 @@ void ControllerLink::evaluate_ports()
         for (int i = 0; i < 6; ++i) {
             if (!(hits & (1 << i)))
                 continue;
-            MachineSession(fraes).raise_alarm(MachineHold::LimitSwitch);
-            fraes.endschalter_aktiv = true;
+            fraes.session.limit_switch_reported();
             link_state.limit_latched = true;
             link_state.limit_release_allowed = false;
             show(QString::fromUtf16(limit_texts[i]), QStringLiteral("Freifahren"));
         }
         notify(changes, Change::Machine);
         // A limit switch ends a running job, as the emergency stop does.
-        if (fraes.job_running || hooks->job_button_aborts())
+        if (fraes.session.job_running() || hooks->job_button_aborts())
             hooks->abort_job(*this);
     }
     // The emergency stop fires the limit trigger too (message 60); its stop is
@@ -97,14 +96,11 @@ void ControllerLink::evaluate_ports()
     // A stop a limit switch latched waits for the operator's free run; the
     // emergency stop's own trigger (message 60 alone) ends with its release.
     const bool released = !link_state.limit_latched || link_state.limit_release_allowed;
-    if (hits == 0 && !emergency && fraes.endschalter_aktiv && released) {
-        fraes.endschalter_aktiv = false;
-        notify(changes, Change::Machine);
+    if (hits == 0 && !emergency && fraes.session.endschalter_aktiv() && released) {
         // Releasing the switch lifts the stop, but never the abort of a job
-        // that is still winding down: that job would carry on. An aborted
-        // job no longer counts as running, but stays active until its end
-        // steps are through.
-        MachineSession(fraes).alarm_inputs_released(fraes.job_running || fraes.job_active);
+        // still winding down (the session's rule).
+        fraes.session.limit_switches_released();
+        notify(changes, Change::Machine);
         link_state.limit_latched = false;
         link_state.limit_release_allowed = false;
         // A latched emergency stop keeps its alarm, and with it the button
@@ -126,7 +122,7 @@ void ControllerLink::free_limit_stop()
 
 bool ControllerLink::confirm_alarm()
 {
-    if (fraes.endschalter_aktiv || !MachineSession(fraes).confirm())
+    if (fraes.session.endschalter_aktiv() || !fraes.session.confirm())
         return false;
     alarm.visible = false;
     notify(changes, Change::Job);

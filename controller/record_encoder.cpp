@@ -41,7 +41,7 @@ int32_t RecordEncoder::encode(const PlannedMove& move)
         // Points at the end less than a step from the last one that made a
         // segment make no segment of their own; their fraction goes into the
         // remainder, so the machine still comes to the object's end.
-        if (!s_.fraes.fraes_abbruch)
+        if (!s_.fraes.session.fraes_abbruch())
             for (size_t a = 0; a < 3; ++a)
                 step_remainder[a] += move.tail[a];
         return sent;
@@ -129,7 +129,7 @@ int32_t RecordEncoder::object_records(const PlannedMove& move)
     const int32_t last = move.last;
     int32_t sent = 0;
     for (int32_t k = 0; k <= last; ++k) {
-        if (s_.fraes.fraes_abbruch)
+        if (s_.fraes.session.fraes_abbruch())
             break;
         PlannedSegment& s = move.segments[static_cast<size_t>(k)];
         const uint8_t last_flag = k == last ? kFlagLastOfMove : 0;

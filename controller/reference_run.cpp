@@ -56,7 +56,7 @@ void ReferenceRun::abandon()
     clean_up_after_fault(monitoring_off_);
     link.evaluate_ports();
     monitoring_off_ = false;
-    fraes.referenzfahrt_flag = false;
+    fraes.session.reference_run_ends();
     end();
 }
 
@@ -125,7 +125,7 @@ void ReferenceRun::ended_by_hold(Hold hold)
         return;
     clean_up_after_fault(monitoring_off_);
     monitoring_off_ = false;
-    fraes.referenzfahrt_flag = false;
+    fraes.session.reference_run_ends();
     link.evaluate_ports();
     const QString why = hold_text(hold);
     end();
@@ -165,12 +165,12 @@ bool ReferenceRun::move(const Axis3& from, const Axis3& to, double speed)
     planner.step_remainder = {};
     const MoveResult r = planner.vector_fahren(from[0], from[1], from[2], to[0], to[1], to[2], speed);
     if (r.status == MoveResult::Status::Refused) {
-        MachineSession(fraes).refusal_outside_job();
+        fraes.session.refusal_outside_job();
         return fail(title_ + QStringLiteral(" abgebrochen: ") + r.message);
     }
     // The gate dropped it: a move that never reached the controller is not
     // done, and the hold that closed the gate ends the sequence.
-    if (fraes.fraes_abbruch)
+    if (fraes.session.fraes_abbruch())
         return fail(hold_text(link.tasks.hold_now(runs_under_, stops_at_start_)));
     return true;
 }
@@ -249,9 +249,9 @@ bool ReferenceRun::begin(Busy what, const QString& title)
     busy_ = what;
     // The free run clears the limit switch's hold: it runs under it.
     runs_under_ = what == Busy::FreeRun ? Holds(Hold::LimitSwitch) : Holds();
-    MachineSession(fraes).sequence_begins(what == Busy::Reference     ? MachineSequence::ReferenceRun
-                                              : what == Busy::FreeRun ? MachineSequence::FreeRun
-                                                                      : MachineSequence::ToolLength);
+    fraes.session.sequence_begins(what == Busy::Reference     ? MachineSequence::ReferenceRun
+                                      : what == Busy::FreeRun ? MachineSequence::FreeRun
+                                                              : MachineSequence::ToolLength);
     if (view)
         view->busy_changed();
     return true;
@@ -266,7 +266,7 @@ void ReferenceRun::start_sequence()
 void ReferenceRun::end()
 {
     busy_ = Busy::None;
-    MachineSession(fraes).sequence_ends();
+    fraes.session.sequence_ends();
     if (view)
         view->busy_changed();
 }
@@ -277,13 +277,13 @@ bool ReferenceRun::refused_for_moves(const QString& title)
 {
     title_ = title;
     failed_ = false;
-    if (fraes.job_active || fraes.job_running)
+    if (fraes.session.job_active() || fraes.session.job_running())
         return !fail(title + QStringLiteral(" nicht möglich: Ein Fräsjob läuft."));
     if (link.emergency_latched())
         return !fail(title + QStringLiteral(" nicht möglich: NOT-AUS ausgelöst!"));
     if (!fraes.controller_aktive || link.link_lost())
         return !fail(title + QStringLiteral(" nicht möglich: Keine Verbindung zur Steuerung."));
-    if (fraes.endschalter_aktiv)
+    if (fraes.session.endschalter_aktiv())
         return !fail(title + QStringLiteral(" nicht möglich: Zuerst die Endschalter freifahren."));
     if (fraes.fahrflag || link.records_pending())
         return !fail(title + QStringLiteral(" nicht möglich: Die Maschine fährt."));
@@ -310,7 +310,7 @@ MachineTask<bool> ReferenceRun::run_reference()
     if (refused_for_moves(title))
         co_return false;
     begin(Busy::Reference, title);
-    fraes.referenzfahrt_flag = true;
+    fraes.session.reference_run_begins();
     bool ok = true;
     if (order < 6)
         for (int axis : kAxisOrders[order]) {
@@ -321,7 +321,7 @@ MachineTask<bool> ReferenceRun::run_reference()
             if (ok)
                 ok = co_await referenzfahrt(axis);
         }
-    fraes.referenzfahrt_flag = false;
+    fraes.session.reference_run_ends();
     end();
     if (view)
         view->reference_done();
@@ -357,7 +357,7 @@ MachineTask<bool> ReferenceRun::referenzfahrt(int axis)
         co_return false;
     const auto a = static_cast<size_t>(axis);
     const RefSwitchConfig& c = machine.ref_switch_config;
-    if (!c.use_switch[a] || (c.separate_switch[a] && fraes.endschalter_aktiv))
+    if (!c.use_switch[a] || (c.separate_switch[a] && fraes.session.endschalter_aktiv()))
         co_return true;
     if (title_.isEmpty())
         title_ = QStringLiteral("Referenzfahrt");
@@ -459,7 +459,7 @@ bool ReferenceRun::manual_reference()
     failed_ = false;
     // Telling the controller a new position while a job's records run would
     // shift the rest of the job.
-    if (fraes.job_active || fraes.job_running)
+    if (fraes.session.job_active() || fraes.session.job_running())
         return !fail(QStringLiteral("manuell Referenz nicht möglich: Ein Fräsjob läuft."));
     for (int axis = 0; axis < 3; ++axis)
         set_position(axis, machine.ref_switch_config.at_plus_end[static_cast<size_t>(axis)]);
@@ -483,7 +483,7 @@ MachineTask<bool> ReferenceRun::free_run()
     // no longer runs but is still active until its end steps are through:
     // the abort lifted under it would let it carry on.
     const auto job_winding_down = [this] {
-        return link.hooks->job_button_aborts() || fraes.job_running || fraes.job_active;
+        return link.hooks->job_button_aborts() || fraes.session.job_running() || fraes.session.job_active();
     };
     if (job_winding_down()) {
         co_await link.tasks.until([&] { return !job_winding_down(); }, ack_timeout_s);
@@ -493,7 +493,7 @@ MachineTask<bool> ReferenceRun::free_run()
     queue(cmd::end_limit_stop);
     if (!co_await pause(0.3))
         co_return done(false);
-    MachineSession(fraes).free_run_begins();
+    fraes.session.free_run_begins();
     const LimitSwitchConfig& c = machine.limit_switch_config;
     const uint8_t p0 = link.input_ports[0];
     double longest = 0, slowest = 0;
@@ -515,7 +515,7 @@ MachineTask<bool> ReferenceRun::free_run()
         co_return done(false);
     }
     queue(cmd::end_limit_stop);
-    MachineSession(fraes).free_run_done();
+    fraes.session.free_run_done();
     link.free_limit_stop();
     co_return done(true);
 }
@@ -524,7 +524,7 @@ bool ReferenceRun::store_sensor_position()
 {
     title_ = QStringLiteral("Sensorposition");
     failed_ = false;
-    if (fraes.job_active || fraes.job_running)
+    if (fraes.session.job_active() || fraes.session.job_running())
         return !fail(QStringLiteral("Sensorposition setzen nicht möglich: Ein Fräsjob läuft."));
     for (int a = 0; a < 3; ++a)
         sensor.wls_position[static_cast<size_t>(a)] = link.machine_position[a];

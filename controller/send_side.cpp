@@ -42,7 +42,7 @@ void MessageRing::clear()
 
 void MillingWindowHooks::abort_job(ControllerLink& link)
 {
-    MachineSession(link.fraes).abort(AbortCause::Operator);
+    link.fraes.session.abort(AbortCause::Operator);
     link.queue_message(command(cmd::stop));
 }
 
@@ -120,8 +120,7 @@ ControllerLink::ControllerLink(MillingState& milling_state, MachineState& machin
     : fraes(milling_state), machine(machine_state),
       controller_message_texts(message_texts ? message_texts : &builtin_message_texts()), hooks(&default_hooks_),
       clock(steady_seconds)
-{
-}
+{ }
 
 void ControllerLink::append(std::string_view bytes)
 {
@@ -162,8 +161,8 @@ bool ControllerLink::answered(uint8_t code, PendingRequest* request)
 
 void ControllerLink::ask_answered(uint8_t answer)
 {
-    const auto it = std::find_if(asks_on_line_.begin(), asks_on_line_.end(),
-                                 [&](const SentAsk& a) { return a.answer == answer; });
+    const auto it =
+        std::find_if(asks_on_line_.begin(), asks_on_line_.end(), [&](const SentAsk& a) { return a.answer == answer; });
     if (it != asks_on_line_.end())
         asks_on_line_.erase(asks_on_line_.begin(), it + 1);
 }
@@ -234,7 +233,7 @@ void ControllerLink::queue_message(const LinkMessage& message)
     if (message.code == cmd::limit_monitoring && message.payload.size() == 1)
         limit_monitoring_mode = static_cast<uint8_t>(message.payload[0]);
     if (message.code == 0) {
-        if (fraes.fraes_abbruch) {
+        if (fraes.session.fraes_abbruch()) {
             drop_data();
             return;
         }
@@ -377,7 +376,7 @@ void ControllerLink::transmit_tick()
     }
 
     if (data_queue.count > 0 && data_credit > 0) {
-        if (fraes.fraes_abbruch) {
+        if (fraes.session.fraes_abbruch()) {
             drop_data();
         } else if (unconfirmed_bytes() < backlog_limit && data_may_go()) {
             append(data_queue.front().payload);

@@ -204,7 +204,7 @@ void AlignmentWindow::show_fit()
 void AlignmentWindow::correct(AlignmentCorrection how)
 {
     UndoContext undo = program_.undo_context();
-    const bool job = program_.fraes.job_active || program_.fraes.job_running;
+    const bool job = program_.fraes.session.job_active() || program_.fraes.session.job_running();
     const QString refused = correct_drawing(undo, job, fit_, how);
     if (!refused.isEmpty()) {
         show_message(refused);

@@ -27,7 +27,7 @@ const QString kFailed = QStringLiteral("Update fehlgeschlagen");
 // off its firmware.
 QString refusal(const Program& p)
 {
-    if (p.fraes.job_active || p.fraes.job_running)
+    if (p.fraes.session.job_active() || p.fraes.session.job_running())
         return QStringLiteral("Während ein Job läuft, ist kein Update möglich.");
     if (p.fraes.fahrflag || p.link.records_pending())
         return QStringLiteral("Während die Maschine fährt, ist kein Update möglich.");

@@ -422,7 +422,7 @@ void MillingWindow::keyPressEvent(QKeyEvent* event)
 
 bool MillingWindow::ask_abort_job(const QString& text)
 {
-    if (!program_.fraes.job_running)
+    if (!program_.fraes.session.job_running())
         return true;
     return user_->message_box(text, kTitle, QStringLiteral("Ja"), QStringLiteral("Nein")) == 1;
 }

@@ -165,7 +165,7 @@ void MillingWindow::start_or_abort_job()
     if (job_->active() || !start_button->isEnabled())
         return;
     MillingState& fraes = program_.fraes;
-    fraes.job_active = true;
+    fraes.session.job_becomes_active();
     const bool simulation = fraes.simulationsflag;
     const bool selected_only = fraes.sel_fraes_flag;
     job_->settings = job_settings();
@@ -193,7 +193,7 @@ void MillingWindow::job_ended(bool simulation, bool selected_only)
     show_job_state();
     if (!simulation && program_.document.document_open)
         canvas_.redraw_canvas(false);
-    fraes.job_active = false;
+    fraes.session.job_becomes_idle();
     // A run over switched-off layers is the run the settings ask for, but
     // its 00 : 00 : 00 alone would not say that nothing was milled.
     if (const QString note = nothing_milled_note(*job_, selected_only, simulation); !note.isEmpty())

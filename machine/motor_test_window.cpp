@@ -115,7 +115,7 @@ MotorTestWindow::~MotorTestWindow()
     if (test_.phase() != MotorTest::Phase::Idle) {
         test_.on_phase = nullptr;
         test_.stop();
-        MachineSession(program_.fraes).motor_test_ends();
+        program_.fraes.session.motor_test_ends();
     }
 }
 

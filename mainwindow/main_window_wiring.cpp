@@ -83,7 +83,7 @@ void MainWindow::wire_parameters(const MainWindowSettings& settings)
     env.layers = &program_.tool_layers;
     env.drawing = &program_.drawing;
     env.queue = &program_.link_setup;
-    env.job_running = &program_.fraes.job_running;
+    env.job_runs = [&fraes = program_.fraes] { return fraes.session.job_running(); };
     env.user = user_;
     env.links = &program_.conversion_links;
     env.changes = &program_.changes;
@@ -103,8 +103,8 @@ void MainWindow::wire_parameters(const MainWindowSettings& settings)
         canvas_area->setFocus();
     });
     ParamStore& store = program_.params;
-    macro_window =
-        new MacroWindow(*user_, store.macro_table, store.message_list, program_.program.app_path, param_window->macro_page);
+    macro_window = new MacroWindow(*user_, store.macro_table, store.message_list, program_.program.app_path,
+                                   param_window->macro_page);
     auto* macro_page = new QVBoxLayout(param_window->macro_page);
     macro_page->setContentsMargins(0, 0, 0, 0);
     macro_page->addWidget(macro_window);

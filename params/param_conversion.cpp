@@ -440,7 +440,7 @@ ConversionOutcome process_param(const ParamDialogModel& dialog, const IoPageText
         tell(outcome.message);
         return outcome;
     }
-    const bool job = env.job_running && *env.job_running;
+    const bool job = env.job_runs && env.job_runs();
     if (job && job_values_differ(machine, *next)) {
         outcome = {ConversionResult::JobRefused, job_refused_message()};
         tell(outcome.message);

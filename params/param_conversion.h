@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "params/machine_state.h"
 #include "params/param_model.h"
@@ -48,7 +49,7 @@ struct ConversionEnv {
     ControllerQueue* queue = nullptr;        // set-up commands
     UserPort* user = nullptr;                // messages
     ConversionDrawingLinks* links = nullptr; // null: extents all 0, nothing recomputed
-    const bool* job_running = nullptr;       // the milling job's flag; null: no job
+    std::function<bool()> job_runs;          // the milling job runs; none: no job
     // Where the applied parameters are told (Change::Parameters: the canvas
     // shows the drawing in them) and the tool colours and switches
     // (Change::ToolsInUse); null: the user port's redraw request.

@@ -85,7 +85,7 @@ TEST(JogTestDisplay, TicksThatMoveNothing)
     for (const Case& c : cases) {
         Rig rig;
         if (c.estop)
-            MachineSession(rig.link.fraes).raise_alarm(MachineHold::EmergencyStop);
+            rig.link.fraes.session.raise_alarm(MachineHold::EmergencyStop);
         const std::optional<QString> line = rig.run(12, 1, c.width);
         EXPECT_FALSE(line.has_value()) << c.what;
         EXPECT_TRUE(rig.records.empty()) << c.what;

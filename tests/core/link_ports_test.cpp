@@ -27,7 +27,7 @@ TEST(LinkPorts, EmergencyStopAbortsAndStopsOnEveryReport)
 {
     LinkFixture f;
     f.machine.signal_config.set(0, true, true);
-    f.fraes.job_running = true;
+    f.fraes.session.job_begins_running();
     port(f, 0, 0x40);
     EXPECT_EQ(f.link.alarm.text, QStringLiteral("NOT-AUS ausgelöst!"));
     EXPECT_EQ(f.link.alarm.button_caption, QStringLiteral("OK"));
@@ -35,7 +35,7 @@ TEST(LinkPorts, EmergencyStopAbortsAndStopsOnEveryReport)
     EXPECT_EQ(f.hooks.aborts, 1);
     EXPECT_EQ(f.hooks.stops, 1);
     EXPECT_TRUE(f.link.emergency_latched());
-    EXPECT_TRUE(f.fraes.fraes_abbruch);
+    EXPECT_TRUE(f.fraes.session.fraes_abbruch());
     // A report of port 1 re-evaluates the stored port 0.
     port(f, 1, 0);
     EXPECT_EQ(f.hooks.aborts, 2);
@@ -47,7 +47,7 @@ TEST(LinkPorts, EmergencyStopStaysUntilConfirmedAfterItsRelease)
 {
     LinkFixture f;
     f.machine.signal_config.set(0, true, true);
-    f.fraes.job_running = true;
+    f.fraes.session.job_begins_running();
     port(f, 0, 0x40);
     f.receive(60);                        // the controller's trigger of the same stop
     EXPECT_FALSE(f.link.confirm_alarm()); // still pressed
@@ -63,7 +63,7 @@ TEST(LinkPorts, EmergencyStopStaysUntilConfirmedAfterItsRelease)
     EXPECT_TRUE(f.link.confirm_alarm());
     EXPECT_FALSE(f.link.alarm.visible);
     EXPECT_FALSE(f.link.emergency_latched());
-    EXPECT_TRUE(f.fraes.fraes_abbruch); // the job still winds down
+    EXPECT_TRUE(f.fraes.session.fraes_abbruch()); // the job still winds down
     codes = f.queued_codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 1);
 }
@@ -75,12 +75,13 @@ TEST(LinkPorts, LimitSwitchStopAndItsRelease)
     for (const bool job : {false, true}) {
         LinkFixture f;
         monitor_limits(f, true);
-        f.fraes.job_running = job;
+        if (job)
+            f.fraes.session.job_begins_running();
         port(f, 0, 0x21);
         EXPECT_EQ(f.link.alarm.text, QStringLiteral("Endschalter +Z angefahren"));
         EXPECT_EQ(f.link.alarm.button_caption, QStringLiteral("Freifahren"));
-        EXPECT_TRUE(f.fraes.fraes_abbruch);
-        EXPECT_TRUE(f.fraes.endschalter_aktiv);
+        EXPECT_TRUE(f.fraes.session.fraes_abbruch());
+        EXPECT_TRUE(f.fraes.session.endschalter_aktiv());
         EXPECT_EQ(f.hooks.aborts, job ? 1 : 0);
         port(f, 0, 0x01); // latched: no new label
         EXPECT_EQ(f.link.alarm.text, QStringLiteral("Endschalter +Z angefahren"));
@@ -89,14 +90,14 @@ TEST(LinkPorts, LimitSwitchStopAndItsRelease)
         // lifts it.
         port(f, 0, 0);
         EXPECT_TRUE(f.link.alarm.visible);
-        EXPECT_TRUE(f.fraes.endschalter_aktiv);
-        EXPECT_TRUE(f.fraes.fraes_abbruch);
+        EXPECT_TRUE(f.fraes.session.endschalter_aktiv());
+        EXPECT_TRUE(f.fraes.session.fraes_abbruch());
         f.link.free_limit_stop();
         port(f, 0, 0);
         EXPECT_FALSE(f.link.alarm.visible);
-        EXPECT_FALSE(f.fraes.endschalter_aktiv);
+        EXPECT_FALSE(f.fraes.session.endschalter_aktiv());
         EXPECT_FALSE(f.link.link_state.limit_latched);
-        EXPECT_EQ(f.fraes.fraes_abbruch, job);
+        EXPECT_EQ(f.fraes.session.fraes_abbruch(), job);
         const std::vector<uint8_t> codes = f.queued_codes();
         EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 1);
     }
@@ -120,21 +121,22 @@ TEST(LinkPorts, SwitchCases)
     for (const Case& c : cases) {
         LinkFixture f;
         monitor_limits(f, c.high);
-        f.fraes.referenzfahrt_flag = c.search_pins != 0;
+        if (c.search_pins != 0)
+            f.fraes.session.reference_run_begins();
         f.link.reference_search_pins = c.search_pins;
         port(f, c.port, c.value);
         EXPECT_EQ(f.link.alarm.text, c.label) << c.name;
-        EXPECT_EQ(f.fraes.endschalter_aktiv, !c.label.isEmpty()) << c.name;
+        EXPECT_EQ(f.fraes.session.endschalter_aktiv(), !c.label.isEmpty()) << c.name;
         EXPECT_EQ(f.link.input_ports[0], c.value) << c.name;
     }
     // Trigger 60 during a reference run; released switch lifts the stop.
     LinkFixture f;
     monitor_limits(f, true);
-    f.fraes.referenzfahrt_flag = true;
+    f.fraes.session.reference_run_begins();
     f.receive(60);
-    EXPECT_TRUE(f.fraes.endschalter_aktiv);
+    EXPECT_TRUE(f.fraes.session.endschalter_aktiv());
     port(f, 0, 0);
-    EXPECT_FALSE(f.fraes.endschalter_aktiv);
+    EXPECT_FALSE(f.fraes.session.endschalter_aktiv());
     EXPECT_EQ(f.queued_codes(), (std::vector<uint8_t> {cmd::rearm_trigger, cmd::end_limit_stop}));
 }
 
@@ -142,7 +144,7 @@ TEST(LinkPorts, MonitoredInputsNameTheSignal)
 {
     LinkFixture f;
     f.machine.signal_config.set(2, true, false);
-    f.fraes.job_running = true;
+    f.fraes.session.job_begins_running();
     port(f, 2, 0x00); // pin 6 low and "low" chosen
     EXPECT_EQ(f.link.alarm.text, QStringLiteral("Überwachung 1 fehlt!"));
     EXPECT_EQ(f.hooks.aborts, 1);

@@ -116,14 +116,14 @@ TEST(LinkSend, AbortDiscardsRecordsAndStopPurgesThem)
     f.link.data_credit = 100;
     f.link.queue_message(record13());
     f.link.queue_message(record13());
-    f.fraes.fraes_abbruch = true;
+    f.fraes.session.abort(AbortCause::Operator);
     f.link.queue_message(record13());
     EXPECT_EQ(f.link.data_queue.count, 0);
     f.link.transmit_tick();
     EXPECT_EQ(f.link.records_sent(), 0);
 
     // A stop also drops the motion still queued here, abort flag or not.
-    f.fraes.fraes_abbruch = false;
+    f.fraes.session.confirm();
     f.link.queue_message(record13());
     f.link.queue_message(record13());
     f.link.queue_message(command(cmd::stop));
@@ -239,7 +239,7 @@ TEST(LinkSend, SilentControllerIsDetected)
     int told = 0;
     const ChangeHub::Subscription heard = hub.subscribe(Change::Notice, [&] { ++told; });
     f.link.changes = &hub;
-    f.fraes.job_running = true;
+    f.fraes.session.job_begins_running();
     const auto run = [&](double seconds, bool answer) {
         for (double t = 0; t < seconds; t += 0.01) {
             f.now += 0.01;
@@ -263,7 +263,7 @@ TEST(LinkSend, SilentControllerIsDetected)
     run(2.1, false);
     EXPECT_FALSE(f.fraes.controller_aktive);
     EXPECT_EQ(f.hooks.aborts, 1);
-    EXPECT_TRUE(f.fraes.fraes_abbruch);
+    EXPECT_TRUE(f.fraes.session.fraes_abbruch());
     EXPECT_EQ(f.link.data_queue.count, 0);
     ASSERT_EQ(f.link.notices.queued().size(), 1u);
     EXPECT_EQ(f.link.notices.queued()[0].text, QStringLiteral("Verbindung zum Controller unterbrochen!"));

@@ -62,23 +62,81 @@ TEST(MachineSession, HoldsOutlastEveryPortReadingUntilTheOperatorLiftsThem)
         // Every input released, reported twice: nothing the operator did.
         port0(f, 0);
         port0(f, 0);
-        EXPECT_EQ(f.fraes.session.hold, c.hold);
+        EXPECT_EQ(f.fraes.session.hold(), c.hold);
         // The gate stays closed: nothing planned goes out before the operator.
-        EXPECT_TRUE(f.fraes.fraes_abbruch);
+        EXPECT_TRUE(f.fraes.session.fraes_abbruch());
         EXPECT_EQ(machine_mode(f.link, true),
                   c.hold == MachineHold::Abort ? MachineMode::Stopping : MachineMode::Alarm);
 
         if (c.leave == Leave::FreeRun) {
             EXPECT_FALSE(f.link.confirm_alarm()) << "a hit switch waits for the free run";
-            EXPECT_EQ(f.fraes.session.hold, c.hold);
-            MachineSession(f.fraes).free_run_done();
+            EXPECT_EQ(f.fraes.session.hold(), c.hold);
+            f.fraes.session.free_run_done();
             f.link.free_limit_stop();
         } else {
             EXPECT_TRUE(f.link.confirm_alarm());
         }
-        EXPECT_EQ(f.fraes.session.hold, MachineHold::None);
-        EXPECT_FALSE(f.fraes.fraes_abbruch);
-        EXPECT_FALSE(f.fraes.endschalter_aktiv);
+        EXPECT_EQ(f.fraes.session.hold(), MachineHold::None);
+        EXPECT_FALSE(f.fraes.session.fraes_abbruch());
+        EXPECT_FALSE(f.fraes.session.endschalter_aktiv());
+    }
+}
+
+// The milling window loads anew (a reconnect): no job, sequence or reference
+// run of the last window goes on, but a hold awaiting the operator stays,
+// and an alarm's gate with it; only the operator's "OK" or the free run ends
+// them, as before the reconnect.
+TEST(MachineSession, ANewConnectionKeepsTheHoldsAwaitingTheOperator)
+{
+    const HoldCase cases[] = {
+        {"operator abort of a job", Cause::OperatorAbort, MachineHold::Abort, Leave::Confirm},
+        {"limit switch", Cause::LimitSwitch, MachineHold::LimitSwitch, Leave::FreeRun},
+        {"emergency stop", Cause::EmergencyStop, MachineHold::EmergencyStop, Leave::Confirm},
+    };
+    for (const HoldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFixture f;
+        for (int i = 0; i < 6; ++i)
+            f.machine.limit_switch_config.set(i, true, true);
+        f.machine.signal_config.set(0, true, true);
+        f.fraes.session.job_becomes_active();
+        f.fraes.session.job_starts();
+        f.fraes.session.job_begins_running();
+        f.fraes.session.sequence_begins(MachineSequence::ReferenceRun);
+        f.fraes.session.reference_run_begins();
+        switch (c.cause) {
+        case Cause::OperatorAbort:
+            f.hooks.abort_job(f.link);
+            break;
+        case Cause::LimitSwitch:
+            port0(f, 0x01);
+            break;
+        case Cause::EmergencyStop:
+            port0(f, 0x40);
+            port0(f, 0);
+            break;
+        }
+        f.fraes.reset();
+        EXPECT_FALSE(f.fraes.session.job_active());
+        EXPECT_FALSE(f.fraes.session.job_running());
+        EXPECT_FALSE(f.fraes.session.referenzfahrt_flag());
+        EXPECT_EQ(f.fraes.session.sequence(), MachineSequence::None);
+        EXPECT_EQ(f.fraes.session.hold(), c.hold);
+        // An abort's job is gone: its hold waits for the operator's next
+        // command with the gate open. An alarm keeps the gate closed.
+        EXPECT_EQ(f.fraes.session.fraes_abbruch(), c.hold != MachineHold::Abort);
+        EXPECT_EQ(f.fraes.session.endschalter_aktiv(), c.cause == Cause::LimitSwitch);
+
+        if (c.leave == Leave::FreeRun) {
+            EXPECT_FALSE(f.link.confirm_alarm());
+            f.fraes.session.free_run_done();
+            f.link.free_limit_stop();
+            port0(f, 0);
+        } else {
+            EXPECT_TRUE(f.link.confirm_alarm());
+        }
+        EXPECT_EQ(f.fraes.session.hold(), MachineHold::None);
+        EXPECT_FALSE(f.fraes.session.fraes_abbruch());
     }
 }
 
@@ -100,7 +158,8 @@ TEST(MachineSession, HandTerminalStopAndLostLineTakeTheOneStop)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LinkFixture f;
-        f.fraes.job_running = c.job;
+        if (c.job)
+            f.fraes.session.job_begins_running();
         f.hooks.job_aborts = c.job;
         f.link.queue_message(LinkMessage {0, std::string(13, '\x31')});
         f.fraes.bytes_to_send = std::string(26, '\x31'); // records not yet written

@@ -270,7 +270,7 @@ TEST(ManualPanel, SettingTheZeroPointAndTheParkPosition)
     EXPECT_EQ(w.params.param_texts.coord_texts[1][1], QStringLiteral("-2,00"));
     EXPECT_EQ(w.follow_up.park_fields, 1);
 
-    w.fraes.job_active = true; // from the start click on
+    w.fraes.session.job_becomes_active(); // from the start click on
     EXPECT_FALSE(w.moves.set_park());
     EXPECT_FALSE(w.moves.set_reference(0));
 }

@@ -116,7 +116,7 @@ struct Rig : JobPort {
             if (s.size() > 1) // a move of nothing plans nothing
                 log.push_back(s);
             // The machine makes the move unless an abort drops it.
-            if (!fraes.fraes_abbruch)
+            if (!fraes.session.fraes_abbruch())
                 tool_at[2] += b[2] - a[2];
         };
     }
@@ -188,7 +188,7 @@ TEST(MillingJob, OpenContourIsMilledPassByPassAndLiftedBetween)
               "M22|M23|R X-10 Y-10|M25|M26|M24|R Z-2|M27|M6|Z Z-1.5|M7|P|M8|Z Z1.5|M9|M24|R Z2|M27|"
               "M22|M23|R X-10 Y-10|M25|M26|M24|R Z-2|M27|M6|Z Z-2|M7|P|M8|Z Z2|M9|M24|R Z2|M27|W|W|M3");
     EXPECT_FALSE(rig.job->active());
-    EXPECT_FALSE(rig.fraes.job_running);
+    EXPECT_FALSE(rig.fraes.session.job_running());
     EXPECT_EQ(rig.job->end_message(), QString());
 }
 
@@ -440,7 +440,7 @@ TEST(MillingJob, OperatorAbortStopsLiftsAndRunsTheEndMacroOnly)
     const std::string end = "W|M24|R Z2|M27|W|W|M3";
     EXPECT_EQ(tail.substr(tail.size() - end.size()), end) << tail;
     EXPECT_EQ(rig.job->abort_reason(), JobAbort::Operator);
-    EXPECT_FALSE(rig.fraes.fraes_abbruch);
+    EXPECT_FALSE(rig.fraes.session.fraes_abbruch());
     EXPECT_FALSE(rig.job->active());
 }
 
@@ -456,7 +456,7 @@ TEST(MillingJob, FaultEndsTheJobAndNothingMovesAfterIt)
     rig.add({{0, 400000, 0}, {400000, 400000, 0}}, 1, KIND_LINE, false);
     bool faulted = false;
     rig.on_standstill = [&] {
-        if (rig.job->active() && rig.fraes.job_running && !faulted) {
+        if (rig.job->active() && rig.fraes.session.job_running() && !faulted) {
             faulted = true;
             rig.job->fault_abort(QStringLiteral("NOT- AUS"));
         }

@@ -118,9 +118,9 @@ TEST(MotorTest, RefusedStartsQueueNothing)
         MotorTest::Start result = MotorTest::Start::Refused;
     };
     const Case cases[] = {
-        {"emergency stop", [](Rig& r) { MachineSession(r.fraes).raise_alarm(MachineHold::EmergencyStop); }},
-        {"limit switch", [](Rig& r) { r.fraes.endschalter_aktiv = true; }},
-        {"job", [](Rig& r) { r.fraes.job_active = true; }},
+        {"emergency stop", [](Rig& r) { r.fraes.session.raise_alarm(MachineHold::EmergencyStop); }},
+        {"limit switch", [](Rig& r) { r.fraes.session.limit_switch_reported(); }},
+        {"job", [](Rig& r) { r.fraes.session.job_becomes_active(); }},
         {"moving", [](Rig& r) { r.fraes.fahrflag = true; }},
         {"feed 0", [](Rig& r) { r.test.feed_text = QStringLiteral("0"); }},
         {"feed negative", [](Rig& r) { r.test.feed_text = QStringLiteral("-5"); }},

@@ -381,12 +381,12 @@ TEST(ObjectPlanner, RefusesAndClampsBadValues)
     Rig rig(1.0);
     const int32_t slot = rig.add({{0, 0, 0}, {5000, 3000, 0}, {9000, 0, 0}});
     for (double feed : {0.0, -5.0, double(NAN)}) {
-        rig.fraes.fraes_abbruch = false;
+        rig.fraes.session.refusal_outside_job();
         EXPECT_EQ(rig.plan(slot, feed).status, ObjectPathResult::Status::Refused) << feed;
-        EXPECT_TRUE(rig.fraes.fraes_abbruch);
+        EXPECT_TRUE(rig.fraes.session.fraes_abbruch());
     }
     EXPECT_TRUE(rig.queued.empty());
-    rig.fraes.fraes_abbruch = false;
+    rig.fraes.session.refusal_outside_job();
 
     // A feed too small for one step per second, and one above the ramp.
     for (double feed : {1e-4, 1e9}) {
@@ -537,7 +537,7 @@ TEST(ObjectPlanner, APlanInTurnsPausesAndRefusesPlanningWhileItPauses)
         EXPECT_EQ(s, ObjectPathResult::Status::Busy);
     for (auto s : nested_moves)
         EXPECT_EQ(s, MoveResult::Status::Refused);
-    EXPECT_FALSE(rig.fraes.fraes_abbruch);
+    EXPECT_FALSE(rig.fraes.session.fraes_abbruch());
     EXPECT_EQ(static_cast<int32_t>(rig.queued.size()), r.records);
 
     // The same plan without pauses queues the same records.

@@ -370,7 +370,7 @@ TEST(StraightMove, RefusedInputStopsTheJobAndMovesNothing)
         const MoveResult res = rig.planner->vector_fahren(0, 0, 0, c.x1, 0, 0, c.feed);
         EXPECT_EQ(res.status, MoveResult::Status::Refused) << c.what;
         EXPECT_TRUE(rig.records.empty()) << c.what;
-        EXPECT_TRUE(rig.fraes.fraes_abbruch) << c.what;
+        EXPECT_TRUE(rig.fraes.session.fraes_abbruch()) << c.what;
         EXPECT_EQ(rig.notices.queued().size(), 1u) << c.what;
         EXPECT_EQ(rig.planner->step_remainder[0], 0.25) << c.what;
         EXPECT_EQ(rig.planner->fraes.fraeszeit, 0) << c.what;

@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     const uint8_t setup = data[0], switches = data[1];
     fraes.controller_aktive = (setup & 1) != 0;
-    fraes.job_running = (setup & 2) != 0;
-    fraes.referenzfahrt_flag = (setup & 4) != 0;
+    if ((setup & 2) != 0)
+        fraes.session.job_begins_running();
+    if ((setup & 4) != 0)
+        fraes.session.reference_run_begins();
     fraes.simulationsflag = (setup & 8) != 0;
     link.spindle_check_armed = (setup & 16) != 0;
     for (int i = 0; i < 6; ++i)

@@ -28,9 +28,19 @@ broke it:
                       commands (editor/menu_commands.h, CommandRows), its
                       values (CommandState::bar) and its widget
                       (bars/bar_host.h, BarWidget) from its own files.
-  abort-flag-writer   the motion gate `fraes_abbruch` is written by the
-                      machine session alone (controller/machine_session.cpp);
-                      everything else asks the session for a transition.
+  session-state-writer
+                      the machine session owns its state (SESSION_FIELDS:
+                      the gate `fraes_abbruch`, `job_running`, `job_active`,
+                      `referenzfahrt_flag`, `endschalter_aktiv`, the hold,
+                      the sequence): outside SESSION_FILES (the session and
+                      its owner, MillingState) nothing writes one, reaches
+                      its private members, casts the session's constness or
+                      type away or copies bytes over it, nor builds a
+                      MachineSession (a temporary, a value, a member, a
+                      container's element, a derived class). The session's
+                      class names no friend but its owner, and no file
+                      redefines `private` or `class`. Tests too drive the
+                      session through its transitions.
   bar-list            no code but the table of bars (editor/input_bars.h)
                       lists input bars (a braced list of two or more) or
                       pairs a shape kind with a bar: a bar's row says the
@@ -81,8 +91,25 @@ BAR_HEADER = re.compile(
 WINDOW_REGISTRY = re.compile(r"^(?:static\s+)?QPointer<[\w:]+>\s+\w+\s*(?:;|=|\{)")
 BAR_LIST = re.compile(r"\{\s*(?:InputBar|ShapeKind)::\w+\s*,\s*InputBar::\w+")
 BAR_TABLE = "editor/input_bars.h"
-ABORT_FLAG_WRITE = re.compile(r"\bfraes_abbruch\s*=(?!=)")
-ABORT_FLAG_WRITERS = {"controller/machine_session.cpp", "controller/milling_state.h"}
+SESSION_FILES = {"controller/machine_session.h", "controller/machine_session.cpp", "controller/milling_state.h"}
+SESSION_OWNER = "controller/milling_state.h"
+SESSION_FIELDS = r"(?:fraes_abbruch|job_running|job_active|referenzfahrt_flag|endschalter_aktiv|gate_closed_by_alarm)"
+ASSIGNS = r"(?:=(?!=)|[-+*/%&|^]=|<<=|>>=|\+\+|--)"
+SESSION_BREACHES = [
+    (re.compile(rf"(?:\.|->)\s*{SESSION_FIELDS}_?\s*(?:\(\s*\)\s*)?{ASSIGNS}"), "writes a session field"),
+    (re.compile(rf"(?:\+\+|--)\s*[\w.>\-\s]*(?:\.|->)\s*{SESSION_FIELDS}_?\b"), "writes a session field"),
+    (re.compile(r"\bsession\s*(?:\.|->)\s*(?:hold|sequence)_?\s*(?:\(\s*\)\s*)?" + ASSIGNS), "writes a session field"),
+    (re.compile(r"(?:\.|->)\s*session\s*=(?!=)"), "assigns the session"),
+    (re.compile(rf"\b{SESSION_FIELDS}_\b|(?:\bsession\s*(?:\.|->)|\bMachineSession::)\s*(?:hold|sequence)_\b"),
+     "reaches the session's private state"),
+    (re.compile(r"\b(?:const_cast|reinterpret_cast|bit_cast|launder|memcpy|memmove|memset)\b[^;]*\b(?:session|MachineSession)\b"),
+     "casts or copies over the session"),
+    (re.compile(r"\bnew\s*\([^)]*\bsession\b"), "builds over the session"),
+    (re.compile(r"\bMachineSession\s*[({]|\bMachineSession\s+[A-Za-z_]\w*\s*(?:[;({=\[,)]|$)|\bnew\s+MachineSession\b"
+                r"|<\s*(?:const\s+)?MachineSession\s*[>,]|:\s*(?:(?:public|protected|private|virtual)\s+)*MachineSession\b\s*[{,]"),
+     "builds a MachineSession (there is one, its owner's)"),
+]
+REDEFINED_ACCESS = re.compile(r"^[ \t]*#[ \t]*define\s+(?:private|protected|class)\b", re.M)
 NESTED_LOOP = re.compile(r"\bprocessEvents\b|\bQEventLoop\b|\bexec\(\)|\bpump\(\)|\bpump_events\(\)")
 # The user's questions through UserPort (or the message box itself), each of
 # which waits in a loop of the window's.
@@ -320,6 +347,34 @@ def check_tasks(path, code, faults):
                 )
 
 
+def check_session(path, code, faults):
+    for m in REDEFINED_ACCESS.finditer(code):
+        faults.append(
+            f"session-state-writer: {path}:{code.count(chr(10), 0, m.start()) + 1}: redefines an access keyword: "
+            f"{m.group(0).strip()}"
+        )
+    if path == SESSION_OWNER:
+        head = re.search(r"\bclass\s+MachineSession\b[^;{]*\{", code)
+        body = code[head.end() - 1 : balanced(code, head.end() - 1)] if head else ""
+        for m in re.finditer(r"\bfriend\b[^;]*;", body):
+            if not re.fullmatch(r"friend\s+struct\s+MillingState\s*;", " ".join(m.group(0).split())):
+                number = code.count("\n", 0, head.end() - 1 + m.start()) + 1
+                faults.append(
+                    f"session-state-writer: {path}:{number}: the session names a friend beside its owner: "
+                    f"{' '.join(m.group(0).split())}"
+                )
+    if path in SESSION_FILES:
+        return
+    for number, text in enumerate(code.split("\n"), 1):
+        for pattern, what in SESSION_BREACHES:
+            if pattern.search(text):
+                faults.append(
+                    f"session-state-writer: {path}:{number}: {what} outside the machine session ({text.strip().rstrip(';')}): "
+                    "ask the session for a transition (controller/milling_state.h)"
+                )
+                break
+
+
 def check_stage_facts(path, code, modes, faults, lists=True):
     qualified = r"EditMode::(" + "|".join(modes) + r")\b"
     bare = r"\b(" + "|".join(modes) + r")\b"
@@ -387,13 +442,7 @@ def check(root, qt_include):
                     f"bar-list: {path}:{number}: input bars listed outside their table: "
                     f"{' '.join(m.group(0).split())} …; give the bars' rows the occasion ({BAR_TABLE})"
                 )
-        if not path.startswith("tests/") and path not in ABORT_FLAG_WRITERS:
-            for number, line in enumerate(lines, 1):
-                if ABORT_FLAG_WRITE.search(line):
-                    faults.append(
-                        f"abort-flag-writer: {path}:{number}: the abort flag is written outside the machine "
-                        "session; ask MachineSession for the transition"
-                    )
+        check_session(path, code, faults)
         if path in COMMAND_FILES:
             for number, line in enumerate(read(root, path).split("\n"), 1):
                 m = BAR_HEADER.match(line)

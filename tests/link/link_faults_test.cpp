@@ -52,7 +52,7 @@ struct Rig : LinkRig {
     }
     void begin_job()
     {
-        fraes.job_running = true;
+        fraes.session.job_begins_running();
         hooks.running_job = true;
     }
 };
@@ -79,7 +79,7 @@ TEST(LinkFaults, EmergencyStopEndsTheJobAndNoRecordFollows)
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.emergency_latched(); }, 10000));
     EXPECT_EQ(rig.link.alarm.text, QStringLiteral("NOT-AUS ausgelöst!"));
     EXPECT_TRUE(rig.link.alarm.visible);
-    EXPECT_TRUE(rig.fraes.fraes_abbruch);
+    EXPECT_TRUE(rig.fraes.session.fraes_abbruch());
     EXPECT_GE(rig.hooks.aborts, 1);
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::stop) >= 1; }, 10000));
     // The job's planner goes on queueing for a while: all of it is discarded.
@@ -114,8 +114,8 @@ TEST(LinkFaults, LimitSwitchEndsTheJobAndItsReleaseKeepsTheAbort)
     rig.link.free_limit_stop();
     ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.link.alarm.visible; }, 10000));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::end_limit_stop) >= 2; }, 10000));
-    EXPECT_FALSE(rig.fraes.endschalter_aktiv);
-    EXPECT_TRUE(rig.fraes.fraes_abbruch); // the job still has to wind down
+    EXPECT_FALSE(rig.fraes.session.endschalter_aktiv());
+    EXPECT_TRUE(rig.fraes.session.fraes_abbruch()); // the job still has to wind down
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
 }
 
@@ -147,7 +147,7 @@ TEST(LinkFaults, SilentControllerIsDetectedInBoundedTime)
     rig.sim.set_silent(true);
     ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.fraes.controller_aktive; }, 15000));
     EXPECT_GE(t.elapsed(), rig.link.link_timeout * 1000 * 0.9);
-    EXPECT_TRUE(rig.fraes.fraes_abbruch);
+    EXPECT_TRUE(rig.fraes.session.fraes_abbruch());
     EXPECT_EQ(rig.hooks.aborts, 1);
     ASSERT_EQ(rig.link.notices.queued().size(), 1u);
     EXPECT_EQ(rig.link.notices.queued()[0].text, QStringLiteral("Verbindung zum Controller unterbrochen!"));

@@ -555,7 +555,9 @@ TEST(ManualOperation, OnlyZJogsAtAnApproachedDrillPointDuringAJob)
     r.moves.select_distance(2); // 1 mm
     ASSERT_TRUE(r.settle());
     MillingState& f = r.rig.fraes;
-    f.job_active = f.job_running = f.bohrloch_anfahren = f.is_plotpoint = true;
+    f.session.job_becomes_active();
+    f.session.job_begins_running();
+    f.bohrloch_anfahren = f.is_plotpoint = true;
     const int64_t before = r.wire_actions();
     for (int b = 0; b < 4; ++b)
         EXPECT_FALSE(r.moves.jog_press(b)) << b;
@@ -588,7 +590,10 @@ TEST(ManualOperation, EmergencyStopDuringAJogWaitsForItsConfirmation)
     r.moves.jog_release(3);
     r.rig.sim.set_input_pin(0, 6, false);
     ASSERT_TRUE(LinkRig::wait_until(
-        [&] { return !r.rig.fraes.endschalter_aktiv && r.rig.fraes.bytes_to_send.empty() && !r.rig.fraes.fahrflag; },
+        [&] {
+            return !r.rig.fraes.session.endschalter_aktiv() && r.rig.fraes.bytes_to_send.empty() &&
+                !r.rig.fraes.fahrflag;
+        },
         3000));
     EXPECT_EQ(r.rig.sim.position(0), stopped_at);
     EXPECT_TRUE(r.rig.link.alarm.visible);
@@ -623,7 +628,8 @@ TEST(ManualOperation, AfterAnEmergencyStopNothingPlannedGoesOutBeforeTheConfirma
     ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.link.emergency_latched(); }, 3000));
     r.rig.sim.set_input_pin(0, 6, false);
     ASSERT_TRUE(LinkRig::wait_until(
-        [&] { return !r.rig.fraes.endschalter_aktiv && r.rig.sim.count_of(cmd::end_limit_stop) > lifts; }, 3000));
+        [&] { return !r.rig.fraes.session.endschalter_aktiv() && r.rig.sim.count_of(cmd::end_limit_stop) > lifts; },
+        3000));
     ASSERT_TRUE(r.rig.link.alarm.visible);
 
     const int64_t sent = r.rig.link.records_sent();
@@ -659,10 +665,10 @@ TEST(ManualOperation, AJogRightAfterTheConfirmationRunsOnceTheStopIsLifted)
     r.rig.sim.set_input_pin(0, 6, true);
     // Both reports in (the port's and the trigger's limit stop), so no late
     // one aborts the jog.
-    ASSERT_TRUE(
-        LinkRig::wait_until([&] { return r.rig.link.emergency_latched() && r.rig.fraes.endschalter_aktiv; }, 3000));
+    ASSERT_TRUE(LinkRig::wait_until(
+        [&] { return r.rig.link.emergency_latched() && r.rig.fraes.session.endschalter_aktiv(); }, 3000));
     r.rig.sim.set_input_pin(0, 6, false);
-    ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.fraes.endschalter_aktiv; }, 3000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.fraes.session.endschalter_aktiv(); }, 3000));
     ASSERT_TRUE(r.rig.link.confirm_alarm());
     const size_t executed_before = r.rig.sim.executed().size();
     ASSERT_TRUE(r.moves.jog_press(3));
@@ -688,18 +694,18 @@ TEST(ManualOperation, ReleasedSwitchLeavesAnAbortedJobAborted)
         ASSERT_TRUE(r.connect());
         ASSERT_TRUE(r.settle());
         MillingState& f = r.rig.fraes;
-        f.job_active = true; // the operator's abort: the job is no longer running
-        f.job_running = false;
-        f.fraes_abbruch = true;
+        // The operator's abort: the job is no longer running.
+        f.session.job_becomes_active();
+        f.session.abort(AbortCause::Operator);
         const int pin = emergency ? 6 : 0;
         r.rig.sim.set_input_pin(0, pin, true);
-        ASSERT_TRUE(LinkRig::wait_until([&] { return f.endschalter_aktiv; }, 3000));
+        ASSERT_TRUE(LinkRig::wait_until([&] { return f.session.endschalter_aktiv(); }, 3000));
         r.rig.sim.set_input_pin(0, pin, false);
         ASSERT_TRUE(LinkRig::wait_until([&] { return (r.rig.link.input_ports[0] & (1 << pin)) == 0; }, 3000));
         if (!emergency)
             r.rig.link.free_limit_stop();
-        ASSERT_TRUE(LinkRig::wait_until([&] { return !f.endschalter_aktiv; }, 3000));
-        EXPECT_TRUE(f.fraes_abbruch) << "the release lifted the job's abort";
+        ASSERT_TRUE(LinkRig::wait_until([&] { return !f.session.endschalter_aktiv(); }, 3000));
+        EXPECT_TRUE(f.session.fraes_abbruch()) << "the release lifted the job's abort";
     }
 }
 
@@ -719,7 +725,7 @@ TEST(ManualOperation, RefusalsPutNothingOnTheLine)
             r.rig.sim.move_axis(2, 4000, 400);
             ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.fraes.fahrflag; }, 3000));
         } else if (why == Why::Job) {
-            r.rig.fraes.job_active = true;
+            r.rig.fraes.session.job_becomes_active();
         } else {
             r.rig.sim.set_input_pin(0, 6, true);
             ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.link.emergency_latched(); }, 3000));

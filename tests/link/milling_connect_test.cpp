@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "connect_rig.h"
-#include "task_wait.h"
 #include "controller/command_catalogue.h"
 #include "controller/link_port.h"
+#include "task_wait.h"
 
 using namespace korvida;
 using korvida::sim::LinkRig;
@@ -267,9 +267,39 @@ TEST(MillingConnect, TheStatusPollAsksLessOftenDuringAJob)
         EXPECT_TRUE(LinkRig::wait_until([&] { return rig.sim.keepalive_times().size() > from + intervals; }, 60000));
         return static_cast<double>(rig.sim.count_of(cmd::positions) - first) / static_cast<double>(intervals);
     };
-    rig.fraes.job_running = true;
+    rig.fraes.session.job_begins_running();
     EXPECT_LT(polls_over_keepalives(10), 3.0);
-    rig.fraes.job_running = false;
+    rig.fraes.session.job_ends_running();
+}
+
+// An emergency stop released but not yet confirmed holds the machine across
+// a new connection of the window: a move planned after the reconnect puts
+// nothing on the line until the operator's "OK", and goes out after it.
+TEST(MillingConnect, AnUnconfirmedEmergencyStopOutlastsANewConnection)
+{
+    ConnectRig rig;
+    rig.machine.signal_config.set(0, true, true);
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 30000));
+    rig.sim.set_input_pin(0, 6, true);
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.link.emergency_latched(); }, 3000));
+    rig.sim.set_input_pin(0, 6, false);
+    ASSERT_TRUE(LinkRig::wait_until([&] { return (rig.link.input_ports[0] & 0x40) == 0; }, 3000));
+
+    rig.conn->close();
+    ASSERT_TRUE(test::run_on_events(rig.conn->load()));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.conn->link_running(); }, 30000));
+    EXPECT_TRUE(rig.link.emergency_latched());
+    const int64_t records = rig.sim.records_received();
+    rig.planner.vector_fahren(0, 0, 0, 400000, 0, 0, 400000);
+    // Two rounds of the poll later nothing of the move has come.
+    const int polls = rig.sim.count_of(cmd::output_port);
+    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) >= polls + 2; }, 10000));
+    EXPECT_EQ(rig.sim.records_received(), records);
+
+    ASSERT_TRUE(rig.link.confirm_alarm());
+    rig.planner.vector_fahren(0, 0, 0, 400000, 0, 0, 400000);
+    EXPECT_TRUE(LinkRig::wait_until([&] { return rig.sim.records_received() > records; }, 10000));
 }
 
 // Closing while the machine moves: the stop goes out first and the
@@ -280,13 +310,13 @@ TEST(MillingConnect, StopOnCloseWaitsForStandstill)
     ASSERT_TRUE(test::run_on_events(rig.conn->load()));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::output_port) > 0; }, 30000));
     rig.sim.move_axis(1, 1000000, 1000);
-    rig.fraes.job_running = true;
+    rig.fraes.session.job_begins_running();
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.moving(); }, 1000));
     // Standstill reported within the bound (the window's 3 s; a loaded test
     // machine gets more).
     EXPECT_TRUE(test::run_on_events(rig.conn->stop_machine(10.0)));
     EXPECT_FALSE(rig.sim.moving());
-    EXPECT_TRUE(rig.fraes.fraes_abbruch);
+    EXPECT_TRUE(rig.fraes.session.fraes_abbruch());
     rig.conn->close();
     EXPECT_FALSE(rig.conn->port.is_open());
 }

@@ -97,7 +97,7 @@ TEST(MotorTestRun, ContinuousTestRepeatsOutWaitBackWaitUntilStopped)
     EXPECT_FALSE(r.moving_when_idle) << "idle before the controller stood still";
     EXPECT_EQ(r.rig.sim.count_of(cmd::stop), stops + 1);
     expect_nothing_after_the_stop(r);
-    EXPECT_FALSE(r.rig.fraes.fraes_abbruch);
+    EXPECT_FALSE(r.rig.fraes.session.fraes_abbruch());
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
 }
 
@@ -120,7 +120,7 @@ TEST(MotorTestRun, EmergencyStopDuringATestStopsIt)
     const size_t executed = r.executed();
     EXPECT_EQ(r.test.start(MotorTest::Mode::Continuous), MotorTest::Start::Refused);
     r.rig.sim.set_input_pin(0, 6, false);
-    ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.fraes.endschalter_aktiv; }, 5000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.fraes.session.endschalter_aktiv(); }, 5000));
     // Only the status poll, the link's own upkeep (keep-alives and credit
     // requests, which a slow machine's late ticks may bring in) and the stop
     // the held emergency button repeats on each port report follow; on a

@@ -177,7 +177,7 @@ TEST(ReferenceRun, SearchesBacksOffAndSetsTheStartOfTheArea)
     EXPECT_EQ(moves[1], "X6000");
     EXPECT_EQ(moves[2], "X400");
     EXPECT_EQ(r.rig.sim.position(0), -1000 + 400);
-    EXPECT_FALSE(r.rig.fraes.referenzfahrt_flag);
+    EXPECT_FALSE(r.rig.fraes.session.referenzfahrt_flag());
     EXPECT_FALSE(r.rig.link.alarm.visible);
     EXPECT_TRUE(r.rig.user.messages.empty()) << messages(r.rig.user).front();
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
@@ -249,7 +249,7 @@ TEST(ReferenceRun, MissingSwitchEndsAtTheBoundAndSetsNothing)
         },
         5000))
         << ::testing::PrintToString(r.sequence(arrivals));
-    EXPECT_FALSE(r.rig.fraes.referenzfahrt_flag);
+    EXPECT_FALSE(r.rig.fraes.session.referenzfahrt_flag());
 }
 
 // The emergency stop during the search ends the run: nothing after it moves,
@@ -274,16 +274,16 @@ TEST(ReferenceRun, EmergencyStopDuringTheSearchEndsIt)
     EXPECT_GT(r.rig.sim.position(0), -8000);
     ASSERT_FALSE(r.rig.user.messages.empty());
     EXPECT_EQ(r.rig.user.messages[0].text, QStringLiteral("Referenzfahrt abgebrochen: NOT-AUS ausgelöst!"));
-    EXPECT_FALSE(r.rig.fraes.referenzfahrt_flag);
+    EXPECT_FALSE(r.rig.fraes.session.referenzfahrt_flag());
     // Refused while the emergency stop is latched, and while a job runs.
     r.rig.user.messages.clear();
     EXPECT_FALSE(test::run_on_events(r.run.run_reference()));
     r.rig.sim.set_input_pin(0, 6, false);
     ASSERT_TRUE(LinkRig::wait_until([&] { return (r.rig.link.input_ports[0] & 0x40) == 0; }, 5000));
     r.rig.link.confirm_alarm();
-    r.rig.fraes.job_running = true;
+    r.rig.fraes.session.job_begins_running();
     EXPECT_FALSE(test::run_on_events(r.run.run_reference()));
-    r.rig.fraes.job_running = false;
+    r.rig.fraes.session.job_ends_running();
     EXPECT_EQ(messages(r.rig.user),
               (std::vector<std::string> {"Referenzfahrt nicht möglich: NOT-AUS ausgelöst!",
                                          "Referenzfahrt nicht möglich: Ein Fräsjob läuft."}));
@@ -333,7 +333,7 @@ TEST(ReferenceRun, ALimitSwitchOnTheWayEndsItWithoutAPosition)
         EXPECT_EQ(messages(r.rig.user),
                   std::vector<std::string> {"Referenzfahrt abgebrochen: Endschalter +X angefahren. Die Position "
                                             "wurde nicht gesetzt."});
-        EXPECT_FALSE(r.rig.fraes.referenzfahrt_flag);
+        EXPECT_FALSE(r.rig.fraes.session.referenzfahrt_flag());
         EXPECT_TRUE(r.rig.link.alarm.visible);
         EXPECT_EQ(r.rig.link.alarm.button_caption, QStringLiteral("Freifahren"));
         if (!own_switch) {
@@ -398,8 +398,8 @@ TEST(ReferenceRun, GivenUpWhileItWaitsLeavesTheMachineStoppedAndNoWait)
     r.run.abandon();
     EXPECT_EQ(r.rig.link.tasks.waiting(), 0u);
     EXPECT_FALSE(r.run.busy());
-    EXPECT_EQ(r.rig.fraes.session.sequence, MachineSequence::None);
-    EXPECT_FALSE(r.rig.fraes.referenzfahrt_flag);
+    EXPECT_EQ(r.rig.fraes.session.sequence(), MachineSequence::None);
+    EXPECT_FALSE(r.rig.fraes.session.referenzfahrt_flag());
     ASSERT_TRUE(
         LinkRig::wait_until([&] { return r.rig.sim.count_of(cmd::stop) > stops && !r.rig.sim.moving(); }, 5000));
     EXPECT_GT(r.rig.sim.position(0), -8000);
@@ -431,7 +431,8 @@ TEST(FreeRun, MovesOffEachSwitchAndAloneLiftsTheStop)
             [&] { return ((r.rig.link.input_ports[0] & bit) != 0) == closed && !r.rig.sim.moving(); }, 5000);
     };
     ASSERT_TRUE(go(0, 400, 0x02, true));
-    ASSERT_TRUE(LinkRig::wait_until([&] { return r.rig.fraes.endschalter_aktiv && r.rig.link.alarm.visible; }, 5000));
+    ASSERT_TRUE(
+        LinkRig::wait_until([&] { return r.rig.fraes.session.endschalter_aktiv() && r.rig.link.alarm.visible; }, 5000));
     EXPECT_EQ(r.rig.link.alarm.button_caption, QStringLiteral("Freifahren"));
     ASSERT_TRUE(go(2, -400, 0x10, true));
 
@@ -439,7 +440,7 @@ TEST(FreeRun, MovesOffEachSwitchAndAloneLiftsTheStop)
     const int lifts = r.rig.sim.count_of(cmd::end_limit_stop);
     ASSERT_TRUE(go(0, -200, 0x02, false));
     ASSERT_TRUE(go(2, 200, 0x10, false));
-    EXPECT_TRUE(r.rig.fraes.endschalter_aktiv);
+    EXPECT_TRUE(r.rig.fraes.session.endschalter_aktiv());
     EXPECT_TRUE(r.rig.link.alarm.visible);
     EXPECT_EQ(r.rig.sim.count_of(cmd::end_limit_stop), lifts);
     // And onto them again.
@@ -450,8 +451,8 @@ TEST(FreeRun, MovesOffEachSwitchAndAloneLiftsTheStop)
     ASSERT_TRUE(test::run_on_events(r.run.free_run())) << r.run.last_message().toStdString();
     EXPECT_EQ(r.moves(executed), (std::vector<std::string> {"X-8000", "Z8000"}));
     ASSERT_TRUE(LinkRig::wait_until([&] { return !r.rig.link.alarm.visible; }, 5000));
-    EXPECT_FALSE(r.rig.fraes.endschalter_aktiv);
-    EXPECT_FALSE(r.rig.fraes.fraes_abbruch);
+    EXPECT_FALSE(r.rig.fraes.session.endschalter_aktiv());
+    EXPECT_FALSE(r.rig.fraes.session.fraes_abbruch());
     EXPECT_FALSE(r.rig.sim.in_limit_stop());
     EXPECT_TRUE(r.rig.sim.violations().empty()) << r.rig.sim.violations().front();
 }

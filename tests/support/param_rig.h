@@ -35,7 +35,7 @@ struct ParamRig {
         ConversionEnv env;
         env.queue = &queue;
         env.user = &user;
-        env.job_running = &job;
+        env.job_runs = [this] { return job; };
         return env;
     }
 

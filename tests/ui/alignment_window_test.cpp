@@ -150,13 +150,13 @@ TEST_F(Alignment, TurnedAndScaledWorkpieceIsFittedCorrectedAndUndoneInOneStep)
     EXPECT_EQ(w->scale_y_label->text(), QStringLiteral("1,01"));
 
     // Refused while a job runs: nothing changes, no undo step.
-    program.fraes.job_running = true;
+    program.fraes.session.job_begins_running();
     const int16_t steps = program.undo.undo_count;
     w->both_button->click();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(program.undo.undo_count, steps);
     expect_same(picture(), before);
-    program.fraes.job_running = false;
+    program.fraes.session.job_ends_running();
 
     w->both_button->click();
     ASSERT_EQ(messages().size(), 1u) << messages().back().toStdString();

@@ -239,11 +239,11 @@ TEST_F(ManualControlsInTheProgram, AlarmOkLiftsTheEmergencyLatch)
     ASSERT_TRUE(wait_until([&] { return program.link.emergency_latched() && w->alarm_frame->isVisible(); }, 3000));
     // The emergency stop fires the limit trigger too: its stop ends (46)
     // once the button is released.
-    ASSERT_TRUE(wait_until([&] { return program.fraes.endschalter_aktiv; }, 3000));
+    ASSERT_TRUE(wait_until([&] { return program.fraes.session.endschalter_aktiv(); }, 3000));
     const int ends = sim.count_of(cmd::end_limit_stop);
     sim.set_input_pin(0, 6, false);
-    ASSERT_TRUE(
-        wait_until([&] { return !program.fraes.endschalter_aktiv && sim.count_of(cmd::end_limit_stop) > ends; }, 3000));
+    ASSERT_TRUE(wait_until(
+        [&] { return !program.fraes.session.endschalter_aktiv() && sim.count_of(cmd::end_limit_stop) > ends; }, 3000));
     EXPECT_TRUE(w->alarm_frame->isVisible());
     EXPECT_TRUE(program.link.emergency_latched());
     QTest::mouseClick(w->alarm_button, Qt::LeftButton);

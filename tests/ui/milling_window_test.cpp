@@ -140,7 +140,7 @@ struct MillingWindowInTheProgram : ::testing::Test {
     void TearDown() override
     {
         if (MillingWindow* w = main ? main->milling_window.data() : nullptr) {
-            program.fraes.job_running = false;
+            program.fraes.session.job_ends_running();
             w->close();
             window_gone();
         }
@@ -346,7 +346,7 @@ TEST_F(MillingWindowInTheProgram, AlarmsOfTheMachineShowInTheAlarmFrame)
     EXPECT_TRUE(w->alarm_frame->isVisible());
     w->alarm_button->click();
     EXPECT_TRUE(wait_until([&] { return !w->alarm_frame->isVisible(); }, 10000));
-    EXPECT_FALSE(program.fraes.endschalter_aktiv);
+    EXPECT_FALSE(program.fraes.session.endschalter_aktiv());
 
     machine.limit_switch_config = limits;
     machine.signal_config = saved_signals;
@@ -358,7 +358,7 @@ TEST_F(MillingWindowInTheProgram, ClosingWhileAJobRunsAsksFirst)
     MillingWindow* w = open_connected();
     ASSERT_TRUE(w);
     sim->move_axis(0, 100000000, 2000);
-    program.fraes.job_running = true;
+    program.fraes.session.job_begins_running();
 
     // "Nein": the window stays and the machine goes on.
     boxes.second = true;
@@ -376,7 +376,7 @@ TEST_F(MillingWindowInTheProgram, ClosingWhileAJobRunsAsksFirst)
     EXPECT_EQ(boxes.texts[1], QStringLiteral("Ein Fräsjob läuft. Job abbrechen und Programm beenden?"));
     EXPECT_TRUE(window_gone());
     EXPECT_FALSE(sim->moving());
-    EXPECT_TRUE(program.fraes.fraes_abbruch);
+    EXPECT_TRUE(program.fraes.session.fraes_abbruch());
 }
 
 // No controller, or one whose presence answer is wrong: the user is told and
@@ -497,7 +497,7 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (program.fraes.job_active && program.fraes.job_running && sim->moving())
+        if (program.fraes.session.job_active() && program.fraes.session.job_running() && sim->moving())
             running_look = running_look ||
                 (w->start_button->text() == QStringLiteral("Abbrechen") &&
                  w->start_button->styleSheet().contains(QStringLiteral("255, 17, 34")) && !w->jog_frame->isVisible() &&
@@ -506,7 +506,7 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
     });
     watch.start();
     w->start_button->click(); // starts the job's task
-    ASSERT_TRUE(wait_until([&] { return !w->job().active() && !program.fraes.job_active; }, 120000));
+    ASSERT_TRUE(wait_until([&] { return !w->job().active() && !program.fraes.session.job_active(); }, 120000));
     watch.stop();
     EXPECT_TRUE(running_look);
     ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
@@ -515,7 +515,7 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
                   QStringLiteral("Werkzeugwechsel\n\nBitte Werkzeug\n%1\neinlegen")
                       .arg(program.machine.tool_table[static_cast<size_t>(t)].name));
     EXPECT_FALSE(w->job().active());
-    EXPECT_FALSE(program.fraes.job_active);
+    EXPECT_FALSE(program.fraes.session.job_active());
     EXPECT_EQ(w->job().abort_reason(), JobAbort::None) << w->job().end_message().toStdString();
     EXPECT_EQ(w->start_button->text(), QStringLiteral("Frässtart"));
     EXPECT_TRUE(w->start_button->isEnabled());
@@ -543,7 +543,7 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
     QTimer aborter;
     aborter.setInterval(20);
     QObject::connect(&aborter, &QTimer::timeout, [&] {
-        if (w->job().active() && program.fraes.job_running && sim->moving()) {
+        if (w->job().active() && program.fraes.session.job_running() && sim->moving()) {
             aborter.stop();
             w->start_button->click();
             disabled_after_abort = !w->start_button->isEnabled();
@@ -551,7 +551,7 @@ TEST_F(MillingWindowInTheProgram, JobButtonRunsEstimatesAndAbortsTheJob)
     });
     aborter.start();
     w->start_button->click();
-    ASSERT_TRUE(wait_until([&] { return !w->job().active() && !program.fraes.job_active; }, 120000));
+    ASSERT_TRUE(wait_until([&] { return !w->job().active() && !program.fraes.session.job_active(); }, 120000));
     aborter.stop();
     EXPECT_TRUE(disabled_after_abort);
     EXPECT_EQ(w->job().abort_reason(), JobAbort::Operator);
@@ -591,7 +591,7 @@ TEST_F(MillingWindowInTheProgram, ManualInfeedPromptWaitsForItsOk)
     });
     confirm.start();
     w->start_button->click(); // starts the job's task
-    ASSERT_TRUE(wait_until([&] { return !w->job().active() && !program.fraes.job_active; }, 120000));
+    ASSERT_TRUE(wait_until([&] { return !w->job().active() && !program.fraes.session.job_active(); }, 120000));
     confirm.stop();
     EXPECT_TRUE(prompted);
     EXPECT_FALSE(w->infeed_frame->isVisible());

@@ -64,7 +64,7 @@ TEST_F(MotorTestInTheProgram, ClosingTheWindowStopsTheTestAndWaitsForStandstill)
     EXPECT_FALSE(moving_at_close);
     EXPECT_EQ(sim.count_of(cmd::stop), stops + 1);
     EXPECT_FALSE(sim.moving());
-    EXPECT_FALSE(program.fraes.fraes_abbruch);
+    EXPECT_FALSE(program.fraes.session.fraes_abbruch());
 }
 
 TEST_F(MotorTestInTheProgram, TakingTheConstantWritesTheParameterField)

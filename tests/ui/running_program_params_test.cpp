@@ -204,7 +204,7 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
     ParamWindow& p = *w.param_window;
     const MachineState before = program.machine;
 
-    program.fraes.job_running = true;
+    program.fraes.session.job_begins_running();
     retype(p.line_edit(p.model().manual_fast_speeds[0]), QStringLiteral("40"));
     retype(p.line_edit(p.model().axis_resolutions[2]), QStringLiteral("800"));
     p.ok_button->click();
@@ -218,7 +218,7 @@ TEST_F(ParamsInTheProgram, WhileAJobRunsMachineValuesAreRefusedWithAMessage)
     EXPECT_FALSE(QFile::exists(par_path()));
 
     // Once the job has ended the same values are taken.
-    program.fraes.job_running = false;
+    program.fraes.session.job_ends_running();
     p.ok_button->click();
     EXPECT_FALSE(p.isVisible());
     EXPECT_DOUBLE_EQ(program.machine.manual_speed[0][0], 40.0 * 40000);

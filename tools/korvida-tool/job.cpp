@@ -151,10 +151,10 @@ int job(const Args& in)
             std::fprintf(stderr, "%s\n", error.toUtf8().constData());
             return 1;
         }
-        fraes.job_active = true;
+        fraes.session.job_becomes_active();
         EstimateSink estimate(planner);
         const MachineTask<void> run = job.run(estimate); // never waits: ended here
-        fraes.job_active = false;
+        fraes.session.job_becomes_idle();
         say(QStringLiteral("Gesamtzeit:   ") + job.job_time_text());
         if (const QString note = nothing_milled_note(job, false, true); !note.isEmpty())
             say(note);
@@ -197,7 +197,7 @@ int job(const Args& in)
         turn(link);
     }
     port.begin();
-    fraes.job_active = true;
+    fraes.session.job_becomes_active();
     const MachineTask<void> run = job.run();
     finish(run, link);
     // The end macro and the last records leave and run before the tool
@@ -207,7 +207,7 @@ int job(const Args& in)
     const MachineTask<bool> end_wait = port.wait_standstill();
     finish(end_wait, link);
     const bool ended = end_wait.result();
-    fraes.job_active = false;
+    fraes.session.job_becomes_idle();
     if (const QString note = nothing_milled_note(job, false, false); !note.isEmpty())
         say(note);
     QString why = job.end_message();
