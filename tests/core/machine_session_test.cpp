@@ -20,6 +20,30 @@ void port0(LinkFixture& f, int value)
 enum class Cause { OperatorAbort, LimitSwitch, EmergencyStop };
 enum class Leave { Confirm, FreeRun };
 
+// Every limit switch and the emergency stop's input monitored.
+void monitor_every_input(LinkFixture& f)
+{
+    for (int i = 0; i < 6; ++i)
+        f.machine.limit_switch_config.set(i, true, true);
+    f.machine.signal_config.set(0, true, true);
+}
+
+// The cause as the operator or the machine's inputs give it.
+void raise_hold(LinkFixture& f, Cause cause)
+{
+    switch (cause) {
+    case Cause::OperatorAbort:
+        f.hooks.abort_job(f.link);
+        break;
+    case Cause::LimitSwitch:
+        port0(f, 0x01);
+        break;
+    case Cause::EmergencyStop:
+        port0(f, 0x40);
+        break;
+    }
+}
+
 struct HoldCase {
     const char* name;
     Cause cause;
@@ -43,22 +67,10 @@ TEST(MachineSession, HoldsOutlastEveryPortReadingUntilTheOperatorLiftsThem)
     for (const HoldCase& c : cases) {
         SCOPED_TRACE(c.name);
         LinkFixture f;
-        for (int i = 0; i < 6; ++i)
-            f.machine.limit_switch_config.set(i, true, true);
-        f.machine.signal_config.set(0, true, true);
-        switch (c.cause) {
-        case Cause::OperatorAbort:
-            f.hooks.abort_job(f.link);
-            f.receive(60);
-            break;
-        case Cause::LimitSwitch:
-            port0(f, 0x01);
-            break;
-        case Cause::EmergencyStop:
-            port0(f, 0x40);
-            f.receive(60);
-            break;
-        }
+        monitor_every_input(f);
+        raise_hold(f, c.cause);
+        if (c.cause != Cause::LimitSwitch)
+            f.receive(60); // the motion report after the stop
         // Every input released, reported twice: nothing the operator did.
         port0(f, 0);
         port0(f, 0);
@@ -96,26 +108,15 @@ TEST(MachineSession, ANewConnectionKeepsTheHoldsAwaitingTheOperator)
     for (const HoldCase& c : cases) {
         SCOPED_TRACE(c.name);
         LinkFixture f;
-        for (int i = 0; i < 6; ++i)
-            f.machine.limit_switch_config.set(i, true, true);
-        f.machine.signal_config.set(0, true, true);
+        monitor_every_input(f);
         f.fraes.session.job_becomes_active();
         f.fraes.session.job_starts();
         f.fraes.session.job_begins_running();
         f.fraes.session.sequence_begins(MachineSequence::ReferenceRun);
         f.fraes.session.reference_run_begins();
-        switch (c.cause) {
-        case Cause::OperatorAbort:
-            f.hooks.abort_job(f.link);
-            break;
-        case Cause::LimitSwitch:
-            port0(f, 0x01);
-            break;
-        case Cause::EmergencyStop:
-            port0(f, 0x40);
-            port0(f, 0);
-            break;
-        }
+        raise_hold(f, c.cause);
+        if (c.cause == Cause::EmergencyStop)
+            port0(f, 0); // the button released before the reconnect
         f.fraes.reset();
         EXPECT_FALSE(f.fraes.session.job_active());
         EXPECT_FALSE(f.fraes.session.job_running());
