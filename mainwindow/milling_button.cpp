@@ -56,8 +56,12 @@ void run_plan_line(MainWindow& main, const std::string& line)
         return;
     }
     const MoveResult r = main.program().planner.vector_fahren(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    // A closed gate drops the records the planner hands on: "planned" would
+    // claim a move that never reaches the line.
     if (r.status == MoveResult::Status::Refused)
         std::printf("plan refused\n");
+    else if (main.program().fraes.session.fraes_abbruch())
+        std::printf("plan held\n");
     else
         std::printf("planned %d records\n", r.records);
 }
@@ -114,7 +118,9 @@ void run_where_line(MainWindow& main, const std::string& name)
 }
 
 // The milling window's lines: "open" opens the window, "positions" prints
-// its position labels, "job" its job, "plan ..." plans one straight move,
+// its position labels, "job" its job, "plan ..." plans one straight move
+// ("planned N records", "plan refused", or "plan held" while the machine's
+// gate is closed),
 // "where NAME" finds a control, "jogtest" opens the jog test display,
 // "close" closes the window, "quit" closes the main window.
 const DeveloperLines kMillingLines {

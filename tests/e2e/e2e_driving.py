@@ -455,6 +455,29 @@ def popup_entry(program, name, err):
 
 
 
+def x_reference_switch(path, limit_switch_is_it):
+    """Turns X's reference switch on, at "- Ende", in a default parameter
+    file as the parameter window's page "Referenzschalter" would: the limit
+    switch itself or a switch of its own. The page's block is the port's
+    fixed text, the switch flags [axis][flag] (the limit switch is the
+    reference switch, use a switch, two more), the four end texts and the
+    order's fixed text."""
+    with open(path, "rb") as f:
+        data = f.read()
+    end_text = rb"(?:\x00\x00|\x06\x00[+-] Ende)"
+    found = list(re.finditer(rb"( {10})([\x00\x01]{12})(" + end_text + rb")(" + end_text * 3 + rb")([A-Z ]{10})",
+                             data, re.S))
+    if len(found) != 1:
+        raise SystemExit(f"FAIL: the reference block is not found once in {path}: {len(found)}")
+    m = found[0]
+    flags = bytearray(m.group(2))
+    flags[0] = 1 if limit_switch_is_it else 0
+    flags[1] = 1  # X: use it
+    x_end = struct.pack("<H", 6) + "- Ende".encode("cp1252")
+    with open(path, "wb") as f:
+        f.write(data[:m.start(2)] + bytes(flags) + x_end + data[m.end(3):])
+
+
 class ControllerRun:
     """The program on the virtual display with its milling window's
     controller played by the simulated controller on a pseudo-terminal, both

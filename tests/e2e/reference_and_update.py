@@ -19,31 +19,9 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from e2e_driving import ControllerRun, xdotool  # noqa: E402
+from e2e_driving import ControllerRun, x_reference_switch, xdotool  # noqa: E402
 
 STEPS_PER_MM = 1600 / 3.0  # the built-in axis resolution: 1600 steps per 3 mm
-
-
-def x_reference_at_minus_end(path):
-    """Turns the X reference switch on, at "- Ende", in a default parameter
-    file as the parameter window's page "Referenzschalter" would: its block
-    is the port's fixed text, the switch flags [axis][flag] (limit switch is
-    reference, use it, two more), the four end texts and the order's fixed
-    text."""
-    with open(path, "rb") as f:
-        data = f.read()
-    end_text = rb"(?:\x00\x00|\x06\x00[+-] Ende)"
-    found = list(re.finditer(rb"( {10})([\x00\x01]{12})(" + end_text + rb")(" + end_text * 3 + rb")([A-Z ]{10})",
-                             data, re.S))
-    if len(found) != 1:
-        raise SystemExit(f"FAIL: the reference block is not found once in {path}: {len(found)}")
-    m = found[0]
-    flags = bytearray(m.group(2))
-    flags[0] = 1  # X: the limit switch is the reference switch
-    flags[1] = 1  # X: use it
-    x_end = struct.pack("<H", 6) + "- Ende".encode("cp1252")
-    with open(path, "wb") as f:
-        f.write(data[:m.start(2)] + bytes(flags) + x_end + data[m.end(3):])
 
 
 def frames(text, code):
@@ -52,7 +30,7 @@ def frames(text, code):
 
 
 def main():
-    run = ControllerRun(sys.argv, "korvida-e2e-refupd-", own_folder=True, params=x_reference_at_minus_end)
+    run = ControllerRun(sys.argv, "korvida-e2e-refupd-", own_folder=True, params=lambda path: x_reference_switch(path, limit_switch_is_it=True))
 
     def state(name):
         return (run.ask(f"state {name}") or "state none")[len("state "):]
