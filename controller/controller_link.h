@@ -53,12 +53,11 @@ struct LinkState {
     uint8_t expected_length = 0; // length of the frame at the front; 0 = not read
     bool framer_busy = false;
     int32_t tick_count = 0;     // transmit steps since the last periodic credit check
-    bool set_mode = false;      // hand terminal in set mode
-    bool limit_latched = false; // a limit-switch stop is shown and not lifted
-    // The operator's free run has moved off the switches: only then does a
-    // report with no switch lift the stop (a switch that opens by itself,
-    // bouncing or pushed back, must not let the machine move again).
-    bool limit_release_allowed = false;
+    bool set_mode = false; // hand terminal in set mode
+    // Input port 0 was reported after the controller's last trigger: until
+    // then the stored port is stale, and what it shows (no switch, the
+    // emergency stop released) lifts nothing.
+    bool ports_fresh = false;
     bool key_armed = false;      // a mode key was received; the next point key acts
     double last_report_time = 0; // time of the last credit display update
     int32_t last_report_free = 0;
@@ -218,8 +217,9 @@ public:
     // alarm and lifts the latch that refuses manual moves. False, changing
     // nothing, while a limit switch holds the stop.
     bool confirm_alarm();
-    // The end of the operator's free run: the limit-switch stop is lifted
-    // now, or by the first report with no switch triggered.
+    // The end of the operator's free run: the limit latch and the limit
+    // switch's hold end; the ports are looked at again (a switch still hit
+    // raises the alarm anew).
     void free_limit_stop();
     // Limit-switch monitoring as the program last queued it (command 40);
     // 0xFF, on, after the connect.
@@ -234,6 +234,16 @@ public:
     // The text of the first limit switch the ports report as triggered
     // ("Endschalter +X angefahren"); empty when none is.
     QString triggered_limit_text() const;
+    // What holds the machine as the operator reads it: "NOT-AUS ausgelöst!"
+    // while the emergency stop is reported or awaits its "OK", else the hit
+    // limit switch's text (the alarm frame's, or the ports'), else
+    // "Endschalter angefahren" for a trigger no port report has explained.
+    QString alarm_cause_text() const;
+    // Tells `prefix` + ": " + the alarm's cause + "." + `suffix` as a notice
+    // under `title`: at once when the ports are fresh, else with the next
+    // port report, which says whether a switch or the emergency stop fired
+    // the controller's trigger.
+    void tell_alarm_end(const QString& prefix, const QString& suffix, const QString& title);
 
     // Acknowledgements: commands 36 and 50 queued so far, and 55s received
     // for them. controller_ack is set only when every one is answered.
@@ -296,6 +306,11 @@ private:
     void update_credit_display(uint16_t free, double now);
     void on_operator_message(uint16_t v);
     void on_port_message(uint8_t port, uint8_t value);
+    void tell_pending_alarm_end();
+    struct PendingAlarmEnd {
+        QString prefix, suffix, title;
+    };
+    std::vector<PendingAlarmEnd> pending_alarm_ends_;
     void on_hand_terminal_key(uint8_t code);
 
     // Credit requests (100, 101) on the line whose answers are awaited,

@@ -88,8 +88,10 @@ void ControllerLink::dispatch(const LinkMessage& m)
         break;
     case 60:
         // Flagged before the abort: by them the job's abort tells a tripped
-        // trigger from a lost line.
-        fraes.session.limit_switch_reported();
+        // trigger from a lost line. The stored ports are from before the
+        // trigger: until the next report they lift nothing.
+        fraes.session.limit_trigger_fired();
+        link_state.ports_fresh = false;
         if (fraes.session.job_running() || hooks->job_button_aborts())
             hooks->abort_job(*this);
         notify(changes, Change::Machine);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "controller/machine_session.h"
 #include "model/units.h"
 #include "platform/number_text.h"
 
@@ -52,10 +53,9 @@ std::optional<QString> JogTestDisplay::tick(const QString& jog_width, double tim
         strecke = -strecke;
 
     std::optional<QString> line;
-    const MillingState& f = link_.fraes;
     // A move outside the manual rules would run beside a job or through an
-    // emergency stop.
-    const bool refused = f.session.job_active() || f.session.job_running() || link_.emergency_latched();
+    // alarm.
+    const bool refused = !machine_may_start(link_).allowed();
     if (std::fabs(strecke) > 0 && !refused) {
         v_ist = planner_.vector_fahren3(0, 0, 0, strecke * 10 * factor * 40, 0, 0, v_ist, speed, f_time);
         line = number_qtext(round_decimals(speed / kModelUnitsPerMm, 1)) + QStringLiteral("  ") +

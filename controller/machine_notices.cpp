@@ -7,6 +7,11 @@ void MachineNotices::tell(const QString& text, const QString& title)
 {
     if (queued_.size() >= kMaxQueued)
         return;
+    // A key held or pressed again while the same refusal waits to be shown
+    // says nothing new.
+    for (const MachineNotice& n : queued_)
+        if (n.text == text && n.title == title)
+            return;
     queued_.push_back({text, title});
     if (hub_)
         notify(*hub_, Change::Notice);

@@ -41,12 +41,18 @@ bool is_alarm(MachineHold h)
 
 } // namespace
 
+// An alarm's gate opens only by the operator's act for it: "OK" for the
+// emergency stop, "Freifahren" for a limit switch (whose own moves pass it).
+bool MachineSession::alarm_holds_gate() const
+{
+    return hold_ == MachineHold::EmergencyStop || (hold_ == MachineHold::LimitSwitch && !free_run_);
+}
+
 void MachineSession::set_gate(bool closed, bool by_alarm)
 {
-    // The emergency stop's gate opens only with its confirmation: no end of
-    // a job, a refusal or a released input lets a move out before the
-    // operator's "OK".
-    if (!closed && hold_ == MachineHold::EmergencyStop) {
+    // No end of a job or a sequence, no refusal, no released input and no
+    // new connection lets a move out before the operator's act.
+    if (!closed && alarm_holds_gate()) {
         closed = true;
         by_alarm = true;
     }
@@ -74,29 +80,36 @@ void MachineSession::raise_alarm(MachineHold alarm)
         hold_ = alarm;
 }
 
-void MachineSession::limit_switch_reported()
+void MachineSession::limit_trigger_fired()
 {
     raise_alarm(MachineHold::LimitSwitch);
     endschalter_aktiv_ = true;
 }
 
+void MachineSession::limit_switch_reported()
+{
+    limit_trigger_fired();
+    limit_latched_ = true;
+}
+
 void MachineSession::limit_switches_released()
 {
-    endschalter_aktiv_ = false;
-    // Releasing the switch lifts the stop, but never the abort of a job that
-    // is still winding down: that job would carry on. An aborted job no
-    // longer counts as running, but stays active until its end steps are
-    // through.
-    if (gate_closed_by_alarm_ && !job_running_ && !job_active_)
-        set_gate(false);
+    if (!limit_latched_)
+        endschalter_aktiv_ = false;
 }
 
 bool MachineSession::confirm()
 {
     // A switch still hit waits for the free run; the controller's trigger
-    // alone, its switch no longer reported, is confirmed like the rest.
-    if (hold_ == MachineHold::LimitSwitch && endschalter_aktiv_)
-        return false;
+    // alone, its switch no longer reported, is confirmed like the rest. An
+    // emergency stop confirmed while a switch is still hit leaves the limit
+    // switch's alarm, which the emergency stop outranked.
+    if (endschalter_aktiv_ || limit_latched_) {
+        if (hold_ == MachineHold::EmergencyStop)
+            hold_ = MachineHold::LimitSwitch;
+        if (hold_ == MachineHold::LimitSwitch)
+            return false;
+    }
     hold_ = MachineHold::None;
     // Confirmed outside a job, no abort is left for the next move; a job's
     // gate opens only when the job has wound down.
@@ -107,14 +120,20 @@ bool MachineSession::confirm()
 
 void MachineSession::free_run_begins()
 {
+    free_run_ = true;
     set_gate(false);
 }
 
 void MachineSession::free_run_done()
 {
-    set_gate(false);
+    free_run_ = false;
+    limit_latched_ = false;
+    endschalter_aktiv_ = false;
     if (hold_ == MachineHold::LimitSwitch)
         hold_ = MachineHold::None;
+    // Never the abort of a job still winding down: that job would carry on.
+    if (!job_running_ && !job_active_)
+        set_gate(false);
 }
 
 void MachineSession::operator_command()
@@ -174,6 +193,13 @@ void MachineSession::sequence_begins(MachineSequence sequence)
 void MachineSession::sequence_ends()
 {
     sequence_ = MachineSequence::None;
+    // A free run that did not get through closes the limit switch's gate
+    // behind it again.
+    if (free_run_) {
+        free_run_ = false;
+        if (alarm_holds_gate())
+            set_gate(true, true);
+    }
 }
 
 void MachineSession::reference_run_begins()
@@ -199,6 +225,7 @@ void MachineSession::motor_test_ends()
 
 void MachineSession::connection_begins()
 {
+    free_run_ = false;
     job_running_ = false;
     job_active_ = false;
     referenzfahrt_flag_ = false;
@@ -280,6 +307,67 @@ MachineMode machine_mode(const ControllerLink& link, bool connection_complete)
     if (fraes.fahrflag || link.records_pending())
         return MachineMode::Moving;
     return MachineMode::Idle;
+}
+
+// --- The one answer to whether the machine may start.
+
+namespace {
+
+QString sequence_text(MachineSequence sequence)
+{
+    switch (sequence) {
+    case MachineSequence::ReferenceRun:
+        return QStringLiteral("Die Referenzfahrt läuft.");
+    case MachineSequence::ToolLength:
+        return QStringLiteral("Die Werkzeuglängenmessung läuft.");
+    case MachineSequence::FreeRun:
+        return QStringLiteral("Das Freifahren läuft.");
+    case MachineSequence::MoveToCoordinate:
+        return QStringLiteral("Eine Koordinate wird angefahren.");
+    case MachineSequence::Probing:
+        return QStringLiteral("Das Antasten läuft.");
+    case MachineSequence::MotorTest:
+        return QStringLiteral("Der Motortest läuft.");
+    case MachineSequence::Update:
+        return QStringLiteral("Das Firmware-Update läuft.");
+    case MachineSequence::None:
+        break;
+    }
+    return QStringLiteral("Die Referenzfahrt läuft.");
+}
+
+} // namespace
+
+StartVerdict machine_may_start(const ControllerLink& link, StartScope scope)
+{
+    const MillingState& fraes = link.fraes;
+    const MachineSession& session = fraes.session;
+    const auto refuse = [](StartRefusal why, QString text) { return StartVerdict {why, std::move(text)}; };
+    if (link.link_lost())
+        return refuse(StartRefusal::LineLost, QStringLiteral("Die Verbindung zur Steuerung ist unterbrochen."));
+    if (!fraes.controller_aktive)
+        return refuse(StartRefusal::NoController, QStringLiteral("Keine Verbindung zur Steuerung."));
+    if (session.hold() == MachineHold::EmergencyStop)
+        return refuse(StartRefusal::EmergencyStop, QStringLiteral("NOT-AUS ausgelöst! Zuerst mit OK bestätigen."));
+    if (session.hold() == MachineHold::LimitSwitch || session.endschalter_aktiv() || session.limit_latched()) {
+        const QString which = link.alarm_cause_text();
+        const QString act = session.limit_latched() || session.endschalter_aktiv()
+            ? QStringLiteral(" Zuerst die Endschalter freifahren.")
+            : QStringLiteral(" Zuerst mit OK bestätigen.");
+        return refuse(StartRefusal::LimitSwitch, which + QStringLiteral(".") + act);
+    }
+    if (scope == StartScope::Idle && (session.job_active() || session.job_running()))
+        return refuse(StartRefusal::JobRunning, QStringLiteral("Ein Fräsjob läuft."));
+    if (session.sequence() != MachineSequence::None || session.referenzfahrt_flag())
+        return refuse(StartRefusal::SequenceRunning, sequence_text(session.sequence()));
+    if (scope == StartScope::Idle && session.fraes_abbruch())
+        return refuse(StartRefusal::Aborted, QStringLiteral("Der letzte Abbruch ist noch nicht beendet."));
+    return {};
+}
+
+QString start_refused_text(const QString& what, const StartVerdict& verdict)
+{
+    return what + QStringLiteral(" nicht möglich: ") + verdict.reason;
 }
 
 } // namespace korvida

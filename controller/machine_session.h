@@ -52,4 +52,41 @@ bool machine_stopped(const ControllerLink& link);
 // and the job report.
 MachineMode machine_mode(const ControllerLink& link, bool connection_complete);
 
+// Why the machine may not start now.
+enum class StartRefusal {
+    None,
+    NoController,    // no controller has announced itself
+    LineLost,        // the line went silent; a new connect is needed
+    EmergencyStop,   // the emergency stop awaits its "OK"
+    LimitSwitch,     // a limit switch awaits "Freifahren" (or its trigger its "OK")
+    Aborted,         // an abort still closes the gate
+    JobRunning,      // a milling job is active
+    SequenceRunning, // a sequence of the machine runs
+};
+
+// The session's answer to "may the machine start now, and if not, why?".
+struct StartVerdict {
+    StartRefusal refusal = StartRefusal::None;
+    QString reason; // German, for the operator; empty when the start may go
+    bool allowed() const { return refusal == StartRefusal::None; }
+};
+
+// Which start asks.
+enum class StartScope {
+    Idle,      // a start by the operator: a job, a manual move, a sequence
+    WithinJob, // a step the running job itself hands the operator (the Z jog
+               // of a drill point that is only approached)
+};
+
+// The one answer every start of the machine asks before it sends anything:
+// the jog buttons and keys, "Anfahren", the points, the reference run, the
+// tool length, probing, alignment, the motor test, the firmware update, the
+// job and the developer line `plan`. Only the operator's act for an alarm
+// ("OK", "Freifahren") changes a refusal for it. Whether the machine stands
+// still is the start's own concern.
+StartVerdict machine_may_start(const ControllerLink& link, StartScope scope = StartScope::Idle);
+
+// "`what` nicht möglich: `reason`": a refused start as the operator reads it.
+QString start_refused_text(const QString& what, const StartVerdict& verdict);
+
 } // namespace korvida

@@ -164,9 +164,16 @@ double ManualMoves::jog_distance(int axis, int sign) const
     return std::max(0.0, std::min(wanted, room));
 }
 
-bool ManualMoves::moves_refused() const
+bool ManualMoves::moves_refused(StartScope scope) const
 {
-    if (fraes.fahrflag || link.emergency_latched() || fraes.session.job_active() || fraes.session.job_running())
+    // The session decides whether the machine may start, and the operator
+    // is told why not; the machine still moving refuses silently, as a
+    // press during a jog always did.
+    if (const StartVerdict v = machine_may_start(link, scope); !v.allowed()) {
+        link.notices.tell(start_refused_text(QStringLiteral("Verfahren"), v), QStringLiteral("Verfahren"));
+        return true;
+    }
+    if (fraes.fahrflag)
         return true;
     // A move queued and not yet reported by the controller counts as motion,
     // also one held back until the end of a limit stop is worked off. The
@@ -199,12 +206,15 @@ bool ManualMoves::jog_press(int index)
     if (index < 0 || index > 5)
         return false;
     const bool drill_z = fraes.session.job_running() && fraes.bohrloch_anfahren && fraes.is_plotpoint && index >= 4;
-    if ((fraes.session.job_active() || fraes.session.job_running()) && !drill_z)
+    // The job's own Z jog at a drill point that is only approached: the
+    // moves it may not queue over are the job's, so only the session's
+    // verdict counts.
+    if (drill_z) {
+        if (fraes.fahrflag || !machine_may_start(link, StartScope::WithinJob).allowed())
+            return false;
+    } else if ((fraes.session.job_active() || fraes.session.job_running()) || moves_refused()) {
         return false;
-    if (fraes.fahrflag || link.emergency_latched())
-        return false;
-    if (!drill_z && moves_refused())
-        return false;
+    }
     const JogButton b = kJogButtons[index];
     const double d = jog_distance(b.axis, b.sign);
     if (!(d > 0))

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "controller/controller_link.h"
+#include "controller/machine_session.h"
 #include "controller/motion_planner.h"
 #include "params/machine_state.h"
 #include "params/param_hooks.h"
@@ -100,9 +101,10 @@ public:
     bool set_park();
     bool set_reference(int k);
 
-    // A move is refused now: the machine moves (or a move of ours is not yet
-    // reported), a job is active or the emergency stop is latched.
-    bool moves_refused() const;
+    // A move is refused now: the session's verdict refuses it (told to the
+    // operator), or the machine moves (or a move of ours is not yet
+    // reported).
+    bool moves_refused(StartScope scope = StartScope::Idle) const;
     bool sets_refused() const { return fraes.session.job_active() || fraes.session.job_running(); }
 
     // The stop of a jog: nothing of it still on the PC goes out, and 18

@@ -144,7 +144,10 @@ MachineTask<bool> MillingConnection::connect_controller()
     std::string& out = link.fraes.bytes_to_send;
     out += frame_bytes(cmd::directions, direction_message(link.machine).payload);
     out += frame_bytes(cmd::limit_monitoring, std::string(1, '\xFF'));
-    out += frame_bytes(cmd::end_limit_stop);
+    // An alarm held across the reconnect keeps the controller's limit stop
+    // too: only the operator's act for it lifts that.
+    if (!link.fraes.session.alarm_held())
+        out += frame_bytes(cmd::end_limit_stop);
     out += frame_bytes(cmd::connection_start);
     link.queue_message(command(cmd::stop));
     line_budget_time_ = link.clock();

@@ -63,7 +63,18 @@ public:
     bool job_active() const { return job_active_; }
     bool referenzfahrt_flag() const { return referenzfahrt_flag_; } // a reference run is in progress
     bool endschalter_aktiv() const { return endschalter_aktiv_; }   // a limit switch is reported as hit
+    // A port report showed a limit switch hit: the one limit latch. Only the
+    // operator's free run lifts it; a switch that opens by itself (bouncing,
+    // pushed back) does not.
+    bool limit_latched() const { return limit_latched_; }
     MachineHold hold() const { return hold_; }
+    // The emergency stop or a limit switch holds the machine, or a switch is
+    // still reported hit.
+    bool alarm_held() const
+    {
+        return hold_ == MachineHold::EmergencyStop || hold_ == MachineHold::LimitSwitch || endschalter_aktiv_ ||
+            limit_latched_;
+    }
     MachineSequence sequence() const { return sequence_; }
     // The gate was closed by an alarm, not by an abort: the alarm's own end
     // may open it again.
@@ -74,22 +85,27 @@ public:
     void abort(AbortCause cause);
     // An emergency stop or a limit switch: gate closed, alarm held.
     void raise_alarm(MachineHold alarm);
-    // A limit switch is reported hit (its port or the controller's trigger):
-    // the limit switch's alarm, and the switch counts as hit until released.
+    // The controller's limit trigger fired (message 60): the limit switch's
+    // alarm; which switch, if any, the next port report tells.
+    void limit_trigger_fired();
+    // A port report shows a limit switch hit: the alarm, latched until the
+    // operator's free run.
     void limit_switch_reported();
-    // The port reports the limit switches released (after the free run, or
-    // the trigger alone): the switch no longer counts as hit, and an alarm's
-    // own gate opens when no job is active. An abort never ends by a port
-    // reading.
+    // A fresh port report shows no switch hit after a trigger that no report
+    // showed a switch for: the switch no longer counts as hit. The alarm's
+    // hold and its closed gate stay until the operator confirms: no released
+    // input lets the machine move again.
     void limit_switches_released();
     // The operator's confirmation (the alarm frame's "OK"): an abort's or an
     // emergency stop's hold ends; a limit switch still reported waits for
-    // "Freifahren" (false then).
+    // "Freifahren" (false then, and an emergency stop confirmed beside it
+    // leaves the limit switch's hold).
     bool confirm();
     // The free run ("Freifahren") begins: its moves pass the gate while the
-    // limit switch still holds.
+    // limit switch still holds, until it ends.
     void free_run_begins();
-    // The free run is through: the limit switch's hold ends, the gate opens.
+    // The free run is through: the limit latch and the limit switch's hold
+    // end, the gate opens.
     void free_run_done();
     // The operator's next command (a manual move, a job, a sequence) counts
     // as the confirmation of an abort's hold; an alarm's it does not end.
@@ -134,20 +150,22 @@ public:
     // reference run of the last window goes on. A hold awaiting the operator
     // stays, and with an alarm's hold the gate stays closed: an emergency
     // stop not yet confirmed holds the machine across a reconnect as before
-    // it. A switch still hit stays hit (the link keeps its latch, lifted by
-    // the free run).
+    // it. A switch still hit stays latched until the free run.
     void connection_begins();
 
 private:
     friend struct MillingState; // its owner builds it, once
     MachineSession() = default;
     void set_gate(bool closed, bool by_alarm = false);
+    bool alarm_holds_gate() const;
 
     bool fraes_abbruch_ = false;
     bool job_running_ = false;
     bool job_active_ = false;
     bool referenzfahrt_flag_ = false;
     bool endschalter_aktiv_ = false;
+    bool limit_latched_ = false;
+    bool free_run_ = false; // the operator's free run passes the limit switch's gate
     MachineHold hold_ = MachineHold::None;
     MachineSequence sequence_ = MachineSequence::None;
     bool gate_closed_by_alarm_ = false;

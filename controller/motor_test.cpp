@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "controller/machine_session.h"
 #include "controller/command_catalogue.h"
 #include "controller/link_bytes.h"
 #include "controller/manual_moves.h"
@@ -76,8 +77,7 @@ void MotorTest::set_phase(Phase p)
 
 bool MotorTest::faulted() const
 {
-    return link_.emergency_latched() || link_.fraes.session.endschalter_aktiv() || link_.link_lost() ||
-        !link_.fraes.controller_aktive;
+    return link_.fraes.session.alarm_held() || link_.link_lost() || !link_.fraes.controller_aktive;
 }
 
 MotorTest::Start MotorTest::start(Mode mode, QString* why)
@@ -93,10 +93,8 @@ MotorTest::Start MotorTest::start(Mode mode, QString* why)
     if (!link_.fraes.controller_aktive || link_.link_lost())
         return Start::NoLink;
     const MillingState& f = link_.fraes;
-    if (f.session.job_active() || f.session.job_running())
-        return refuse(QStringLiteral("Während ein Job läuft, kann kein Motortest starten."));
-    if (link_.emergency_latched() || f.session.endschalter_aktiv())
-        return refuse(QStringLiteral("NOT-AUS oder Endschalter aktiv: der Motortest startet nicht."));
+    if (const StartVerdict v = machine_may_start(link_); !v.allowed())
+        return refuse(start_refused_text(QStringLiteral("Motortest"), v));
     if (f.fahrflag || link_.records_pending())
         return refuse(QStringLiteral("Die Maschine fährt noch: der Motortest startet nicht."));
 

@@ -1,6 +1,5 @@
 // The move to a typed coordinate and its fields.
 #include "controller/move_to_coordinate.h"
-
 #include "controller/machine_session.h"
 #include "controller/manual_moves.h"
 #include "model/units.h"
@@ -56,11 +55,10 @@ std::optional<Axis3> CoordinateMove::target(const QString& x_mm, const QString& 
 
 bool CoordinateMove::refused() const
 {
-    const MillingState& f = link.fraes;
-    const MachineSession& session = f.session;
-    return session.job_running() || session.job_active() || link.emergency_latched() || session.endschalter_aktiv() ||
-        session.hold() == MachineHold::LimitSwitch || !f.controller_aktive || link.link_lost() ||
-        session.sequence() != MachineSequence::None || session.referenzfahrt_flag();
+    const StartVerdict v = machine_may_start(link);
+    if (!v.allowed())
+        link.notices.tell(start_refused_text(QStringLiteral("Anfahren"), v), QStringLiteral("Koordinate anfahren"));
+    return !v.allowed();
 }
 
 bool CoordinateMove::machine_stands() const

@@ -1,9 +1,9 @@
 // "Koordinate anfahren" without its widgets: the X and Y fields' editing,
 // the target of "absolut" and "relativ", the move there and its stop, and
 // the fields a press on the canvas fills. A move asked while the machine
-// moves waits for its standstill; it is refused, silently and with nothing
-// sent, while a job runs, the emergency stop is latched or another sequence
-// runs.
+// moves waits for its standstill; it is refused, with nothing sent and the
+// reason told, when the machine session refuses a start (an alarm, a job or
+// another sequence, no controller).
 #pragma once
 
 #include <QString>
@@ -59,8 +59,8 @@ public:
     MachineTask<bool> go(QString x_mm, QString y_mm);
     // "STOPP": never refused.
     void stop();
-    // "Anfahren" does nothing now: a job, the emergency stop, an alarm, no
-    // controller, or another of the machine's sequences.
+    // "Anfahren" does nothing now, and the operator is told why: the machine
+    // session refuses a start.
     bool refused() const;
     // The machine stands as a move of ours needs it: not reported moving,
     // nothing of ours on the way, the positions read at rest and the last

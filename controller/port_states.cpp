@@ -4,6 +4,8 @@
 #include "controller/command_catalogue.h"
 #include "controller/controller_link.h"
 
+#include <utility>
+
 namespace korvida {
 
 namespace {
@@ -29,7 +31,10 @@ const char16_t* const limit_texts[6] = {
 
 void ControllerLink::on_port_message(uint8_t port, uint8_t value)
 {
-    input_ports[port > 8 ? 0 : port] = value;
+    const uint8_t slot = port > 8 ? 0 : port;
+    input_ports[slot] = value;
+    if (slot == 0)
+        link_state.ports_fresh = true;
     evaluate_ports();
 }
 
@@ -77,13 +82,11 @@ void ControllerLink::evaluate_ports()
         if (triggered(machine.limit_switch_config, i, p0 & (1 << i)) && (reference_search_pins & (1 << i)) == 0)
             hits |= 1 << i;
 
-    if (hits != 0 && !link_state.limit_latched) {
+    if (hits != 0 && !fraes.session.limit_latched()) {
         for (int i = 0; i < 6; ++i) {
             if (!(hits & (1 << i)))
                 continue;
             fraes.session.limit_switch_reported();
-            link_state.limit_latched = true;
-            link_state.limit_release_allowed = false;
             show(QString::fromUtf16(limit_texts[i]), QStringLiteral("Freifahren"));
         }
         notify(changes, Change::Machine);
@@ -91,39 +94,87 @@ void ControllerLink::evaluate_ports()
         if (fraes.session.job_running() || hooks->job_button_aborts())
             hooks->abort_job(*this);
     }
-    // The emergency stop fires the limit trigger too (message 60); its stop is
-    // not lifted, nor its alarm hidden, while the button is still pressed.
-    // A stop a limit switch latched waits for the operator's free run; the
-    // emergency stop's own trigger (message 60 alone) ends with its release.
-    const bool released = !link_state.limit_latched || link_state.limit_release_allowed;
-    if (hits == 0 && !emergency && fraes.session.endschalter_aktiv() && released) {
-        // Releasing the switch lifts the stop, but never the abort of a job
-        // still winding down (the session's rule).
+    // The controller's stop is lifted (command 46) only from a port report
+    // that came after its trigger: a stored port from before it shows no
+    // switch and no emergency stop that the trigger may have met. A switch a
+    // report showed stays latched for the operator's free run; the trigger
+    // alone (the emergency stop's own, or a switch that opened before its
+    // report) ends with a fresh report that shows neither. The alarm's hold
+    // stays for the operator's "OK" either way.
+    if (hits == 0 && !emergency && link_state.ports_fresh && fraes.session.endschalter_aktiv() &&
+        !fraes.session.limit_latched()) {
         fraes.session.limit_switches_released();
         notify(changes, Change::Machine);
-        link_state.limit_latched = false;
-        link_state.limit_release_allowed = false;
-        // A latched emergency stop keeps its alarm, and with it the button
-        // that confirms it: hidden, nothing could lift the latch.
         if (emergency_latched())
             show(QStringLiteral("NOT-AUS ausgelöst!"), ok);
-        else
-            alarm.visible = false;
-        notify(changes, Change::Job);
+        else if (fraes.session.hold() == MachineHold::LimitSwitch)
+            show(QStringLiteral("Endschalter angefahren"), ok);
         queue_message(command(cmd::end_limit_stop));
     }
+    if (link_state.ports_fresh)
+        tell_pending_alarm_end();
 }
 
 void ControllerLink::free_limit_stop()
 {
-    link_state.limit_release_allowed = true;
+    fraes.session.free_run_done();
+    notify(changes, Change::Machine);
+    // A latched emergency stop keeps its alarm, and with it the button that
+    // confirms it: hidden, nothing could lift the latch.
+    if (emergency_latched()) {
+        alarm.text = QStringLiteral("NOT-AUS ausgelöst!");
+        alarm.button_caption = QStringLiteral("OK");
+    } else {
+        alarm.visible = false;
+    }
+    notify(changes, Change::Job);
     evaluate_ports();
+}
+
+QString ControllerLink::alarm_cause_text() const
+{
+    if (emergency_latched() || triggered(machine.signal_config, 0, input_ports[0] & 0x40))
+        return QStringLiteral("NOT-AUS ausgelöst!");
+    if (alarm.visible && alarm.button_caption == QStringLiteral("Freifahren"))
+        return alarm.text;
+    if (const QString which = triggered_limit_text(); !which.isEmpty())
+        return which;
+    return QStringLiteral("Endschalter angefahren");
+}
+
+void ControllerLink::tell_alarm_end(const QString& prefix, const QString& suffix, const QString& title)
+{
+    pending_alarm_ends_.push_back({prefix, suffix, title});
+    if (link_state.ports_fresh || link_lost())
+        tell_pending_alarm_end();
+}
+
+void ControllerLink::tell_pending_alarm_end()
+{
+    for (const PendingAlarmEnd& e : std::exchange(pending_alarm_ends_, {}))
+    {
+        const QString cause = alarm_cause_text();
+        const QString stop = cause.endsWith(u'!') ? QString() : QStringLiteral(".");
+        notices.tell(e.prefix + QStringLiteral(": ") + cause + stop + e.suffix, e.title);
+    }
 }
 
 bool ControllerLink::confirm_alarm()
 {
-    if (fraes.session.endschalter_aktiv() || !fraes.session.confirm())
+    // An emergency stop still pressed, or not yet known released since the
+    // trigger, is not confirmed: the gate would open until the next report.
+    if (!link_state.ports_fresh || triggered(machine.signal_config, 0, input_ports[0] & 0x40))
         return false;
+    if (!fraes.session.confirm()) {
+        // Confirmed beside a switch still hit: the switch's alarm remains.
+        if (fraes.session.limit_latched()) {
+            const QString which = triggered_limit_text();
+            alarm.text = which.isEmpty() ? QStringLiteral("Endschalter angefahren") : which;
+            alarm.button_caption = QStringLiteral("Freifahren");
+            notify(changes, Change::Job);
+        }
+        return false;
+    }
     alarm.visible = false;
     notify(changes, Change::Job);
     return true;

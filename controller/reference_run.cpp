@@ -85,29 +85,19 @@ bool ReferenceRun::interrupted() const
     return failed_;
 }
 
-// Why a hold ended the sequence, as the operator reads it. A stop from
-// anywhere counts: a search it cut short would otherwise count as ended at
-// its switch.
+// Why a hold other than an alarm ended the sequence, as the operator reads
+// it. A stop from anywhere counts: a search it cut short would otherwise
+// count as ended at its switch.
 QString ReferenceRun::hold_text(Hold hold) const
 {
     const QString ended = title_ + QStringLiteral(" abgebrochen");
     switch (hold) {
-    case Hold::EmergencyStop:
-        return ended + QStringLiteral(": NOT-AUS ausgelöst!");
     case Hold::LineLost:
         return ended + QStringLiteral(": Die Verbindung zur Steuerung ist unterbrochen.");
-    case Hold::LimitSwitch: {
-        // The alarm names the switch; a switch the trigger reported before
-        // its port is named by the port, when it has come.
-        const bool alarm = link.alarm.visible && link.alarm.button_caption == QStringLiteral("Freifahren");
-        QString which = alarm ? link.alarm.text : link.triggered_limit_text();
-        if (which.isEmpty())
-            which = QStringLiteral("Endschalter angefahren");
-        return ended + QStringLiteral(": ") + which + QStringLiteral(".") +
-            (busy_ == Busy::Reference ? QStringLiteral(" Die Position wurde nicht gesetzt.") : QString());
-    }
     case Hold::None: // the gate closed without a hold of ours
         return ended + QStringLiteral(": Die Bewegung wurde nicht ausgeführt.");
+    case Hold::EmergencyStop:
+    case Hold::LimitSwitch:
     case Hold::Stop:
     case Hold::ProgramEnd:
         break;
@@ -118,7 +108,10 @@ QString ReferenceRun::hold_text(Hold hold) const
 // A hold ended the sequence where it waited: the machine stops, limit
 // monitoring comes back, a limit switch the search kept from the alarm shows
 // it now (for "Freifahren"), and the operator is told why. No position and
-// no length is set: the sequence is not resumed.
+// no length is set: the sequence is not resumed. The emergency stop fires
+// the controller's limit trigger too, and the trigger may come before the
+// port report that tells which fired it: an alarm's end names its cause
+// from that report.
 void ReferenceRun::ended_by_hold(Hold hold)
 {
     if (busy_ == Busy::None)
@@ -127,12 +120,20 @@ void ReferenceRun::ended_by_hold(Hold hold)
     monitoring_off_ = false;
     fraes.session.reference_run_ends();
     link.evaluate_ports();
+    const bool alarm = hold == Hold::EmergencyStop || hold == Hold::LimitSwitch;
     const QString why = hold_text(hold);
+    const QString title = title_;
+    const QString suffix = busy_ == Busy::Reference ? QStringLiteral(" Die Position wurde nicht gesetzt.") : QString();
     end();
-    if (hold == Hold::ProgramEnd)
+    if (hold == Hold::ProgramEnd) {
         failed_ = true; // the program closes: nobody to tell
-    else
+    } else if (alarm) {
+        failed_ = true;
+        message_ = title + QStringLiteral(" abgebrochen");
+        link.tell_alarm_end(message_, suffix, title);
+    } else {
         fail(why);
+    }
 }
 
 MachineTask<bool> ReferenceRun::acknowledged(uint8_t code, uint8_t value)
@@ -170,8 +171,14 @@ bool ReferenceRun::move(const Axis3& from, const Axis3& to, double speed)
     }
     // The gate dropped it: a move that never reached the controller is not
     // done, and the hold that closed the gate ends the sequence.
-    if (fraes.session.fraes_abbruch())
-        return fail(hold_text(link.tasks.hold_now(runs_under_, stops_at_start_)));
+    if (fraes.session.fraes_abbruch()) {
+        const Hold hold = link.tasks.hold_now(runs_under_, stops_at_start_);
+        if (hold == Hold::EmergencyStop || hold == Hold::LimitSwitch) {
+            ended_by_hold(hold);
+            return false;
+        }
+        return fail(hold_text(hold));
+    }
     return true;
 }
 
@@ -277,14 +284,8 @@ bool ReferenceRun::refused_for_moves(const QString& title)
 {
     title_ = title;
     failed_ = false;
-    if (fraes.session.job_active() || fraes.session.job_running())
-        return !fail(title + QStringLiteral(" nicht möglich: Ein Fräsjob läuft."));
-    if (link.emergency_latched())
-        return !fail(title + QStringLiteral(" nicht möglich: NOT-AUS ausgelöst!"));
-    if (!fraes.controller_aktive || link.link_lost())
-        return !fail(title + QStringLiteral(" nicht möglich: Keine Verbindung zur Steuerung."));
-    if (fraes.session.endschalter_aktiv())
-        return !fail(title + QStringLiteral(" nicht möglich: Zuerst die Endschalter freifahren."));
+    if (const StartVerdict v = machine_may_start(link); !v.allowed())
+        return !fail(start_refused_text(title, v));
     if (fraes.fahrflag || link.records_pending())
         return !fail(title + QStringLiteral(" nicht möglich: Die Maschine fährt."));
     return false;
@@ -490,6 +491,17 @@ MachineTask<bool> ReferenceRun::free_run()
         if (job_winding_down())
             co_return done(fail(QStringLiteral("Freifahren nicht möglich: Der Fräsjob endet nicht.")));
     }
+    // Which switches to move off, and whether the emergency stop is still
+    // pressed, only a port report after the controller's trigger tells.
+    if (!link.link_state.ports_fresh) {
+        const bool fresh = co_await link.tasks.until([this] { return link.link_state.ports_fresh; }, ack_timeout_s);
+        if (!fresh)
+            co_return done(fail(QStringLiteral("Freifahren nicht möglich: Die Steuerung meldet ihre Eingänge nicht.")));
+    }
+    // Lifting the controller's stop under a pressed emergency stop would
+    // leave the machine free to move once it is released.
+    if (link.emergency_latched())
+        co_return done(fail(QStringLiteral("Freifahren nicht möglich: NOT-AUS ausgelöst! Zuerst mit OK bestätigen.")));
     queue(cmd::end_limit_stop);
     if (!co_await pause(0.3))
         co_return done(false);

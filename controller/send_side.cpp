@@ -321,6 +321,10 @@ void ControllerLink::reset_session()
         notify(changes, Change::Machine);
     }
     discard_queues();
+    // The end of a sequence still waiting for its cause is told with what is
+    // known; the next connection's ports say nothing of this one's trigger.
+    tell_pending_alarm_end();
+    link_state.ports_fresh = false;
     data_credit = 0;
     command_credit = 0;
     pending_requests_.clear();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "controller/machine_session.h"
 #include "controller/update_serial_port.h"
 #include "machine/milling_window.h"
 #include "platform/widgets/msgbox2.h"
@@ -27,8 +28,13 @@ const QString kFailed = QStringLiteral("Update fehlgeschlagen");
 // off its firmware.
 QString refusal(const Program& p)
 {
-    if (p.fraes.session.job_active() || p.fraes.session.job_running())
+    // A controller that does not answer is what an update may have to
+    // mend: only an alarm, a job or a sequence refuses it.
+    const StartVerdict v = machine_may_start(p.link);
+    if (v.refusal == StartRefusal::JobRunning)
         return QStringLiteral("Während ein Job läuft, ist kein Update möglich.");
+    if (!v.allowed() && v.refusal != StartRefusal::NoController && v.refusal != StartRefusal::LineLost)
+        return start_refused_text(QStringLiteral("Update"), v);
     if (p.fraes.fahrflag || p.link.records_pending())
         return QStringLiteral("Während die Maschine fährt, ist kein Update möglich.");
     return {};

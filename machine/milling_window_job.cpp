@@ -13,6 +13,7 @@
 
 #include "canvas/render/canvas_renderer.h"
 #include "controller/job_report.h"
+#include "controller/machine_session.h"
 #include "machine/firmware_update_window.h"
 #include "machine/job_options_page.h"
 #include "machine/milling_manual_controls.h"
@@ -165,8 +166,16 @@ void MillingWindow::start_or_abort_job()
     if (job_->active() || !start_button->isEnabled())
         return;
     MillingState& fraes = program_.fraes;
-    fraes.session.job_becomes_active();
     const bool simulation = fraes.simulationsflag;
+    // The estimate sends nothing; a run on the machine starts only when the
+    // session lets the machine start, and the operator learns why not.
+    if (!simulation) {
+        if (const StartVerdict v = machine_may_start(program_.link); !v.allowed()) {
+            message(start_refused_text(kStartCaption, v));
+            return;
+        }
+    }
+    fraes.session.job_becomes_active();
     const bool selected_only = fraes.sel_fraes_flag;
     job_->settings = job_settings();
     const double segment = program_.options.arc_segment_length;

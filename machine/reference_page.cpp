@@ -71,7 +71,7 @@ void ReferencePage::start(MachineTask<bool> task)
 void ReferencePage::alarm_clicked()
 {
     ControllerLink& link = program_.link;
-    if (program_.fraes.session.endschalter_aktiv() && link.alarm.button_caption == QStringLiteral("Freifahren"))
+    if (link.alarm.button_caption == QStringLiteral("Freifahren"))
         start(run_->free_run());
     else
         link.confirm_alarm();

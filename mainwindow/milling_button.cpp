@@ -16,6 +16,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "controller/machine_session.h"
 #include "controller/signal_stop.h"
 #include "machine/jog_test_window.h"
 #include "machine/milling_manual_controls.h"
@@ -53,6 +54,11 @@ void run_plan_line(MainWindow& main, const std::string& line)
     MillingWindow* w = main.milling_window;
     if (count != 7 || !w || !w->isEnabled()) {
         std::printf("plan refused\n");
+        return;
+    }
+    // A start like any other: the session says whether the machine may move.
+    if (const StartVerdict v = machine_may_start(main.program().link); !v.allowed()) {
+        std::printf("plan held: %s\n", v.reason.toUtf8().constData());
         return;
     }
     const MoveResult r = main.program().planner.vector_fahren(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
@@ -119,8 +125,8 @@ void run_where_line(MainWindow& main, const std::string& name)
 
 // The milling window's lines: "open" opens the window, "positions" prints
 // its position labels, "job" its job, "plan ..." plans one straight move
-// ("planned N records", "plan refused", or "plan held" while the machine's
-// gate is closed),
+// ("planned N records", "plan refused", or "plan held: REASON" while the
+// machine session lets no start go, "plan held" while its gate is closed),
 // "where NAME" finds a control, "jogtest" opens the jog test display,
 // "close" closes the window, "quit" closes the main window.
 const DeveloperLines kMillingLines {

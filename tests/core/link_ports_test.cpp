@@ -92,14 +92,17 @@ TEST(LinkPorts, LimitSwitchStopAndItsRelease)
         EXPECT_TRUE(f.link.alarm.visible);
         EXPECT_TRUE(f.fraes.session.endschalter_aktiv());
         EXPECT_TRUE(f.fraes.session.fraes_abbruch());
+        std::vector<uint8_t> codes = f.queued_codes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 0) << "no lift before the free run";
         f.link.free_limit_stop();
         port(f, 0, 0);
         EXPECT_FALSE(f.link.alarm.visible);
         EXPECT_FALSE(f.fraes.session.endschalter_aktiv());
-        EXPECT_FALSE(f.link.link_state.limit_latched);
+        EXPECT_FALSE(f.fraes.session.limit_latched());
         EXPECT_EQ(f.fraes.session.fraes_abbruch(), job);
-        const std::vector<uint8_t> codes = f.queued_codes();
-        EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 1);
+        // The free run sends the controller's lift itself.
+        codes = f.queued_codes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), cmd::end_limit_stop), 0);
     }
 }
 

@@ -3,6 +3,9 @@
 // terminal's stop key and a lost line take the one stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "controller/machine_session.h"
 #include "link_fixture.h"
 
@@ -174,5 +177,148 @@ TEST(MachineSession, HandTerminalStopAndLostLineTakeTheOneStop)
         EXPECT_EQ(f.link.stops_queued(), stops_before + 1);
         EXPECT_EQ(f.link.data_queue.count, 0);
         EXPECT_EQ(f.fraes.bytes_to_send.find(std::string(13, '\x31')), std::string::npos);
+    }
+}
+
+// The controller may send its trigger (60) before the port report that shows
+// what fired it. A sequence that ends in between looks at the ports again:
+// the stored port, from before the trigger, shows nothing, and must lift
+// nothing. Both orders end alike: the switch's alarm waits for "Freifahren",
+// the emergency stop's for its release and "OK", and every start is refused
+// with the cause until then.
+TEST(MachineSession, TheControllersStopIsLiftedOnlyFromAFreshPortReport)
+{
+    struct Case {
+        const char* name;
+        int pressed; // port 0 while the cause holds
+        bool trigger_first;
+        StartRefusal refusal;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"limit switch, trigger first", 0x01, true, StartRefusal::LimitSwitch,
+         "Endschalter -X angefahren. Zuerst die Endschalter freifahren."},
+        {"limit switch, port first", 0x01, false, StartRefusal::LimitSwitch,
+         "Endschalter -X angefahren. Zuerst die Endschalter freifahren."},
+        {"emergency stop, trigger first", 0x40, true, StartRefusal::EmergencyStop,
+         "NOT-AUS ausgelöst! Zuerst mit OK bestätigen."},
+        {"emergency stop, port first", 0x40, false, StartRefusal::EmergencyStop,
+         "NOT-AUS ausgelöst! Zuerst mit OK bestätigen."},
+    };
+    const auto lifts = [](const LinkFixture& f) {
+        const std::vector<uint8_t> codes = f.queued_codes();
+        return std::count(codes.begin(), codes.end(), cmd::end_limit_stop);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFixture f;
+        monitor_every_input(f);
+        port0(f, 0); // the connection's first report: nothing hit
+        if (c.trigger_first) {
+            f.receive(60);
+            // A sequence ends here and looks at the ports: still the old ones.
+            f.link.evaluate_ports();
+            EXPECT_EQ(lifts(f), 0) << "a lift from the port of before the trigger";
+            EXPECT_TRUE(f.fraes.session.fraes_abbruch());
+            EXPECT_FALSE(machine_may_start(f.link).allowed());
+            port0(f, c.pressed);
+        } else {
+            port0(f, c.pressed);
+            f.receive(60);
+            f.link.evaluate_ports();
+        }
+        port0(f, c.pressed);
+        EXPECT_EQ(lifts(f), 0) << "a lift while the cause is reported";
+        const StartVerdict v = machine_may_start(f.link);
+        EXPECT_EQ(v.refusal, c.refusal);
+        EXPECT_EQ(v.reason, QString::fromUtf8(c.reason));
+
+        // Released by itself: a switch stays latched, the emergency stop
+        // lets the controller's stop go but holds the gate until "OK".
+        port0(f, 0);
+        EXPECT_TRUE(f.fraes.session.fraes_abbruch());
+        EXPECT_FALSE(machine_may_start(f.link).allowed());
+        const bool limit = c.refusal == StartRefusal::LimitSwitch;
+        EXPECT_EQ(lifts(f), limit ? 0 : 1);
+        EXPECT_EQ(f.link.confirm_alarm(), !limit);
+        if (limit) {
+            EXPECT_TRUE(f.fraes.session.fraes_abbruch());
+            f.fraes.session.free_run_begins();
+            f.link.free_limit_stop();
+        }
+        EXPECT_FALSE(f.fraes.session.fraes_abbruch());
+        EXPECT_TRUE(machine_may_start(f.link).allowed());
+    }
+}
+
+// No start, no end of a job or a sequence and no new connection opens an
+// alarm's gate: only "OK" or the free run does.
+TEST(MachineSession, NothingButTheOperatorsActOpensAnAlarmsGate)
+{
+    for (const int pressed : {0x01, 0x40}) {
+        SCOPED_TRACE(pressed);
+        LinkFixture f;
+        monitor_every_input(f);
+        port0(f, pressed);
+        MachineSession& s = f.fraes.session;
+        s.job_starts();
+        s.job_wound_down();
+        s.sequence_begins(MachineSequence::ReferenceRun);
+        s.sequence_ends();
+        s.refusal_outside_job();
+        s.motor_test_ends();
+        s.operator_command();
+        f.fraes.reset();
+        port0(f, 0);
+        EXPECT_TRUE(s.fraes_abbruch());
+        // A free run that does not get through closes the gate behind it.
+        if (pressed == 0x01) {
+            s.sequence_begins(MachineSequence::FreeRun);
+            s.free_run_begins();
+            EXPECT_FALSE(s.fraes_abbruch());
+            s.sequence_ends();
+            EXPECT_TRUE(s.fraes_abbruch());
+        }
+    }
+}
+
+// The one answer every start asks, with the reason the operator reads.
+TEST(MachineSession, TheStartVerdictNamesItsCause)
+{
+    struct Case {
+        const char* name;
+        std::function<void(LinkFixture&)> make;
+        StartRefusal refusal;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"idle", [](LinkFixture&) { }, StartRefusal::None, ""},
+        {"no controller", [](LinkFixture& f) { f.fraes.controller_aktive = false; }, StartRefusal::NoController,
+         "Keine Verbindung zur Steuerung."},
+        {"line lost", [](LinkFixture& f) { f.link.report_link_lost(); }, StartRefusal::LineLost,
+         "Die Verbindung zur Steuerung ist unterbrochen."},
+        {"the trigger alone, released", [](LinkFixture& f) {
+             f.receive(60);
+             port0(f, 0);
+         },
+         StartRefusal::LimitSwitch, "Endschalter angefahren. Zuerst mit OK bestätigen."},
+        {"Z+ hit", [](LinkFixture& f) { port0(f, 0x20); }, StartRefusal::LimitSwitch,
+         "Endschalter +Z angefahren. Zuerst die Endschalter freifahren."},
+        {"a job", [](LinkFixture& f) { f.fraes.session.job_becomes_active(); }, StartRefusal::JobRunning,
+         "Ein Fräsjob läuft."},
+        {"the reference run", [](LinkFixture& f) { f.fraes.session.sequence_begins(MachineSequence::ReferenceRun); },
+         StartRefusal::SequenceRunning, "Die Referenzfahrt läuft."},
+        {"an abort closing the gate", [](LinkFixture& f) { f.fraes.session.abort(AbortCause::PlanRefused); },
+         StartRefusal::Aborted, "Der letzte Abbruch ist noch nicht beendet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFixture f;
+        monitor_every_input(f);
+        port0(f, 0);
+        c.make(f);
+        const StartVerdict v = machine_may_start(f.link);
+        EXPECT_EQ(v.refusal, c.refusal);
+        EXPECT_EQ(v.reason, QString::fromUtf8(c.reason));
     }
 }

@@ -144,7 +144,7 @@ def emergency_stop_holds_until_ok(run, window):
     run.until("the released emergency stop sent no 46", lambda: len(frames(run.sim_text(), 46)) > lifts, 30)
     mark = len(run.sim_text())
     answer = run.ask("plan 0 0 0 400000 0 0 400000")
-    if answer != "plan held":
+    if not answer.startswith("plan held"):
         run.fail(f"the move asked before the alarm's OK: {answer!r}")
     if "executed move" in run.sim_text()[mark:] or run.sim_position() != start:
         run.fail("a move went out before the alarm's OK")

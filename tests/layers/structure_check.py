@@ -57,6 +57,16 @@ broke it:
                       what outlives the sequence (the sink, the tasks). A
                       lambda that is a sequence captures nothing: its
                       captures live in the closure, which may go first.
+  start-permission    whether the machine may start is the machine session's
+                      one answer (`machine_may_start`, controller/
+                      machine_session.h) that every start asks: outside the
+                      session, the link's port evaluation and the task
+                      mechanism (HOLD_FILES), no code reads the alarms and
+                      holds themselves (`emergency_latched`,
+                      `endschalter_aktiv`, `limit_latched`, `alarm_held`, the
+                      session's `hold()`), beyond the named sites of today
+                      that are no start (HOLD_SITES: a running sequence's own
+                      fault, the operator's free run).
   await-in-condition  a machine sequence that declares no variable of its
                       own awaits in no condition of an if, while, switch or
                       for: GCC 12.2 places that condition's hidden variable
@@ -109,6 +119,27 @@ SESSION_BREACHES = [
                 r"|<\s*(?:const\s+)?MachineSession\s*[>,]|:\s*(?:(?:public|protected|private|virtual)\s+)*MachineSession\b\s*[{,]"),
      "builds a MachineSession (there is one, its owner's)"),
 ]
+HOLD_FILES = {
+    "controller/machine_session.h",
+    "controller/machine_session.cpp",
+    "controller/milling_state.h",
+    "controller/controller_link.h",
+    "controller/port_states.cpp",
+    "controller/dispatcher.cpp",
+    "controller/machine_task.h",
+    "controller/machine_task.cpp",
+}
+# Reads of a hold that decide no start: the function that may, per file.
+HOLD_SITES = {
+    ("controller/reference_run.cpp", "ReferenceRun::free_run"),  # the operator's act for the limit switch
+    ("controller/reference_run.cpp", "ReferenceRun::referenzfahrt"),  # a switch of its own already hit
+    ("controller/motor_test.cpp", "MotorTest::faulted"),  # the running test's fault
+    ("controller/job_link.cpp", "LinkJobPort::abort_job"),  # the job's end names the alarm that ended it
+    ("controller/milling_connection.cpp", "MillingConnection::connect_controller"),  # keeps an alarm's stop
+}
+HOLD_READ = re.compile(
+    r"\b(?:emergency_latched|endschalter_aktiv|limit_latched|alarm_held)\s*\(\s*\)|\bsession\s*(?:\.|->)\s*hold\s*\(\s*\)"
+)
 REDEFINED_ACCESS = re.compile(r"^[ \t]*#[ \t]*define\s+(?:private|protected|class)\b", re.M)
 NESTED_LOOP = re.compile(r"\bprocessEvents\b|\bQEventLoop\b|\bexec\(\)|\bpump\(\)|\bpump_events\(\)")
 # The user's questions through UserPort (or the message box itself), each of
@@ -443,6 +474,13 @@ def check(root, qt_include):
                     f"{' '.join(m.group(0).split())} …; give the bars' rows the occasion ({BAR_TABLE})"
                 )
         check_session(path, code, faults)
+        if not path.startswith(("tests/", "tools/simcontroller/")) and path not in HOLD_FILES:
+            for index, line in enumerate(lines):
+                if HOLD_READ.search(line) and (path, function_at(lines, index)) not in HOLD_SITES:
+                    faults.append(
+                        f"start-permission: {path}:{index + 1}: in {function_at(lines, index)}: reads an alarm or "
+                        f"hold itself: {line.strip()}; ask machine_may_start (controller/machine_session.h)"
+                    )
         if path in COMMAND_FILES:
             for number, line in enumerate(read(root, path).split("\n"), 1):
                 m = BAR_HEADER.match(line)

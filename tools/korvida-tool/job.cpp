@@ -9,6 +9,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "controller/machine_session.h"
 #include "controller/job_link.h"
 #include "controller/job_report.h"
 #include "controller/milling_connection.h"
@@ -195,6 +196,10 @@ int job(const Args& in)
             return 1;
         }
         turn(link);
+    }
+    if (const StartVerdict v = machine_may_start(link); !v.allowed()) {
+        std::fprintf(stderr, "%s\n", start_refused_text(QStringLiteral("Frässtart"), v).toUtf8().constData());
+        return 1;
     }
     port.begin();
     fraes.session.job_becomes_active();
