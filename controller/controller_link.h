@@ -218,8 +218,8 @@ public:
     // nothing, while a limit switch holds the stop.
     bool confirm_alarm();
     // The end of the operator's free run: the limit latch and the limit
-    // switch's hold end; the ports are looked at again (a switch still hit
-    // raises the alarm anew).
+    // switch's hold end; the next port report is looked at anew (a switch
+    // still hit raises the alarm again).
     void free_limit_stop();
     // Limit-switch monitoring as the program last queued it (command 40);
     // 0xFF, on, after the connect.

@@ -128,7 +128,9 @@ void ControllerLink::free_limit_stop()
         alarm.visible = false;
     }
     notify(changes, Change::Job);
-    evaluate_ports();
+    // The ports stored are from before the free run's moves: the next report
+    // says whether a switch is still hit.
+    link_state.ports_fresh = false;
 }
 
 QString ControllerLink::alarm_cause_text() const
@@ -163,7 +165,8 @@ bool ControllerLink::confirm_alarm()
 {
     // An emergency stop still pressed, or not yet known released since the
     // trigger, is not confirmed: the gate would open until the next report.
-    if (!link_state.ports_fresh || triggered(machine.signal_config, 0, input_ports[0] & 0x40))
+    const bool alarm_of_inputs = emergency_latched() || fraes.session.endschalter_aktiv();
+    if (triggered(machine.signal_config, 0, input_ports[0] & 0x40) || (alarm_of_inputs && !link_state.ports_fresh))
         return false;
     if (!fraes.session.confirm()) {
         // Confirmed beside a switch still hit: the switch's alarm remains.

@@ -57,19 +57,22 @@ void run_plan_line(MainWindow& main, const std::string& line)
         return;
     }
     // A start like any other: the session says whether the machine may move.
-    if (const StartVerdict v = machine_may_start(main.program().link); !v.allowed()) {
-        std::printf("plan held: %s\n", v.reason.toUtf8().constData());
+    if (const StartVerdict verdict = machine_may_start(main.program().link); !verdict.allowed()) {
+        std::printf("plan held: %s\n", verdict.reason.toUtf8().constData());
         return;
     }
     const MoveResult r = main.program().planner.vector_fahren(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
-    // A closed gate drops the records the planner hands on: "planned" would
-    // claim a move that never reaches the line.
-    if (r.status == MoveResult::Status::Refused)
+    // A refused move outside a job leaves no abort behind, as for the
+    // window's own moves. A closed gate drops the records the planner hands
+    // on: "planned" would claim a move that never reaches the line.
+    if (r.status == MoveResult::Status::Refused) {
+        main.program().fraes.session.refusal_outside_job();
         std::printf("plan refused\n");
-    else if (main.program().fraes.session.fraes_abbruch())
+    } else if (main.program().fraes.session.fraes_abbruch()) {
         std::printf("plan held\n");
-    else
+    } else {
         std::printf("planned %d records\n", r.records);
+    }
 }
 
 // The screen centre of the milling window's control named `name` or of its
