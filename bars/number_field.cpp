@@ -38,11 +38,15 @@ double NumberField::value() const
 
 void NumberField::apply()
 {
-    if (row_.enter == FieldEnter::None)
+    // A refusal's message box takes the focus while the field applies: that
+    // leaving must not apply (and refuse) the same value a second time.
+    if (row_.enter == FieldEnter::None || applying_)
         return;
     if (text() == QLatin1String("-"))
         setText(QStringLiteral("0"));
+    applying_ = true;
     emit entered();
+    applying_ = false;
 }
 
 void NumberField::run_change_test(const QString& text)
@@ -87,6 +91,15 @@ void NumberField::keyPressEvent(QKeyEvent* event)
     // select-all, which the field takes as every other field does.
     const bool character =
         !typed.isEmpty() && event->key() != Qt::Key_Delete && !event->matches(QKeySequence::SelectAll);
+    // The point, the number pad's decimal key on many layouts, types the
+    // decimal comma.
+    if (typed == QLatin1String(".")) {
+        QKeyEvent comma(event->type(), Qt::Key_Comma, event->modifiers(), QStringLiteral(","), event->isAutoRepeat(),
+                        static_cast<ushort>(event->count()));
+        QLineEdit::keyPressEvent(&comma);
+        event->setAccepted(comma.isAccepted());
+        return;
+    }
     if (row_.key_filter && character && !passes_filter(typed.front())) {
         event->accept();
         return;
@@ -110,6 +123,10 @@ void NumberField::focusOutEvent(QFocusEvent* event)
     // Only a move to another control leaves the field; a window that loses
     // the focus or a popup keeps it where it is.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    // Nor does a message box that opens over it (a window manager would
+    // report the window's deactivation; a bare X server may not).
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != window())
         return;
     if (text() == QLatin1String("-"))
         setText(QStringLiteral("0"));

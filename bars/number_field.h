@@ -50,6 +50,7 @@ private:
     const BarFieldRow& row_;
     QString last_valid_text_;
     bool check_running_ = false;
+    bool applying_ = false;
     std::function<void()> beep_;
 };
 

@@ -173,8 +173,10 @@ void ShapeBars::build_drill_bar()
 
 void ShapeBars::after(BarApply result)
 {
-    if (result == BarApply::OutOfRange)
+    if (result == BarApply::OutOfRange || result == BarApply::NoSize) {
         host_.beep();
+        show_values();
+    }
     if (result == BarApply::Applied)
         c_.canvas().repaint_canvas();
 }

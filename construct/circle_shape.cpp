@@ -58,7 +58,9 @@ public:
             {CircleCentreX, CircleCentreY, CircleDiameterA, CircleDiameterB, CircleStart, CircleEnd}};
     }
 
-    // The bar shows the angles the mirrored construct was normalised to. It
+    // The bar shows the angles the mirrored construct was normalised to, and
+    // the diameters as the sizes taken: a negative one left in its field
+    // would mirror the shape again at the next Enter in any field. The bar
     // is hidden while its direction box is set, so the box's click handler
     // does not commit a second time.
     void show_normalised(const EditorState& e, ConstructBars& bars) const override
@@ -66,6 +68,8 @@ public:
         const CircleShape& c = e.construct_ellipse;
         bars.set_field_text(BarField::CircleStart, angle_text(c.start_angle));
         bars.set_field_text(BarField::CircleEnd, angle_text(c.end_angle));
+        bars.set_field_text(BarField::CircleDiameterA, size_text(2.0 * c.radius_a));
+        bars.set_field_text(BarField::CircleDiameterB, size_text(2.0 * c.radius_b));
         bars.show_circle_bar(false);
         bars.set_clockwise_box(c.clockwise.raw == -1);
         if (e.edited_shape == ShapeKind::Circle)
@@ -110,6 +114,8 @@ public:
         const std::optional<double> end = typed_angle(in.value(CircleEnd));
         if (!x || !y || !a || !b || !start || !end)
             return BarApply::OutOfRange;
+        if (*a == 0 || *b == 0)
+            return BarApply::NoSize;
         highlight(r);
         CircleShape& k = e.construct_ellipse;
         k.start_angle = *start;

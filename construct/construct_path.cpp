@@ -77,8 +77,14 @@ CirclePathResult circle_vectors(CircleShape& c, double segment_length)
         r.mirrored = true;
     }
     if (r.mirrored) {
-        c.start_angle = alpha;
-        c.end_angle = beta;
+        // A whole circle mirrored is the same circle: it keeps its angles,
+        // so that a start typed next cuts the arc the user sees (0 to 360
+        // would otherwise become 180 to 180, and "Start" 90 a quarter arc).
+        const double span = finite_or_zero(c.end_angle) - finite_or_zero(c.start_angle);
+        if (std::fabs(span) != 360.0) {
+            c.start_angle = alpha;
+            c.end_angle = beta;
+        }
         c.clockwise = Flag16::from(clockwise);
     }
 

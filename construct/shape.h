@@ -93,6 +93,7 @@ enum class BarApply : uint8_t {
     Applied,
     NotOpen,    // the bar's shape is no longer the open current object
     OutOfRange, // a typed value lies beyond the model's range: refused
+    NoSize,     // a typed size of 0, which leaves no shape: refused
 };
 
 // The vector list a construct becomes: header (code 4, the tool) at entry

@@ -125,10 +125,19 @@ int insert_text(TextPlacement& t, const QString& text, int32_t size_points, Cons
 SizeFieldEdit filter_size_text(const QString& typed, QString& last_valid)
 {
     SizeFieldEdit r;
+    // A lone point is the decimal comma ("12.5" is no 125); beside a comma,
+    // or repeated, points group digits and go.
     QString s = typed;
-    s.remove(QLatin1Char('.'));
+    if (s.count(QLatin1Char('.')) == 1 && !s.contains(QLatin1Char(',')))
+        s.replace(QLatin1Char('.'), QLatin1Char(','));
+    else
+        s.remove(QLatin1Char('.'));
     if (s.size() > 1 && s.endsWith(QLatin1Char('-')))
         s.chop(1);
+    // A comma typed over the selected size begins a fraction: "0,9" is read
+    // as typed, never as 9.
+    if (s == QStringLiteral(","))
+        s = QStringLiteral("0,");
     // No minus sign stays: a negative size has no font.
     if (s.isEmpty() || (!s.contains(QLatin1Char('-')) && parse_number(s))) {
         last_valid = s;
@@ -140,7 +149,10 @@ SizeFieldEdit filter_size_text(const QString& typed, QString& last_valid)
         s = QStringLiteral("1");
     else if (s.size() == 1 && !parse_number(s))
         s = QStringLiteral("0");
-    if (const std::optional<double> v = parse_number(s))
+    // A whole size is written plainly ("0300" is 300); a fraction stays as
+    // typed, for OK to refuse in words: cut to its whole part while it is
+    // typed, "1,5" would become 15.
+    if (const std::optional<double> v = parse_number(s); v && !s.contains(QLatin1Char(',')))
         s = number_qtext(std::floor(*v));
     if (s == QStringLiteral("0")) {
         s = QStringLiteral("1");
@@ -148,6 +160,12 @@ SizeFieldEdit filter_size_text(const QString& typed, QString& last_valid)
     }
     r.text = s;
     return r;
+}
+
+bool size_field_is_fraction(const QString& text)
+{
+    const std::optional<double> v = parse_number(text);
+    return v && *v != std::floor(*v);
 }
 
 std::optional<int32_t> size_field_value(const QString& text)

@@ -72,5 +72,7 @@ SizeFieldEdit filter_size_text(const QString& typed, QString& last_valid);
 // The size field's whole-number part (the largest whole number not above
 // it); none for a text that is no number.
 std::optional<int32_t> size_field_value(const QString& text);
+// A size with a fraction, which OK refuses: sizes are whole points.
+bool size_field_is_fraction(const QString& text);
 
 } // namespace korvida

@@ -25,7 +25,7 @@ struct BarFieldRow {
     const char* unit;    // the caption after it, may be empty
     const char* start_text;
     ChangeTest check;
-    bool key_filter; // only digits, ",", "-", Backspace and Enter can be typed
+    bool key_filter; // only digits, "," (also typed as "."), "-", Backspace and Enter can be typed
     FieldEnter enter;
     FieldLeave leave;
     bool starts_enabled = true;

@@ -60,7 +60,18 @@ void contour_offset_ok(CommandContext& c)
         return;
     // A distance the request's whole units cannot hold is refused before
     // it is cut to them; the bar closes as after any other refusal.
-    const ContourOffsetBarState& bar = c.form.bar<ContourOffsetBarState>();
+    ContourOffsetBarState& bar = c.form.bar<ContourOffsetBarState>();
+    // A fraction of steps, or none, is no count: the bar stays open for a
+    // whole one.
+    if (bar.mode != ContourOffsetMode::Pocket) {
+        const std::optional<double> steps = count_field_value(bar.steps);
+        if (!steps || *steps < 1.0) {
+            c.user.message_box(steps ? QStringLiteral("Die Zahl der Schritte muss mindestens 1 sein.")
+                                     : count_not_whole_message(),
+                               QStringLiteral("Kontur erzeugen"), QStringLiteral("OK"), QString());
+            return;
+        }
+    }
     const double distance = round_half_even(field_value(bar.distance) * kModelUnitsPerMm);
     if (std::fabs(distance) > static_cast<double>(std::numeric_limits<int32_t>::max()))
         c.user.message_box(out_of_range_message(), QStringLiteral("Kontur erzeugen"), QStringLiteral("OK"), QString());

@@ -7,6 +7,7 @@
 
 #include "canvas/canvas_view.h"
 #include "edit/multiple_copies.h"
+#include "edit/object_edits.h"
 #include "editor/command_modes.h"
 #include "editor/field_rules.h"
 #include "editor/menu_commands.h"
@@ -34,13 +35,54 @@ QString whole_text(double v)
     return QString::number(v, 'f', 0);
 }
 
-// A count field above the cap is cut to it; false when it was.
+// A count field above the cap is cut to it, one below its negative (which
+// makes no copies either) to that; false when it was.
 bool cap_count(QString& text)
 {
-    if (whole(text) <= kMaxCopyPlaces)
+    const int64_t n = whole(text);
+    if (n >= -kMaxCopyPlaces && n <= kMaxCopyPlaces)
         return true;
-    text = whole_text(static_cast<double>(kMaxCopyPlaces));
+    text = whole_text(static_cast<double>(n > 0 ? kMaxCopyPlaces : -kMaxCopyPlaces));
     return false;
+}
+
+// The bars' captions, the titles of their words.
+constexpr const char* kGridTitle = "Nutzen XY";
+constexpr const char* kCircleTitle = "Anordnung Kreis";
+constexpr const char* kGuideTitle = "auf Kontur";
+
+bool tell(CommandContext& c, const QString& why, const char* title)
+{
+    c.user.message_box(why, QString::fromUtf8(title), QStringLiteral("OK"), QString());
+    return false;
+}
+
+// A count as the bar takes it: a fraction gives way to the count in force,
+// a count above the cap is cut to it, each with the bar's word; false then.
+bool take_count(CommandContext& c, QString& text, QString& taken, const char* title)
+{
+    if (!count_field_value(text)) {
+        text = taken;
+        return tell(c, count_not_whole_message(), title);
+    }
+    const bool kept = cap_count(text);
+    taken = text;
+    if (!kept)
+        tell(c, too_many_copies_message(kMaxCopyPlaces), title);
+    return kept;
+}
+
+// The word for a count OK cannot take, or none; a fraction gives way to
+// the count in force.
+std::optional<QString> count_refusal(QString& text, const QString& taken)
+{
+    if (!count_field_value(text)) {
+        text = taken;
+        return count_not_whole_message();
+    }
+    if (whole(text) > kMaxCopyPlaces)
+        return too_many_copies_message(kMaxCopyPlaces);
+    return std::nullopt;
 }
 
 // A typed angle, or none when it is beyond what the copies take.
@@ -127,10 +169,14 @@ bool limit_grid_counts(CommandContext& c, bool rows_field)
     CopyBarsState& s = c.form.bar<CopyBarsState>();
     QString& own = rows_field ? s.rows : s.columns;
     QString& other = rows_field ? s.columns : s.rows;
-    const bool kept = cap_count(own);
+    const bool kept = take_count(c, own, rows_field ? s.rows_taken : s.columns_taken, kGridTitle);
     const auto mine = static_cast<double>(whole(own));
-    if (static_cast<double>(whole(s.columns)) * static_cast<double>(whole(s.rows)) > kMaxCopyPlaces && mine != 0)
+    if (static_cast<double>(whole(s.columns)) * static_cast<double>(whole(s.rows)) > kMaxCopyPlaces && mine != 0) {
         other = whole_text(std::floor(static_cast<double>(kMaxCopyPlaces) / mine));
+        (rows_field ? s.columns_taken : s.rows_taken) = other;
+        if (kept)
+            tell(c, too_many_copies_message(kMaxCopyPlaces), kGridTitle);
+    }
     s.grid_total = QStringLiteral("gesamt: ") +
         whole_text(static_cast<double>(whole(s.columns)) * static_cast<double>(whole(s.rows)));
     changed(c);
@@ -140,15 +186,17 @@ bool limit_grid_counts(CommandContext& c, bool rows_field)
 bool update_angle_step(CommandContext& c)
 {
     CopyBarsState& s = c.form.bar<CopyBarsState>();
-    if (!s.divide_angle)
-        return true;
-    const bool kept = cap_count(s.circle_count);
+    const bool kept = take_count(c, s.circle_count, s.circle_count_taken, kCircleTitle);
+    if (!s.divide_angle) {
+        changed(c);
+        return kept;
+    }
     const std::optional<double> end = angle_value(s.end_angle);
     const std::optional<double> start = angle_value(s.start_angle);
     const int64_t n = whole(s.circle_count);
     if (!end || !start || n == 0) {
         changed(c);
-        return false;
+        return tell(c, out_of_range_message(), kCircleTitle);
     }
     s.angle_step = number_to_field_text(std::fabs(*end - *start) / static_cast<double>(n));
     changed(c);
@@ -158,9 +206,11 @@ bool update_angle_step(CommandContext& c)
 bool update_guide_spacing(CommandContext& c)
 {
     CopyBarsState& s = c.form.bar<CopyBarsState>();
-    if (!s.divide_guide)
-        return true;
-    const bool kept = cap_count(s.guide_count);
+    const bool kept = take_count(c, s.guide_count, s.guide_count_taken, kGuideTitle);
+    if (!s.divide_guide) {
+        changed(c);
+        return kept;
+    }
     if (s.guide_entry < 0 || s.guide_entry > c.model.last_object_index) {
         changed(c);
         return false;
@@ -209,7 +259,7 @@ void copy_bar_opened(CommandContext& c, InputBar bar)
 
 bool grid_copy_ok(CommandContext& c)
 {
-    const CopyBarsState& s = c.form.bar<CopyBarsState>();
+    CopyBarsState& s = c.form.bar<CopyBarsState>();
     MultipleCopies copies;
     copies.mode = CopyArrangement::Grid;
     copies.columns = whole(s.columns);
@@ -219,8 +269,17 @@ bool grid_copy_ok(CommandContext& c)
     const std::optional<IntPoint> centre = centre_point(c, s.grid_centre_x, s.grid_centre_y);
     const bool too_many = copies.columns > kMaxCopyPlaces || copies.rows > kMaxCopyPlaces ||
         (copies.columns > 0 && copies.rows > 0 && copies.columns * copies.rows > kMaxCopyPlaces);
-    if (!px || !py || !centre || too_many)
-        return false;
+    std::optional<QString> why = count_refusal(s.columns, s.columns_taken);
+    if (!why)
+        why = count_refusal(s.rows, s.rows_taken);
+    if (why) {
+        changed(c);
+        return tell(c, *why, kGridTitle);
+    }
+    if (too_many)
+        return tell(c, too_many_copies_message(kMaxCopyPlaces), kGridTitle);
+    if (!px || !py || !centre)
+        return tell(c, out_of_range_message(), kGridTitle);
     copies.pitch_x = *px;
     copies.pitch_y = *py;
     return run_copies(c, copies, *centre);
@@ -228,7 +287,7 @@ bool grid_copy_ok(CommandContext& c)
 
 bool circle_copy_ok(CommandContext& c)
 {
-    const CopyBarsState& s = c.form.bar<CopyBarsState>();
+    CopyBarsState& s = c.form.bar<CopyBarsState>();
     MultipleCopies copies;
     copies.mode = CopyArrangement::Circle;
     copies.places = whole(s.circle_count);
@@ -237,8 +296,12 @@ bool circle_copy_ok(CommandContext& c)
     const std::optional<double> end = angle_value(s.end_angle);
     const std::optional<int32_t> radius = length_units(s.radius);
     const std::optional<IntPoint> centre = centre_point(c, s.circle_centre_x, s.circle_centre_y);
-    if (!step || !start || !end || !radius || !centre || copies.places > kMaxCopyPlaces)
-        return false;
+    if (const std::optional<QString> why = count_refusal(s.circle_count, s.circle_count_taken)) {
+        changed(c);
+        return tell(c, *why, kCircleTitle);
+    }
+    if (!step || !start || !end || !radius || !centre)
+        return tell(c, out_of_range_message(), kCircleTitle);
     // "UZS" cleared places the copies as ticked: clockwise from the start.
     copies.step = *step;
     copies.start_angle = *start;
@@ -249,15 +312,23 @@ bool circle_copy_ok(CommandContext& c)
 
 bool guide_copy_ok(CommandContext& c)
 {
-    const CopyBarsState& s = c.form.bar<CopyBarsState>();
+    CopyBarsState& s = c.form.bar<CopyBarsState>();
     MultipleCopies copies;
     copies.mode = CopyArrangement::Guide;
     copies.places = whole(s.guide_count);
     copies.guide_position = s.guide_entry;
     const std::optional<int32_t> spacing = length_units(s.guide_spacing);
-    if (!spacing || *spacing < 0 || copies.places > kMaxCopyPlaces || s.guide_entry < 0 ||
-        s.guide_entry > c.model.last_object_index)
+    if (s.guide_entry < 0 || s.guide_entry > c.model.last_object_index)
         return false;
+    if (const std::optional<QString> why = count_refusal(s.guide_count, s.guide_count_taken)) {
+        changed(c);
+        return tell(c, *why, kGuideTitle);
+    }
+    if (!spacing)
+        return tell(c, out_of_range_message(), kGuideTitle);
+    if (*spacing < 0)
+        return tell(c, QStringLiteral("Der Abstand darf nicht negativ sein. Der Befehl wurde nicht ausgeführt."),
+                    kGuideTitle);
     copies.spacing = *spacing;
     return run_copies(c, copies, {0, 0});
 }

@@ -3,9 +3,11 @@
 // bar's OK (the multiple copy in one undo step) and X. They read and write
 // the texts of CopyBarsState (form.bar<CopyBarsState>()) and tell Change::Commands.
 //
-// Every action that refuses a value returns false; the bar answers with
-// the beep. Counts above kMaxCopyPlaces are cut to it, angles beyond
-// kMaxCopyAngle and texts that are no number are refused.
+// Every action that refuses a value says why in the bar's words and returns
+// false; the bar adds the beep. Counts above kMaxCopyPlaces are cut to it;
+// a count that is a fraction gives way to the count in force; angles beyond
+// kMaxCopyAngle, places beyond the model's range and texts that are no
+// number are refused.
 #pragma once
 
 #include "editor/command_layer.h"

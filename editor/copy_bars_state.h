@@ -17,6 +17,9 @@ struct CopyBarsState {
     QString grid_centre_x = QStringLiteral("0");      // Text42 "MPx", mm from the zero point
     QString grid_centre_y = QStringLiteral("0");      // Text41 "MPy"
     QString grid_total = QStringLiteral("gesamt: 1"); // Label54
+    // The counts in force: what a refused count gives way to.
+    QString columns_taken = QStringLiteral("1");
+    QString rows_taken = QStringLiteral("1");
 
     // "Anordnung Kreis" (Frame7)
     QString circle_count = QStringLiteral("1");    // Text35 "Anzahl "
@@ -28,6 +31,7 @@ struct CopyBarsState {
     QString start_angle = QStringLiteral("0");     // Text34 "Startwinkel"
     QString end_angle = QStringLiteral("360");     // Text30 "Endwinkel"
     bool clockwise = true;                         // Check8 "UZS"
+    QString circle_count_taken = QStringLiteral("1");
 
     // "auf Kontur" (Frame9)
     QString guide_count = QStringLiteral("1");   // Text39 "Anzahl "
@@ -35,6 +39,7 @@ struct CopyBarsState {
     QString guide_spacing = QStringLiteral("0"); // Text38 "Abstand", mm
     QStringList guide_entries;                   // Combo2, "Objekt " and the slot per position
     int guide_entry = -1;                        // the chosen entry: a drawing position
+    QString guide_count_taken = QStringLiteral("1");
 };
 
 } // namespace korvida

@@ -34,14 +34,25 @@ std::optional<int> exponent_of(QStringView text)
     return negative ? -e : e;
 }
 
+// A point stands for the decimal comma where the text has no comma and
+// only this one point: typed on the number pad, pasted from elsewhere,
+// "12.5" means twelve and a half and never 125. Beside a comma, or
+// repeated, points group digits and go ("1.234,5", "1.234.567").
+QString points_read(const QString& text)
+{
+    QString r = text;
+    if (r.count(QLatin1Char('.')) == 1 && !r.contains(QLatin1Char(',')))
+        return r.replace(QLatin1Char('.'), QLatin1Char(','));
+    return r.remove(QLatin1Char('.'));
+}
+
 // Steps 1 to 4 of the plain test: the points go, a trailing "-" goes, and a
 // text that is no number (nor a lone "-", nor empty) gives way to the last
 // valid one.
 ChangeTestResult plain_steps(const QString& text, const QString& last_valid_text)
 {
     ChangeTestResult r;
-    r.text = text;
-    r.text.remove(QLatin1Char('.'));
+    r.text = points_read(text);
     if (r.text.size() > 1 && r.text.endsWith(QLatin1Char('-')))
         r.text.chop(1);
     if (r.text == QLatin1String("-") || r.text.isEmpty() || field_text_to_number(r.text)) {
@@ -104,6 +115,29 @@ double field_value(const QString& text)
     return field_text_to_number(text).value_or(0.0);
 }
 
+std::optional<double> count_field_value(const QString& text)
+{
+    const double v = field_value(text);
+    if (v != std::floor(v))
+        return std::nullopt;
+    return v;
+}
+
+QString size_not_positive_message()
+{
+    return QStringLiteral("Breite und Höhe müssen größer als 0 sein. Der Wert wurde nicht übernommen.");
+}
+
+QString count_not_whole_message()
+{
+    return QStringLiteral("Die Anzahl muss eine ganze Zahl sein. Der Wert wurde nicht übernommen.");
+}
+
+QString too_many_copies_message(int64_t most)
+{
+    return QStringLiteral("Es sind höchstens %1 Kopien möglich. Die Anzahl wurde begrenzt.").arg(most);
+}
+
 QString number_to_field_text(double value)
 {
     return number_qtext(round_decimals(value, 2));
@@ -136,7 +170,9 @@ ChangeTestResult change_test(ChangeTest check, const QString& text, const QStrin
             r.text = QStringLiteral("1");
             break;
         }
-        r.text = number_qtext(std::floor(field_value(r.text)));
+        // A fraction stays as typed: cutting "1," to "1" while it is typed
+        // would make "1,5" fifteen. The bar refuses it when it reads the
+        // count (count_field_value).
         if (r.text == QLatin1String("0")) {
             r.text = QStringLiteral("1");
             r.select_all = true;

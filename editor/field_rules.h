@@ -5,13 +5,16 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace korvida {
 
-// The change tests of the fields. Plain: "." removed, a trailing "-" dropped,
-// a text that is no number refused, an emptied field "0" selected. Count:
-// the same, then the whole-number part, never below "1" unless negative.
+// The change tests of the fields. Plain: a lone "." read as the decimal
+// comma (other points removed), a trailing "-" dropped, a text that is no
+// number refused, an emptied field "0" selected. Count: the same, a lone
+// "-", an emptied field and "0" give "1"; a fraction stays for the bar to
+// refuse.
 // NoLoneMinus: a lone "-" becomes "0" at once. Angle: the plain test, then
 // held to 0 ... 180.
 enum class ChangeTest : uint8_t { Plain, Count, NoLoneMinus, Angle };
@@ -23,6 +26,14 @@ std::optional<double> field_text_to_number(const QString& text);
 // The value a bar reads from a field: a lone "-" (and any text that is no
 // number) counts as 0.
 double field_value(const QString& text);
+// A count field's value: none for a fraction, which no count can take.
+std::optional<double> count_field_value(const QString& text);
+// The bars' words for the values they refuse beyond the model's range
+// (out_of_range_message): a size of 0 or below, a count that is a fraction,
+// more copies than a bar makes (the count is then cut to `most`).
+QString size_not_positive_message();
+QString count_not_whole_message();
+QString too_many_copies_message(int64_t most);
 // A value as a field shows it: two decimals, a half to the even neighbour,
 // decimal comma, no grouping signs, no trailing zeros.
 QString number_to_field_text(double value);

@@ -43,6 +43,11 @@ int16_t listed_tool(const ConstructBarTexts& bars, ShapeKind kind, int fallback)
 
 } // namespace
 
+QString no_size_message()
+{
+    return QStringLiteral("Ein Durchmesser von 0 ergibt keinen Kreis. Der Wert wurde nicht übernommen.");
+}
+
 BarApply apply_bar_field(CommandContext& c, ConstructBarTexts& bars, BarField entered)
 {
     const ShapeKind kind = kBarFields[static_cast<size_t>(entered)].kind;
@@ -57,9 +62,13 @@ BarApply apply_bar_field(CommandContext& c, ConstructBarTexts& bars, BarField en
     in.draw_tool = static_cast<int16_t>(c.layers.draw_tool);
     in.reference = c.form.rect_reference_corner;
     const BarApply result = shape(kind).apply_bar_entry(c.editor, in, c.construct(), bars);
-    if (result == BarApply::OutOfRange)
-        c.user.message_box(out_of_range_message(), QStringLiteral("Zeichenobjekt anlegen/bearbeiten"),
-                           QStringLiteral("OK"), QString());
+    if (result == BarApply::OutOfRange || result == BarApply::NoSize) {
+        c.user.message_box(result == BarApply::NoSize ? no_size_message() : out_of_range_message(),
+                           QStringLiteral("Zeichenobjekt anlegen/bearbeiten"), QStringLiteral("OK"), QString());
+        // The fields show the shape as it stands again: a refused value left
+        // there would be read by the next Enter in any field of the bar.
+        show_construct_values(c.editor, in.scale, bars, kind);
+    }
     return result;
 }
 

@@ -20,8 +20,11 @@
 namespace korvida {
 
 // Enter in a typed field of a shape's bar (`entered`): the bar's shape
-// takes the bar's values (Shape::apply_bar_entry).
+// takes the bar's values (Shape::apply_bar_entry). A refused value is told
+// in words, and the bar's fields show the shape as it stands again.
 BarApply apply_bar_field(CommandContext& c, ConstructBarTexts& bars, BarField entered);
+// The word for a size of 0 that leaves no shape (BarApply::NoSize).
+QString no_size_message();
 // The user ticked or cleared "UZS".
 BarApply set_circle_direction(CommandContext& c, bool clockwise);
 // The user chose entry `index` (tool index + 1) in the bar of `kind`.

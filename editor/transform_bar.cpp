@@ -6,6 +6,7 @@
 
 #include "canvas/tools/tool_stages.h"
 #include "canvas/tools/transform_frame.h"
+#include "edit/object_edits.h"
 #include "editor/command_modes.h"
 #include "editor/enable_state.h"
 #include "editor/field_rules.h"
@@ -91,6 +92,16 @@ void redraw_frame(CommandContext& c)
 void show_values(CommandContext& c)
 {
     show_transform_values(c.form, machine_of(c), c.view->selection_frame, c.editor.rotation_angle);
+}
+
+// A typed value the frame cannot take: said in words, and the fields show
+// the frame as it stands again, so that no refused value stays to be read
+// by the next action.
+bool refuse(CommandContext& c, const QString& why)
+{
+    c.user.message_box(why, QStringLiteral("Objekt transformieren"), QStringLiteral("OK"), QString());
+    show_values(c);
+    return false;
 }
 
 // The frame's new corners about its unchanged centre, width W along its
@@ -245,14 +256,14 @@ bool apply_typed_position(CommandContext& c, TypedPositionFrom from)
     const double tx = kModelUnitsPerMm * *x + mi.zero_point[0];
     const double ty = kModelUnitsPerMm * *y + mi.zero_point[1];
     if (!in_model_range(tx) || !in_model_range(ty))
-        return false;
+        return refuse(c, out_of_range_message());
     SelectionFrame& f = c.view->selection_frame;
     const int index = c.form.transform_reference_corner;
     const std::array<double, 2> r = frame_reference_point(f, index);
     const double dx = round_half_even(tx) - r[0] + (*rel)[0];
     const double dy = round_half_even(ty) - r[1] + (*rel)[1];
     if (!in_model_range(f.centre_x + dx) || !in_model_range(f.centre_y + dy))
-        return false;
+        return refuse(c, out_of_range_message());
 
     // The move OK applies takes the reference point of the selection's box
     // after the scaling to the target.
@@ -305,6 +316,12 @@ bool apply_typed_size(CommandContext& c, bool width_field)
     if (!typed)
         return false;
     SelectionFrame& f = c.view->selection_frame;
+    // The value typed is the side the frame gets: a side below 0 would turn
+    // the frame inside out (and every later size be read against it), 0
+    // collapses it. A side that shows 0 already may be passed through.
+    const double present = side(f, 0, width_field ? 1 : 3);
+    if (*typed < 0.0 || (*typed == 0.0 && transform_field_text(present / kModelUnitsPerMm) != QStringLiteral("0")))
+        return refuse(c, size_not_positive_message());
     const bool keep = c.form.transform_keep_aspect;
     double w = 0.0, h = 0.0;
     bool other_written = false;
@@ -324,7 +341,9 @@ bool apply_typed_size(CommandContext& c, bool width_field)
         w = other_written ? h / f.aspect : kModelUnitsPerMm * *other;
     }
     if (!in_model_range(w) || !in_model_range(h))
-        return false;
+        return refuse(c, out_of_range_message());
+    if (w < 0.0 || h < 0.0)
+        return refuse(c, size_not_positive_message());
     if (other_written)
         (width_field ? bar.height : bar.width) = transform_field_text((width_field ? h : w) / kModelUnitsPerMm);
     redraw_frame(c);
@@ -450,8 +469,13 @@ bool apply_relative_point(CommandContext& c, bool y_field)
         return false;
     const MachineInputs& mi = machine_of(c);
     const double px = mi.zero_point[0] + kModelUnitsPerMm * *x, py = mi.zero_point[1] + kModelUnitsPerMm * *y;
-    if (!in_model_range(px) || !in_model_range(py))
-        return false;
+    if (!in_model_range(px) || !in_model_range(py)) {
+        // The fields show the point in force again.
+        const IntPoint r = c.editor.relative_point;
+        c.form.relative_point_x = transform_field_text((r.x - mi.zero_point[0]) / kModelUnitsPerMm);
+        c.form.relative_point_y = transform_field_text((r.y - mi.zero_point[1]) / kModelUnitsPerMm);
+        return refuse(c, out_of_range_message());
+    }
     c.editor.relative_point = {round_to_int32(px), round_to_int32(py)};
     show_values(c);
     // The redraw takes the ring off its old place and draws it at the new.

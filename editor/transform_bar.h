@@ -55,9 +55,11 @@ void run_transform_preview(CommandContext& c);
 // click on "rel.".
 enum class TypedPositionFrom { X, Y, Reference, Relative };
 
-// The actions. Each returns false when it refused a value (no number, a
-// place or size outside the model's 32-bit range) or could not act, and
-// then has changed nothing; the bar answers a refusal with the beep.
+// The actions. Each returns false when it refused a value or could not
+// act, and then has changed nothing. A value the frame cannot take (a place
+// or size outside the model's 32-bit range, a width or height below 0, or
+// 0 where the side is not 0 already) is told to the user, and the fields
+// show the frame as it stands again; the bar adds the beep.
 bool apply_typed_position(CommandContext& c, TypedPositionFrom from);
 bool apply_typed_width(CommandContext& c);
 bool apply_typed_height(CommandContext& c);

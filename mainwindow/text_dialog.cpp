@@ -1,6 +1,8 @@
 // The text tool's dialog.
 #include "mainwindow/text_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -196,7 +198,8 @@ void TextDialog::take_size()
 {
     TextPlacement& t = placement();
     toggle_preview();
-    t.font_size = size_field_value(size_field->text()).value_or(1);
+    // "0," begins a fraction: the preview keeps the smallest size meanwhile.
+    t.font_size = std::max(1, size_field_value(size_field->text()).value_or(1));
     measure_line_height(t);
     toggle_preview();
     show_canvas();
@@ -217,6 +220,12 @@ void TextDialog::accept_text()
 {
     Program& p = form_.program();
     ConstructEnv env = p.construct_env();
+    if (size_field_is_fraction(size_field->text())) {
+        form_.commands().user.message_box(
+            QStringLiteral("Die Schriftgröße muss eine ganze Zahl sein. Der Text wurde nicht eingefügt."),
+            QStringLiteral("Korvida"), QStringLiteral("OK"), QString());
+        return; // the dialog and its preview stay
+    }
     const int32_t size = size_field_value(size_field->text()).value_or(0);
     if (insert_text(placement(), typed_text(), size, env, form_.commands().user) < 0)
         return; // refused with a message: the dialog and its preview stay

@@ -100,19 +100,22 @@ TEST(ConstructCircle, MirroredRadiiAreStoredPositiveWithTheSameShape)
 {
     struct Case {
         int32_t a, b;
-        bool clockwise;
+        double typed_start, typed_end;
         double start, end; // stored after the commit
         bool stored_clockwise;
         double from, to; // the path runs from angle `from` down to `to`
     };
     const Case cases[] = {
-        {-400000, 400000, false, 80, 170, false, 170, 80},
-        {400000, -400000, false, 350, 260, true, -10, -100},
+        {-400000, 400000, 10, 100, 80, 170, false, 170, 80},
+        {400000, -400000, 10, 100, 350, 260, true, -10, -100},
+        // A whole circle mirrored is the same circle: its angles stay, so that
+        // a start typed next still cuts the whole circle (not 180 to 180).
+        {-400000, 400000, 0, 360, 0, 360, false, 180, -180},
     };
     for (const Case& c : cases) {
         ConstructFixture f;
         f.bars.circle_shown = true;
-        f.set_circle({0, 0}, c.a, c.b, 10, 100);
+        f.set_circle({0, 0}, c.a, c.b, c.typed_start, c.typed_end);
         f.append(ShapeKind::Circle);
         const CircleShape& k = f.editor.construct_ellipse;
         EXPECT_EQ(k.radius_a, 400000);
@@ -133,6 +136,7 @@ TEST(ConstructCircle, MirroredRadiiAreStoredPositiveWithTheSameShape)
         EXPECT_EQ(f.bars.text(BarField::CircleStart), QString::number(c.start));
         EXPECT_EQ(f.bars.text(BarField::CircleEnd), QString::number(c.end));
         EXPECT_EQ(f.bars.clockwise_box, c.stored_clockwise);
+        EXPECT_EQ(f.bars.text(BarField::CircleDiameterA), QStringLiteral("20")) << "the size taken, not the typed -20";
         EXPECT_FALSE(f.bars.circle_shown);
         EXPECT_EQ(f.ring.undo_count, 2);
     }

@@ -50,3 +50,24 @@ TEST(FieldRules, ACountBeyondWhatCanBeWrittenBackIsRefused)
     EXPECT_TRUE(r.beep);
     EXPECT_EQ(r.text, QStringLiteral("4"));
 }
+
+TEST(FieldRules, APointIsTheDecimalCommaUnlessItGroupsDigits)
+{
+    const struct {
+        ChangeTest check;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {ChangeTest::Plain, "12.5", "12,5"},      {ChangeTest::Plain, ".5", ",5"},
+        {ChangeTest::Plain, "1.234,5", "1234,5"}, {ChangeTest::Plain, "1.234.567", "1234567"},
+        {ChangeTest::Count, "1,5", "1,5"}, // a fraction waits for the bar: cut, "1," and "5" made 15
+        {ChangeTest::Count, "1.5", "1,5"},        {ChangeTest::Count, "20.", "20,"},
+    };
+    for (const auto& c : cases) {
+        const ChangeTestResult r = change_test(c.check, QString::fromUtf8(c.typed), QStringLiteral("7"));
+        EXPECT_EQ(r.text.toStdString(), c.shown) << c.typed;
+        EXPECT_FALSE(r.beep) << c.typed;
+    }
+    EXPECT_EQ(count_field_value(QStringLiteral("3")), 3.0);
+    EXPECT_EQ(count_field_value(QStringLiteral("1,5")), std::nullopt);
+}

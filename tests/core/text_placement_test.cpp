@@ -177,13 +177,18 @@ TEST(TextPlacement, SizeFieldFilter)
         bool select;
     };
     const Case cases[] = {
-        {"12", "12.5", "125", false, false}, // the point goes as it is typed
-        {"12", "", "1", false, false},       {"", "0", "1", false, true},
-        {"5", "5-", "5", false, false},                                        // a minus after digits goes at once
-        {"5", "-5", "5", true, false},                                         // no negative size
-        {"", "-", "1", true, false},         {"30", "3x0", "30", true, false}, // not a number: the last valid text
-        {"1", "1,5", "1", false, false}, // pasted with a decimal comma: its whole part
-        {"1", "1,", "1", false, false},      {"300", "0300", "300", false, false},
+        {"12", "12.5", "12,5", false, false}, // a lone point is the decimal comma
+        {"12", "", "1", false, false},
+        {"", "0", "1", false, true},
+        {"5", "5-", "5", false, false}, // a minus after digits goes at once
+        {"5", "-5", "5", true, false},  // no negative size
+        {"", "-", "1", true, false},
+        {"30", "3x0", "30", true, false},  // not a number: the last valid text
+        {"1", "1,5", "1,5", false, false}, // a fraction stays for OK to refuse, never 15
+        {"1", "1,", "1,", false, false},
+        {"300", "0300", "300", false, false},
+        {"1", ",", "0,", false, false}, // a comma over the selected size begins a fraction, never 9 for "0,9"
+        {"5", "1.234,5", "1234,5", false, false},
     };
     for (const Case& c : cases) {
         QString last = QString::fromUtf8(c.last_valid);

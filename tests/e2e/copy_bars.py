@@ -3,7 +3,7 @@
 mouse and key events (xdotool). A rectangle is drawn with the rectangle tool
 and selected; "Bearbeiten" > "Mehrfach Kopieren" > "Nutzen XY" opens the bar;
 "Anzahl X" 3 and "Anzahl Y" 2 are typed, "Anzahl X" 10000000 first, which
-the bar cuts to 1000 at once; OK adds six copies, the bar closes and the editor is
+the bar cuts to 1000 at once and says so; OK adds six copies, the bar closes and the editor is
 back in object selection. Runs under on_virtual_display.py.
 
     copy_bars.py KORVIDA KORVIDA_TOOL
@@ -50,6 +50,9 @@ def main():
             fail(f"the grid bar did not open: {ask('mode')}")
 
         type_into("Text9", "10000000")
+        click("OKButton", "no word that the count was cut")
+        if run.field("Text9") != "1000":
+            fail(f"the count was not cut to 1000: {run.field('Text9')!r}")
         type_into("Text9", "3")
         type_into("Text7", "2")
         if ask("objects") != "objects 1":

@@ -5,16 +5,22 @@
 // no other object touched), and a value no field can carry is answered: a
 // message, the beep, or the field showing what was made of it (its test
 // holding it to its bound, the transform's angle turned within a turn).
+// And ordinary values typed as users type them: each gives the shape typed,
+// or is refused in words with the field showing the value in force again.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <ostream>
+#include <vector>
 
 #include "bars/transform_bar_widget.h"
 #include "editor/command_modes.h"
@@ -86,7 +92,9 @@ std::vector<FieldCase> field_cases()
     return out;
 }
 
-struct BarFieldExtremes : test::ProgramTest, ::testing::WithParamInterface<FieldCase> {
+// The main window with one object for each shape bar and a square for the
+// command bars, and the bars opened as the user opens them.
+struct BarRig : test::ProgramTest {
     std::unique_ptr<MainWindow> w;
     int beeps = 0;
     int32_t circle = -1, line = -1, rect = -1, drill = -1, square = -1;
@@ -199,6 +207,8 @@ struct BarFieldExtremes : test::ProgramTest, ::testing::WithParamInterface<Field
     }
 };
 
+struct BarFieldExtremes : BarRig, ::testing::WithParamInterface<FieldCase> { };
+
 } // namespace
 
 TEST_P(BarFieldExtremes, IsAnsweredAtOnceAndLeavesTheDrawingSound)
@@ -252,3 +262,140 @@ INSTANTIATE_TEST_SUITE_P(EveryField, BarFieldExtremes, ::testing::ValuesIn(field
                          [](const ::testing::TestParamInfo<FieldCase>& i) {
                              return std::string(i.param.row->old_id) + "_" + std::to_string(i.index % 8);
                          });
+
+namespace {
+
+// How a value reaches a field: typed key by key, or pasted as the field's
+// context menu pastes it (past the key filter).
+enum class Entry { Keys, Paste };
+
+struct TypedStep {
+    const char* text;
+    Entry entry;
+    const char* shows; // the field's text after Enter
+    bool told;         // a message came
+};
+
+struct TypedCase {
+    const char* what;
+    const char* old_id;
+    std::vector<TypedStep> steps;
+    // What the drawing holds after the steps (and the bar's OK where pressed).
+    std::function<void(const Program&, int32_t target)> check;
+    // The bar's OK pressed after the steps, and the start of the message it
+    // gives (none: no message).
+    bool ok = false;
+    const char* ok_says = nullptr;
+};
+
+double width_mm(const Program& p, int32_t slot)
+{
+    const DrawObject& o = p.drawing.object_table[static_cast<size_t>(slot)];
+    return (static_cast<double>(o.max_x) - o.min_x) / kMm;
+}
+double height_mm(const Program& p, int32_t slot)
+{
+    const DrawObject& o = p.drawing.object_table[static_cast<size_t>(slot)];
+    return (static_cast<double>(o.max_y) - o.min_y) / kMm;
+}
+void nothing_copied(const Program& p, int32_t)
+{
+    EXPECT_EQ(p.drawing.last_object_index, 4);
+}
+
+constexpr const char* kTwenty = "99999999999999999999";
+constexpr const char* kOutOfRange = "Das Ergebnis läge außerhalb";
+
+} // namespace
+
+TEST_F(BarRig, TypedValuesGiveTheShapeTypedOrAreRefusedInWords)
+{
+    const TypedCase cases[] = {
+        {"transform width -50 refused, then 60 is 60",
+         "Text3",
+         {{"-50", Entry::Keys, "20", true}, {"60", Entry::Keys, "60", false}},
+         [](const Program& p, int32_t t) { EXPECT_DOUBLE_EQ(width_mm(p, t), 60.0); },
+         true},
+        {"transform height -50 refused, then 60 is 60",
+         "Text4",
+         {{"-50", Entry::Keys, "20", true}, {"60", Entry::Keys, "60", false}},
+         [](const Program& p, int32_t t) { EXPECT_DOUBLE_EQ(height_mm(p, t), 60.0); },
+         true},
+        {"transform width 0 refused",
+         "Text3",
+         {{"0", Entry::Keys, "20", true}},
+         [](const Program& p, int32_t t) { EXPECT_DOUBLE_EQ(width_mm(p, t), 20.0); },
+         true},
+        {"a typed point is the comma",
+         "Text20",
+         {{"12.5", Entry::Keys, "12,5", false}},
+         [](const Program& p, int32_t t) { EXPECT_DOUBLE_EQ(width_mm(p, t), 12.5); }},
+        {"a pasted point is the comma",
+         "Text26",
+         {{"1.5", Entry::Paste, "1,5", false}},
+         [](const Program& p, int32_t) { EXPECT_EQ(p.editor.construct_ellipse.radius_a, 30000); }},
+        {"diameter 0 refused, the circle stays",
+         "Text26",
+         {{"0", Entry::Keys, "10", true}},
+         [](const Program& p, int32_t) { EXPECT_EQ(p.editor.construct_ellipse.radius_a, 5 * kMm); }},
+        {"diameter -1308 is taken as its size, a whole circle stays whole",
+         "Text26",
+         {{"-1308", Entry::Keys, "1308", false}, {"0", Entry::Keys, "1308", true}},
+         [](const Program& p, int32_t) {
+             const CircleShape& c = p.editor.construct_ellipse;
+             EXPECT_EQ(c.radius_a, 654 * kMm);
+             EXPECT_EQ(c.start_angle, 0.0);
+             EXPECT_EQ(c.end_angle, 360.0);
+         }},
+        {"a count given a fraction refuses it", "Text9", {{"1,5", Entry::Keys, "1", true}}, nothing_copied},
+        {"a pasted count with a point refuses it", "Text35", {{"1.5", Entry::Paste, "1", true}}, nothing_copied},
+        {"20 digits as a count are cut in words", "Text7", {{kTwenty, Entry::Keys, "1000", true}}, nothing_copied},
+        {"a grid pitch beyond the model is refused at OK in words",
+         "Text33",
+         {{kTwenty, Entry::Keys, kTwenty, false}},
+         nothing_copied,
+         true,
+         kOutOfRange},
+        {"a copy radius beyond the model is refused at OK in words",
+         "Text40",
+         {{kTwenty, Entry::Keys, kTwenty, false}},
+         nothing_copied,
+         true,
+         kOutOfRange},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_window();
+        const BarFieldRow& row = *bar_field_row(c.old_id);
+        const int32_t target = open_bar(row);
+        NumberField* f = w->bar_host->field(row.old_id);
+        ASSERT_NE(f, nullptr);
+        for (const TypedStep& s : c.steps) {
+            const size_t messages = user.messages.size();
+            f->setFocus();
+            f->selectAll();
+            if (s.entry == Entry::Keys) {
+                QTest::keyClicks(f, QString::fromUtf8(s.text));
+            } else {
+                QApplication::clipboard()->setText(QString::fromUtf8(s.text));
+                f->paste();
+            }
+            QTest::keyClick(f, Qt::Key_Return);
+            EXPECT_EQ(f->text().toStdString(), s.shows) << s.text;
+            EXPECT_EQ(user.messages.size() > messages, s.told) << s.text;
+        }
+        if (c.ok) {
+            const size_t messages = user.messages.size();
+            w->bars.at(row.bar)->findChild<QPushButton*>(QString::fromLatin1(kOkButtons.at(row.bar)))->click();
+            if (c.ok_says) {
+                ASSERT_EQ(user.messages.size(), messages + 1);
+                EXPECT_TRUE(user.messages.back().text.startsWith(QString::fromUtf8(c.ok_says)))
+                    << user.messages.back().text.toStdString();
+            } else {
+                EXPECT_EQ(user.messages.size(), messages);
+            }
+        }
+        c.check(program, target);
+        w.reset();
+    }
+}

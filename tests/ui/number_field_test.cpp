@@ -128,12 +128,36 @@ TEST(NumberField, KeySequencesGiveTheTextsAndBeepsOfTheRules)
              type(f, ",5");
          },
          "0,5", false, 0},
-        {"letters, points and blanks are filtered out", "Text8",
+        {"letters and blanks are filtered out, a point types the comma", "Text8",
          [](NumberField* f) {
              select_all(f);
              type(f, "4a. b2");
          },
-         "42", false, 0},
+         "4,2", false, 0},
+        {"a typed point is the decimal comma", "Text20",
+         [](NumberField* f) {
+             select_all(f);
+             type(f, "12.5");
+         },
+         "12,5", false, 0},
+        {"the number pad's point is the decimal comma", "Text3",
+         [](NumberField* f) {
+             select_all(f);
+             type(f, "7");
+             QTest::keyClick(f, Qt::Key_Period, Qt::KeypadModifier);
+             type(f, "5");
+         },
+         "7,5", false, 0},
+        {"a second point beside a comma is refused", "Text27",
+         [](NumberField* f) {
+             select_all(f);
+             type(f, "1,5.");
+         },
+         "1,5", false, 1},
+        {"a pasted lone point is the decimal comma", "Text33", [](NumberField* f) { paste(f, "1.5"); }, "1,5", false,
+         0},
+        {"pasted points that group digits go", "Text33", [](NumberField* f) { paste(f, "1.234.567"); }, "1234567",
+         false, 0},
         {"the paste shortcut is filtered out", "Text8",
          [](NumberField* f) {
              select_all(f);
@@ -142,8 +166,22 @@ TEST(NumberField, KeySequencesGiveTheTextsAndBeepsOfTheRules)
              QTest::keySequence(f, QKeySequence::Paste);
          },
          "3", false, 0},
-        {"a count keeps its whole part", "Text9", [](NumberField* f) { paste(f, "2,7"); }, "2", false, 0},
-        {"a negative count rounds down", "Text9", [](NumberField* f) { paste(f, "-2,5"); }, "-3", false, 0},
+        // A fraction waits for the bar, which refuses it in words: cut while
+        // typed, "1,5" would become 15.
+        {"a count keeps a pasted fraction for the bar", "Text9", [](NumberField* f) { paste(f, "2,7"); }, "2,7", false,
+         0},
+        {"a count typed with a comma is never ten times the value", "Text9",
+         [](NumberField* f) {
+             select_all(f);
+             type(f, "1,5");
+         },
+         "1,5", false, 0},
+        {"20 digits as a count stay for the bar to cut", "Text39",
+         [](NumberField* f) {
+             select_all(f);
+             type(f, "99999999999999999999");
+         },
+         "99999999999999999999", false, 0},
         {"a count of 0 becomes 1 selected", "Text9",
          [](NumberField* f) {
              select_all(f);

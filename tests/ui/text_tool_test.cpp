@@ -200,7 +200,8 @@ TEST_F(TextTool, TheSizeFieldFiltersWhatIsTyped)
         const char* shown;
         bool selected;
     };
-    for (const Case& k : {Case {"12.5", "125", false}, Case {"0", "1", true}, Case {"5-", "5", false}}) {
+    for (const Case& k : {Case {"12.5", "12,5", false}, Case {"0", "1", true}, Case {"5-", "5", false},
+                          Case {"0.5", "0,5", false}, Case {"0,9", "0,9", false}, Case {"1,5", "1,5", false}}) {
         f->setFocus();
         f->selectAll();
         QTest::keyClick(f, Qt::Key_Backspace);
@@ -210,6 +211,12 @@ TEST_F(TextTool, TheSizeFieldFiltersWhatIsTyped)
         EXPECT_EQ(f->text(), QString::fromUtf8(k.shown)) << k.typed;
         EXPECT_EQ(f->selectedText().size(), k.selected ? 1 : 0) << k.typed;
     }
+    // Sizes are whole points: OK refuses the fraction in words and inserts nothing.
+    const size_t messages = user.messages.size();
+    dialog()->ok_button->click();
+    EXPECT_EQ(user.messages.size(), messages + 1);
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(program.drawing.object_count(), 0);
     dialog()->cancel_button->click();
 }
 
@@ -226,11 +233,12 @@ TEST_F(TextTool, ThePreviewFollowsTheSizeAsItIsTyped)
     f->selectAll();
     struct Key {
         QChar key;
-        int32_t size; // what the field and the preview show after it
+        const char* text;
+        int32_t size; // what the preview shows after it: a fraction's whole part
     };
-    for (const Key k : {Key {u'6', 6}, Key {u'0', 60}, Key {u'.', 60}, Key {u'5', 605}}) {
+    for (const Key k : {Key {u'6', "6", 6}, Key {u'0', "60", 60}, Key {u'.', "60,", 60}, Key {u'5', "60,5", 60}}) {
         QTest::keyClicks(f, QString(k.key));
-        ASSERT_EQ(f->text(), QString::number(k.size)) << "after " << k.key.toLatin1();
+        ASSERT_EQ(f->text(), QString::fromUtf8(k.text)) << "after " << k.key.toLatin1();
         EXPECT_EQ(program.text_placement.font_size, k.size) << "after " << k.key.toLatin1();
         EXPECT_EQ(surface().image(), one_preview()) << "after " << k.key.toLatin1();
     }
