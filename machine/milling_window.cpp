@@ -246,7 +246,8 @@ void MillingWindow::create_link_display()
     messages->setGeometry(480, 8, 192, 108);
     message_list = new QListWidget(messages);
     message_list->setObjectName(QStringLiteral("message_list"));
-    message_list->setGeometry(8, 20, 176, 80);
+    // The list leaves the frame's bottom row to "Ausblenden".
+    message_list->setGeometry(8, 20, 176, 56);
 
     auto* credit = new QGroupBox(this);
     credit->setGeometry(480, 124, 192, 100);

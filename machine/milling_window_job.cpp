@@ -81,7 +81,8 @@ void MillingWindow::create_job_controls()
 
     hide_button = new QPushButton(QStringLiteral("Ausblenden"), this);
     hide_button->setObjectName(QStringLiteral("hide_button"));
-    hide_button->setGeometry(480 + 104, 100, 88, 22);
+    // In the frame "Meldungen", under its list.
+    hide_button->setGeometry(480 + 192 - 8 - 88, 8 + 80, 88, 22);
 
     connect(start_button, &QPushButton::clicked, this, [this] { start_or_abort_job(); });
     connect(contour_button, &QPushButton::clicked, this, [this] { contour_click(); });

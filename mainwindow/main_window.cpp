@@ -14,9 +14,11 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QUrl>
+#include <algorithm>
 
 #include "canvas/render/canvas_renderer.h"
 #include "canvas/render/canvas_view_port.h"
+#include "canvas/tools/canvas_events.h"
 #include "canvas/widget/canvas_widget.h"
 #include "document/model_hooks.h"
 #include "mainwindow/about_window.h"
@@ -166,12 +168,20 @@ void MainWindow::create_status_bar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("status_bar"));
     bar->setSizeGripEnabled(true);
-    const int widths[] = {180, 180, 220, 0};
+    int widths[] = {180, 180, 220, 0};
     for (size_t i = 0; i < status_panels.size(); ++i) {
         status_panels[i] = new QLabel(bar);
         status_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         status_panels[i]->setFrameShape(QFrame::StyledPanel);
         status_panels[i]->setFrameShadow(QFrame::Sunken);
+    }
+    // The two cursor read-outs are as wide as their longest text at the font
+    // in use: six whole digits a coordinate (the drawing's units reach
+    // 53687 mm, a drawing unit or scale some more), signs and decimals.
+    status_panels[0]->setText(coordinate_text(-888888.88, -888888.88));
+    widths[0] = widths[1] = std::max(widths[0], status_panels[0]->sizeHint().width());
+    status_panels[0]->clear();
+    for (size_t i = 0; i < status_panels.size(); ++i) {
         if (widths[i] > 0)
             status_panels[i]->setFixedWidth(widths[i]);
         bar->addWidget(status_panels[i], widths[i] > 0 ? 0 : 1);

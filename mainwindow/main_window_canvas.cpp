@@ -50,8 +50,13 @@ public:
     void show_status(int panel, const QString& text) override
     {
         if (panel >= 1 && static_cast<size_t>(panel) <= form_.status_panels.size())
-            if (QLabel* label = form_.status_panels[static_cast<size_t>(panel - 1)])
+            if (QLabel* label = form_.status_panels[static_cast<size_t>(panel - 1)]) {
                 label->setText(text);
+                // A read-out longer than the panel was made for widens it
+                // rather than lose its end.
+                if (label->sizeHint().width() > label->width() && label->minimumWidth() == label->maximumWidth())
+                    label->setFixedWidth(label->sizeHint().width());
+            }
     }
     bool coordinate_window_shown() override
     {

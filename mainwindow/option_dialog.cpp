@@ -173,8 +173,11 @@ bool OptionDialog::eventFilter(QObject* watched, QEvent* e)
 bool OptionDialog::event(QEvent* e)
 {
     // Every activation reads the file again: unconfirmed edits are dropped.
+    // The splitter stays where it stands: its stored place is a distance
+    // from the window's left edge, and in a window made larger since (a
+    // maximised one) it would widen the side windows over the canvas.
     if (e->type() == QEvent::WindowActivate)
-        LoadOptions();
+        read_options();
     return QDialog::event(e);
 }
 
@@ -213,9 +216,13 @@ void OptionDialog::take_widgets()
 
 void OptionDialog::LoadOptions()
 {
-    OptionValues& values = values_;
-    load_options(PrivateProfile::read_file(read_path_), values, fields);
-    emit manager_position_read(values.manager_posx);
+    read_options();
+    emit manager_position_read(values_.manager_posx);
+}
+
+void OptionDialog::read_options()
+{
+    load_options(PrivateProfile::read_file(read_path_), values_, fields);
     show_fields();
 }
 

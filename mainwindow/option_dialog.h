@@ -26,7 +26,8 @@ public:
     // `values`: the program's options the dialog loads and saves.
     OptionDialog(QWidget* owner, UserPort& user, OptionValues& values, QString read_path, QString write_path);
 
-    // Reads the file into the values and the fields and moves the splitter.
+    // Reads the file into the values and the fields and moves the splitter
+    // (at start-up; an activation reads the file and leaves the splitter).
     void LoadOptions();
     // Takes the fields and writes every key. False, with a message, when a
     // value is refused or the file cannot be written.
@@ -62,6 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void read_options();
     void show_page(int tab);
     void show_fields();
     void take_widgets();

@@ -27,10 +27,12 @@ class Reader {
 public:
     explicit Reader(const ParamDialogModel& d) : d_(d) { }
 
+    // A field that holds whole numbers holds 16-bit ones: the dialog keeps
+    // a larger one as typed, to be named here rather than cut to 32767.
     double number(const TextControl& c)
     {
         const auto v = parse_number(c.text);
-        if (!v)
+        if (!v || (c.rule && c.rule->format == LeaveFormat::Whole && !parse_whole_number(c.text, 16)))
             fail(c);
         return v.value_or(0);
     }

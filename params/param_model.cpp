@@ -188,8 +188,11 @@ void ParamDialogModel::standard_check(TextControl& c)
         }
         return;
     }
+    // The fallback stands selected: the user was typing a value, and the
+    // next key replaces it instead of being added to it.
     c.text = c.rule->fallback;
-    c.caret = static_cast<int>(c.text.size());
+    c.caret = 0;
+    c.selection = static_cast<int>(c.text.size());
     c.last_valid = c.text;
 }
 
@@ -238,6 +241,7 @@ void ParamDialogModel::leave(TextControl& c)
 {
     if (!c.rule)
         return;
+    c.selection = 0; // a field left shows no selection
     const FieldRule& r = *c.rule;
     if (r.kind == FieldKind::Scale) {
         if (c.text == QLatin1String("-"))
@@ -271,9 +275,10 @@ void ParamDialogModel::leave(TextControl& c)
             t = r.zero;
         break;
     case LeaveFormat::Whole: {
-        // A number beyond 16 bits is held at the nearest end of the range.
-        const double v = std::clamp(*parse_number(c.text), -32768.0, 32767.0);
-        t = number_qtext(static_cast<double>(round_to_int32(v)));
+        // A number beyond 16 bits stays as typed, rounded: the conversion
+        // names the field then. Held at the end of the range it would be
+        // another setting than the one typed, and nobody would be told.
+        t = number_qtext(round_half_even(*parse_number(c.text)));
         if (t == QLatin1String("0") && !r.zero.isEmpty())
             t = r.zero;
         break;

@@ -179,6 +179,11 @@ FieldCheck check_option_field(const QString& typed, PointRule rule, QString& las
         t.remove(QLatin1Char('.'));
     if (t.size() > 1 && t.endsWith(QLatin1Char('-')))
         t.chop(1); // a minus sign stands only in front
+    // A comma typed over the selected "0" begins a fraction: refused, it
+    // would leave the "0" selected again, and "0,001" typed key by key
+    // would end as 1.
+    if (t == QStringLiteral(",") || t == QStringLiteral("-,"))
+        t.insert(t.size() - 1, QLatin1Char('0'));
     FieldCheck r;
     if (t == QStringLiteral("-") || t.isEmpty() || parse_number(t)) {
         last_accepted = t;

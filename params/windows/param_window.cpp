@@ -36,11 +36,11 @@ const char* const TABS[10] = {"Werkzeuge", "Maschine",          "Geschwindigkeit
 // the dialog's press_… of its caption. "SET AUTARK"'s caption follows the
 // model.
 const WindowButton BUTTONS[] = {
-    {"Command1", &ParamWindow::ok_button, "OK", 0},
-    {"Command2", &ParamWindow::cancel_button, "Abbrechen", 0},
-    {"Command3", &ParamWindow::save_default_button, "Save as Default", 0},
-    {"Command12", &ParamWindow::autark_button, "", 0},
-    {"Command9", &ParamWindow::preset_button, "Standard Tovo-Maschinen", PAGE_ENDSCHALTER},
+    {"Command1", &ParamWindow::ok_button, "OK", 0, "ok_button"},
+    {"Command2", &ParamWindow::cancel_button, "Abbrechen", 0, "cancel_button"},
+    {"Command3", &ParamWindow::save_default_button, "Save as Default", 0, "save_default_button"},
+    {"Command12", &ParamWindow::autark_button, "", 0, "autark_button"},
+    {"Command9", &ParamWindow::preset_button, "Standard Tovo-Maschinen", PAGE_ENDSCHALTER, "preset_button"},
 };
 
 } // namespace
@@ -61,6 +61,7 @@ ParamWindow::ParamWindow(ParamDialog& dialog, QString default_file, QWidget* par
 
     for (const WindowButton& b : BUTTONS) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption));
+        button->setObjectName(QString::fromLatin1(b.name));
         button->setFocusPolicy(Qt::NoFocus);
         if (b.page == 0)
             button->setAutoDefault(false);
@@ -125,6 +126,9 @@ ParamWindow::ParamWindow(ParamDialog& dialog, QString default_file, QWidget* par
 QLineEdit* ParamWindow::field(TextControl& c)
 {
     auto* w = new QLineEdit;
+    // Named as the conversion names it ("Weg pro Umdrehung X"): scripts
+    // find a field by it.
+    w->setObjectName(dialog_.model.field_caption(c));
     binder_->bind(w, c);
     fields_.emplace_back(w, &c);
     return w;

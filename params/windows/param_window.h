@@ -99,6 +99,7 @@ struct WindowButton {
     QPushButton* ParamWindow::*button;
     const char* caption;
     int page;
+    const char* name; // the object name scripts find it by
 };
 std::span<const WindowButton> window_buttons();
 

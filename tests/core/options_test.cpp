@@ -186,10 +186,17 @@ TEST(Options, FieldChecks)
         const char* shown;
         bool beep, select;
     } cases[] = {
-        {"1", "1.5", PointRule::ToComma, "1,5", false, false},  {"1", "1.5", PointRule::Drop, "15", false, false},
-        {"12", "12-", PointRule::Drop, "12", false, false},     {"12", "-", PointRule::Drop, "-", false, false},
-        {"12", "", PointRule::Drop, "0", false, true},          {"12", "12a", PointRule::Drop, "12", true, false},
+        {"1", "1.5", PointRule::ToComma, "1,5", false, false},
+        {"1", "1.5", PointRule::Drop, "15", false, false},
+        {"12", "12-", PointRule::Drop, "12", false, false},
+        {"12", "-", PointRule::Drop, "-", false, false},
+        {"12", "", PointRule::Drop, "0", false, true},
+        {"12", "12a", PointRule::Drop, "12", true, false},
         {"12", "1,2,3", PointRule::ToComma, "12", true, false},
+        // A comma or point typed over the selected "0" begins a fraction.
+        {"0", ",", PointRule::ToComma, "0,", false, false},
+        {"0", ".", PointRule::ToComma, "0,", false, false},
+        {"-", "-,", PointRule::Drop, "-0,", false, false},
     };
     for (const auto& c : cases) {
         QString last = QString::fromLatin1(c.last);

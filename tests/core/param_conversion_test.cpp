@@ -170,7 +170,11 @@ TEST_F(Started, AValueThatDoesNotConvertChangesNothing)
         // 1600 steps per 0,0001 mm are 16E+9 steps.
         {&m().travel_per_revolution[0], "0,00000000000000000001", "Achsauflösung X / Weg pro Umdrehung X"},
         {&m().travel_per_revolution[0], "0,0001", "Achsauflösung X / Weg pro Umdrehung X"},
-        {&m().axis_resolutions[1], "99999999999999999999", "Achsauflösung Y / Weg pro Umdrehung Y"},
+        {&m().axis_resolutions[1], "99999999999999999999", "Achsauflösung Y"},
+        // Steps per revolution are a 16-bit whole number: beyond, the field
+        // is named rather than the value cut to 32767.
+        {&m().axis_resolutions[0], "51200", "Achsauflösung X"},
+        {&m().axis_resolutions[2], "32768", "Achsauflösung Z"},
         {&m().axis_resolutions[2], "-1600", "Achsauflösung Z"},
         {&m().path_planning[2], "3a", "Segmente"},
         {&m().path_planning[2], "40000", "Segmente"},

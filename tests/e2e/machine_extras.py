@@ -7,7 +7,9 @@ controller. "Koordinaten anfahren" takes the tool to the typed X 10, Y -2,5
 "von links" makes the tool X read -3,00 mm; "Werkstückjustage" is led through
 its steps with the machine on R1 throughout: R2 is refused while the machine
 still stands where R1 was taken, the wizard stays at its step and the drawing
-is unchanged.
+is unchanged. In the parameter window "Weg pro Umdrehung X" emptied and
+"5" typed gives 5 mm per revolution: a relative move of 10 mm on X is then
+3200 steps.
 Before them the jog test display, opened by its developer line, ticks and,
 once its reset jumps the input position, moves X on the controller at the
 jog width "0,1 mm". Runs under a virtual X display.
@@ -147,6 +149,33 @@ def main():
         if run.ask("objects") != objects:
             run.fail(f"the refused alignment changed the drawing: {objects} -> {run.ask('objects')}")
         print("Werkstückjustage said:", said)
+
+        # The parameter window, its first edit since the start: "Weg pro
+        # Umdrehung X" emptied shows its fallback "0,000" selected, so "5"
+        # replaces it (never "0,0005"); OK takes 5 mm per revolution, and a
+        # relative move of 10 mm on X is then 10 / 5 x 1600 steps.
+        menu_entry("Einstellungen", "Parameter")
+        click_in_window("Maschine")
+        travel = "Weg pro Umdrehung X"
+        click_in_window(travel)
+        xdotool("key", "ctrl+a")
+        xdotool("key", "BackSpace")
+        if state(travel) != "enabled 0,000":
+            run.fail(f"the emptied field reads {state(travel)!r}")
+        xdotool("type", "5")
+        if state(travel) != "enabled 5":
+            run.fail(f"the key 5 after the fallback gave {state(travel)!r}")
+        click_in_window("ok_button")
+        run.until("OK did not take the parameters", lambda: state("ok_button") == "none", 30)
+        menu_entry("Extras", "Koordinaten anfahren")
+        click_in_window("relative_option")
+        type_into("x_field", "10")
+        type_into("y_field", "0")
+        start = run.sim_position()
+        click_in_window("go_button")
+        target = (start[0] + round(10 * 1600 / 5), start[1])
+        run.until(f"the controller did not reach {target} from {start}", lambda: standing_at(target))
+        print("Weg pro Umdrehung X 5: 10 mm relative moved X", start[0], "->", run.sim_position()[0], "steps")
 
         run.finish()
     finally:

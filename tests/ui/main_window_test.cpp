@@ -188,6 +188,18 @@ TEST_F(MainWindowTest, LayoutAtTwoSizesAndWhileTheSplitterMoves)
     EXPECT_TRUE(w.undo_list_window->isVisible());
     EXPECT_FALSE(w.object_list_window->isVisible());
     expect_parts_in_place(w);
+
+    // In a window made larger (maximised), opening the options leaves the
+    // side windows' width and the canvas as they are.
+    w.resize(1600, 1000);
+    QCoreApplication::processEvents();
+    const int canvas_width = w.canvas_area->width(), panel_width = w.side_panel->width();
+    w.show_options();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w.options_window, &activate);
+    EXPECT_EQ(w.canvas_area->width(), canvas_width);
+    EXPECT_EQ(w.side_panel->width(), panel_width);
+    w.options_window->hide();
 }
 
 TEST_F(MainWindowTest, DocumentsThroughTheMessageBox)
@@ -415,6 +427,17 @@ TEST_F(MainWindowTest, OptionsWindowWritesAndReportsAFailedWrite)
         ASSERT_TRUE(o.SaveOptions());
         EXPECT_EQ(program.options.grid_size, 100000);
         EXPECT_EQ(program.options.arc_segment_length, 8000.0);
+        // Typed key by key over the whole text, a fraction stays a fraction:
+        // "0" comes up selected, and the comma (or point) after it is kept.
+        for (const char* keys : {"0,001", "0.001"}) {
+            o.grid_spacing_field->selectAll();
+            QTest::keyClicks(o.grid_spacing_field, QString::fromLatin1(keys));
+            EXPECT_EQ(o.grid_spacing_field->text(), QStringLiteral("0,001")) << keys;
+            ASSERT_TRUE(o.SaveOptions());
+            EXPECT_EQ(program.options.grid_size, 40) << keys; // 0,001 mm
+        }
+        o.grid_spacing_field->setText(QStringLiteral("2,5"));
+        ASSERT_TRUE(o.SaveOptions());
     }
     // A new start reads what was written.
     {

@@ -67,6 +67,8 @@ TEST_F(Window, FieldsCheckEveryKeystrokeAndFormatWhenLeft)
         {&m().axis_resolutions[0], "1600,4", "1600,4", "1600"},
         {&m().axis_resolutions[1], "2,5", "2,5", "2"},
         {&m().axis_resolutions[2], "0", "0", "200"},
+        {&m().axis_resolutions[0], "51200", "51200", "51200"}, // beyond 16 bits: kept for OK to name
+        {&m().pass_counts[0], "40000,4", "40000,4", "40000"},
         {&m().axis_scale[0], "0", "0", "1,000"},
         {&m().travel_per_revolution[0], "0", "0", "0,000"},
         {&m().plunge_speeds[1], "-", "1,00", "1,00"}, // a lone "-" is refused, the old text comes back
@@ -142,6 +144,16 @@ TEST_F(Window, RefusedKeystrokesAreTakenBack)
     key(scale, Qt::Key_Backspace);
     EXPECT_EQ(scale->text(), QStringLiteral("0"));
     EXPECT_EQ(scale->selectedText(), QStringLiteral("0"));
+
+    // Emptied before it ever held an accepted text, a field shows its
+    // fallback selected: the next key replaces it.
+    QLineEdit* travel = w(m().travel_per_revolution[1]);
+    travel->selectAll();
+    key(travel, Qt::Key_Backspace);
+    EXPECT_EQ(travel->text(), QStringLiteral("0,000"));
+    EXPECT_EQ(travel->selectedText(), QStringLiteral("0,000"));
+    type(travel, QStringLiteral("5"));
+    EXPECT_EQ(travel->text(), QStringLiteral("5"));
 
     // A change refused in a field that never held an accepted text writes
     // the fallback.

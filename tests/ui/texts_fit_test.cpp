@@ -10,9 +10,11 @@
 // KORVIDA_TEXTS_SHOTS a folder that gets a picture of each window checked.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -20,6 +22,7 @@
 #include <functional>
 
 #include "canvas/render/canvas_renderer.h"
+#include "canvas/tools/canvas_events.h"
 #include "machine/alignment_window.h"
 #include "machine/job_options_page.h"
 #include "machine/machine_dialogs.h"
@@ -87,6 +90,43 @@ std::vector<std::string> clipped_in_box(QWidget* owner, const BoxCase& c)
     return found;
 }
 
+// Whether `a` is drawn over `b`: at their nearest common parent, a's
+// branch comes later in the stacking order. Not when one holds the other.
+bool drawn_over(QWidget* a, QWidget* b)
+{
+    QList<QWidget*> up_a, up_b;
+    for (QWidget* w = a; w; w = w->parentWidget())
+        up_a.prepend(w);
+    for (QWidget* w = b; w; w = w->parentWidget())
+        up_b.prepend(w);
+    qsizetype i = 0;
+    while (i < up_a.size() && i < up_b.size() && up_a[i] == up_b[i])
+        ++i;
+    if (i == 0 || i == up_a.size() || i == up_b.size())
+        return false;
+    const QObjectList& kids = up_a[i - 1]->children();
+    return kids.indexOf(up_a[i]) > kids.indexOf(up_b[i]);
+}
+
+// Every shown list of the window that another shown control covers.
+std::vector<std::string> covered_lists(QWidget* window)
+{
+    std::vector<std::string> found;
+    const auto shown = [](const QWidget* w) { return w->isVisible() && !w->isWindow() && w->width() > 0; };
+    const auto screen_rect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>()) {
+        if (!shown(list))
+            continue;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (shown(w) && screen_rect(w).intersects(screen_rect(list)) && drawn_over(w, list))
+                found.push_back(
+                    QStringLiteral("list \"%1\" under \"%2\" %3")
+                        .arg(list->objectName(), w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                        .toStdString());
+    }
+    return found;
+}
+
 std::string joined(const std::vector<std::string>& v)
 {
     std::string s;
@@ -143,6 +183,13 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole)
     };
     std::vector<Window> windows;
     windows.push_back({"main window", [&] { return static_cast<QWidget*>(&main); }});
+    // The cursor read-outs at the drawing's farthest point in its largest
+    // unit (32-bit units of 1/72 inch): every digit and the "mm" show.
+    windows.push_back({"status bar", [&] {
+                           for (size_t panel : {0, 1})
+                               main.status_panels[panel]->setText(coordinate_text(-757554.63, -757554.63));
+                           return static_cast<QWidget*>(&main);
+                       }});
     for (int page = 1; page <= 10; ++page)
         windows.push_back({"parameter page " + std::to_string(page), [&main, page] {
                                main.param_window->show();
@@ -258,6 +305,8 @@ TEST_F(TextsFit, BarsDialogsAndMachineWindowsShowTheirTextsAndTitlesWhole)
                 w.page(shown, page);
             std::vector<std::string> cut = clipped_texts(shown);
             for (const std::string& t : clipped_title(shown))
+                cut.push_back(t);
+            for (const std::string& t : covered_lists(shown))
                 cut.push_back(t);
             EXPECT_TRUE(cut.empty()) << w.name << " (page " << page + 1 << ") at " << dpi << " dpi:" << joined(cut);
             picture(shown, w.name + " page " + std::to_string(page + 1), dpi);
