@@ -1,9 +1,9 @@
 // Reading a foreign file (or a drawing file) for the tool's commands: the
-// reader picked by the file's extension or by --format, with the values the
-// program's dialogs would give (DXF unit, HPGL smoothing, file unit).
+// reader picked by the file's extension as Open picks it, or by --format,
+// with the values the program's dialogs would give (DXF unit, HPGL
+// smoothing, file unit).
 #pragma once
 
-#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -87,19 +87,24 @@ inline bool take_import_option(const Args& args, size_t& i, ImportOptions& o)
     return true;
 }
 
+// The reader Open takes for the file without a file type chosen before:
+// the one its ending names, else the drawing file's. A file of any other
+// ending (".txt") gets Open's verdict, not the guess of another reader.
 inline std::string format_of(const QString& path)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("plt") || ext == QLatin1String("hp") || ext == QLatin1String("hpgl"))
+    switch (file_type_for(path, kFilterDrawing)) {
+    case kFilterHpgl:
+    case kFilterHp:
         return "hpgl";
-    if (ext == QLatin1String("drl") || ext == QLatin1String("exc") || ext == QLatin1String("cnc") ||
-        ext == QLatin1String("xln"))
+    case kFilterExcellon:
         return "excellon";
-    if (ext == QLatin1String("fdt"))
-        return "fdt";
-    if (ext == QLatin1String("iso") || ext == QLatin1String("nc") || ext == QLatin1String("ngc"))
+    case kFilterDxf:
+        return "dxf";
+    case kFilterDiniso:
         return "diniso";
-    return "dxf";
+    default:
+        return "fdt";
+    }
 }
 
 // Reads the file into the drawing; messages go to stderr. 0 when read.
