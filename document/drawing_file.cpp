@@ -3,6 +3,7 @@
 #include "document/drawing_stream_pieces.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <climits>
@@ -421,6 +422,14 @@ void apply_content(DrawingFileContent& c, const DrawingTargets& dst, const Model
 
 } // namespace
 
+QString not_a_drawing_file_text(const QString& path, bool empty)
+{
+    const QString name = QFileInfo(path).fileName();
+    return (empty ? QStringLiteral("Die Datei \"%1\" ist leer.").arg(name)
+                  : QStringLiteral("Die Datei \"%1\" ist keine Zeichnungsdatei (Fräsdaten, *.fdt).").arg(name)) +
+        QStringLiteral("\nDie geöffnete Zeichnung bleibt unverändert.");
+}
+
 bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort& user)
 {
     // The previous file stays until the new one is complete.
@@ -485,6 +494,12 @@ bool load_drawing_file(const QString& path, const DrawingTargets& dst, UserPort&
     if (file.error() != QFileDevice::NoError)
         return false;
     file.close();
+    // A file that does not even start like a drawing file (text, a file of
+    // another program) is none, rather than a damaged one.
+    if (!starts_like_container(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+        show(user, not_a_drawing_file_text(path, bytes.isEmpty()), QString::fromUtf8(kNoDrawingFileTitle));
+        return false;
+    }
 
     user.progress(0, static_cast<int>(std::min<qint64>(bytes.size(), INT_MAX)));
     // The raw stream is read as it is expanded, never held whole. A chunk

@@ -40,6 +40,12 @@ inline constexpr const char* kWrongVersionText = "Kann Datei nicht lesen - falsc
 inline constexpr const char* kOpenTitle = "Datei öffenen";
 inline constexpr const char* kSaveFailedText = "Die Datei konnte nicht gespeichert werden:";
 inline constexpr const char* kSaveTitle = "Datei speichern";
+inline constexpr const char* kNoDrawingFileTitle = "Datei laden";
+
+// The refusal of a file that is empty or does not start like a drawing file
+// at all (a text, a file of another program), with the file's name: what
+// Open and `korvida-tool import` say of such a file.
+QString not_a_drawing_file_text(const QString& path, bool empty);
 
 // The tables a drawing file is made of and what loading it touches.
 struct DrawingTargets {
@@ -88,8 +94,10 @@ bool save_drawing_file(const QString& path, const DrawingTargets& src, UserPort&
 // Open: expands and checks the file, then replaces the tables, the undo ring,
 // the saved selections and the drawing's parameters, and brings the document
 // up (tool layers, undo and redo buttons, document_open, diniso_document,
-// what follows a loaded drawing, Change::Document). A refused file shows its message and changes nothing. A file
-// that cannot be read at all fails without a message (Open tests for it).
+// what follows a loaded drawing, Change::Document). A refused file shows its message and changes nothing: an empty
+// file or one that is no drawing file at all is told with its name (not_a_drawing_file_text), a damaged one by
+// the container's or the stream's message. A file that cannot be read at all fails without a message (Open tests
+// for it).
 bool load_drawing_file(const QString& path, const DrawingTargets& dst, UserPort& user, const ModelHooks& hooks,
                        ParamFollowUp* param_follow_up);
 

@@ -28,6 +28,14 @@ inline void clean_text(std::string& text, unsigned threads = 1)
     clean_text(text.data(), text.size(), threads, false);
 }
 
+// Whether a line as it stands in the cleaned text holds binary data rather
+// than program text (random bytes after a program's first lines): it holds
+// a control byte other than tab and CR, or a byte from 0x80 up, and either
+// looks binary as a file's start would (look_at_text) or has two letters
+// side by side among the bytes a line keeps. Such a line is not read; a
+// program line with a stray control or high byte among its words still is.
+bool binary_line(std::string_view line);
+
 // The line from `start`: only the bytes 34..125 are kept (blanks, tabs, CR
 // and control bytes go). Returns the position after its LF, or the length.
 size_t read_diniso_line(std::string_view text, size_t start, std::string& line);
@@ -103,6 +111,7 @@ struct LineBlock {
     bool end_line = false;  // a G98 line: only the words before its G98 and its L count
     bool may_call = false;  // no G, M or T word: its L calls
     bool has_label = false; // its first L has a value
+    bool binary = false;    // binary data, not read (binary_line): no word
 };
 // The block of a line's words.
 void reduce_line(std::span<const Word> words, LineBlock& block);

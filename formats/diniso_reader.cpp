@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <set>
 #include <span>
 #include <thread>
 #include <utility>
@@ -101,6 +102,9 @@ public:
     bool too_deep = false;
     bool too_long = false;
     bool too_many_labels = false;
+    // Lines of binary data passed over (binary_line), each counted once,
+    // however often a subprogram runs it.
+    int64_t binary_lines = 0;
     // The first G20 (20) or G21 (21) whose unit the options' forced one
     // overruled; 0 while none did.
     int overruled_unit_word = 0;
@@ -154,6 +158,8 @@ private:
     int32_t label_fill_ = 0;
     std::array<size_t, kTableLast + 1> stack_ {};
     int32_t depth_ = 0;
+    // Where the binary lines counted end, when lines can run more than once.
+    std::set<size_t> binary_line_ends_;
 };
 
 void Program::progress()
@@ -204,10 +210,11 @@ void Program::label_prepass()
             progress();
             continue;
         }
+        const size_t start = read_pos_;
         read_pos_ = read_diniso_line(text_, read_pos_, line_);
         progress();
         double number = 0.0;
-        if (label_line(line_, number))
+        if (!binary_line(text_.substr(start, read_pos_ - start)) && label_line(line_, number))
             label_found(number, read_pos_);
     }
 }
@@ -245,9 +252,15 @@ void Program::main_pass()
             too_long = true;
             return;
         }
+        const size_t start = read_pos_;
         read_pos_ = read_diniso_line(text_, read_pos_, line_);
         ++lines_run_;
         progress();
+        if (binary_line(text_.substr(start, read_pos_ - start))) {
+            if (binary_line_ends_.insert(read_pos_).second)
+                ++binary_lines;
+            continue;
+        }
         split_words(line_, line_words_);
         reduce_line(line_words_, block_);
         if (block_.any_word && !run_line(block_))
@@ -366,6 +379,7 @@ bool Program::run_batch(const LineBatch& batch, bool find_labels)
         read_pos_ = line.end;
         ++lines_run_;
         progress();
+        binary_lines += line.binary ? 1 : 0;
         ended_ = line.any_word && !run_line(line);
     }
     if (pipeline_ && total_ > 0)
@@ -585,8 +599,9 @@ DinIsoReport finish_din_iso(diniso::PathBuilder& path, const diniso::Program& pr
     target.state.import_pos = 0;
     target.state.import_tool = 0;
 
-    const DinIsoReport report {path.skipped_moves, program.too_deep, program.too_long, program.too_many_labels,
-                               program.overruled_unit_word};
+    DinIsoReport report {path.skipped_moves, program.too_deep, program.too_long, program.too_many_labels,
+                         program.overruled_unit_word};
+    report.binary_lines = program.binary_lines;
     const QString shown = file_name(name);
     if (report.overruled_unit_word != 0 && any) {
         const bool mm = report.overruled_unit_word == 21;
@@ -615,6 +630,12 @@ DinIsoReport finish_din_iso(diniso::PathBuilder& path, const diniso::Program& pr
         tell(port,
              QStringLiteral("Die Datei \"%1\" ergibt zu viele Bahnpunkte. Die Datei wurde nur bis dorthin "
                             "gelesen.")
+                 .arg(shown));
+    if (report.binary_lines > 0)
+        tell(port,
+             QStringLiteral("%1 Zeile(n) der Datei \"%2\" ließen sich nicht lesen: sie enthalten Binärdaten statt "
+                            "Programmtext. Sie wurden übersprungen.")
+                 .arg(report.binary_lines)
                  .arg(shown));
     if (report.skipped_moves > 0)
         tell(port,

@@ -64,14 +64,17 @@ struct DinIsoReport {
     bool too_long = false;        // a limit of DinIsoLimits was reached
     bool too_many_labels = false; // subprograms beyond the 101 the label table holds
     int overruled_unit_word = 0;  // 20 or 21: a G20 / G21 the options' forced unit overruled
+    int64_t binary_lines = 0;     // lines of binary data, not read (random bytes after the program's start)
 };
 
 // Reads the file and replaces the target's drawing with its path; returns 0.
 // A program without a move gives an empty DIN/ISO document. A file that is
 // empty, binary (random bytes) or cannot be read, or text most of whose
 // lines are no program lines (a letter, base64), is refused with a message
-// after a look at its start: -1, and the drawing stays as it was. A reading
-// cut short is reported through the port.
+// after a look at its start: -1, and the drawing stays as it was. Further on,
+// each line gets the same look: a line of binary data is passed over, and
+// the user is told how many were. A reading cut short is reported through
+// the port.
 int import_din_iso(const QString& path, const DinIsoUnits& units, ImportTarget& target, UserPort& port,
                    const DinIsoLimits& limits = {});
 

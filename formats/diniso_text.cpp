@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "formats/diniso_internal.h"
+#include "formats/text_look.h"
 #include "platform/ordered_jobs.h"
 
 #if defined(__SSE2__)
@@ -36,22 +37,46 @@ constexpr std::array<bool, 256> kSpecial = [] {
     return t;
 }();
 
-// The first LF of text[0, size), or null. Lines of a program are a few
-// dozen bytes: 16 at a time here costs less than a call of memchr per line.
-const char* line_end(const char* text, size_t size)
+// Bytes that make a line worth a closer look: control bytes other than tab
+// and CR, and bytes from 0x80 up. A program's lines have none of them
+// outside its comments.
+bool odd_byte(unsigned char c)
 {
+    return (c < 0x20 && c != '\r' && c != '\t' && c != '\n') || c >= 0x80;
+}
+
+// The first LF of text[0, size), or null; `odd` tells whether the line
+// before it holds an odd byte. Lines of a program are a few dozen bytes: 16
+// at a time here costs less than a call of memchr per line.
+const char* line_end(const char* text, size_t size, bool& odd)
+{
+    unsigned odd_bits = 0;
+    size_t at = 0;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
-    size_t at = 0;
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i blank = _mm_set1_epi8(' ');
     for (; at + 16 <= size; at += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))); found != 0)
-            return text + at + std::countr_zero(found);
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        // Below the blank as signed bytes: the control bytes and every
+        // byte from 0x80 up; tab and CR are no odd bytes.
+        const auto below = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)), _mm_cmplt_epi8(v, blank))));
+        if (found != 0) {
+            const int n = std::countr_zero(found);
+            odd = (odd_bits | (below & ((1u << n) - 1))) != 0;
+            return text + at + n;
+        }
+        odd_bits |= below;
     }
-    return static_cast<const char*>(std::memchr(text + at, '\n', size - at));
-#else
-    return static_cast<const char*>(std::memchr(text, '\n', size));
 #endif
+    const auto* lf_at = static_cast<const char*>(std::memchr(text + at, '\n', size - at));
+    for (const char* p = text + at; p < (lf_at ? lf_at : text + size); ++p)
+        odd_bits |= odd_byte(static_cast<unsigned char>(*p)) ? 1u : 0u;
+    odd = odd_bits != 0;
+    return lf_at;
 }
 
 } // namespace
@@ -266,6 +291,28 @@ size_t append_diniso_line(std::string_view text, size_t start, std::string& out)
 }
 
 } // namespace
+
+bool binary_line(std::string_view line)
+{
+    if (std::none_of(line.begin(), line.end(), [](char c) { return odd_byte(static_cast<unsigned char>(c)); }))
+        return false;
+    if (look_at_text(line) == TextLook::Binary)
+        return true;
+    // Random bytes whose most part a comment blanked look like text; what
+    // is left of them has letters side by side, which no program's words
+    // have among such bytes.
+    bool after_letter = false;
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!kKept[c])
+            continue;
+        const bool letter = c >= 'A' && c <= 'Z';
+        if (letter && after_letter)
+            return true;
+        after_letter = letter;
+    }
+    return false;
+}
 
 size_t read_diniso_line(std::string_view text, size_t start, std::string& line)
 {
@@ -648,9 +695,16 @@ void read_line_batch(std::string_view text, size_t begin, size_t end, LineBatch&
     for (size_t pos = begin; pos < end;) {
         const char* from = text.data() + pos;
         const size_t rest = text.size() - pos;
-        const char* lf = line_end(from, rest);
+        bool odd = false;
+        const char* lf = line_end(from, rest, odd);
         const size_t length = lf ? static_cast<size_t>(lf - from) : rest;
         pos = lf ? pos + length + 1 : text.size();
+        if (odd && binary_line(std::string_view(from, length))) {
+            LineBlock& block = batch.lines.emplace_back();
+            block.end = pos;
+            block.binary = true;
+            continue;
+        }
         batch.words.clear();
         // Most lines are split where they are; the others, and label lines,
         // from their kept bytes in a buffer that stays in the cache.

@@ -3,6 +3,7 @@
 // dxf_polylines.cpp and dxf_curves.cpp only.
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,11 +30,17 @@ struct Vertex {
 
 // The points of one entity in model units: the first point and the points
 // appended after it. An entity whose curve is degenerate or whose points do
-// not fit the model's 32-bit range is not valid and is skipped whole.
+// not fit the model's 32-bit range is not valid and is skipped whole; so is
+// one that has an extent in the file but whose points all fall on one model
+// point (a user unit of 10^9 drawing units per inch): a drawing of such
+// points would be one object at the origin.
 struct EntityPath {
     IntPoint first;
     std::vector<IntPoint> more;
     bool valid = true;
+    // False where the file's own coordinates are all one point (a LINE of
+    // no length): the file holds such an object, and it is read as written.
+    bool extent_in_file = true;
 
     // Adds a point given in model units (a real, rounded half to even).
     void add(double x, double y);
@@ -44,6 +51,12 @@ struct EntityPath {
         first = {};
         more.clear();
         valid = true;
+        extent_in_file = true;
+    }
+    // Every point on the first one, though the file gave the entity an extent.
+    bool lost_its_extent() const
+    {
+        return extent_in_file && std::all_of(more.begin(), more.end(), [this](IntPoint p) { return p == first; });
     }
 };
 
@@ -77,7 +90,7 @@ public:
     uint8_t import_tool() const { return import_tool_; }
 
     ImportedDrawing imported;
-    int32_t skipped = 0;           // entities left out as degenerate or out of range
+    int32_t skipped = 0;           // entities left out as degenerate, shrunk to a point or out of range
     int32_t skipped_off_plane = 0; // entities whose plane is not the drawing's (extrusion neither +z nor -z)
 
 private:

@@ -1,5 +1,6 @@
 // DXF polylines: LWPOLYLINE and POLYLINE with its VERTEX entities. Vertices
 // are written as points; a segment with a bulge becomes a chain of chords.
+#include <algorithm>
 #include <cmath>
 
 #include "formats/dxf_internal.h"
@@ -163,6 +164,8 @@ void Reader::write_vertices(std::vector<Vertex>& vertices, bool closing_point, i
     }
     if (closing_point)
         path.add(vertices[0].x * 1000.0, vertices[0].y * 1000.0);
+    path.extent_in_file = std::any_of(vertices.begin(), vertices.end(),
+                                      [&](const Vertex& v) { return v.x != vertices[0].x || v.y != vertices[0].y; });
     add_entity(path, final_tool(tool), KIND_CONTOUR);
 }
 

@@ -289,6 +289,15 @@ int import_dxf_text(std::string_view text, const QString& name, double unit_fact
 
 int import_dxf(const QString& path, const DxfUnitChoice& unit, ImportTarget& target, UserPort& port)
 {
+    // A user value that is no number gives no unit: the file is not read
+    // in the unit of the import before instead.
+    if (unit.unit_text == QStringLiteral("Benutzerspezifisch") && !parse_number(unit.user_value)) {
+        tell(port,
+             QStringLiteral("Die Datei \"%1\" wurde nicht gelesen: der Wert \"%2\" unter \"Benutzer "
+                            "(Einheiten/Zoll)\" ist keine Zahl (etwa 25,4 für Millimeter).")
+                 .arg(file_name(path), unit.user_value));
+        return -1;
+    }
     DxfReaderState& state = target.state.dxf;
     if (!state.dxf_text.Load(path, 1)) {
         tell(port, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(file_name(path)));
@@ -379,7 +388,7 @@ void Reader::append(IntPoint p, int32_t code)
 
 void Reader::add_entity(const EntityPath& path, int32_t tool, int32_t kind, const CircleShape* shape)
 {
-    if (!path.valid) {
+    if (!path.valid || path.lost_its_extent()) {
         ++skipped;
         return;
     }
@@ -466,6 +475,7 @@ void Reader::line_entity(std::span<const DxfPair> pairs)
     auto model = [&](double value) { return round_half_even(value * f_) * 1000.0; };
     path.first = path.model_point(model(v[0]), model(v[1]));
     path.add(model(v[2]), model(v[3]));
+    path.extent_in_file = v[0] != v[2] || v[1] != v[3];
     add_entity(path, final_tool(tool), KIND_LINE);
 }
 

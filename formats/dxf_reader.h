@@ -28,8 +28,10 @@ double dxf_unit_factor_for(const DxfUnitChoice& choice, double previous);
 
 // Imports a DXF file with the given unit. Returns 0 when the file was read
 // (also when it held no supported entity: the drawing is then empty and
-// closed), -1 when it could not be read: the reason is shown through the
-// port and the open drawing is left exactly as it was.
+// closed), -1 when it could not be read or "Benutzerspezifisch" has a user
+// value that is no number: the reason is shown through the port and the
+// open drawing is left exactly as it was. Entities that the unit shrinks to
+// one point are skipped and counted in the message of skipped entities.
 int import_dxf(const QString& path, const DxfUnitChoice& unit, ImportTarget& target, UserPort& port);
 
 // The entry of the Open command: asks for the unit first (the dialog appears

@@ -105,6 +105,20 @@ ContainerStream::ContainerStream(std::string_view file, ContainerProgress progre
 
 ContainerStream::~ContainerStream() = default;
 
+bool starts_like_container(std::string_view file)
+{
+    ByteReader in(file);
+    const int32_t packed = in.i32();
+    const int32_t size = in.i32();
+    if (!in.ok() || packed < 1 || size < 1 || size > kChunkRawSize || !in.can_read(2))
+        return false;
+    // zlib's header: deflate with a window of at most 32 KB, and a check
+    // that makes the two bytes a multiple of 31.
+    const auto cmf = static_cast<unsigned char>(file[8]);
+    const auto flg = static_cast<unsigned char>(file[9]);
+    return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
+}
+
 ContainerStatus ContainerStream::scan()
 {
     ahead_.reset();

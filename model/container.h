@@ -110,6 +110,12 @@ private:
     size_t ahead_first_ = 0;
 };
 
+// Whether the file starts as a container does: a first chunk header whose
+// packed size is at least 1 and whose raw size is 1..100000, followed by
+// the two bytes that open a zlib stream. A container cut short or damaged
+// further on still does; text or any other file almost never.
+bool starts_like_container(std::string_view file);
+
 // Yes when a file or folder of that name exists.
 bool path_exists(const QString& path);
 

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "document/document_commands.h"
+#include "document/drawing_file.h"
 #include "formats/drawing_kinds.h"
 #include "tests/support/import_rig.h"
 
@@ -119,11 +120,11 @@ struct ToolRun {
     bool wrote = false;
 };
 
-ToolRun import_with_tool(const QString& path, const QString& out)
+ToolRun run_tool(const QStringList& args, const QString& out)
 {
     QFile::remove(out);
     QProcess tool;
-    tool.start(QStringLiteral(KORVIDA_TOOL), {QStringLiteral("import"), path, QStringLiteral("-o"), out});
+    tool.start(QStringLiteral(KORVIDA_TOOL), args + QStringList {QStringLiteral("-o"), out});
     ToolRun run;
     if (!tool.waitForFinished(120000))
         return run;
@@ -131,6 +132,11 @@ ToolRun import_with_tool(const QString& path, const QString& out)
     run.stderr_text = QString::fromUtf8(tool.readAllStandardError()).trimmed();
     run.wrote = QFile::exists(out);
     return run;
+}
+
+ToolRun import_with_tool(const QString& path, const QString& out)
+{
+    return run_tool({QStringLiteral("import"), path}, out);
 }
 
 TEST(DrawingKinds, WhatIsNoDrawingOfItsKindIsRefusedByOpenAndTheToolAlike)
@@ -179,6 +185,70 @@ TEST(DrawingKinds, ASmallDrawingOfEachKindIsReadByOpenAndTheToolAlike)
         EXPECT_EQ(tool.exit_code, 0) << tool.stderr_text.toStdString();
         EXPECT_TRUE(tool.stderr_text.isEmpty()) << tool.stderr_text.toStdString();
         EXPECT_TRUE(tool.wrote);
+    }
+}
+
+// A file whose ending names no reader is read as a drawing file, as Open
+// reads it without a file type chosen before; text is no drawing file, and
+// Open and the tool say so alike, with the file's name.
+TEST(DrawingKinds, OtherEndingsGetOpensVerdictFromTheTool)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("ergebnis.fdt"));
+    for (const char* name : {"brief.txt", "punkte.xyz", "leer.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        write(path, std::string_view(name).starts_with("leer") ? std::string() : std::string(kLetter));
+        ASSERT_EQ(file_type_for(path, kFilterDrawing), kFilterDrawing);
+
+        test::ImportRig rig;
+        samples::make_sample(rig.owned, 1);
+        const std::string before = write_drawing_stream(rig.owned.targets());
+        EXPECT_FALSE(load_drawing_file(path, rig.owned.targets(), rig.port, ModelHooks {}, nullptr));
+        ASSERT_EQ(rig.port.messages.size(), 1u);
+        const QString message = rig.port.messages[0].text;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Die Datei \"") + QLatin1String(name) + QLatin1Char('"')))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("Die geöffnete Zeichnung bleibt unverändert.")));
+        EXPECT_EQ(write_drawing_stream(rig.owned.targets()), before);
+
+        const ToolRun tool = import_with_tool(path, out);
+        EXPECT_EQ(tool.exit_code, 1);
+        EXPECT_EQ(tool.stderr_text, message);
+        EXPECT_FALSE(tool.wrote);
+    }
+}
+
+// A DXF unit that leaves no entity of the drawing (a user value of 10^9 or
+// of 20 digits), or a user value that is no number: Open keeps its drawing
+// and says why, and the tool (by the unit's short name) says the same.
+TEST(DrawingKinds, AUnitThatLeavesNothingIsRefusedByOpenAndTheToolAlike)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("ergebnis.fdt"));
+    const QString path = dir.filePath(QStringLiteral("teil.dxf"));
+    write(path, kinds()[2].drawing);
+    for (const char* user : {"1000000000", "12345678901234567890", "1e9"}) {
+        SCOPED_TRACE(user);
+        test::ImportRig rig;
+        samples::make_sample(rig.owned, 1);
+        const std::string before = write_drawing_stream(rig.owned.targets());
+        DrawingReadChoices choices;
+        choices.dxf_unit = {QStringLiteral("Benutzerspezifisch"), QString::fromLatin1(user)};
+        ImportTarget target = rig.target();
+        EXPECT_EQ(read_drawing(kFilterDxf, path, choices, target, rig.port), -1);
+        EXPECT_EQ(write_drawing_stream(rig.owned.targets()), before);
+        QStringList said;
+        for (const auto& m : rig.port.messages)
+            said << m.text;
+        EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("bleibt unverändert")));
+
+        const ToolRun tool = run_tool({QStringLiteral("import"), path, QStringLiteral("--unit"), QStringLiteral("user"),
+                                       QStringLiteral("--user"), QString::fromLatin1(user)},
+                                      out);
+        EXPECT_EQ(tool.exit_code, 1);
+        EXPECT_EQ(tool.stderr_text, said.join(QLatin1Char('\n')));
+        EXPECT_FALSE(tool.wrote);
     }
 }
 

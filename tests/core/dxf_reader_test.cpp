@@ -2,6 +2,8 @@
 // defines them, and files that can't be read leaving the drawing alone.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -125,6 +127,54 @@ TEST(DxfReader, UnitFactors)
     ImportBench feet;
     ASSERT_EQ(feet.run(entities("0;LINE;10;1;20;0;11;2;21;0"), 12191.6), 0);
     EXPECT_EQ(feet.chain(0)[1].x, 12192000); // 12191.6 rounded per entity
+}
+
+// One rule for every unit: an entity that leaves the drawing area ("Meter")
+// or that the unit shrinks to a single point (a user value of 10^9 or of 20
+// digits) is skipped and counted, never stored as an object whose points
+// all lie on one spot. A user value that is no number is refused.
+TEST(DxfReader, EntitiesAUnitLosesAreSkippedAndTold)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("teil.dxf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(entities(line(0, 0, 10, 0) + ";0;CIRCLE;10;5;20;5;40;1;" +
+                        "0;LWPOLYLINE;90;3;70;0;10;20;20;0;10;20;20;10;10;30;20;10;" + line(40, 0, 100, 0))
+                   .c_str());
+    file.close();
+    struct Case {
+        const char* unit;
+        const char* user;
+        int result;
+        int objects;
+        const char* says; // the one message; empty: none
+    };
+    const Case cases[] = {
+        {"Millimeter", "", 0, 4, ""},
+        {"Benutzerspezifisch", "25,4", 0, 4, ""},
+        {"Meter", "", 0, 3, "1 Element(e) der Datei \"teil.dxf\" ohne Ausdehnung oder außerhalb"},
+        {"Benutzerspezifisch", "1000000000", 0, 0, "4 Element(e) der Datei \"teil.dxf\" ohne Ausdehnung"},
+        {"Benutzerspezifisch", "12345678901234567890", 0, 0, "4 Element(e)"},
+        {"Benutzerspezifisch", "1e9", -1, 1, "\"1e9\" unter \"Benutzer (Einheiten/Zoll)\" ist keine Zahl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.user);
+        ImportBench b;
+        ASSERT_EQ(b.run(entities(line(0, 0, 5, 5, 4))), 0); // a drawing open before
+        EXPECT_EQ(b.run_file(path, QString::fromUtf8(c.unit), QString::fromUtf8(c.user)), c.result);
+        EXPECT_EQ(b.count(), c.objects);
+        for (int p = 0; p < b.count(); ++p) {
+            const std::vector<PathVector> chain = b.chain(p);
+            EXPECT_TRUE(std::any_of(chain.begin() + 2, chain.end(),
+                                    [&](const PathVector& v) { return v.x != chain[1].x || v.y != chain[1].y; }))
+                << "object " << p << " lies on one point";
+        }
+        ASSERT_EQ(b.port.messages.size(), *c.says ? 1u : 0u);
+        if (*c.says)
+            EXPECT_TRUE(b.port.messages[0].text.contains(QString::fromUtf8(c.says)))
+                << b.port.messages[0].text.toStdString();
+    }
 }
 
 // Handles, owner handles, subclass markers, widths and vertex ids are values

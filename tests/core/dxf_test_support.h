@@ -52,11 +52,11 @@ struct ImportBench : ImportRig {
         ImportTarget t = target();
         return import_dxf_text(text, QStringLiteral("test.dxf"), unit_factor, t, port);
     }
-    int run_file(const QString& path, const QString& unit = QStringLiteral("Millimeter"))
+    int run_file(const QString& path, const QString& unit = QStringLiteral("Millimeter"),
+                 const QString& user_value = QStringLiteral("25,4"))
     {
         ImportTarget t = target();
-        DxfUnitChoice choice;
-        choice.unit_text = unit;
+        const DxfUnitChoice choice {unit, user_value};
         return import_dxf(path, choice, t, port);
     }
 

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <random>
 
+#include "document/drawing_file.h"
 #include "formats/diniso_reader.h"
 #include "formats/excellon_reader.h"
 #include "formats/hpgl_reader.h"
@@ -113,6 +115,69 @@ TEST(ForeignFiles, NoiseAndEmptyFilesAreRefusedAndTheDrawingStays)
             EXPECT_EQ(read_object_chain(rig.owned.pool, rig.owned.model.object_at(0)), first);
             EXPECT_TRUE(rig.owned.document.document_open);
         }
+    }
+}
+
+// A program whose first 64 KB pass the look at its start and whose rest is
+// random bytes: the lines of binary data are not read (no tool change, no
+// move, no end made of noise) and the user is told how many there were, the
+// same on every way the reader takes: the whole text on one thread or on
+// workers, a file read in pieces, and line by line where a subprogram may
+// be called.
+TEST(ForeignFiles, RandomBytesAfterAProgramsStartAreToldAndNotRead)
+{
+    std::string program = "%\nG21 G90\nT2 M6\n";
+    for (int k = 0; program.size() < 70 * 1024; ++k)
+        program += "G1 X" + std::to_string(k % 50) + " Y" + std::to_string(k % 37) + " F300\n";
+    const std::string with_call = "G98 L5\nG1 X60 Y60\nG98 L0\n" + program + "L5\n";
+    const std::string rest = noise(16 * 1024, 87);
+    DinIsoLimits one_thread;
+    one_thread.threads_from_bytes = SIZE_MAX;
+    one_thread.pieces_from_bytes = UINT64_MAX;
+    DinIsoLimits workers = one_thread;
+    workers.threads_from_bytes = 0;
+    DinIsoLimits pieces = workers;
+    pieces.pieces_from_bytes = 0;
+    pieces.piece_bytes = 8192;
+    const struct {
+        const char* way;
+        const std::string& program;
+        DinIsoLimits limits;
+    } ways[] = {{"one thread", program, one_thread},
+                {"workers", program, workers},
+                {"pieces", program, pieces},
+                {"subprogram", with_call, one_thread}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rest.nc"));
+    QString told;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        std::string drawing[2];
+        std::vector<QString> said[2];
+        for (const int noisy : {0, 1}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const std::string text = w.program + (noisy ? rest : std::string());
+            f.write(text.data(), static_cast<qint64>(text.size()));
+            f.close();
+            test::ImportRig rig;
+            ImportTarget target = rig.target();
+            DinIsoUnits mm;
+            mm.scale_mode = 1;
+            ASSERT_EQ(import_din_iso(path, mm, target, rig.port, w.limits), 0);
+            drawing[noisy] = write_drawing_stream(rig.owned.targets());
+            for (const auto& m : rig.port.messages)
+                said[noisy].push_back(m.text);
+        }
+        EXPECT_TRUE(drawing[1] == drawing[0]) << "the noise changed the drawing";
+        EXPECT_TRUE(said[0].empty());
+        ASSERT_EQ(said[1].size(), 1u);
+        EXPECT_TRUE(said[1][0].contains(QStringLiteral(" Zeile(n) der Datei \"rest.nc\" ließen sich nicht lesen")))
+            << said[1][0].toStdString();
+        EXPECT_GT(said[1][0].section(QLatin1Char(' '), 0, 0).toInt(), 0);
+        if (told.isEmpty())
+            told = said[1][0];
+        EXPECT_EQ(said[1][0], told);
     }
 }
 

@@ -3,7 +3,8 @@
 reader by its extension: 64 KB of random bytes, an empty file and one of
 blanks only. It exits non-zero with the reader's German message, prints no
 drawing and writes no output file. A real file of each kind among the
-fixtures is still read.
+fixtures is still read, and a program followed by random bytes is read with
+the lines of noise told.
 
 Usage: foreign_files_refused_test.py KORVIDA_TOOL
 """
@@ -49,6 +50,18 @@ def main(tool):
             read = subprocess.run([tool, "import", real, "--count"], capture_output=True, text=True)
             assert read.returncode == 0 and read.stderr == "", (real, read.returncode, read.stderr)
             assert int(read.stdout.split()[1]) > 0, read.stdout
+
+        # A program past the 64 KB its start is looked at, random bytes
+        # after it: the program is read, and the lines of noise are told.
+        lines = b"".join(b"G1 X%d Y%d F300\n" % (k % 50, k % 37) for k in range(5000))
+        path = os.path.join(folder, "rest.nc")
+        with open(path, "wb") as f:
+            f.write(b"%\nG21 G90\n" + lines + bytes(RANDOM.getrandbits(8) for _ in range(16 * 1024)))
+        read = subprocess.run([tool, "import", path, "--count"], capture_output=True)
+        err = read.stderr.decode("utf-8")
+        assert read.returncode == 0, (read.returncode, err)
+        assert 'Zeile(n) der Datei "rest.nc" ließen sich nicht lesen' in err, err
+        assert int(read.stdout.split()[1]) > 0, read.stdout
     print("ok")
 
 

@@ -283,9 +283,10 @@ TEST_F(MainWindowTest, OpenReadsByTheFileEndingAndRefusesWhatItCannotRead)
         const char* name;
         int filter;
     } unreadable[] = {
-        {"notiz.txt", kFilterHpgl},   {"notiz.txt", kFilterExcellon}, {"notiz.txt", kFilterDiniso},
-        {"leer.plt", kFilterDrawing}, {"leer.hpgl", kFilterDrawing},  {"leer.drl", kFilterHpgl},
-        {"leer.nc", kFilterHpgl},     {"leer.ngc", kFilterExcellon},
+        {"notiz.txt", kFilterHpgl},     {"notiz.txt", kFilterExcellon}, {"notiz.txt", kFilterDiniso},
+        {"leer.plt", kFilterDrawing},   {"leer.hpgl", kFilterDrawing},  {"leer.drl", kFilterHpgl},
+        {"leer.nc", kFilterHpgl},       {"leer.ngc", kFilterExcellon},  {"notiz.txt", kFilterDrawing},
+        {"punkte.xyz", kFilterDrawing},
     };
     for (const auto& f : unreadable) {
         const QString path = dir.filePath(QString::fromLatin1(f.name));

@@ -107,10 +107,10 @@ int import_command(const Args& args)
 
 KORVIDA_TOOL_COMMAND(
     "import",
-    "import FILE.dxf|.plt|.hp|.drl|.exc|.iso|.nc|.ngc [--format F] [--unit UNIT] [--user N] [--glatt N] "
+    "import FILE.dxf|.plt|.hp|.drl|.exc|.iso|.nc|.ngc|.fdt [--format F] [--unit UNIT] [--user N] [--glatt N] "
     "[--file-unit UNIT] [--count | -o OUT.fdt]",
-    "read a DXF, HPGL, Excellon or DIN/ISO file as Open does; print the drawing, only its object and point "
-    "counts (--count), or save it",
+    "read a DXF, HPGL, Excellon or DIN/ISO file (any other ending: a drawing file) as Open does; print the "
+    "drawing, only its object and point counts (--count), or save it",
     import_command);
 
 } // namespace

@@ -1,9 +1,9 @@
 // Reading a foreign file (or a drawing file) for the tool's commands: the
-// reader picked by the file's extension or by --format, with the values the
-// program's dialogs would give (DXF unit, HPGL smoothing, file unit).
+// reader picked by the file's extension as Open picks it, or by --format,
+// with the values the program's dialogs would give (DXF unit, HPGL
+// smoothing, file unit).
 #pragma once
 
-#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -28,14 +28,37 @@ struct ImportOptions {
     // The DIN/ISO units as the window reads them without an options file;
     // --scale-mode and --speed-mode choose others.
     DinIsoUnits diniso = DinIsoUnits::from_options(built_in_options());
-    // A number that did not read (told on stderr): the command ends with
-    // the usage exit code.
+    // A number or a unit that did not read (told on stderr): the command
+    // ends with the usage exit code.
     bool bad_number = false;
 };
 
 inline const char* const IMPORT_OPTIONS_USAGE =
     "[--format hpgl|excellon|dxf|diniso|fdt] [--unit UNIT] [--user N] [--glatt N] [--file-unit UNIT] "
     "[--scale-mode N] [--speed-mode N]";
+
+// The DXF unit dialog's units by their texts, or by a short name; false for
+// any other word (told on stderr).
+inline bool take_dxf_unit(const std::string& word, DxfUnitChoice& unit)
+{
+    static const struct {
+        const char* name;
+        const char* unit_text;
+    } kUnits[] = {
+        {"inch", "Zoll"},     {"foot", "Fuß"},      {"m", "Meter"},
+        {"cm", "Zentimeter"}, {"mm", "Millimeter"}, {"user", "Benutzerspezifisch"},
+    };
+    for (const auto& u : kUnits)
+        if (word == u.name || word == u.unit_text) {
+            unit.unit_text = QString::fromUtf8(u.unit_text);
+            return true;
+        }
+    std::fprintf(stderr,
+                 "korvida-tool: --unit: '%s' is no unit of the DXF unit dialog (Zoll, Fuß, Meter, Zentimeter, "
+                 "Millimeter, Benutzerspezifisch; or inch, foot, m, cm, mm, user)\n",
+                 word.c_str());
+    return false;
+}
 
 // Takes the option at args[i] (and its value); false when it is none of them.
 inline bool take_import_option(const Args& args, size_t& i, ImportOptions& o)
@@ -47,7 +70,7 @@ inline bool take_import_option(const Args& args, size_t& i, ImportOptions& o)
     if (a == "--format")
         o.format = args[i + 1];
     else if (a == "--unit")
-        o.unit.unit_text = value;
+        o.bad_number = !take_dxf_unit(args[i + 1], o.unit) || o.bad_number;
     else if (a == "--user")
         o.unit.user_value = value;
     else if (a == "--glatt" || a == "--scale-mode" || a == "--speed-mode") {
@@ -64,19 +87,24 @@ inline bool take_import_option(const Args& args, size_t& i, ImportOptions& o)
     return true;
 }
 
+// The reader Open takes for the file without a file type chosen before:
+// the one its ending names, else the drawing file's. A file of any other
+// ending (".txt") gets Open's verdict, not the guess of another reader.
 inline std::string format_of(const QString& path)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("plt") || ext == QLatin1String("hp") || ext == QLatin1String("hpgl"))
+    switch (file_type_for(path, kFilterDrawing)) {
+    case kFilterHpgl:
+    case kFilterHp:
         return "hpgl";
-    if (ext == QLatin1String("drl") || ext == QLatin1String("exc") || ext == QLatin1String("cnc") ||
-        ext == QLatin1String("xln"))
+    case kFilterExcellon:
         return "excellon";
-    if (ext == QLatin1String("fdt"))
-        return "fdt";
-    if (ext == QLatin1String("iso") || ext == QLatin1String("nc") || ext == QLatin1String("ngc"))
+    case kFilterDxf:
+        return "dxf";
+    case kFilterDiniso:
         return "diniso";
-    return "dxf";
+    default:
+        return "fdt";
+    }
 }
 
 // Reads the file into the drawing; messages go to stderr. 0 when read.
