@@ -157,7 +157,9 @@ def emergency_stop_holds_until_ok(run, window):
     run.until("the move after the OK did not run", lambda: "executed move" in run.sim_text()[mark:], 60)
     moved = run.sim_position()[0] - start[0]
     one_move = round(10 * STEPS_PER_MM)  # 400000 model units
-    if moved != one_move:
+    # The planner carries the fraction of a step left by earlier moves: the
+    # one move is 5333 or 5334 steps, two would be twice that.
+    if abs(moved - one_move) > 1:
         run.fail(f"X moved {moved} steps after the OK, not the {one_move} of the one move")
     print("emergency stop: before the OK", answer, "- after it X moved", moved)
 

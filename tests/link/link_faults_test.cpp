@@ -107,13 +107,16 @@ TEST(LinkFaults, LimitSwitchEndsTheJobAndItsReleaseKeepsTheAbort)
     EXPECT_FALSE(rig.sim.moving());
     EXPECT_GE(rig.hooks.aborts, 1);
 
+    const int lifts = rig.sim.count_of(cmd::end_limit_stop); // the connection's own
     rig.sim.set_input_pin(0, 1, false);
-    // Released, the stop waits for the operator's free run.
+    // Released, the stop waits for the operator's free run, which lifts the
+    // controller's stop itself: the release alone lifts nothing.
     ASSERT_TRUE(LinkRig::wait_until([&] { return (rig.link.input_ports[0] & 0x02) == 0; }, 10000));
     EXPECT_TRUE(rig.link.alarm.visible);
     rig.link.free_limit_stop();
     ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.link.alarm.visible; }, 10000));
-    ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::end_limit_stop) >= 2; }, 10000));
+    EXPECT_EQ(rig.sim.count_of(cmd::end_limit_stop), lifts);
+    EXPECT_TRUE(rig.sim.in_limit_stop());
     EXPECT_FALSE(rig.fraes.session.endschalter_aktiv());
     EXPECT_TRUE(rig.fraes.session.fraes_abbruch()); // the job still has to wind down
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
