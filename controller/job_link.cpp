@@ -196,6 +196,13 @@ void LinkJobPort::message(const QString& text)
         prompts->message(text);
 }
 
+// A lost line is the controller's or the port's doing; a link that is
+// simply no longer active, or the program's end, is the program's own.
+bool LinkJobPort::line_closed() const
+{
+    return !link.link_lost() && (!link.fraes.controller_aktive || link.exit_requested());
+}
+
 void LinkJobPort::abort_job(ControllerLink& l)
 {
     if (job && job->active()) {

@@ -62,6 +62,7 @@ public:
     void stop_now() override;
     void note(const QString& line) override;
     void message(const QString& text) override;
+    bool line_closed() const override;
 
     // The link's alarms during a job end it; outside a job the window's.
     void abort_job(ControllerLink& l) override;

@@ -127,6 +127,16 @@ MachineTask<bool> MillingJob::standstill()
     const bool still = co_await sink_->wait(MoveRecord::waiting(WaitFor::Standstill));
     if (still)
         co_return true;
+    // The program closed the line itself (the window closes after its stop,
+    // the program ends): the controller did not fall silent, so the job
+    // winds down without saying it did; nothing it still plans reaches the
+    // closed line.
+    if (port.line_closed()) {
+        if (abort_ == JobAbort::None)
+            abort_ = JobAbort::Operator;
+        fraes.session.abort(AbortCause::WindowClosing);
+        co_return false;
+    }
     // A wait that cannot end by the machine's reports: the machine may still
     // move with nobody watching, so the job stops it and ends.
     if (abort_ != JobAbort::Fault) {

@@ -68,6 +68,9 @@ public:
     // why it ended early.
     virtual void note(const QString& line) { (void)line; }
     virtual void message(const QString& text) { (void)text; }
+    // The program has closed the line itself (the milling window closes, the
+    // program ends): a wait that ends then is no silence of the controller.
+    virtual bool line_closed() const { return false; }
 };
 
 // The job's settings, taken at its start.

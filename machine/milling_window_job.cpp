@@ -139,6 +139,11 @@ void MillingWindow::show_manual_infeed(bool shown)
 
 void MillingWindow::message(const QString& text)
 {
+    // The closing window ends its job with it: a box from the job's last
+    // steps would wait over a window that is going, with the main window
+    // held disabled behind it.
+    if (closing_)
+        return;
     user_->message_box(text, windowTitle(), QStringLiteral("OK"), QString());
 }
 

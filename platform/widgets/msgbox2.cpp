@@ -59,11 +59,23 @@ bool is_input(QEvent::Type type)
     }
 }
 
+// The box over every window and with the keyboard. Asked of the widget, the
+// activation is skipped while the window the box belongs to has the focus,
+// which leaves the keys with that disabled window.
+void bring_to_front(QWidget* box)
+{
+    box->raise();
+    if (QWindow* w = box->windowHandle())
+        w->requestActivate();
+}
+
 // While a box waits, input for a disabled widget ends before any event filter
 // sees it. Qt keeps such events only from the widget's own handlers; the main
 // window's filters on its canvas and on the flyout buttons of its toolbar
 // would still draw and switch tools behind the box. The held keys and buttons
-// still follow them.
+// still follow them. A click on a window the box holds disabled brings the
+// box back to the front: the window manager raises the clicked window, and
+// the box that holds it must not stay hidden behind it.
 class InputGate final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -71,6 +83,9 @@ public:
         if (!watched->isWidgetType() || !is_input(event->type()) || static_cast<QWidget*>(watched)->isEnabled())
             return false;
         InputState::install().eventFilter(watched, event);
+        if (event->type() == QEvent::MouseButtonPress)
+            if (MessageBoxDialog* box = waiting_message_box())
+                bring_to_front(box);
         return true;
     }
 };

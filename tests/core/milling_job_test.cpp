@@ -3,6 +3,7 @@
 // the G-code run, aborts and faults, and the macro step records.
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <cmath>
 #include <memory>
 
@@ -535,9 +536,15 @@ TEST(LinkJobPort, StandstillWaitTellsTheControllersSilenceFromTheProgramsOwnStal
 // On the link the job waits by suspending: its start returns while the
 // job waits for standstill. A second start meanwhile is refused, and a link
 // closed under the waiting job (the milling window closes after its stop)
-// ends it within a few turns, end steps run and no wait left behind.
+// ends it within a few turns, end steps run and no wait left behind. The
+// program closed that link, not the controller: the job says nothing of a
+// silent controller.
 TEST(MillingJob, OnTheLinkTheJobSuspendsAndAClosedLinkEndsItWithNoWaitBehind)
 {
+    struct Told : JobPrompts {
+        QStringList messages;
+        void message(const QString& text) override { messages << text; }
+    } told;
     Rig rig;
     rig.add({{0, 0, 0}, {400000, 0, 0}}, 1, KIND_POLYLINE, false);
     test::LinkFixture f;
@@ -550,6 +557,7 @@ TEST(MillingJob, OnTheLinkTheJobSuspendsAndAClosedLinkEndsItWithNoWaitBehind)
     LinkJobPort port {f.link};
     MillingJob job(f.machine, f.fraes, planner, rig.macros, ObjectSource {&rig.drawing, &rig.pool, false, 4000}, port);
     port.job = &job;
+    port.prompts = &told;
     job.settings = rig.job->settings;
     port.begin();
     MachineTask<void> run = job.run();
@@ -569,6 +577,8 @@ TEST(MillingJob, OnTheLinkTheJobSuspendsAndAClosedLinkEndsItWithNoWaitBehind)
     EXPECT_EQ(f.link.tasks.waiting(), 0u);
     EXPECT_GT(f.link.stops_queued(), stops);
     EXPECT_EQ(job.abort_reason(), JobAbort::Operator);
+    EXPECT_TRUE(told.messages.isEmpty()) << told.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(job.end_message().isEmpty()) << job.end_message().toStdString();
 }
 
 TEST(MillingJob, GcodeDrawingChangesToolsAndRunsRapidMacros)

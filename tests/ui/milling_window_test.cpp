@@ -379,6 +379,35 @@ TEST_F(MillingWindowInTheProgram, ClosingWhileAJobRunsAsksFirst)
     EXPECT_TRUE(program.fraes.session.fraes_abbruch());
 }
 
+// Closing during a running job: after "Ja" the stop goes out, the job winds
+// down with the window, whose close ended the line, and says nothing of a
+// silent controller; no box is left waiting and the main window takes input
+// again.
+TEST_F(MillingWindowInTheProgram, ClosingDuringAJobEndsItWithoutALostLineMessage)
+{
+    start();
+    MillingWindow* w = open_connected();
+    ASSERT_TRUE(w);
+    const int32_t mm = 40000;
+    append_object(program.drawing, program.pool,
+                  {PathVector {CODE_FIRST, 0, 0, 0}, PathVector {CODE_FOLLOWING, 200 * mm, 0, 0}}, 1, KIND_POLYLINE,
+                  SlotPolicy::Reader);
+    program.tool_layers.tool_enabled[1] = true;
+    program.params.param_texts.coord_texts[6][2] = QStringLiteral("nein");
+    w->start_button->click();
+    ASSERT_TRUE(wait_until([&] { return program.fraes.session.job_running() && sim->moving(); }, 60000));
+    const int stops = sim->count_of(cmd::stop);
+
+    w->close();
+    ASSERT_TRUE(window_gone());
+    EXPECT_EQ(boxes.texts.join(QStringLiteral(" | ")).toStdString(),
+              "Ein Fräsjob läuft. Job abbrechen und Fenster schließen?");
+    EXPECT_GT(sim->count_of(cmd::stop), stops);
+    EXPECT_FALSE(sim->moving());
+    EXPECT_EQ(waiting_message_box(), nullptr);
+    EXPECT_TRUE(main->isEnabled());
+}
+
 // No controller, or one whose presence answer is wrong: the user is told and
 // the window closes again, with no second message.
 TEST_F(MillingWindowInTheProgram, NoControllerFoundClosesTheWindow)

@@ -1,6 +1,7 @@
 // The program's message box: answers, closing, and the windows it holds off.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <functional>
 
 #include "platform/widgets/msgbox2.h"
+#include "tests/support/event_wait.h"
 
 using namespace korvida;
 
@@ -170,5 +172,33 @@ TEST(MsgBox2, NoInputReachesAFilterOnAHeldWindow)
     EXPECT_EQ(watcher.input, 0);
     send_input();
     EXPECT_EQ(watcher.input, 5);
+    unregister_blocked_window(&main_window);
+}
+
+// A window manager raises and activates a window clicked on, a window the
+// box holds off too: the click then brings the box back to the front, so it
+// never waits hidden behind a window that takes no input.
+TEST(MsgBox2, AClickOnAHeldWindowBringsTheBoxBackToTheFront)
+{
+    QWidget main_window;
+    main_window.resize(300, 200);
+    main_window.show();
+    register_blocked_window(&main_window);
+
+    bool behind = false, in_front_again = false;
+    when_waiting([&](MessageBoxDialog* box) {
+        main_window.raise();
+        main_window.activateWindow();
+        behind = wait_until([&] { return QApplication::activeWindow() == &main_window; }, 5000);
+        const QPointF at(20, 20);
+        QMouseEvent press(QEvent::MouseButtonPress, at, main_window.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          {});
+        QCoreApplication::sendEvent(&main_window, &press);
+        in_front_again = wait_until([&] { return QApplication::activeWindow() == box; }, 5000);
+        box->OKButton->click();
+    });
+    EXPECT_EQ(MsgBox2(QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("OK"), QString(), &main_window), 1);
+    EXPECT_TRUE(behind) << "the held window was not brought in front of the box";
+    EXPECT_TRUE(in_front_again);
     unregister_blocked_window(&main_window);
 }
