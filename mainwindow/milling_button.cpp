@@ -103,9 +103,11 @@ void run_where_line(MainWindow& main, const std::string& name)
                     at = bar->mapToGlobal(bar->tabRect(i).center());
                     found = true;
                 }
-    // A control of the main window itself, such as a field of an input bar.
-    if (!found)
-        if (auto* c = main.findChild<QWidget*>(wanted); c && c->isVisible()) {
+    // A control of the main window itself, such as a field of an input bar,
+    // or of a window it owns; the one shown, where a hidden window holds a
+    // control of the same name.
+    for (QWidget* c : main.findChildren<QWidget*>(wanted))
+        if (!found && c->isVisible()) {
             at = c->mapToGlobal(c->rect().center());
             found = true;
         }

@@ -171,9 +171,10 @@ TEST(DxfReader, EntitiesAUnitLosesAreSkippedAndTold)
                 << "object " << p << " lies on one point";
         }
         ASSERT_EQ(b.port.messages.size(), *c.says ? 1u : 0u);
-        if (*c.says)
+        if (*c.says) {
             EXPECT_TRUE(b.port.messages[0].text.contains(QString::fromUtf8(c.says)))
                 << b.port.messages[0].text.toStdString();
+        }
     }
 }
 

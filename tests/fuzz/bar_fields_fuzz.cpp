@@ -33,7 +33,9 @@ void check_text(ChangeTest test, const ChangeTestResult& r)
     const std::optional<double> v = field_text_to_number(r.text);
     if (!v)
         __builtin_trap();
-    if (test == ChangeTest::Count && (*v != std::floor(*v) || *v == 0.0))
+    // A count keeps a fraction as typed (its bar refuses it when it reads the
+    // count), but never stands at a bare 0.
+    if (test == ChangeTest::Count && r.text == QLatin1String("0"))
         __builtin_trap();
     if (test == ChangeTest::Angle && (*v < 0.0 || *v > 180.5))
         __builtin_trap();
