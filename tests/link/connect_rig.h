@@ -18,6 +18,7 @@
 
 namespace korvida::test {
 
+using korvida::sim::ReportOrder;
 using korvida::sim::SimController;
 using korvida::sim::SimOptions;
 
@@ -85,6 +86,9 @@ struct ConnectRig {
     bool upload_seen = false;
     PositionDisplay shown_display;
 
+    // The simulated controller sends a trigger and the port report that
+    // shows its input in `order`.
+    explicit ConnectRig(ReportOrder order, SimOptions o = {}) : ConnectRig(korvida::sim::in_order(order, o)) { }
     explicit ConnectRig(SimOptions o = {}, bool write_ramp = true) : sim(o)
     {
         link.changes = &changes;

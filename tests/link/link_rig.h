@@ -13,8 +13,19 @@
 
 namespace korvida::sim {
 
+// Both orders of a trigger and the port report that shows its input, for
+// tests that must hold in either.
+inline constexpr ReportOrder kReportOrders[] = {ReportOrder::TriggerFirst, ReportOrder::PortFirst};
+
+inline SimOptions in_order(ReportOrder order, SimOptions options = {})
+{
+    options.report_order = order;
+    return options;
+}
+
 struct LinkRig {
     explicit LinkRig(SimOptions options = {});
+    explicit LinkRig(ReportOrder order, SimOptions options = {}) : LinkRig(in_order(order, options)) { }
 
     MillingState fraes;
     MachineState machine;

@@ -1,6 +1,7 @@
 // The simulated controller catches what a real one would suffer from: a line
 // set otherwise than 115200 baud 8N1, and commands or records sent beyond
-// what it granted.
+// what it granted. It sends a trigger and the port report that shows its
+// input in either order, as real controllers do.
 #include <gtest/gtest.h>
 
 #include <QThread>
@@ -13,6 +14,8 @@
 
 using namespace korvida;
 using korvida::sim::LinkRig;
+using korvida::sim::ReportOrder;
+using korvida::sim::SimController;
 using korvida::sim::SimOptions;
 using korvida::test::motion_record;
 
@@ -23,6 +26,51 @@ bool logged(const LinkRig& rig, const std::string& part)
     const auto& v = rig.sim.violations();
     return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
 }
+
+// The program's end of the line read raw, without the program's link: the
+// codes of the frames as they arrive, in order.
+struct RawLine {
+    QSerialPort port;
+    std::string bytes;
+
+    explicit RawLine(const QString& path)
+    {
+        port.setPortName(path);
+        EXPECT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+        port.setBaudRate(115200);
+        port.setDataBits(QSerialPort::Data8);
+        port.setParity(QSerialPort::NoParity);
+        port.setStopBits(QSerialPort::OneStop);
+        QObject::connect(&port, &QSerialPort::readyRead, [this] {
+            const QByteArray b = port.readAll();
+            bytes.append(b.constData(), static_cast<size_t>(b.size()));
+        });
+    }
+    void send(uint8_t code, const std::string& payload = {})
+    {
+        const std::string f = frame_bytes(code, payload);
+        port.write(f.data(), static_cast<qint64>(f.size()));
+    }
+    // Without the presence announcements, which come on their own time.
+    std::vector<uint8_t> codes() const
+    {
+        std::vector<uint8_t> out;
+        for (size_t at = 0; at + 1 < bytes.size();) {
+            const size_t n = static_cast<uint8_t>(bytes[at]) >> 4;
+            if (n < 2 || at + n > bytes.size())
+                break;
+            if (static_cast<uint8_t>(bytes[at + 1]) != msg::presence)
+                out.push_back(static_cast<uint8_t>(bytes[at + 1]));
+            at += n;
+        }
+        return out;
+    }
+    int count(uint8_t code) const
+    {
+        const std::vector<uint8_t> c = codes();
+        return static_cast<int>(std::count(c.begin(), c.end(), code));
+    }
+};
 
 } // namespace
 
@@ -216,4 +264,76 @@ TEST(SimulatedController, StallDoesNotCarryAnAxisPastItsSwitch)
     // Within a millisecond's steps past the switch.
     EXPECT_GE(rig.sim.position(0), 1000);
     EXPECT_LE(rig.sim.position(0), 1002) << "stalled at " << stalled_at;
+}
+
+// A changed input port that fires the limit trigger: the trigger message and
+// the port report that shows the input reach the program in the order asked
+// for, however the port changed, and also when the report comes a tick later
+// or is held back until released.
+TEST(SimulatedController, SendsTriggerAndPortReportInTheOrderAsked)
+{
+    struct Path {
+        const char* what;
+        std::function<void(SimController&)> change;
+        bool at_once; // changes in the call, not in a later tick
+    };
+    const Path paths[] = {
+        {"limit pin", [](SimController& s) { s.set_input_pin(0, 1, true); }, true},
+        {"switch following X",
+         [](SimController& s) {
+             s.place_limit_switch(1, 100);
+             s.move_axis(0, 1000, 4000);
+         },
+         false},
+        {"emergency stop", [](SimController& s) { s.set_input_pin(0, 6, true); }, true},
+    };
+    enum class Report { AtOnce, NextTick, Held };
+    for (ReportOrder order : korvida::sim::kReportOrders) {
+        for (Report report : {Report::AtOnce, Report::NextTick, Report::Held}) {
+            for (const Path& path : paths) {
+                const char* when[] = {"report at once", "report a tick late", "report held"};
+                const std::string what = std::string(korvida::sim::report_order_name(order)) + ", " +
+                    when[static_cast<int>(report)] + ", " + path.what;
+                SimOptions o;
+                o.report_order = order;
+                o.port_report_delay_ticks = report == Report::NextTick ? 1 : 0;
+                SimController sim(o);
+                QString error;
+                ASSERT_TRUE(sim.open(&error)) << error.toStdString();
+                RawLine line(sim.slave_path());
+                // Slot 0 watches the limit switches and the emergency stop.
+                line.send(cmd::trigger_mask, std::string {'\0', '\x7F'});
+                line.send(cmd::rearm_trigger, std::string(1, '\0'));
+                line.send(cmd::limit_monitoring, std::string(1, '\1'));
+                ASSERT_TRUE(LinkRig::wait_until([&] { return line.count(msg::ack) == 1; }, 10000)) << what;
+                sim.hold_port_reports(report == Report::Held);
+
+                path.change(sim);
+                if (path.at_once)
+                    EXPECT_EQ(sim.port_reports_waiting(), report == Report::AtOnce ? 0u : 1u) << what;
+                ASSERT_TRUE(LinkRig::wait_until([&] { return sim.in_limit_stop(); }, 10000)) << what;
+                // A poll after the change, answered: what is held back has
+                // still not come.
+                line.send(cmd::executed_count);
+                ASSERT_TRUE(LinkRig::wait_until([&] { return line.count(msg::executed_count) == 1; }, 10000)) << what;
+                if (report == Report::Held) {
+                    EXPECT_EQ(line.count(msg::input_port), 0) << what;
+                    EXPECT_EQ(line.count(msg::trigger_slot0), order == ReportOrder::TriggerFirst ? 1 : 0) << what;
+                    sim.hold_port_reports(false);
+                }
+                ASSERT_TRUE(LinkRig::wait_until(
+                    [&] { return line.count(msg::input_port) == 1 && line.count(msg::trigger_slot0) == 1; }, 10000))
+                    << what;
+                std::vector<uint8_t> both;
+                for (uint8_t c : line.codes())
+                    if (c == msg::input_port || c == msg::trigger_slot0)
+                        both.push_back(c);
+                const std::vector<uint8_t> expected = order == ReportOrder::TriggerFirst
+                    ? std::vector<uint8_t> {msg::trigger_slot0, msg::input_port}
+                    : std::vector<uint8_t> {msg::input_port, msg::trigger_slot0};
+                EXPECT_EQ(both, expected) << what;
+                EXPECT_TRUE(sim.violations().empty()) << what << ": " << sim.violations().front();
+            }
+        }
+    }
 }

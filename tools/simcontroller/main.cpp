@@ -4,7 +4,7 @@
 //
 //   korvida-simcontroller [--rate BYTES_PER_S] [--time-scale F] [--command-rate N] [--ramp FILE.rmp]
 //                         [--wrong-presence] [--standstill-between-records] [--no-input-reports]
-//                         [--stop-in-order]
+//                         [--stop-in-order] [--trigger-first | --port-first] [--report-delay TICKS]
 //
 // With --ramp it checks that the program's ramp upload expands to the step
 // reloads of that ramp file; --wrong-presence announces the controller with a
@@ -14,21 +14,29 @@
 // --no-input-reports leaves a changed input port unreported until asked;
 // --stop-in-order holds the stop in a command slot until it is worked off
 // after the commands before it, and logs "stop acted at S" (its own clock).
+// When a changed input port fires a trigger, --trigger-first (the default)
+// sends the trigger message before the port report, --port-first the report
+// before the trigger; --report-delay sends the report TICKS ticks (1 ms
+// each) after the change, port-first with its triggers behind it.
 //
 // The log names every frame received and every record executed. Script
 // lines: "estop on|off", "limit N on|off" (N 0..5: X- X+ Y- Y+ Z- Z+),
 // "input PORT PIN on|off", "port PORT VALUE", "ref BITS", "key CODE",
 // "move AXIS STEPS [RATE]" (the axis moves by itself, default 4000 steps/s),
 // "silent on|off", "garble RATE", "drop RATE", "rate BYTES_PER_S",
-// "disconnect", "status", "quit"; for the boot loader "boot wrong N" (answer
-// "!!" to the next N blocks, -1 to every one) and "boot silent on|off"; and
-// the switches that follow the position: "switch limit PIN AT", "switch ref
-// AXIS AT plus|minus", "switch sensor Z", "switch off" (AT and Z in motor steps).
+// "order trigger-first|port-first [TICKS]" (the order and the report's delay
+// as above), "reports hold|release" (the port reports, port-first with their
+// triggers behind them, wait until released), "disconnect", "status",
+// "quit"; for the boot loader "boot wrong N" (answer "!!" to the next N
+// blocks, -1 to every one) and "boot silent on|off"; and the switches that
+// follow the position: "switch limit PIN AT", "switch ref AXIS AT
+// plus|minus", "switch sensor Z", "switch off" (AT and Z in motor steps).
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
@@ -73,12 +81,22 @@ std::vector<int32_t> expected_reloads(const QString& path)
     return reloads;
 }
 
+// A whole number of 0 or more, and nothing else.
+bool whole_number(const std::string& text, int* value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, *value);
+    return error == std::errc() && stop == end && *value >= 0;
+}
+
 bool run_line(SimController& sim, const std::string& line)
 {
     std::istringstream in(line);
     std::string word, a, b, c;
     in >> word >> a >> b >> c;
     const auto on = [](const std::string& s) { return s == "on" || s == "1"; };
+    korvida::sim::ReportOrder order {};
+    int ticks = 0;
     if (word == "estop")
         sim.set_input_pin(0, 6, on(a));
     else if (word == "limit")
@@ -101,6 +119,11 @@ bool run_line(SimController& sim, const std::string& line)
         sim.set_drop(std::stod(a));
     else if (word == "rate")
         sim.set_line_rate(std::stoi(a));
+    else if (word == "order" && korvida::sim::report_order_from_name(a, &order) &&
+             (b.empty() || whole_number(b, &ticks)))
+        sim.set_report_order(order, ticks);
+    else if (word == "reports" && (a == "hold" || a == "release"))
+        sim.hold_port_reports(a == "hold");
     else if (word == "boot" && a == "wrong")
         sim.boot.wrong_answers = std::stoi(b);
     else if (word == "boot" && a == "silent")
@@ -133,6 +156,12 @@ int main(int argc, char** argv)
     options.standstill_between_records = args.contains(QStringLiteral("--standstill-between-records"));
     options.report_input_changes = !args.contains(QStringLiteral("--no-input-reports"));
     options.stop_in_order = args.contains(QStringLiteral("--stop-in-order"));
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--port-first"))
+            options.report_order = korvida::sim::ReportOrder::PortFirst;
+        else if (arg == QLatin1String("--trigger-first"))
+            options.report_order = korvida::sim::ReportOrder::TriggerFirst;
+    }
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--ramp"))
             ramp_file = args[i + 1];
@@ -142,6 +171,8 @@ int main(int argc, char** argv)
             options.time_scale = args[i + 1].toDouble();
         else if (args[i] == QLatin1String("--command-rate"))
             options.command_rate = args[i + 1].toDouble();
+        else if (args[i] == QLatin1String("--report-delay"))
+            options.port_report_delay_ticks = args[i + 1].toInt();
     }
     SimController sim(options);
     QString error;

@@ -59,6 +59,7 @@ int SimController::count_of(uint8_t code) const
 
 void SimController::tick()
 {
+    ++ticks_;
     const qint64 now_ns = clock_.nsecsElapsed();
     const double dt = (now_ns - last_tick_ns_) * 1e-9;
     last_tick_ns_ = now_ns;
@@ -93,7 +94,10 @@ void SimController::tick()
     // so whoever watches it sees the way and not only the end.
     run_manual_move(std::min(dt, 0.05));
     update_switches();
-    check_inputs();
+    // Triggers here come without a changed port, so without a report: a
+    // slot whose new mask (35) takes in an input already active.
+    send_each(check_inputs());
+    send_due_reports();
     write_line(dt);
 }
 
@@ -500,10 +504,64 @@ void SimController::set_input_port(int port, uint8_t value)
         return;
     inputs_[port] = value;
     note("input port " + std::to_string(port) + " = " + std::to_string(value));
-    check_inputs();
-    // The controller reports a changed input port by itself.
-    if (options_.report_input_changes)
-        send(out::input, std::string {static_cast<char>(port), static_cast<char>(value)});
+    std::vector<uint8_t> fired = check_inputs();
+    if (!options_.report_input_changes) {
+        send_each(fired);
+        return;
+    }
+    // The controller reports a changed input port by itself, before or
+    // after the triggers the change fired.
+    PortReport report {ticks_ + std::max(options_.port_report_delay_ticks, 0), static_cast<uint8_t>(port), value, {}};
+    if (options_.report_order == ReportOrder::TriggerFirst)
+        send_each(fired);
+    else
+        report.triggers = std::move(fired);
+    port_reports_.push_back(std::move(report));
+    send_due_reports();
+}
+
+void SimController::send_due_reports()
+{
+    while (!port_reports_held_ && !port_reports_.empty() && port_reports_.front().due_tick <= ticks_) {
+        const PortReport& r = port_reports_.front();
+        send(out::input, std::string {static_cast<char>(r.port), static_cast<char>(r.value)});
+        send_each(r.triggers);
+        port_reports_.pop_front();
+    }
+}
+
+void SimController::send_each(const std::vector<uint8_t>& codes)
+{
+    for (uint8_t code : codes)
+        send(code);
+}
+
+void SimController::set_report_order(ReportOrder order, int delay_ticks)
+{
+    options_.report_order = order;
+    options_.port_report_delay_ticks = delay_ticks;
+}
+
+void SimController::hold_port_reports(bool held)
+{
+    port_reports_held_ = held;
+    send_due_reports();
+}
+
+const char* report_order_name(ReportOrder order)
+{
+    return order == ReportOrder::PortFirst ? "port-first" : "trigger-first";
+}
+
+bool report_order_from_name(const std::string& name, ReportOrder* order)
+{
+    for (ReportOrder o : {ReportOrder::TriggerFirst, ReportOrder::PortFirst}) {
+        if (name == report_order_name(o)) {
+            *order = o;
+            return true;
+        }
+    }
+    return false;
 }
 
 void SimController::set_input_pin(int port, int pin, bool high)
@@ -517,7 +575,8 @@ void SimController::set_input_pin(int port, int pin, bool high)
 void SimController::set_reference_inputs(uint8_t bits)
 {
     reference_inputs_ = bits;
-    check_inputs();
+    // No message reports these inputs: their triggers go alone.
+    send_each(check_inputs());
 }
 
 void SimController::press_key(uint8_t code)
@@ -528,8 +587,9 @@ void SimController::press_key(uint8_t code)
 
 // Emergency stop (port 0 pin 6, high = pressed) and the trigger slots. A slot
 // fires on the edge of one of its inputs becoming active, once per arming.
-void SimController::check_inputs()
+std::vector<uint8_t> SimController::check_inputs()
 {
+    std::vector<uint8_t> fired;
     const bool pressed = (inputs_[0] & 0x40) != 0;
     if (pressed && !emergency_) {
         emergency_ = true;
@@ -553,8 +613,9 @@ void SimController::check_inputs()
         if (i == 0 && !s.reference)
             limit_stop_ = true;
         if (!quiet_trigger(i))
-            send(static_cast<uint8_t>(out::trigger + i));
+            fired.push_back(static_cast<uint8_t>(out::trigger + i));
     }
+    return fired;
 }
 
 } // namespace korvida::sim

@@ -21,6 +21,14 @@
 
 namespace korvida::sim {
 
+// When a changed input port fires a trigger, which of the two messages a
+// controller sends first: the trigger (60 + slot) or the port report (30)
+// that shows the input. Real controllers do either.
+enum class ReportOrder { TriggerFirst, PortFirst };
+// "trigger-first", "port-first"; false for any other name.
+const char* report_order_name(ReportOrder order);
+bool report_order_from_name(const std::string& name, ReportOrder* order);
+
 struct SimOptions {
     int line_rate = 0;         // bytes per second each way; 0 = as fast as the pty; 11520 = 115200 baud
     double time_scale = 1.0;   // simulated seconds per real second; 0 = records execute at once
@@ -49,6 +57,14 @@ struct SimOptions {
     // controller that queues all its commands does: records that arrive
     // before it acts are dropped with the rest of the buffer.
     bool stop_in_order = false;
+    // Which leaves first when a changed input port fires a trigger; both go
+    // out in the same tick unless the report is delayed.
+    ReportOrder report_order = ReportOrder::TriggerFirst;
+    // The report of a changed input port leaves this many ticks (turns of
+    // 1 ms) after the change, as a controller that reports its ports a
+    // little later does. Trigger-first, the change's triggers leave at once;
+    // port-first, they wait behind their report.
+    int port_report_delay_ticks = 0;
 };
 
 class SimController : public QObject {
@@ -76,6 +92,14 @@ public:
     void set_drop(double rate, uint32_t seed = 1);
     void set_line_rate(int bytes_per_second) { options_.line_rate = bytes_per_second; }
     void set_time_scale(double scale) { options_.time_scale = scale; }
+    void set_report_order(ReportOrder order, int delay_ticks = 0);
+    // While held, the reports of changed input ports (and, port-first, the
+    // triggers behind them) wait; released, they leave in order. A test
+    // shows the program a trigger whose port report has not come yet for
+    // as long as it needs, waiting for events, not for a time.
+    void hold_port_reports(bool held);
+    // Reports of changed input ports not sent yet (delayed or held).
+    size_t port_reports_waiting() const { return port_reports_.size(); }
     // Moves an axis by itself (as a jog on the machine would), at `rate`
     // steps per second; it counts as moving until it arrives.
     void move_axis(int axis, int32_t steps, double rate);
@@ -204,7 +228,11 @@ private:
     void send(uint8_t code, const std::string& payload = {});
     void stop_motion(const char* why);
     void stop_command(); // the program's stop (18) acts
-    void check_inputs();
+    // The emergency stop and the trigger slots; returns the trigger
+    // messages fired (60 + slot), for the caller to send in its order.
+    std::vector<uint8_t> check_inputs();
+    void send_each(const std::vector<uint8_t>& codes);
+    void send_due_reports();
     void run_motion(double dt);
     void run_records(double dt);
     bool start_next();
@@ -295,6 +323,16 @@ private:
     std::vector<double> stop_times_;
     std::vector<int> held_ahead_of_stops_;
     double longest_tick_gap_ = 0;
+    int64_t ticks_ = 0;
+    // Reports of changed input ports not yet sent, each with the triggers
+    // that wait behind it (port-first).
+    struct PortReport {
+        int64_t due_tick = 0;
+        uint8_t port = 0, value = 0;
+        std::vector<uint8_t> triggers;
+    };
+    std::deque<PortReport> port_reports_;
+    bool port_reports_held_ = false;
     struct ManualMove {
         int axis = 0;
         double remaining = 0; // signed steps
