@@ -40,19 +40,14 @@ constexpr int32_t kStepsPerMm = 400;
 constexpr int32_t kHome = 120 * kStepsPerMm; // every axis starts mid-travel
 constexpr uint8_t kEmergencyPin = 6;
 
-enum class Order { TriggerFirst, PortFirst };
-constexpr Order kOrders[] = {Order::TriggerFirst, Order::PortFirst};
-const char* order_name(Order o)
-{
-    return o == Order::TriggerFirst ? "trigger first" : "port first";
-}
+using korvida::sim::kReportOrders;
+using korvida::sim::ReportOrder;
 
-SimOptions machine_in(Order order)
+SimOptions machine_in(ReportOrder order)
 {
     SimOptions o;
     o.time_scale = 8; // the moves run eight times as fast as planned
-    (void)order;
-    return o;
+    return korvida::sim::in_order(order, o);
 }
 
 enum class Cause { LimitSwitch, EmergencyStop };
@@ -77,7 +72,7 @@ struct HoldRig {
     MachineTask<void> running; // the job's task
     QTimer motor_ticks;
 
-    explicit HoldRig(Order order) : rig(machine_in(order))
+    explicit HoldRig(ReportOrder order) : rig(machine_in(order))
     {
         MachineState& m = rig.machine;
         test::set_manual_machine(m, 300);
@@ -189,6 +184,7 @@ struct Ending {
     int axis; // the axis whose travel from the start fires the alarm; -1 any
     int sign; // the direction of that travel; 0 either
     int32_t after_steps;
+    bool tells_its_end; // the run's own notice names why it ended
     std::function<void(HoldRig&)> prepare;
     // Starts the run; the returned test says when it has ended.
     std::function<std::function<bool()>(HoldRig&)> start;
@@ -206,12 +202,12 @@ std::vector<Ending> endings()
         return std::function<bool()>([held] { return held->done(); });
     };
     return {
-        {"reference run, search", 0, -1, 400, reference_switch,
+        {"reference run, search", 0, -1, 400, true, reference_switch,
          [task_end](HoldRig& h) { return task_end(h.run.run_reference()); }},
         // A reference switch of its own is always left first, 15 mm upwards.
-        {"reference run, move-off", 0, 1, 400, reference_switch,
+        {"reference run, move-off", 0, 1, 400, true, reference_switch,
          [task_end](HoldRig& h) { return task_end(h.run.run_reference()); }},
-        {"tool length", 2, -1, 800,
+        {"tool length", 2, -1, 800, true,
          [](HoldRig& h) {
              // The sensor 1 mm beside and 11 mm below: 1 mm down to the
              // measurement's start, then the search.
@@ -219,23 +215,23 @@ std::vector<Ending> endings()
              h.sensor.wls_position = {p[0] + kMm, p[1], p[2] - h.sensor.wls_approach_offset - kMm};
          },
          [task_end](HoldRig& h) { return task_end(h.run.measure_tool_length()); }},
-        {"motor test", 0, 1, 400, nullptr,
+        {"motor test", 0, 1, 400, false, nullptr,
          [](HoldRig& h) {
              EXPECT_EQ(h.motor.start(MotorTest::Mode::Continuous), MotorTest::Start::Started);
              return std::function<bool()>([&h] { return h.motor.phase() == MotorTest::Phase::Idle; });
          }},
-        {"jog", 0, 1, 400, nullptr,
+        {"jog", 0, 1, 400, false, nullptr,
          [](HoldRig& h) {
              EXPECT_TRUE(h.moves.jog_press(3));
              h.moves.jog_release(3);
              return std::function<bool()>([&h] { return h.stands(); });
          }},
-        {"Anfahren", 0, 1, 400, nullptr,
+        {"Anfahren", 0, 1, 400, false, nullptr,
          [task_end](HoldRig& h) {
              h.coordinate.absolute = false;
              return task_end(h.coordinate.go(QStringLiteral("10"), QStringLiteral("0")));
          }},
-        {"job", -1, 0, 400, nullptr,
+        {"job", -1, 0, 400, false, nullptr,
          [](HoldRig& h) {
              const int resets = h.rig.sim.count_of(cmd::reset_executed_count);
              h.rig.fraes.session.job_becomes_active();
@@ -254,11 +250,13 @@ std::vector<Ending> endings()
     };
 }
 
-// What one start did: whether it went, and what the operator was told.
+// What one start did: whether it went, what the operator was told, and
+// whether the program had a port report from after the trigger by then.
 struct Tried {
     const char* start;
     bool went;
     std::string told;
+    bool ports_fresh = true;
 };
 
 std::string told_since(const ScriptedUserPort& user, size_t from)
@@ -273,12 +271,13 @@ std::string told_since(const ScriptedUserPort& user, size_t from)
 std::vector<Tried> try_every_start(HoldRig& h)
 {
     std::vector<Tried> out;
+    const bool fresh = h.rig.link.link_state.ports_fresh;
     const auto by_notice = [&](const char* name, const std::function<bool()>& start) {
         const size_t before = h.rig.user.messages.size();
         const bool went = start();
         // A notice reaches the message box as the link's change is told.
         LinkRig::wait_until([&] { return h.rig.user.messages.size() > before; }, 2000);
-        out.push_back({name, went, told_since(h.rig.user, before)});
+        out.push_back({name, went, told_since(h.rig.user, before), fresh});
     };
     // "Frässtart": the window asks the session and shows its answer.
     {
@@ -291,7 +290,8 @@ std::vector<Tried> try_every_start(HoldRig& h)
             LinkRig::wait_until([&] { return h.running.done(); }, 20000);
             h.rig.fraes.session.job_becomes_idle();
         }
-        out.push_back({"Frässtart", v.allowed(), start_refused_text(QStringLiteral("Frässtart"), v).toStdString()});
+        out.push_back(
+            {"Frässtart", v.allowed(), start_refused_text(QStringLiteral("Frässtart"), v).toStdString(), fresh});
     }
     by_notice("jog", [&] {
         const bool went = h.moves.jog_press(3);
@@ -308,27 +308,33 @@ std::vector<Tried> try_every_start(HoldRig& h)
         const bool went = h.motor.start(MotorTest::Mode::Continuous, &why) == MotorTest::Start::Started;
         if (went)
             h.motor.stop();
-        out.push_back({"motor test", went, why.toStdString()});
+        out.push_back({"motor test", went, why.toStdString(), fresh});
     }
     // The developer line `plan`: the session's answer, then the planner.
     {
         const StartVerdict v = machine_may_start(h.rig.link);
         if (v.allowed())
             h.rig.planner.vector_fahren(0, 0, 0, kMm, 0, 0, kMm);
-        out.push_back({"plan", v.allowed(), "plan held: " + v.reason.toStdString()});
+        out.push_back({"plan", v.allowed(), "plan held: " + v.reason.toStdString(), fresh});
     }
     return out;
 }
 
 // Each ending under `cause` on one connection in `order`: the alarm fires as
-// the run's axis passes `after_steps` from where it started.
-void hold_every_start(Cause cause, Order order)
+// the run's axis passes `after_steps` from where it started. Trigger first,
+// the controller holds its report of the port until the run has ended, so
+// the run ends and the first starts come on the trigger alone (only the
+// program's own port poll may tell it sooner); then again once the report
+// is in.
+void hold_every_start(Cause cause, ReportOrder order)
 {
     HoldRig h(order);
     ASSERT_TRUE(h.connect());
     const char* const cause_name = cause == Cause::LimitSwitch ? "limit switch" : "emergency stop";
+    const char* const order_name = korvida::sim::report_order_name(order);
+    const char* const act = cause == Cause::LimitSwitch ? "Freifahren" : "OK";
     for (const Ending& e : endings()) {
-        SCOPED_TRACE(std::string(e.name) + ", " + cause_name + ", " + order_name(order));
+        SCOPED_TRACE(std::string(e.name) + ", " + cause_name + ", " + order_name);
         ASSERT_TRUE(LinkRig::wait_until([&] { return h.stands(); }, 10000));
         if (e.prepare)
             e.prepare(h);
@@ -342,6 +348,8 @@ void hold_every_start(Cause cause, Order order)
                 if ((e.axis >= 0 && a != e.axis) || (e.sign > 0 && d < e.after_steps) ||
                     (e.sign < 0 && -d < e.after_steps) || (e.sign == 0 && std::abs(d) < e.after_steps))
                     continue;
+                if (order == ReportOrder::TriggerFirst)
+                    h.rig.sim.hold_port_reports(true);
                 // A switch that follows the axis: closed here and beyond.
                 pin = 2 * a + (d > 0 ? 1 : 0);
                 if (cause == Cause::LimitSwitch)
@@ -352,9 +360,10 @@ void hold_every_start(Cause cause, Order order)
             }
         };
         const size_t log_from = h.rig.sim.log().size();
+        const size_t told_from = h.rig.user.messages.size();
         const std::function<bool()> ended = e.start(h);
-        // Ended, and the program knows why: a run that returns once its move
-        // is queued ends before the alarm.
+        // Ended, and the program knows of the alarm: a run that returns once
+        // its move is queued ends before it.
         const MachineSession& session = h.rig.fraes.session;
         ASSERT_TRUE(LinkRig::wait_until(
             [&] { return ended() && pin >= 0 && (session.hold() != MachineHold::None || session.endschalter_aktiv()); },
@@ -372,15 +381,26 @@ void hold_every_start(Cause cause, Order order)
         const int64_t records = h.rig.link.records_sent();
         const int job_starts = h.rig.sim.count_of(cmd::reset_executed_count);
 
-        const std::vector<Tried> tried = try_every_start(h);
+        std::vector<Tried> tried = try_every_start(h);
+        h.rig.sim.hold_port_reports(false);
         ASSERT_TRUE(h.ports_polled());
+        for (Tried& t : try_every_start(h))
+            tried.push_back(std::move(t));
+        ASSERT_TRUE(h.ports_polled());
+
         std::string faults;
         const auto fault = [&](const std::string& f) { faults += (faults.empty() ? "" : "; ") + f; };
+        int on_the_trigger_alone = 0;
         for (const Tried& t : tried) {
             if (t.went)
                 fault(std::string(t.start) + " went");
-            if (t.told.find(cause_text) == std::string::npos)
+            // Before the port report the program knows only that the
+            // controller's trigger fired, not which input fired it.
+            const bool named = t.told.find(cause_text) != std::string::npos ||
+                (!t.ports_fresh && t.told.find("Endschalter angefahren") != std::string::npos);
+            if (!named)
                 fault(std::string(t.start) + " told \"" + t.told + "\"");
+            on_the_trigger_alone += t.ports_fresh ? 0 : 1;
         }
         if (h.rig.link.records_sent() != records || h.rig.link.data_pending() != 0)
             fault(std::to_string(h.rig.link.records_sent() - records) + " records sent");
@@ -390,6 +410,9 @@ void hold_every_start(Cause cause, Order order)
             fault(lift);
         if (!h.rig.sim.in_limit_stop())
             fault("limit stop lifted");
+        const std::string said = told_since(h.rig.user, told_from);
+        if (e.tells_its_end && said.find("abgebrochen: " + cause_text) == std::string::npos)
+            fault("its end said \"" + said + "\"");
 
         // The operator's act for the alarm, then a jog of 10 mm moves.
         if (cause == Cause::LimitSwitch) {
@@ -409,17 +432,16 @@ void hold_every_start(Cause cause, Order order)
         const bool moved = jogged &&
             LinkRig::wait_until([&] { return h.rig.sim.position(0) == x + 10 * kStepsPerMm && h.stands(); }, 10000);
         if (!moved)
-            fault("no jog after " + std::string(cause == Cause::LimitSwitch ? "Freifahren" : "OK"));
+            fault(std::string("no jog after ") + act);
         h.rig.sim.remove_switches();
 
-        std::printf("[hold] %-24s %-15s %-14s -> %s\n", e.name, cause_name, order_name(order),
-                    faults.empty() ? ("6 starts refused, 0 records, no 46, limit stop on, told \"" + cause_text +
-                                      "\"; a jog moves after " + (cause == Cause::LimitSwitch ? "Freifahren" : "OK"))
-                                         .c_str()
-                                   : faults.c_str());
+        const std::string result = faults.empty()
+            ? std::to_string(tried.size()) + " starts refused (" + std::to_string(on_the_trigger_alone) +
+                " on the trigger alone), 0 records, no 46, limit stop on, told \"" + cause_text +
+                "\"; a jog moves after " + act
+            : faults;
+        std::printf("[hold] %-24s %-14s %-13s -> %s\n", e.name, cause_name, order_name, result.c_str());
         EXPECT_EQ(faults, "");
-        for (const Tried& t : tried)
-            EXPECT_FALSE(t.went) << t.start;
         h.rig.user.messages.clear();
     }
     EXPECT_TRUE(h.rig.sim.violations().empty()) << h.rig.sim.violations().front();
@@ -429,12 +451,12 @@ void hold_every_start(Cause cause, Order order)
 
 TEST(MachineHolds, ALimitSwitchHoldsEveryStartUntilTheFreeRun)
 {
-    for (const Order order : kOrders)
+    for (const ReportOrder order : kReportOrders)
         hold_every_start(Cause::LimitSwitch, order);
 }
 
 TEST(MachineHolds, TheEmergencyStopHoldsEveryStartUntilItsConfirmation)
 {
-    for (const Order order : kOrders)
+    for (const ReportOrder order : kReportOrders)
         hold_every_start(Cause::EmergencyStop, order);
 }
