@@ -484,9 +484,10 @@ class ControllerRun:
     logging into a work folder of their own. argv is the script's:
     KORVIDA KORVIDA_SIMCONTROLLER KORVIDA_TOOL. A program folder of its own
     (own_folder) takes the files found beside the program, such as a
-    parameter set made for one run: the program itself is linked there."""
+    parameter set made for one run: the program itself is linked there.
+    args go to the program, such as a drawing to open."""
 
-    def __init__(self, argv, prefix, sim_options=(), own_folder=False, params=None):
+    def __init__(self, argv, prefix, sim_options=(), own_folder=False, params=None, args=()):
         korvida, simcontroller, self.tool = argv[1:4]
         self.work = work_folder(prefix)
         if own_folder:
@@ -504,7 +505,7 @@ class ControllerRun:
             params(os.path.join(os.path.dirname(korvida), "fraes_default.par"))
         self.sim, self.sim_log, self.pty = start_simcontroller(simcontroller, ramp, os.path.join(self.work, "sim.log"),
                                                                *sim_options)
-        self.program, self.program_err = start_program(korvida, self.work, port=self.pty)
+        self.program, self.program_err = start_program(korvida, self.work, args, port=self.pty)
 
     def sim_text(self):
         # A handle of its own: the controller writes through the shared one,
