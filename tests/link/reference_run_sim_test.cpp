@@ -273,7 +273,8 @@ TEST(ReferenceRun, EmergencyStopDuringTheSearchEndsIt)
     EXPECT_EQ(r.rig.sim.count_of(cmd::set_position_x), 0);
     EXPECT_GT(r.rig.sim.position(0), -8000);
     ASSERT_FALSE(r.rig.user.messages.empty());
-    EXPECT_EQ(r.rig.user.messages[0].text, QStringLiteral("Referenzfahrt abgebrochen: NOT-AUS ausgelöst!"));
+    EXPECT_EQ(r.rig.user.messages[0].text,
+              QStringLiteral("Referenzfahrt abgebrochen: NOT-AUS ausgelöst! Die Position wurde nicht gesetzt."));
     EXPECT_FALSE(r.rig.fraes.session.referenzfahrt_flag());
     // Refused while the emergency stop is latched, and while a job runs.
     r.rig.user.messages.clear();
@@ -285,7 +286,7 @@ TEST(ReferenceRun, EmergencyStopDuringTheSearchEndsIt)
     EXPECT_FALSE(test::run_on_events(r.run.run_reference()));
     r.rig.fraes.session.job_ends_running();
     EXPECT_EQ(messages(r.rig.user),
-              (std::vector<std::string> {"Referenzfahrt nicht möglich: NOT-AUS ausgelöst!",
+              (std::vector<std::string> {"Referenzfahrt nicht möglich: NOT-AUS ausgelöst! Zuerst mit OK bestätigen.",
                                          "Referenzfahrt nicht möglich: Ein Fräsjob läuft."}));
 }
 
