@@ -111,6 +111,9 @@ TEST(LinkFaults, LimitSwitchEndsTheJobAndItsReleaseKeepsTheAbort)
     // Released, the stop waits for the operator's free run.
     ASSERT_TRUE(LinkRig::wait_until([&] { return (rig.link.input_ports[0] & 0x02) == 0; }, 10000));
     EXPECT_TRUE(rig.link.alarm.visible);
+    EXPECT_TRUE(rig.sim.in_limit_stop());
+    // The free run's end: it lifts the controller's stop itself.
+    rig.link.queue_message(command(cmd::end_limit_stop));
     rig.link.free_limit_stop();
     ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.link.alarm.visible; }, 10000));
     ASSERT_TRUE(LinkRig::wait_until([&] { return rig.sim.count_of(cmd::end_limit_stop) >= 2; }, 10000));
