@@ -131,12 +131,15 @@ TEST(MachineSession, ANewConnectionKeepsTheHoldsAwaitingTheOperator)
         EXPECT_EQ(f.fraes.session.fraes_abbruch(), c.hold != MachineHold::Abort);
         EXPECT_EQ(f.fraes.session.endschalter_aktiv(), c.cause == Cause::LimitSwitch);
 
+        // The controller reports its ports on the new connection: the switch
+        // left by the free run, the button released.
         if (c.leave == Leave::FreeRun) {
             EXPECT_FALSE(f.link.confirm_alarm());
+            port0(f, 0);
             f.fraes.session.free_run_done();
             f.link.free_limit_stop();
-            port0(f, 0);
         } else {
+            port0(f, 0);
             EXPECT_TRUE(f.link.confirm_alarm());
         }
         EXPECT_EQ(f.fraes.session.hold(), MachineHold::None);
@@ -292,12 +295,13 @@ TEST(MachineSession, TheStartVerdictNamesItsCause)
         const char* reason;
     };
     const Case cases[] = {
-        {"idle", [](LinkFixture&) { }, StartRefusal::None, ""},
+        {"idle", [](LinkFixture&) {}, StartRefusal::None, ""},
         {"no controller", [](LinkFixture& f) { f.fraes.controller_aktive = false; }, StartRefusal::NoController,
          "Keine Verbindung zur Steuerung."},
         {"line lost", [](LinkFixture& f) { f.link.report_link_lost(); }, StartRefusal::LineLost,
          "Die Verbindung zur Steuerung ist unterbrochen."},
-        {"the trigger alone, released", [](LinkFixture& f) {
+        {"the trigger alone, released",
+         [](LinkFixture& f) {
              f.receive(60);
              port0(f, 0);
          },

@@ -485,9 +485,10 @@ class ControllerRun:
     KORVIDA KORVIDA_SIMCONTROLLER KORVIDA_TOOL. A program folder of its own
     (own_folder) takes the files found beside the program, such as a
     parameter set made for one run: the program itself is linked there.
-    With dxf (DXF entities) the program opens the drawing made of them."""
+    With dxf (DXF entities) the program opens the drawing made of them;
+    args go to the program too, such as a drawing to open."""
 
-    def __init__(self, argv, prefix, sim_options=(), own_folder=False, params=None, dxf=None):
+    def __init__(self, argv, prefix, sim_options=(), own_folder=False, params=None, dxf=None, args=()):
         korvida, simcontroller, self.tool = argv[1:4]
         self.work = work_folder(prefix)
         if own_folder:
@@ -505,7 +506,7 @@ class ControllerRun:
             params(os.path.join(os.path.dirname(korvida), "fraes_default.par"))
         self.sim, self.sim_log, self.pty = start_simcontroller(simcontroller, ramp, os.path.join(self.work, "sim.log"),
                                                                *sim_options)
-        args = ["--open", import_dxf(self.tool, self.work, dxf)] if dxf else []
+        args = list(args) + (["--open", import_dxf(self.tool, self.work, dxf)] if dxf else [])
         self.program, self.program_err = start_program(korvida, self.work, args, port=self.pty)
 
     def sim_text(self):

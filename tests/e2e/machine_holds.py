@@ -14,6 +14,12 @@ controller.
   and the run ends with "Referenzfahrt abgebrochen: Endschalter +X
   angefahren. Die Position wurde nicht gesetzt.", the alarm "Freifahren" and
   no position set (no command 11).
+- With a drawing open, the "+X" limit switch hit and then the emergency
+  stop pressed: a click on "Frässtart" and one on a jog button each send
+  nothing (no record, no command 2) and a message names the cause; after
+  "Freifahren" and after "OK" the jog moves 10 mm.
+- "Frässtart" clicked during a reference run is refused with its message:
+  no command 2, and only the reference run's own X moves run.
 Runs under a virtual X display.
 
     machine_holds.py KORVIDA KORVIDA_SIMCONTROLLER KORVIDA_TOOL
@@ -24,7 +30,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from e2e_driving import ControllerRun, x_reference_switch, xdotool  # noqa: E402
+from e2e_driving import ControllerRun, import_dxf, polyline, work_folder, x_reference_switch, xdotool  # noqa: E402
 
 STEPS_PER_MM = 1600 / 3.0  # the built-in axis resolution: 1600 steps per 3 mm
 NOTHING_TO_REFERENCE = "Für keine Achse ist ein Referenzschalter eingestellt. Es wurde nichts referenziert."
@@ -164,6 +170,119 @@ def emergency_stop_holds_until_ok(run, window):
     print("emergency stop: before the OK", answer, "- after it X moved", moved)
 
 
+def sim_status(run):
+    """The controller's status line: records received, executed count,
+    position."""
+    before = run.sim_text().count("\nrecords ")
+    run.script("status")
+    run.until("no status line from the simulated controller",
+              lambda: run.sim_text().count("\nrecords ") > before, 30)
+    return [l for l in run.sim_text().splitlines() if l.startswith("records ")][-1].split()
+
+
+def records_received(run):
+    return int(sim_status(run)[1])
+
+
+def polls_answered(run, mark, count=3):
+    """Until the controller has taken count more port polls after mark: what
+    a click would have sent has reached it by then."""
+    run.until("the port polls stopped", lambda: len(frames(run.sim_text()[mark:], 30)) >= count, 30)
+
+
+def refused_click(run, window, name, caption, cause):
+    """A click on name while an alarm holds the machine: its message names
+    cause, and no record and no command 2 reach the controller."""
+    records = records_received(run)
+    mark = len(run.sim_text())
+    window.click(name)
+    said = window.message()
+    polls_answered(run, mark)
+    sent = run.sim_text()[mark:]
+    if cause not in said:
+        run.fail(f"{caption} under {cause!r} said {said!r}")
+    if frames(sent, 2) or records_received(run) != records or "executed move" in sent:
+        run.fail(f"{caption} under {cause!r} sent to the controller: {records_received(run) - records} records, "
+                 f"{len(frames(sent, 2))} commands 2")
+    print(f"{caption} under {cause}: {said}")
+
+
+def jog_moves(run, window, after):
+    start = run.sim_position()
+    window.click("jog_button_3")
+    # Give or take the backlash a turn of direction adds.
+    target = start[0] + round(10 * STEPS_PER_MM)
+    run.until(f"no 10 mm jog from X {start[0]} after {after}",
+              lambda: abs(run.sim_position()[0] - target) <= round(0.1 * STEPS_PER_MM), 60)
+    print(f"after {after}: the jog moved X from {start[0]} to {run.sim_position()[0]}")
+
+
+def starts_held_by_alarms(argv):
+    drawing = import_dxf(argv[3], work_folder("korvida-e2e-holds-drawing-"), polyline([(0, 0), (4, 0), (4, 4)]))
+    run = ControllerRun(argv, "korvida-e2e-holds-starts-", own_folder=True,
+                        params=lambda path: x_reference_switch(path, limit_switch_is_it=False),
+                        args=("--open", drawing))
+    window = Window(run)
+    try:
+        run.open_milling_window()
+        window.click("distance_list")
+        xdotool("key", "Down", "Return")
+        run.until("the jog width is not 10 mm", lambda: window.state("distance_list").endswith(" 10 mm"), 10)
+
+        # X runs by itself onto its "+" limit switch 2 mm ahead.
+        x_switch = run.sim_position()[0] + round(2 * STEPS_PER_MM)
+        run.script(f"switch limit 1 {x_switch}")
+        run.script(f"move 0 {round(3 * STEPS_PER_MM)} 4000")
+        run.until("no alarm for the limit switch", lambda: "Freifahren" in window.state("alarm_button"), 30)
+        for name, caption in (("start_button", "Frässtart"), ("jog_button_3", "a jog")):
+            refused_click(run, window, name, caption, "Endschalter +X angefahren")
+        run.until("X is not on its switch", lambda: run.sim_position()[0] >= x_switch, 30)
+        window.click("alarm_button")
+        run.until("the free run did not end the alarm", lambda: window.state("alarm_frame") == "none", 90)
+        run.script("switch off")
+        jog_moves(run, window, "Freifahren")
+
+        lifts = len(frames(run.sim_text(), 46))
+        run.script("estop on")
+        run.until("no alarm for the emergency stop", lambda: "NOT-AUS" in window.state("alarm_text"), 30)
+        for name, caption in (("start_button", "Frässtart"), ("jog_button_3", "a jog")):
+            refused_click(run, window, name, caption, "NOT-AUS")
+        if len(frames(run.sim_text(), 46)) != lifts:
+            run.fail("the controller's stop was lifted while the emergency stop was pressed")
+        run.script("estop off")
+        run.until("the released emergency stop sent no 46", lambda: len(frames(run.sim_text(), 46)) > lifts, 30)
+        window.click("alarm_button")
+        run.until("the alarm stayed after its OK", lambda: window.state("alarm_frame") == "none", 30)
+        jog_moves(run, window, "OK")
+
+        # A reference run: off X's own switch 15 mm, then the search down
+        # to it 10 mm below where it started.
+        x = run.sim_position()[0]
+        run.script(f"switch ref 0 {x - round(10 * STEPS_PER_MM)} minus")
+        window.click("Referenz")
+        run.until("the reference button takes no click",
+                  lambda: window.state("reference_run_button").startswith("enabled"))
+        mark = len(run.sim_text())
+        window.click("reference_run_button")
+        run.until("the reference run did not move", lambda: run.sim_position()[0] != x, 30)
+        window.click("start_button")
+        said = window.message()
+        if not said.startswith("Frässtart nicht möglich"):
+            run.fail(f"Frässtart during the reference run said {said!r}")
+        run.until("the reference run did not set X", lambda: frames(run.sim_text()[mark:], 11), 120)
+        run.until("the reference run did not end",
+                  lambda: window.state("reference_run_button").startswith("enabled"), 120)
+        polls_answered(run, len(run.sim_text()))
+        sent = run.sim_text()[mark:]
+        off_x = [l for l in sent.splitlines() if re.match(r"executed move -?\d+ (?!0 0\b)", l)]
+        if frames(sent, 2) or off_x:
+            run.fail(f"Frässtart during the reference run sent {len(frames(sent, 2))} commands 2, moves {off_x}")
+        print("Frässtart during the reference run:", said)
+        run.finish()
+    finally:
+        run.kill()
+
+
 def false_home_refused(argv):
     run = ControllerRun(argv, "korvida-e2e-holds-ref-", own_folder=True, 
                         params=lambda path: x_reference_switch(path, limit_switch_is_it=False))
@@ -193,6 +312,7 @@ def main():
     finally:
         run.kill()
     false_home_refused(sys.argv)
+    starts_held_by_alarms(sys.argv)
 
 
 if __name__ == "__main__":

@@ -113,10 +113,13 @@ TEST(LinkFaults, LimitSwitchEndsTheJobAndItsReleaseKeepsTheAbort)
     // controller's stop itself: the release alone lifts nothing.
     ASSERT_TRUE(LinkRig::wait_until([&] { return (rig.link.input_ports[0] & 0x02) == 0; }, 10000));
     EXPECT_TRUE(rig.link.alarm.visible);
-    rig.link.free_limit_stop();
-    ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.link.alarm.visible; }, 10000));
     EXPECT_EQ(rig.sim.count_of(cmd::end_limit_stop), lifts);
     EXPECT_TRUE(rig.sim.in_limit_stop());
+    // The free run's end: it lifts the controller's stop itself.
+    rig.link.queue_message(command(cmd::end_limit_stop));
+    rig.link.free_limit_stop();
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.link.alarm.visible; }, 10000));
+    ASSERT_TRUE(LinkRig::wait_until([&] { return !rig.sim.in_limit_stop(); }, 10000));
     EXPECT_FALSE(rig.fraes.session.endschalter_aktiv());
     EXPECT_TRUE(rig.fraes.session.fraes_abbruch()); // the job still has to wind down
     EXPECT_TRUE(rig.sim.violations().empty()) << rig.sim.violations().front();
