@@ -309,8 +309,9 @@ TEST(SimulatedController, SendsTriggerAndPortReportInTheOrderAsked)
                 sim.hold_port_reports(report == Report::Held);
 
                 path.change(sim);
-                if (path.at_once)
+                if (path.at_once) {
                     EXPECT_EQ(sim.port_reports_waiting(), report == Report::AtOnce ? 0u : 1u) << what;
+                }
                 ASSERT_TRUE(LinkRig::wait_until([&] { return sim.in_limit_stop(); }, 10000)) << what;
                 // A poll after the change, answered: what is held back has
                 // still not come.
