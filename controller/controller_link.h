@@ -52,8 +52,8 @@ struct LinkState {
     std::string rx_buffer;       // received bytes not yet framed
     uint8_t expected_length = 0; // length of the frame at the front; 0 = not read
     bool framer_busy = false;
-    int32_t tick_count = 0;     // transmit steps since the last periodic credit check
-    bool set_mode = false; // hand terminal in set mode
+    int32_t tick_count = 0; // transmit steps since the last periodic credit check
+    bool set_mode = false;  // hand terminal in set mode
     // Input port 0 was reported after the controller's last trigger: until
     // then the stored port is stale, and what it shows (no switch, the
     // emergency stop released) lifts nothing.

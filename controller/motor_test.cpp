@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#include "controller/machine_session.h"
 #include "controller/command_catalogue.h"
 #include "controller/link_bytes.h"
+#include "controller/machine_session.h"
 #include "controller/manual_moves.h"
 #include "controller/milling_job.h"
 #include "model/units.h"

@@ -153,8 +153,7 @@ void ControllerLink::tell_alarm_end(const QString& prefix, const QString& suffix
 
 void ControllerLink::tell_pending_alarm_end()
 {
-    for (const PendingAlarmEnd& e : std::exchange(pending_alarm_ends_, {}))
-    {
+    for (const PendingAlarmEnd& e : std::exchange(pending_alarm_ends_, {})) {
         const QString cause = alarm_cause_text();
         const QString stop = cause.endsWith(u'!') ? QString() : QStringLiteral(".");
         notices.tell(e.prefix + QStringLiteral(": ") + cause + stop + e.suffix, e.title);

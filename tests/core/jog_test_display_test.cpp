@@ -23,7 +23,7 @@ struct Rig {
         QString error;
         EXPECT_TRUE(build_ramp_tables(design_ramp().step_frequencies, planner.tables, error));
         machine.steps_per_unit = {0.01, 0.01, 0.01}; // 400 steps per mm
-        fraes.controller_aktive = true; // its moves go to a connected machine
+        fraes.controller_aktive = true;              // its moves go to a connected machine
         planner.queue_message = [this](uint8_t, const std::string& p) {
             if (auto r = parse_motion_record(p))
                 records.push_back(*r);

@@ -9,9 +9,9 @@
 #include <QThread>
 #include <cstdio>
 
-#include "controller/machine_session.h"
 #include "controller/job_link.h"
 #include "controller/job_report.h"
+#include "controller/machine_session.h"
 #include "controller/milling_connection.h"
 #include "controller/signal_stop.h"
 #include "params/default_params.h"
