@@ -429,8 +429,11 @@ void hold_every_start(Cause cause, ReportOrder order)
         const int32_t x = h.rig.sim.position(0);
         const bool jogged = h.moves.jog_press(3);
         h.moves.jog_release(3);
-        const bool moved = jogged &&
-            LinkRig::wait_until([&] { return h.rig.sim.position(0) == x + 10 * kStepsPerMm && h.stands(); }, 10000);
+        // The planner carries the fraction of a step an interrupted run left.
+        const bool moved =
+            jogged &&
+            LinkRig::wait_until(
+                [&] { return std::abs(h.rig.sim.position(0) - (x + 10 * kStepsPerMm)) <= 1 && h.stands(); }, 10000);
         if (!moved)
             fault(std::string("no jog after ") + act);
         h.rig.sim.remove_switches();
