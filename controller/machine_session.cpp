@@ -349,7 +349,9 @@ StartVerdict machine_may_start(const ControllerLink& link, StartScope scope)
         return refuse(StartRefusal::NoController, QStringLiteral("Keine Verbindung zur Steuerung."));
     if (session.hold() == MachineHold::EmergencyStop)
         return refuse(StartRefusal::EmergencyStop, QStringLiteral("NOT-AUS ausgelöst! Zuerst mit OK bestätigen."));
-    if (session.hold() == MachineHold::LimitSwitch || session.endschalter_aktiv() || session.limit_latched()) {
+    // The emergency stop is out of the way: what the session still holds is
+    // the limit switch's.
+    if (session.alarm_held()) {
         const QString which = link.alarm_cause_text();
         const QString act = session.limit_latched() || session.endschalter_aktiv()
             ? QStringLiteral(" Zuerst die Endschalter freifahren.")

@@ -170,8 +170,7 @@ bool ControllerLink::confirm_alarm()
     if (!fraes.session.confirm()) {
         // Confirmed beside a switch still hit: the switch's alarm remains.
         if (fraes.session.limit_latched()) {
-            const QString which = triggered_limit_text();
-            alarm.text = which.isEmpty() ? QStringLiteral("Endschalter angefahren") : which;
+            alarm.text = alarm_cause_text();
             alarm.button_caption = QStringLiteral("Freifahren");
             notify(changes, Change::Job);
         }

@@ -31,6 +31,12 @@ QString axis_name(int axis)
     return QString::fromUtf16(kAxisNames[axis]);
 }
 
+// The holds whose end names its cause from the next port report.
+bool alarm_hold(Hold hold)
+{
+    return hold == Hold::EmergencyStop || hold == Hold::LimitSwitch;
+}
+
 std::string one_byte(uint8_t b)
 {
     return std::string(1, static_cast<char>(b));
@@ -120,14 +126,13 @@ void ReferenceRun::ended_by_hold(Hold hold)
     monitoring_off_ = false;
     fraes.session.reference_run_ends();
     link.evaluate_ports();
-    const bool alarm = hold == Hold::EmergencyStop || hold == Hold::LimitSwitch;
     const QString why = hold_text(hold);
     const QString title = title_;
     const QString suffix = busy_ == Busy::Reference ? QStringLiteral(" Die Position wurde nicht gesetzt.") : QString();
     end();
     if (hold == Hold::ProgramEnd) {
         failed_ = true; // the program closes: nobody to tell
-    } else if (alarm) {
+    } else if (alarm_hold(hold)) {
         failed_ = true;
         message_ = title + QStringLiteral(" abgebrochen");
         link.tell_alarm_end(message_, suffix, title);
@@ -173,7 +178,7 @@ bool ReferenceRun::move(const Axis3& from, const Axis3& to, double speed)
     // done, and the hold that closed the gate ends the sequence.
     if (fraes.session.fraes_abbruch()) {
         const Hold hold = link.tasks.hold_now(runs_under_, stops_at_start_);
-        if (hold == Hold::EmergencyStop || hold == Hold::LimitSwitch) {
+        if (alarm_hold(hold)) {
             ended_by_hold(hold);
             return false;
         }
